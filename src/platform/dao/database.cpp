@@ -1,0 +1,383 @@
+// The database handle: opening for exclusive use, statements with bound values, table and
+// query definitions, and transactions.
+#include "platform/dao/dao.h"
+#include "platform/dao/schemasql.h"
+#include "platform/dao/sqlfunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+QByteArray utf8(const QString& s) { return s.toUtf8(); }
+
+int errorNumberFor(int rc, const QString& msg) {
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: return errLocked;
+    case SQLITE_CANTOPEN: case SQLITE_NOTADB: return errCannotOpen;
+    case SQLITE_CONSTRAINT:
+        if (msg.contains(QLatin1String("CHECK"))) return errFieldTooLong;
+        if (msg.contains(QLatin1String("UNIQUE"))) return errDuplicate;
+        return errGeneric;
+    default: break;
+    }
+    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
+        return errNoTable;
+    if (msg.startsWith(QLatin1String("no such column"))) return errNotFound;
+    if (msg.contains(QLatin1String("syntax error"))) return errSyntax;
+    return errGeneric;
+}
+
+}  // namespace
+
+[[noreturn]] void Database::fail(int rc, const QString& context) {
+    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int number = errorNumberFor(rc, msg);
+    QString text = msg;
+    if (number == errLocked) text = QStringLiteral("Файл базы данных уже используется другой программой");
+    if (!context.isEmpty()) text += QStringLiteral(" (") + context + QLatin1Char(')');
+    throw DaoError(number, text);
+}
+
+std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
+    const bool exists = QFileInfo::exists(path);
+    if (mode == Mode::Create && exists)
+        throw DaoError(errFileExists, QStringLiteral("База данных уже существует: ") + path);
+    if (mode == Mode::Open && !exists)
+        throw DaoError(errCannotOpen, QStringLiteral("Не удается открыть файл: ") + path);
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = path;
+    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(utf8(path).constData(), &d->db_, flags, nullptr);
+    if (rc != SQLITE_OK) d->fail(rc, path);
+    d->configure();
+    // The file is used by one program at a time: take the lock now and keep it until close.
+    d->executeScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
+                                    "PRAGMA synchronous=NORMAL; BEGIN EXCLUSIVE; COMMIT;"));
+    return d;
+}
+
+std::unique_ptr<Database> Database::openMemory() {
+    std::unique_ptr<Database> d(new Database);
+    d->path_ = QStringLiteral(":memory:");
+    const int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) d->fail(rc);
+    d->configure();
+    return d;
+}
+
+void Database::configure() {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 0);
+    // A double-quoted word is always a name, never a text constant.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    registerSqlFunctions(db_);
+}
+
+Database::~Database() {
+    if (!db_) return;
+    if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql) {
+    if (!db_) throw DaoError(errNoDatabase, QStringLiteral("База данных не открыта"));
+    const QByteArray text = utf8(sql);
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, &tail);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!st) throw DaoError(errSyntax, QStringLiteral("Пустая инструкция SQL"));
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\n' && *tail != '\r' && *tail != '\t' && *tail != ';') {
+            sqlite3_finalize(st);
+            throw DaoError(errSyntax, QStringLiteral("Лишние символы после конца инструкции SQL"));
+        }
+    }
+    return st;
+}
+
+static void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
+    case QMetaType::QDate: case QMetaType::QDateTime: {
+        const QByteArray b = toIsoText(v).toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void Database::bindAll(sqlite3_stmt* st, const QVariantList& params) {
+    const int expected = sqlite3_bind_parameter_count(st);
+    if (expected != params.size()) {
+        sqlite3_finalize(st);
+        throw DaoError(errSyntax, QStringLiteral("Число параметров запроса (%1) не равно числу значений (%2)")
+                                      .arg(expected).arg(params.size()));
+    }
+    for (int i = 0; i < params.size(); ++i) bindValue(st, i + 1, params[i]);
+}
+
+namespace {
+// Finalizes a statement on every path out of a scope.
+struct StatementGuard {
+    sqlite3_stmt* st;
+    ~StatementGuard() { sqlite3_finalize(st); }
+};
+
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
+           head.startsWith(QLatin1String("DROP"));
+}
+}  // namespace
+
+int Database::execute(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = prepare(sql);
+    bindAll(st, params);
+    StatementGuard guard{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    if (changesSchema(sql)) forgetDefs();
+    return sqlite3_changes(db_);
+}
+
+void Database::executeScript(const QString& sql) {
+    if (!db_) throw DaoError(errNoDatabase, QStringLiteral("База данных не открыта"));
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, utf8(sql).constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    forgetDefs();
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    RecordsetPtr rs = openRecordset(sql, params);
+    if (rs->eof() || rs->fieldCount() == 0) return {};
+    return rs->value(0);
+}
+
+// --- table definitions ---
+
+QStringList Database::tableNames() {
+    QStringList names;
+    RecordsetPtr rs = openRecordset(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid"));
+    for (; !rs->eof(); rs->moveNext()) names << rs->value(0).toString();
+    return names;
+}
+
+QString Database::exactTableName(const QString& name) {
+    return scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                  {name})
+        .toString();
+}
+
+bool Database::hasTable(const QString& name) { return !exactTableName(name).isEmpty(); }
+
+TableDef Database::tableDef(const QString& name) {
+    const QString exact = exactTableName(name);
+    if (exact.isEmpty())
+        throw DaoError(errNoTable, QStringLiteral("Таблица %1 не найдена").arg(name));
+    TableDef def;
+    def.name = exact;
+    {
+        RecordsetPtr cols = openRecordset(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?1)"), {exact});
+        for (; !cols->eof(); cols->moveNext()) {
+            FieldDef f = fieldFromDeclaration(cols->value(0).toString(), cols->value(1).toString(),
+                                              cols->value(2).toInt() == 1);
+            def.fields.push_back(f);
+            if (f.isCounter() && cols->value(2).toInt() == 1)
+                def.indexes.push_back({QStringLiteral("PrimaryKey"), QStringLiteral("+") + f.name});
+        }
+    }
+    RecordsetPtr idx = openRecordset(QStringLiteral("SELECT name FROM pragma_index_list(?1) ORDER BY seq DESC"), {exact});
+    const QString prefix = exact + QLatin1Char('#');
+    for (; !idx->eof(); idx->moveNext()) {
+        const QString stored = idx->value(0).toString();
+        if (!stored.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        QStringList parts;
+        RecordsetPtr cols = openRecordset(
+            QStringLiteral("SELECT name, \"desc\" FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno"), {stored});
+        for (; !cols->eof(); cols->moveNext())
+            parts << (cols->value(1).toInt() ? QStringLiteral("-") : QStringLiteral("+")) + cols->value(0).toString();
+        def.indexes.push_back({stored.mid(prefix.size()), parts.join(QLatin1Char(';'))});
+    }
+    return def;
+}
+
+const TableDef& Database::cachedDef(const QString& table) {
+    for (const TableDef& d : defCache_)
+        if (d.name.compare(table, Qt::CaseInsensitive) == 0) return d;
+    defCache_.push_back(tableDef(table));
+    return defCache_.back();
+}
+
+void Database::createTable(const TableDef& def) {
+    QStringList cols;
+    for (const FieldDef& f : def.fields) cols << quoteName(f.name) + QLatin1Char(' ') + columnDeclaration(f);
+    Transaction t(*this);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QStringLiteral(", "))));
+    for (const IndexDef& i : def.indexes) createIndex(def.name, i);
+    t.commit();
+}
+
+void Database::createIndex(const QString& table, const IndexDef& index) {
+    if (index.name.trimmed().isEmpty() || index.fields.trimmed().isEmpty()) return;
+    const TableDef& def = cachedDef(table);
+    const QStringList items = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // The key of a table is its counter, which the engine already indexes.
+    if (index.name == QLatin1String("PrimaryKey") && items.size() == 1) {
+        const int k = def.fieldIndex(items[0].trimmed().remove(QLatin1Char('+')));
+        if (k >= 0 && def.fields[k].isCounter()) return;
+    }
+    QStringList cols;
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty()) continue;
+        const bool desc = item.contains(QLatin1Char('-'));
+        QString field = item;
+        field.remove(QLatin1Char('-')).remove(QLatin1Char('+'));
+        cols << quoteName(field) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    const bool unique = index.name == QLatin1String("PrimaryKey");
+    execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(def.name + QLatin1Char('#') + index.name),
+                     quoteName(def.name), cols.join(QStringLiteral(", "))));
+}
+
+void Database::addField(const QString& table, const FieldDef& field) {
+    if (field.isCounter())
+        throw DaoError(errGeneric, QStringLiteral("Поле-счетчик нельзя добавить в существующую таблицу %1").arg(table));
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                .arg(quoteName(exactTableName(table)), quoteName(field.name), columnDeclaration(field)));
+}
+
+void Database::renameField(const QString& table, const QString& from, const QString& to) {
+    execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                .arg(quoteName(exactTableName(table)), quoteName(from), quoteName(to)));
+}
+
+void Database::dropField(const QString& table, const QString& field) {
+    execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteName(exactTableName(table)), quoteName(field)));
+}
+
+void Database::dropTable(const QString& name) {
+    execute(QStringLiteral("DROP TABLE %1").arg(quoteName(name)));
+}
+
+void Database::makeTable(const QString& name, const QString& selectSql, const QVariantList& params) {
+    // Read the shape of the result first, so that text columns keep the Russian collation.
+    sqlite3_stmt* st = prepare(selectSql);
+    StatementGuard guard{st};
+    QStringList cols;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const QString col = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* decl = sqlite3_column_decltype(st, i);
+        const FieldDef f = fieldFromDeclaration(col, decl ? QString::fromUtf8(decl) : QString(), false);
+        cols << quoteName(col) + QLatin1Char(' ') + columnDeclaration(f, false);
+    }
+    Transaction t(*this);
+    execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(name), cols.join(QStringLiteral(", "))));
+    execute(QStringLiteral("INSERT INTO %1 %2").arg(quoteName(name), selectSql), params);
+    t.commit();
+}
+
+// --- saved queries ---
+
+QStringList Database::queryDefNames() {
+    QStringList names;
+    RecordsetPtr rs = openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid"));
+    for (; !rs->eof(); rs->moveNext()) names << rs->value(0).toString();
+    return names;
+}
+
+bool Database::hasQueryDef(const QString& name) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ?1 COLLATE NOCASE"),
+                  {name})
+               .toInt() > 0;
+}
+
+void Database::createQueryDef(const QString& name, const QString& selectSql) {
+    Transaction t(*this);
+    execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoteName(name)));
+    execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteName(name), selectSql));
+    t.commit();
+}
+
+void Database::deleteQueryDef(const QString& name) {
+    execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(quoteName(name)));
+}
+
+// --- transactions: the outermost is a transaction, inner ones are savepoints ---
+
+void Database::beginTrans() {
+    if (transDepth_ == 0) executeScript(QStringLiteral("BEGIN"));
+    else executeScript(QStringLiteral("SAVEPOINT sp%1").arg(transDepth_));
+    ++transDepth_;
+}
+
+void Database::commitTrans() {
+    if (transDepth_ == 0) return;
+    --transDepth_;
+    if (transDepth_ == 0) executeScript(QStringLiteral("COMMIT"));
+    else executeScript(QStringLiteral("RELEASE sp%1").arg(transDepth_));
+}
+
+void Database::rollbackTrans() {
+    if (transDepth_ == 0) return;
+    --transDepth_;
+    if (transDepth_ == 0) executeScript(QStringLiteral("ROLLBACK"));
+    else executeScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(transDepth_));
+    forgetDefs();
+    reserved_.clear();
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.beginTrans(); }
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        db_.rollbackTrans();
+    } catch (...) {
+        // A destructor must not throw; the engine rolls back a failed transaction by itself.
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    db_.commitTrans();
+    done_ = true;
+}
+
+}  // namespace dao

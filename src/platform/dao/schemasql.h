@@ -1,0 +1,18 @@
+#pragma once
+// How a DAO field type is declared in the file and read back from its declaration.
+
+#include "platform/dao/dao.h"
+
+namespace dao {
+
+// A name between double quotes, safe for any name.
+QString quoteName(const QString& name);
+
+// The column declaration of a field: the declared type keeps the DAO type so that it reads back
+// exactly, text columns carry the Russian collation and Text(n) refuses longer values.
+QString columnDeclaration(const FieldDef& f, bool withChecks = true);
+
+// The field that a declared type describes; isKey is true for the table's INTEGER PRIMARY KEY.
+FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool isKey);
+
+}  // namespace dao

@@ -1,0 +1,296 @@
+// The collation and SQL functions registered on every connection, so that queries compare and
+// compute as Jet did: text without regard to case in Russian order, Jet's rounding, and the
+// handful of Jet functions the program's SQL uses.
+#include "platform/dao/sqlfunctions.h"
+
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace dao {
+
+char32_t foldCodePoint(char32_t c);
+quint32 ruCollationWeight(char32_t c);
+
+namespace {
+
+// Decodes one UTF-8 code point; malformed bytes are taken one by one.
+inline char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end) {
+    const unsigned char c = *p++;
+    if (c < 0x80) return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
+    else return c;
+    for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+int ruCollation(void*, int na, const void* a, int nb, const void* b) {
+    auto pa = static_cast<const unsigned char*>(a), ea = pa + na;
+    auto pb = static_cast<const unsigned char*>(b), eb = pb + nb;
+    while (pa < ea && pb < eb) {
+        const quint32 wa = ruCollationWeight(nextCodePoint(pa, ea));
+        const quint32 wb = ruCollationWeight(nextCodePoint(pb, eb));
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    if (pa < ea) return 1;
+    if (pb < eb) return -1;
+    return 0;
+}
+
+std::u32string foldedText(sqlite3_value* v) {
+    auto p = static_cast<const unsigned char*>(static_cast<const void*>(sqlite3_value_text(v)));
+    const int n = sqlite3_value_bytes(v);
+    std::u32string out;
+    if (!p) return out;
+    out.reserve(n);
+    const unsigned char* end = p + n;
+    while (p < end) out.push_back(foldCodePoint(nextCodePoint(p, end)));
+    return out;
+}
+
+// LIKE with % and _, case folded; escape optional.
+bool likeMatch(const std::u32string& pat, const std::u32string& s, char32_t esc) {
+    size_t pi = 0, si = 0, starP = std::u32string::npos, starS = 0;
+    while (si < s.size()) {
+        if (pi < pat.size()) {
+            char32_t pc = pat[pi];
+            if (esc && pc == esc && pi + 1 < pat.size()) {
+                if (pat[pi + 1] == s[si]) { pi += 2; ++si; continue; }
+            } else if (pc == U'%') {
+                starP = pi++;
+                starS = si;
+                continue;
+            } else if (pc == U'_' || pc == s[si]) {
+                ++pi; ++si;
+                continue;
+            }
+        }
+        if (starP == std::u32string::npos) return false;
+        pi = starP + 1;
+        si = ++starS;
+    }
+    while (pi < pat.size() && pat[pi] == U'%') ++pi;
+    return pi == pat.size();
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t esc = 0;
+    if (argc == 3) {
+        const std::u32string e = foldedText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e[0];
+    }
+    sqlite3_result_int(ctx, likeMatch(foldedText(argv[0]), foldedText(argv[1]), esc) ? 1 : 0);
+}
+
+QString textArg(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultText(ctx, textArg(argv[0]).toUpper());
+}
+
+void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultText(ctx, textArg(argv[0]).toLower());
+}
+
+double numberArg(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_TEXT) return parseNumber(textArg(v));
+    return sqlite3_value_double(v);
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    sqlite3_result_double(ctx, roundHalfEven(numberArg(argv[0]), digits));
+}
+
+bool truthy(sqlite3_value* v) {
+    if (isNull(v)) return false;
+    return numberArg(v) != 0.0;
+}
+
+void fnIif(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, truthy(argv[0]) ? argv[1] : argv[2]);
+}
+
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (!isNull(argv[0])) return sqlite3_result_value(ctx, argv[0]);
+    if (argc > 1) return sqlite3_result_value(ctx, argv[1]);
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+void resultNumber(sqlite3_context* ctx, double d) {
+    if (std::fabs(d) < 9e15 && d == std::floor(d)) sqlite3_result_int64(ctx, sqlite3_int64(d));
+    else sqlite3_result_double(ctx, d);
+}
+
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::floor(numberArg(argv[0])));
+}
+
+void fnFix(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::trunc(numberArg(argv[0])));
+}
+
+// Jet's Val: the number the text begins with, a point as the decimal sign, 0 when none.
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return resultNumber(ctx, sqlite3_value_double(argv[0]));
+    const std::string s(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    std::string digits;
+    bool point = false;
+    for (char c : s) {
+        if (c == ' ' || c == '\t') continue;
+        if ((c == '-' || c == '+') && digits.empty()) { digits += c; continue; }
+        if (c == '.' && !point) { point = true; digits += c; continue; }
+        if (c >= '0' && c <= '9') { digits += c; continue; }
+        break;
+    }
+    resultNumber(ctx, std::strtod(digits.c_str(), nullptr));
+}
+
+// Jet's & : Null joins as empty text; numbers and dates in their Russian text form.
+QString joinText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_FLOAT: {
+        QString s = QString::number(sqlite3_value_double(v), 'g', 15);
+        return s.replace(QChar('.'), QChar(','));
+    }
+    case SQLITE_TEXT: {
+        const QString t = textArg(v);
+        if (t.size() >= 10 && t.size() <= 19 && t[4] == '-' && t[7] == '-') {
+            const QDateTime dt = toDateTime(t);
+            if (dt.isValid())
+                return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                                 : dt.toString(QStringLiteral("dd.MM.yyyy H:mm:ss"));
+        }
+        return t;
+    }
+    default: return textArg(v);
+    }
+}
+
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QString out;
+    for (int i = 0; i < argc; ++i) out += joinText(argv[i]);
+    resultText(ctx, out);
+}
+
+QDate dateArg(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_TEXT) return toDate(textArg(v));
+    if (isNull(v)) return {};
+    return toDate(QVariant(sqlite3_value_double(v)));
+}
+
+void resultDate(sqlite3_context* ctx, const QDate& d) {
+    if (!d.isValid()) return sqlite3_result_null(ctx);
+    resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+template <int (QDate::*Part)() const>
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDate d = dateArg(argv[0]);
+    if (!d.isValid()) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, (d.*Part)());
+}
+
+// Jet's Weekday with its default first day: Sunday is 1, Saturday 7.
+void fnWeekday(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDate d = dateArg(argv[0]);
+    if (!d.isValid()) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, d.dayOfWeek() % 7 + 1);
+}
+
+void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    // Months and days out of range roll over, as in Jet.
+    QDate d(sqlite3_value_int(argv[0]), 1, 1);
+    d = d.addMonths(sqlite3_value_int(argv[1]) - 1).addDays(sqlite3_value_int(argv[2]) - 1);
+    resultDate(ctx, d);
+}
+
+void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultDate(ctx, dateArg(argv[0]));
+}
+
+QDate addInterval(const QString& interval, int n, const QDate& d) {
+    const QString i = interval.toLower();
+    if (i == QLatin1String("yyyy")) return d.addYears(n);
+    if (i == QLatin1String("m")) return d.addMonths(n);
+    if (i == QLatin1String("ww")) return d.addDays(7LL * n);
+    return d.addDays(n);
+}
+
+void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDate d = dateArg(argv[2]);
+    if (!d.isValid()) return sqlite3_result_null(ctx);
+    resultDate(ctx, addInterval(textArg(argv[0]), int(numberArg(argv[1])), d));
+}
+
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const QDate a = dateArg(argv[1]), b = dateArg(argv[2]);
+    if (!a.isValid() || !b.isValid()) return sqlite3_result_null(ctx);
+    const QString i = textArg(argv[0]).toLower();
+    if (i == QLatin1String("yyyy")) return sqlite3_result_int(ctx, b.year() - a.year());
+    if (i == QLatin1String("m")) return sqlite3_result_int(ctx, (b.year() - a.year()) * 12 + b.month() - a.month());
+    sqlite3_result_int64(ctx, a.daysTo(b));
+}
+
+struct FunctionEntry {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+const FunctionEntry kFunctions[] = {
+    {"like", 2, fnLike},         {"like", 3, fnLike},         {"upper", 1, fnUpper},
+    {"lower", 1, fnLower},       {"ucase", 1, fnUpper},       {"lcase", 1, fnLower},
+    {"round", 1, fnRound},       {"round", 2, fnRound},       {"iif", 3, fnIif},
+    {"nz", 1, fnNz},             {"nz", 2, fnNz},             {"int", 1, fnInt},
+    {"fix", 1, fnFix},           {"val", 1, fnVal},           {"concat", -1, fnConcat},
+    {"year", 1, fnDatePart<&QDate::year>},   {"month", 1, fnDatePart<&QDate::month>},
+    {"day", 1, fnDatePart<&QDate::day>},     {"weekday", 1, fnWeekday},
+    {"dateserial", 3, fnDateSerial}, {"datevalue", 1, fnDateValue}, {"cdate", 1, fnDateValue},
+    {"dateadd", 3, fnDateAdd},   {"datediff", 3, fnDateDiff},
+};
+
+}  // namespace
+
+void registerSqlFunctions(sqlite3* db) {
+    sqlite3_create_collation(db, "RU", SQLITE_UTF8, nullptr, ruCollation);
+    for (const FunctionEntry& f : kFunctions)
+        sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr);
+}
+
+}  // namespace dao

@@ -1,0 +1,109 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+QString& titleStore() {
+    static QString title = QStringLiteral("Трапевик");
+    return title;
+}
+
+MessageHandler& messageHandler() {
+    static MessageHandler h;
+    return h;
+}
+
+DialogHandler& dialogHandler() {
+    static DialogHandler h;
+    return h;
+}
+
+QPointer<QWidget>& mainWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
+struct ButtonSet {
+    int buttons;
+    QList<QPair<QMessageBox::StandardButton, int>> list;  // in the order the box shows them
+};
+
+const ButtonSet kButtonSets[] = {
+    {OkOnly, {{QMessageBox::Ok, Ok}}},
+    {OkCancel, {{QMessageBox::Ok, Ok}, {QMessageBox::Cancel, Cancel}}},
+    {AbortRetryIgnore, {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}}},
+    {YesNoCancel, {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}}},
+    {YesNo, {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}},
+    {RetryCancel, {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}},
+};
+
+const ButtonSet& buttonSet(int buttons) {
+    for (const ButtonSet& s : kButtonSets)
+        if (s.buttons == buttons) return s;
+    return kButtonSets[0];
+}
+
+QMessageBox::Icon qtIcon(int icon) {
+    switch (icon) {
+    case Critical: return QMessageBox::Critical;
+    case Question: return QMessageBox::Question;
+    case Exclamation: return QMessageBox::Warning;
+    case Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int showRealBox(const Message& m) {
+    const ButtonSet& set = buttonSet(m.buttons);
+    QMessageBox box(qtIcon(m.icon), m.title, m.text, QMessageBox::NoButton, mainWindow().data());
+    for (const auto& [qb, answer] : set.list) box.addButton(qb);
+    const int d = std::min<int>(m.defaultButton / 256, set.list.size() - 1);
+    box.setDefaultButton(set.list[d].first);
+    const auto clicked = QMessageBox::StandardButton(box.exec());
+    for (const auto& [qb, answer] : set.list)
+        if (qb == clicked) return answer;
+    // Closing the box answers as its cancel button would, or OK when it has none.
+    for (const auto& [qb, answer] : set.list)
+        if (answer == Cancel) return Cancel;
+    return set.list.back().second;
+}
+
+}  // namespace
+
+QString appTitle() { return titleStore(); }
+void setAppTitle(const QString& title) { titleStore() = title; }
+
+int defaultAnswer(const Message& m) {
+    const ButtonSet& set = buttonSet(m.buttons);
+    const int d = std::min<int>(m.defaultButton / 256, set.list.size() - 1);
+    return set.list[d].second;
+}
+
+int msgBox(const QString& text, int style, const QString& title) {
+    Message m;
+    m.text = text;
+    m.title = title.isEmpty() ? appTitle() : title;
+    m.buttons = style & 0x0F;
+    m.icon = style & 0x70;
+    m.defaultButton = style & 0x300;
+    if (messageHandler()) return messageHandler()(m);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return defaultAnswer(m);
+    return showRealBox(m);
+}
+
+int execDialog(QDialog& dialog) {
+    if (dialogHandler()) return dialogHandler()(dialog);
+    return dialog.exec();
+}
+
+void setMessageHandler(MessageHandler handler) { messageHandler() = std::move(handler); }
+void setDialogHandler(DialogHandler handler) { dialogHandler() = std::move(handler); }
+void setMainWindow(QWidget* window) { mainWindow() = window; }
+
+}  // namespace ui

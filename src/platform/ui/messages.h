@@ -1,0 +1,50 @@
+#pragma once
+// The one seam through which every message box and modal dialog of the program passes, so that
+// a test can read what would be shown and answer it, and a test run never blocks on a window.
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace ui {
+
+// Buttons, icons and answers keep the numbers of the message box the program was written for.
+enum Buttons : int { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum Icon : int { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum DefaultButton : int { DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512 };
+enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct Message {
+    QString text;
+    QString title;
+    int buttons = OkOnly;
+    int icon = NoIcon;
+    int defaultButton = DefaultButton1;
+};
+
+// The program's title, shown on every message box.
+QString appTitle();
+void setAppTitle(const QString& title);
+
+// Shows a message box: style is buttons | icon | default button. Returns the answer.
+int msgBox(const QString& text, int style = OkOnly, const QString& title = {});
+
+// The answer a box gives when its default button is pressed.
+int defaultAnswer(const Message& m);
+
+// Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
+int execDialog(QDialog& dialog);
+
+// Replaces how boxes and dialogs are shown; an empty handler restores the real windows.
+using MessageHandler = std::function<int(const Message&)>;
+using DialogHandler = std::function<int(QDialog&)>;
+void setMessageHandler(MessageHandler handler);
+void setDialogHandler(DialogHandler handler);
+
+// The window that boxes are centred on.
+void setMainWindow(QWidget* window);
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+// The main of every test program: an offscreen application and scripted message boxes.
+#include "support/testsupport.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace test {
+void installScriptedUi();
+}
+
+namespace {
+// Each test starts with an empty message log.
+class ClearMessages : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { test::messages().clear(); }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    test::installScriptedUi();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ClearMessages);
+    return RUN_ALL_TESTS();
+}

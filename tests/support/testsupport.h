@@ -1,0 +1,43 @@
+#pragma once
+// Shared test support: every message box is recorded and answered from a script, and every
+// modal dialog goes to a scripted handler, so no test ever waits for a window.
+
+#include "platform/ui/messages.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace test {
+
+// The boxes shown since the last clear, and the answers queued for the next ones.
+struct MessageLog {
+    std::vector<ui::Message> shown;
+    std::deque<int> answers;  // popped in order; when empty, the box's default answer
+    void clear() { shown.clear(); answers.clear(); }
+    void answer(int a) { answers.push_back(a); }
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+};
+
+MessageLog& messages();
+
+// The next modal dialog is handed to this function instead of being shown; its result is the
+// dialog's result. Without one queued, a dialog is rejected.
+void onNextDialog(std::function<int(QDialog&)> handler);
+
+// A fresh folder for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace test
