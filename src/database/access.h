@@ -1,0 +1,31 @@
+#pragma once
+// The open database that every subsystem shares, and the small helpers that read one value or
+// one count from it. None of them reports an error: a failure gives the empty text or 0.
+
+#include "platform/dao/dao.h"
+
+#include <memory>
+
+namespace database {
+
+// The shared database handle; empty while no database is open.
+extern std::unique_ptr<dao::Database> Db;
+
+// The value of fieldName in the first row of sql (Null when the column is Null), or the empty
+// text when there is no row or the query fails.
+QVariant GetFieldValue(const QString& sql, const QString& fieldName, const QVariantList& params = {});
+
+// The number of rows of sql, 0 when none or when the query fails.
+qlonglong GetRecordCount(const QString& sql, const QVariantList& params = {});
+
+// Doubles every double quote. With cut, drops the number sign, the character before it and
+// everything after it, also in the caller's variable.
+QString SqlQuote(QString& text, bool cut = false);
+
+// Closes a recordset and empties the variable; an empty one stays empty.
+void CloseRecordset(dao::RecordsetPtr& rs);
+
+// Closes the shared database and empties Db.
+void CloseDatabase();
+
+}  // namespace database

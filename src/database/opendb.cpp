@@ -1,0 +1,180 @@
+#include "database/opendb.h"
+
+#include "database/access.h"
+#include "database/schema.h"
+#include "database/upgrade.h"
+#include "platform/ui/messages.h"
+
+#include <QFileInfo>
+
+namespace database {
+
+bool SampleSeedMode = false;
+
+namespace {
+
+// An open that must stop: its one message has been shown.
+struct OpenFailed {};
+
+[[noreturn]] void failWith(const QString& text, int icon = ui::Critical) {
+    ui::msgBox(text, ui::OkOnly | icon);
+    throw OpenFailed{};
+}
+
+const QString kStructureError = QStringLiteral("Обнаружены ошибки в структуре файла базы данных! ");
+const QString kNoContinuation = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
+
+QString errorText(const dao::DaoError& e) { return QString::number(e.number()) + QLatin1Char(' ') + e.description(); }
+
+// The number a setting's text begins with; empty or Null gives 0.
+long long leadingNumber(const QVariant& v) {
+    const QString t = v.toString().trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == '-' || t[n] == '+')))) ++n;
+    return t.left(n).toLongLong();
+}
+
+// True when the file was stamped by a newer program; the user has been told so.
+bool checkVersion(dao::Database& db) {
+    try {
+        dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("INF"));
+        if (rs->eof()) return false;
+        const long long file = versionNumber(leadingNumber(rs->value("appMajor")), leadingNumber(rs->value("appMinor")),
+                                             leadingNumber(rs->value("appRevision")));
+        if (file <= versionNumber(kAppMajor, kAppMinor, kAppRevision)) return false;
+    } catch (const dao::DaoError&) {
+        return false;  // no settings table or row yet: nothing to compare
+    }
+    ui::msgBox(QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
+                              "обновить программу."),
+               ui::OkOnly | ui::Information);
+    return true;
+}
+
+void createBaseTables(dao::Database& db) {
+    dao::Transaction t(db);
+    for (int n = 1; n <= baseTableCount(); ++n) db.createTable(baseTableDef(n));
+    dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("INF"));
+    rs->addNew();
+    rs->update();
+    t.commit();
+}
+
+void verifyBaseTable(dao::Database& db, const QStringList& fileTables, const dao::TableDef& def) {
+    if (!fileTables.contains(def.name))  // exact, letter case included
+        failWith(kStructureError + QStringLiteral("Отсутствует таблица: ") + def.name + kNoContinuation);
+    const dao::TableDef file = db.tableDef(def.name);
+    for (const dao::FieldDef& f : def.fields) {
+        const int k = file.fieldIndex(f.name);
+        if (k < 0)
+            failWith(kStructureError + QStringLiteral("В таблице: ") + def.name + QStringLiteral(" отсутствует поле: ") +
+                     f.name + kNoContinuation);
+        const dao::FieldDef& got = file.fields[k];
+        const QString where = f.name + QStringLiteral(" таблицы ") + def.name;
+        if (got.type != f.type)
+            failWith(QStringLiteral("Тип данных поля ") + where + QStringLiteral(" не соответствует формату. Продолжение работы невозможно."));
+        if (got.size != f.size)
+            failWith(QStringLiteral("Размер поля ") + where + QStringLiteral(" не соответствует формату. Продолжение работы невозможно."));
+        if (got.attributes != f.attributes)
+            failWith(QStringLiteral("Параметры поля ") + where + QStringLiteral(" не соответствуют формату. Продолжение работы невозможно."));
+    }
+    for (const dao::IndexDef& i : def.indexes) {
+        const auto found = std::find_if(file.indexes.begin(), file.indexes.end(),
+                                        [&](const dao::IndexDef& x) { return x.name.compare(i.name, Qt::CaseInsensitive) == 0; });
+        if (found == file.indexes.end())
+            failWith(kStructureError + QStringLiteral("В таблице: ") + def.name + QStringLiteral(" отсутствует индекс: ") +
+                     i.name + kNoContinuation);
+        if (found->fields.compare(i.fields, Qt::CaseInsensitive) != 0)
+            failWith(QStringLiteral("Параметры индекса ") + i.name + QStringLiteral(" таблицы ") + def.name +
+                     QStringLiteral(" не соответствует формату. Продолжение работы невозможно."));
+    }
+}
+
+// Creates every later table the file lacks, found without regard to letter case, and seeds it.
+void createLaterTables(dao::Database& db) {
+    QStringList present;
+    for (const QString& name : db.tableNames()) present << name.toUpper();
+    for (int n = 1; n <= laterTableCount(); ++n) {
+        const dao::TableDef def = *DefineTable(n);
+        if (present.contains(def.name.toUpper())) continue;
+        try {
+            db.createTable(def);
+        } catch (const dao::DaoError&) {
+            failWith(QStringLiteral("Не удалось создать таблицу ") + def.name +
+                     QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+        }
+        SeedCreatedTable(db, def);
+    }
+}
+
+void stampVersion(dao::Database& db) {
+    try {
+        dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("INF"));
+        if (rs->eof()) return;
+        rs->edit();
+        rs->setValue("appMajor", kAppMajor);
+        rs->setValue("appMinor", kAppMinor);
+        rs->setValue("appRevision", kAppRevision);
+        rs->update();
+    } catch (const dao::DaoError&) {
+        // The stamp is best effort, as the open has succeeded.
+    }
+}
+
+bool createFile(const QString& path) {
+    try {
+        auto db = dao::Database::open(path, dao::Database::Mode::Create);
+        createBaseTables(*db);
+        return true;
+    } catch (const dao::DaoError& e) {
+        ui::msgBox(QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ") + errorText(e),
+                   ui::OkOnly | ui::Critical);
+        return false;
+    }
+}
+
+std::unique_ptr<dao::Database> openExclusive(const QString& path) {
+    try {
+        return dao::Database::open(path, dao::Database::Mode::Open);
+    } catch (const dao::DaoError&) {
+        failWith(QStringLiteral("Для открытия базы данных: ") + path +
+                     QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
+                                    "данных, после чего запустите программу \"") +
+                     ui::appTitle() + QStringLiteral("\" заново."),
+                 ui::Exclamation);
+    }
+}
+
+bool openFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ui::msgBox(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
+        return false;
+    }
+    try {
+        auto db = openExclusive(path);
+        const bool newer = checkVersion(*db);
+        try {
+            const QStringList tables = db->tableNames();
+            for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
+        } catch (const dao::DaoError&) {
+            failWith(QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
+                                    "формату. Продолжение работы с этим файлом невозможно."));
+        }
+        createLaterTables(*db);
+        if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
+        SampleSeedMode = false;
+        if (!newer) stampVersion(*db);
+        return true;
+    } catch (const OpenFailed&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool OpenOrCreateDatabase(const QString& path, int createFlag) {
+    SampleSeedMode = false;
+    return createFlag != 0 ? createFile(path) : openFile(path);
+}
+
+}  // namespace database

@@ -1,0 +1,215 @@
+// Creating, opening and checking the database file.
+#include "database/access.h"
+#include "database/opendb.h"
+#include "database/schema.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace database;
+
+namespace {
+
+QString newDatabase(const test::TempDir& dir) {
+    const QString path = dir.file("trapev.mdb");
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 1));
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    return path;
+}
+
+void setStamp(const QString& path, int major, int minor, int revision) {
+    auto db = dao::Database::open(path);
+    db->execute("UPDATE INF SET appMajor = ?1, appMinor = ?2, appRevision = ?3", {major, minor, revision});
+}
+
+long long stampOf(const QString& path) {
+    auto db = dao::Database::open(path);
+    auto rs = db->openRecordset("INF");
+    return versionNumber(rs->value("appMajor").toLongLong(), rs->value("appMinor").toLongLong(),
+                         rs->value("appRevision").toLongLong());
+}
+
+}  // namespace
+
+TEST(OpenDatabase, CreateThenOpenMakesEveryTableWithItsDefinedFields) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(stampOf(path), versionNumber(kAppMajor, kAppMinor, kAppRevision));
+
+    auto db = dao::Database::open(path);
+    std::vector<dao::TableDef> all;
+    for (int n = 1; n <= baseTableCount(); ++n) all.push_back(baseTableDef(n));
+    for (int n = 1; n <= laterTableCount(); ++n) all.push_back(*DefineTable(n));
+    ASSERT_EQ(all.size(), 69u);
+    for (const dao::TableDef& def : all) {
+        ASSERT_TRUE(db->hasTable(def.name)) << def.name.toStdString();
+        const dao::TableDef file = db->tableDef(def.name);
+        for (const dao::FieldDef& f : def.fields) {
+            const int k = file.fieldIndex(f.name);
+            ASSERT_GE(k, 0) << def.name.toStdString() << "." << f.name.toStdString();
+            EXPECT_EQ(file.fields[k].type, f.type) << f.name.toStdString();
+            EXPECT_EQ(file.fields[k].size, f.size) << f.name.toStdString();
+            EXPECT_EQ(file.fields[k].attributes, f.attributes) << f.name.toStdString();
+        }
+        EXPECT_EQ(file.indexes.value(0).fields, QStringLiteral("+") + def.fields[0].name) << def.name.toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM INF").toInt(), 1);
+}
+
+TEST(OpenDatabase, CreatingOverAnExistingFileFailsAndLeavesItAlone) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    setStamp(path, 1, 2, 3);
+    EXPECT_FALSE(OpenOrCreateDatabase(path, 1));
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith(
+        "Произошла непредвиденная ошибка при создании файла базы данных: 3204 "));
+    EXPECT_EQ(stampOf(path), versionNumber(1, 2, 3));
+}
+
+struct BrokenFile {
+    const char* what;
+    const char* damage;  // SQL run on a good file
+    const char* message;
+    int icon;
+};
+
+class OpenDatabaseFailure : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(OpenDatabaseFailure, ShowsOneMessageAndLeavesTheStamp) {
+    const BrokenFile& c = GetParam();
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    setStamp(path, 1, 0, 0);
+    {
+        auto db = dao::Database::open(path);
+        db->executeScript(QString::fromUtf8(c.damage));
+    }
+    test::messages().clear();
+    EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().shown[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(test::messages().shown[0].icon, c.icon);
+    EXPECT_EQ(test::messages().shown[0].buttons, ui::OkOnly);
+    EXPECT_EQ(stampOf(path), versionNumber(1, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenDatabaseFailure,
+    ::testing::Values(
+        BrokenFile{"table in another letter case",
+                   "ALTER TABLE type_meal RENAME TO tmp_t; ALTER TABLE tmp_t RENAME TO Type_meal;",
+                   "Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: type_meal. Продолжение работы "
+                   "с этим файлом невозможно.",
+                   ui::Critical},
+        BrokenFile{"shorter text",
+                   "DROP TABLE type_meal; CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT, tname TEXT(100));",
+                   "Размер поля tname таблицы type_meal не соответствует формату. Продолжение работы невозможно.",
+                   ui::Critical},
+        BrokenFile{"another type",
+                   "DROP TABLE type_meal; CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT, tname LONG);",
+                   "Тип данных поля tname таблицы type_meal не соответствует формату. Продолжение работы невозможно.",
+                   ui::Critical},
+        BrokenFile{"missing field",
+                   "DROP TABLE type_meal; CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT);",
+                   "Обнаружены ошибки в структуре файла базы данных! В таблице: type_meal отсутствует поле: tname. "
+                   "Продолжение работы с этим файлом невозможно.",
+                   ui::Critical},
+        BrokenFile{"missing primary key",
+                   "DROP TABLE type_meal; CREATE TABLE type_meal (id COUNTER, tname TEXT(255));",
+                   "Обнаружены ошибки в структуре файла базы данных! В таблице: type_meal отсутствует индекс: "
+                   "PrimaryKey. Продолжение работы с этим файлом невозможно.",
+                   ui::Critical}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST(OpenDatabase, FieldInAnotherLetterCaseIsFound) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    {
+        auto db = dao::Database::open(path);
+        db->renameField("type_meal", "tname", "TNAME");
+    }
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+TEST(OpenDatabase, MissingFileAndHeldFile) {
+    test::TempDir dir;
+    const QString missing = dir.file("нет.mdb");
+    EXPECT_FALSE(OpenOrCreateDatabase(missing, 0));
+    EXPECT_EQ(test::messages().lastText(), "Файл базы данных " + missing + " не найден!");
+
+    const QString path = newDatabase(dir);
+    test::messages().clear();
+    auto holder = dao::Database::open(path);
+    EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().shown[0].text,
+              "Для открытия базы данных: " + path +
+                  " требуется монопольный доступ. Закройте все программы, использующие эту базу данных, после чего "
+                  "запустите программу \"Трапевик\" заново.");
+    EXPECT_EQ(test::messages().shown[0].icon, ui::Exclamation);
+}
+
+TEST(OpenDatabase, NewerFileIsUsedButKeepsItsStamp) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    setStamp(path, 99, 0, 0);
+    test::messages().clear();
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().shown[0].icon, ui::Information);
+    EXPECT_EQ(stampOf(path), versionNumber(99, 0, 0));
+}
+
+TEST(OpenDatabase, EmptyStampAndMissingSettingsRow) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    {
+        auto db = dao::Database::open(path);
+        db->execute("UPDATE INF SET appMajor = NULL, appMinor = NULL, appRevision = NULL");
+    }
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_EQ(stampOf(path), versionNumber(kAppMajor, kAppMinor, kAppRevision));
+    {
+        auto db = dao::Database::open(path);
+        db->execute("DELETE FROM INF");
+    }
+    EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(test::messages().shown.empty());
+    auto db = dao::Database::open(path);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM INF").toInt(), 0);
+}
+
+TEST(DataAccessHelpers, ValuesCountsAndQuoting) {
+    Db = dao::Database::openMemory();
+    Db->executeScript("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT(10) COLLATE RU, n LONG);"
+                      "INSERT INTO t (name, n) VALUES ('a', NULL), ('b', 2), ('c', 3);");
+    EXPECT_EQ(GetFieldValue("SELECT name FROM t ORDER BY id", "name"), QVariant(QString("a")));
+    EXPECT_TRUE(GetFieldValue("SELECT n FROM t WHERE id = 1", "n").isNull());
+    EXPECT_EQ(GetFieldValue("SELECT n FROM t WHERE id = 99", "n"), QVariant(QString()));
+    EXPECT_EQ(GetFieldValue("SELECT n FROM t", "nosuch"), QVariant(QString()));
+    EXPECT_EQ(GetFieldValue("SELEKT", "n"), QVariant(QString()));
+    EXPECT_EQ(GetRecordCount("t"), 3);
+    EXPECT_EQ(GetRecordCount("SELECT * FROM t WHERE n > ?1", {2}), 1);
+    EXPECT_EQ(GetRecordCount("SELECT * FROM nosuch"), 0);
+    QString q = "Суп \"Лесной\"";
+    EXPECT_EQ(SqlQuote(q), QString("Суп \"\"Лесной\"\""));
+    QString numbered = "Акт №5";
+    EXPECT_EQ(SqlQuote(numbered, true), QString("Акт"));
+    EXPECT_EQ(numbered, QString("Акт"));
+    QString second = "a№1";
+    EXPECT_EQ(SqlQuote(second, true), QString());
+    CloseDatabase();
+    EXPECT_FALSE(Db);
+    CloseDatabase();
+    EXPECT_EQ(GetRecordCount("t"), 0);
+}
