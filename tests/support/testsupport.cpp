@@ -38,3 +38,23 @@ void installScriptedUi() {
 TempDir::TempDir() { dir_.setAutoRemove(true); }
 
 }  // namespace test
+
+#include "database/access.h"
+#include "database/opendb.h"
+
+#include <stdexcept>
+
+namespace test {
+
+FreshDatabase::FreshDatabase() : path_(dir_.file("trapev.mdb")) {
+    if (!database::OpenOrCreateDatabase(path_, 1) || !database::OpenOrCreateDatabase(path_, 0))
+        throw std::runtime_error("the test database could not be made: " + messages().lastText().toStdString());
+    database::Db = dao::Database::open(path_);
+    messages().clear();
+}
+
+FreshDatabase::~FreshDatabase() { database::CloseDatabase(); }
+
+dao::Database& FreshDatabase::db() { return *database::Db; }
+
+}  // namespace test

@@ -2,6 +2,7 @@
 // Shared test support: every message box is recorded and answered from a script, and every
 // modal dialog goes to a scripted handler, so no test ever waits for a window.
 
+#include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 
 #include <QDir>
@@ -38,6 +39,24 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+}  // namespace test
+
+namespace test {
+
+// A new database file made the way the program makes one (create, then open), opened as the
+// shared database::Db for the test's lifetime.
+class FreshDatabase {
+public:
+    FreshDatabase();
+    ~FreshDatabase();
+    QString path() const { return path_; }
+    dao::Database& db();
+
+private:
+    TempDir dir_;
+    QString path_;
 };
 
 }  // namespace test
