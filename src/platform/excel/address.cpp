@@ -1,0 +1,54 @@
+#include "platform/excel/address.h"
+
+#include "platform/excel/constants.h"
+
+#include <QRegularExpression>
+
+namespace excel {
+
+QString columnLetters(int column) {
+    QString letters;
+    while (column > 0) {
+        const int rest = (column - 1) % 26;
+        letters.prepend(QChar(u'A' + rest));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+QString cellAddress(int row, int column) { return columnLetters(column) + QString::number(row); }
+
+QString rectAddress(const Rect& rect) {
+    const QString first = cellAddress(rect.top, rect.left);
+    return rect.singleCell() ? first : first + u':' + cellAddress(rect.bottom, rect.right);
+}
+
+int columnNumber(const QString& letters) {
+    if (letters.isEmpty() || letters.size() > 3) return 0;
+    int column = 0;
+    for (const QChar ch : letters) {
+        const QChar up = ch.toUpper();
+        if (up < u'A' || up > u'Z') return 0;
+        column = column * 26 + (up.unicode() - u'A' + 1);
+    }
+    return column <= kMaxColumns ? column : 0;
+}
+
+std::optional<Rect> parseAddress(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?(\\d+)(?::\\$?([A-Za-z]{1,3})\\$?(\\d+))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    Rect r;
+    r.left = columnNumber(m.captured(1));
+    r.top = m.captured(2).toInt();
+    r.right = m.captured(3).isEmpty() ? r.left : columnNumber(m.captured(3));
+    r.bottom = m.captured(4).isEmpty() ? r.top : m.captured(4).toInt();
+    if (r.left < 1 || r.right < 1 || r.top < 1 || r.bottom < 1 || r.top > kMaxRows || r.bottom > kMaxRows)
+        return std::nullopt;
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    if (r.left > r.right) std::swap(r.left, r.right);
+    return r;
+}
+
+}  // namespace excel

@@ -1,0 +1,431 @@
+#include "platform/excel/formula.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/numberformat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <vector>
+
+namespace excel {
+namespace {
+
+// Local function names and their names in an A1 formula; unknown names stay as written.
+const QHash<QString, QString>& functionNames() {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("СУММ"), QStringLiteral("SUM")},     {QStringLiteral("СРЗНАЧ"), QStringLiteral("AVERAGE")},
+        {QStringLiteral("МАКС"), QStringLiteral("MAX")},     {QStringLiteral("МИН"), QStringLiteral("MIN")},
+        {QStringLiteral("СЧЁТ"), QStringLiteral("COUNT")},   {QStringLiteral("СЧЕТ"), QStringLiteral("COUNT")},
+        {QStringLiteral("ОКРУГЛ"), QStringLiteral("ROUND")}, {QStringLiteral("ЕСЛИ"), QStringLiteral("IF")},
+    };
+    return names;
+}
+
+bool isNameChar(QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'.' || ch == u'$'; }
+
+// Copies a quoted text starting at i (the opening quote) and returns the index after it.
+int skipQuoted(const QString& text, int i, QChar quote) {
+    int j = i + 1;
+    while (j < text.size()) {
+        if (text[j] == quote) {
+            if (j + 1 < text.size() && text[j + 1] == quote) { j += 2; continue; }
+            return j + 1;
+        }
+        ++j;
+    }
+    return j;
+}
+
+int r1c1Part(const QString& captured, int base) {
+    if (captured.isEmpty()) return base;
+    if (captured.startsWith(u'[')) return base + captured.mid(1, captured.size() - 2).toInt();
+    return captured.toInt();
+}
+
+}  // namespace
+
+QString localFormulaToA1(const QString& local, int row, int column) {
+    static const QRegularExpression ref(QStringLiteral("R(\\[-?\\d+\\]|\\d+)?C(\\[-?\\d+\\]|\\d+)?"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString text = local.trimmed();
+    if (text.startsWith(u'=')) text.remove(0, 1);
+    QString out = QStringLiteral("=");
+    int i = 0;
+    while (i < text.size()) {
+        const QChar ch = text[i];
+        if (ch == u'"') {
+            const int end = skipQuoted(text, i, u'"');
+            out += text.mid(i, end - i);
+            i = end;
+        } else if (ch == u';') {
+            out += u',';
+            ++i;
+        } else if (ch == u',' && i > 0 && text[i - 1].isDigit() && i + 1 < text.size() && text[i + 1].isDigit()) {
+            out += u'.';
+            ++i;
+        } else if (ch.isLetter() && (i == 0 || !isNameChar(text[i - 1]))) {
+            const auto m = ref.match(text, i, QRegularExpression::NormalMatch,
+                                     QRegularExpression::AnchorAtOffsetMatchOption);
+            const int end = m.hasMatch() ? m.capturedEnd() : i;
+            if (m.hasMatch() && (end >= text.size() || (!isNameChar(text[end]) && text[end] != u'('))) {
+                out += cellAddress(r1c1Part(m.captured(1), row), r1c1Part(m.captured(2), column));
+                i = end;
+                continue;
+            }
+            int j = i;
+            while (j < text.size() && isNameChar(text[j])) ++j;
+            const QString name = text.mid(i, j - i);
+            const QString upper = name.toUpper();
+            out += j < text.size() && text[j] == u'(' ? functionNames().value(upper, upper) : name;
+            i = j;
+        } else {
+            out += ch;
+            ++i;
+        }
+    }
+    return out.trimmed();
+}
+
+namespace {
+
+enum class TokenKind { Space, Number, String, Ref, Function, Name, Error, Operator, Open, Close, Comma };
+
+struct Token {
+    TokenKind kind;
+    QString text;
+    FormulaRef ref{};
+};
+
+std::optional<std::pair<int, int>> parseCell(const QString& text, bool* absColumn, bool* absRow) {
+    static const QRegularExpression re(QStringLiteral("^(\\$?)([A-Za-z]{1,3})(\\$?)(\\d+)$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int column = columnNumber(m.captured(2));
+    const int row = m.captured(4).toInt();
+    if (column < 1 || row < 1 || row > kMaxRows) return std::nullopt;
+    *absColumn = !m.captured(1).isEmpty();
+    *absRow = !m.captured(3).isEmpty();
+    return std::make_pair(row, column);
+}
+
+int nameEnd(const QString& text, int i) {
+    while (i < text.size() && isNameChar(text[i])) ++i;
+    return i;
+}
+
+// Tries a reference (cell or block) at i, after an optional sheet prefix already read.
+std::optional<Token> lexReference(const QString& text, int& i, const QString& sheet, const QString& prefix) {
+    const int firstEnd = nameEnd(text, i);
+    bool absLeft = false, absTop = false;
+    const auto first = parseCell(text.mid(i, firstEnd - i), &absLeft, &absTop);
+    if (!first || (firstEnd < text.size() && text[firstEnd] == u'(')) return std::nullopt;
+    Token t{TokenKind::Ref, {}, {}};
+    t.ref.sheet = sheet;
+    t.ref.rect = {first->first, first->second, first->first, first->second};
+    t.ref.absolute = {absTop, absLeft, absTop, absLeft};
+    int end = firstEnd;
+    if (end < text.size() && text[end] == u':') {
+        const int secondEnd = nameEnd(text, end + 1);
+        bool absRight = false, absBottom = false;
+        if (const auto second = parseCell(text.mid(end + 1, secondEnd - end - 1), &absRight, &absBottom)) {
+            t.ref.rect.bottom = std::max(first->first, second->first);
+            t.ref.rect.top = std::min(first->first, second->first);
+            t.ref.rect.right = std::max(first->second, second->second);
+            t.ref.rect.left = std::min(first->second, second->second);
+            t.ref.absolute[2] = absBottom;
+            t.ref.absolute[3] = absRight;
+            end = secondEnd;
+        }
+    }
+    t.text = prefix + text.mid(i, end - i);
+    i = end;
+    return t;
+}
+
+std::vector<Token> lex(const QString& formula) {
+    std::vector<Token> tokens;
+    const QString text = formula.startsWith(u'=') ? formula.mid(1) : formula;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar ch = text[i];
+        const int start = i;
+        if (ch.isSpace()) {
+            while (i < text.size() && text[i].isSpace()) ++i;
+            tokens.push_back({TokenKind::Space, text.mid(start, i - start)});
+        } else if (ch == u'"') {
+            i = skipQuoted(text, i, u'"');
+            tokens.push_back({TokenKind::String, text.mid(start, i - start)});
+        } else if (ch == u'#') {
+            while (i < text.size() && text[i] != u'!' && !text[i].isSpace() && text[i] != u',' && text[i] != u')') ++i;
+            if (i < text.size() && text[i] == u'!') ++i;
+            tokens.push_back({TokenKind::Error, text.mid(start, i - start)});
+        } else if (ch == u'\'') {
+            const int end = skipQuoted(text, i, u'\'');
+            QString sheet = text.mid(i + 1, end - i - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            i = end;
+            if (i < text.size() && text[i] == u'!') {
+                ++i;
+                if (auto t = lexReference(text, i, sheet, text.mid(start, i - start))) {
+                    tokens.push_back(*t);
+                    continue;
+                }
+            }
+            tokens.push_back({TokenKind::Name, text.mid(start, i - start)});
+        } else if (ch.isDigit() || (ch == u'.' && i + 1 < text.size() && text[i + 1].isDigit())) {
+            while (i < text.size() && (text[i].isDigit() || text[i] == u'.')) ++i;
+            if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+                int j = i + 1;
+                if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+                if (j < text.size() && text[j].isDigit()) {
+                    i = j;
+                    while (i < text.size() && text[i].isDigit()) ++i;
+                }
+            }
+            tokens.push_back({TokenKind::Number, text.mid(start, i - start)});
+        } else if (isNameChar(ch)) {
+            const int end = nameEnd(text, i);
+            if (end < text.size() && text[end] == u'!') {
+                const QString sheet = text.mid(i, end - i);
+                i = end + 1;
+                if (auto t = lexReference(text, i, sheet, text.mid(start, i - start))) {
+                    tokens.push_back(*t);
+                    continue;
+                }
+                tokens.push_back({TokenKind::Name, text.mid(start, i - start)});
+            } else if (auto t = lexReference(text, i, QString(), QString())) {
+                tokens.push_back(*t);
+            } else {
+                i = end;
+                const bool call = i < text.size() && text[i] == u'(';
+                tokens.push_back({call ? TokenKind::Function : TokenKind::Name, text.mid(start, i - start)});
+            }
+        } else {
+            ++i;
+            TokenKind kind = TokenKind::Operator;
+            if (ch == u'(') kind = TokenKind::Open;
+            else if (ch == u')') kind = TokenKind::Close;
+            else if (ch == u',') kind = TokenKind::Comma;
+            else if ((ch == u'<' || ch == u'>') && i < text.size() && (text[i] == u'=' || text[i] == u'>')) ++i;
+            tokens.push_back({kind, text.mid(start, i - start)});
+        }
+    }
+    return tokens;
+}
+
+QString referenceText(const FormulaRef& ref, const QString& prefix, const Rect& r) {
+    auto cell = [&](int row, int column, bool absRow, bool absColumn) {
+        return (absColumn ? QStringLiteral("$") : QString()) + columnLetters(column) +
+               (absRow ? QStringLiteral("$") : QString()) + QString::number(row);
+    };
+    QString text = prefix + cell(r.top, r.left, ref.absolute[0], ref.absolute[1]);
+    if (!(ref.rect.singleCell() && r.singleCell())) text += u':' + cell(r.bottom, r.right, ref.absolute[2], ref.absolute[3]);
+    return text;
+}
+
+}  // namespace
+
+QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
+    QString out = formula.startsWith(u'=') ? QStringLiteral("=") : QString();
+    for (const Token& t : lex(formula)) {
+        if (t.kind != TokenKind::Ref) {
+            out += t.text;
+            continue;
+        }
+        const auto moved = mapper(t.ref);
+        if (!moved) {
+            out += QStringLiteral("#REF!");
+            continue;
+        }
+        const int bang = t.text.lastIndexOf(u'!');
+        out += referenceText(t.ref, bang >= 0 ? t.text.left(bang + 1) : QString(), *moved);
+    }
+    return out;
+}
+
+namespace {
+
+// Recursive descent over the tokens of one formula; a null variant stands for any error.
+class Evaluator {
+public:
+    Evaluator(std::vector<Token> tokens, const CellLookup& lookup) : lookup_(lookup) {
+        for (auto& t : tokens)
+            if (t.kind != TokenKind::Space) tokens_.push_back(std::move(t));
+    }
+
+    QVariant run() {
+        QVariant v = concatenation();
+        return pos_ == tokens_.size() && !failed_ ? scalar(v) : QVariant();
+    }
+
+private:
+    const Token* peek() const { return pos_ < tokens_.size() ? &tokens_[pos_] : nullptr; }
+    bool isOperator(const QString& op) const {
+        const Token* t = peek();
+        return t && t->kind == TokenKind::Operator && t->text == op;
+    }
+
+    static std::optional<double> number(const QVariant& v) {
+        if (v.isNull() || !v.isValid()) return 0.0;
+        if (v.typeId() == QMetaType::QString) {
+            if (v.toString().isEmpty()) return std::nullopt;
+            bool ok = false;
+            const double d = v.toString().toDouble(&ok);
+            return ok ? std::optional<double>(d) : std::nullopt;
+        }
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) return toSerial(v);
+        if (v.typeId() == QMetaType::QVariantList) return std::nullopt;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+
+    // A block used where one value is wanted: its first cell.
+    static QVariant scalar(const QVariant& v) {
+        if (v.typeId() != QMetaType::QVariantList) return v;
+        const auto list = v.toList();
+        return list.isEmpty() ? QVariant() : list.first();
+    }
+
+    QVariant concatenation() {
+        QVariant left = additive();
+        while (isOperator(QStringLiteral("&"))) {
+            ++pos_;
+            const QVariant right = additive();
+            left = displayText(scalar(left), QStringLiteral("General")) + displayText(scalar(right), QStringLiteral("General"));
+        }
+        return left;
+    }
+
+    QVariant arithmetic(QVariant (Evaluator::*operand)(), const QString& ops) {
+        QVariant left = (this->*operand)();
+        while (peek() && peek()->kind == TokenKind::Operator && ops.contains(peek()->text)) {
+            const QChar op = peek()->text[0];
+            ++pos_;
+            const QVariant right = (this->*operand)();
+            const auto a = number(scalar(left));
+            const auto b = number(scalar(right));
+            if (!a || !b || (op == u'/' && *b == 0)) return fail();
+            left = op == u'+' ? *a + *b : op == u'-' ? *a - *b : op == u'*' ? *a * *b : *a / *b;
+        }
+        return left;
+    }
+
+    QVariant additive() { return arithmetic(&Evaluator::multiplicative, QStringLiteral("+-")); }
+    QVariant multiplicative() { return arithmetic(&Evaluator::unary, QStringLiteral("*/")); }
+
+    QVariant unary() {
+        if (isOperator(QStringLiteral("-")) || isOperator(QStringLiteral("+"))) {
+            const bool negate = peek()->text == u'-';
+            ++pos_;
+            const auto v = number(scalar(unary()));
+            if (!v) return fail();
+            return negate ? -*v : *v;
+        }
+        return primary();
+    }
+
+    QVariant reference(const FormulaRef& ref) {
+        if (ref.rect.singleCell()) return lookup_(ref.sheet, ref.rect.top, ref.rect.left);
+        QVariantList cells;
+        for (int r = ref.rect.top; r <= ref.rect.bottom; ++r)
+            for (int c = ref.rect.left; c <= ref.rect.right; ++c) cells.push_back(lookup_(ref.sheet, r, c));
+        return cells;
+    }
+
+    QVariant primary() {
+        const Token* t = peek();
+        if (!t) return fail();
+        ++pos_;
+        switch (t->kind) {
+            case TokenKind::Number: return t->text.toDouble();
+            case TokenKind::String: return t->text.mid(1, t->text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            case TokenKind::Ref: return reference(t->ref);
+            case TokenKind::Open: {
+                QVariant v = concatenation();
+                if (!peek() || peek()->kind != TokenKind::Close) return fail();
+                ++pos_;
+                return v;
+            }
+            case TokenKind::Function: return call(t->text.toUpper());
+            default: return fail();
+        }
+    }
+
+    QVariant call(const QString& name) {
+        ++pos_;  // the opening parenthesis
+        QVariantList args;
+        while (peek() && peek()->kind != TokenKind::Close) {
+            args.push_back(concatenation());
+            if (peek() && peek()->kind == TokenKind::Comma) ++pos_;
+            else break;
+        }
+        if (!peek() || peek()->kind != TokenKind::Close) return fail();
+        ++pos_;
+        const QVariant result = apply(name, args);
+        return result.isValid() ? result : fail();
+    }
+
+    // Numbers of the arguments as SUM counts them: texts and empty cells of a block are skipped.
+    static std::vector<double> numbers(const QVariantList& args) {
+        std::vector<double> out;
+        for (const QVariant& a : args) {
+            if (a.typeId() == QMetaType::QVariantList) {
+                for (const QVariant& v : a.toList())
+                    if (!v.isNull() && v.typeId() != QMetaType::QString)
+                        if (const auto d = number(v)) out.push_back(*d);
+            } else if (const auto d = number(a)) {
+                out.push_back(*d);
+            }
+        }
+        return out;
+    }
+
+    static QVariant apply(const QString& name, const QVariantList& args) {
+        const std::vector<double> values = numbers(args);
+        if (name == u"SUM") {
+            double sum = 0;
+            for (double v : values) sum += v;
+            return sum;
+        }
+        if (name == u"COUNT") return double(values.size());
+        if (name == u"MIN" || name == u"MAX") {
+            if (values.empty()) return 0.0;
+            return name == u"MIN" ? *std::min_element(values.begin(), values.end())
+                                  : *std::max_element(values.begin(), values.end());
+        }
+        if (name == u"AVERAGE") {
+            if (values.empty()) return QVariant();
+            double sum = 0;
+            for (double v : values) sum += v;
+            return sum / double(values.size());
+        }
+        if (name == u"ABS" && values.size() == 1) return std::fabs(values[0]);
+        if (name == u"ROUND" && values.size() == 2) {
+            const double scale = std::pow(10.0, values[1]);
+            return std::round(values[0] * scale) / scale;  // halves away from zero, as the sheet does
+        }
+        return QVariant();
+    }
+
+    QVariant fail() {
+        failed_ = true;
+        return QVariant();
+    }
+
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    bool failed_ = false;
+    const CellLookup& lookup_;
+};
+
+}  // namespace
+
+QVariant evaluateFormula(const QString& formula, const CellLookup& lookup) {
+    return Evaluator(lex(formula), lookup).run();
+}
+
+}  // namespace excel

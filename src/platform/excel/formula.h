@@ -1,0 +1,43 @@
+#pragma once
+// Formulas. The printouts write them as the spreadsheet program's local text with R1C1
+// references (for example "=СУММ(R9C13;R10C13)"); the model translates that once into an A1
+// formula ("=SUM(M9,M10)"), keeps its references right when rows or columns move, and can
+// compute the few functions the printouts use.
+
+#include "platform/excel/address.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace excel {
+
+// Local R1C1 text into an A1 formula with a leading "=". row and column are the cell that
+// holds the formula, for relative references such as R[-1]C[2]. Function names in Russian
+// (СУММ, сумм ...) become their English names, ";" between arguments becomes ",", and a
+// decimal comma inside a number becomes a point.
+QString localFormulaToA1(const QString& local, int row, int column);
+
+// A reference of an A1 formula: its sheet (empty when the formula names none), the block it
+// covers and which of top, left, bottom, right are absolute ($).
+struct FormulaRef {
+    QString sheet;
+    Rect rect;
+    std::array<bool, 4> absolute{};
+};
+
+// Rewrites every reference of an A1 formula; the mapper gives the new block, or nullopt when
+// the reference is gone (it becomes #REF!). Text in quotes is left alone.
+using RefMapper = std::function<std::optional<Rect>(const FormulaRef&)>;
+QString mapFormulaReferences(const QString& formula, const RefMapper& mapper);
+
+// The value of a cell, as a formula reads it: a null variant for an empty cell.
+using CellLookup = std::function<QVariant(const QString& sheet, int row, int column)>;
+// Computes an A1 formula: numbers, texts, references, + - * / & and parentheses, and the
+// functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS. A null variant when it cannot.
+QVariant evaluateFormula(const QString& formula, const CellLookup& lookup);
+
+}  // namespace excel

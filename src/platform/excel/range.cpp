@@ -1,0 +1,287 @@
+#include "platform/excel/range.h"
+
+#include "platform/excel/formula.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/worksheet.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace excel {
+namespace {
+
+// The clipboard of Copy and PasteSpecial: one per program, as the system's clipboard is.
+std::optional<CopiedBlock>& clipboard() {
+    static std::optional<CopiedBlock> block;
+    return block;
+}
+
+// Whole rows or columns are limited to the cells in use where each cell must be visited.
+Rect usedPart(Worksheet* sheet, const Rect& rect) {
+    const Rect used = sheet->UsedRange().rect();
+    Rect r = rect;
+    if (r.bottom == kMaxRows) r.bottom = std::max(r.top, used.bottom);
+    if (r.right == kMaxColumns) r.right = std::max(r.left, used.right);
+    return r;
+}
+
+}  // namespace
+
+Range::Range(Worksheet* sheet, const Rect& rect) : sheet_(sheet), rect_(rect) {}
+
+Range Range::Cells(int row, int column) const {
+    if (!sheet_) return {};
+    return sheet_->Cells(rect_.top + row - 1, rect_.left + column - 1);
+}
+
+Range Range::EntireRow() const { return sheet_ ? sheet_->Rows(rect_.top, rect_.bottom) : Range(); }
+Range Range::EntireColumn() const { return sheet_ ? sheet_->Columns(rect_.left, rect_.right) : Range(); }
+
+Range Range::MergeArea() const {
+    if (!sheet_) return {};
+    const auto m = sheet_->mergeAt(rect_.top, rect_.left);
+    return Range(sheet_, m ? *m : Rect{rect_.top, rect_.left, rect_.top, rect_.left});
+}
+
+bool Range::MergeCells() const {
+    if (!sheet_) return false;
+    const auto m = sheet_->mergeAt(rect_.top, rect_.left);
+    return m && m->containsRect(rect_);
+}
+
+QVariant Range::Value() const { return sheet_ ? sheet_->value(rect_.top, rect_.left) : QVariant(); }
+
+void Range::setValue(const QVariant& value) const {
+    if (!sheet_) return;
+    const Rect r = usedPart(sheet_, rect_);
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int column = r.left; column <= r.right; ++column) sheet_->setValue(row, column, value);
+}
+
+QString Range::Text() const { return sheet_ ? sheet_->text(rect_.top, rect_.left) : QString(); }
+
+QString Range::Formula() const {
+    if (!sheet_) return {};
+    const Cell* c = sheet_->cell(rect_.top, rect_.left);
+    if (!c) return {};
+    return c->formula.isEmpty() ? c->value.toString() : c->formula;
+}
+
+void Range::setFormula(const QString& a1) const {
+    if (!sheet_) return;
+    const Rect r = usedPart(sheet_, rect_);
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int column = r.left; column <= r.right; ++column) sheet_->setFormula(row, column, a1);
+}
+
+void Range::setFormulaLocal(const QString& local) const {
+    if (!sheet_) return;
+    const Rect r = usedPart(sheet_, rect_);
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int column = r.left; column <= r.right; ++column) {
+            const QString trimmed = local.trimmed();
+            sheet_->setFormula(row, column, trimmed.startsWith(u'=') ? localFormulaToA1(trimmed, row, column) : trimmed);
+        }
+}
+
+void Range::ClearContents() const {
+    if (sheet_) sheet_->clearContents(rect_);
+}
+
+Style Range::style() const { return sheet_ ? sheet_->styleAt(rect_.top, rect_.left) : Style{}; }
+
+void Range::changeStyle(const std::function<void(Style&)>& change) const {
+    if (sheet_) sheet_->applyStyle(rect_, change);
+}
+
+QString Range::NumberFormat() const { return style().numberFormat; }
+void Range::setNumberFormat(const QString& format) const {
+    changeStyle([&](Style& s) { s.numberFormat = format.isEmpty() ? QStringLiteral("General") : format; });
+}
+int Range::HorizontalAlignment() const { return style().horizontalAlignment; }
+void Range::setHorizontalAlignment(int alignment) const { changeStyle([&](Style& s) { s.horizontalAlignment = alignment; }); }
+int Range::VerticalAlignment() const { return style().verticalAlignment; }
+void Range::setVerticalAlignment(int alignment) const { changeStyle([&](Style& s) { s.verticalAlignment = alignment; }); }
+int Range::Orientation() const { return style().orientation; }
+void Range::setOrientation(int degrees) const {
+    if (degrees >= -90 && degrees <= 90) changeStyle([&](Style& s) { s.orientation = degrees; });
+}
+bool Range::WrapText() const { return style().wrapText; }
+void Range::setWrapText(bool on) const { changeStyle([&](Style& s) { s.wrapText = on; }); }
+int Range::InteriorColorIndex() const { return style().fillColorIndex; }
+void Range::setInteriorColorIndex(int index) const { changeStyle([&](Style& s) { s.fillColorIndex = index; }); }
+
+FontRef Range::Font() const { return FontRef(*this); }
+BorderRef Range::Borders(int index) const { return BorderRef(*this, index); }
+
+double Range::RowHeight() const {
+    if (!sheet_) return 0;
+    return sheet_->rowHeight(rect_.top).value_or(Worksheet::kDefaultRowHeight);
+}
+
+void Range::setRowHeight(double points) const {
+    if (!sheet_ || wholeColumns()) return;
+    for (int row = rect_.top; row <= rect_.bottom; ++row) sheet_->setRowHeight(row, points);
+}
+
+double Range::ColumnWidth() const {
+    if (!sheet_) return 0;
+    return sheet_->columnWidth(rect_.left).value_or(Worksheet::kDefaultColumnWidth);
+}
+
+void Range::setColumnWidth(double width) const {
+    if (!sheet_ || wholeRows()) return;
+    for (int column = rect_.left; column <= rect_.right; ++column) sheet_->setColumnWidth(column, width);
+}
+
+void Range::AutoFit() const {
+    if (!sheet_) return;
+    if (wholeColumns()) {
+        for (int column = rect_.left; column <= rect_.right; ++column) sheet_->autoFitColumn(column);
+    }
+}
+
+void Range::Merge() const {
+    if (sheet_ && !wholeRows() && !wholeColumns()) sheet_->merge(rect_);
+}
+
+void Range::UnMerge() const {
+    if (sheet_) sheet_->unmerge(rect_);
+}
+
+void Range::Insert(int shift) const {
+    if (!sheet_) return;
+    if (wholeRows()) return sheet_->insertRows(rect_.top, rect_.rows());
+    if (wholeColumns()) return sheet_->insertColumns(rect_.left, rect_.columns());
+    const bool down = shift == xlShiftDown || (shift != xlShiftToRight && rect_.rows() <= rect_.columns());
+    sheet_->insertCells(rect_, down);
+}
+
+void Range::Delete(int shift) const {
+    if (!sheet_) return;
+    if (wholeRows()) return sheet_->deleteRows(rect_.top, rect_.rows());
+    if (wholeColumns()) return sheet_->deleteColumns(rect_.left, rect_.columns());
+    const bool up = shift == xlShiftUp || (shift != xlShiftToLeft && rect_.rows() <= rect_.columns());
+    sheet_->deleteCells(rect_, up);
+}
+
+void Range::Select() const {
+    if (!sheet_) return;
+    sheet_->Select();
+    sheet_->setSelection(rect_);
+}
+
+void Range::Copy() const {
+    if (sheet_) clipboard() = sheet_->copy(rect_);
+}
+
+void Range::PasteSpecial(int paste) const {
+    if (!sheet_ || !clipboard() || paste != xlPasteAll) return;
+    sheet_->paste(*clipboard(), rect_.top, rect_.left);
+}
+
+// Font ---------------------------------------------------------------------------------------
+
+double FontRef::Size() const { return range_.style().font.size; }
+void FontRef::setSize(double points) const {
+    if (points >= 1 && points <= 409) range_.changeStyle([&](Style& s) { s.font.size = points; });
+}
+void FontRef::setSize(const QString& points) const {
+    bool ok = false;
+    const double size = QString(points).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (ok) setSize(size);
+}
+bool FontRef::Bold() const { return range_.style().font.bold; }
+void FontRef::setBold(bool on) const { range_.changeStyle([&](Style& s) { s.font.bold = on; }); }
+bool FontRef::Italic() const { return range_.style().font.italic; }
+void FontRef::setItalic(bool on) const { range_.changeStyle([&](Style& s) { s.font.italic = on; }); }
+int FontRef::Underline() const { return range_.style().font.underline; }
+void FontRef::setUnderline(int style) const { range_.changeStyle([&](Style& s) { s.font.underline = style; }); }
+QString FontRef::Name() const { return range_.style().font.name; }
+void FontRef::setName(const QString& name) const {
+    if (!name.isEmpty()) range_.changeStyle([&](Style& s) { s.font.name = name; });
+}
+int FontRef::ColorIndex() const { return range_.style().font.colorIndex; }
+void FontRef::setColorIndex(int index) const { range_.changeStyle([&](Style& s) { s.font.colorIndex = index; }); }
+
+// Borders ------------------------------------------------------------------------------------
+
+namespace {
+
+// Where a border index lands on the cells of a block: which cells (as a sub-block) and which
+// of their sides. The inside lines land on both cells that meet there.
+struct Landing {
+    Rect cells;
+    Side side;
+};
+
+std::vector<Landing> landings(const Rect& r, int index) {
+    switch (index) {
+        case xlEdgeLeft: return {{{r.top, r.left, r.bottom, r.left}, SideLeft}};
+        case xlEdgeTop: return {{{r.top, r.left, r.top, r.right}, SideTop}};
+        case xlEdgeBottom: return {{{r.bottom, r.left, r.bottom, r.right}, SideBottom}};
+        case xlEdgeRight: return {{{r.top, r.right, r.bottom, r.right}, SideRight}};
+        case xlDiagonalDown: return {{r, SideDiagonalDown}};
+        case xlDiagonalUp: return {{r, SideDiagonalUp}};
+        case xlInsideVertical:
+            if (r.columns() < 2) return {};
+            return {{{r.top, r.left, r.bottom, r.right - 1}, SideRight}, {{r.top, r.left + 1, r.bottom, r.right}, SideLeft}};
+        case xlInsideHorizontal:
+            if (r.rows() < 2) return {};
+            return {{{r.top, r.left, r.bottom - 1, r.right}, SideBottom}, {{r.top + 1, r.left, r.bottom, r.right}, SideTop}};
+        default: return {};
+    }
+}
+
+}  // namespace
+
+int BorderRef::LineStyle() const {
+    const auto l = landings(range_.rect(), index_);
+    if (l.empty() || !range_.Parent()) return xlNone;
+    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].lineStyle;
+}
+
+int BorderRef::Weight() const {
+    const auto l = landings(range_.rect(), index_);
+    if (l.empty() || !range_.Parent()) return xlThin;
+    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].weight;
+}
+
+int BorderRef::ColorIndex() const {
+    const auto l = landings(range_.rect(), index_);
+    if (l.empty() || !range_.Parent()) return xlAutomatic;
+    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].colorIndex;
+}
+
+namespace {
+
+void changeBorder(const Range& range, int index, const std::function<void(Border&)>& change) {
+    Worksheet* sheet = range.Parent();
+    if (!sheet) return;
+    const Rect r = range.wholeRows() || range.wholeColumns() ? usedPart(sheet, range.rect()) : range.rect();
+    for (const Landing& l : landings(r, index))
+        sheet->applyStyle(l.cells, [&](Style& s) { change(s.borders[l.side]); });
+}
+
+}  // namespace
+
+void BorderRef::setLineStyle(int style) const {
+    changeBorder(range_, index_, [&](Border& b) { b.lineStyle = style; });
+}
+
+// A weight or a colour given to an absent line draws it, as the spreadsheet does.
+void BorderRef::setWeight(int weight) const {
+    changeBorder(range_, index_, [&](Border& b) {
+        b.weight = weight;
+        if (!b.drawn()) b.lineStyle = xlContinuous;
+    });
+}
+
+void BorderRef::setColorIndex(int index) const {
+    changeBorder(range_, index_, [&](Border& b) {
+        b.colorIndex = index;
+        if (!b.drawn()) b.lineStyle = xlContinuous;
+    });
+}
+
+}  // namespace excel

@@ -1,0 +1,66 @@
+#pragma once
+// The format of one cell: number format, font, alignment, wrap, turn, fill and borders, with
+// the values the printouts pass (see constants.h).
+
+#include "platform/excel/constants.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace excel {
+
+struct Border {
+    int lineStyle = xlNone;
+    int weight = xlThin;
+    int colorIndex = xlAutomatic;
+    bool operator==(const Border&) const = default;
+    bool drawn() const { return lineStyle != xlNone; }
+};
+
+// The sides a cell keeps; the inside borders of a range land on these.
+enum Side : int { SideLeft, SideTop, SideBottom, SideRight, SideDiagonalDown, SideDiagonalUp, SideCount };
+
+struct FontStyle {
+    QString name = QStringLiteral("Calibri");
+    double size = 11;
+    bool bold = false;
+    bool italic = false;
+    int underline = xlUnderlineStyleNone;
+    int colorIndex = xlAutomatic;
+    bool operator==(const FontStyle&) const = default;
+};
+
+struct Style {
+    QString numberFormat = QStringLiteral("General");
+    FontStyle font;
+    int horizontalAlignment = xlGeneral;
+    int verticalAlignment = xlBottom;
+    int orientation = 0;  // degrees, 90 reads upwards
+    bool wrapText = false;
+    int fillColorIndex = xlNone;
+    std::array<Border, SideCount> borders{};
+    bool operator==(const Style&) const = default;
+};
+
+// The 56 colours of the spreadsheet palette, by colour index (1..56), as 0xRRGGBB.
+std::uint32_t paletteColor(int colorIndex);
+// The colour index of an RGB colour of the palette; xlAutomatic when it is not in the palette.
+int paletteIndex(std::uint32_t rgb);
+
+// Whether a number format shows dates or times (d, m, y, h, s outside quotes and brackets).
+bool isDateFormat(const QString& numberFormat);
+
+}  // namespace excel
+
+namespace excel {
+
+// The line of a border as the file keeps it: 0 none, 1 thin, 2 medium, 3 dashed, 4 dotted,
+// 5 thick, 6 double, 7 hair, 8 medium dashed (the order of the .xlsx style names).
+int borderCode(const Border& border);
+QString borderCodeName(int code);
+// The file's style name back into line style and weight (colour left automatic).
+Border borderFromName(const QString& name);
+
+}  // namespace excel

@@ -1,0 +1,151 @@
+#include "platform/excel/workbook.h"
+
+#include "platform/excel/workbookfile.h"
+
+#include <QFileInfo>
+
+namespace excel {
+
+Workbook::Workbook() { appendSheet(QStringLiteral("Лист1")); }
+
+std::unique_ptr<Workbook> Workbook::withoutSheets() { return std::unique_ptr<Workbook>(new Workbook(NoSheets{})); }
+
+Worksheet* Workbook::sheet(int index) const {
+    return index >= 0 && index < sheetCount() ? sheets_[std::size_t(index)].get() : nullptr;
+}
+
+int Workbook::indexOf(const Worksheet* sheet) const {
+    for (int i = 0; i < sheetCount(); ++i)
+        if (sheets_[std::size_t(i)].get() == sheet) return i;
+    return -1;
+}
+
+Worksheet* Workbook::Worksheets(const QString& name) const {
+    for (const auto& s : sheets_)
+        if (s->Name().compare(name, Qt::CaseInsensitive) == 0) return s.get();
+    return nullptr;
+}
+
+Worksheet* Workbook::ActiveSheet() const { return sheet(active_); }
+
+void Workbook::activate(Worksheet* sheet) {
+    const int index = indexOf(sheet);
+    if (index >= 0) active_ = index;
+}
+
+bool Workbook::nameTaken(const QString& name, const Worksheet* except) const {
+    const Worksheet* found = Worksheets(name);
+    return found && found != except;
+}
+
+QString Workbook::freeSheetName() const {
+    for (int n = sheetCount() + 1;; ++n) {
+        const QString name = QStringLiteral("Лист%1").arg(n);
+        if (!nameTaken(name, nullptr)) return name;
+    }
+}
+
+Worksheet& Workbook::addSheet() {
+    const int at = sheets_.empty() ? 0 : active_;
+    sheets_.insert(sheets_.begin() + at, std::make_unique<Worksheet>(this, freeSheetName()));
+    active_ = at;
+    return *sheets_[std::size_t(at)];
+}
+
+Worksheet& Workbook::appendSheet(const QString& name) {
+    sheets_.push_back(std::make_unique<Worksheet>(this, name));
+    return *sheets_.back();
+}
+
+Worksheet* Workbook::copySheet(const Worksheet* source, const Worksheet* before) {
+    if (indexOf(source) < 0) return nullptr;
+    auto copy = std::make_unique<Worksheet>(*source);
+    QString name;
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        name = source->Name().left(31 - suffix.size()) + suffix;
+        if (!nameTaken(name, nullptr)) break;
+    }
+    const int at = before ? indexOf(before) : sheetCount();
+    Worksheet* raw = copy.get();
+    sheets_.insert(sheets_.begin() + (at < 0 ? sheetCount() : at), std::move(copy));
+    raw->setName(name);
+    activate(raw);
+    return raw;
+}
+
+bool Workbook::deleteSheet(const Worksheet* sheet) {
+    const int index = indexOf(sheet);
+    if (index < 0 || sheetCount() == 1) return false;
+    sheets_.erase(sheets_.begin() + index);
+    if (active_ > index || active_ >= sheetCount()) active_ = std::max(0, active_ - 1);
+    return true;
+}
+
+bool Workbook::SaveAs(const QString& path) {
+    if (!writeXlsx(*this, path)) return false;
+    fullName_ = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+// Application --------------------------------------------------------------------------------
+
+Workbook& Application::addWorkbook(const QString& templatePath) {
+    std::unique_ptr<Workbook> book = templatePath.isEmpty() ? nullptr : readXlsx(templatePath);
+    if (book) book->setFromTemplate(true);
+    else book = std::make_unique<Workbook>();
+    books_.push_back(std::move(book));
+    return *books_.back();
+}
+
+Workbook* Application::openWorkbook(const QString& path) {
+    auto book = readWorkbook(path);
+    if (!book) return nullptr;
+    books_.push_back(std::move(book));
+    return books_.back().get();
+}
+
+Workbook* Application::ActiveWorkbook() const { return books_.empty() ? nullptr : books_.back().get(); }
+
+Worksheet* Application::ActiveSheet() const {
+    Workbook* book = ActiveWorkbook();
+    return book ? book->ActiveSheet() : nullptr;
+}
+
+Worksheet* Application::Worksheets(const QString& name) const {
+    Workbook* book = ActiveWorkbook();
+    return book ? book->Worksheets(name) : nullptr;
+}
+
+excel::Range Application::Cells(int row, int column) const {
+    Worksheet* s = ActiveSheet();
+    return s ? s->Cells(row, column) : excel::Range();
+}
+
+excel::Range Application::Range(const excel::Range& first, const excel::Range& last) const {
+    Worksheet* s = ActiveSheet();
+    return s ? s->Range(first, last) : excel::Range();
+}
+
+excel::Range Application::Range(const QString& address) const {
+    Worksheet* s = ActiveSheet();
+    return s ? s->Range(address) : excel::Range();
+}
+
+excel::Range Application::Rows(int row) const { return Rows(row, row); }
+excel::Range Application::Rows(int first, int last) const {
+    Worksheet* s = ActiveSheet();
+    return s ? s->Rows(first, last) : excel::Range();
+}
+excel::Range Application::Columns(int column) const { return Columns(column, column); }
+excel::Range Application::Columns(int first, int last) const {
+    Worksheet* s = ActiveSheet();
+    return s ? s->Columns(first, last) : excel::Range();
+}
+
+excel::Range Application::Selection() const {
+    Worksheet* s = ActiveSheet();
+    return s ? excel::Range(s, s->selection()) : excel::Range();
+}
+
+}  // namespace excel

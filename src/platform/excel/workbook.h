@@ -1,0 +1,93 @@
+#pragma once
+// Workbooks and the application that holds them, shaped like the spreadsheet program that the
+// printouts drive: a workbook is made from a template or empty, sheets are added, copied,
+// renamed, selected and deleted, and every cell call of the application addresses the
+// active sheet of the active workbook.
+
+#include "platform/excel/range.h"
+#include "platform/excel/worksheet.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace excel {
+
+class Workbook {
+public:
+    // A new workbook with one empty sheet "Лист1".
+    Workbook();
+    // A workbook with no sheet, for the reader to fill.
+    static std::unique_ptr<Workbook> withoutSheets();
+
+    int sheetCount() const { return int(sheets_.size()); }
+    Worksheet* sheet(int index) const;  // 0-based
+    int indexOf(const Worksheet* sheet) const;
+    // By name, without regard to case as the spreadsheet finds sheets; nullptr when none.
+    Worksheet* Worksheets(const QString& name) const;
+    Worksheet* ActiveSheet() const;
+    void activate(Worksheet* sheet);
+
+    // Sheets.Add: a new empty sheet before the active one, named "ЛистN" with the first free
+    // N, and made active.
+    Worksheet& addSheet();
+    // A sheet appended at the end under the given name (reader, templates).
+    Worksheet& appendSheet(const QString& name);
+    // A copy placed before `before` (at the end when nullptr), named "Name (2)", made active.
+    Worksheet* copySheet(const Worksheet* source, const Worksheet* before = nullptr);
+    // The last sheet cannot go, as in the spreadsheet.
+    bool deleteSheet(const Worksheet* sheet);
+
+    // Whether the workbook was made from its template (false: an empty workbook instead).
+    bool fromTemplate() const { return fromTemplate_; }
+    void setFromTemplate(bool on) { fromTemplate_ = on; }
+    QString fullName() const { return fullName_; }
+
+    // Writes the workbook as .xlsx; false when the file cannot be written.
+    bool SaveAs(const QString& path);
+
+    bool nameTaken(const QString& name, const Worksheet* except) const;
+
+private:
+    struct NoSheets {};
+    explicit Workbook(NoSheets) {}
+    QString freeSheetName() const;
+
+    std::vector<std::unique_ptr<Worksheet>> sheets_;
+    int active_ = 0;
+    bool fromTemplate_ = false;
+    QString fullName_;
+};
+
+// The running spreadsheet program as the printouts see it.
+class Application {
+public:
+    // Workbooks.Add: the workbook made from the template file, or an empty one when the file
+    // is missing or unreadable (Workbook::fromTemplate tells which). It becomes active.
+    Workbook& addWorkbook(const QString& templatePath = QString());
+    // Workbooks.Open of a workbook for reading (.xlsx, or .xls through the old-format reader);
+    // nullptr when it cannot be read.
+    Workbook* openWorkbook(const QString& path);
+    int workbookCount() const { return int(books_.size()); }
+    Workbook* ActiveWorkbook() const;
+    Worksheet* ActiveSheet() const;
+    Worksheet* Worksheets(const QString& name) const;
+
+    excel::Range Cells(int row, int column) const;
+    excel::Range Range(const excel::Range& first, const excel::Range& last) const;
+    excel::Range Range(const QString& address) const;
+    excel::Range Rows(int row) const;
+    excel::Range Rows(int first, int last) const;
+    excel::Range Columns(int column) const;
+    excel::Range Columns(int first, int last) const;
+    excel::Range Selection() const;
+
+    bool Visible = false;
+    bool DisplayAlerts = true;
+
+private:
+    std::vector<std::unique_ptr<Workbook>> books_;
+};
+
+}  // namespace excel

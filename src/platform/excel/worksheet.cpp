@@ -1,0 +1,405 @@
+#include "platform/excel/worksheet.h"
+
+#include "platform/excel/formula.h"
+#include "platform/excel/numberformat.h"
+#include "platform/excel/textwidth.h"
+#include "platform/excel/workbook.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace excel {
+
+// One move of cells along an axis: within the band of the other axis, indexes from `pos` on
+// move by `count`; a negative count first removes the indexes pos .. pos - count - 1.
+struct Worksheet::Shift {
+    bool rows;      // true: rows move (down or up); false: columns move
+    int pos;
+    int count;
+    int bandFirst;  // the other axis: which columns move with the rows (or rows with the columns)
+    int bandLast;
+    bool whole() const { return bandFirst == 1 && bandLast == (rows ? kMaxColumns : kMaxRows); }
+};
+
+namespace {
+
+// The new first and last index of a span along the moving axis, nullopt when all of it goes.
+std::optional<std::pair<int, int>> moveSpan(int first, int last, int pos, int count) {
+    if (count >= 0) return std::make_pair(first >= pos ? first + count : first, last >= pos ? last + count : last);
+    const int n = -count;
+    const int gone = pos + n - 1;
+    if (first >= pos && last <= gone) return std::nullopt;
+    const int newFirst = first < pos ? first : (first > gone ? first - n : pos);
+    const int newLast = last < pos ? last : (last > gone ? last - n : pos - 1);
+    return std::make_pair(newFirst, newLast);
+}
+
+template <typename Map>
+void moveKeys(Map& map, int pos, int count) {
+    Map moved;
+    for (auto& [key, value] : map)
+        if (const auto span = moveSpan(key, key, pos, count)) moved.emplace(span->first, std::move(value));
+    map = std::move(moved);
+}
+
+}  // namespace
+
+Worksheet::Worksheet(Workbook* book, QString name) : book_(book), name_(std::move(name)) {}
+
+bool Worksheet::setName(const QString& name) {
+    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden)) return false;
+    if (book_ && book_->nameTaken(name, this)) return false;
+    name_ = name;
+    return true;
+}
+
+excel::Range Worksheet::Cells(int row, int column) {
+    if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return {};
+    return excel::Range(this, {row, column, row, column});
+}
+
+excel::Range Worksheet::Range(const excel::Range& first, const excel::Range& last) {
+    if (!first.isValid() || !last.isValid()) return {};
+    const Rect a = first.rect(), b = last.rect();
+    return excel::Range(this, {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
+                               std::max(a.right, b.right)});
+}
+
+excel::Range Worksheet::Range(const QString& address) {
+    const auto rect = parseAddress(address);
+    return rect ? excel::Range(this, *rect) : excel::Range();
+}
+
+excel::Range Worksheet::Rows(int row) { return Rows(row, row); }
+excel::Range Worksheet::Rows(int first, int last) {
+    if (first < 1 || last < first || last > kMaxRows) return {};
+    return excel::Range(this, {first, 1, last, kMaxColumns});
+}
+excel::Range Worksheet::Columns(int column) { return Columns(column, column); }
+excel::Range Worksheet::Columns(int first, int last) {
+    if (first < 1 || last < first || last > kMaxColumns) return {};
+    return excel::Range(this, {1, first, kMaxRows, last});
+}
+
+excel::Range Worksheet::UsedRange() {
+    if (cells_.empty()) return excel::Range(this, {1, 1, 1, 1});
+    Rect r{kMaxRows, kMaxColumns, 1, 1};
+    for (const auto& [key, cell] : cells_) {
+        r.top = std::min(r.top, key.first);
+        r.bottom = std::max(r.bottom, key.first);
+        r.left = std::min(r.left, key.second);
+        r.right = std::max(r.right, key.second);
+    }
+    return excel::Range(this, r);
+}
+
+void Worksheet::Select() {
+    if (book_) book_->activate(this);
+}
+
+bool Worksheet::Delete() { return book_ && book_->deleteSheet(this); }
+
+const Cell* Worksheet::cell(int row, int column) const {
+    const auto it = cells_.find({row, column});
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+Style Worksheet::inheritedStyle(int row, int column) const {
+    if (const auto it = rowStyles_.find(row); it != rowStyles_.end()) return it->second;
+    if (const auto it = columnStyles_.find(column); it != columnStyles_.end()) return it->second;
+    return Style{};
+}
+
+Cell& Worksheet::cellForWrite(int row, int column) {
+    const auto it = cells_.find({row, column});
+    if (it != cells_.end()) return it->second;
+    Cell fresh;
+    fresh.style = inheritedStyle(row, column);
+    return cells_.emplace(std::make_pair(row, column), std::move(fresh)).first->second;
+}
+
+Style Worksheet::styleAt(int row, int column) const {
+    const Cell* c = cell(row, column);
+    return c ? c->style : inheritedStyle(row, column);
+}
+
+QVariant Worksheet::value(int row, int column) const {
+    const Cell* c = cell(row, column);
+    if (!c) return {};
+    if (c->formula.isEmpty()) return c->value;
+    // A formula reads the cells it names; a depth guard stops a formula that names itself.
+    static int depth = 0;
+    if (depth > 64) return {};
+    ++depth;
+    const QVariant result = evaluateFormula(c->formula, [this](const QString& sheet, int r, int col) {
+        const Worksheet* target = sheet.isEmpty() || !book_ ? this : book_->Worksheets(sheet);
+        return target ? target->value(r, col) : QVariant();
+    });
+    --depth;
+    // A formula the model cannot compute shows what the file last stored for it.
+    return result.isValid() ? result : c->value;
+}
+
+QString Worksheet::text(int row, int column) const { return displayText(value(row, column), styleAt(row, column).numberFormat); }
+
+void Worksheet::setValue(int row, int column, const QVariant& value) {
+    Cell& c = cellForWrite(row, column);
+    c.formula.clear();
+    QVariant v = value;
+    if (v.typeId() == QMetaType::QString && c.style.numberFormat != u"@") v = typedValue(v.toString());
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+        v.typeId() == QMetaType::Float)
+        v = v.toDouble();
+    const bool general = c.style.numberFormat.compare(u"General", Qt::CaseInsensitive) == 0;
+    if (general && v.typeId() == QMetaType::QDate) c.style.numberFormat = kDateFormat;
+    if (general && v.typeId() == QMetaType::QDateTime) c.style.numberFormat = kDateTimeFormat;
+    c.value = v;
+}
+
+void Worksheet::setFormula(int row, int column, const QString& a1) {
+    const QString text = a1.trimmed();
+    if (text.isEmpty() || text == u"=") {
+        clearContents({row, column, row, column});
+        return;
+    }
+    if (!text.startsWith(u'=')) {
+        setValue(row, column, text);
+        return;
+    }
+    Cell& c = cellForWrite(row, column);
+    c.value = QVariant();  // also the stored result of a formula read from a file
+    c.formula = text;
+}
+
+void Worksheet::clearContents(const Rect& area) {
+    for (auto& [key, cell] : cells_)
+        if (area.contains(key.first, key.second)) {
+            cell.value = QVariant();
+            cell.formula.clear();
+        }
+}
+
+void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
+    const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
+    const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
+    if (!wholeRows && !wholeColumns) {
+        for (int r = area.top; r <= area.bottom; ++r)
+            for (int c = area.left; c <= area.right; ++c) change(cellForWrite(r, c).style);
+        return;
+    }
+    if (wholeRows)
+        for (int r = area.top; r <= area.bottom; ++r) {
+            auto [it, added] = rowStyles_.try_emplace(r, Style{});
+            change(it->second);
+        }
+    else
+        for (int c = area.left; c <= area.right; ++c) {
+            auto [it, added] = columnStyles_.try_emplace(c, Style{});
+            change(it->second);
+        }
+    for (auto& [key, cell] : cells_)
+        if (area.contains(key.first, key.second)) change(cell.style);
+}
+
+std::optional<double> Worksheet::rowHeight(int row) const {
+    const auto it = rowHeights_.find(row);
+    return it == rowHeights_.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+std::optional<double> Worksheet::columnWidth(int column) const {
+    const auto it = columnWidths_.find(column);
+    return it == columnWidths_.end() ? std::nullopt : std::optional<double>(it->second);
+}
+
+void Worksheet::setRowHeight(int row, double points) {
+    if (points >= 0 && points <= 409.5) rowHeights_[row] = points;
+}
+
+void Worksheet::setColumnWidth(int column, double width) {
+    if (width >= 0 && width <= 255) columnWidths_[column] = width;
+}
+
+void Worksheet::autoFitColumn(int column) {
+    double widest = 0;
+    bool any = false;
+    for (const auto& [key, cell] : cells_) {
+        if (key.second != column || !cell.hasContent()) continue;
+        if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
+        widest = std::max(widest, textWidthInCharacters(text(key.first, key.second), cell.style.font));
+        any = true;
+    }
+    if (any) columnWidths_[column] = std::min(255.0, widest);
+    else columnWidths_.erase(column);
+}
+
+void Worksheet::merge(const Rect& area) {
+    unmerge(area);
+    if (area.singleCell()) return;
+    for (auto& [key, cell] : cells_)
+        if (area.contains(key.first, key.second) && key != std::make_pair(area.top, area.left)) {
+            cell.value = QVariant();
+            cell.formula.clear();
+        }
+    merges_.push_back(area);
+}
+
+void Worksheet::unmerge(const Rect& area) {
+    std::erase_if(merges_, [&](const Rect& m) { return m.intersects(area); });
+}
+
+std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
+    for (const Rect& m : merges_)
+        if (m.contains(row, column)) return m;
+    return std::nullopt;
+}
+
+void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move) {
+    for (auto& [key, cell] : cells_) {
+        if (cell.formula.isEmpty()) continue;
+        cell.formula = mapFormulaReferences(cell.formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
+            const bool here = ref.sheet.isEmpty() ? this == &sheet : ref.sheet.compare(sheet.Name(), Qt::CaseInsensitive) == 0;
+            return here ? move(ref.rect) : std::optional<Rect>(ref.rect);
+        });
+    }
+}
+
+void Worksheet::shift(const Shift& s) {
+    // The block moves when it lies within the band; one that sticks out stays where it is.
+    auto moveRect = [&s](const Rect& r) -> std::optional<Rect> {
+        const int across0 = s.rows ? r.left : r.top, across1 = s.rows ? r.right : r.bottom;
+        if (across0 < s.bandFirst || across1 > s.bandLast) return r;
+        const auto span = s.rows ? moveSpan(r.top, r.bottom, s.pos, s.count) : moveSpan(r.left, r.right, s.pos, s.count);
+        if (!span) return std::nullopt;
+        Rect moved = r;
+        (s.rows ? moved.top : moved.left) = span->first;
+        (s.rows ? moved.bottom : moved.right) = span->second;
+        return moved;
+    };
+
+    std::map<std::pair<int, int>, Cell> moved;
+    for (auto& [key, cell] : cells_) {
+        if (const auto r = moveRect({key.first, key.second, key.first, key.second}))
+            moved.emplace(std::make_pair(r->top, r->left), std::move(cell));
+    }
+    cells_ = std::move(moved);
+
+    std::vector<Rect> merges;
+    for (const Rect& m : merges_)
+        if (const auto r = moveRect(m); r && !r->singleCell()) merges.push_back(*r);
+    merges_ = std::move(merges);
+
+    if (s.whole()) {
+        if (s.rows) {
+            moveKeys(rowHeights_, s.pos, s.count);
+            moveKeys(rowStyles_, s.pos, s.count);
+            if (pageSetup_.printTitleRows) {
+                const auto span = moveSpan(pageSetup_.printTitleRows->first, pageSetup_.printTitleRows->second, s.pos, s.count);
+                pageSetup_.printTitleRows = span;
+            }
+        } else {
+            moveKeys(columnWidths_, s.pos, s.count);
+            moveKeys(columnStyles_, s.pos, s.count);
+        }
+    }
+    if (pageSetup_.printArea) pageSetup_.printArea = moveRect(*pageSetup_.printArea);
+    if (const auto sel = moveRect(selection_)) selection_ = *sel;
+
+    if (book_) {
+        for (int i = 0; i < book_->sheetCount(); ++i) book_->sheet(i)->remapFormulas(*this, moveRect);
+    } else {
+        remapFormulas(*this, moveRect);
+    }
+}
+
+void Worksheet::copyFormatIntoInserted(const Shift& s) {
+    // New cells take the format of the row above (or the column to the left), as inserted
+    // rows do in the spreadsheet; merges and values are not copied.
+    if (s.pos <= 1) return;
+    const int from = s.pos - 1;
+    if (s.whole()) {
+        auto& heights = s.rows ? rowHeights_ : columnWidths_;
+        auto& styles = s.rows ? rowStyles_ : columnStyles_;
+        for (int i = s.pos; i < s.pos + s.count; ++i) {
+            if (const auto h = heights.find(from); h != heights.end()) heights[i] = h->second;
+            if (const auto st = styles.find(from); st != styles.end()) styles[i] = st->second;
+        }
+    }
+    std::vector<std::pair<int, Style>> source;
+    for (const auto& [key, cell] : cells_) {
+        const int along = s.rows ? key.first : key.second, across = s.rows ? key.second : key.first;
+        if (along == from && across >= s.bandFirst && across <= s.bandLast && !(cell.style == Style{}))
+            source.emplace_back(across, cell.style);
+    }
+    for (int i = s.pos; i < s.pos + s.count; ++i)
+        for (const auto& [across, style] : source) (s.rows ? cellForWrite(i, across) : cellForWrite(across, i)).style = style;
+}
+
+void Worksheet::insertRows(int row, int count) { insertCells({row, 1, row + count - 1, kMaxColumns}, true); }
+void Worksheet::insertColumns(int column, int count) { insertCells({1, column, kMaxRows, column + count - 1}, false); }
+void Worksheet::deleteRows(int row, int count) { deleteCells({row, 1, row + count - 1, kMaxColumns}, true); }
+void Worksheet::deleteColumns(int column, int count) { deleteCells({1, column, kMaxRows, column + count - 1}, false); }
+
+void Worksheet::insertCells(const Rect& area, bool shiftDown) {
+    const Shift s = shiftDown ? Shift{true, area.top, area.rows(), area.left, area.right}
+                              : Shift{false, area.left, area.columns(), area.top, area.bottom};
+    shift(s);
+    copyFormatIntoInserted(s);
+}
+
+void Worksheet::deleteCells(const Rect& area, bool shiftUp) {
+    shift(shiftUp ? Shift{true, area.top, -area.rows(), area.left, area.right}
+                  : Shift{false, area.left, -area.columns(), area.top, area.bottom});
+}
+
+CopiedBlock Worksheet::copy(const Rect& area) const {
+    CopiedBlock block;
+    block.source = area;
+    block.wholeRows = area.left == 1 && area.right == kMaxColumns;
+    block.wholeColumns = area.top == 1 && area.bottom == kMaxRows;
+    for (const auto& [key, cell] : cells_)
+        if (area.contains(key.first, key.second))
+            block.cells.emplace(std::make_pair(key.first - area.top, key.second - area.left), cell);
+    for (const Rect& m : merges_)
+        if (area.containsRect(m))
+            block.merges.push_back({m.top - area.top, m.left - area.left, m.bottom - area.top, m.right - area.left});
+    if (block.wholeRows)
+        for (const auto& [row, h] : rowHeights_)
+            if (row >= area.top && row <= area.bottom) block.rowHeights[row - area.top] = h;
+    if (block.wholeColumns)
+        for (const auto& [column, w] : columnWidths_)
+            if (column >= area.left && column <= area.right) block.columnWidths[column - area.left] = w;
+    return block;
+}
+
+void Worksheet::paste(const CopiedBlock& block, int row, int column) {
+    if (block.wholeRows) column = 1;
+    if (block.wholeColumns) row = 1;
+    const int dr = row - block.source.top, dc = column - block.source.left;
+    const Rect target{row, column, std::min(kMaxRows, row + block.source.rows() - 1),
+                      std::min(kMaxColumns, column + block.source.columns() - 1)};
+    std::erase_if(cells_, [&](const auto& entry) { return target.contains(entry.first.first, entry.first.second); });
+    unmerge(target);
+    for (const auto& [offset, source] : block.cells) {
+        Cell c = source;
+        if (!c.formula.isEmpty())  // relative references move with the paste, as the spreadsheet does
+            c.formula = mapFormulaReferences(c.formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
+                Rect r = ref.rect;
+                if (!ref.absolute[0]) r.top += dr;
+                if (!ref.absolute[1]) r.left += dc;
+                if (!ref.absolute[2]) r.bottom += dr;
+                if (!ref.absolute[3]) r.right += dc;
+                if (r.top < 1 || r.left < 1 || r.bottom > kMaxRows || r.right > kMaxColumns) return std::nullopt;
+                return r;
+            });
+        cells_[{row + offset.first, column + offset.second}] = std::move(c);
+    }
+    for (const Rect& m : block.merges)
+        merges_.push_back({m.top + row, m.left + column, m.bottom + row, m.right + column});
+    for (const auto& [offset, h] : block.rowHeights) rowHeights_[row + offset] = h;
+    for (const auto& [offset, w] : block.columnWidths) columnWidths_[column + offset] = w;
+}
+
+}  // namespace excel

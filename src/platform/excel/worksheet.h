@@ -1,0 +1,146 @@
+#pragma once
+// One worksheet of the workbook model: cells with values, formulas and formats, merged
+// areas, row heights and column widths, page set-up and the selection. Rows and columns are
+// 1-based, row first. Printouts reach it through Range (range.h).
+
+#include "platform/excel/address.h"
+#include "platform/excel/range.h"
+#include "platform/excel/style.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace excel {
+
+class Workbook;
+
+struct Cell {
+    QVariant value;   // a null variant when the cell holds nothing
+    QString formula;  // A1 formula with its leading "=", empty when none
+    Style style;
+    bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
+};
+
+// The page set-up a template holds; the printouts carry it from template to document.
+struct PageSetup {
+    int orientation = xlPortrait;
+    int paperSize = 9;  // A4
+    double leftMargin = 0.7, rightMargin = 0.7, topMargin = 0.75, bottomMargin = 0.75;  // inches
+    int zoom = 100;
+    bool fitToPage = false;  // when set, fitToPagesWide/Tall rule, 0 meaning as many as needed
+    int fitToPagesWide = 1, fitToPagesTall = 0;
+    std::optional<Rect> printArea;
+    std::optional<std::pair<int, int>> printTitleRows;  // first and last row repeated on each page
+    bool operator==(const PageSetup&) const = default;
+};
+
+// Rows and columns copied for a later paste: what Copy holds until PasteSpecial.
+struct CopiedBlock {
+    Rect source;
+    bool wholeRows = false, wholeColumns = false;
+    std::map<std::pair<int, int>, Cell> cells;  // by offset from the source's top-left
+    std::vector<Rect> merges;                    // offsets, likewise
+    std::map<int, double> rowHeights, columnWidths;
+};
+
+class Worksheet {
+public:
+    static constexpr double kDefaultRowHeight = 15.0;
+    static constexpr double kDefaultColumnWidth = 8.43;
+
+    Worksheet(Workbook* book, QString name);
+
+    // Spreadsheet-style access.
+    QString Name() const { return name_; }
+    // A new name must be 1..31 characters without : \ / ? * [ ] and not another sheet's name.
+    bool setName(const QString& name);
+    excel::Range Cells(int row, int column);
+    excel::Range Range(const excel::Range& first, const excel::Range& last);
+    excel::Range Range(const QString& address);
+    excel::Range Rows(int row);
+    excel::Range Rows(int first, int last);
+    excel::Range Columns(int column);
+    excel::Range Columns(int first, int last);
+    excel::Range UsedRange();
+    void Select();
+    bool Delete();
+    Workbook* Parent() const { return book_; }
+
+    // The model underneath.
+    const std::map<std::pair<int, int>, Cell>& cells() const { return cells_; }
+    const Cell* cell(int row, int column) const;
+    Cell& cellForWrite(int row, int column);
+    Style styleAt(int row, int column) const;
+    // The value the cell shows: its formula computed, else its value.
+    QVariant value(int row, int column) const;
+    QString text(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+    void setFormula(int row, int column, const QString& a1);
+    void clearContents(const Rect& area);
+    // Applies a change of format to every cell of the block; whole rows and columns keep it
+    // as their own format too, so that cells written there later take it.
+    void applyStyle(const Rect& area, const std::function<void(Style&)>& change);
+
+    std::optional<double> rowHeight(int row) const;
+    std::optional<double> columnWidth(int column) const;
+    void setRowHeight(int row, double points);
+    void setColumnWidth(int column, double width);
+    const std::map<int, double>& rowHeights() const { return rowHeights_; }
+    const std::map<int, double>& columnWidths() const { return columnWidths_; }
+    const std::map<int, Style>& rowStyles() const { return rowStyles_; }
+    const std::map<int, Style>& columnStyles() const { return columnStyles_; }
+    void setRowStyle(int row, const Style& style) { rowStyles_[row] = style; }
+    void setColumnStyle(int column, const Style& style) { columnStyles_[column] = style; }
+    // Widest text of the column measured with the cell fonts (merged cells left out).
+    void autoFitColumn(int column);
+
+    const std::vector<Rect>& merges() const { return merges_; }
+    // Merging drops the areas it overlaps and the values of all but the top-left cell.
+    void merge(const Rect& area);
+    void unmerge(const Rect& area);
+    std::optional<Rect> mergeAt(int row, int column) const;
+
+    PageSetup& pageSetup() { return pageSetup_; }
+    const PageSetup& pageSetup() const { return pageSetup_; }
+    const Rect& selection() const { return selection_; }
+    void setSelection(const Rect& area) { selection_ = area; }
+
+    // Whole rows or columns, or cells shifted down or right within a block, as the
+    // spreadsheet moves them: values, formats, merges, heights and every formula reference
+    // to the moved cells go along.
+    void insertRows(int row, int count);
+    void insertColumns(int column, int count);
+    void insertCells(const Rect& area, bool shiftDown);
+    void deleteRows(int row, int count);
+    void deleteColumns(int column, int count);
+    void deleteCells(const Rect& area, bool shiftUp);
+
+    CopiedBlock copy(const Rect& area) const;
+    void paste(const CopiedBlock& block, int row, int column);
+
+    // Adjusts the references of this sheet's formulas that point at `sheet`.
+    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move);
+
+private:
+    struct Shift;
+    void shift(const Shift& s);
+    void copyFormatIntoInserted(const Shift& s);
+    Style inheritedStyle(int row, int column) const;
+
+    Workbook* book_;
+    QString name_;
+    std::map<std::pair<int, int>, Cell> cells_;
+    std::map<int, double> rowHeights_, columnWidths_;
+    std::map<int, Style> rowStyles_, columnStyles_;
+    std::vector<Rect> merges_;
+    PageSetup pageSetup_;
+    Rect selection_;
+};
+
+}  // namespace excel

@@ -1,0 +1,213 @@
+// The .xlsx writer: the workbook model handed to libxlsxwriter.
+
+#include "platform/excel/numberformat.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/workbookfile.h"
+
+#include <xlsxwriter.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace excel {
+namespace {
+
+lxw_color_t lxwColor(int colorIndex) {
+    const std::uint32_t rgb = paletteColor(colorIndex);
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
+uint8_t horizontal(int alignment) {
+    switch (alignment) {
+        case xlLeft: return LXW_ALIGN_LEFT;
+        case xlCenter: return LXW_ALIGN_CENTER;
+        case xlRight: return LXW_ALIGN_RIGHT;
+        case xlJustify: return LXW_ALIGN_JUSTIFY;
+        default: return LXW_ALIGN_NONE;
+    }
+}
+
+uint8_t vertical(int alignment) {
+    switch (alignment) {
+        case xlTop: return LXW_ALIGN_VERTICAL_TOP;
+        case xlCenter: return LXW_ALIGN_VERTICAL_CENTER;
+        case xlJustify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+        default: return LXW_ALIGN_NONE;
+    }
+}
+
+QString styleKey(const Style& s) {
+    QString key = s.numberFormat + u'|' + s.font.name;
+    for (double v : {s.font.size, double(s.font.bold), double(s.font.italic), double(s.font.underline),
+                     double(s.font.colorIndex), double(s.horizontalAlignment), double(s.verticalAlignment),
+                     double(s.orientation), double(s.wrapText), double(s.fillColorIndex)})
+        key += u'|' + QString::number(v);
+    for (const Border& b : s.borders) key += QStringLiteral("|%1,%2").arg(borderCode(b)).arg(b.colorIndex);
+    return key;
+}
+
+// One libxlsxwriter format per distinct style; the default style writes no format.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* book) : book_(book) {}
+
+    lxw_format* get(const Style& s) {
+        if (s == Style{}) return nullptr;
+        const QString key = styleKey(s);
+        if (auto it = formats_.find(key); it != formats_.end()) return it.value();
+        lxw_format* f = workbook_add_format(book_);
+        fill(f, s);
+        formats_.insert(key, f);
+        return f;
+    }
+
+private:
+    void fill(lxw_format* f, const Style& s) {
+        if (s.numberFormat.compare(u"General", Qt::CaseInsensitive) != 0)
+            format_set_num_format(f, keep(s.numberFormat));
+        format_set_font_name(f, keep(s.font.name));
+        format_set_font_size(f, s.font.size);
+        if (s.font.bold) format_set_bold(f);
+        if (s.font.italic) format_set_italic(f);
+        if (s.font.underline == xlUnderlineStyleSingle) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (s.font.underline == xlUnderlineStyleDouble) format_set_underline(f, LXW_UNDERLINE_DOUBLE);
+        if (s.font.colorIndex != xlAutomatic) format_set_font_color(f, lxwColor(s.font.colorIndex));
+        if (const uint8_t h = horizontal(s.horizontalAlignment)) format_set_align(f, h);
+        if (const uint8_t v = vertical(s.verticalAlignment)) format_set_align(f, v);
+        if (s.orientation != 0) format_set_rotation(f, int16_t(s.orientation));
+        if (s.wrapText) format_set_text_wrap(f);
+        if (s.fillColorIndex != xlNone && s.fillColorIndex != xlAutomatic) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, lxwColor(s.fillColorIndex));
+        }
+        using Setter = void (*)(lxw_format*, uint8_t);
+        using ColorSetter = void (*)(lxw_format*, lxw_color_t);
+        const std::array<std::pair<Setter, ColorSetter>, 4> sides = {{
+            {format_set_left, format_set_left_color},
+            {format_set_top, format_set_top_color},
+            {format_set_bottom, format_set_bottom_color},
+            {format_set_right, format_set_right_color},
+        }};
+        for (int side = SideLeft; side <= SideRight; ++side) {
+            const Border& b = s.borders[std::size_t(side)];
+            if (!b.drawn()) continue;
+            sides[std::size_t(side)].first(f, uint8_t(borderCode(b)));
+            if (b.colorIndex != xlAutomatic) sides[std::size_t(side)].second(f, lxwColor(b.colorIndex));
+        }
+        // The file keeps one line for both diagonals.
+        const Border& down = s.borders[SideDiagonalDown];
+        const Border& up = s.borders[SideDiagonalUp];
+        if (down.drawn() || up.drawn()) {
+            const Border& line = down.drawn() ? down : up;
+            format_set_diag_type(f, down.drawn() && up.drawn() ? LXW_DIAGONAL_BORDER_UP_DOWN
+                                    : down.drawn()             ? LXW_DIAGONAL_BORDER_DOWN
+                                                               : LXW_DIAGONAL_BORDER_UP);
+            format_set_diag_border(f, uint8_t(borderCode(line)));
+            if (line.colorIndex != xlAutomatic) format_set_diag_color(f, lxwColor(line.colorIndex));
+        }
+    }
+
+    // libxlsxwriter copies format strings, but keeping them alive costs nothing.
+    const char* keep(const QString& text) {
+        texts_.push_back(text.toUtf8());
+        return texts_.back().constData();
+    }
+
+    lxw_workbook* book_;
+    QHash<QString, lxw_format*> formats_;
+    std::vector<QByteArray> texts_;
+};
+
+void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, const Cell& cell, lxw_format* format) {
+    const lxw_row_t r = lxw_row_t(row - 1);
+    const lxw_col_t c = lxw_col_t(column - 1);
+    if (!cell.formula.isEmpty()) {
+        const QByteArray formula = cell.formula.toUtf8();
+        const QVariant result = sheet.value(row, column);
+        if (result.typeId() == QMetaType::QString)
+            worksheet_write_formula_str(ws, r, c, formula.constData(), format, result.toString().toUtf8().constData());
+        else
+            worksheet_write_formula_num(ws, r, c, formula.constData(), format, result.isNull() ? 0.0 : toSerial(result));
+        return;
+    }
+    const QVariant& v = cell.value;
+    if (v.isNull() || !v.isValid()) {
+        worksheet_write_blank(ws, r, c, format);
+    } else if (v.typeId() == QMetaType::QString) {
+        worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), format);
+    } else if (v.typeId() == QMetaType::Bool) {
+        worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, format);
+    } else {
+        worksheet_write_number(ws, r, c, toSerial(v), format);
+    }
+}
+
+void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
+    if (p.orientation == xlLandscape) worksheet_set_landscape(ws);
+    else worksheet_set_portrait(ws);
+    worksheet_set_paper(ws, uint8_t(p.paperSize));
+    worksheet_set_margins(ws, p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin);
+    if (p.fitToPage) worksheet_fit_to_pages(ws, uint16_t(p.fitToPagesWide), uint16_t(p.fitToPagesTall));
+    else if (p.zoom != 100) worksheet_set_print_scale(ws, uint16_t(p.zoom));
+    if (p.printArea)
+        worksheet_print_area(ws, lxw_row_t(p.printArea->top - 1), lxw_col_t(p.printArea->left - 1),
+                             lxw_row_t(p.printArea->bottom - 1), lxw_col_t(p.printArea->right - 1));
+    if (p.printTitleRows)
+        worksheet_repeat_rows(ws, lxw_row_t(p.printTitleRows->first - 1), lxw_row_t(p.printTitleRows->second - 1));
+}
+
+void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats) {
+    for (const Rect& m : sheet.merges()) {
+        worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1),
+                              lxw_col_t(m.right - 1), "", formats.get(sheet.styleAt(m.top, m.left)));
+    }
+    QSet<int> rows, columns;
+    for (const auto& [row, h] : sheet.rowHeights()) rows.insert(row);
+    for (const auto& [row, s] : sheet.rowStyles()) rows.insert(row);
+    for (const auto& [column, w] : sheet.columnWidths()) columns.insert(column);
+    for (const auto& [column, s] : sheet.columnStyles()) columns.insert(column);
+    for (int row : rows) {
+        const auto style = sheet.rowStyles().find(row);
+        worksheet_set_row(ws, lxw_row_t(row - 1), sheet.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT),
+                          style == sheet.rowStyles().end() ? nullptr : formats.get(style->second));
+    }
+    for (int column : columns) {
+        const auto style = sheet.columnStyles().find(column);
+        worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1),
+                             sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
+                             style == sheet.columnStyles().end() ? nullptr : formats.get(style->second));
+    }
+    for (const auto& [key, cell] : sheet.cells()) writeCell(ws, sheet, key.first, key.second, cell, formats.get(cell.style));
+    writePageSetup(ws, sheet.pageSetup());
+    const Rect& sel = sheet.selection();
+    if (!(sel == Rect{}))
+        worksheet_set_selection(ws, lxw_row_t(sel.top - 1), lxw_col_t(sel.left - 1), lxw_row_t(sel.bottom - 1),
+                                lxw_col_t(sel.right - 1));
+}
+
+}  // namespace
+
+bool writeXlsx(const Workbook& book, const QString& path) {
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists()) return false;
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) return false;
+    Formats formats(wb);
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const Worksheet& sheet = *book.sheet(i);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().toUtf8().constData());
+        if (!ws) {
+            workbook_close(wb);
+            return false;
+        }
+        writeSheet(ws, sheet, formats);
+        if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+}  // namespace excel

@@ -1,0 +1,34 @@
+#pragma once
+// The program folder and the folders the program keeps beside its executable.
+//
+// The program folder is the folder of the executable; tests point it at a temporary folder
+// with setProgramFolder, so that nothing a test writes lands next to the build.
+
+#include <QString>
+
+namespace files {
+
+QString programFolder();
+// An empty path goes back to the folder of the executable.
+void setProgramFolder(const QString& folder);
+
+// "Шаблоны": the workbook and document templates the build lays beside the executable.
+QString templatesFolder();
+// "Документы": printed documents; made on first use. When it cannot be made, the program
+// folder itself, as the printouts always did without that folder.
+QString documentsFolder();
+// "Tempp": the work folder for unpacked packages; made on first use.
+QString tempFolder();
+
+// The first free name in folder by the printouts' rule: base + ext, then base + " (1)" + ext,
+// base + " (2)" + ext and so on. Returns the full path; an existing file is never chosen.
+QString freeFilePath(const QString& folder, const QString& base, const QString& ext);
+
+// Opening a saved file with the desktop's program for its kind. Off until the program turns
+// it on at start, so that no test ever starts another program.
+void setDesktopOpeningEnabled(bool enabled);
+bool desktopOpeningEnabled();
+// Returns whether the file was handed to the desktop.
+bool openWithDesktop(const QString& path);
+
+}  // namespace files

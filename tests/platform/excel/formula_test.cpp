@@ -1,0 +1,103 @@
+// Local R1C1 formulas translated once into A1, and kept right when rows and columns move.
+#include "platform/excel/formula.h"
+#include "platform/excel/workbook.h"
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+struct Translation {
+    const char* local;
+    int row, column;
+    const char* a1;
+};
+
+TEST(Formula, LocalR1C1BecomesA1) {
+    const Translation cases[] = {
+        {"=СУММ(R9C13;R10C13)", 11, 13, "=SUM(M9,M10)"},
+        {"=сумм(R7C9:R12C10)", 13, 9, "=SUM(I7:J12)"},
+        {"=R26C9 +R26C11 ", 26, 20, "=I26 +K26"},
+        {"=СУММ(R28C17+R28C18)", 28, 19, "=SUM(Q28+R28)"},
+        {"=(R26C40*R26C31)/0,5", 26, 19, "=(AN26*AE26)/0.5"},
+        {"=R[-1]C+R1C[2]", 5, 3, "=C4+E1"},
+        {"=\"R1C1;\"&R2C2", 1, 1, "=\"R1C1;\"&B2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localFormulaToA1(QString::fromUtf8(c.local), c.row, c.column), QString::fromUtf8(c.a1)) << c.local;
+}
+
+class SummedRange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int r = 9; r <= 12; ++r) sheet.Cells(r, 13).setValue(r);  // 9 + 10 + 11 + 12 = 42
+        sheet.Cells(14, 13).setFormulaLocal(QStringLiteral("=СУММ(R9C13:R12C13)"));
+        sheet.Cells(15, 13).setFormulaLocal(QStringLiteral("=R9C13+R12C13"));
+    }
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+};
+
+TEST_F(SummedRange, ComputesAndShowsTheSum) {
+    EXPECT_EQ(sheet.Cells(14, 13).Formula(), QStringLiteral("=SUM(M9:M12)"));
+    EXPECT_DOUBLE_EQ(sheet.Cells(14, 13).Value().toDouble(), 42);
+    EXPECT_EQ(sheet.Cells(15, 13).Text(), QStringLiteral("21"));
+}
+
+TEST_F(SummedRange, RowsInsertedAboveMoveTheReferences) {
+    sheet.Rows(2, 3).Insert();
+    EXPECT_EQ(sheet.Cells(16, 13).Formula(), QStringLiteral("=SUM(M11:M14)"));
+    EXPECT_EQ(sheet.Cells(17, 13).Formula(), QStringLiteral("=M11+M14"));
+    EXPECT_DOUBLE_EQ(sheet.Cells(16, 13).Value().toDouble(), 42);
+}
+
+TEST_F(SummedRange, RowInsertedInsideWidensTheSum) {
+    sheet.Rows(11).Insert();
+    sheet.Cells(11, 13).setValue(100);
+    EXPECT_EQ(sheet.Cells(15, 13).Formula(), QStringLiteral("=SUM(M9:M13)"));
+    EXPECT_DOUBLE_EQ(sheet.Cells(15, 13).Value().toDouble(), 142);
+    // A row inserted at the first summed row moves the whole range, as the spreadsheet does.
+    sheet.Rows(9).Insert();
+    EXPECT_EQ(sheet.Cells(16, 13).Formula(), QStringLiteral("=SUM(M10:M14)"));
+}
+
+TEST_F(SummedRange, DeletedRowsShrinkTheSumAndLostCellsBecomeRefErrors) {
+    sheet.Rows(10, 11).Delete();  // 10 and 11 go: 9 + 12 remain
+    EXPECT_EQ(sheet.Cells(12, 13).Formula(), QStringLiteral("=SUM(M9:M10)"));
+    EXPECT_DOUBLE_EQ(sheet.Cells(12, 13).Value().toDouble(), 21);
+    sheet.Rows(9).Delete();
+    EXPECT_EQ(sheet.Cells(12, 13).Formula(), QStringLiteral("=#REF!+M9"));
+    EXPECT_FALSE(sheet.Cells(12, 13).Value().isValid());
+    sheet.Rows(1, 8).Delete();
+    EXPECT_EQ(sheet.Cells(3, 13).Formula(), QStringLiteral("=SUM(M1)"));
+}
+
+TEST_F(SummedRange, ColumnsAndOtherSheetsFollow) {
+    Worksheet& other = book.addSheet();
+    other.Cells(1, 1).setFormula(QStringLiteral("=Лист1!M9*2"));
+    sheet.Columns(2).Insert();
+    EXPECT_EQ(sheet.Cells(14, 14).Formula(), QStringLiteral("=SUM(N9:N12)"));
+    EXPECT_EQ(other.Cells(1, 1).Formula(), QStringLiteral("=Лист1!N9*2"));
+    EXPECT_DOUBLE_EQ(other.Cells(1, 1).Value().toDouble(), 18);
+}
+
+TEST_F(SummedRange, CellsInsertedToTheRightMoveOnlyTheirRows) {
+    sheet.Cells(1, 13).setValue(7);
+    sheet.Cells(20, 1).setFormula(QStringLiteral("=M1+M9"));
+    sheet.Range(sheet.Cells(1, 10), sheet.Cells(8, 10)).Insert();  // taller than wide: shifts right
+    EXPECT_DOUBLE_EQ(sheet.Cells(1, 14).Value().toDouble(), 7);
+    EXPECT_EQ(sheet.Cells(20, 1).Formula(), QStringLiteral("=N1+M9"));
+    EXPECT_EQ(sheet.Cells(14, 13).Formula(), QStringLiteral("=SUM(M9:M12)"));
+}
+
+TEST(Formula, EmptyLocalFormulaEmptiesTheCell) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    sheet.Cells(1, 1).setValue(5);
+    sheet.Cells(1, 1).setFormulaLocal(QStringLiteral(""));
+    EXPECT_FALSE(sheet.Cells(1, 1).Value().isValid());
+    EXPECT_TRUE(sheet.Cells(1, 1).Formula().isEmpty());
+}
+
+}  // namespace

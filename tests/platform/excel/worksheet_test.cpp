@@ -1,0 +1,158 @@
+// The sheet model as the printouts drive it: values, display, merges under insertion,
+// copy and paste between sheets, sheets of a workbook.
+#include "platform/excel/numberformat.h"
+#include "platform/excel/workbook.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+TEST(Values, TypedTextIsReadAsTheRussianSpreadsheetReadsIt) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("45,50"));
+    s.Cells(2, 1).setValue(QStringLiteral("05.03.2024"));
+    s.Cells(3, 1).setNumberFormat(QStringLiteral("@"));
+    s.Cells(3, 1).setValue(QStringLiteral("009"));
+    s.Cells(4, 1).setValue(QStringLiteral("12/А"));
+    EXPECT_EQ(s.Cells(1, 1).Value(), QVariant(45.5));
+    EXPECT_EQ(s.Cells(1, 1).Text(), QStringLiteral("45,5"));
+    EXPECT_EQ(s.Cells(2, 1).Value(), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(s.Cells(2, 1).Text(), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(s.Cells(3, 1).Value(), QVariant(QStringLiteral("009")));
+    EXPECT_EQ(s.Cells(4, 1).Text(), QStringLiteral("12/А"));
+}
+
+TEST(Values, DisplayFollowsTheNumberFormat) {
+    struct Case {
+        double value;
+        const char* format;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1234.567, "General", "1234,567"}, {1234.567, "0.00", "1234,57"},  {1234.5, "#,##0.00", "1\u00a0234,50"},
+        {0.5, "#0.", "1"},                  {-2.25, "0.0", "-2,3"},          {0.125, "0%", "13%"},
+        {45356, "dd.mm.yyyy", "05.03.2024"}, {2.0 / 3, "General", "0,6666666667"}, {3, "0.000", "3,000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(displayText(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown)) << c.format;
+}
+
+TEST(Merges, RowInsertedInsideAMergedBlockWidensItAndBelowMovesIt) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Range(s.Cells(3, 2), s.Cells(5, 4)).Merge();
+    s.Range(s.Cells(8, 1), s.Cells(8, 3)).Merge();
+    s.Cells(3, 2).setValue(QStringLiteral("Блок"));
+    s.Rows(4).Insert();  // inside the block
+    EXPECT_EQ(s.merges(), (std::vector<Rect>{{3, 2, 6, 4}, {9, 1, 9, 3}}));
+    s.Rows(7).Insert();  // between the blocks: only the lower one moves
+    EXPECT_EQ(s.merges(), (std::vector<Rect>{{3, 2, 6, 4}, {10, 1, 10, 3}}));
+    EXPECT_TRUE(s.Cells(5, 3).MergeCells());
+    EXPECT_EQ(s.Cells(5, 3).MergeArea().Address(), QStringLiteral("B3:D6"));
+    s.Rows(3).Insert();  // at the first row of the block: it moves whole
+    EXPECT_EQ(s.merges().front(), (Rect{4, 2, 7, 4}));
+    EXPECT_EQ(s.Cells(4, 2).Value(), QVariant(QStringLiteral("Блок")));
+    s.Rows(5, 7).Delete();  // one row of the block is left, still merged across
+    EXPECT_EQ(s.merges(), (std::vector<Rect>{{4, 2, 4, 4}, {8, 1, 8, 3}}));
+    s.Rows(4).Delete();  // the whole block goes
+    EXPECT_EQ(s.merges(), (std::vector<Rect>{{7, 1, 7, 3}}));
+}
+
+TEST(Insert, NewRowTakesTheFormatOfTheRowAbove) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(34, 2).Font().setBold(true);
+    s.Rows(34).setRowHeight(30);
+    s.Cells(35, 2).setValue(QStringLiteral("Итого"));
+    s.Cells(35, 2).Select();
+    book.ActiveSheet()->Rows(35).Insert();
+    EXPECT_TRUE(s.Cells(35, 2).Font().Bold());
+    EXPECT_DOUBLE_EQ(s.Rows(35).RowHeight(), 30);
+    EXPECT_TRUE(s.Cells(35, 2).Value().isNull());
+    EXPECT_EQ(s.Cells(36, 2).Value(), QVariant(QStringLiteral("Итого")));
+    EXPECT_EQ(s.selection(), (Rect{36, 2, 36, 2}));
+}
+
+TEST(CopyPaste, RowsCarryValuesFormulasStylesMergesAndHeights) {
+    Application app;
+    Workbook& book = app.addWorkbook();
+    Worksheet& first = *book.ActiveSheet();
+    Worksheet& second = book.addSheet();
+    second.setName(QStringLiteral("Лист2"));
+    first.Cells(3, 1).setValue(2);
+    first.Cells(4, 1).setValue(3);
+    first.Cells(4, 2).setFormulaLocal(QStringLiteral("=R3C1*R4C1"));
+    first.Range(first.Cells(3, 3), first.Cells(4, 5)).Merge();
+    first.Cells(3, 3).setValue(QStringLiteral("Шапка"));
+    first.Cells(3, 3).Font().setItalic(true);
+    first.Rows(4).setRowHeight(40);
+
+    first.Select();
+    app.Range(app.Rows(3), app.Rows(4)).Copy();
+    app.Worksheets(QStringLiteral("Лист2"))->Select();
+    app.Rows(3).PasteSpecial(xlPasteAll);
+
+    EXPECT_EQ(app.ActiveSheet(), &second);
+    EXPECT_EQ(second.Cells(3, 3).Text(), QStringLiteral("Шапка"));
+    EXPECT_TRUE(second.Cells(3, 3).Font().Italic());
+    EXPECT_EQ(second.merges(), (std::vector<Rect>{{3, 3, 4, 5}}));
+    EXPECT_DOUBLE_EQ(second.Rows(4).RowHeight(), 40);
+    EXPECT_DOUBLE_EQ(second.Cells(4, 2).Value().toDouble(), 6);
+
+    // Pasted two rows lower, relative references follow the paste.
+    app.Rows(10).PasteSpecial();
+    EXPECT_EQ(second.Cells(11, 2).Formula(), QStringLiteral("=A10*A11"));
+}
+
+TEST(Sheets, AddCopyRenameSelectDelete) {
+    Application app;
+    Workbook& book = app.addWorkbook(QStringLiteral("/no/such/template.xlsx"));
+    EXPECT_FALSE(book.fromTemplate());
+    ASSERT_EQ(book.sheetCount(), 1);
+    Worksheet& added = book.addSheet();  // before the active sheet, and active
+    EXPECT_EQ(added.Name(), QStringLiteral("Лист2"));
+    EXPECT_EQ(book.sheet(0), &added);
+    EXPECT_EQ(app.ActiveSheet(), &added);
+
+    Worksheet* first = book.Worksheets(QStringLiteral("лист1"));
+    ASSERT_NE(first, nullptr);
+    first->Cells(1, 1).setValue(QStringLiteral("x"));
+    Worksheet* copy = book.copySheet(first, first);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), QStringLiteral("Лист1 (2)"));
+    EXPECT_EQ(copy->Cells(1, 1).Text(), QStringLiteral("x"));
+    EXPECT_EQ(book.indexOf(copy), 1);
+
+    EXPECT_FALSE(first->setName(QStringLiteral("Лист2")));               // taken
+    EXPECT_FALSE(first->setName(QStringLiteral("Меню [1]")));            // a forbidden character
+    EXPECT_FALSE(first->setName(QString(32, u'Я')));                      // too long
+    EXPECT_TRUE(first->setName(QString(31, u'Я')));
+
+    first->Select();
+    EXPECT_TRUE(app.Worksheets(QStringLiteral("Лист2"))->Delete());
+    EXPECT_EQ(app.ActiveSheet(), first);
+    EXPECT_TRUE(copy->Delete());
+    EXPECT_FALSE(first->Delete());  // the last sheet stays
+}
+
+TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("Кефир"));
+    s.Cells(2, 1).setValue(QStringLiteral("Молоко пастеризованное 3,2%"));
+    s.Cells(1, 2).setValue(QStringLiteral("Кефир"));
+    s.Columns(1).AutoFit();
+    s.Columns(2).AutoFit();
+    EXPECT_GT(s.Columns(1).ColumnWidth(), s.Columns(2).ColumnWidth());
+    EXPECT_GT(s.Columns(1).ColumnWidth(), 15);
+    s.Cells(1, 2).Font().setSize(QStringLiteral("22"));
+    s.Columns(2).EntireColumn().AutoFit();
+    EXPECT_GT(s.Columns(2).ColumnWidth(), 10);
+}
+
+}  // namespace
