@@ -1,0 +1,142 @@
+#include "stock/balance.h"
+
+namespace stock {
+
+const char* const kBatchDateSql =
+    "CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END";
+
+const char* const kSpendOrderSql =
+    "s.date_realization, CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END, s.id";
+
+namespace {
+
+// The three values a balance takes, written into the texts below as %D (the day after the
+// balance date: dates are ISO text, and a document dated D, with or without a time of day, is
+// before the next day), %S (the store, 0 = all) and %X (the expense document left out).
+struct Values {
+    QString dayAfter, store, excluded;
+};
+
+Values boundValues() { return {QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3")}; }
+
+QString dayAfterText(const QDate& date) { return date.addDays(1).toString(Qt::ISODate); }
+
+Values literalValues(const BalanceQuery& q) {
+    return {dao::sqlLiteral(dayAfterText(q.date)), dao::sqlLiteral(q.storeId), dao::sqlLiteral(q.excludedExpenseId)};
+}
+
+QString render(QString text, const Values& v) {
+    return text.replace(QLatin1String("%D"), v.dayAfter)
+        .replace(QLatin1String("%S"), v.store)
+        .replace(QLatin1String("%X"), v.excluded);
+}
+
+// The batches that count at the date: executed themselves, or of an executed receipt.
+QString countedBatchesText(bool knownStoresOnly) {
+    QString sql = QStringLiteral(
+                      "SELECT s.IDSS AS IDSS, s.id_product AS id_product, s.id AS id, s.id_ed_izmer AS id_ed_izmer, "
+                      "s.quantity AS quantity FROM storage AS s LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
+                      "WHERE (s.status = -1 OR rc.status = -1) AND %1 < %D AND (%S = 0 OR s.IDSS = %S)")
+                      .arg(QLatin1String(kBatchDateSql));
+    if (knownStoresOnly) sql += QStringLiteral(" AND s.IDSS IN (SELECT IDSS FROM STORAGES)");
+    return sql;
+}
+
+// The lines of executed documents up to the date, summed per batch.
+const char* const kExpenseText =
+    "SELECT e.id_storage AS id_storage, SUM(e.quantity) AS r FROM expense AS e "
+    "JOIN expence_docum AS d ON d.id = e.id_expence_docum "
+    "WHERE d.status = -1 AND d.ddate < %D AND d.id <> %X GROUP BY e.id_storage";
+
+const char* const kWriteOffText =
+    "SELECT w.id_storage AS id_storage, SUM(w.quantity) AS s FROM spisanie_point AS w "
+    "JOIN spisanie AS d ON d.id = w.id_spisanie "
+    "WHERE d.status = -1 AND d.wdate < %D GROUP BY w.id_storage";
+
+// Quantity less expense less write-off, each only when above 0.
+QString balanceText(bool knownStoresOnly) {
+    return QStringLiteral(
+               "SELECT p.id AS id, p.id_product AS id_product, p.IDSS AS IDSS, p.id_ed_izmer AS id_ed_izmer, "
+               "p.quantity AS quantity, p.quantity - CASE WHEN r.r > 0 THEN r.r ELSE 0 END "
+               "- CASE WHEN w.s > 0 THEN w.s ELSE 0 END AS ostatok "
+               "FROM (%1) AS p LEFT JOIN (%2) AS r ON r.id_storage = p.id LEFT JOIN (%3) AS w ON w.id_storage = p.id")
+        .arg(countedBatchesText(knownStoresOnly), QLatin1String(kExpenseText), QLatin1String(kWriteOffText));
+}
+
+double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+}  // namespace
+
+QString batchBalanceSql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly), boundValues()); }
+
+QVariantList balanceParams(const BalanceQuery& query) {
+    return {dayAfterText(query.date), query.storeId, query.excludedExpenseId};
+}
+
+std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query) {
+    dao::RecordsetPtr rs = db.openRecordset(
+        QStringLiteral("SELECT id, id_product, IDSS, quantity, ostatok FROM (%1) ORDER BY id").arg(batchBalanceSql(query)),
+        balanceParams(query));
+    std::vector<BatchBalance> out;
+    out.reserve(rs->recordCount());
+    for (; !rs->eof(); rs->moveNext())
+        out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(),
+                       toDouble(rs->value(3)), toDouble(rs->value(4))});
+    return out;
+}
+
+QString productGramsSql(const BalanceQuery& query) {
+    return QStringLiteral(
+               "SELECT b.id_product AS id_product, SUM(b.ostatok * e.koef) AS grams FROM (%1) AS b "
+               "JOIN products AS pr ON pr.id = b.id_product JOIN ed_izmer AS e ON e.id = b.id_ed_izmer "
+               "GROUP BY b.id_product")
+        .arg(batchBalanceSql(query));
+}
+
+void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQuery& query) {
+    const Values v = literalValues(query);
+    const QString store = query.knownStoresOnly ? QStringLiteral("IDSS, ") : QString();
+    const QString members[][2] = {
+        {QStringLiteral("prihod"), QStringLiteral("SELECT %1id_product, id, quantity FROM (%2)")
+                                       .arg(store, render(countedBatchesText(query.knownStoresOnly), v))},
+        {QStringLiteral("rashod"), render(QLatin1String(kExpenseText), v)},
+        {QStringLiteral("spisano"), render(QLatin1String(kWriteOffText), v)},
+        {QStringLiteral("ostatokStor"),
+         QStringLiteral("SELECT %1id, ostatok FROM (%2)").arg(store, render(balanceText(query.knownStoresOnly), v))},
+    };
+    dao::Transaction t(db);
+    for (const auto& m : members) db.createQueryDef(m[0] + suffix, m[1]);
+    t.commit();
+}
+
+void ensureStockIndexes(dao::Database& db) {
+    struct Index {
+        const char* table;
+        const char* name;
+        const char* fields;
+    };
+    static const Index kIndexes[] = {
+        {"expense", "id_storage", "id_storage"},
+        {"expense", "id_expence_docum", "id_expence_docum"},
+        {"spisanie_point", "id_storage", "id_storage"},
+        {"spisanie_point", "id_spisanie", "id_spisanie"},
+        {"storage", "id_product", "id_product"},
+        {"storage", "id_receipt", "id_receipt"},
+        {"receipt", "status_rdate", "status;rdate"},
+        {"expence_docum", "status_ddate", "status;ddate"},
+        {"spisanie", "status_wdate", "status;wdate"},
+    };
+    dao::Transaction t(db);
+    for (const Index& i : kIndexes) {
+        const QString table = db.exactTableName(QLatin1String(i.table));
+        if (table.isEmpty()) continue;
+        const QString name = table + QLatin1Char('#') + QLatin1String(i.name);
+        const bool present =
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name})
+                .toInt() > 0;
+        if (!present) db.createIndex(table, {QLatin1String(i.name), QLatin1String(i.fields)});
+    }
+    t.commit();
+}
+
+}  // namespace stock

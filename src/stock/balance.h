@@ -1,0 +1,76 @@
+#pragma once
+// The stock balance of a batch at a date: the one place where the rule lives. Every question
+// about "how much is there" (lists, editors, posting, printouts, the automatic order) asks it
+// through these functions or composes the SQL they hand out; nothing else restates the rule.
+//
+// The rule. A batch (a row of storage) counts when it is executed itself (storage.status -1) or
+// its receipt is executed; it counts from its own date rddate (1 January 1990 when empty) when
+// executed itself, else from its receipt's rdate. Its balance at the end of day D is its quantity
+// less the lines of executed expense documents and executed write-offs dated D or earlier; a sum
+// of lines that is not above 0 takes nothing away. The balance is in the batch's own unit and
+// may be 0 or negative.
+
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace stock {
+
+// What a balance is asked for.
+struct BalanceQuery {
+    QDate date;                        // the balance at the end of this day
+    long long storeId = 0;             // STORAGES.IDSS; 0 = every store
+    long long excludedExpenseId = -1;  // an expense document whose lines are left out; -1 = none
+    // Count only batches whose store is a row of STORAGES (the per-store form of the lists).
+    bool knownStoresOnly = false;
+};
+
+// One counted batch and its balance.
+struct BatchBalance {
+    long long batchId = 0;
+    long long productId = 0;
+    long long storeId = 0;
+    double quantity = 0;  // as received, in the batch's unit
+    double balance = 0;   // at the date, in the batch's unit
+};
+
+// The balance of every counted batch, in batch id order: one set-based query.
+std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query);
+
+// The balance rule as one SELECT, to compose into larger queries. Its columns: id (the batch),
+// id_product, IDSS, id_ed_izmer, quantity, ostatok. It takes its values as the bound parameters
+// ?1, ?2 and ?3 (in that order, from balanceParams); a composing query numbers its own values
+// from ?4 (kFirstFreeParam) on and appends them to balanceParams.
+QString batchBalanceSql(const BalanceQuery& query);
+QVariantList balanceParams(const BalanceQuery& query);
+inline constexpr int kFirstFreeParam = 4;
+
+// The product balance in grams: one row per product with a counted batch, columns id_product
+// and grams (each batch balance times the grams per unit of the batch's unit; a batch whose unit
+// row is missing drops out). Bound values as batchBalanceSql.
+QString productGramsSql(const BalanceQuery& query);
+
+// (Re)writes, in one transaction, the saved queries that other code reads by name:
+// "prihod" + suffix (the counted batches: id_product, id, quantity), "rashod" + suffix (executed
+// expense per batch: id_storage, r), "spisano" + suffix (executed write-off per batch:
+// id_storage, s) and "ostatokStor" + suffix (id, ostatok). With knownStoresOnly the batch and
+// balance queries carry IDSS as their first column. The views hold the query's values as
+// literals, since a view cannot take bound values; they are correct until rewritten.
+void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQuery& query);
+
+// Creates, when missing, the indexes that keep a balance over years of documents fast. Called
+// once per open of the database file.
+void ensureStockIndexes(dao::Database& db);
+
+// The date from which a batch counts, for a query that names storage as s and receipt as rc:
+// its own rddate (1 January 1990 when empty) when executed itself, else its receipt's rdate.
+extern const char* const kBatchDateSql;
+
+// The order of batches to be spent: earliest sell-by date first, then by batch date, and by
+// batch id among equals, so that the order never depends on the engine (same names as above).
+extern const char* const kSpendOrderSql;
+
+}  // namespace stock

@@ -1,0 +1,122 @@
+#include "stock/balance.h"
+
+#include "stockfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace stocktest;
+
+namespace {
+
+std::map<long long, double> byBatch(const std::vector<stock::BatchBalance>& rows) {
+    std::map<long long, double> m;
+    for (const auto& r : rows) m[r.batchId] = r.balance;
+    return m;
+}
+
+double grams(StockDb& s, const stock::BalanceQuery& q) {
+    QVariantList params = stock::balanceParams(q);
+    return s.numberOf(QStringLiteral("SELECT sum(grams) FROM (%1)").arg(stock::productGramsSql(q)), params);
+}
+
+class BalanceTest : public ::testing::Test {
+protected:
+    StockDb s;
+    HandFixture f{s};
+};
+
+TEST_F(BalanceTest, HandComputedGramsByDateAndStore) {
+    struct Case {
+        QDate date;
+        long long store;
+        double grams;
+    };
+    const Case cases[] = {
+        {day(4), 0, 2500}, {day(6), 0, 3000}, {day(9), 0, 2800}, {day(9), f.store1, 2300}, {day(9), f.store2, 500},
+        {day(29, 2), 0, 500},  // only the batch entered directly, counted from 1990
+        {day(1, 1, 1990), 0, 500}, {day(31, 12, 1989), 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(grams(s, {c.date, c.store}), c.grams) << c.date.toString(Qt::ISODate).toStdString() << " " << c.store;
+}
+
+TEST_F(BalanceTest, BatchBalancesOnTheNinth) {
+    const auto rows = stock::batchBalances(s.db(), {day(9)});
+    const auto m = byBatch(rows);
+    ASSERT_EQ(m.size(), 3u);  // the batch of the receipt not executed never counts
+    EXPECT_NEAR(m.at(f.b1), 1.5, 1e-6);
+    EXPECT_NEAR(m.at(f.b2), 0.8, 1e-6);
+    EXPECT_NEAR(m.at(f.b4), 500, 1e-6);
+    EXPECT_EQ(rows.front().storeId, f.store1);
+}
+
+TEST_F(BalanceTest, LeftOutExpenseDocumentIsAddedBack) {
+    stock::BalanceQuery q{day(9)};
+    q.excludedExpenseId = f.executedExpense;
+    EXPECT_NEAR(byBatch(stock::batchBalances(s.db(), q)).at(f.b1), 2.0, 1e-6);
+    q.excludedExpenseId = f.draftExpense;  // a draft never counted, so leaving it out changes nothing
+    EXPECT_NEAR(byBatch(stock::batchBalances(s.db(), q)).at(f.b1), 1.5, 1e-6);
+}
+
+TEST_F(BalanceTest, StoreMissingFromTheBook) {
+    s.db().execute(QStringLiteral("DELETE FROM STORAGES WHERE IDSS = ?1"), {f.store2});
+    stock::BalanceQuery q{day(9)};
+    EXPECT_EQ(byBatch(stock::batchBalances(s.db(), q)).count(f.b4), 1u);  // the plain form counts it
+    q.knownStoresOnly = true;
+    EXPECT_EQ(byBatch(stock::batchBalances(s.db(), q)).count(f.b4), 0u);
+    EXPECT_EQ(byBatch(stock::batchBalances(s.db(), {day(9), 99})).size(), 0u);  // a store with no batches
+}
+
+TEST_F(BalanceTest, NegativeSumsTakeNothingAndOverIssueGoesBelowZero) {
+    const long long e = s.expenseDoc(day(7), true);
+    s.expenseLine(e, f.b2, -3);  // a negative sum of lines counts as 0
+    s.expenseLine(e, f.b1, 4);   // more than the batch held
+    const auto m = byBatch(stock::batchBalances(s.db(), {day(9)}));
+    EXPECT_NEAR(m.at(f.b2), 0.8, 1e-6);
+    EXPECT_NEAR(m.at(f.b1), -2.5, 1e-6);
+}
+
+TEST_F(BalanceTest, DocumentWithTimeOfDayCountsOnItsDay) {
+    const long long e = s.expenseDoc({}, true);
+    s.db().execute(QStringLiteral("UPDATE expence_docum SET ddate = '2024-03-09 18:30:00' WHERE id = ?1"), {e});
+    s.expenseLine(e, f.b1, 1);
+    EXPECT_NEAR(byBatch(stock::batchBalances(s.db(), {day(9)})).at(f.b1), 0.5, 1e-6);
+    EXPECT_NEAR(byBatch(stock::batchBalances(s.db(), {day(8)})).at(f.b1), 1.5, 1e-6);
+}
+
+// What went out of the counted batches equals the executed lines up to the date.
+TEST_F(BalanceTest, OutflowEqualsExecutedLines) {
+    for (const QDate& d : {day(5), day(6), day(9), day(31)}) {
+        double out = 0;
+        for (const auto& b : stock::batchBalances(s.db(), {d})) out += b.quantity - b.balance;
+        const double lines =
+            s.numberOf(QStringLiteral("SELECT (SELECT coalesce(sum(e.quantity), 0) FROM expense e JOIN expence_docum d "
+                                      "ON d.id = e.id_expence_docum WHERE d.status = -1 AND d.ddate <= ?1) + "
+                                      "(SELECT coalesce(sum(w.quantity), 0) FROM spisanie_point w JOIN spisanie d "
+                                      "ON d.id = w.id_spisanie WHERE d.status = -1 AND d.wdate <= ?1)"),
+                       {d.toString(Qt::ISODate)});
+        EXPECT_NEAR(out, lines, 1e-6) << d.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST_F(BalanceTest, ViewsHoldTheSameBalances) {
+    stock::BalanceQuery q{day(9)};
+    q.knownStoresOnly = true;
+    stock::writeBalanceViews(s.db(), QStringLiteral("Ost"), q);
+    EXPECT_NEAR(s.numberOf(QStringLiteral("SELECT sum(ostatok) FROM ostatokStorOst WHERE IDSS = ?1"), {f.store1}), 2.3, 1e-6);
+    EXPECT_EQ(s.numberOf(QStringLiteral("SELECT count(*) FROM prihodOst")), 3);
+    EXPECT_NEAR(s.numberOf(QStringLiteral("SELECT r FROM rashodOst WHERE id_storage = ?1"), {f.b1}), 0.5, 1e-6);
+    EXPECT_NEAR(s.numberOf(QStringLiteral("SELECT s FROM spisanoOst WHERE id_storage = ?1"), {f.b2}), 0.2, 1e-6);
+    stock::writeBalanceViews(s.db(), QStringLiteral("Ost"), {day(4)});  // rewritten in place, plain form
+    EXPECT_EQ(s.numberOf(QStringLiteral("SELECT count(*) FROM ostatokStorOst")), 2);
+}
+
+TEST_F(BalanceTest, IndexesAreMadeOnce) {
+    stock::ensureStockIndexes(s.db());
+    stock::ensureStockIndexes(s.db());
+    EXPECT_GE(s.numberOf(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'expense#%'")), 2);
+}
+
+}  // namespace
