@@ -144,7 +144,13 @@ QVariant Worksheet::value(int row, int column) const {
 
 QString Worksheet::text(int row, int column) const { return displayText(value(row, column), styleAt(row, column).numberFormat); }
 
+bool Worksheet::hiddenByMerge(int row, int column) const {
+    const auto m = mergeAt(row, column);
+    return m && (m->top != row || m->left != column);
+}
+
 void Worksheet::setValue(int row, int column, const QVariant& value) {
+    if (hiddenByMerge(row, column)) return;  // a merged area holds its value in its top-left cell
     Cell& c = cellForWrite(row, column);
     c.formula.clear();
     QVariant v = value;
@@ -169,6 +175,7 @@ void Worksheet::setFormula(int row, int column, const QString& a1) {
         setValue(row, column, text);
         return;
     }
+    if (hiddenByMerge(row, column)) return;
     Cell& c = cellForWrite(row, column);
     c.value = QVariant();  // also the stored result of a formula read from a file
     c.formula = text;

@@ -34,7 +34,7 @@ struct PageSetup {
     double leftMargin = 0.7, rightMargin = 0.7, topMargin = 0.75, bottomMargin = 0.75;  // inches
     int zoom = 100;
     bool fitToPage = false;  // when set, fitToPagesWide/Tall rule, 0 meaning as many as needed
-    int fitToPagesWide = 1, fitToPagesTall = 0;
+    int fitToPagesWide = 1, fitToPagesTall = 1;
     std::optional<Rect> printArea;
     std::optional<std::pair<int, int>> printTitleRows;  // first and last row repeated on each page
     bool operator==(const PageSetup&) const = default;
@@ -105,6 +105,8 @@ public:
     void merge(const Rect& area);
     void unmerge(const Rect& area);
     std::optional<Rect> mergeAt(int row, int column) const;
+    // A cell of a merged area other than its top-left one.
+    bool hiddenByMerge(int row, int column) const;
 
     PageSetup& pageSetup() { return pageSetup_; }
     const PageSetup& pageSetup() const { return pageSetup_; }

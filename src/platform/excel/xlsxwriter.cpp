@@ -160,10 +160,10 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
 }
 
 void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats) {
-    for (const Rect& m : sheet.merges()) {
+    // The merged cells themselves are written with the other cells, each with its own format.
+    for (const Rect& m : sheet.merges())
         worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1),
-                              lxw_col_t(m.right - 1), "", formats.get(sheet.styleAt(m.top, m.left)));
-    }
+                              lxw_col_t(m.right - 1), "", nullptr);
     QSet<int> rows, columns;
     for (const auto& [row, h] : sheet.rowHeights()) rows.insert(row);
     for (const auto& [row, s] : sheet.rowStyles()) rows.insert(row);

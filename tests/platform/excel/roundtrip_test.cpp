@@ -1,0 +1,162 @@
+// A workbook built in the model with every feature, written and read back: the same cells,
+// formats, merges, sizes, page set-up and active sheet.
+#include "platform/excel/workbook.h"
+#include "platform/excel/workbookfile.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+void buildEverything(Worksheet& s) {
+    s.Cells(1, 1).setValue(QStringLiteral("Наименование продукта"));
+    s.Cells(1, 2).setValue(12.5);
+    s.Cells(1, 3).setValue(QDate(2024, 3, 5));
+    s.Cells(1, 4).setValue(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+    s.Cells(1, 5).setValue(true);
+    s.Cells(2, 2).setValue(7);
+    s.Cells(3, 2).setFormulaLocal(QStringLiteral("=СУММ(R1C2:R2C2)"));
+    s.Cells(3, 3).setFormulaLocal(QStringLiteral("=R1C1&\" шт.\""));
+    s.Cells(2, 3).setNumberFormat(QStringLiteral("@"));
+    s.Cells(2, 3).setValue(QStringLiteral("009"));
+    s.Cells(1, 2).setNumberFormat(QStringLiteral("#,##0.00"));
+    s.Cells(2, 2).setNumberFormat(QStringLiteral("0.000"));
+
+    const Range head = s.Range(s.Cells(5, 1), s.Cells(6, 4));
+    head.Merge();
+    head.setValue(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
+    head.setHorizontalAlignment(xlCenter);
+    head.setVerticalAlignment(xlCenter);
+    head.Font().setSize(14);
+    head.Font().setBold(true);
+    head.Font().setName(QStringLiteral("Times New Roman"));
+    s.Cells(7, 1).Font().setItalic(true);
+    s.Cells(7, 1).Font().setUnderline(xlUnderlineStyleSingle);
+    s.Cells(7, 1).Font().setColorIndex(3);
+    s.Cells(7, 2).setOrientation(90);
+    s.Cells(7, 2).setValue(QStringLiteral("Ясли"));
+    s.Cells(7, 3).setWrapText(true);
+    s.Cells(7, 3).setHorizontalAlignment(xlRight);
+    s.Cells(7, 3).setVerticalAlignment(xlTop);
+    s.Cells(7, 4).setInteriorColorIndex(6);
+
+    const Range table = s.Range(s.Cells(9, 1), s.Cells(11, 4));
+    for (int i : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) table.Borders(i).setWeight(xlMedium);
+    for (int i : {xlInsideVertical, xlInsideHorizontal}) table.Borders(i).setLineStyle(xlContinuous);
+    s.Cells(12, 1).Borders(xlEdgeBottom).setLineStyle(xlDash);
+    s.Cells(12, 2).Borders(xlEdgeTop).setLineStyle(xlDouble);
+    s.Cells(12, 2).Borders(xlEdgeTop).setWeight(xlThick);
+    s.Cells(12, 3).Borders(xlEdgeLeft).setColorIndex(5);
+    s.Cells(13, 1).Borders(xlDiagonalDown).setLineStyle(xlContinuous);
+    s.Cells(13, 2).Borders(xlDiagonalUp).setLineStyle(xlContinuous);
+
+    s.Rows(5).setRowHeight(24.75);
+    s.Rows(7).setRowHeight(60);
+    s.Columns(1).setColumnWidth(30);
+    s.Columns(2).setColumnWidth(2);
+    s.Rows(15).Font().setBold(true);
+    s.Cells(15, 2).setValue(QStringLiteral("жирная строка"));
+
+    PageSetup& p = s.pageSetup();
+    p.orientation = xlLandscape;
+    p.leftMargin = p.rightMargin = 0.4;
+    p.topMargin = 0.5;
+    p.bottomMargin = 0.6;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printArea = Rect{1, 1, 20, 4};
+    p.printTitleRows = std::make_pair(5, 6);
+    s.Range(s.Cells(9, 1), s.Cells(11, 4)).Select();
+}
+
+void expectSameSheet(const Worksheet& a, const Worksheet& b) {
+    EXPECT_EQ(a.Name(), b.Name());
+    std::set<std::pair<int, int>> positions;
+    for (const auto& [key, cell] : a.cells()) positions.insert(key);
+    for (const auto& [key, cell] : b.cells()) positions.insert(key);
+    for (const auto& [row, column] : positions) {
+        const QString where = cellAddress(row, column);
+        const Cell* ca = a.cell(row, column);
+        const Cell* cb = b.cell(row, column);
+        EXPECT_EQ(a.value(row, column), b.value(row, column)) << where.toStdString();
+        EXPECT_EQ(ca ? ca->formula : QString(), cb ? cb->formula : QString()) << where.toStdString();
+        EXPECT_TRUE(a.styleAt(row, column) == b.styleAt(row, column)) << where.toStdString();
+        EXPECT_EQ(a.text(row, column), b.text(row, column)) << where.toStdString();
+    }
+    EXPECT_EQ(a.merges(), b.merges());
+    EXPECT_EQ(a.rowHeights(), b.rowHeights());
+    ASSERT_EQ(a.columnWidths().size(), b.columnWidths().size());
+    for (const auto& [column, width] : a.columnWidths()) EXPECT_NEAR(b.columnWidth(column).value_or(-1), width, 1.0 / 7);
+    EXPECT_EQ(a.rowStyles().size(), b.rowStyles().size());
+    EXPECT_TRUE(a.pageSetup() == b.pageSetup());
+    EXPECT_EQ(a.selection(), b.selection());
+}
+
+TEST(RoundTrip, EveryFeatureSurvivesWritingAndReading) {
+    test::TempDir dir;
+    Workbook book;
+    buildEverything(*book.ActiveSheet());
+    Worksheet& second = book.addSheet();
+    second.setName(QStringLiteral("Итоги"));
+    second.Cells(2, 2).setFormula(QStringLiteral("=Лист1!B3*2"));
+    book.activate(book.Worksheets(QStringLiteral("Лист1")));
+
+    const QString path = dir.file(QStringLiteral("книга.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const auto read = readXlsx(path);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->sheetCount(), 2);
+    EXPECT_EQ(read->ActiveSheet()->Name(), QStringLiteral("Лист1"));
+    EXPECT_EQ(read->sheet(0)->Name(), QStringLiteral("Итоги"));
+    for (int i = 0; i < 2; ++i) expectSameSheet(*book.sheet(i), *read->sheet(i));
+
+    const Worksheet& s = *read->Worksheets(QStringLiteral("Лист1"));
+    EXPECT_DOUBLE_EQ(s.value(3, 2).toDouble(), 19.5);
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("12,50"));
+    EXPECT_EQ(s.text(3, 3), QStringLiteral("Наименование продукта шт."));
+    EXPECT_DOUBLE_EQ(read->sheet(0)->value(2, 2).toDouble(), 39);
+}
+
+TEST(RoundTrip, AWorkbookFromATemplateKeepsItsPageSetUp) {
+    test::TempDir dir;
+    Workbook templ;
+    buildEverything(*templ.ActiveSheet());
+    const QString templatePath = dir.file(QStringLiteral("Шаблон.xlsx"));
+    ASSERT_TRUE(templ.SaveAs(templatePath));
+
+    Application app;
+    Workbook& doc = app.addWorkbook(templatePath);
+    EXPECT_TRUE(doc.fromTemplate());
+    app.Cells(20, 1).setValue(QStringLiteral("заполнено"));
+    app.Rows(8).Insert();
+    const QString docPath = dir.file(QStringLiteral("Документ.xlsx"));
+    ASSERT_TRUE(doc.SaveAs(docPath));
+    const auto read = readXlsx(docPath);
+    ASSERT_NE(read, nullptr);
+    const PageSetup& p = read->ActiveSheet()->pageSetup();
+    EXPECT_EQ(p.orientation, xlLandscape);
+    EXPECT_TRUE(p.fitToPage);
+    EXPECT_EQ(p.printArea, (Rect{1, 1, 21, 4}));
+    EXPECT_EQ(p.printTitleRows, std::make_pair(5, 6));
+    EXPECT_EQ(read->ActiveSheet()->text(21, 1), QStringLiteral("заполнено"));
+}
+
+TEST(RoundTrip, MissingOrBrokenFilesReadAsNothing) {
+    test::TempDir dir;
+    EXPECT_EQ(readXlsx(dir.file(QStringLiteral("нет.xlsx"))), nullptr);
+    QFile junk(dir.file(QStringLiteral("junk.xlsx")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip");
+    junk.close();
+    EXPECT_EQ(readXlsx(junk.fileName()), nullptr);
+    EXPECT_EQ(readXls(junk.fileName()), nullptr);
+    EXPECT_FALSE(Workbook().SaveAs(dir.file(QStringLiteral("нет/папки.xlsx"))));
+}
+
+}  // namespace
