@@ -1,0 +1,31 @@
+#pragma once
+// The workbook templates the printouts fill, built by our own code: one function per
+// template, laid out as the printout that fills it expects. The build runs the generator,
+// which writes every template of the table into "Шаблоны" beside the program.
+
+#include "platform/excel/workbook.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace templates {
+
+struct TemplateDef {
+    const char* name;  // the file name without ".xlsx", as the printout asks for it
+    void (*build)(excel::Workbook& book);
+};
+
+// Every template; a printout adds its own here.
+const std::vector<TemplateDef>& all();
+
+// Writes every template into the folder; returns the names that could not be written.
+QStringList writeAll(const QString& folder);
+
+// The warehouse documents printed from the document editor.
+void buildReceipt(excel::Workbook& book);
+void buildExpense(excel::Workbook& book);
+void buildWriteOff(excel::Workbook& book);
+void buildOrder(excel::Workbook& book);
+
+}  // namespace templates
