@@ -1,0 +1,51 @@
+#include "database/upgradesupport.h"
+
+#include "platform/dao/schemasql.h"
+#include "platform/ui/messages.h"
+
+namespace database::upgrade {
+
+void failMissingTable(const QString& table) {
+    ui::msgBox(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ") + table +
+                   QStringLiteral(". Продолжение работы с этим файлом невозможно."),
+               ui::OkOnly | ui::Critical);
+    throw Failed{};
+}
+
+void failStructureUpdate(const QString& table) {
+    ui::msgBox(QStringLiteral("Не удалось обновить структуру таблицы ") + table +
+                   QStringLiteral(". Продолжение работы с базой данных невозможно!"),
+               ui::OkOnly | ui::Critical);
+    throw Failed{};
+}
+
+QString findTable(dao::Database& db, const QString& name) {
+    try {
+        for (const QString& t : db.tableNames())
+            if (t.toUpper() == name) return t;
+    } catch (const dao::DaoError&) {
+        // Errors while searching count as not found.
+    }
+    return {};
+}
+
+void copyColumn(dao::Database& db, const QString& table, const QString& from, const dao::FieldDef& to,
+                const std::function<QVariant(const QVariant&)>& transform) {
+    const QString t = dao::quoteName(table);
+    dao::RecordsetPtr rs =
+        db.openRecordset(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(dao::quoteName(from), t));
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2").arg(t, dao::quoteName(to.name));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QVariant old = transform ? transform(rs->value(1)) : rs->value(1);
+        QVariant stored;
+        try {
+            stored = dao::convertForField(to, old);
+        } catch (const dao::DaoError&) {
+            continue;  // not written: the field stays Null in this row
+        }
+        if (stored.isNull()) continue;
+        db.execute(update, {stored, rs->value(0)});
+    }
+}
+
+}  // namespace database::upgrade

@@ -1,0 +1,28 @@
+#pragma once
+// What the upgrade steps (Part 1.106) and the field type conversions (Part 1.107) share: their
+// messages, the failure that ends an open, and the copy of one column into another.
+
+#include "platform/dao/dao.h"
+
+#include <functional>
+
+namespace database::upgrade {
+
+// An open that must stop: its one message has been shown.
+struct Failed {};
+
+// Shows the critical box and ends the open.
+[[noreturn]] void failMissingTable(const QString& table);
+[[noreturn]] void failStructureUpdate(const QString& table);
+
+// The table of the file whose name in capitals equals name (given in capitals); "" when none.
+QString findTable(dao::Database& db, const QString& name);
+
+// Writes into column `to` of every row of table the value of column `from`, changed by
+// `transform` (identity when empty) and converted for the field `to` as on assignment. A value
+// that cannot be converted is not written, as Jet's plain Execute leaves such a field Null. Rows
+// are visited in the table's stored order. Errors of reading or writing a row pass to the caller.
+void copyColumn(dao::Database& db, const QString& table, const QString& from, const dao::FieldDef& to,
+                const std::function<QVariant(const QVariant&)>& transform = {});
+
+}  // namespace database::upgrade
