@@ -2,12 +2,6 @@
 
 namespace stock {
 
-const char* const kBatchDateSql =
-    "CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END";
-
-const char* const kSpendOrderSql =
-    "s.date_realization, CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END, s.id";
-
 namespace {
 
 // The three values a balance takes, written into the texts below as %D (the day after the
@@ -33,11 +27,15 @@ QString render(QString text, const Values& v) {
 
 // The batches that count at the date: executed themselves, or of an executed receipt.
 QString countedBatchesText(bool knownStoresOnly) {
+    // A batch executed itself counts from its own date, 1 January 1990 when it has none.
+    const QString batchDate =
+        QStringLiteral("CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END");
     QString sql = QStringLiteral(
                       "SELECT s.IDSS AS IDSS, s.id_product AS id_product, s.id AS id, s.id_ed_izmer AS id_ed_izmer, "
-                      "s.quantity AS quantity FROM storage AS s LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
+                      "s.quantity AS quantity, %1 AS rdate1 FROM storage AS s "
+                      "LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
                       "WHERE (s.status = -1 OR rc.status = -1) AND %1 < %D AND (%S = 0 OR s.IDSS = %S)")
-                      .arg(QLatin1String(kBatchDateSql));
+                      .arg(batchDate);
     if (knownStoresOnly) sql += QStringLiteral(" AND s.IDSS IN (SELECT IDSS FROM STORAGES)");
     return sql;
 }
@@ -57,7 +55,7 @@ const char* const kWriteOffText =
 QString balanceText(bool knownStoresOnly) {
     return QStringLiteral(
                "SELECT p.id AS id, p.id_product AS id_product, p.IDSS AS IDSS, p.id_ed_izmer AS id_ed_izmer, "
-               "p.quantity AS quantity, p.quantity - CASE WHEN r.r > 0 THEN r.r ELSE 0 END "
+               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - CASE WHEN r.r > 0 THEN r.r ELSE 0 END "
                "- CASE WHEN w.s > 0 THEN w.s ELSE 0 END AS ostatok "
                "FROM (%1) AS p LEFT JOIN (%2) AS r ON r.id_storage = p.id LEFT JOIN (%3) AS w ON w.id_storage = p.id")
         .arg(countedBatchesText(knownStoresOnly), QLatin1String(kExpenseText), QLatin1String(kWriteOffText));
@@ -68,6 +66,10 @@ double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 }  // namespace
 
 QString batchBalanceSql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly), boundValues()); }
+
+QString countedBatchesSql(const BalanceQuery& query) {
+    return render(countedBatchesText(query.knownStoresOnly), boundValues());
+}
 
 QVariantList balanceParams(const BalanceQuery& query) {
     return {dayAfterText(query.date), query.storeId, query.excludedExpenseId};

@@ -41,7 +41,7 @@ struct BatchBalance {
 std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query);
 
 // The balance rule as one SELECT, to compose into larger queries. Its columns: id (the batch),
-// id_product, IDSS, id_ed_izmer, quantity, ostatok. It takes its values as the bound parameters
+// id_product, IDSS, id_ed_izmer, quantity, rdate1 (the date the batch counts from), ostatok. It takes its values as the bound parameters
 // ?1, ?2 and ?3 (in that order, from balanceParams); a composing query numbers its own values
 // from ?4 (kFirstFreeParam) on and appends them to balanceParams.
 QString batchBalanceSql(const BalanceQuery& query);
@@ -65,12 +65,14 @@ void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQu
 // once per open of the database file.
 void ensureStockIndexes(dao::Database& db);
 
-// The date from which a batch counts, for a query that names storage as s and receipt as rc:
-// its own rddate (1 January 1990 when empty) when executed itself, else its receipt's rdate.
-extern const char* const kBatchDateSql;
+// The batches that count at the date, without their lines: columns IDSS, id_product, id,
+// id_ed_izmer, quantity and rdate1 (the date the batch counts from). It takes ?1 and ?2 of
+// balanceParams only, so a query composed from it alone must use ?3 or more of its own.
+QString countedBatchesSql(const BalanceQuery& query);
 
-// The order of batches to be spent: earliest sell-by date first, then by batch date, and by
-// batch id among equals, so that the order never depends on the engine (same names as above).
-extern const char* const kSpendOrderSql;
+// The order of batches to be spent, for a query over batchBalanceSql named b joined with
+// storage named s: earliest sell-by date first, then the batch date, then the batch id among
+// equals, so that the order never depends on the engine.
+inline constexpr const char* kSpendOrderSql = "s.date_realization, b.rdate1, b.id";
 
 }  // namespace stock

@@ -1,0 +1,94 @@
+#include "stock/workcopy.h"
+
+#include "stock/balance.h"
+
+namespace stock {
+
+namespace {
+
+// Where the lines of a requirement live: its working copy or the stored requirement.
+struct RequirementLines {
+    const char* table;
+    const char* key;
+};
+const RequirementLines kWorkingCopyLines{"menutr_point1", "IDM1"};
+const RequirementLines kStoredLines{"menutr_point", "IDM"};
+
+// The cost per eater of every category of eaters of one requirement (?4), as the named result
+// costs (id_type_eating, stoimv), at the prices of the last delivery up to the balance date (?1)
+// in the store (?2). Callers add their final SELECT and number their own values from ?5.
+QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliveries) {
+    return QStringLiteral(
+               "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_product AS id_product, m.kol AS kol "
+               "FROM %1 AS m JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+               "WHERE m.%2 = ?4), "
+               "batches AS (SELECT c.id_product AS id_product, c.rdate1 AS bd, s.cost / e.koef AS st FROM (%3) AS c "
+               "JOIN storage AS s ON s.id = c.id LEFT JOIN ed_izmer AS e ON e.id = c.id_ed_izmer "
+               "WHERE c.id_product IN (SELECT id_product FROM lines)), "
+               "latest AS (SELECT id_product, max(bd) AS dd FROM batches GROUP BY id_product), "
+               "price AS (SELECT b.id_product AS id_product, max(b.st) AS st FROM batches AS b "
+               "JOIN latest AS l ON l.id_product = b.id_product AND b.bd = l.dd WHERE b.st IS NOT NULL "
+               "GROUP BY b.id_product), "
+               "costs AS (SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.st * g.brut), 0) AS stoimv "
+               "FROM (SELECT id_type_eating, id_product, sum(kol) AS brut FROM lines GROUP BY id_type_eating, id_product) "
+               "AS g LEFT JOIN price ON price.id_product = g.id_product GROUP BY g.id_type_eating) ")
+        .arg(QLatin1String(lines.table), QLatin1String(lines.key), countedBatchesSql(deliveries));
+}
+
+}  // namespace
+
+QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
+    const QDate d = dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
+    return d.isValid() ? d : QDate(1899, 12, 30);
+}
+
+void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, long long storeId,
+                      long long excludedExpenseId) {
+    BalanceQuery q{date, storeId, excludedExpenseId};
+    QVariantList params = balanceParams(q);
+    params << copyId;
+    dao::Transaction t(db);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.stock_copy_ost"));
+    db.execute(QStringLiteral("CREATE TEMP TABLE stock_copy_ost (id_product INTEGER PRIMARY KEY, os REAL)"));
+    db.execute(QStringLiteral("INSERT INTO temp.stock_copy_ost (id_product, os) "
+                              "SELECT g.id_product, round(g.grams, 0) / e.koef FROM (%1) AS g "
+                              "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                              "WHERE g.id_product IN (SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%2)")
+                   .arg(productGramsSql(q))
+                   .arg(kFirstFreeParam),
+               params);
+    db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = coalesce((SELECT os FROM temp.stock_copy_ost AS o "
+                              "WHERE o.id_product = menutr_point1.id_product), 0) WHERE IDM1 = ?1"),
+               {copyId});
+    db.execute(QStringLiteral("DROP TABLE temp.stock_copy_ost"));
+    t.commit();
+}
+
+double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate, long long requirementId,
+                          bool useWorkingCopy, long long storeId) {
+    const BalanceQuery deliveries{menuDate, storeId};
+    QVariantList params = balanceParams(deliveries);
+    params << requirementId << eaterTypeId;
+    const QVariant v = db.scalar(
+        costPerEaterSql(useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries) +
+            QStringLiteral("SELECT stoimv FROM costs WHERE id_type_eating = ?5"),
+        params);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+double RequirementCost(dao::Database& db, long long dayMenuId, long long copyId, long long storeId, int roundDigits) {
+    const BalanceQuery deliveries{dayMenuDate(db, dayMenuId), storeId};
+    QVariantList params = balanceParams(deliveries);
+    params << copyId << dayMenuId;
+    // The greatest number of eaters of each category on any dish of the day menu.
+    const QVariant total = db.scalar(
+        costPerEaterSql(kWorkingCopyLines, deliveries) +
+            QStringLiteral("SELECT sum(c.stoimv * n.q) FROM costs AS c JOIN (SELECT t.id AS id, max(qe.quantity) AS q "
+                           "FROM type_eating AS t JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                           "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point WHERE dmp.id_day_menu = ?5 "
+                           "GROUP BY t.id) AS n ON n.id = c.id_type_eating"),
+        params);
+    return total.isNull() ? 0.0 : dao::roundHalfEven(total.toDouble(), roundDigits);
+}
+
+}  // namespace stock
