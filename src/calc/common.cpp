@@ -1,0 +1,72 @@
+#include "calc/common.h"
+
+#include "platform/ui/messages.h"
+
+#include <QStringList>
+
+namespace calc {
+
+CalcError::CalcError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+
+QString errorText(const std::exception& e) {
+    if (const auto* c = dynamic_cast<const CalcError*>(&e)) return c->text();
+    if (const auto* d = dynamic_cast<const dao::DaoError*>(&e))
+        return QStringLiteral("Ошибка базы данных: %1 %2").arg(d->number()).arg(d->description());
+    return QString::fromStdString(e.what());
+}
+
+void ReportCalcError(const std::exception& e) { ui::msgBox(errorText(e), ui::OkOnly | ui::Exclamation); }
+
+static std::function<QDate()>& clockFunction() {
+    static std::function<QDate()> clock;
+    return clock;
+}
+
+QDate today() {
+    const auto& clock = clockFunction();
+    return clock ? clock() : QDate::currentDate();
+}
+
+void setClock(std::function<QDate()> clock) { clockFunction() = std::move(clock); }
+
+QString idList(const IdSet& ids) {
+    QStringList parts;
+    parts.reserve(qsizetype(ids.size()));
+    for (qint64 id : ids) parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+bool SeasonalityOn(dao::Database& db) {
+    try {
+        return num(db.scalar(QStringLiteral("SELECT Sezonnost FROM INF ORDER BY IDLU LIMIT 1"))) != 0;
+    } catch (const dao::DaoError&) {
+        return false;  // a file without the switch has never used seasonal losses
+    }
+}
+
+QString numberText(double v) {
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+std::optional<double> optNum(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return d;
+    const double p = dao::parseNumber(v.toString(), &ok);
+    return ok ? std::optional<double>(p) : std::nullopt;
+}
+
+double num(const QVariant& v) { return optNum(v).value_or(0.0); }
+
+double gramsPerUnit(const std::optional<double>& koef, const QString& productName) {
+    if (!koef || *koef == 0)
+        throw CalcError(QStringLiteral("У единицы измерения продукта \"%1\" не задан коэффициент пересчета в граммы. "
+                                       "Заполните его в справочнике \"Единицы измерения\".")
+                            .arg(productName));
+    return *koef;
+}
+
+}  // namespace calc

@@ -1,0 +1,56 @@
+#pragma once
+// What every calculation shares: the error a user sees, today's date, the settings row switch,
+// and the small helpers for id lists and numbers shown as text.
+
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace calc {
+
+// A calculation that cannot give a true result (a dish inside itself, a unit without its
+// coefficient, a recipe past the size limit). Its text is shown to the user as it is; a cost
+// that failed is never passed off as 0.
+class CalcError : public std::runtime_error {
+public:
+    explicit CalcError(const QString& text);
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Shows a failure in a message box (exclamation icon). Database errors show their number.
+void ReportCalcError(const std::exception& e);
+QString errorText(const std::exception& e);
+
+// Today's date: the system clock, or the date a test sets.
+QDate today();
+void setClock(std::function<QDate()> clock);  // an empty function restores the system clock
+
+// Ids as one bound value: "[1,2,3]", read in SQL by "in (select value from json_each(?n))".
+using IdSet = std::set<qint64>;
+QString idList(const IdSet& ids);
+
+// The settings row switch "seasonal losses in use".
+bool SeasonalityOn(dao::Database& db);
+
+// A number as the program shows it by default: no fixed decimals, the decimal comma.
+QString numberText(double v);
+
+// A stored number, Null and unreadable text counting as 0.
+double num(const QVariant& v);
+std::optional<double> optNum(const QVariant& v);
+
+// Grams per unit of measure of a product. A missing or zero coefficient makes every quantity in
+// that unit meaningless, so it stops the calculation with a message naming the product.
+double gramsPerUnit(const std::optional<double>& koef, const QString& productName);
+
+}  // namespace calc

@@ -1,0 +1,65 @@
+#pragma once
+// The chemical composition of a technological card: protein, fat, carbohydrates, energy and the
+// vitamins taking part in calculations, per 100 g and per output, recomputed from the recipe.
+// Every product brings its composition for its net weight less its inedible part; the sum of
+// each card, the card itself and every nested dish, is reduced by that card's own losses at
+// heat treatment.
+
+#include "calc/recipes.h"
+
+#include <QVector>
+
+#include <map>
+
+namespace calc {
+
+// The per-output values of the last recalculation that asked for them, for the card editor to
+// copy into its fields: protein, fat, carbohydrates, energy, then each vitamin of the list.
+extern QVector<double> CardComposition;
+
+// Recalculates one card and stores its composition. fillComposition leaves the per-output
+// values in CardComposition (emptied otherwise). Throws CalcError for a dish inside itself.
+void RecalcTechCard(dao::Database& db, qint64 card, bool fillComposition);
+
+// Recalculates many cards with one read of the recipes, products and vitamins.
+class CompositionCalculator {
+public:
+    CompositionCalculator(dao::Database& db, const IdSet& cards);
+    explicit CompositionCalculator(dao::Database& db);  // every card of the database
+    // Stores the card's composition; returns the per-output values (empty when the card does
+    // not exist). Throws CalcError for a dish inside itself.
+    QVector<double> recalc(qint64 card);
+
+private:
+    struct Vitamin {
+        qint64 id;
+        QString shname;
+    };
+    struct Sums {
+        double fat = 0, protein = 0, carbohyd = 0, calories = 0;
+        std::vector<double> vitamins;
+    };
+    struct CardRow {
+        double prFat = 0, prProtein = 0, prCarbohyd = 0, prCalories = 0;
+        std::optional<double> vih;
+        std::map<qint64, QVariant> vitaminLoss;  // kolpr by vitamin id
+    };
+    struct Product {
+        double fat = 0, protein = 0, carbohyd = 0, calories = 0, edible = 1;
+        std::map<qint64, double> vitamins;  // content per 100 g by vitamin id
+    };
+
+    void loadVitamins();
+    void loadData();
+    std::map<qint64, Sums> cardSums(qint64 card);
+    void store(qint64 card, const Sums& total, const CardRow& row, QVector<double>& perOutput);
+
+    dao::Database& db_;
+    RecipeBook recipes_;
+    RecipeWalker walker_;
+    std::vector<Vitamin> vitamins_;  // those taking part, by id
+    std::map<qint64, CardRow> cards_;
+    std::map<qint64, Product> products_;
+};
+
+}  // namespace calc

@@ -1,0 +1,173 @@
+#include "calc/costs.h"
+
+#include "calc/prices.h"
+
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+IdSet productsOf(const std::vector<CostRow>& rows) {
+    IdSet ids;
+    for (const CostRow& r : rows) ids.insert(r.product);
+    return ids;
+}
+
+// Last-delivery cost of expanded rows. A product without a delivery adds nothing; with seasonal
+// losses on, its grams are first scaled to the loss in force at the date.
+struct DeliveryPricing {
+    std::map<qint64, DeliveryPrice> prices;
+    SeasonTable season;
+    bool seasonal = false;
+    QDate date;
+    int roundDigits = 2;
+
+    DeliveryPricing(dao::Database& db, const IdSet& products, const QDate& d, int digits)
+        : prices(LastDeliveryPrices(db, products, d)), season(db, products), seasonal(SeasonalityOn(db)), date(d),
+          roundDigits(digits) {}
+
+    double grams(const CostRow& r) const { return seasonal ? season.adjust(date, r.product, r.bruttto) : r.bruttto; }
+
+    double lineCost(const CostRow& r) const {
+        const auto it = prices.find(r.product);
+        return it == prices.end() ? 0.0 : dao::roundHalfEven(it->second.perGram * grams(r), roundDigits);
+    }
+};
+
+}  // namespace
+
+PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits) {
+    QString sql = QStringLiteral("SELECT p.id_card_recipes, o.output1 FROM plan_menu AS p "
+                                 "JOIN output AS o ON o.id_card_recipe = p.id_card_recipes AND o.id_type_eating = ?2 "
+                                 "WHERE p.id_day = ?1");
+    QVariantList params{day, category};
+    if (mode != 2) {
+        sql += QStringLiteral(" AND (p.id_eating = ?3 OR p.id_type_meal = ?3)");
+        params << id;
+    }
+    Expansion expansion(db);
+    expansion.newRun();  // the size limit counts over the whole day
+    std::vector<CostRow> rows;
+    for (auto rs = db.openRecordset(sql + QStringLiteral(" ORDER BY p.id"), params); !rs->eof(); rs->moveNext()) {
+        const qint64 dish = rs->value(0).toLongLong();
+        const auto part = expansion.ExpandRecipe(dish, num(rs->value(1)), dish);
+        rows.insert(rows.end(), part.begin(), part.end());
+    }
+    const QDate date = today();
+    const DeliveryPricing pricing(db, productsOf(rows), date, roundDigits);
+    ProductBook& products = expansion.products();
+    PlanDayCost total;
+    for (const CostRow& r : rows) {
+        total.cost += pricing.lineCost(r);
+        total.planned += dao::roundHalfEven(products.plannedPerGram(r.product) * pricing.grams(r), roundDigits);
+    }
+    return total;
+}
+
+double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits) {
+    Expansion expansion(db);
+    const auto rows = expansion.ExpandRecipe(dish, portion, dish);
+    const DeliveryPricing pricing(db, productsOf(rows), date, roundDigits);
+    double cost = 0;
+    for (const CostRow& r : rows) cost += pricing.lineCost(r);
+    return cost;
+}
+
+namespace {
+
+// The distinct lines of a dish and category in a menu-requirement, their quantity as grams.
+std::vector<CostRow> requirementLines(dao::Database& db, PlannedSource source, qint64 requirement, qint64 dish,
+                                      qint64 category) {
+    const QString table = source == PlannedSource::WorkingCopy ? QStringLiteral("menutr_point1 WHERE idm1")
+                                                               : QStringLiteral("menutr_point WHERE idm");
+    auto rs = db.openRecordset(QStringLiteral("SELECT DISTINCT id_product, id_type_eating, id_card, output, kol FROM ") +
+                                   table + QStringLiteral(" = ?1 AND id_card = ?2 AND id_type_eating = ?3"),
+                               {requirement, dish, category});
+    std::vector<CostRow> rows;
+    for (; !rs->eof(); rs->moveNext()) {
+        CostRow r;
+        r.product = rs->value(0).toLongLong();
+        r.bruttto = num(rs->value(4));
+        r.tag = r.card = dish;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+}  // namespace
+
+double RequirementCostPlanned(dao::Database& db, qint64 dish, double portion, const QDate& date, PlannedSource source,
+                              qint64 requirement, qint64 category, int roundDigits) {
+    Expansion expansion(db);
+    const std::vector<CostRow> rows = source == PlannedSource::Recipe
+                                          ? expansion.ExpandRecipe(dish, portion, dish)
+                                          : requirementLines(db, source, requirement, dish, category);
+    ProductBook& products = expansion.products();
+    products.load(productsOf(rows));
+    const bool seasonal = SeasonalityOn(db);
+    const SeasonTable season(db, productsOf(rows));
+    double cost = 0;
+    for (const CostRow& r : rows) {
+        const ProductInfo* p = products.find(r.product);
+        // A line counts with a product that has a unit; without a planned price it costs 0.
+        if (!p || !p->hasUnit || !p->plannedPrice) continue;
+        const double units = r.bruttto / gramsPerUnit(p->koef, p->name);
+        // With seasonal losses the original left the sum unrounded; without them each line and
+        // the sum are rounded to the decimals of money.
+        cost += seasonal ? *p->plannedPrice * season.adjust(date, r.product, units)
+                         : dao::roundHalfEven(*p->plannedPrice * units, roundDigits);
+    }
+    return seasonal ? cost : dao::roundHalfEven(cost, roundDigits);
+}
+
+// --- the card cost ---
+
+CardCostCalculator::CardCostCalculator(dao::Database& db, const IdSet& cards, int roundDigits)
+    : recipes_(db), products_(db), seasonal_(SeasonalityOn(db)), today_(today()), roundDigits_(roundDigits) {
+    recipes_.load(cards);
+    loadProducts(db);
+}
+
+CardCostCalculator::CardCostCalculator(dao::Database& db, int roundDigits)
+    : recipes_(db), products_(db), seasonal_(SeasonalityOn(db)), today_(today()), roundDigits_(roundDigits) {
+    recipes_.loadAll();
+    loadProducts(db);
+}
+
+void CardCostCalculator::loadProducts(dao::Database& db) {
+    const IdSet ids = recipes_.productIds();
+    products_.load(ids);
+    if (seasonal_) season_ = SeasonTable(db, ids);
+}
+
+double CardCostCalculator::cost(qint64 card) {
+    path_.clear();
+    return compute(card);
+}
+
+double CardCostCalculator::compute(qint64 card) {
+    if (const auto it = known_.find(card); it != known_.end()) return it->second;
+    path_.push_back(card);
+    double total = 0;
+    for (const RecipeLine& line : recipes_.lines(card)) {
+        if (line.nested) {
+            if (!line.nestedExists) continue;
+            if (std::find(path_.begin(), path_.end(), line.product) != path_.end())
+                throwCycle(recipes_, path_, line.product);
+            total += compute(line.product) * line.netto / 100;  // the nested cost enters rounded
+            continue;
+        }
+        if (!products_.find(line.product)) continue;
+        const double grams = seasonal_ ? season_.adjust(today_, line.product, line.brutto) : line.brutto;
+        total += grams * products_.plannedPerGram(line.product);
+    }
+    path_.pop_back();
+    return known_[card] = dao::roundHalfEven(total, roundDigits_);
+}
+
+double TechCardCost(dao::Database& db, qint64 card, int roundDigits) {
+    return CardCostCalculator(db, {card}, roundDigits).cost(card);
+}
+
+}  // namespace calc

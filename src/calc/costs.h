@@ -1,0 +1,69 @@
+#pragma once
+// The costs of dishes and days: by the prices of the last deliveries, and by planned prices.
+//
+// Every function throws CalcError (or dao::DaoError) when it cannot give a true cost; a caller
+// shows it with ReportCalcError. Sums are kept in double precision and each line is rounded to
+// the decimals of money where the rule says so, halves to the even digit.
+
+#include "calc/common.h"
+
+namespace calc {
+
+// The cost of one category of eaters on a planned day, by the last deliveries up to today, and
+// the same rows by planned prices.
+struct PlanDayCost {
+    double cost = 0;     // by last-delivery prices
+    double planned = 0;  // by planned prices (the analysis calls it CalcTotal)
+};
+
+// mode 2: every dish of the day; any other mode: the dishes whose meal or dish category is id.
+PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits);
+
+// The cost of a portion of a dish at the prices of the last deliveries on or before the date.
+double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits);
+
+// Where RequirementCostPlanned takes the products of a dish from.
+enum class PlannedSource {
+    Recipe,          // the recipe expanded for one portion
+    Requirement,     // the lines of a stored menu-requirement (menutr_point, by idm)
+    WorkingCopy,     // the lines of the working copy (menutr_point1, by idm1)
+};
+
+// The cost of a dish at the planned prices of its products.
+double RequirementCostPlanned(dao::Database& db, qint64 dish, double portion, const QDate& date, PlannedSource source,
+                              qint64 requirement, qint64 category, int roundDigits);
+
+// The cost of 100 g of a dish by planned prices, rounded to the decimals of money; seasonal
+// losses at today's date when the settings switch them on.
+double TechCardCost(dao::Database& db, qint64 card, int roundDigits);
+
+}  // namespace calc
+
+#include "calc/recipes.h"
+#include "calc/season.h"
+
+namespace calc {
+
+// Card costs for many cards at once: the recipes, products and seasonal periods are read once,
+// and a nested dish's cost is computed once however often it is used.
+class CardCostCalculator {
+public:
+    CardCostCalculator(dao::Database& db, const IdSet& cards, int roundDigits);
+    CardCostCalculator(dao::Database& db, int roundDigits);  // every card of the database
+    double cost(qint64 card);
+
+private:
+    void loadProducts(dao::Database& db);
+    double compute(qint64 card);
+
+    RecipeBook recipes_;
+    ProductBook products_;
+    SeasonTable season_;
+    bool seasonal_;
+    QDate today_;
+    int roundDigits_;
+    std::map<qint64, double> known_;
+    std::vector<qint64> path_;
+};
+
+}  // namespace calc
