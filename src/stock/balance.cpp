@@ -68,7 +68,9 @@ double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 QString batchBalanceSql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly), boundValues()); }
 
 QString countedBatchesSql(const BalanceQuery& query) {
-    return render(countedBatchesText(query.knownStoresOnly), boundValues());
+    // The left-out expense document does not concern the batches themselves; it is named all the
+    // same, so that every stock query takes the same three values.
+    return render(countedBatchesText(query.knownStoresOnly) + QStringLiteral(" AND %X IS NOT NULL"), boundValues());
 }
 
 QVariantList balanceParams(const BalanceQuery& query) {

@@ -66,8 +66,8 @@ void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQu
 void ensureStockIndexes(dao::Database& db);
 
 // The batches that count at the date, without their lines: columns IDSS, id_product, id,
-// id_ed_izmer, quantity and rdate1 (the date the batch counts from). It takes ?1 and ?2 of
-// balanceParams only, so a query composed from it alone must use ?3 or more of its own.
+// id_ed_izmer, quantity and rdate1 (the date the batch counts from). Bound values as
+// batchBalanceSql.
 QString countedBatchesSql(const BalanceQuery& query);
 
 // The order of batches to be spent, for a query over batchBalanceSql named b joined with

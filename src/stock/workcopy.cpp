@@ -22,7 +22,8 @@ QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliv
                "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_product AS id_product, m.kol AS kol "
                "FROM %1 AS m JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                "WHERE m.%2 = ?4), "
-               "batches AS (SELECT c.id_product AS id_product, c.rdate1 AS bd, s.cost / e.koef AS st FROM (%3) AS c "
+               // Whole numbers divide as Jet divides them, with a fraction.
+               "batches AS (SELECT c.id_product AS id_product, c.rdate1 AS bd, s.cost * 1.0 / e.koef AS st FROM (%3) AS c "
                "JOIN storage AS s ON s.id = c.id LEFT JOIN ed_izmer AS e ON e.id = c.id_ed_izmer "
                "WHERE c.id_product IN (SELECT id_product FROM lines)), "
                "latest AS (SELECT id_product, max(bd) AS dd FROM batches GROUP BY id_product), "
@@ -51,7 +52,7 @@ void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, lo
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.stock_copy_ost"));
     db.execute(QStringLiteral("CREATE TEMP TABLE stock_copy_ost (id_product INTEGER PRIMARY KEY, os REAL)"));
     db.execute(QStringLiteral("INSERT INTO temp.stock_copy_ost (id_product, os) "
-                              "SELECT g.id_product, round(g.grams, 0) / e.koef FROM (%1) AS g "
+                              "SELECT g.id_product, round(g.grams, 0) * 1.0 / e.koef FROM (%1) AS g "
                               "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                               "WHERE g.id_product IN (SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%2)")
                    .arg(productGramsSql(q))
