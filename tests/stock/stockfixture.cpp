@@ -69,24 +69,27 @@ long long StockDb::batch(long long productId, long long unitId, double quantity,
                    dateOrNull(ownDate)});
 }
 
-long long StockDb::expenseDoc(const QDate& date, bool executed) {
-    return insert(QStringLiteral("INSERT INTO expence_docum (ddate, status) VALUES (?1, ?2)"),
+long long StockDb::document(const char* table, const char* dateField, const QDate& date, bool executed) {
+    return insert(QStringLiteral("INSERT INTO %1 (%2, status) VALUES (?1, ?2)").arg(QLatin1String(table), QLatin1String(dateField)),
                   {dateOrNull(date), executed ? -1 : 0});
 }
+
+long long StockDb::line(const char* table, const char* linkField, long long docId, long long batchId, double quantity) {
+    return insert(QStringLiteral("INSERT INTO %1 (%2, id_storage, quantity) VALUES (?1, ?2, ?3)")
+                      .arg(QLatin1String(table), QLatin1String(linkField)),
+                  {docId, batchId, quantity});
+}
+
+long long StockDb::expenseDoc(const QDate& date, bool executed) { return document("expence_docum", "ddate", date, executed); }
 
 long long StockDb::expenseLine(long long docId, long long batchId, double quantity) {
-    return insert(QStringLiteral("INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (?1, ?2, ?3)"),
-                  {docId, batchId, quantity});
+    return line("expense", "id_expence_docum", docId, batchId, quantity);
 }
 
-long long StockDb::writeOffDoc(const QDate& date, bool executed) {
-    return insert(QStringLiteral("INSERT INTO spisanie (wdate, status) VALUES (?1, ?2)"),
-                  {dateOrNull(date), executed ? -1 : 0});
-}
+long long StockDb::writeOffDoc(const QDate& date, bool executed) { return document("spisanie", "wdate", date, executed); }
 
 long long StockDb::writeOffLine(long long docId, long long batchId, double quantity) {
-    return insert(QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity) VALUES (?1, ?2, ?3)"),
-                  {docId, batchId, quantity});
+    return line("spisanie_point", "id_spisanie", docId, batchId, quantity);
 }
 
 HandFixture::HandFixture(StockDb& s) {

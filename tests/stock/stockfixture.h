@@ -32,6 +32,8 @@ public:
     long long insert(const QString& sql, const QVariantList& params);
 
 private:
+    long long document(const char* table, const char* dateField, const QDate& date, bool executed);
+    long long line(const char* table, const char* linkField, long long docId, long long batchId, double quantity);
     test::FreshDatabase fresh_;
 };
 
