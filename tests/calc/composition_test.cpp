@@ -11,10 +11,7 @@ using namespace calctest;
 
 namespace {
 
-struct Composition : ::testing::Test {
-    test::FreshDatabase fresh;
-    Kitchen k{fresh.db()};
-    dao::Database& db = fresh.db();
+struct Composition : KitchenTest {
     qint64 vitC = 0, meat = 0, card = 0;
 
     void SetUp() override {

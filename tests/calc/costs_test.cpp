@@ -10,10 +10,7 @@ using namespace calctest;
 
 namespace {
 
-struct Costs : ::testing::Test {
-    test::FreshDatabase fresh;
-    Kitchen k{fresh.db()};
-    dao::Database& db = fresh.db();
+struct Costs : KitchenTest {
     void SetUp() override { calc::setClock([] { return Kitchen::priceDate(); }); }
     void TearDown() override { calc::setClock({}); }
 };

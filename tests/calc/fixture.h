@@ -5,6 +5,8 @@
 
 #include "support/testsupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDate>
 #include <QVariantMap>
 
@@ -34,6 +36,13 @@ struct Kitchen {
     qint64 receipt(const QDate& date, bool executed);
     void batch(qint64 product, qint64 receipt, const QVariant& cost, qint64 unit = 0);
     void setSeasonality(bool on);
+};
+
+// A fresh database with the kitchen in it, for every calculation test.
+struct KitchenTest : ::testing::Test {
+    test::FreshDatabase fresh;
+    Kitchen k{fresh.db()};
+    dao::Database& db = fresh.db();
 };
 
 }  // namespace calctest

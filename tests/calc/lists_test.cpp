@@ -10,11 +10,7 @@ using namespace calctest;
 
 namespace {
 
-struct Lists : ::testing::Test {
-    test::FreshDatabase fresh;
-    Kitchen k{fresh.db()};
-    dao::Database& db = fresh.db();
-};
+using Lists = KitchenTest;
 
 TEST_F(Lists, DayMenuNeedsExpandNestedDishes) {
     const qint64 dm = insert(db, "day_menu", {{"ddate", QDate(2024, 3, 10)}});

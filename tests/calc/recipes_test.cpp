@@ -8,9 +8,7 @@ using namespace calctest;
 
 namespace {
 
-struct Expanded : ::testing::Test {
-    test::FreshDatabase fresh;
-    Kitchen k{fresh.db()};
+struct Expanded : KitchenTest {
     calc::Expansion x{fresh.db()};
 };
 
