@@ -23,4 +23,28 @@ QString DbPath;
 QString MainCaption;
 bool DbOpened = false;
 
+long long PlanMenuTypeId = -1;
+long long DishListCategoryId = 0;
+long long EaterListMenuTypeId = 0;
+long long NewRowDishId = 0;
+long long ExcludeMenuTypeId = 0;
+int FindCode = 0;
+long long TargetDishId = 0;
+long long MenuReqDayMenuId = 0;
+long long ReplaceProductId = 0;
+long long ExcludeDishId = 0;
+long long NewMenuTypeId = 0;
+bool StorageComboAll = false;
+
+QString VitaminColCaptions;
+QString VitaminColAttrA;
+QString VitaminColWidths;
+QString VitaminColKinds;
+QString VitaminColFields;
+QString VitaminColAttrB;
+QString VitaminColLimits;
+QString VitaminColRequired;
+QString VitaminColAttrC;
+QString VitaminColNumTypes;
+
 }  // namespace shell

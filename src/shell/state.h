@@ -35,4 +35,31 @@ extern QString DbPath;
 extern QString MainCaption;
 extern bool DbOpened;
 
+// What the combo lists of the calling window are narrowed by; set just before FillCombo.
+extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
+extern long long DishListCategoryId;  // dish category chosen in the record editor
+extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
+extern long long NewRowDishId;        // dish whose ingredient rows are edited
+extern long long ExcludeMenuTypeId;   // holds the status (grouping) of the menu type in hand
+extern int FindCode;                  // list code of the window searched
+extern long long TargetDishId;        // holds the dish category chosen in the dish-choice dialog
+extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in hand
+extern long long ReplaceProductId;    // product chosen for replacement
+extern long long ExcludeDishId;       // dish left out of the dish list
+extern long long NewMenuTypeId;       // menu type left out of the menu-type list
+extern bool StorageComboAll;          // the warehouse list starts with "Все склады"
+
+// The vitamin entries of list and editor layouts, "/"-separated, one per vitamin, rebuilt by
+// AddVitaminColumns.
+extern QString VitaminColCaptions;
+extern QString VitaminColAttrA;
+extern QString VitaminColWidths;
+extern QString VitaminColKinds;
+extern QString VitaminColFields;
+extern QString VitaminColAttrB;
+extern QString VitaminColLimits;
+extern QString VitaminColRequired;
+extern QString VitaminColAttrC;
+extern QString VitaminColNumTypes;
+
 }  // namespace shell

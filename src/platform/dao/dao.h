@@ -268,6 +268,12 @@ double roundHalfEven(double x, int digits = 0);
 // blanks ignored. ok is false for text that is not a whole number.
 double parseNumber(const QString& text, bool* ok = nullptr);
 
+// Basic's Val: the number a text begins with, a point as the decimal sign. Blanks (spaces,
+// tabs, line feeds) are skipped wherever they stand; an optional sign, digits, a point, an
+// exponent (E or D), or &H / &O with hexadecimal or octal digits; reading stops at the first
+// character that cannot continue the number, and a text that does not begin with one gives 0.
+double val(const QString& text);
+
 // Converts a value for a field of the given type, as Jet does on assignment. Throws DaoError
 // (errConversion, errFieldTooLong) when it cannot.
 QVariant convertForField(const FieldDef& field, const QVariant& v);

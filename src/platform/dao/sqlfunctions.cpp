@@ -167,17 +167,7 @@ void fnFix(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return resultNumber(ctx, sqlite3_value_double(argv[0]));
-    const std::string s(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
-    std::string digits;
-    bool point = false;
-    for (char c : s) {
-        if (c == ' ' || c == '\t') continue;
-        if ((c == '-' || c == '+') && digits.empty()) { digits += c; continue; }
-        if (c == '.' && !point) { point = true; digits += c; continue; }
-        if (c >= '0' && c <= '9') { digits += c; continue; }
-        break;
-    }
-    resultNumber(ctx, std::strtod(digits.c_str(), nullptr));
+    resultNumber(ctx, val(textArg(argv[0])));
 }
 
 // Jet's & : Null joins as empty text; numbers and dates in their Russian text form.

@@ -46,6 +46,55 @@ double parseNumber(const QString& text, bool* ok) {
     return good ? v : 0.0;
 }
 
+namespace {
+
+// &H and &O numbers: the digits of the base, read until the first other character.
+double radixNumber(const QString& t, qsizetype i, int base) {
+    qint64 n = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].toLower().unicode();
+        const int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10 : base;
+        if (d >= base) break;
+        n = n * base + d;
+    }
+    return double(n);
+}
+
+}  // namespace
+
+double val(const QString& text) {
+    QString t;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            t += c;
+    if (t.size() >= 2 && t[0] == QLatin1Char('&')) {
+        const QChar r = t[1].toUpper();
+        if (r == QLatin1Char('H')) return radixNumber(t, 2, 16);
+        if (r == QLatin1Char('O')) return radixNumber(t, 2, 8);
+        return 0.0;
+    }
+    QString number;
+    qsizetype i = 0;
+    auto takeDigits = [&] {
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) number += t[i++];
+    };
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) number += t[i++];
+    takeDigits();
+    if (i < t.size() && t[i] == QLatin1Char('.')) { number += t[i++]; takeDigits(); }
+    if (i < t.size() && (t[i].toUpper() == QLatin1Char('E') || t[i].toUpper() == QLatin1Char('D'))) {
+        // The exponent counts only when digits follow it.
+        QString exponent = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) exponent += t[j++];
+        const qsizetype firstDigit = j;
+        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) exponent += t[j++];
+        if (j > firstDigit) number += exponent;
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
 FieldDef makeField(const QString& name, int type, int textSize) {
     FieldDef f;
     f.name = name;

@@ -1,0 +1,37 @@
+#pragma once
+// The queries behind the combo lists: for every query code (0 to 61) the query that selects the
+// rows, the field whose value becomes an entry's number and the field whose value becomes its
+// text. Combo codes are a numbering of their own, not list codes.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+namespace shell {
+
+// One query with its bound values (?1, ?2 …). The values are taken from the shared narrowing
+// variables and the arguments at the moment the query is asked for.
+struct ComboQuery {
+    QString sql;
+    QVariantList params;
+};
+
+// The query of a code; no value when the code has no query (fixed-value codes, 31, 47, 48, 50,
+// codes outside 0 to 61) or when code 60 is handed a condition the program did not build.
+std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId = 0, qint64 extraId = 0,
+                                     const QString& extraSql = {});
+
+// mode 0: the query text, 1: the key field, 2: the display field. A code outside 0 to 61 gives
+// a null variant, any other mode an empty text.
+QVariant ComboSql(int comboCode, int mode, qint64 filterId = 0, qint64 extraId = 0,
+                  const QString& extraSql = {});
+
+// The condition code 60 takes: the eater types of the given menu types
+// (" and ( id_type_menu=3 or  id_type_menu=5)"), or the empty text for no menu type. It is the
+// only form code 60 accepts, so no typed text ever reaches its query.
+QString EaterMenuTypeCondition(const QList<qint64>& menuTypeIds);
+
+}  // namespace shell

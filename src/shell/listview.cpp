@@ -1,0 +1,120 @@
+#include "shell/listview.h"
+
+#include "platform/dao/dao.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+constexpr int kKeyColumn = 0;
+// An empty number cell sorts as this value.
+constexpr double kEmptyNumber = 100000000000.0;
+constexpr qint64 kThousandthsLimit = 1000000000000000000LL;  // 10^15 whole units in thousandths
+
+// Fifteen integer digits, a point and three decimals after a sign digit: "0" for negative
+// values, written as their distance below zero's key so that -10 comes before -5, "1" for the
+// others, so the keys compare as texts in the order of the values.
+QString numberKey(double value) {
+    qint64 q = qint64(std::llround(dao::roundHalfEven(value, 3) * 1000.0));
+    q = std::clamp(q, -kThousandthsLimit + 1, kThousandthsLimit - 1);
+    const qint64 shown = q < 0 ? kThousandthsLimit + q : q;
+    return QStringLiteral("%1%2.%3")
+        .arg(q < 0 ? QLatin1Char('0') : QLatin1Char('1'))
+        .arg(shown / 1000, 15, 10, QLatin1Char('0'))
+        .arg(shown % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString dateKey(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QStringLiteral("Нед"))) return text;
+    if (trimmed.isEmpty()) return {};
+    const QDate d = dao::toDate(trimmed);
+    // Texts that are no dates stay together after every date.
+    if (!d.isValid()) return QStringLiteral("99999999") + trimmed;
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
+
+}  // namespace
+
+Qt::Alignment listAlignment(int alignment) {
+    switch (alignment) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& alignments) {
+    if (!list) return;
+    list->setVisible(false);
+    list->setSortingEnabled(false);
+    list->clear();
+    QStringList shown;
+    QList<int> aligns;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        if (i >= alignments.size() || alignments[i] < 0 || alignments[i] > 2) continue;
+        shown << captions[i];
+        aligns << alignments[i];
+    }
+    list->setColumnCount(int(shown.size()));
+    list->setHeaderLabels(shown);
+    for (int c = 0; c < shown.size(); ++c) {
+        list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]));
+        list->setColumnWidth(c, 1);
+    }
+}
+
+int ListColumnWidth(int listWidth, int divisor, int minimum) {
+    const int width = divisor > 0 ? listWidth / divisor : 0;
+    return std::max(width, minimum);
+}
+
+void AlignListRow(QTreeWidgetItem* row) {
+    if (!row || !row->treeWidget()) return;
+    const QTreeWidgetItem* header = row->treeWidget()->headerItem();
+    for (int c = 0; c < row->treeWidget()->columnCount(); ++c)
+        row->setTextAlignment(c, Qt::Alignment(header->textAlignment(c)));
+}
+
+QString ListSortKey(const QString& cellText, int kind) {
+    switch (kind) {
+    case SortNumber: {
+        if (cellText.trimmed().isEmpty()) return numberKey(kEmptyNumber);
+        QString t = cellText;
+        return numberKey(dao::val(t.replace(QLatin1Char(','), QLatin1Char('.'))));
+    }
+    case SortDate: return dateKey(cellText);
+    default: return cellText;
+    }
+}
+
+void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {
+    if (!list || column < 2) return;
+    const int cell = column - 1;
+    const int rows = list->topLevelItemCount();
+    for (int r = 0; r < rows; ++r) {
+        QTreeWidgetItem* row = list->topLevelItem(r);
+        if (cell < list->columnCount()) row->setText(kKeyColumn, ListSortKey(row->text(cell), kind));
+        else if (kind == SortNumber) row->setText(kKeyColumn, ListSortKey(QString(), kind));
+    }
+    // Qt's own sorting compares in code-point order; the list is ordered here instead, once,
+    // in Russian order of the keys.
+    list->setSortingEnabled(false);
+    QList<QTreeWidgetItem*> items = list->invisibleRootItem()->takeChildren();
+    std::stable_sort(items.begin(), items.end(), [descending](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        const int c = dao::compareRu(a->text(kKeyColumn), b->text(kKeyColumn));
+        return descending ? c > 0 : c < 0;
+    });
+    list->addTopLevelItems(items);
+    list->header()->setSortIndicator(cell, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    list->header()->setSortIndicatorShown(true);
+}
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+#pragma once
+// List views in report mode (QTreeWidget): column headers from a layout, and sorting by a
+// column through sort keys written into the hidden key column 0 of every row, so that numbers
+// and dates, which the list shows as formatted text, sort by value.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace shell {
+
+// Sort kinds of a column layout.
+enum ListSortKind { SortText = 0, SortNumber = 1, SortDate = 2 };
+
+// Alignment of a layout: 0 left, 1 right, 2 centred.
+Qt::Alignment listAlignment(int alignment);
+
+// Empties the list (columns and rows), hides it and adds one column per caption with its
+// alignment. A column without a valid alignment (0, 1 or 2) is left out. The caller sizes the
+// columns, loads the rows and shows the list.
+void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& alignments);
+
+// A column's width: the list's width divided by the divisor (0 when the divisor is not above 0),
+// raised to the minimum.
+int ListColumnWidth(int listWidth, int divisor, int minimum);
+
+// Gives the cells of a row the alignments of the list's columns.
+void AlignListRow(QTreeWidgetItem* row);
+
+// The sort key of a cell of a column of the kind: texts sort as themselves (in Russian order),
+// numbers by value (negative ones too; an empty cell after every value below 100 000 000 000),
+// dates by day ("Нед…" week names keep their text and so follow every date).
+QString ListSortKey(const QString& cellText, int kind);
+
+// Sorts the loaded list by column (1-based; 1 is the key column, column c shows tree column
+// c - 1), as the given kind, in the direction asked. Sorting by the key column changes nothing.
+void FormatListView(QTreeWidget* list, int column, bool descending, int kind);
+
+}  // namespace shell

@@ -1,0 +1,77 @@
+#include "shell/vitamins.h"
+
+#include "database/access.h"
+#include "shell/state.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+// One string of a layout and the entry a vitamin gives it, from its short name.
+struct VitaminString {
+    QString* target;
+    std::function<QString(const QString&)> entry;
+};
+
+std::function<QString(const QString&)> fixed(const char* text) {
+    return [t = QString::fromUtf8(text)](const QString&) { return t; };
+}
+
+QString valueField(const QString& shname) { return QLatin1Char('$') + shname; }
+
+std::vector<VitaminString> listStrings(bool wide) {
+    return {
+        {&VitaminColCaptions, [](const QString& s) { return s + QStringLiteral(", мг"); }},
+        {&VitaminColAttrA, fixed("20")},  // width divisor
+        {&VitaminColWidths, fixed(wide ? "500" : "200")},
+        {&VitaminColKinds, fixed("2")},  // centred
+        {&VitaminColFields, valueField},
+        {&VitaminColAttrB, fixed("1")},  // sorts as a number
+    };
+}
+
+std::vector<VitaminString> editorStrings() {
+    return {
+        {&VitaminColCaptions, [](const QString& s) { return s; }},
+        {&VitaminColAttrA, fixed("1")},  // width factor of the input box
+        {&VitaminColKinds, fixed("0")},  // text box
+        {&VitaminColFields, valueField},
+        {&VitaminColLimits, fixed("0")},
+        {&VitaminColRequired, fixed("0")},
+        {&VitaminColAttrC, fixed("0")},
+        {&VitaminColNumTypes, fixed("2")},  // decimal number
+    };
+}
+
+QStringList vitaminShortNames(bool allVitamins) {
+    QStringList names;
+    if (!database::Db) return names;
+    const QString sql = allVitamins ? QStringLiteral("SELECT shname FROM vitamin ORDER BY id")
+                                    : QStringLiteral("SELECT shname FROM vitamin WHERE ispCard = -1 ORDER BY id");
+    try {
+        for (dao::RecordsetPtr rs = database::Db->openRecordset(sql); !rs->eof(); rs->moveNext())
+            names << rs->value(0).toString();
+    } catch (const dao::DaoError&) {
+        names.clear();
+    }
+    return names;
+}
+
+}  // namespace
+
+void AddVitaminColumns(bool forEditor, bool wide, bool allVitamins) {
+    const std::vector<VitaminString> strings = forEditor ? editorStrings() : listStrings(wide);
+    const QStringList names = vitaminShortNames(allVitamins);
+    for (const VitaminString& s : strings) {
+        QStringList entries;
+        for (const QString& name : names) entries << s.entry(name);
+        *s.target = entries.join(QLatin1Char('/'));
+    }
+}
+
+}  // namespace shell
