@@ -287,9 +287,9 @@ TEST(UpgradeAndConversion, OlderFileKeepsItsData) {
     EXPECT_TRUE(value(*db, "SELECT ispCard FROM vitamin WHERE id = 3").isNull());
     EXPECT_EQ(value(*db, "SELECT count(*) FROM card_recipes WHERE id_receptur = 1 AND pr_fat = 0 AND pr_b2 = 0 "
                          "AND pr_calories IS NULL AND cost IS NULL").toInt(), 2);
-    EXPECT_EQ(value(*db, "SELECT IDSS || '/' || sum_NDS || '/' || tempHr FROM storage"), QVariant(QString("1/0/0")));
+    EXPECT_EQ(value(*db, "SELECT concat(IDSS, '/', sum_NDS, '/', tempHr) FROM storage"), QVariant(QString("1/0/0")));
     EXPECT_TRUE(value(*db, "SELECT OrgOc FROM storage").isNull());
-    EXPECT_EQ(value(*db, "SELECT isCard || '/' || vih_kol || '/' || brutto2 FROM recipes"), QVariant(QString("0/100/0")));
+    EXPECT_EQ(value(*db, "SELECT concat(isCard, '/', vih_kol, '/', brutto2) FROM recipes"), QVariant(QString("0/100/0")));
     EXPECT_EQ(value(*db, "SELECT Pes || '/' || Kod FROM type_eating"), QVariant(QString("0/1")));
     EXPECT_EQ(value(*db, "SELECT IDSS FROM order_point WHERE id = 2").toInt(), 1);
 }

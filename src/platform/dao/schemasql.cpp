@@ -17,7 +17,9 @@ QString columnDeclaration(const FieldDef& f, bool withChecks) {
     case dbByte: return QStringLiteral("BYTE");
     case dbInteger: return QStringLiteral("SMALLINT");
     case dbLong: return QStringLiteral("LONG");
-    case dbSingle: return QStringLiteral("SINGLE");
+    // "REAL" in the declaration gives the column real affinity: a whole number is kept as a
+    // fraction, so that a division in SQL never truncates as whole numbers would.
+    case dbSingle: return QStringLiteral("SINGLE REAL");
     case dbDouble: return QStringLiteral("DOUBLE");
     case dbDate: return QStringLiteral("DATETIME");
     case dbText: {
@@ -39,7 +41,7 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool
     static const Word words[] = {
         {"LONGTEXT", dbMemo}, {"MEMO", dbMemo}, {"TEXT", dbMemo}, {"LONG", dbLong}, {"INTEGER", dbLong},
         {"INT", dbLong}, {"BIGINT", dbLong}, {"SMALLINT", dbInteger}, {"BYTE", dbByte}, {"BIT", dbBoolean},
-        {"SINGLE", dbSingle}, {"DOUBLE", dbDouble}, {"REAL", dbDouble}, {"FLOAT", dbDouble}, {"NUM", dbDouble},
+        {"SINGLE REAL", dbSingle}, {"SINGLE", dbSingle}, {"DOUBLE", dbDouble}, {"REAL", dbDouble}, {"FLOAT", dbDouble}, {"NUM", dbDouble},
         {"NUMERIC", dbDouble}, {"DATETIME", dbDate}, {"DATE", dbDate},
     };
     for (const Word& w : words)

@@ -260,3 +260,11 @@ TEST(DaoFile, OpenedForExclusiveUse) {
     EXPECT_NO_THROW(Database::open(path));
     EXPECT_THROW(Database::open(dir.file("missing.mdb")), DaoError);
 }
+
+TEST(DaoValues, DivisionOfStoredWholeNumbersIsAFraction) {
+    auto db = memoryWithNames();
+    db->execute("INSERT INTO names (qty) VALUES (?1)", {120});
+    // Jet's / always gives a fraction; stored quantities must not divide as whole numbers.
+    EXPECT_DOUBLE_EQ(db->scalar("SELECT qty / 1000 FROM names").toDouble(), 0.12);
+    EXPECT_EQ(db->tableDef("names").fields[3].type, dbSingle);
+}
