@@ -1,0 +1,94 @@
+// A real check of the written files with LibreOffice: it converts our workbook to PDF, and
+// the files it writes itself (.xlsx and the old .xls) are read back by our readers. Slow: the
+// suite is named LibreOffice so that a fast run leaves it out (ctest -E LibreOffice), and it
+// is skipped where LibreOffice is not installed or TRAPEVIK_SKIP_LIBREOFFICE is set.
+#include "platform/excel/printing.h"
+#include "platform/excel/workbookfile.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+class LibreOffice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
+        for (const char* name : {"libreoffice", "soffice"})
+            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    }
+
+    // Converts the file into the folder `to`; returns the converted file, empty on failure.
+    QString convert(const QString& file, const QString& filter, const QString& extension) {
+        const QString out = dir.file(extension);
+        QDir().mkpath(out);
+        QProcess p;
+        p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                          QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.file(QStringLiteral("profile"))).toString(),
+                          QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), out, file});
+        if (!p.waitForFinished(180000) || p.exitCode() != 0) return {};
+        const QString result = QDir(out).filePath(QFileInfo(file).completeBaseName() + u'.' + extension);
+        return QFileInfo(result).size() > 0 ? result : QString();
+    }
+
+    QString writeSample() {
+        Workbook book;
+        Worksheet& first = *book.ActiveSheet();
+        first.Cells(1, 1).setValue(QStringLiteral("Справка"));
+        Worksheet& s = book.addSheet();
+        s.setName(QStringLiteral("Продукты"));
+        s.Cells(1, 1).setValue(QStringLiteral("Наименование"));
+        s.Cells(1, 2).setValue(QStringLiteral("Дата"));
+        s.Cells(2, 1).setValue(QStringLiteral("Молоко"));
+        s.Cells(2, 2).setValue(QDate(2024, 3, 5));
+        s.Cells(2, 3).setValue(12.5);
+        s.Cells(3, 3).setFormulaLocal(QStringLiteral("=СУММ(R2C3;R2C3)"));
+        s.Range(s.Cells(1, 1), s.Cells(3, 3)).Select();
+        SetRangeBorders(s.Range(s.Cells(1, 1), s.Cells(3, 3)));
+        s.Cells(1, 1).setOrientation(90);
+        s.pageSetup().fitToPage = true;
+        const QString path = dir.file(QStringLiteral("sample.xlsx"));
+        return book.SaveAs(path) ? path : QString();
+    }
+
+    test::TempDir dir;
+    QString program;
+};
+
+TEST_F(LibreOffice, ConvertsOurWorkbookToPdfAndItsOwnFilesReadBack) {
+    const QString sample = writeSample();
+    ASSERT_FALSE(sample.isEmpty());
+    EXPECT_FALSE(convert(sample, QStringLiteral("pdf"), QStringLiteral("pdf")).isEmpty());
+
+    const QString xlsx = convert(sample, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("xlsx"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    const auto book = readXlsx(xlsx);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->ActiveSheet()->Name(), QStringLiteral("Продукты"));
+    EXPECT_EQ(book->ActiveSheet()->value(2, 2), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(book->ActiveSheet()->text(2, 1), QStringLiteral("Молоко"));
+    EXPECT_DOUBLE_EQ(book->ActiveSheet()->value(3, 3).toDouble(), 25);
+
+    const QString xls = convert(sample, QStringLiteral("xls:MS Excel 97"), QStringLiteral("xls"));
+    ASSERT_FALSE(xls.isEmpty());
+    const auto old = readWorkbook(xls);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->sheetCount(), 2);
+    const Worksheet& products = *old->Worksheets(QStringLiteral("Продукты"));
+    EXPECT_EQ(products.value(2, 2), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(products.text(1, 1), QStringLiteral("Наименование"));
+    EXPECT_DOUBLE_EQ(products.value(2, 3).toDouble(), 12.5);
+    EXPECT_EQ(old->ActiveSheet(), old->sheet(0));  // FreeXL cannot tell the active sheet
+}
+
+}  // namespace
