@@ -23,6 +23,17 @@ QString DbPath;
 QString MainCaption;
 bool DbOpened = false;
 
+long long CardId = 0;
+long long CardParentId = 0;
+bool OpenModal = false;
+bool RefreshOnActivate = false;
+bool MenuReqChanged = false;
+
+int LastFindCode = -1;
+int ReportCounter = 0;
+bool SearchBusy = false;
+bool PasswordSetMode = false;
+
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
 long long EaterListMenuTypeId = 0;

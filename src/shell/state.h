@@ -35,6 +35,19 @@ extern QString DbPath;
 extern QString MainCaption;
 extern bool DbOpened;
 
+// The opening of windows.
+extern long long CardId;          // the technological card the card editor opens, 0 for a new one
+extern long long CardParentId;    // the id handed over with it
+extern bool OpenModal;            // the stock and receipt lists open modally
+extern bool RefreshOnActivate;    // a window brought forward is also reloaded (a jump to a row)
+extern bool MenuReqChanged;       // the menu-requirement journal needs reloading
+
+// Set by the main window's start-up.
+extern int LastFindCode;          // list code of the last search, -1 for none
+extern int ReportCounter;         // turnover-statement reports made in this run
+extern bool SearchBusy;           // the list's own search is changing its filter entry
+extern bool PasswordSetMode;      // the password dialog sets a new password instead of checking
+
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
 extern long long DishListCategoryId;  // dish category chosen in the record editor

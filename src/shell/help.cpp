@@ -1,0 +1,74 @@
+#include "shell/help.h"
+
+#include "platform/dao/dao.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/messages.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace shell {
+
+namespace {
+
+const QString kManualFile = QStringLiteral("Руководство пользователя.pdf");
+
+QString whereToFindManual() {
+    return QStringLiteral("Для открытия Руководства пользователя выполните: Пуск - Программы - ") + ui::appTitle() +
+           QStringLiteral(" - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью Проводника.");
+}
+
+ChildWindow* openAssistant() {
+    for (ChildWindow* window : LoadedWindows())
+        if (window->kind() == WindowKind::Assistant) return window;
+    ChildWindow* window = CreateChildWindow(WindowKind::Assistant, -1);
+    if (window) AttachChildWindow(window);
+    return window;
+}
+
+}  // namespace
+
+QString UserManualPath() { return QDir(files::programFolder()).filePath(kManualFile); }
+
+void OpenUserManual() {
+    const QString path = UserManualPath();
+    if (!QFileInfo(path).isFile()) {
+        ui::msgBox(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ") +
+                       QDir::toNativeSeparators(files::programFolder()) + QStringLiteral(" в файле: \"") + kManualFile +
+                       QStringLiteral("\". ") + whereToFindManual(),
+                   ui::OkOnly | ui::Exclamation);
+        return;
+    }
+    // Handed to the desktop as a file address, never through a command line built from text.
+    if (files::desktopOpeningEnabled() && !files::openWithDesktop(path))
+        ui::msgBox(QStringLiteral("Не удается открыть Руководство пользователя. ") + whereToFindManual(), ui::OkOnly);
+}
+
+bool AssistantSwitchedOn() {
+    const QString section = QStringLiteral("User"), key = QStringLiteral("IsOurHelp");
+    QString value = settings::GetSetting(section, key);
+    if (value.isEmpty()) {
+        // A setting that cannot be written still lets the page show, as if it said yes.
+        if (!settings::SaveSetting(section, key, QStringLiteral("1"))) return true;
+        value = QStringLiteral("1");
+    }
+    return dao::val(QStringLiteral("0") + value) > 0;
+}
+
+void ShowAssistantPage(bool force) {
+    if (!force && !AssistantSwitchedOn()) return;
+    if (QFileInfo(HelpPagePath).isFile()) {
+        if (ChildWindow* window = openAssistant()) bringForward(window);
+        return;
+    }
+    if (force)
+        ui::msgBox(QStringLiteral("Файл страницы Помощника не найден. Он должен находится в папке программы в файле: ") +
+                       HelpPagePath +
+                       QStringLiteral(" Вы можете воспользоваться руководством пользователя (Справка - Руководство пользователя)."),
+                   ui::OkOnly | ui::Exclamation);
+}
+
+}  // namespace shell

@@ -1,0 +1,14 @@
+#pragma once
+// A new database file for a first start.
+
+#include <QString>
+
+namespace shell {
+
+// Makes the file at path (create, then open to complete it) and opens it as the shared
+// database. Filling it with sample data comes with the new-database import; sampleDocuments is
+// cleared first, as the sample documents are always written. On false the user has been told
+// why, and no database is open.
+bool CreateSampleDatabase(const QString& path, bool& sampleDocuments);
+
+}  // namespace shell

@@ -1,0 +1,120 @@
+#include "shell/startup.h"
+
+#include "database/access.h"
+#include "database/opendb.h"
+#include "database/repair.h"
+#include "platform/dao/dao.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/messages.h"
+#include "shell/listcodes.h"
+#include "shell/login.h"
+#include "shell/mainwindow.h"
+#include "shell/sampledb.h"
+#include "shell/splash.h"
+#include "shell/state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <limits>
+
+namespace shell {
+
+namespace {
+
+void reportUnexpected(int number, const QString& description) {
+    ui::msgBox(QStringLiteral("Произошла непредвиденная ошибка. ") + QString::number(number) + QLatin1Char(' ') + description,
+               ui::OkOnly | ui::Critical);
+}
+
+// Runs one step of the second half of start-up: a failure is reported and start-up goes on.
+template <typename Step>
+bool guarded(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const dao::DaoError& e) {
+        reportUnexpected(e.number(), e.description());
+    } catch (const std::exception& e) {
+        reportUnexpected(dao::errGeneric, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+// The password dialog, when a password is set; false when the user did not give it.
+bool passwordGiven() {
+    if (!StartupPasswordSet()) return true;
+    PasswordSetMode = false;
+    frmLogin login;
+    ui::execDialog(login);
+    return login.Ok;
+}
+
+// Shown again while the database opens; it closes itself once the event loop runs.
+void showSplashWhileOpening() {
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+}
+
+}  // namespace
+
+int RoundDigitsFromSetting(const QString& text) {
+    const double digits = dao::roundHalfEven(dao::val(text));
+    if (digits < std::numeric_limits<qint16>::min() || digits > std::numeric_limits<qint16>::max()) return 2;
+    return int(digits);
+}
+
+void ReadStartupSettings(const QString& commandLine) {
+    const QDir program(files::programFolder());
+    RoundDigits = RoundDigitsFromSetting(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("Округление"),
+                                                              QStringLiteral("2")));
+    PortionMassTitle = QStringLiteral("Масса порции");
+    OrganolepticJournalTitle = QStringLiteral("Журнал органолептической оценки");
+    ExclusiveSwitch = commandLine.contains(QLatin1String("/m"));
+    ui::setAppTitle(QStringLiteral("Трапевик"));
+    TypeAheadOn = true;
+    HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
+    DbPath = settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB"), program.filePath(QStringLiteral("trapev.mdb")));
+    BuildListCodeTable();
+}
+
+bool OpenStartupDatabase() {
+    database::CloseDatabase();
+    if (!QFileInfo::exists(DbPath)) {
+        bool sampleDocuments = false;
+        return CreateSampleDatabase(DbPath, sampleDocuments);
+    }
+    if (!database::OpenOrCreateDatabase(DbPath, 0)) return false;
+    // The file passed its check; an error now (another program took it in between) still
+    // leaves the program without a database.
+    if (guarded([] { database::Db = dao::Database::open(DbPath); })) return true;
+    database::CloseDatabase();
+    return false;
+}
+
+bool Main(const QStringList& arguments) {
+    DbOpened = false;
+    ReadStartupSettings(arguments.join(QLatin1Char(' ')));
+    {
+        frmSplash splash;
+        ui::execDialog(splash);
+    }
+    if (!passwordGiven()) return false;
+    MainCaption = ui::appTitle();
+    showSplashWhileOpening();
+    if (!OpenStartupDatabase()) return false;
+    DbOpened = true;
+    QPointer<frmMain> main;
+    guarded([&] { main = new frmMain; });
+    if (!main) return false;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    database::CheckRepairDatabase(true, true);
+    main->show();
+    return true;
+}
+
+}  // namespace shell

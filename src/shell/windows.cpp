@@ -1,0 +1,191 @@
+#include "shell/windows.h"
+
+#include "database/access.h"
+#include "shell/listcodes.h"
+#include "shell/mainwindow.h"
+#include "shell/state.h"
+#include "platform/ui/messages.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace shell {
+
+namespace {
+
+std::map<WindowKind, WindowFactory>& factories() {
+    static std::map<WindowKind, WindowFactory> f;
+    return f;
+}
+
+// How a new window of a code is shown.
+enum class ShowMode { Modeless, Modal, Hidden };
+
+struct KindRow {
+    int code;
+    WindowKind kind;
+    ShowMode mode;
+};
+
+// The codes that are not served by the list window.
+const KindRow kSpecialCodes[] = {
+    {33, WindowKind::Analysis, ShowMode::Modal},
+    {51, WindowKind::Analysis, ShowMode::Modeless},
+    {60, WindowKind::Analysis, ShowMode::Modeless},
+    {61, WindowKind::Analysis, ShowMode::Modeless},
+    {50, WindowKind::MenuReqEditor, ShowMode::Modeless},
+    {54, WindowKind::CardEditor, ShowMode::Modal},
+    {56, WindowKind::ProductEditor, ShowMode::Modal},
+};
+
+const KindRow* specialRow(int code) {
+    for (const KindRow& row : kSpecialCodes)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+bool opensModallyByOption(int code) { return (code == ListCodeStorage || code == ListCodeReceipt) && OpenModal; }
+
+ShowMode showModeFor(int code, bool hidden) {
+    if (code == ListCodeMenuReq && hidden) return ShowMode::Hidden;
+    if (const KindRow* row = specialRow(code)) return row->mode;
+    return opensModallyByOption(code) ? ShowMode::Modal : ShowMode::Modeless;
+}
+
+bool searchedFor(int code) { return code != 51 && code != 60 && code != 61; }
+
+// The window that stands in for a kind whose window is not built yet.
+class PlaceholderWindow : public QWidget, public ChildWindow {
+public:
+    PlaceholderWindow(WindowKind kind, int listCode, const QString& caption) : ChildWindow(kind, listCode) {
+        setWindowTitle(caption);
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QStringLiteral("Это окно появится в следующей версии программы."), this);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        resize(480, 240);
+    }
+    QWidget* widget() override { return this; }
+};
+
+// A caption no other window of the code carries: the menu-requirement editor adds its own
+// counter to its caption, so that it is never found again.
+QString placeholderCaption(WindowKind kind, int code) {
+    static int counter = 0;
+    const QString caption = SoughtWindowCaption(code);
+    if (kind == WindowKind::MenuReqEditor) return caption + QStringLiteral(" (%1)").arg(++counter);
+    if (!caption.isEmpty()) return caption;
+    return windowClassName(kind);
+}
+
+// Shows a window modally: a dialog directly, any other window inside a dialog of its own.
+void showModal(ChildWindow* window) {
+    QWidget* w = window->widget();
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        ui::execDialog(*dialog);
+        delete dialog;
+        return;
+    }
+    QDialog host(frmMain::instance());
+    host.setWindowTitle(w->windowTitle());
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(w);
+    w->show();
+    ui::execDialog(host);
+    delete w;
+}
+
+bool bringForwardFound(int code) {
+    const WindowKind kind = WindowKindForListCode(code);
+    const QString caption = SoughtWindowCaption(code);
+    bool found = false;
+    for (ChildWindow* window : LoadedWindows()) {
+        if (window->kind() != kind || window->listCode() != code || windowCaption(window) != caption) continue;
+        found = true;
+        bringForward(window);
+        if (RefreshOnActivate) {
+            window->widget()->repaint();
+            window->Form_Activate();
+        }
+    }
+    return found;
+}
+
+void openNew(int code, bool hidden) {
+    const WindowKind kind = WindowKindForListCode(code);
+    ChildWindow* window = CreateChildWindow(kind, code);
+    if (!window) return;
+    const ShowMode mode = showModeFor(code, hidden);
+    if (mode == ShowMode::Modal) {
+        showModal(window);
+    } else {
+        AttachChildWindow(window);
+        if (mode == ShowMode::Modeless) bringForward(window);
+    }
+    if (kind == WindowKind::ListWindow)
+        if (frmMain* main = frmMain::instance()) main->enableFindCommands();
+}
+
+}  // namespace
+
+void RegisterWindowFactory(WindowKind kind, WindowFactory factory) {
+    if (factory) factories()[kind] = std::move(factory);
+    else factories().erase(kind);
+}
+
+WindowKind WindowKindForListCode(int code) {
+    const KindRow* row = specialRow(code);
+    return row ? row->kind : WindowKind::ListWindow;
+}
+
+QString SoughtWindowCaption(int code) {
+    QString caption = ListWindowCaption(code);
+    if (code == ListCodeTechCard) {
+        const QVariant name = database::GetFieldValue(QStringLiteral("select cname from card_recipes where id=?1"),
+                                                      QStringLiteral("cname"), {CardId});
+        caption += QStringLiteral(": ") + name.toString();
+    }
+    return caption;
+}
+
+ChildWindow* CreateChildWindow(WindowKind kind, int listCode) {
+    const auto it = factories().find(kind);
+    if (it != factories().end()) return it->second();
+    return new PlaceholderWindow(kind, listCode, placeholderCaption(kind, listCode));
+}
+
+void AttachChildWindow(ChildWindow* window) {
+    QWidget* w = window->widget();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    frmMain* main = frmMain::instance();
+    if (!main) return;
+    QMdiSubWindow* frame = main->mdiArea()->addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->hide();
+}
+
+void ShowListWindow(bool hidden) {
+    const int code = CurrentListCode;
+    const bool found = searchedFor(code) && bringForwardFound(code);
+    if (!found) {
+        try {
+            openNew(code, hidden);
+        } catch (const std::exception&) {
+            // A window that fails to load is passed over, as the opening shows no messages.
+        }
+    }
+    if (code == ListCodeMenuReqJournal && MenuReqChanged) MenuReqChanged = false;
+}
+
+void CloseDocumentWindows() {
+    CloseWindows([](ChildWindow* w) { return w->kind() == WindowKind::MenuReqEditor || w->kind() == WindowKind::DocumentEditor; },
+                 false);
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+#pragma once
+// Opening the window of a list code and closing the document windows.
+//
+// Each kind of child window is made by one factory that the subsystem owning the window
+// registers; a kind without a factory yet is stood in for by a placeholder window that carries
+// the caption of its code. A factory reads CurrentListCode and the hand-over variables, as the
+// window's load does, and sets the window's caption.
+
+#include "shell/childwindow.h"
+
+#include <functional>
+
+namespace shell {
+
+using WindowFactory = std::function<ChildWindow*()>;
+
+// Replaces the factory of a kind; an empty one goes back to the placeholder.
+void RegisterWindowFactory(WindowKind kind, WindowFactory factory);
+
+// The kind of window that serves a list code.
+WindowKind WindowKindForListCode(int code);
+
+// The caption by which an open window of the current list code is found again.
+QString SoughtWindowCaption(int code);
+
+// Brings forward the open window of CurrentListCode, found by its kind, its list code and its
+// caption, or else opens a new one. With hidden (code 50 only) the new window is loaded and
+// kept invisible.
+void ShowListWindow(bool hidden = false);
+
+// Closes every open menu-requirement editor and document editor, each with its own closing.
+void CloseDocumentWindows();
+
+// Makes a window of the kind by its factory (or the placeholder) without showing it.
+ChildWindow* CreateChildWindow(WindowKind kind, int listCode);
+
+// Puts a window into the main window's document area (or on its own when there is none),
+// hidden; show it with bringForward.
+void AttachChildWindow(ChildWindow* window);
+
+}  // namespace shell
