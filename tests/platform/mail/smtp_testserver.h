@@ -63,6 +63,12 @@ public:
         return received_;
     }
 
+    // Stops waiting for a client that is not expected to come, then gives what was received.
+    const Received& stop() {
+        ::shutdown(listener_, SHUT_RDWR);
+        return received();
+    }
+
     // A port on 127.0.0.1 with nobody listening: bound, then closed again.
     static int closedPort() {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -151,7 +157,8 @@ private:
     }
 
     void serve() {
-        if (!waitReadable(listener_)) return;
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, kWaitMs) != 1 || !(p.revents & POLLIN)) return;
         const int fd = ::accept(listener_, nullptr, nullptr);
         if (fd < 0) return;
         received_.connected = true;

@@ -1,0 +1,55 @@
+#pragma once
+// The program's updates: the window with the news of a newer version, and the swap that puts a
+// new updater, left in the folder "WinSys", in place of the old one at start-up.
+
+#include <QDialog>
+#include <QString>
+#include <QTextBrowser>
+
+class QPushButton;
+
+namespace shell {
+
+// The news the caller hands to the news window: an HTML fragment, newest entry first. The
+// window rewrites it into the page it shows.
+extern QString UpdateNewsText;
+
+// The page the window shows: entities decoded, the entries of the installed version and older
+// ones dropped, links reduced to their captions, and the "all changes" link text removed.
+QString TransformUpdateNews(const QString& news, const QString& installedVersion);
+
+// A browser that loads nothing on its own: no pictures, style sheets or pages, local or remote.
+class NewsView : public QTextBrowser {
+    Q_OBJECT
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+class FrmObnova : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmObnova(QWidget* owner = nullptr);
+
+    NewsView* WebBrowser1;
+    QPushButton* Ok;      // "Обновить"
+    QPushButton* Cancel;  // "Закрыть"
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Shows the news of UpdateNewsText modally; DialogResult is true after "Обновить", false after
+// "Закрыть", and unchanged when the window is closed by its close box. Returns DialogResult.
+bool ShowUpdateNews(QWidget* owner = nullptr);
+
+// The swap in the program folder (the start-up of the main window runs it).
+void ReplaceUpdater();
+// The swap in a given folder: the new updater is copied under a temporary name, checked, and
+// renamed over the old one; "WinSys" is removed only then, so a failed copy loses nothing.
+// Returns false when a new updater was there but could not be put in place.
+bool ReplaceUpdaterIn(const QString& programFolder);
+// Registers the swap as the start-up step of the main window.
+void RegisterUpdaterSwap();
+
+}  // namespace shell
