@@ -18,11 +18,20 @@ std::optional<CopiedBlock>& clipboard() {
 
 // Whole rows or columns are limited to the cells in use where each cell must be visited.
 Rect usedPart(Worksheet* sheet, const Rect& rect) {
+    if (rect.bottom != kMaxRows && rect.right != kMaxColumns) return rect;
     const Rect used = sheet->UsedRange().rect();
     Rect r = rect;
     if (r.bottom == kMaxRows) r.bottom = std::max(r.top, used.bottom);
     if (r.right == kMaxColumns) r.right = std::max(r.left, used.right);
     return r;
+}
+
+// Every cell of the block, whole rows and columns limited to the cells in use.
+template <typename F>
+void eachCell(Worksheet* sheet, const Rect& rect, F f) {
+    const Rect r = usedPart(sheet, rect);
+    for (int row = r.top; row <= r.bottom; ++row)
+        for (int column = r.left; column <= r.right; ++column) f(row, column);
 }
 
 }  // namespace
@@ -52,10 +61,7 @@ bool Range::MergeCells() const {
 QVariant Range::Value() const { return sheet_ ? sheet_->value(rect_.top, rect_.left) : QVariant(); }
 
 void Range::setValue(const QVariant& value) const {
-    if (!sheet_) return;
-    const Rect r = usedPart(sheet_, rect_);
-    for (int row = r.top; row <= r.bottom; ++row)
-        for (int column = r.left; column <= r.right; ++column) sheet_->setValue(row, column, value);
+    if (sheet_) eachCell(sheet_, rect_, [&](int row, int column) { sheet_->setValue(row, column, value); });
 }
 
 QString Range::Text() const { return sheet_ ? sheet_->text(rect_.top, rect_.left) : QString(); }
@@ -68,20 +74,15 @@ QString Range::Formula() const {
 }
 
 void Range::setFormula(const QString& a1) const {
-    if (!sheet_) return;
-    const Rect r = usedPart(sheet_, rect_);
-    for (int row = r.top; row <= r.bottom; ++row)
-        for (int column = r.left; column <= r.right; ++column) sheet_->setFormula(row, column, a1);
+    if (sheet_) eachCell(sheet_, rect_, [&](int row, int column) { sheet_->setFormula(row, column, a1); });
 }
 
 void Range::setFormulaLocal(const QString& local) const {
     if (!sheet_) return;
-    const Rect r = usedPart(sheet_, rect_);
-    for (int row = r.top; row <= r.bottom; ++row)
-        for (int column = r.left; column <= r.right; ++column) {
-            const QString trimmed = local.trimmed();
-            sheet_->setFormula(row, column, trimmed.startsWith(u'=') ? localFormulaToA1(trimmed, row, column) : trimmed);
-        }
+    const QString trimmed = local.trimmed();
+    eachCell(sheet_, rect_, [&](int row, int column) {
+        sheet_->setFormula(row, column, trimmed.startsWith(u'=') ? localFormulaToA1(trimmed, row, column) : trimmed);
+    });
 }
 
 void Range::ClearContents() const {
@@ -235,23 +236,20 @@ std::vector<Landing> landings(const Rect& r, int index) {
 
 }  // namespace
 
-int BorderRef::LineStyle() const {
-    const auto l = landings(range_.rect(), index_);
-    if (l.empty() || !range_.Parent()) return xlNone;
-    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].lineStyle;
+namespace {
+
+// The border a block shows at an index: that of its first cell on that side.
+Border currentBorder(const Range& range, int index) {
+    const auto l = landings(range.rect(), index);
+    if (l.empty() || !range.Parent()) return Border{};
+    return range.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side];
 }
 
-int BorderRef::Weight() const {
-    const auto l = landings(range_.rect(), index_);
-    if (l.empty() || !range_.Parent()) return xlThin;
-    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].weight;
-}
+}  // namespace
 
-int BorderRef::ColorIndex() const {
-    const auto l = landings(range_.rect(), index_);
-    if (l.empty() || !range_.Parent()) return xlAutomatic;
-    return range_.Parent()->styleAt(l[0].cells.top, l[0].cells.left).borders[l[0].side].colorIndex;
-}
+int BorderRef::LineStyle() const { return currentBorder(range_, index_).lineStyle; }
+int BorderRef::Weight() const { return currentBorder(range_, index_).weight; }
+int BorderRef::ColorIndex() const { return currentBorder(range_, index_).colorIndex; }
 
 namespace {
 
