@@ -38,14 +38,7 @@ public:
     };
 
     explicit SmtpTestServer(Script script = {}) : script_(script) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listener_ = boundLoopbackSocket(port_);
         ::listen(listener_, 1);
         thread_ = std::thread([this] { serve(); });
     }
@@ -71,6 +64,16 @@ public:
 
     // A port on 127.0.0.1 with nobody listening: bound, then closed again.
     static int closedPort() {
+        int port = 0;
+        ::close(boundLoopbackSocket(port));
+        return port;
+    }
+
+private:
+    static constexpr int kWaitMs = 5000;
+
+    // A TCP socket bound to 127.0.0.1 on a port the system picks.
+    static int boundLoopbackSocket(int& port) {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -78,12 +81,9 @@ public:
         ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         socklen_t len = sizeof addr;
         ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(s);
-        return ntohs(addr.sin_port);
+        port = ntohs(addr.sin_port);
+        return s;
     }
-
-private:
-    static constexpr int kWaitMs = 5000;
 
     bool waitReadable(int fd) {
         pollfd p{fd, POLLIN, 0};
