@@ -1,0 +1,167 @@
+#include "shell/startup.h"
+
+#include "database/opendb.h"
+#include "shell/listcodes.h"
+#include "shell/login.h"
+#include "shell/state.h"
+#include "shellfixture.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using shell::frmLogin;
+
+TEST(StartupSettings, RoundingSettingIsTheLeadingNumberRoundedHalfToEven) {
+    struct Case {
+        const char* text;
+        int digits;
+    } cases[] = {{"2", 2}, {"3", 3}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {" 4 штуки", 4}, {"70000", 2}, {"-40000", 2}, {"1e9", 2}};
+    for (const Case& c : cases) EXPECT_EQ(shell::RoundDigitsFromSetting(QString::fromUtf8(c.text)), c.digits) << c.text;
+}
+
+TEST(StartupSettings, ReadsTheSharedValuesAndBuildsTheListCodeTable) {
+    shelltest::ProgramFolder folder;
+    shell::ReadStartupSettings("x.exe /my");
+    EXPECT_EQ(shell::RoundDigits, 2);  // nothing stored
+    EXPECT_TRUE(shell::ExclusiveSwitch);
+    EXPECT_EQ(shell::DbPath, folder.file("trapev.mdb"));
+    EXPECT_EQ(shell::HelpPagePath, folder.file("Помощник/index.htm"));
+    EXPECT_EQ(shell::OrganolepticJournalTitle, "Журнал органолептической оценки");
+    EXPECT_EQ(shell::ListWindowCaption(55), "Масса порции");
+
+    settings::SaveSetting("Settings", "Округление", "99999");
+    settings::SaveSetting("User", "DB", folder.file("моя.mdb"));
+    shell::ReadStartupSettings("/M");
+    EXPECT_FALSE(shell::ExclusiveSwitch);
+    EXPECT_EQ(shell::RoundDigits, 2);  // out of range: the default, and the rest still read
+    EXPECT_EQ(shell::DbPath, folder.file("моя.mdb"));
+    EXPECT_EQ(shell::ListTables.size(), 69);
+}
+
+TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
+    shell::PortionMassTitle = "Масса порции";
+    shell::BuildListCodeTable();
+    EXPECT_EQ(shell::ListCaption(34), "Организация");
+    EXPECT_EQ(shell::ListWindowCaption(34), "");
+    for (int code : {51, 53, 58, 60, 61}) {
+        EXPECT_EQ(shell::ListTable(code) + shell::ListKeyField(code) + shell::ListCaption(code) + shell::ListWindowCaption(code), "")
+            << code;
+    }
+    EXPECT_EQ(shell::ListCaption(33), "Расчет продуктов");
+    EXPECT_EQ(shell::ListTable(50), "");
+    for (int code : {41, 45, 46, 47, 48, 49}) {
+        EXPECT_FALSE(shell::ListTable(code).isEmpty()) << code;
+        EXPECT_EQ(shell::ListCaption(code), "") << code;
+    }
+    for (int code : {2, 32, 54}) EXPECT_EQ(shell::ListTable(code), "card_recipes");
+    for (int code : {34, 39, 40}) EXPECT_EQ(shell::ListTable(code) + "." + shell::ListKeyField(code), "INF.IDLU");
+    EXPECT_EQ(shell::ListFlags.size(), 77);
+    EXPECT_EQ(shell::ListFlag(76), 0);
+    EXPECT_EQ(shell::ListFlag(4), 1);
+    EXPECT_EQ(shell::ListFlag(32), 3);
+    EXPECT_EQ(shell::ListFlag(34), 1);
+    EXPECT_EQ(shell::ListWindowCaption(8), "Нормы питания");
+    EXPECT_EQ(shell::ListWindowCaption(67), "Нормы питания");
+    EXPECT_EQ(shell::ListWindowCaption(62), "Виды фритюрных жиров");
+    EXPECT_EQ(shell::ListWindowCaption(59), "Распределение энергетической ценности");
+    EXPECT_EQ(shell::ListWindowCaption(69), "");  // outside the table
+}
+
+// --- the whole start-up ---
+
+enum class Password { NotSet, Right, WrongThenRight, Cancel };
+enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder };
+
+struct StartupCase {
+    const char* name;
+    DbFile file;
+    Password password;
+    bool shown;
+    const char* message;  // the start of the last message shown, or none
+    int messages;         // how many were shown
+};
+
+void typeAndPress(frmLogin& login, const QString& text, QPushButton* button) {
+    login.txtPassword->setText(text);
+    button->click();
+}
+
+void scriptPassword(Password p) {
+    test::onNextDialog([](QDialog&) { return int(QDialog::Accepted); });  // the splash
+    if (p == Password::NotSet) return;
+    test::onNextDialog([p](QDialog& d) {
+        auto& login = static_cast<frmLogin&>(d);
+        if (p == Password::Cancel) typeAndPress(login, "секрет", login.cmdCancel);
+        if (p == Password::WrongThenRight) typeAndPress(login, "СЕКРЕТ", login.cmdOK);
+        if (p != Password::Cancel) typeAndPress(login, "  секрет ", login.cmdOK);
+        return d.result();
+    });
+}
+
+class Startup : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
+    const StartupCase& c = GetParam();
+    shelltest::ProgramFolder folder;
+    QString path = folder.file("trapev.mdb");
+    if (c.file == DbFile::InMissingFolder) {
+        path = folder.file("нет/trapev.mdb");
+        settings::SaveSetting("User", "DB", path);
+    }
+    std::unique_ptr<dao::Database> other;
+    if (c.file == DbFile::Existing || c.file == DbFile::HeldByAnother) {
+        ASSERT_TRUE(database::OpenOrCreateDatabase(path, 1) && database::OpenOrCreateDatabase(path, 0));
+        if (c.file == DbFile::HeldByAnother) other = dao::Database::open(path);
+    }
+    if (c.password != Password::NotSet) {
+        ASSERT_TRUE(shell::StoreStartupPassword("секрет"));
+    }
+    scriptPassword(c.password);
+    test::messages().clear();
+
+    const bool shown = shell::Main({});
+
+    EXPECT_EQ(shown, c.shown);
+    shell::frmMain* main = shell::frmMain::instance();
+    EXPECT_EQ(main != nullptr && main->isVisible(), c.shown);
+    EXPECT_EQ(database::Db != nullptr, c.shown);
+    EXPECT_EQ(shell::DbOpened, c.shown);
+    if (c.shown) {
+        EXPECT_EQ(main->windowTitle(), "Трапевик");
+        EXPECT_EQ(main->statusPanelText(1), "Готово");
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    if (c.password == Password::Cancel) {
+        EXPECT_EQ(QFileInfo::exists(path), c.file != DbFile::Missing);  // no database work
+    }
+    ASSERT_EQ(test::messages().shown.size(), size_t(c.messages)) << test::messages().lastText().toStdString();
+    if (c.message) {
+        EXPECT_TRUE(test::messages().lastText().startsWith(QString::fromUtf8(c.message))) << test::messages().lastText().toStdString();
+    }
+    if (c.password == Password::WrongThenRight) {
+        EXPECT_EQ(test::messages().shown.front().text, "Неверный пароль, введите заново!");
+    }
+}
+
+const StartupCase kStartupCases[] = {
+    {"NoFileMakesOne", DbFile::Missing, Password::NotSet, true, nullptr, 0},
+    {"ExistingFile", DbFile::Existing, Password::NotSet, true, nullptr, 0},
+    {"FileHeldByAnother", DbFile::HeldByAnother, Password::NotSet, false, "Для открытия базы данных", 1},
+    // The creation's own message, then the new-database step's.
+    {"FileCannotBeMade", DbFile::InMissingFolder, Password::NotSet, false,
+     "Произошла ошибка при создании файла базы данных. Ошибка: 0 .", 2},
+    {"RightPassword", DbFile::Existing, Password::Right, true, nullptr, 0},
+    {"WrongThenRightPassword", DbFile::Existing, Password::WrongThenRight, true, nullptr, 1},
+    {"CancelEndsBeforeAnyDatabaseWork", DbFile::Missing, Password::Cancel, false, nullptr, 0},
+    {"CancelWithAnExistingFile", DbFile::Existing, Password::Cancel, false, nullptr, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
