@@ -1,0 +1,106 @@
+#include "shell/userdialog.h"
+
+#include "platform/settings/settings.h"
+#include "shell/state.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::setFilePath(dir.file("trapevik.ini"));
+        shell::LoginName.clear();
+        shell::LoginPassword.clear();
+    }
+    void TearDown() override { settings::setFilePath({}); }
+
+    // Opens the dialog, types name and password, and presses OK.
+    void confirm(const QString& name, const QString& password) {
+        shell::frmLoginMulti d;
+        d.txtLogin->setText(name);
+        d.txtPassword->setText(password);
+        d.cmdOK_Click();
+        ASSERT_EQ(d.result(), QDialog::Accepted);
+    }
+    QString shownName() { return shell::frmLoginMulti().txtLogin->text(); }
+
+    test::TempDir dir;
+};
+
+TEST_F(UserDialogTest, FirstOpeningOffersTheAdministrator) {
+    shell::frmLoginMulti d;
+    EXPECT_EQ(d.txtLogin->text(), "Администратор");
+    EXPECT_EQ(d.txtPassword->text(), "");
+    EXPECT_EQ(d.txtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d.windowTitle(), ui::appTitle());
+}
+
+TEST_F(UserDialogTest, OkHandsOverWhatWasTypedAndRemembersOnlyTheName) {
+    shell::DialogResult = false;
+    confirm(" Повар ", " тайна ");
+    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_EQ(shell::LoginName, " Повар ");
+    EXPECT_EQ(shell::LoginPassword, " тайна ");
+    EXPECT_EQ(shownName(), " Повар ");
+    QFile ini(settings::filePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(ini.readAll()).contains("тайна"));
+    EXPECT_FALSE(settings::HasSetting("User", "Passw"));
+}
+
+TEST_F(UserDialogTest, AnEmptyNameIsRememberedAsEmpty) {
+    confirm("", "");
+    EXPECT_TRUE(settings::HasSetting("User", "Login"));
+    EXPECT_EQ(shownName(), "");
+}
+
+TEST_F(UserDialogTest, CancelKeepsTheLastConfirmedName) {
+    confirm("Кладовщик", "1");
+    for (const bool byEscape : {false, true}) {
+        shell::DialogResult = true;
+        shell::frmLoginMulti d;
+        d.txtLogin->setText("Другой");
+        if (byEscape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&d, &esc);
+        } else {
+            d.cmdCancel_Click();
+        }
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_FALSE(shell::DialogResult);
+        EXPECT_EQ(shell::LoginName, "Кладовщик");
+        EXPECT_EQ(shell::LoginPassword, "1");
+        EXPECT_EQ(shownName(), "Кладовщик");
+    }
+}
+
+TEST_F(UserDialogTest, TheCloseBoxLeavesDialogResultAsItWas) {
+    for (const bool before : {true, false}) {
+        shell::DialogResult = before;
+        shell::frmLoginMulti d;
+        d.show();
+        d.close();
+        EXPECT_EQ(shell::DialogResult, before);
+    }
+}
+
+TEST_F(UserDialogTest, ANameThatCannotBeRememberedIsSaidAndStillHandedOver) {
+    QFile blocker(dir.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    settings::setFilePath(dir.file("blocker/trapevik.ini"));
+    confirm("Повар", "x");
+    EXPECT_TRUE(test::messages().lastText().startsWith("Не удалось запомнить имя пользователя"));
+    EXPECT_EQ(shell::LoginName, "Повар");
+    EXPECT_TRUE(shell::DialogResult);
+}
+
+}  // namespace
