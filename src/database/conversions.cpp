@@ -1,4 +1,4 @@
-// The field type conversions (Part 1.107): eight fields brought to their current type, added when
+// The field type conversions: eight fields brought to their current type, added when
 // missing and rebuilt through a temporary column when they have an older type.
 #include "database/upgrade.h"
 #include "database/upgradesupport.h"

@@ -1,4 +1,4 @@
-// The check and repair of the data at start, and CleanNames (Part 1.108). Every statement runs
+// The check and repair of the data at start, and CleanNames. Every statement runs
 // with errors ignored: a selection that cannot be opened counts as a result without rows.
 #include "database/repair.h"
 

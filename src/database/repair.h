@@ -1,5 +1,5 @@
 #pragma once
-// The check and repair of the data at start (Part 1.108): incomplete menu-requirements, the working
+// The check and repair of the data at start: incomplete menu-requirements, the working
 // copy of the menu-requirement, duplicate composition lines and plan-menu rows; and CleanNames.
 
 #include "platform/dao/dao.h"

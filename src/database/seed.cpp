@@ -1,4 +1,4 @@
-// The first rows of later tables created in this open (Part 1.105). Every statement runs with
+// The first rows of later tables created in this open. Every statement runs with
 // errors ignored: a write that fails is skipped and the seed goes on with the next one.
 #include "database/upgrade.h"
 
@@ -100,8 +100,8 @@ void seedStorages(Database& db) {
     });
 }
 
-// Our choice where the Part leaves it open: the first recipe collection, which the cards'
-// id_receptur = 1 of Part 1.106 refers to.
+// The first recipe collection, which the cards'
+// id_receptur = 1 of the upgrade refers to.
 void seedReceptur(Database& db) {
     quietly([&] {
         db.execute(QStringLiteral("INSERT INTO RECEPTUR (ID, namev, namesh) VALUES (1, ?1, ?2)"),

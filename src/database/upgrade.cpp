@@ -1,4 +1,4 @@
-// The structure upgrade steps (Part 1.106): the fields of later versions, added to a file that
+// The structure upgrade steps: the fields of later versions, added to a file that
 // lacks them, with the first values of the rows already there; then the menu-type share rule.
 #include "database/upgrade.h"
 

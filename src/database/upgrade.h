@@ -7,18 +7,18 @@
 
 namespace database {
 
-// Writes the first rows of a later table that this open has just created (Part 1.105).
+// Writes the first rows of a later table that this open has just created.
 void SeedCreatedTable(dao::Database& db, const dao::TableDef& def);
 
-// Adds the fields of later versions (Part 1.106); false after its message when the open must fail.
+// Adds the fields of later versions; false after its message when the open must fail.
 bool RunUpgradeSteps(dao::Database& db);
 
-// Converts fields of an older type (Part 1.107); false after its message when the open must fail.
+// Converts fields of an older type; false after its message when the open must fail.
 // Each rebuild of a column runs in one transaction, so a failure leaves the old column as it was.
 bool RunFieldConversions(dao::Database& db);
 
 // Test seam: called during a column rebuild after each of its statements, with the number of the
-// Part's step (1 to 7 for steps 5.1 to 5.7). A dao::DaoError it throws fails the rebuild there.
+// rebuild statement (1 to 7). A dao::DaoError it throws fails the rebuild there.
 extern std::function<void(int)> ConversionStepHook;
 
 }  // namespace database

@@ -1,5 +1,5 @@
 #pragma once
-// What the upgrade steps (Part 1.106) and the field type conversions (Part 1.107) share: their
+// What the upgrade steps and the field type conversions share: their
 // messages, the failure that ends an open, and the copy of one column into another.
 
 #include "platform/dao/dao.h"

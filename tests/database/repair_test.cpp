@@ -1,4 +1,4 @@
-// The check and repair of the data at start, and CleanNames (Part 1.108).
+// The check and repair of the data at start, and CleanNames.
 #include "database/access.h"
 #include "database/repair.h"
 #include "support/testsupport.h"

@@ -1,4 +1,4 @@
-// The seed rows of later tables created in an open (Part 1.105).
+// The seed rows of later tables created in an open.
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/schema.h"

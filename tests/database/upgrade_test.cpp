@@ -1,4 +1,4 @@
-// The structure upgrade steps (Part 1.106) and the field type conversions (Part 1.107).
+// The structure upgrade steps and the field type conversions.
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/upgrade.h"
@@ -12,7 +12,7 @@ using namespace database;
 
 namespace {
 
-// Every field that Parts 1.106 and 1.107 add, as the Parts list them: table, field, type, size.
+// Every field that the upgrade steps and the conversions add: table, field, type, size.
 struct AddedField {
     const char* table;
     const char* field;
@@ -64,7 +64,7 @@ const AddedField kAddedFields[] = {
     {"type_menu", "sezon", dao::dbLong, 4}, {"receipt", "nomerNakl", dao::dbLong, 4},
     {"receipt", "nomerNaklText", dao::dbText, 255}, {"INF", "vidsbornikSCH", dao::dbLong, 4},
     {"INF", "NewSanpinSCH", dao::dbLong, 4}, {"INF", "nazvSbornikSCH", dao::dbMemo, 0},
-    // Part 1.107
+    // Conversions
     {"day_menu", "SUM", dao::dbDouble, 8}, {"receipt", "SUM", dao::dbDouble, 8},
     {"expence_docum", "SUM", dao::dbDouble, 8}, {"spisanie", "SUM", dao::dbDouble, 8},
     {"orders", "SUM", dao::dbDouble, 8}, {"MENUTR", "STOIM", dao::dbDouble, 8},
@@ -248,7 +248,7 @@ TEST(UpgradeAndConversion, OlderFileKeepsItsData) {
     EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
     auto db = dao::Database::open(path);
 
-    // Part 1.107: numbers keep their value, Null stays Null, texts lose their outer blanks.
+    // Conversions: numbers keep their value, Null stays Null, texts lose their outer blanks.
     EXPECT_EQ(fieldOf(*db, "receipt", "SUM").type, dao::dbDouble);
     EXPECT_EQ(value(*db, "SELECT SUM FROM receipt WHERE id = 1"), QVariant(12.5));
     EXPECT_TRUE(value(*db, "SELECT SUM FROM receipt WHERE id = 2").isNull());
