@@ -1,6 +1,7 @@
 #include "database/opendb.h"
 
 #include "database/access.h"
+#include "database/indexes.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
 #include "platform/ui/messages.h"
@@ -162,6 +163,11 @@ bool openFile(const QString& path) {
         }
         createLaterTables(*db);
         if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
+        try {
+            EnsureIndexes(*db);
+        } catch (const dao::DaoError&) {
+            // Indexes only speed things up: a file that refuses one is still usable.
+        }
         SampleSeedMode = false;
         if (!newer) stampVersion(*db);
         return true;

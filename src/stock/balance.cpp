@@ -1,5 +1,7 @@
 #include "stock/balance.h"
 
+#include "database/indexes.h"
+
 namespace stock {
 
 namespace {
@@ -113,34 +115,6 @@ void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQu
     t.commit();
 }
 
-void ensureStockIndexes(dao::Database& db) {
-    struct Index {
-        const char* table;
-        const char* name;
-        const char* fields;
-    };
-    static const Index kIndexes[] = {
-        {"expense", "id_storage", "id_storage"},
-        {"expense", "id_expence_docum", "id_expence_docum"},
-        {"spisanie_point", "id_storage", "id_storage"},
-        {"spisanie_point", "id_spisanie", "id_spisanie"},
-        {"storage", "id_product", "id_product"},
-        {"storage", "id_receipt", "id_receipt"},
-        {"receipt", "status_rdate", "status;rdate"},
-        {"expence_docum", "status_ddate", "status;ddate"},
-        {"spisanie", "status_wdate", "status;wdate"},
-    };
-    dao::Transaction t(db);
-    for (const Index& i : kIndexes) {
-        const QString table = db.exactTableName(QLatin1String(i.table));
-        if (table.isEmpty()) continue;
-        const QString name = table + QLatin1Char('#') + QLatin1String(i.name);
-        const bool present =
-            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1"), {name})
-                .toInt() > 0;
-        if (!present) db.createIndex(table, {QLatin1String(i.name), QLatin1String(i.fields)});
-    }
-    t.commit();
-}
+void ensureStockIndexes(dao::Database& db) { database::EnsureIndexes(db); }
 
 }  // namespace stock

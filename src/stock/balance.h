@@ -61,8 +61,8 @@ QString productGramsSql(const BalanceQuery& query);
 // literals, since a view cannot take bound values; they are correct until rewritten.
 void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQuery& query);
 
-// Creates, when missing, the indexes that keep a balance over years of documents fast. Called
-// once per open of the database file.
+// Creates, when missing, the indexes that keep a balance over years of documents fast. Every
+// open of the database file does this already.
 void ensureStockIndexes(dao::Database& db);
 
 // The batches that count at the date, without their lines: columns IDSS, id_product, id,

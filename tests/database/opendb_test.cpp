@@ -213,3 +213,11 @@ TEST(DataAccessHelpers, ValuesCountsAndQuoting) {
     CloseDatabase();
     EXPECT_EQ(GetRecordCount("t"), 0);
 }
+
+TEST(OpenDatabase, OpenAddsTheIndexesOfBalancesAndJournals) {
+    test::FreshDatabase fresh;
+    for (const auto& [table, index] : {std::pair{"expense", "id_storage"}, std::pair{"storage", "id_product"},
+                                       std::pair{"receipt", "status_rdate"}})
+        EXPECT_TRUE(fresh.db().hasIndex(table, index)) << table << "." << index;
+    EXPECT_EQ(fresh.db().tableDef("receipt").indexes.back().fields, QString("+status;+rdate"));
+}

@@ -188,6 +188,10 @@ public:
     QString path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
+    // Writes a complete copy of the database to path through SQLite's online backup, replacing
+    // a file of that name only once the copy is whole. Not inside a transaction. Throws DaoError.
+    void backupTo(const QString& path);
+
     // Runs one statement with bound values. Returns the number of rows changed.
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs several statements without values (schema scripts).
@@ -212,6 +216,7 @@ public:
     // Creates a table from a query (Jet's SELECT … INTO).
     void makeTable(const QString& name, const QString& selectSql, const QVariantList& params = {});
     void createIndex(const QString& table, const IndexDef& index);
+    bool hasIndex(const QString& table, const QString& indexName);
 
     // Saved queries, kept as views and replaced by name.
     QStringList queryDefNames();

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace dao {
@@ -273,6 +275,12 @@ void Database::createIndex(const QString& table, const IndexDef& index) {
     execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(def.name + QLatin1Char('#') + index.name),
                      quoteName(def.name), cols.join(QStringLiteral(", "))));
+}
+
+bool Database::hasIndex(const QString& table, const QString& indexName) {
+    const TableDef def = tableDef(table);
+    return std::any_of(def.indexes.begin(), def.indexes.end(),
+                       [&](const IndexDef& i) { return i.name.compare(indexName, Qt::CaseInsensitive) == 0; });
 }
 
 void Database::addField(const QString& table, const FieldDef& field) {
