@@ -1,12 +1,17 @@
-// The program's entry: the start-up, then the main window's event loop.
+// The program's entry: the windows built by the subsystems join the shell, then the start-up
+// runs, and the main window's event loop follows.
 #include "platform/files/folders.h"
+#include "shell/assistant.h"
 #include "shell/startup.h"
+#include "shell/updates.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     files::setDesktopOpeningEnabled(true);
+    shell::RegisterAssistantWindow();
+    shell::RegisterUpdaterSwap();
     if (!shell::Main(app.arguments().mid(1))) return 0;
     return app.exec();
 }
