@@ -1,0 +1,120 @@
+#include "recordeditor/fieldlayout.h"
+
+#include "database/access.h"
+#include "platform/settings/settings.h"
+#include "recordeditor/handover.h"
+#include "shell/state.h"
+#include "shell/vitamins.h"
+
+#include <QStringList>
+
+namespace recordeditor {
+
+namespace {
+
+// A stored yes/no read with GetFieldValue: empty text (no row) and 0 are no.
+bool storedYes(const QVariant& v) { return dao::val(v.toString()) != 0; }
+
+QVariant valueOfRow(const char* sql, long long id) {
+    return database::GetFieldValue(QString::fromUtf8(sql), QStringLiteral("v"), {id});
+}
+
+QString mainCurrency() {
+    return database::GetFieldValue(QStringLiteral("SELECT shnamev FROM valuta WHERE status = -1"),
+                                   QStringLiteral("shnamev")).toString();
+}
+
+RecipeLine storedRecipeLine(long long id) {
+    if (id == 0) return RecipeLine::Product;
+    return recipeLineKind(storedYes(valueOfRow("SELECT isComment AS v FROM recipes WHERE id = ?1", id)),
+                          storedYes(valueOfRow("SELECT isCard AS v FROM recipes WHERE id = ?1", id)));
+}
+
+// A new batch counts as executed; an existing one by its stored status.
+bool batchShowsDeliveryDate(long long id) {
+    if (!StockBatchMode) return false;
+    return id == 0 || storedYes(valueOfRow("SELECT status AS v FROM storage WHERE id = ?1", id));
+}
+
+// Only an administrator (role 0) may change roles. A login without a user row is no
+// administrator: leaving the role open to it would let anyone raise their own rights.
+bool roleLockedForLogin() {
+    const QString login = settings::GetSetting(QStringLiteral("User"), QStringLiteral("Login"));
+    const QVariant role = database::GetFieldValue(QStringLiteral("SELECT role FROM users WHERE naim = ?1"),
+                                                  QStringLiteral("role"), {login});
+    if (role.toString().isEmpty()) return true;
+    return dao::val(role.toString()) != 0;
+}
+
+QString gridProductUnit() {
+    return database::GetFieldValue(
+               QStringLiteral("SELECT ename FROM products, ed_izmer WHERE products.id = ?1 "
+                              "AND products.id_ed_izmer = ed_izmer.id"),
+               QStringLiteral("ename"), {GridProductId})
+        .toString();
+}
+
+std::vector<FieldSpec> vitaminFieldsOf(int listCode) {
+    if (listCode != 12 && listCode != 38) return {};
+    shell::AddVitaminColumns(true, false, listCode == 12);
+    return vitaminFieldsFromColumns();
+}
+
+}  // namespace
+
+std::vector<FieldSpec> vitaminFieldsFromColumns() {
+    std::vector<FieldSpec> fields;
+    if (shell::VitaminColCaptions.isEmpty()) return fields;
+    const QStringList captions = shell::VitaminColCaptions.split(QLatin1Char('/'));
+    const QStringList widths = shell::VitaminColAttrA.split(QLatin1Char('/'));
+    const QStringList kinds = shell::VitaminColKinds.split(QLatin1Char('/'));
+    const QStringList names = shell::VitaminColFields.split(QLatin1Char('/'));
+    const QStringList limits = shell::VitaminColLimits.split(QLatin1Char('/'));
+    const QStringList required = shell::VitaminColRequired.split(QLatin1Char('/'));
+    const QStringList locks = shell::VitaminColAttrC.split(QLatin1Char('/'));
+    const QStringList numTypes = shell::VitaminColNumTypes.split(QLatin1Char('/'));
+    const auto at = [](const QStringList& list, qsizetype i) { return i < list.size() ? list[i].toInt() : 0; };
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        fields.push_back(FieldSpec{captions[i], at(widths, i), at(kinds, i), i < names.size() ? names[i] : QString(),
+                                   at(limits, i), at(required, i), at(locks, i), at(numTypes, i)});
+    }
+    return fields;
+}
+
+LayoutContext readLayoutContext(int listCode) {
+    const long long id = shell::CurrentRecordId;
+    LayoutContext c;
+    c.currency = mainCurrency();
+    c.vitamins = vitaminFieldsOf(listCode);
+    c.menuGrouping = DayMenuTypeStatus;
+    if (listCode == 4) c.recipeLine = storedRecipeLine(id);
+    if (listCode == 19) c.deliveryDate = batchShowsDeliveryDate(id);
+    c.unitNameLocked = listCode == 30 && id == 3 && !shell::CopyRecordMode;
+    if (listCode == 36) c.roleLocked = roleLockedForLogin();
+    if (listCode == 46) c.gridUnitName = gridProductUnit();
+    return c;
+}
+
+FieldLayout DefineFieldSchema(int listCode, LayoutContext* used) {
+    const LayoutContext context = readLayoutContext(listCode);
+    if (used) *used = context;
+    FieldLayout layout = layoutFor(listCode, context);
+    if (listCode == 11) {
+        // The dish list of a day-menu line shows the dishes of the line's own category.
+        const QVariant category = database::GetFieldValue(
+            QStringLiteral("SELECT c.id_type_meal FROM card_recipes AS c, day_menu_point AS d "
+                           "WHERE d.id_card_recipe = c.id AND d.id = ?1"),
+            QStringLiteral("id_type_meal"), {shell::CurrentRecordId});
+        shell::DishListCategoryId = qint64(dao::val(QLatin1Char('0') + category.toString()));
+    }
+    return layout;
+}
+
+int FieldIndexByCaption(const FieldLayout& layout, const QString& caption) {
+    const QString wanted = caption.toUpper();
+    for (std::size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].caption.toUpper() == wanted) return int(i);
+    return 0;
+}
+
+}  // namespace recordeditor

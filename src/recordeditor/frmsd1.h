@@ -1,0 +1,152 @@
+#pragma once
+// The record editor: the one dialog that adds, changes or copies a row of any list code. It has
+// no fixed fields: its load takes the layout of the list code, places it on the grid, builds one
+// control per field and fills it with the row's value or the default of a new row.
+
+#include "platform/dao/dao.h"
+#include "recordeditor/fieldlayout.h"
+#include "recordeditor/grid.h"
+#include "recordeditor/rowquery.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace recordeditor {
+
+// What happened in a field.
+enum class FieldEvent { Click, Change, KeyDown, LostFocus, GotFocus };
+
+class frmSD1 : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the editor for CurrentListCode, CurrentRecordId and CopyRecordMode. When the row of
+    // a change or copy is missing it says so and stays unloaded (loaded() false).
+    explicit frmSD1(QWidget* parent = nullptr);
+    ~frmSD1() override;
+
+    bool loaded() const { return loaded_; }
+
+    // The editor's own copy of the layout: the field events of a recipe line rewrite it.
+    FieldLayout layout;
+    GridPlacement placement;
+
+    int EditorListCode = 0;
+    bool EditorChanged = false;
+    bool EditorLoading = false;
+    RowQuery RowSql;
+    dao::RecordsetPtr RowRs;
+    QString RowTitle;
+    bool RowLocked = false;
+    QDate LineDate;
+    bool IsCommentLine = false;
+    bool IsNestedDishLine = false;
+    bool LoadedVariantFlag = false;
+    long long LoadedMainLineId = 0;
+    bool EaterCountKept = false;
+    long long LoadedEaterQuantity = 0;
+
+    // The controls and labels by field index (null where a field has none), and the value each
+    // field was loaded with, as text.
+    std::vector<QWidget*> controls;
+    std::vector<QLabel*> labels;
+    std::vector<QString> tags;
+    QFrame* Frame1 = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* Help = nullptr;
+
+    // Typed access to the control of field i; null when the field has another kind.
+    QLineEdit* text(int i) const;
+    QComboBox* combo(int i) const;
+    QCheckBox* check(int i) const;
+    QDateTimeEdit* dateField(int i) const;
+    QPlainTextEdit* memo(int i) const;
+    QRadioButton* option(int i) const;
+    // The text a text, list or multi-line field shows.
+    QString fieldText(int i) const;
+    // The row id of the entry chosen in list i, 0 when none.
+    long long chosenId(int i) const;
+
+    int FieldIndexByCaption(const QString& caption) const;
+    void MarkChanged();
+
+    // The entry point of every field's events. While the editor is loading nothing happens; a
+    // change of value marks the dialog changed. The follow-ups of single fields plug in here.
+    void fieldEvent(int index, FieldEvent event);
+
+    // The OK command: saves the row and closes the editor when the save succeeds.
+    void Ok_Click();
+    // Closing by Cancel, Esc or the close box; asks whether to save a changed row.
+    void Cancel_Click();
+
+    // Selects in list i the first entry whose row id is id and keeps its position as the field's
+    // tag; leaves the list as it is when none matches. Returns the position or -1.
+    int selectId(int i, long long id);
+
+    // Closing by Cancel, Esc or the close box goes through the question of Cancel_Click.
+    void reject() override;
+
+private:
+    void Form_Load();
+    bool openRow();
+    void buildFields();
+    void connectEvents(int i);
+    bool valueDiffersFromTag(int i) const;
+    bool existingRow() const;
+
+    // Values of the field loop, by kind.
+    void loadText(int i);
+    void loadList(int i);
+    void loadCheck(int i);
+    void loadDate(int i);
+    void loadTime(int i);
+    void loadPlainText(int i);
+    void loadOption(int i);
+    QVariant rowValue(const QString& name) const;
+
+    // Lists.
+    void fillList(int i);
+    void preselectList(int i);
+    void selectStoredEntry(int i);
+    void afterStoredEntry(int i);
+    void handOverCategory(int i);
+    void selectHandedOverIds(int i);
+
+    // After the loop.
+    void applyExactOrInterval(bool interval);
+    void setUpStockLine();
+    void sizeWindow();
+    void setUpSearch();
+    void setUpPrintParameters();
+    void presetNewRow();
+    void setUpRecipeLine();
+    void setDishCategoryFilter();
+    void setCaption();
+
+    // Look-ups that the load shares with the field events.
+    void LoadEaterCount();
+    void ShowBatchStore();
+    void computeSellByDate();
+    QString vitaminValueText(const QString& name) const;
+
+    // The save of the row; see Ok_Click.
+    bool saveRecord();
+    // Whether the dialog may close now: asks whether to save a changed row.
+    bool confirmClose();
+
+    bool loaded_ = false;
+};
+
+}  // namespace recordeditor

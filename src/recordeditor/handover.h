@@ -1,0 +1,49 @@
+#pragma once
+// What the windows that open the record editor hand over to it, beyond the shared state of the
+// shell (CurrentListCode, CurrentRecordId, CopyRecordMode, NewRowDishId, DishListCategoryId …):
+// the caller sets these before it opens the editor, as the Parts' windows do.
+
+#include <QDate>
+#include <QString>
+
+namespace recordeditor {
+
+// Ids selected in the opening window.
+extern long long NewRowOwnerId;     // parent row: dish of an output, menu type, product
+extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); list position for 32
+extern long long SavedRowId;        // the dish of the outputs (code 5)
+extern long long PlanGroupPresetId; // category or meal of a new plan-menu row, -1 for none
+extern long long CurrentStorageId;  // list position of the warehouse of the stock window (code 19)
+extern long long LineDocId;         // the batch of an expense line (code 22)
+extern long long CurrentDocumentId; // the document whose line is edited
+extern long long OutputCategoryId;  // code 51: the dish category
+extern long long OutputEaterTypeId; // code 51: the type of eaters
+extern bool CardRowEdit;            // the card editor opens one of its recipe lines or outputs
+extern bool RowEditorFlag;          // a base vitamin (code 13): only "Участвует в расчетах" may change
+extern bool StockBatchMode;         // opened from the stock balances: a batch shows its delivery date
+
+// Document context.
+extern QDate ReportDate;            // date of the expense document (code 22)
+extern QDate ReportDate2;           // date of the stock list (new batch, code 19)
+extern QDate LineEditorDate;        // date of the write-off document (code 25)
+extern QString LineColumn3Text;     // unit of an expense or write-off line; category of a day-menu line
+extern QString DayMenuPlanDays;     // plan days of the day menu: "menu type*day" joined by "/"
+
+// The grouping of the menu in hand: 1 by dish categories, 2 by meals.
+extern int DayMenuTypeStatus;
+
+// The cell of the menu-requirement grid (codes 45 and 46).
+extern long long GridEaterTypeId;   // 0 for all types of eaters
+extern long long GridDishId;
+extern long long GridMealId;        // 0 for none
+extern long long GridProductId;
+extern long long GridCopyId;        // the working copy, idm1
+
+// Print parameters and search.
+extern int PrintKind;               // print choice preset by the caller, 0 for the stored one
+extern QString FindText;            // caption of the window searched
+
+// The product text for which the sell-by date was last worked out; the load clears it.
+extern QString SellByProductText;
+
+}  // namespace recordeditor

@@ -1,0 +1,96 @@
+// The defaults that a new row takes from its context once the fields are built: the parent rows
+// selected in the opening window, the dates and the zero amounts of a stock line.
+
+#include "recordeditor/frmsd1.h"
+
+#include "calc/common.h"
+#include "database/access.h"
+#include "recordeditor/fieldvalues.h"
+#include "recordeditor/handover.h"
+#include "shell/state.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+namespace recordeditor {
+
+namespace {
+
+// A preset of a list field from a handed-over id.
+struct Preset {
+    int code;
+    int field;
+    long long* id;
+    bool existingRowsToo;
+};
+
+const std::vector<Preset>& presets() {
+    static const std::vector<Preset> p = {
+        {5, 0, &NewRowOwnerId, true},    {31, 0, &NewRowOwnerId, true},
+        {19, 0, &shell::NewRowDishId, false}, {14, 0, &shell::NewRowDishId, false},
+        {4, 1, &shell::NewRowDishId, false},  {6, 0, &NewRowOwnerId, false},
+        {6, 1, &shell::NewRowDishId, false},  {15, 0, &NewRowOwnerId, false},
+        {15, 1, &shell::NewRowDishId, false},
+    };
+    return p;
+}
+
+bool isStockLine(int code) { return code == 19 || code == 24 || code == 28; }
+
+}  // namespace
+
+void frmSD1::setUpStockLine() {
+    const int code = EditorListCode;
+    const bool isNew = shell::CurrentRecordId == 0;
+    if (code == 19 && isNew) {
+        if (QDateTimeEdit* d = dateField(FieldIndexByCaption(QStringLiteral("Реализовать до")))) d->setDate(calc::today());
+    }
+    // An executed batch without a delivery date shows the earliest one; its sell-by date stays
+    // the stored one, so that the batch does not look expired.
+    const int delivery = FieldIndexByCaption(QStringLiteral("Дата поставки"));
+    if (code == 19 && existingRow() && layout[delivery].name == QLatin1String("rddate") &&
+        dao::val(rowValue(QStringLiteral("status")).toString()) != 0 && rowValue(QStringLiteral("rddate")).isNull()) {
+        if (QDateTimeEdit* d = dateField(delivery)) d->setDate(QDate(1990, 1, 1));
+    }
+    if (isStockLine(code) && isNew)
+        for (int i : {2, 3, 4})
+            if (QLineEdit* e = text(i)) e->setText(QStringLiteral("0"));
+}
+
+void frmSD1::presetNewRow() {
+    const int code = EditorListCode;
+    const bool isNew = shell::CurrentRecordId == 0;
+    if (code == 6 && isNew) {
+        if (PlanGroupPresetId == -1) {
+            if (QComboBox* b = combo(2); b && b->count() > 0) b->setCurrentIndex(0);
+        } else {
+            selectId(2, PlanGroupPresetId);
+        }
+    }
+    for (const Preset& p : presets())
+        if (p.code == code && (isNew || p.existingRowsToo)) selectId(p.field, *p.id);
+    // The sell-by date of a new line follows the product it starts with.
+    if ((code == 19 || code == 24) && isNew) computeSellByDate();
+}
+
+void frmSD1::computeSellByDate() {
+    QDateTimeEdit* target = dateField(FieldIndexByCaption(QStringLiteral("Реализовать до")));
+    if (!target) return;
+    QDate start = calc::today();
+    if (EditorListCode == 19) {
+        if (QDateTimeEdit* delivery = dateField(FieldIndexByCaption(QStringLiteral("Дата поставки"))))
+            start = delivery->date();
+        else if (ReportDate2.isValid())
+            start = ReportDate2;
+    } else {
+        const QDate received = dao::toDate(database::GetFieldValue(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?1"),
+                                                                   QStringLiteral("rdate"), {CurrentDocumentId}));
+        if (received.isValid()) start = received;
+    }
+    SellByProductText = fieldText(0);
+    const long long product = chosenId(0);
+    target->setDate(product > 0 ? sellByDate(*database::Db, product, start) : start);
+}
+
+}  // namespace recordeditor

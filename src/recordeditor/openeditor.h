@@ -1,0 +1,14 @@
+#pragma once
+// Opening the record editor from another window.
+
+class QWidget;
+
+namespace recordeditor {
+
+// Opens the record editor modally for a row of a list code: recordId 0 for a new row, copy to
+// save the loaded row as a new one. Sets CurrentListCode, CurrentRecordId and CopyRecordMode as
+// the editor reads them; the other hand-over variables are the caller's. Returns DialogResult:
+// true when the editor was closed by saving, false when cancelled or the row was not found.
+bool OpenRecordEditor(int listCode, long long recordId, bool copy, QWidget* owner = nullptr);
+
+}  // namespace recordeditor

@@ -1,0 +1,65 @@
+#include "recordeditor/rowquery.h"
+
+#include "recordeditor/handover.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+
+#include <map>
+
+namespace recordeditor {
+
+namespace {
+
+// The condition on the meal of a grid cell; a menu grouped by categories has none.
+QString mealCondition(QVariantList& params) {
+    if (DayMenuTypeStatus == 1) return {};
+    params << GridMealId;
+    return QStringLiteral(" AND id_eating = ?%1").arg(params.size());
+}
+
+RowQuery dishOutputCell() {
+    RowQuery q{QStringLiteral("SELECT * FROM menutr_point1 WHERE id_type_eating = ?1 AND id_card = ?2"),
+               {GridEaterTypeId, GridDishId}};
+    q.sql += mealCondition(q.params);
+    q.params << GridCopyId;
+    q.sql += QStringLiteral(" AND idm1 = ?%1").arg(q.params.size());
+    return q;
+}
+
+// One type of eaters, or the sums over all of them (GridEaterTypeId 0).
+RowQuery productCell() {
+    RowQuery q;
+    if (GridEaterTypeId != 0) {
+        q.sql = QStringLiteral("SELECT kol AS k, kolv AS kv FROM menutr_point1 WHERE id_type_eating = ?1 AND id_card = ?2");
+        q.params = {GridEaterTypeId, GridDishId};
+    } else {
+        q.sql = QStringLiteral("SELECT sum(kol) AS k, sum(kolv) AS kv FROM menutr_point1 WHERE id_card = ?1");
+        q.params = {GridDishId};
+    }
+    q.sql += mealCondition(q.params);
+    q.params << GridProductId;
+    q.sql += QStringLiteral(" AND id_product = ?%1").arg(q.params.size());
+    q.params << GridCopyId;
+    q.sql += QStringLiteral(" AND idm1 = ?%1").arg(q.params.size());
+    return q;
+}
+
+}  // namespace
+
+int rowListCode(int listCode) {
+    static const std::map<int, int> rowCodes = {{2, 32}, {24, 19}, {25, 21}, {28, 20}, {11, 17}, {58, 39}};
+    const auto it = rowCodes.find(listCode);
+    return it == rowCodes.end() ? listCode : it->second;
+}
+
+RowQuery RecordSql(int listCode) {
+    const int code = rowListCode(listCode);
+    if (code == 39) return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
+    if (code == 45) return dishOutputCell();
+    if (code == 46) return productCell();
+    const QString table = shell::ListTable(code);
+    const QString key = shell::ListKeyField(code);
+    return {QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = ?1").arg(table, key), {shell::CurrentRecordId}};
+}
+
+}  // namespace recordeditor

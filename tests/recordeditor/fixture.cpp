@@ -1,0 +1,53 @@
+#include "fixture.h"
+
+#include "platform/settings/settings.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+
+namespace test {
+
+namespace {
+
+void resetHandOver() {
+    using namespace recordeditor;
+    NewRowOwnerId = NewRowGroupId = SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
+    OutputCategoryId = OutputEaterTypeId = 0;
+    PlanGroupPresetId = -1;
+    CardRowEdit = RowEditorFlag = StockBatchMode = false;
+    ReportDate = ReportDate2 = LineEditorDate = QDate();
+    LineColumn3Text.clear();
+    DayMenuPlanDays.clear();
+    DayMenuTypeStatus = 1;
+    GridEaterTypeId = GridDishId = GridMealId = GridProductId = GridCopyId = 0;
+    PrintKind = 0;
+    FindText.clear();
+    shell::CurrentRecordId = 0;
+    shell::CopyRecordMode = false;
+    shell::NewRowDishId = 0;
+    shell::DishListCategoryId = 0;
+    shell::RoundDigits = 2;
+}
+
+}  // namespace
+
+EditorDb::EditorDb() {
+    settings::setFilePath(settingsDir_.file("trapevik.ini"));
+    shell::BuildListCodeTable();
+    resetHandOver();
+    messages().clear();
+}
+
+EditorDb::~EditorDb() {
+    settings::setFilePath({});
+    resetHandOver();
+}
+
+long long EditorDb::insert(const QString& table, const QStringList& columns, const QVariantList& values) {
+    dao::RecordsetPtr rs = db().openRecordset(table);
+    rs->addNew();
+    for (qsizetype i = 0; i < columns.size(); ++i) rs->setValue(columns[i], values[i]);
+    rs->update();
+    return rs->lastModified();
+}
+
+}  // namespace test
