@@ -48,7 +48,9 @@ std::vector<VitaminString> editorStrings() {
     };
 }
 
-QStringList vitaminShortNames(bool allVitamins) {
+}  // namespace
+
+QStringList VitaminShortNames(bool allVitamins) {
     QStringList names;
     if (!database::Db) return names;
     const QString sql = allVitamins ? QStringLiteral("SELECT shname FROM vitamin ORDER BY id")
@@ -62,11 +64,9 @@ QStringList vitaminShortNames(bool allVitamins) {
     return names;
 }
 
-}  // namespace
-
 void AddVitaminColumns(bool forEditor, bool wide, bool allVitamins) {
     const std::vector<VitaminString> strings = forEditor ? editorStrings() : listStrings(wide);
-    const QStringList names = vitaminShortNames(allVitamins);
+    const QStringList names = VitaminShortNames(allVitamins);
     for (const VitaminString& s : strings) {
         QStringList entries;
         for (const QString& name : names) entries << s.entry(name);

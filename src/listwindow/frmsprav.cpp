@@ -1,0 +1,637 @@
+#include "listwindow/frmsprav.h"
+
+#include "database/access.h"
+#include "listwindow/filter.h"
+#include "listwindow/geometry.h"
+#include "listwindow/services.h"
+#include "platform/dao/dao.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/status.h"
+#include "shell/combo.h"
+#include "shell/combotypeahead.h"
+#include "shell/listcodes.h"
+#include "shell/listview.h"
+#include "shell/mainwindow.h"
+#include "shell/state.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace listwindow {
+
+namespace {
+
+constexpr int kToolbarTwips = 400;  // the tool bar's height the list positions count from
+
+double twipsPerPixel(const QWidget* w) { return 1440.0 / std::max(1, w->logicalDpiX()); }
+int toPixels(const QWidget* w, double twips) { return int(dao::roundHalfEven(twips / twipsPerPixel(w))); }
+int toTwips(const QWidget* w, int pixels) { return int(dao::roundHalfEven(pixels * twipsPerPixel(w))); }
+
+QTime secondsOf(const QDateTime& t) {
+    const QTime time = t.time();
+    return QTime(time.hour(), time.minute(), time.second());
+}
+
+QTime clockTime() { return secondsOf(Services().now()); }
+QDate today() { return Services().now().date(); }
+
+bool isOneOf(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
+
+bool opensFromCategory(int kind) { return kind == shell::ListCodeRecipes || kind == shell::ListCodeOutputs; }
+
+void setMenuItem(const char* name, bool visible, bool enabled) {
+    if (shell::frmMain* main = shell::frmMain::instance()) {
+        QAction* item = main->menuItem(QString::fromLatin1(name));
+        item->setVisible(visible);
+        item->setEnabled(enabled);
+    }
+}
+
+void enableMenuItem(const char* name, bool enabled) {
+    if (shell::frmMain* main = shell::frmMain::instance()) main->menuItem(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void showActionsMenu(bool shown) {
+    if (shell::frmMain* main = shell::frmMain::instance()) main->menuItem(QStringLiteral("mnuDeySpr"))->setVisible(shown);
+}
+
+// A cell shows its field on one line.
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+// The id in a row's last column.
+bool rowKey(const QTreeWidgetItem* row, long long* id) {
+    const int last = row->treeWidget()->columnCount() - 1;
+    bool ok = false;
+    const double value = dao::parseNumber(row->text(last), &ok);
+    if (ok) *id = qint64(value);
+    return ok;
+}
+
+QVariant firstValue(const QString& sql, const QVariantList& params, bool* found) {
+    *found = false;
+    if (!database::Db) return {};
+    try {
+        dao::RecordsetPtr rs = database::Db->openRecordset(sql, params);
+        if (rs->eof()) return {};
+        *found = true;
+        return rs->value(0);
+    } catch (const dao::DaoError&) {
+        return {};
+    }
+}
+
+QIcon iconFor(const QStyle* style, int image) {
+    struct ImageIcon {
+        int image;
+        QStyle::StandardPixmap pixmap;
+    };
+    static const ImageIcon icons[] = {
+        {1, QStyle::SP_FileIcon},          {2, QStyle::SP_DialogSaveButton}, {3, QStyle::SP_FileDialogDetailedView},
+        {4, QStyle::SP_FileLinkIcon},      {5, QStyle::SP_TrashIcon},        {6, QStyle::SP_DialogDiscardButton},
+        {9, QStyle::SP_ArrowDown},         {13, QStyle::SP_FileDialogNewFolder}, {34, QStyle::SP_ArrowDown},
+        {35, QStyle::SP_ArrowUp},          {37, QStyle::SP_BrowserReload},   {39, QStyle::SP_FileDialogContentsView},
+        {49, QStyle::SP_ArrowForward},     {52, QStyle::SP_ArrowUp},         {54, QStyle::SP_DialogApplyButton},
+        {55, QStyle::SP_FileDialogInfoView}, {57, QStyle::SP_FileDialogListView}, {58, QStyle::SP_FileDialogBack},
+        {40, QStyle::SP_DialogYesButton},  {41, QStyle::SP_MediaPlay},
+    };
+    for (const ImageIcon& i : icons)
+        if (i.image == image) return style->standardIcon(i.pixmap);
+    return {};
+}
+
+// The list windows come to the front through the main window's document area: the activation runs
+// when another child window becomes the active one, not when the program regains the focus after
+// a message box or a dialog, which would run it again after every box it shows.
+void followActivation(QMdiSubWindow* frame) {
+    static QPointer<QMdiSubWindow> last;
+    if (!frame || frame == last) return;
+    const QPointer<QMdiSubWindow> previous = last;
+    last = frame;
+    if (previous)
+        if (auto* window = qobject_cast<frmSprav*>(previous->widget())) window->Form_Deactivate();
+    if (auto* window = qobject_cast<frmSprav*>(frame->widget())) window->Form_Activate();
+}
+
+void watchDocumentArea() {
+    shell::frmMain* main = shell::frmMain::instance();
+    if (!main) return;
+    QMdiArea* area = main->mdiArea();
+    static const char kWatched[] = "listWindowsWatched";
+    if (area->property(kWatched).toBool()) return;
+    area->setProperty(kWatched, true);
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, followActivation);
+}
+
+}  // namespace
+
+frmSprav::frmSprav() : ChildWindow(shell::WindowKind::ListWindow, shell::CurrentListCode) {
+    setObjectName(QStringLiteral("frmSprav"));
+    createControls();
+    watchDocumentArea();
+    Form_Load();
+}
+
+frmSprav::~frmSprav() = default;
+
+// --- load ---
+
+void frmSprav::createControls() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Рамка4 = new QFrame(this);
+    auto* filterRow = new QHBoxLayout(Рамка4);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    Cm1 = new QComboBox(Рамка4);
+    shell::InstallComboTypeAhead(Cm1);
+    Cm1->installEventFilter(this);
+    DTPicker2 = new QDateEdit(Рамка4);
+    DTPicker3 = new QDateEdit(Рамка4);
+    for (QDateEdit* picker : {DTPicker2, DTPicker3}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    DTPicker2->setToolTip(QStringLiteral("Начало периода"));
+    DTPicker3->setToolTip(QStringLiteral("Конец периода"));
+    filterRow->addWidget(Cm1);
+    filterRow->addWidget(DTPicker2);
+    filterRow->addWidget(DTPicker3);
+    createToolbar();
+
+    Спр = new QTreeWidget(this);
+    Спр2 = new QTreeWidget(this);
+    for (QTreeWidget* list : {Спр, Спр2}) {
+        list->setRootIsDecorated(false);
+        list->setUniformRowHeights(true);
+        list->setAllColumnsShowFocus(true);
+        list->setColumnCount(0);
+    }
+    Спр2->hide();
+    TS = new QTabBar(this);
+    Frame1 = new QFrame(this);
+    Справ = new QTreeWidget(Frame1);
+    Справ->setRootIsDecorated(false);
+    Check1 = new QCheckBox(QStringLiteral("Рассчитать стоимость"), Frame1);
+
+    connect(Спр, &QTreeWidget::itemClicked, this, [this] { Спр_Click(); });
+    connect(Спр2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        DetailRowIndex = Спр2->indexOfTopLevelItem(row) + 1;
+    });
+}
+
+void frmSprav::createToolbar() {
+    for (const ToolButtonSpec& spec : ToolbarButtons()) {
+        const QString key = QString::fromLatin1(spec.key);
+        QAction* action = nullptr;
+        if (spec.style == ButtonStyle::Placeholder) {
+            // The filter frame stands where the tool bar keeps its gap.
+            auto* gap = new QWidgetAction(Toolbar1);
+            gap->setDefaultWidget(Рамка4);
+            action = gap;
+        } else {
+            action = new QAction(QString::fromUtf8(spec.tip), Toolbar1);
+            action->setSeparator(spec.style == ButtonStyle::Separator);
+            action->setIcon(iconFor(style(), spec.image));
+            connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        }
+        action->setObjectName(key);
+        Toolbar1->addAction(action);
+        buttons_.insert(key, action);
+        if (spec.style == ButtonStyle::DropDown) {
+            printMenu_ = new QMenu(this);
+            action->setMenu(printMenu_);
+            if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+    for (const PrintEntrySpec& entry : PrintMenuEntries()) {
+        const QString key = QString::fromLatin1(entry.key);
+        QAction* action = printMenu_->addAction(QString::fromUtf8(entry.text));
+        if (key.isEmpty()) {
+            action->setSeparator(true);
+        } else {
+            printEntries_.insert(key, action);
+            connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonMenuClick(key); });
+        }
+        action->setVisible(false);
+    }
+}
+
+void frmSprav::applyToolbar() {
+    toolbar_ = ToolbarFor(ListKind(), kDesignedComboWidth);
+    for (const ToolButtonState& b : toolbar_.buttons) {
+        QAction* action = buttons_.value(b.key);
+        action->setVisible(b.visible);
+        action->setEnabled(b.enabled);
+        action->setToolTip(b.tip);
+    }
+    for (const QString& key : toolbar_.printEntries) printEntries_.value(key)->setVisible(true);
+    Рамка4->setVisible(toolbar_.frameVisible);
+    Cm1->setFixedWidth(toPixels(Cm1, toolbar_.comboWidth));
+    TS->setVisible(toolbar_.planPanelVisible);
+    Frame1->setVisible(toolbar_.planPanelVisible);
+}
+
+void frmSprav::connectFilter() {
+    connect(Cm1, &QComboBox::currentIndexChanged, this, [this] { Cm1_Click(); });
+    // A typed text that no entry begins with still selects the entry that equals it.
+    connect(Cm1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        if (Cm1->currentIndex() >= 0) return;
+        const int exact = Cm1->findText(Cm1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (exact >= 0) Cm1->setCurrentIndex(exact);
+    });
+    connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { ref(); });
+    connect(DTPicker3, &QDateEdit::dateChanged, this, [this] { ref(); });
+}
+
+void frmSprav::Form_Load() {
+    const int kind = shell::CurrentListCode;
+    layout_ = BuildListLayout(kind, ReadLayoutContext(kind));
+    setWindowTitle(shell::ListWindowCaption(kind));
+    DTPicker2->setDate(today().addDays(-7));
+    DTPicker3->setDate(today());
+    if (kind == shell::ListCodePlanMenu) PlanMenuTypeStatus = 1;
+    Спр->setSelectionMode(layout_.MasterSingleSelection ? QAbstractItemView::SingleSelection
+                                                        : QAbstractItemView::ExtendedSelection);
+    shell::SetupListColumns(Спр, layout_.MasterCaptions, layout_.MasterAlignments);
+    if (HasDetailList(kind)) shell::SetupListColumns(Спр2, layout_.DetailCaptions, layout_.DetailAlignments);
+    applyToolbar();
+    connectFilter();
+    Form_Activate();
+}
+
+// --- activation ---
+
+void frmSprav::Form_Activate() {
+    const int kind = ListKind();
+    setMenuItem("mnuDeySpr", true, true);
+    enableMenuItem("mnuPoisk", true);
+    enableMenuItem("mnuPoiskd", true);
+    if (kind != shell::ListCodePlanMenu) ui::setStatusText(QString());
+    if (clockTime() != LastActivationTime) {
+        if (const FilterSpec* filter = FilterFor(kind)) {
+            shell::FillCombo(Cm1, filter->comboCode);
+            Cm1->setToolTip(QString::fromUtf8(filter->tooltip));
+            if (!CardAddedFlag) selectRememberedEntry();
+            else if (opensFromCategory(kind)) selectAddedCardCategory();
+        } else {
+            Cm1->hide();
+        }
+        if (layout_.InitialActivationPending) {
+            layout_.InitialActivationPending = false;
+            setUpFilterControls();
+        }
+        ActivationClick = true;
+        Спр_Click();
+        ActivationClick = false;
+    }
+    // The planned days are checked once the window is up, not also during its load, so that a
+    // menu type without days asks for their number once.
+    long long menuType = 0;
+    if (kind == shell::ListCodeDays && !layout_.SkipActivationRefresh && filterId(&menuType)) {
+        PlanMenuLocked = false;
+        if (Services().CreatePlanDays) Services().CreatePlanDays(menuType);
+    }
+    if (isOneOf(kind, {22, 24, 25, 28})) {
+        setTabOrder(DTPicker2, DTPicker3);
+        setTabOrder(DTPicker3, Спр);
+        DTPicker2->setFocus();
+    }
+    if (!layout_.SkipActivationRefresh) {
+        if (kind == shell::ListCodePlanMenu) {
+            run(Services().AnalysePlanMenu, *this);
+            buttons_.value(QStringLiteral("keyUp"))
+                ->setToolTip(QStringLiteral("Переместить блюдо вверх в пределах текущего приема пищи/категории блюд"));
+            buttons_.value(QStringLiteral("keyDown"))
+                ->setToolTip(QStringLiteral("Переместить блюдо вниз в пределах текущего приема пищи/категории блюд"));
+        }
+        ref();
+        reselectRows();
+        if (opensFromCategory(kind) && CardAddedFlag2) selectAddedCardRow();
+    }
+    layout_.SkipActivationRefresh = false;
+    if (shell::RefreshOnActivate) selectJumpTarget();
+    if (kind == shell::ListCodePlanMenu) {
+        run(Services().LockPlanMenuEditing, *this);
+    } else {
+        for (const char* item : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4"}) enableMenuItem(item, true);
+    }
+    LastActivationTime = clockTime();
+}
+
+void frmSprav::Form_Deactivate() {
+    showActionsMenu(false);
+    if (FilterFor(ListKind()))
+        settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(ListKind()), QString::number(Cm1->currentIndex()));
+}
+
+void frmSprav::setUpFilterControls() {
+    const FilterControls controls = FilterControlsFor(ListKind());
+    Cm1->setVisible(controls.combo);
+    DTPicker2->setVisible(controls.periodStart);
+    DTPicker3->setVisible(controls.periodEnd);
+    if (ShowsBalanceDate(ListKind())) {
+        DTPicker2->setFocus();
+        DTPicker2->setDate(today());
+    }
+}
+
+void frmSprav::selectRememberedEntry() {
+    const QString stored =
+        settings::GetSetting(QStringLiteral("User"), RememberedFilterKey(ListKind()), QStringLiteral("0"));
+    Cm1->setCurrentIndex(RememberedFilterPosition(stored, Cm1->count()));
+}
+
+void frmSprav::selectAddedCardCategory() {
+    bool found = false;
+    const QVariant category =
+        firstValue(QStringLiteral("select id_type_meal from card_recipes where id = ?1"), {AddedCardId}, &found);
+    if (!found) return;
+    const int id = shell::comboKeyNumber(category);
+    for (int i = 0; i < Cm1->count(); ++i) {
+        if (shell::comboItemData(Cm1, i) != id) continue;
+        Cm1->setCurrentIndex(i);
+        return;
+    }
+}
+
+void frmSprav::reselectRows() {
+    if (MasterRowIndex == 0) return;
+    for (int i = 0; i < Спр->topLevelItemCount(); ++i) Спр->topLevelItem(i)->setSelected(i + 1 == MasterRowIndex);
+    if (DetailRowIndex == 0 || MasterRowIndex > Спр->topLevelItemCount()) return;
+    Спр->setCurrentItem(Спр->topLevelItem(MasterRowIndex - 1));
+    refillDetail();
+    for (int i = 0; i < Спр2->topLevelItemCount(); ++i) Спр2->topLevelItem(i)->setSelected(i + 1 == DetailRowIndex);
+}
+
+void frmSprav::selectAddedCardRow() {
+    bool found = false;
+    const QString name =
+        firstValue(QStringLiteral("select cname from card_recipes where id = ?1"), {AddedCardId}, &found).toString();
+    for (int i = 0; found && i < Спр->topLevelItemCount(); ++i) {
+        if (Спр->topLevelItem(i)->text(2) != name) continue;
+        Спр->setCurrentItem(Спр->topLevelItem(i));
+        break;
+    }
+    CardAddedFlag2 = false;
+    run(Services().FillDetailList, *this);
+}
+
+void frmSprav::selectJumpTarget() {
+    if (ListKind() == shell::ListCodeDishes) run(Services().GoToRecipeItem, *this);
+    if (ListKind() != shell::ListCodeProducts) return;
+    for (int i = 0; i < Cm1->count(); ++i) {
+        if (shell::comboItemData(Cm1, i) != GotoId2) continue;
+        Cm1->setCurrentIndex(i);
+        break;
+    }
+    if (Cm1->count() > 0 && Cm1->currentIndex() < 0) Cm1->setCurrentIndex(0);
+    Спр->setFocus();
+    selectRowsWithKey(GotoId);
+}
+
+void frmSprav::selectRowsWithKey(long long id) {
+    for (int i = 0; i < Спр->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = Спр->topLevelItem(i);
+        long long key = 0;
+        row->setSelected(rowKey(row, &key) && key == id);
+    }
+}
+
+void frmSprav::Спр_Click() {
+    if (!ActivationClick) {
+        QTreeWidgetItem* row = Спр->currentItem();
+        if (row) MasterRowIndex = Спр->indexOfTopLevelItem(row) + 1;
+    }
+    run(Services().showRowLine, *this);
+}
+
+// --- filter ---
+
+bool frmSprav::filterId(long long* id) const {
+    const int index = Cm1->currentIndex();
+    if (index < 0) return false;
+    *id = shell::comboItemData(Cm1, index);
+    return true;
+}
+
+bool frmSprav::showsDayView() const {
+    return database::GetFieldValue(QStringLiteral("select galka from INF"), QStringLiteral("galka")).toInt() != 0;
+}
+
+void frmSprav::Cm1_Click() {
+    const int kind = ListKind();
+    const int index = Cm1->currentIndex();
+    settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(kind), QString::number(index));
+    if (kind == shell::ListCodeStorage) CurrentStorageId = index;
+    if (kind == shell::ListCodePlanMenu) followPlanMenuType();
+    ref();
+    if (!shell::SearchBusy) {
+        ListSelId = 1;
+        ListSelChanged = false;
+        ListSyncFlag = false;
+        ListSyncFlag3 = true;
+        ListSelIndex = ListSelId;
+    }
+    if (kind == shell::ListCodeProducts && shell::RefreshOnActivate) {
+        Спр->setFocus();
+        selectRowsWithKey(GotoId);
+    }
+}
+
+// The plan-menu's detail list is grouped by dish category or by meal, as the chosen menu type is.
+void frmSprav::followPlanMenuType() {
+    if (showsDayView() && Спр->currentItem()) run(Services().FillPlanMenuDayView, *this);
+    long long menuType = 0;
+    bool found = false;
+    QVariant status;
+    if (filterId(&menuType)) status = firstValue(QStringLiteral("select status from type_menu where id = ?1"), {menuType}, &found);
+    if (found && layout_.DetailCaptions.size() > 1) {
+        const bool byCategory = !status.isNull() && status.toInt() == 1;
+        layout_.DetailCaptions[1] = byCategory ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи");
+        layout_.DetailFields[1] = byCategory ? QStringLiteral("tname") : QStringLiteral("ename");
+        if (!status.isNull()) PlanMenuTypeStatus = status.toInt();
+    }
+    shell::SetupListColumns(Спр2, layout_.DetailCaptions, layout_.DetailAlignments);
+    if (Спр->topLevelItemCount() > 0) run(Services().FillDetailList, *this);
+    Справ->hide();
+    Справ->clear();
+    Справ->setColumnCount(0);
+}
+
+// --- rows ---
+
+void frmSprav::ref() {
+    const int kind = ListKind();
+    Спр->clear();
+    const int upper = ArrayUpper(layout_.MasterCaptions);
+    if (Services().masterRows && upper >= 1) {
+        for (const ListRowTexts& texts : Services().masterRows(*this)) {
+            auto* row = new QTreeWidgetItem(Спр);
+            for (int e = 1; e <= upper; ++e) row->setText(e, oneLine(texts.value(e - 1)));
+            shell::AlignListRow(row);
+        }
+    }
+    const int column = layout_.MasterColumnNo;
+    if (kind != shell::ListCodeNorms && column >= 2 && column - 1 < layout_.MasterNumeric.size())
+        shell::FormatListView(Спр, column, layout_.MasterSortDescending, layout_.MasterNumeric[column - 1]);
+    if (HasDetailList(kind)) {
+        if (Спр->topLevelItemCount() > 0) refillDetail();
+        else Спр2->clear();
+    }
+    if (kind == shell::ListCodePlanMenu) Form_Resize();
+}
+
+void frmSprav::refillDetail() {
+    if (ListKind() == shell::ListCodePlanMenu && showsDayView()) run(Services().FillPlanMenuDayView, *this);
+    else run(Services().FillDetailList, *this);
+}
+
+// --- commands ---
+
+void frmSprav::Toolbar1_ButtonClick(const QString& key) {
+    if (const ToolbarCommand* command = FindToolbarCommand(key)) (*command)(*this);
+}
+
+void frmSprav::Toolbar1_ButtonMenuClick(const QString& key) {
+    if (Services().Toolbar1_ButtonMenuClick) Services().Toolbar1_ButtonMenuClick(*this, key);
+}
+
+void frmSprav::bPrint_Click() { run(Services().bPrint_Click, *this); }
+
+QAction* frmSprav::toolButton(const QString& key) const { return buttons_.value(key); }
+QAction* frmSprav::printEntry(const QString& key) const { return printEntries_.value(key); }
+
+// --- caption ---
+
+QWidget* frmSprav::frame() const {
+    QWidget* parent = parentWidget();
+    return qobject_cast<QMdiSubWindow*>(parent) || qobject_cast<QDialog*>(parent) ? parent : nullptr;
+}
+
+void frmSprav::setShownCaption(const QString& caption) {
+    if (QWidget* f = frame()) f->setWindowTitle(caption);
+    else setWindowTitle(caption);
+}
+
+QString frmSprav::shownCaption() const {
+    const QWidget* f = frame();
+    return f ? f->windowTitle() : windowTitle();
+}
+
+// --- resize ---
+
+namespace {
+
+void placeList(QWidget* owner, QTreeWidget* list, const TwipsRect& r, int shift, const QList<int>& divisors,
+               const QList<int>& minWidths, int upper) {
+    list->hide();
+    if (r.usable()) list->setGeometry(toPixels(owner, r.left), toPixels(owner, r.top) + shift, toPixels(owner, r.width),
+                                      toPixels(owner, r.height));
+    const std::vector<int> widths = ColumnWidths(toTwips(owner, list->width()), divisors, minWidths, upper);
+    for (int i = 0; i < int(widths.size()) && i < list->columnCount(); ++i) list->setColumnWidth(i, toPixels(owner, widths[i]));
+    list->show();
+}
+
+void placeWidget(QWidget* owner, QWidget* w, const TwipsRect& r, int shift) {
+    if (r.usable())
+        w->setGeometry(toPixels(owner, r.left), toPixels(owner, r.top) + shift, toPixels(owner, r.width), toPixels(owner, r.height));
+}
+
+}  // namespace
+
+void frmSprav::Form_Resize() {
+    const int barHeight = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, width(), barHeight);
+    // The positions count from a tool bar 400 twips high; a taller one moves everything down.
+    const int shift = std::max(0, barHeight - toPixels(this, kToolbarTwips));
+    const ListPlacement p = PlaceLists(ListKind(), toTwips(this, width()), toTwips(this, height() - shift), !TS->isHidden());
+    placeList(this, Спр, p.master, shift, layout_.MasterWidthDivisors, layout_.MasterMinWidths,
+              ArrayUpper(layout_.MasterCaptions));
+    if (p.placeDetail)
+        placeList(this, Спр2, p.detail, shift, layout_.DetailWidthDivisors, layout_.DetailMinWidths,
+                  ArrayUpper(layout_.DetailCaptions));
+    if (p.placePanel) {
+        placeWidget(this, TS, p.tabs, shift);
+        placeWidget(this, Frame1, p.panel, shift);
+        Справ->hide();
+        placeWidget(Frame1, Справ, p.analysis, 0);
+        if (!layout_.AuxWidthDivisors.isEmpty() && Справ->columnCount() > 0) {
+            const std::vector<int> widths = ColumnWidths(toTwips(this, Справ->width()), layout_.AuxWidthDivisors,
+                                                         layout_.AuxMinWidths, ArrayUpper(layout_.AuxWidthDivisors));
+            for (int i = 0; i < int(widths.size()) && i < Справ->columnCount(); ++i) Справ->setColumnWidth(i, toPixels(this, widths[i]));
+        }
+        Справ->show();
+        Check1->move(0, toPixels(this, p.checkTop));
+    }
+    if (ListKind() == shell::ListCodeProducts && shell::RefreshOnActivate) {
+        Спр->setFocus();
+        selectRowsWithKey(GotoId);
+    }
+}
+
+void frmSprav::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmSprav::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Outside the document area (a modal list) no child activation comes: the first show is it.
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
+}
+
+bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Cm1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Спр->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- unload ---
+
+void frmSprav::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    showActionsMenu(false);
+    enableMenuItem("mnuPoisk", false);
+    enableMenuItem("mnuPoiskd", false);
+    if (Services().closeSharedRecordEditor) Services().closeSharedRecordEditor();
+    if (Services().closeSharedDocumentEditor) Services().closeSharedDocumentEditor();
+}
+
+void frmSprav::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace listwindow

@@ -1,0 +1,115 @@
+#pragma once
+// The list window: one reference book or journal of the list code it was opened with, with its
+// master list, for some kinds a detail list under it, its tool bar with the filter combo and the
+// period pickers, and in the plan-menu the analysis panel. It takes its kind once, when it loads;
+// what it shows is laid out from its layout record and the tool-bar table of its kind.
+
+#include "listwindow/layout.h"
+#include "listwindow/toolbar.h"
+#include "shell/childwindow.h"
+
+#include <QMap>
+#include <QTime>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QMenu;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace listwindow {
+
+class frmSprav : public QWidget, public shell::ChildWindow {
+    Q_OBJECT
+public:
+    // Loads the window for shell::CurrentListCode and ends with its first activation.
+    frmSprav();
+    ~frmSprav() override;
+
+    QWidget* widget() override { return this; }
+    void Toolbar1_ButtonClick(const QString& key) override;
+    void bPrint_Click() override;
+    void ref() override;
+    void Form_Activate() override;
+
+    void Form_Deactivate();
+    void Form_Resize();
+    // The filter reaction: remembers the entry, follows it and reloads.
+    void Cm1_Click();
+    void Toolbar1_ButtonMenuClick(const QString& key);
+    // The master list was clicked: remembers the row (not while the activation clicks it).
+    void Спр_Click();
+
+    int ListKind() const { return layout_.ListKind; }
+    ListLayout& layout() { return layout_; }
+    const ListLayout& layout() const { return layout_; }
+    const ToolbarState& toolbarState() const { return toolbar_; }
+
+    // The caption the user sees. The window is found again by its list code, so a caption that
+    // tells more (the plan-menu locked for editing) is shown on the window's frame only.
+    void setShownCaption(const QString& caption);
+    QString shownCaption() const;
+
+    // The id carried by the chosen filter entry, or none.
+    bool filterId(long long* id) const;
+
+    QToolBar* Toolbar1 = nullptr;
+    QFrame* Рамка4 = nullptr;
+    QComboBox* Cm1 = nullptr;
+    QDateEdit* DTPicker2 = nullptr;
+    QDateEdit* DTPicker3 = nullptr;
+    QTreeWidget* Спр = nullptr;
+    QTreeWidget* Спр2 = nullptr;
+    QTabBar* TS = nullptr;
+    QFrame* Frame1 = nullptr;
+    QTreeWidget* Справ = nullptr;
+    QCheckBox* Check1 = nullptr;
+
+    // The tool-bar button of a key, or none.
+    QAction* toolButton(const QString& key) const;
+    QAction* printEntry(const QString& key) const;
+
+    int MasterRowIndex = 0;  // 1-based position of the master row last clicked, 0 for none
+    int DetailRowIndex = 0;
+    QTime LastActivationTime{0, 0, 0};
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void createControls();
+    void createToolbar();
+    void applyToolbar();
+    void connectFilter();
+    void setUpFilterControls();
+    void selectRememberedEntry();
+    void selectAddedCardCategory();
+    void reselectRows();
+    void selectAddedCardRow();
+    void selectJumpTarget();
+    void refillDetail();
+    void followPlanMenuType();
+    void selectRowsWithKey(long long id);
+    bool showsDayView() const;
+    QWidget* frame() const;
+
+    ListLayout layout_;
+    ToolbarState toolbar_;
+    QMap<QString, QAction*> buttons_;
+    QMap<QString, QAction*> printEntries_;
+    QMenu* printMenu_ = nullptr;
+    bool shownOnce_ = false;
+    bool unloaded_ = false;
+};
+
+}  // namespace listwindow

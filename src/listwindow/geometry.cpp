@@ -1,0 +1,67 @@
+#include "listwindow/geometry.h"
+
+#include "listwindow/layout.h"
+#include "platform/dao/dao.h"
+
+#include <algorithm>
+
+namespace listwindow {
+
+namespace {
+
+int twips(double value) { return int(dao::roundHalfEven(value)); }
+
+bool hasTallMaster(int kind) { return kind == 8; }
+
+// Master over detail: the master list takes this share of the height.
+double masterShare(int kind) { return hasTallMaster(kind) ? 0.6 : 0.4; }
+
+TwipsRect masterOverDetail(int kind, int width, int H) {
+    if (hasTallMaster(kind)) return {50, 400, width, twips(H * 0.6 + 550)};
+    return {50, 400, width, twips(H * 0.4)};
+}
+
+TwipsRect detailUnderMaster(int kind, int width, int H) {
+    const double top = H * masterShare(kind) + (hasTallMaster(kind) ? 900 : 450);
+    return {50, twips(top), width, twips((H - 50) - top)};
+}
+
+}  // namespace
+
+int ColumnWidth(int listWidth, int divisor, int minimum) {
+    const int share = divisor > 0 ? twips(double(listWidth) / divisor) : 0;
+    return minimum == kNoElement ? share : std::max(share, minimum);
+}
+
+std::vector<int> ColumnWidths(int listWidth, const QList<int>& divisors, const QList<int>& minWidths, int upper) {
+    std::vector<int> widths;
+    for (int i = 0; i <= upper; ++i)
+        widths.push_back(ColumnWidth(listWidth, divisors.value(i, 0), minWidths.value(i, kNoElement)));
+    return widths;
+}
+
+ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible) {
+    ListPlacement p;
+    if (tabsVisible) {
+        const int width = twips(W * 0.7 - 100);
+        p.master = {50, 400, width, twips(H * 0.4)};
+        p.placeDetail = true;
+        p.detail = detailUnderMaster(2, width, H);
+        p.placePanel = true;
+        p.tabs = {twips(W * 0.7), 400, twips(W * 0.3 - 50), H - 450};
+        p.panel = {p.tabs.left, 400, twips(W * 0.3 - 450), H - 450};
+        p.analysis = {0, 0, p.panel.width, p.panel.height - 300};
+        p.checkTop = p.analysis.height + 50;
+        return p;
+    }
+    if (!HasDetailList(kind)) {
+        p.master = {50, 400, W - 100, H - 450};
+        return p;
+    }
+    p.master = masterOverDetail(kind, W - 100, H);
+    p.placeDetail = true;
+    p.detail = detailUnderMaster(kind, W - 100, H);
+    return p;
+}
+
+}  // namespace listwindow

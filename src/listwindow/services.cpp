@@ -1,0 +1,61 @@
+#include "listwindow/services.h"
+
+#include "listwindow/frmsprav.h"
+#include "shell/windows.h"
+
+#include <QMap>
+
+namespace listwindow {
+
+long long GotoId = 0;
+long long GotoId2 = 0;
+bool CardAddedFlag = false;
+bool CardAddedFlag2 = false;
+long long AddedCardId = 0;
+int PlanMenuTypeStatus = 1;
+bool PlanMenuLocked = false;
+int CurrentStorageId = 0;
+bool ActivationClick = false;
+long long ListSelId = 0;
+long long ListSelIndex = 0;
+bool ListSelChanged = false;
+bool ListSyncFlag = false;
+bool ListSyncFlag3 = false;
+
+namespace {
+
+QMap<QString, ToolbarCommand>& commands() {
+    static QMap<QString, ToolbarCommand> c;
+    return c;
+}
+
+}  // namespace
+
+ListWindowServices& Services() {
+    static ListWindowServices services = [] {
+        ListWindowServices s;
+        s.now = [] { return QDateTime::currentDateTime(); };
+        return s;
+    }();
+    return services;
+}
+
+void run(const WindowAction& action, frmSprav& window) {
+    if (action) action(window);
+}
+
+void RegisterToolbarCommand(const QString& key, ToolbarCommand command) {
+    if (command) commands()[key] = std::move(command);
+    else commands().remove(key);
+}
+
+const ToolbarCommand* FindToolbarCommand(const QString& key) {
+    const auto it = commands().constFind(key);
+    return it == commands().constEnd() ? nullptr : &it.value();
+}
+
+void RegisterListWindow() {
+    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new frmSprav; });
+}
+
+}  // namespace listwindow

@@ -1,0 +1,71 @@
+#pragma once
+// What the list window hands over to other windows through shared values, and the work that other
+// parts of the program do for it. Each service does nothing until its owner installs it, so a
+// window opens with its columns and tool bar, and with no rows until its rows are provided.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace listwindow {
+
+class frmSprav;
+
+// --- values handed between windows ---
+extern long long GotoId;         // the row a jump selects
+extern long long GotoId2;        // the filter entry (group) of that row
+extern bool CardAddedFlag;       // a technological card was just added: its category is chosen
+extern bool CardAddedFlag2;      // … and then its row is selected
+extern long long AddedCardId;
+extern int PlanMenuTypeStatus;   // status of the plan-menu's menu type: 1 by dish category
+extern bool PlanMenuLocked;      // the menu type had no planned days
+extern int CurrentStorageId;     // position of the warehouse chosen in the stock list
+extern bool ActivationClick;     // the activation itself clicks the master list
+// The position of the last search hit.
+extern long long ListSelId;
+extern long long ListSelIndex;
+extern bool ListSelChanged;
+extern bool ListSyncFlag;
+extern bool ListSyncFlag3;
+
+// One row of a master list: the texts of its data columns 1..n.
+using ListRowTexts = QStringList;
+using WindowAction = std::function<void(frmSprav&)>;
+
+struct ListWindowServices {
+    // The rows of the master list under the window's filter and period.
+    std::function<std::vector<ListRowTexts>(frmSprav&)> masterRows;
+    WindowAction FillDetailList;
+    WindowAction FillPlanMenuDayView;
+    WindowAction AnalysePlanMenu;
+    WindowAction LockPlanMenuEditing;
+    WindowAction GoToRecipeItem;
+    WindowAction showRowLine;  // the master row's line in the status bar
+    WindowAction bPrint_Click;
+    std::function<void(frmSprav&, const QString& key)> Toolbar1_ButtonMenuClick;
+    std::function<void(long long menuTypeId)> CreatePlanDays;
+    // Close the shared instance of the record editor (frmSD1) and of the document editor
+    // (frmPFSch) when it is open.
+    std::function<void()> closeSharedRecordEditor;
+    std::function<void()> closeSharedDocumentEditor;
+    // The clock of the window: the default period and the activation's time guard.
+    std::function<QDateTime()> now;
+};
+
+ListWindowServices& Services();
+
+// Runs a service when it is installed.
+void run(const WindowAction& action, frmSprav& window);
+
+// The command of a tool-bar key, run by the window's tool-bar handler.
+using ToolbarCommand = WindowAction;
+void RegisterToolbarCommand(const QString& key, ToolbarCommand command);
+const ToolbarCommand* FindToolbarCommand(const QString& key);
+
+// Makes the shell open frmSprav for every list code served by the list window.
+void RegisterListWindow();
+
+}  // namespace listwindow
