@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <map>
@@ -83,12 +84,13 @@ QString placeholderCaption(WindowKind kind, int code) {
     return windowClassName(kind);
 }
 
-// Shows a window modally: a dialog directly, any other window inside a dialog of its own.
+// Shows a window modally: a dialog directly, any other window inside a dialog of its own. The
+// window is released when it closes, unless it has already released itself.
 void showModal(ChildWindow* window) {
-    QWidget* w = window->widget();
-    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+    const QPointer<QWidget> w = window->widget();
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
         ui::execDialog(*dialog);
-        delete dialog;
+        delete w.data();
         return;
     }
     QDialog host(frmMain::instance());
@@ -98,7 +100,7 @@ void showModal(ChildWindow* window) {
     layout->addWidget(w);
     w->show();
     ui::execDialog(host);
-    delete w;
+    delete w.data();
 }
 
 bool bringForwardFound(int code) {
