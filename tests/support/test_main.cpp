@@ -10,9 +10,12 @@ void installScriptedUi();
 }
 
 namespace {
-// Each test starts with an empty message log.
+// Each test starts with an empty message log and no queued dialog handlers.
 class ClearMessages : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { test::messages().clear(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        test::messages().clear();
+        test::clearDialogs();
+    }
 };
 }  // namespace
 

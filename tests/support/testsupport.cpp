@@ -18,6 +18,8 @@ static std::deque<std::function<int(QDialog&)>>& dialogQueue() {
 
 void onNextDialog(std::function<int(QDialog&)> handler) { dialogQueue().push_back(std::move(handler)); }
 
+void clearDialogs() { dialogQueue().clear(); }
+
 void installScriptedUi() {
     ui::setMessageHandler([](const ui::Message& m) {
         MessageLog& log = messages();

@@ -30,6 +30,9 @@ MessageLog& messages();
 // dialog's result. Without one queued, a dialog is rejected.
 void onNextDialog(std::function<int(QDialog&)> handler);
 
+// Drops the dialog handlers a test queued but did not use.
+void clearDialogs();
+
 // A fresh folder for one test, removed afterwards.
 class TempDir {
 public:
