@@ -7,7 +7,9 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "shell/childwindow.h"
+#include "shell/enablecommands.h"
 #include "shell/help.h"
+#include "shell/mainmenu.h"
 #include "shell/placement.h"
 #include "shell/startupchecks.h"
 #include "shell/state.h"
@@ -111,6 +113,7 @@ void frmMain::createControls() {
     menuItem(QStringLiteral("mnuPoisk"))->setEnabled(false);
     menuItem(QStringLiteral("mnuPoiskd"))->setEnabled(false);
     createStatusBar();
+    InstallMainMenus(*this);
 }
 
 void frmMain::createStatusBar() {
@@ -220,8 +223,17 @@ void frmMain::applyDesignChanges() {
 void frmMain::applyNormsSetting() {
     bool ok = false;
     const bool norms = settingsRowYesNo(QStringLiteral("select * from INF;"), QStringLiteral("norms"), &ok) && ok;
-    for (const char* name : kNormsItems) menuItem(QString::fromLatin1(name))->setEnabled(norms);
-    for (const char* key : kNormsButtons) toolButton(tbToolBar_, QString::fromLatin1(key))->setEnabled(norms);
+    enableNormCommands(norms);
+}
+
+void frmMain::enableNormCommands(bool on) {
+    for (const char* name : kNormsItems) menuItem(QString::fromLatin1(name))->setEnabled(on);
+    for (const char* key : kNormsButtons) toolButton(tbToolBar_, QString::fromLatin1(key))->setEnabled(on);
+}
+
+void frmMain::databaseOpened() {
+    applyNormsSetting();
+    if (database::Db) runDatabaseSteps();
 }
 
 void frmMain::showAssistantOrHideItsCommands() {
@@ -246,11 +258,7 @@ void frmMain::runDatabaseSteps() {
 }
 
 void frmMain::ВключениеВыключениеСклада(bool on) {
-    // The warehouse menu items join the tool bars here once the menus exist.
-    Toolbar11_->setVisible(on);
-    toolButton(tbToolBar_, QStringLiteral("keyBr"))->setVisible(on);
-    if (!on) CloseOtherChildWindows();
-    tbToolBar_->setVisible(menuItem(QStringLiteral("mnuViewToolbar"))->isChecked());
+    SwitchWarehouse(*this, on);
 }
 
 // --- status and progress ---

@@ -59,6 +59,12 @@ public:
     // menu item is checked.
     void ВключениеВыключениеСклада(bool on);
 
+    // Enables or disables the commands that need the nutrition norms.
+    void enableNormCommands(bool on);
+    // Follows a database that has just been opened in place of the previous one: the norm and
+    // store commands by its settings row, and its start-up checks.
+    void databaseOpened();
+
     // ui::StatusSink
     void setStatusText(const QString& text) override;
     void setProgressRange(double minimum, double maximum) override;

@@ -1,0 +1,378 @@
+#include "shell/dbservice.h"
+
+#include "database/access.h"
+#include "database/opendb.h"
+#include "database/repair.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "shell/childwindow.h"
+#include "shell/drivechoice.h"
+#include "shell/enablecommands.h"
+#include "shell/mainwindow.h"
+#include "shell/state.h"
+#include "shell/supportletter.h"
+#include "stock/balance.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <filesystem>
+
+namespace shell {
+
+namespace {
+
+DatabaseFileChooser& fileChooser() {
+    static DatabaseFileChooser chooser;
+    return chooser;
+}
+
+const QString kFilter = QStringLiteral("Базы данных (*.mdb *.db);;Все файлы (*)");
+
+QString chooseFile(bool save, const QString& caption) {
+    if (fileChooser()) return fileChooser()(save, caption);
+    QFileDialog dialog(frmMain::instance(), caption, QFileInfo(DbPath).absolutePath(), kFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    if (ui::execDialog(dialog) != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void warn(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation); }
+void inform(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Information); }
+bool confirmed(const QString& text) { return ui::msgBox(text, ui::YesNo | ui::Question | ui::DefaultButton2) == ui::Yes; }
+
+bool sameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool databaseOpen() {
+    if (database::Db) return true;
+    warn(QStringLiteral("База данных не открыта."));
+    return false;
+}
+
+// Another file can take the place of the open one only once every window has closed.
+bool closeEveryWindow() {
+    if (CloseWindows([](ChildWindow*) { return true; }, true)) return true;
+    warn(QStringLiteral("Не все окна удалось закрыть. Закройте их и повторите команду."));
+    return false;
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
+    return !error;
+}
+
+void removeDatabaseFile(const QString& path) {
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(tail));
+}
+
+bool openShared(const QString& path) {
+    try {
+        database::Db = dao::Database::open(path);
+        return true;
+    } catch (const dao::DaoError& e) {
+        warn(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(path, e.description()));
+        return false;
+    }
+}
+
+// The main window follows the database that is now open.
+void followNewDatabase(const QString& path) {
+    const bool wasOpen = DbOpened;
+    DbPath = path;
+    DbOpened = true;
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+    if (frmMain* main = frmMain::instance()) {
+        if (!wasOpen) EnableMainCommands(*main, true);
+        main->databaseOpened();
+    }
+    database::CheckRepairDatabase(true, true);
+    ui::setStatusText(QStringLiteral("Открыта база данных ") + path);
+}
+
+// Reports a check and repair on the status bar, whether the main window is there or not.
+class StatusReport : public ui::StatusSink {
+public:
+    void setStatusText(const QString& text) override { ui::setStatusText(text); }
+    void setProgressRange(double minimum, double maximum) override { ui::setProgressRange(minimum, maximum); }
+    void setProgressValue(double value) override { ui::setProgressValue(value); }
+};
+
+// A dated name for a copy: the file's own name followed by the moment.
+QString archivePath() {
+    const QFileInfo file(DbPath);
+    QDir folder(files::programFolder());
+    folder.mkpath(QStringLiteral("Архив"));
+    const QString base = file.completeBaseName() + QLatin1Char(' ') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString ext = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    return files::freeFilePath(folder.filePath(QStringLiteral("Архив")), base, ext);
+}
+
+// The journals and documents that a new database starts without.
+const char* const kDocumentTables[] = {
+    "expense", "expence_docum", "spisanie_point", "spisanie", "order_point", "ZAKAZ", "orders", "return_point",
+    "supplier_return", "return_on_storage", "MENUTR_POINT", "MENUTM", "MENUTR", "MENUTR_POINT1", "MENUTM1", "MENUTR1",
+    "quantity_eating", "day_menu_point", "day_menu", "AVTZAK_POINT", "AVTZAK", "AVTZAK1", "storage", "receipt",
+};
+
+// In the copy: the batches with a balance at the end of the day before `date` become executed
+// batches of that date without a receipt; every document goes.
+void carryOverStock(dao::Database& copy, const QDate& date) {
+    stock::BalanceQuery query;
+    query.date = date.addDays(-1);
+    QVariantList params = stock::balanceParams(query);
+    dao::Transaction transaction(copy);
+    copy.execute(QStringLiteral("CREATE TEMP TABLE carry AS SELECT s.id_product, b.ostatok AS ost, s.date_realization, s.cost, "
+                                "s.id_ed_izmer, s.nds, s.IDSS FROM (") +
+                     stock::batchBalanceSql(query) + QStringLiteral(") AS b JOIN storage AS s ON s.id = b.id WHERE b.ostatok > 0"),
+                 params);
+    for (const char* table : kDocumentTables) copy.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    copy.execute(QStringLiteral("INSERT INTO storage (id_product, quantity, date_realization, id_receipt, cost, id_ed_izmer, nds, "
+                                "status, IDSS, rddate) SELECT id_product, ost, date_realization, NULL, cost, id_ed_izmer, nds, -1, "
+                                "IDSS, ?1 FROM carry"),
+                 {date});
+    copy.execute(QStringLiteral("DROP TABLE carry"));
+    transaction.commit();
+}
+
+}  // namespace
+
+void SetDatabaseFileChooser(DatabaseFileChooser chooser) { fileChooser() = std::move(chooser); }
+
+bool SaveDatabaseCopy(const QString& target) {
+    if (!databaseOpen()) return false;
+    if (sameFile(target, database::Db->path())) {
+        warn(QStringLiteral("База данных уже находится в файле %1. Выберите другое имя файла.").arg(target));
+        return false;
+    }
+    try {
+        ui::setStatusText(QStringLiteral("Копирование базы данных..."));
+        database::Db->backupTo(target);
+    } catch (const dao::DaoError& e) {
+        warn(e.description());
+        return false;
+    }
+    ui::setStatusText(QStringLiteral("Готово"));
+    inform(QStringLiteral("Копия базы данных сохранена в файле ") + target);
+    return true;
+}
+
+QString DriveCopyPath(const QString& driveRoot) { return QDir(driveRoot).filePath(QFileInfo(DbPath).fileName()); }
+
+bool SwitchToDatabase(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        warn(QStringLiteral("Файл базы данных не найден: ") + path);
+        return false;
+    }
+    if (database::Db && sameFile(path, DbPath)) {
+        inform(QStringLiteral("Эта база данных уже открыта."));
+        return false;
+    }
+    // The file is checked and brought up to date on a connection of its own first.
+    if (!database::OpenOrCreateDatabase(path, 0)) return false;
+    if (!closeEveryWindow()) return false;
+    const QString previous = database::Db ? DbPath : QString();
+    database::CloseDatabase();
+    if (openShared(path)) {
+        followNewDatabase(path);
+        return true;
+    }
+    if (!previous.isEmpty()) openShared(previous);
+    return false;
+}
+
+bool CreateDatabaseAt(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        warn(QStringLiteral("Файл %1 уже существует. Выберите другое имя файла.").arg(path));
+        return false;
+    }
+    if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0)) {
+        removeDatabaseFile(path);
+        return false;
+    }
+    return SwitchToDatabase(path);
+}
+
+bool RestoreDatabaseFrom(const QString& source) {
+    const QString staged = DbPath + QStringLiteral(".restore");
+    const QString previous = DbPath + QStringLiteral(".previous");
+    removeDatabaseFile(staged);
+    try {
+        dao::Database::open(source)->backupTo(staged);
+    } catch (const dao::DaoError& e) {
+        warn(QStringLiteral("Не удалось прочитать копию базы данных %1: %2").arg(source, e.description()));
+        return false;
+    }
+    if (!database::OpenOrCreateDatabase(staged, 0) || !closeEveryWindow()) {
+        removeDatabaseFile(staged);
+        return false;
+    }
+    const bool hadDatabase = database::Db != nullptr;
+    database::CloseDatabase();
+    removeDatabaseFile(previous);
+    const bool keptOld = !QFileInfo::exists(DbPath) || renameFile(DbPath, previous);
+    if (keptOld && renameFile(staged, DbPath) && openShared(DbPath)) {
+        removeDatabaseFile(previous);
+        followNewDatabase(DbPath);
+        inform(QStringLiteral("База данных восстановлена из копии ") + source);
+        return true;
+    }
+    // The file that was open goes back in its place, unchanged.
+    if (keptOld && QFileInfo::exists(previous)) {
+        removeDatabaseFile(DbPath);
+        renameFile(previous, DbPath);
+    }
+    removeDatabaseFile(staged);
+    if (hadDatabase) openShared(DbPath);
+    warn(QStringLiteral("Не удалось восстановить базу данных из копии ") + source);
+    return false;
+}
+
+bool CompactDatabase() {
+    if (!databaseOpen()) return false;
+    try {
+        ui::setStatusText(QStringLiteral("Сжатие базы данных..."));
+        database::Db->execute(QStringLiteral("VACUUM"));
+        database::Db->scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const dao::DaoError& e) {
+        warn(QStringLiteral("Не удалось сжать базу данных: ") + e.description());
+        return false;
+    }
+    ui::setStatusText(QStringLiteral("Готово"));
+    inform(QStringLiteral("Сжатие базы данных завершено."));
+    return true;
+}
+
+QString ArchiveDatabase() {
+    if (!databaseOpen()) return {};
+    const QString path = archivePath();
+    try {
+        database::Db->backupTo(path);
+    } catch (const dao::DaoError& e) {
+        warn(e.description());
+        return {};
+    }
+    inform(QStringLiteral("Архивная копия базы данных сохранена в файле ") + path);
+    return path;
+}
+
+bool CheckDatabase() {
+    if (!databaseOpen()) return false;
+    QStringList problems;
+    try {
+        ui::setStatusText(QStringLiteral("Проверка файла базы данных..."));
+        for (dao::RecordsetPtr rs = database::Db->openRecordset(QStringLiteral("PRAGMA integrity_check(20)")); !rs->eof();
+             rs->moveNext())
+            problems << rs->value(0).toString();
+    } catch (const dao::DaoError& e) {
+        problems = {e.description()};
+    }
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        ui::msgBox(QStringLiteral("Файл базы данных поврежден. Восстановите базу данных из копии.\n") + problems.join(QLatin1Char('\n')),
+                   ui::OkOnly | ui::Critical);
+        return false;
+    }
+    StatusReport report;
+    database::CheckRepairDatabase(*database::Db, false, false, report);
+    ui::setStatusText(QStringLiteral("Готово"));
+    inform(QStringLiteral("Проверка базы данных завершена."));
+    return true;
+}
+
+bool GoOverToNewDatabase(const QString& target, const QDate& date) {
+    if (!databaseOpen()) return false;
+    if (QFileInfo::exists(target)) {
+        warn(QStringLiteral("Файл %1 уже существует. Выберите другое имя файла.").arg(target));
+        return false;
+    }
+    try {
+        ui::setStatusText(QStringLiteral("Создание новой базы данных..."));
+        database::Db->backupTo(target);
+        carryOverStock(*dao::Database::open(target), date);
+    } catch (const dao::DaoError& e) {
+        removeDatabaseFile(target);
+        warn(QStringLiteral("Не удалось создать новую базу данных: ") + e.description());
+        return false;
+    }
+    if (SwitchToDatabase(target)) return true;
+    removeDatabaseFile(target);
+    return false;
+}
+
+void mnuFileCr_Click() {
+    const QString path = chooseFile(true, QStringLiteral("Создать базу данных"));
+    if (!path.isEmpty()) CreateDatabaseAt(path);
+}
+
+void mnuFileOpen_Click() {
+    const QString path = chooseFile(false, QStringLiteral("Открыть базу данных"));
+    if (!path.isEmpty()) SwitchToDatabase(path);
+}
+
+void mnuFileSaveAs_Click() {
+    const QString path = chooseFile(true, QStringLiteral("Сохранить базу данных как"));
+    if (!path.isEmpty()) SaveDatabaseCopy(path);
+}
+
+void mnuFileSaveTo_Click() {
+    if (!databaseOpen() || !ChooseDrive(frmMain::instance())) return;
+    const QString target = DriveCopyPath(SelectedDrive);
+    if (QFileInfo::exists(target) && !confirmed(QStringLiteral("На диске уже есть копия базы данных %1. Заменить ее?").arg(target)))
+        return;
+    SaveDatabaseCopy(target);
+}
+
+void mnuFileOpenFrom_Click() {
+    if (!ChooseDrive(frmMain::instance())) return;
+    const QString source = DriveCopyPath(SelectedDrive);
+    if (!QFileInfo(source).isFile()) {
+        warn(QStringLiteral("На выбранном диске нет копии базы данных: ") + source);
+        return;
+    }
+    if (confirmed(QStringLiteral("Заменить текущую базу данных копией %1? Данные текущей базы данных будут заменены.").arg(source)))
+        RestoreDatabaseFrom(source);
+}
+
+void mnuToolsAcc_Click() { CompactDatabase(); }
+
+void АрхивироватьБазу() { ArchiveDatabase(); }
+
+void СоздатьПисьмо() {
+    if (!databaseOpen()) return;
+    const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(DbPath).fileName());
+    try {
+        database::Db->backupTo(copy);
+    } catch (const dao::DaoError& e) {
+        warn(e.description());
+        return;
+    }
+    frmTPmail letter(frmMain::instance());
+    letter.AttachmentPaths[0] = copy;
+    letter.Text3[0]->setText(QFileInfo(copy).fileName());
+    ui::execDialog(letter);
+}
+
+void mnuNevDB_Click() {
+    const QString path = chooseFile(true, QStringLiteral("Новая база данных"));
+    if (path.isEmpty()) return;
+    if (confirmed(QStringLiteral("Будет создана новая база данных %1 со справочниками текущей базы и остатками на складе на %2. "
+                                 "Документы в новую базу данных не переносятся. Продолжить?")
+                      .arg(path, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))))
+        GoOverToNewDatabase(path, QDate::currentDate());
+}
+
+void mnuProverka_Click() { CheckDatabase(); }
+
+}  // namespace shell

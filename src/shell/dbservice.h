@@ -1,0 +1,56 @@
+#pragma once
+// The service commands on the database file: create, open, save as, copy to and restore from a
+// removable disk, compact, archive, check, attach to a letter and go over to a new database.
+//
+// A copy is always made through the database's online backup, never by copying the open file.
+// Opening or restoring another file first closes every window; whatever fails, the database that
+// was open stays open and unchanged.
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace shell {
+
+// The file name the user chose, empty after Отмена. save: a name for a new file.
+using DatabaseFileChooser = std::function<QString(bool save, const QString& caption)>;
+void SetDatabaseFileChooser(DatabaseFileChooser chooser);  // empty: the file dialog
+
+// --- the work, on paths: each shows its own messages and says whether it succeeded ---
+
+// Writes a copy of the open database to target.
+bool SaveDatabaseCopy(const QString& target);
+// The file of the copy on a drive: the database's file name in the drive's root.
+QString DriveCopyPath(const QString& driveRoot);
+// Replaces the open database by the copy at source: checks the copy, closes every window, and
+// opens the restored file in place of DbPath.
+bool RestoreDatabaseFrom(const QString& source);
+// Creates a new empty database at path and works on it from now on.
+bool CreateDatabaseAt(const QString& path);
+// Works on the database at path from now on, after checking it and closing every window.
+bool SwitchToDatabase(const QString& path);
+// Rebuilds the open file without its free space.
+bool CompactDatabase();
+// Writes a dated copy into the folder "Архив" of the program folder; returns its path, empty
+// after a failure.
+QString ArchiveDatabase();
+// The integrity check of the file, then the check and repair of the data.
+bool CheckDatabase();
+// Makes target a new database holding the reference books of the open one and, as executed
+// batches dated `date`, its stock balances at the end of the day before; then works on it.
+bool GoOverToNewDatabase(const QString& target, const QDate& date);
+
+// --- the menu commands ---
+void mnuFileCr_Click();
+void mnuFileOpen_Click();
+void mnuFileSaveAs_Click();
+void mnuFileSaveTo_Click();
+void mnuFileOpenFrom_Click();
+void mnuToolsAcc_Click();
+void АрхивироватьБазу();
+void СоздатьПисьмо();
+void mnuNevDB_Click();
+void mnuProverka_Click();
+
+}  // namespace shell
