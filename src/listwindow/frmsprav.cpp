@@ -3,6 +3,7 @@
 #include "database/access.h"
 #include "listwindow/filter.h"
 #include "listwindow/geometry.h"
+#include "listwindow/refresh.h"
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
 #include "platform/settings/settings.h"
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -71,14 +73,6 @@ void enableMenuItem(const char* name, bool enabled) {
 
 void showActionsMenu(bool shown) {
     if (shell::frmMain* main = shell::frmMain::instance()) main->menuItem(QStringLiteral("mnuDeySpr"))->setVisible(shown);
-}
-
-// A cell shows its field on one line.
-QString oneLine(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
 }
 
 // The id in a row's last column.
@@ -187,12 +181,14 @@ void frmSprav::createControls() {
         list->setUniformRowHeights(true);
         list->setAllColumnsShowFocus(true);
         list->setColumnCount(0);
+        list->header()->setMinimumSectionSize(0);  // key columns are 0 wide
     }
     Спр2->hide();
     TS = new QTabBar(this);
     Frame1 = new QFrame(this);
     Справ = new QTreeWidget(Frame1);
     Справ->setRootIsDecorated(false);
+    Справ->header()->setMinimumSectionSize(0);
     Check1 = new QCheckBox(QStringLiteral("Рассчитать стоимость"), Frame1);
 
     connect(Спр, &QTreeWidget::itemClicked, this, [this] { Спр_Click(); });
@@ -483,26 +479,7 @@ void frmSprav::followPlanMenuType() {
 
 // --- rows ---
 
-void frmSprav::ref() {
-    const int kind = ListKind();
-    Спр->clear();
-    const int upper = ArrayUpper(layout_.MasterCaptions);
-    if (Services().masterRows && upper >= 1) {
-        for (const ListRowTexts& texts : Services().masterRows(*this)) {
-            auto* row = new QTreeWidgetItem(Спр);
-            for (int e = 1; e <= upper; ++e) row->setText(e, oneLine(texts.value(e - 1)));
-            shell::AlignListRow(row);
-        }
-    }
-    const int column = layout_.MasterColumnNo;
-    if (kind != shell::ListCodeNorms && column >= 2 && column - 1 < layout_.MasterNumeric.size())
-        shell::FormatListView(Спр, column, layout_.MasterSortDescending, layout_.MasterNumeric[column - 1]);
-    if (HasDetailList(kind)) {
-        if (Спр->topLevelItemCount() > 0) refillDetail();
-        else Спр2->clear();
-    }
-    if (kind == shell::ListCodePlanMenu) Form_Resize();
-}
+void frmSprav::ref() { RefreshList(*this); }
 
 void frmSprav::refillDetail() {
     if (ListKind() == shell::ListCodePlanMenu && showsDayView()) run(Services().FillPlanMenuDayView, *this);
@@ -532,13 +509,13 @@ QWidget* frmSprav::frame() const {
 }
 
 void frmSprav::setShownCaption(const QString& caption) {
+    shownCaption_ = caption;
     if (QWidget* f = frame()) f->setWindowTitle(caption);
-    else setWindowTitle(caption);
 }
 
 QString frmSprav::shownCaption() const {
     const QWidget* f = frame();
-    return f ? f->windowTitle() : windowTitle();
+    return f ? f->windowTitle() : shownCaption_.isEmpty() ? windowTitle() : shownCaption_;
 }
 
 // --- resize ---
@@ -599,6 +576,8 @@ void frmSprav::resizeEvent(QResizeEvent* event) {
 
 void frmSprav::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A caption set before the window had its frame shows on the frame.
+    if (QWidget* f = frame(); f && !shownCaption_.isEmpty()) f->setWindowTitle(shownCaption_);
     if (shownOnce_) return;
     shownOnce_ = true;
     // Outside the document area (a modal list) no child activation comes: the first show is it.

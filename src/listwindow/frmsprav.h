@@ -44,6 +44,8 @@ public:
     void Toolbar1_ButtonMenuClick(const QString& key);
     // The master list was clicked: remembers the row (not while the activation clicks it).
     void Спр_Click();
+    // Fills the detail list (or the plan-menu's day view) for the selected master row.
+    void refillDetail();
 
     int ListKind() const { return layout_.ListKind; }
     ListLayout& layout() { return layout_; }
@@ -97,7 +99,6 @@ private:
     void reselectRows();
     void selectAddedCardRow();
     void selectJumpTarget();
-    void refillDetail();
     void followPlanMenuType();
     void selectRowsWithKey(long long id);
     bool showsDayView() const;
@@ -108,6 +109,7 @@ private:
     QMap<QString, QAction*> buttons_;
     QMap<QString, QAction*> printEntries_;
     QMenu* printMenu_ = nullptr;
+    QString shownCaption_;
     bool shownOnce_ = false;
     bool unloaded_ = false;
 };

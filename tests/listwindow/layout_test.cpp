@@ -53,8 +53,11 @@ TEST(ListLayouts, EveryKindHasParallelArraysWithTheKeyColumnLastAndHidden) {
         for (const KindLayout& k : KindLayouts()) {
             const ListLayout layout = BuildListLayout(k.kind, context(vitamins, "у.е./шт"));
             expectShape(layout.master(), k.kind, false, "master");
-            if (HasDetailList(k.kind)) expectShape(layout.detail(), k.kind, true, "detail");
-            else EXPECT_TRUE(layout.DetailCaptions.isEmpty()) << k.kind;
+            if (HasDetailList(k.kind)) {
+                expectShape(layout.detail(), k.kind, true, "detail");
+            } else {
+                EXPECT_TRUE(layout.DetailCaptions.isEmpty()) << k.kind;
+            }
         }
     }
 }

@@ -1,0 +1,342 @@
+#include "listwindow/refresh.h"
+
+#include "database/access.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "listwindow/stocklist.h"
+#include "platform/settings/settings.h"
+#include "recordeditor/fieldvalues.h"
+#include "shell/listcodes.h"
+#include "shell/listview.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHash>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace listwindow {
+
+namespace {
+
+// How a column's cell is made from the current record.
+enum class CellRule { Plain, ZeroWhenNull, PlanDays, CardVitamin, CardVitaminLoss, NormVitamin };
+
+CellRule ruleFor(int kind, const QString& field) {
+    const bool dollar = field.startsWith(QLatin1Char('$'));
+    if (kind == 32) {
+        if (dollar) return CellRule::CardVitamin;
+        if (field.startsWith(QLatin1Char('#'))) return CellRule::CardVitaminLoss;
+        return CellRule::Plain;
+    }
+    if (kind == 38) return dollar ? CellRule::NormVitamin : CellRule::Plain;
+    if (field.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0) return CellRule::ZeroWhenNull;
+    if (kind == shell::ListCodeDayMenus && field.compare(QLatin1String("idd_tm"), Qt::CaseInsensitive) == 0)
+        return CellRule::PlanDays;
+    return CellRule::Plain;
+}
+
+QString pairKey(long long id, const QString& name) { return QString::number(id) + QLatin1Char('\x1f') + name.toLower(); }
+
+long long wholeNumber(const QVariant& v, bool* ok) {
+    const QString text = v.toString().trimmed();
+    const long long n = text.toLongLong(ok);
+    return *ok ? n : 0;
+}
+
+// Everything the special cells look up, read once per refresh instead of once per cell.
+struct Lookups {
+    QHash<QString, QVariant> cardKol, cardKolpr;  // by card and vitamin short name
+    QHash<QString, QVariant> normKol;             // by norm (idf) and vitamin short name
+    QHash<long long, QString> menuTypeNames, dayNames;
+
+    // Rows of (owner id, vitamin short name, value[, second value]); the first row of a pair counts.
+    static void readVitaminValues(dao::Database& db, const QString& sql, QHash<QString, QVariant>& first,
+                                  QHash<QString, QVariant>* second) {
+        dao::RecordsetPtr rs = db.openRecordset(sql);
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString key = pairKey(rs->value(0).toLongLong(), rs->value(1).toString());
+            if (first.contains(key)) continue;
+            first.insert(key, rs->value(2));
+            if (second) second->insert(key, rs->value(3));
+        }
+    }
+
+    void readCardVitamins(dao::Database& db) {
+        readVitaminValues(db,
+                          QStringLiteral("SELECT cv.id_card_recipes, v.shname, cv.kol, cv.kolpr FROM card_vitamin AS cv "
+                                         "JOIN vitamin AS v ON v.id = cv.id_vitamin ORDER BY cv.IDcv"),
+                          cardKol, &cardKolpr);
+    }
+
+    // A short name stands for the first vitamin of that name.
+    void readNormVitamins(dao::Database& db) {
+        readVitaminValues(db,
+                          QStringLiteral("SELECT fv.idf, v.shname, fv.kol FROM fnorms_vit AS fv "
+                                         "JOIN vitamin AS v ON v.id = fv.id_vitamin "
+                                         "WHERE v.id = (SELECT min(v2.id) FROM vitamin AS v2 WHERE v2.shname = v.shname) "
+                                         "ORDER BY fv.idfv"),
+                          normKol, nullptr);
+    }
+
+    void readPlanDayNames(dao::Database& db) {
+        dao::RecordsetPtr t = db.openRecordset(
+            QStringLiteral("SELECT t.id, %1 FROM type_menu AS t").arg(MenuTypeNameSql(QStringLiteral("t"))));
+        for (; !t->eof(); t->moveNext()) menuTypeNames.insert(t->value(0).toLongLong(), t->value(1).toString());
+        dao::RecordsetPtr d = db.openRecordset(QStringLiteral("SELECT id, dname FROM days"));
+        for (; !d->eof(); d->moveNext()) dayNames.insert(d->value(0).toLongLong(), d->value(1).toString());
+    }
+};
+
+bool usesRule(const std::vector<CellRule>& rules, std::initializer_list<CellRule> wanted) {
+    for (CellRule r : rules)
+        for (CellRule w : wanted)
+            if (r == w) return true;
+    return false;
+}
+
+Lookups readLookups(dao::Database& db, const std::vector<CellRule>& rules) {
+    Lookups l;
+    try {
+        if (usesRule(rules, {CellRule::CardVitamin, CellRule::CardVitaminLoss})) l.readCardVitamins(db);
+        if (usesRule(rules, {CellRule::NormVitamin})) l.readNormVitamins(db);
+        if (usesRule(rules, {CellRule::PlanDays})) l.readPlanDayNames(db);
+    } catch (const dao::DaoError&) {
+    }
+    return l;
+}
+
+// The planned days of a day menu: "menu type*day" entries joined by "/", each shown as the menu
+// type's name with its season and the day's name in brackets. An entry without "*" adds nothing.
+QString planDaysText(const dao::Recordset& r, const Lookups& l) {
+    const QVariant stored = r.value(QStringLiteral("idd_tm"));
+    if (stored.isNull()) return CellText(r.value(QStringLiteral("ttname")));
+    QString text;
+    for (const QString& entry : stored.toString().split(QLatin1Char('/'))) {
+        if (!entry.contains(QLatin1Char('*'))) continue;
+        bool typeOk = false, dayOk = false;
+        const long long type = wholeNumber(entry.section(QLatin1Char('*'), 0, 0), &typeOk);
+        const long long day = wholeNumber(entry.section(QLatin1Char('*'), 1, 1), &dayOk);
+        if (!text.isEmpty()) text += QLatin1Char(' ');
+        text += (typeOk ? l.menuTypeNames.value(type) : QString()) + QStringLiteral(" (") +
+                (dayOk ? l.dayNames.value(day) : QString()) + QLatin1Char(')');
+    }
+    return CellText(text);
+}
+
+QString vitaminCell(const QHash<QString, QVariant>& values, long long owner, const QString& field) {
+    const auto it = values.constFind(pairKey(owner, field.mid(1)));
+    return it == values.constEnd() ? QStringLiteral("0") : CellText(it.value());
+}
+
+QString cellOf(const dao::Recordset& r, const QString& field, CellRule rule, const Lookups& l) {
+    switch (rule) {
+    case CellRule::Plain: return r.hasField(field) ? CellText(r.value(field)) : QString();
+    case CellRule::ZeroWhenNull: {
+        if (!r.hasField(field)) return {};
+        const QVariant v = r.value(field);
+        return v.isNull() ? QStringLiteral("0") : CellText(v);
+    }
+    case CellRule::PlanDays: return planDaysText(r, l);
+    case CellRule::CardVitamin: return vitaminCell(l.cardKol, r.value(QStringLiteral("id")).toLongLong(), field);
+    case CellRule::CardVitaminLoss: return vitaminCell(l.cardKolpr, r.value(QStringLiteral("id")).toLongLong(), field);
+    case CellRule::NormVitamin: return vitaminCell(l.normKol, r.value(QStringLiteral("idf")).toLongLong(), field);
+    }
+    return {};
+}
+
+std::vector<CellRule> rulesOf(const ListLayout& layout) {
+    std::vector<CellRule> rules;
+    for (int e = 1; e < layout.MasterFields.size(); ++e) rules.push_back(ruleFor(layout.ListKind, layout.MasterFields[e]));
+    return rules;
+}
+
+MasterRow readRow(const dao::Recordset& r, const ListLayout& layout, const std::vector<CellRule>& rules, const Lookups& l) {
+    MasterRow row;
+    for (int e = 1; e <= ArrayUpper(layout.MasterCaptions); ++e)
+        row.cells << (e < layout.MasterFields.size() ? cellOf(r, layout.MasterFields[e], rules[e - 1], l) : QString());
+    return row;
+}
+
+// The norms: the group name shows on the first row of its group only, and every group (the same
+// name and the same norm) closes with a row that repeats the group's norm in the product column.
+std::vector<MasterRow> groupedNorms(dao::Recordset& r, const ListLayout& layout, const std::vector<CellRule>& rules) {
+    const QString groupField = layout.MasterFields.value(1);
+    const QString normField = layout.MasterFields.value(3);
+    const auto group = [&] { return r.hasField(groupField) ? r.value(groupField).toString() : QString(); };
+    const auto norm = [&] { return r.hasField(normField) ? r.value(normField).toDouble() : 0.0; };
+    std::vector<MasterRow> rows;
+    QString previousGroup;
+    double previousNorm = 0;
+    const Lookups none;
+    while (!r.eof()) {
+        MasterRow row = readRow(r, layout, rules, none);
+        if (group() == previousGroup && norm() == previousNorm && !row.cells.isEmpty()) row.cells[0].clear();
+        previousGroup = group();
+        previousNorm = norm();
+        const QString groupNorm = row.cells.value(2);
+        rows.push_back(row);
+        r.moveNext();
+        if (r.eof() || group() != previousGroup || norm() != previousNorm) {
+            MasterRow total;
+            total.cells << QString::fromUtf8(kNormGroupTotal) << groupNorm;
+            while (total.cells.size() < ArrayUpper(layout.MasterCaptions)) total.cells << QString();
+            total.groupTotal = true;
+            rows.push_back(total);
+        }
+    }
+    return rows;
+}
+
+bool readsAnyRow(dao::Database& db, const QString& sql, const QVariantList& params) {
+    try {
+        return !db.openRecordset(sql, params)->eof();
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+long long selectedKey(const frmSprav& w) {
+    const QTreeWidgetItem* row = w.Спр->currentItem();
+    return row ? qRound64(dao::parseNumber(row->text(ArrayUpper(w.layout().MasterCaptions)))) : 0;
+}
+
+// The plan-menu hides its analysis panel when the chosen day has no dishes or the menu type no
+// types of eaters on allowance; only the analysis shows it again.
+void followPlanMenuPanel(frmSprav& w) {
+    dao::Database* db = database::Db.get();
+    bool hide = w.Спр->topLevelItemCount() == 0;
+    if (db && !hide)
+        hide = !readsAnyRow(*db, QStringLiteral("SELECT id FROM plan_menu WHERE id_day = ?1"), {selectedKey(w)});
+    long long menuType = 0;
+    if (db && !hide && w.Cm1->isVisible() && w.filterId(&menuType))
+        hide = !readsAnyRow(*db, QStringLiteral("SELECT id FROM type_eating WHERE id_type_menu = ?1 AND NOT status = 0"),
+                            {menuType});
+    if (hide) {
+        w.TS->hide();
+        w.Frame1->hide();
+    }
+    w.Form_Resize();
+}
+
+void fillList(QTreeWidget* list, const std::vector<MasterRow>& rows, int upper) {
+    for (const MasterRow& r : rows) {
+        auto* item = new QTreeWidgetItem(list);
+        for (int e = 1; e <= upper; ++e) item->setText(e, r.cells.value(e - 1));
+        if (r.groupTotal) {
+            for (int e : {1, 2}) {
+                QFont font = item->font(e);
+                font.setBold(true);
+                item->setFont(e, font);
+                item->setForeground(e, list->palette().brush(QPalette::Active, QPalette::Highlight));
+            }
+        }
+        shell::AlignListRow(item);
+    }
+}
+
+std::vector<MasterRow> rowsOfWindow(frmSprav& w) {
+    std::vector<MasterRow> rows;
+    if (Services().masterRows) {
+        for (const ListRowTexts& texts : Services().masterRows(w)) {
+            MasterRow row;
+            for (const QString& t : texts) row.cells << CellText(t);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    if (!database::Db) return rows;
+    ListLayout& layout = w.layout();
+    RecordSource source;
+    try {
+        source = PrepareRecordSource(*database::Db, ReadSourceInputs(w), layout.RecordSource);
+    } catch (const dao::DaoError&) {
+    }
+    layout.RecordSource = source.sql;
+    return LoadMasterRows(*database::Db, layout, source);
+}
+
+}  // namespace
+
+QString CellText(const QVariant& value) {
+    QString text = recordeditor::valueText(value);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+SourceInputs ReadSourceInputs(const frmSprav& w) {
+    SourceInputs in;
+    in.kind = w.ListKind();
+    long long id = 0;
+    if (w.filterId(&id)) in.group = id;
+    in.periodStart = w.DTPicker2->date();
+    in.periodEnd = w.DTPicker3->date();
+    in.tochOkrugl = settings::GetSetting(QStringLiteral("User"), QStringLiteral("tochOkrugl"), QStringLiteral("2"));
+    return in;
+}
+
+RecordSource PrepareRecordSource(dao::Database& db, const SourceInputs& in, const QString& loaded) {
+    if (in.kind == shell::ListCodeNorms) {
+        try {
+            TidyNormGroupNames(db);
+        } catch (const dao::DaoError&) {
+        }
+    }
+    if (in.kind == shell::ListCodeStorage) return StockBalanceSource(db, in.group, in.periodStart);
+    if (!ComposedOnRefresh(in.kind) && !loaded.isEmpty()) return {loaded, {}};
+    return ComposeRecordSource(in);
+}
+
+std::vector<MasterRow> LoadMasterRows(dao::Database& db, const ListLayout& layout, const RecordSource& source) {
+    std::vector<MasterRow> rows;
+    if (source.sql.isEmpty() || ArrayUpper(layout.MasterCaptions) < 1) return rows;
+    dao::RecordsetPtr r;
+    try {
+        r = db.openRecordset(source.sql, source.params);
+    } catch (const dao::DaoError&) {
+        return rows;
+    }
+    const std::vector<CellRule> rules = rulesOf(layout);
+    if (layout.ListKind == shell::ListCodeNorms) return groupedNorms(*r, layout, rules);
+    const Lookups lookups = readLookups(db, rules);
+    rows.reserve(r->recordCount());
+    for (; !r->eof(); r->moveNext()) rows.push_back(readRow(*r, layout, rules, lookups));
+    return rows;
+}
+
+void RefreshList(frmSprav& w) {
+    const int kind = w.ListKind();
+    ListLayout& layout = w.layout();
+    // The norms allow several rows to be chosen once they show their rows.
+    if (kind == shell::ListCodeNorms) w.Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const std::vector<MasterRow> rows = rowsOfWindow(w);
+    {
+        // The row that the refresh selects is not a row the user moved to.
+        const QSignalBlocker block(w.Спр);
+        w.Спр->clear();
+        fillList(w.Спр, rows, ArrayUpper(layout.MasterCaptions));
+        const int column = layout.MasterColumnNo;
+        if (kind != shell::ListCodeNorms && column >= 2 && column - 1 < layout.MasterNumeric.size())
+            shell::FormatListView(w.Спр, column, layout.MasterSortDescending, layout.MasterNumeric[column - 1]);
+        w.Спр->clearSelection();
+        if (w.Спр->topLevelItemCount() > 0) w.Спр->setCurrentItem(w.Спр->topLevelItem(0));
+    }
+    if (kind == shell::ListCodePlanMenu) followPlanMenuPanel(w);
+    if (!HasDetailList(kind)) return;
+    if (w.Спр->topLevelItemCount() == 0) {
+        w.Спр2->clear();
+        return;
+    }
+    try {
+        w.refillDetail();
+    } catch (...) {
+        // A detail list that cannot be filled is left empty; the master list stays.
+        w.Спр2->clear();
+    }
+}
+
+}  // namespace listwindow
