@@ -84,17 +84,10 @@ bool rowKey(const QTreeWidgetItem* row, long long* id) {
     return ok;
 }
 
-QVariant firstValue(const QString& sql, const QVariantList& params, bool* found) {
-    *found = false;
-    if (!database::Db) return {};
-    try {
-        dao::RecordsetPtr rs = database::Db->openRecordset(sql, params);
-        if (rs->eof()) return {};
-        *found = true;
-        return rs->value(0);
-    } catch (const dao::DaoError&) {
-        return {};
-    }
+// A looked-up value, or none when the query found no row (GetFieldValue's empty text).
+bool lookUp(const QString& sql, const QString& field, const QVariantList& params, QVariant* value) {
+    *value = database::GetFieldValue(sql, field, params);
+    return !(value->typeId() == QMetaType::QString && value->toString().isEmpty());
 }
 
 QIcon iconFor(const QStyle* style, int image) {
@@ -361,10 +354,10 @@ void frmSprav::selectRememberedEntry() {
 }
 
 void frmSprav::selectAddedCardCategory() {
-    bool found = false;
-    const QVariant category =
-        firstValue(QStringLiteral("select id_type_meal from card_recipes where id = ?1"), {AddedCardId}, &found);
-    if (!found) return;
+    QVariant category;
+    if (!lookUp(QStringLiteral("select id_type_meal from card_recipes where id = ?1"), QStringLiteral("id_type_meal"),
+                {AddedCardId}, &category))
+        return;
     const int id = shell::comboKeyNumber(category);
     for (int i = 0; i < Cm1->count(); ++i) {
         if (shell::comboItemData(Cm1, i) != id) continue;
@@ -383,11 +376,11 @@ void frmSprav::reselectRows() {
 }
 
 void frmSprav::selectAddedCardRow() {
-    bool found = false;
-    const QString name =
-        firstValue(QStringLiteral("select cname from card_recipes where id = ?1"), {AddedCardId}, &found).toString();
+    QVariant name;
+    const bool found =
+        lookUp(QStringLiteral("select cname from card_recipes where id = ?1"), QStringLiteral("cname"), {AddedCardId}, &name);
     for (int i = 0; found && i < Спр->topLevelItemCount(); ++i) {
-        if (Спр->topLevelItem(i)->text(2) != name) continue;
+        if (Спр->topLevelItem(i)->text(2) != name.toString()) continue;
         Спр->setCurrentItem(Спр->topLevelItem(i));
         break;
     }
@@ -461,9 +454,9 @@ void frmSprav::Cm1_Click() {
 void frmSprav::followPlanMenuType() {
     if (showsDayView() && Спр->currentItem()) run(Services().FillPlanMenuDayView, *this);
     long long menuType = 0;
-    bool found = false;
     QVariant status;
-    if (filterId(&menuType)) status = firstValue(QStringLiteral("select status from type_menu where id = ?1"), {menuType}, &found);
+    const bool found = filterId(&menuType) && lookUp(QStringLiteral("select status from type_menu where id = ?1"),
+                                                     QStringLiteral("status"), {menuType}, &status);
     if (found && layout_.DetailCaptions.size() > 1) {
         const bool byCategory = !status.isNull() && status.toInt() == 1;
         layout_.DetailCaptions[1] = byCategory ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи");
