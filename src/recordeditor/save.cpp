@@ -1,0 +1,179 @@
+// The skeleton of the OK command and the route of the list codes.
+
+#include "recordeditor/save.h"
+
+#include "database/access.h"
+#include "platform/ui/messages.h"
+#include "recordeditor/checks.h"
+#include "recordeditor/frmsd1.h"
+#include "recordeditor/printparams.h"
+#include "recordeditor/searchdialog.h"
+#include "shell/state.h"
+
+#include <QWidget>
+
+namespace recordeditor {
+
+long long CurrentDayMenuId = 0;
+bool GridEditMode = false;
+
+namespace {
+
+using P = SavePhase;
+
+// The codes that keep no row of their own: print parameters, search, outputs of a category.
+bool storesNoRow(int code) { return code == 39 || code == 40 || code == 51 || code == 58; }
+
+// A technological card is saved under the rules of dishes; the dialog's own events keep seeing
+// its own code, so the code goes back whichever way the run ends.
+class CardCodeGuard {
+public:
+    explicit CardCodeGuard(frmSD1& form) : form_(form) {}
+    ~CardCodeGuard() {
+        if (shell::CurrentListCode == 32) form_.EditorListCode = 32;
+    }
+
+private:
+    frmSD1& form_;
+};
+
+// Runs the steps of a phase for the run's code, in route order; stops at the first that does not
+// say Next.
+StepResult runPhase(SaveRun& run, const SaveRoute& route, SavePhase phase) {
+    for (const RouteStep& s : route) {
+        if (s.phase != phase || s.code != run.code()) continue;
+        const StepResult r = s.step(run);
+        if (r != StepResult::Next) return r;
+    }
+    return StepResult::Next;
+}
+
+// Checks, the new row and the writing of the fields of a changed dialog.
+StepResult checkAndWrite(SaveRun& run, const SaveRoute& route) {
+    if (StepResult r = checkLayout(run); r != StepResult::Next) return r;
+    if (StepResult r = runPhase(run, route, P::CodeChecks); r != StepResult::Next) return r;
+    if (!storesNoRow(run.code())) startNewRow(run);
+    if (StepResult r = runPhase(run, route, P::Duplicates); r != StepResult::Next) return r;
+    if (storesNoRow(run.code())) return StepResult::Next;
+    return writeFields(run);
+}
+
+// Stores the pending row of the dialog, when there is one and the dialog was changed.
+void commitRow(SaveRun& run) {
+    frmSD1& f = run.form;
+    if (f.EditorListCode == 40 || f.EditorListCode == 51) f.EditorChanged = false;
+    if (!f.EditorChanged || !f.RowRs || !f.RowRs->editing()) return;
+    f.RowRs->update();
+    run.rowStored = true;
+}
+
+// Everything from the prelude to the follow-ups; false when the run ends with the dialog open.
+bool runToFollowUps(SaveRun& run, const SaveRoute& route) {
+    if (!savePrelude(run)) return false;
+    StepResult r = runPhase(run, route, P::OwnRoad);
+    if (r == StepResult::Refused) return false;
+    if (r == StepResult::Next) {
+        if (run.code() != 39 && run.form.EditorChanged) {
+            r = checkAndWrite(run, route);
+            if (r == StepResult::Refused) return false;
+        }
+    }
+    if (r == StepResult::Next) {
+        if (runPhase(run, route, P::AfterFields) == StepResult::Refused) return false;
+        handBackBeforeCommit(run);
+        if (runPhase(run, route, P::BeforeCommit) == StepResult::Refused) return false;
+        commitRow(run);
+        // Rows that follow the dialog's row would point at nothing when no row exists.
+        if (run.rowExists() && runPhase(run, route, P::FollowUps) == StepResult::Refused) return false;
+    }
+    return runPhase(run, route, P::CodeFollowUps) != StepResult::Refused;
+}
+
+// The end of a run that stored everything: the search goes its own way, every other dialog
+// hands back its choices and closes.
+void finishRun(SaveRun& run, const SaveRoute& route) {
+    frmSD1& f = run.form;
+    if (f.EditorListCode == 40) {
+        runSearch(f);
+        return;
+    }
+    shell::DialogResult = true;
+    handBackAtEnd(run);
+    f.EditorChanged = false;
+    runPhase(run, route, P::Closing);
+    f.accept();
+}
+
+}  // namespace
+
+SaveRun::SaveRun(frmSD1& f, dao::Database& d)
+    : form(f),
+      db(d),
+      isNew(shell::CurrentRecordId == 0 || shell::CopyRecordMode),
+      ownId(shell::CopyRecordMode ? 0 : shell::CurrentRecordId) {}
+
+int SaveRun::code() const { return form.EditorListCode; }
+
+void SaveRun::focus(int field) const {
+    if (field >= 0 && field < int(form.controls.size()) && form.controls[field]) form.controls[field]->setFocus();
+}
+
+StepResult SaveRun::refuse(const QString& text, int focusField) const {
+    ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle());
+    focus(focusField);
+    return StepResult::Refused;
+}
+
+bool SaveRun::rowExists() const { return rowStored || (shell::CurrentRecordId != 0 && !shell::CopyRecordMode); }
+
+QString saveErrorText(const dao::DaoError& e) {
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ") +
+           QString::number(e.number()) + QLatin1Char(' ') + e.description();
+}
+
+bool SaveRecord(frmSD1& form, const SaveRoute& route) {
+    if (!database::Db) return false;
+    const CardCodeGuard cardCode(form);
+    SaveRun run(form, *database::Db);
+    try {
+        dao::Transaction transaction(run.db);
+        if (!runToFollowUps(run, route)) return false;
+        transaction.commit();
+    } catch (const dao::DaoError& e) {
+        // Nothing of the run is kept: the transaction rolled back. The dialog stays open with
+        // the user's input so that the save can be tried again.
+        if (form.EditorListCode != 40) ui::msgBox(saveErrorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
+        return false;
+    }
+    finishRun(run, route);
+    return true;
+}
+
+const SaveRoute& saveRoute() {
+    static const SaveRoute route = {
+        {51, P::OwnRoad, outputsOfCategory},
+        // Checks of single codes; the rules of the other issues slot in here in this order.
+        {30, P::CodeChecks, checkUnitCoefficient},
+        {58, P::CodeChecks, checkPrintChoice},
+        {15, P::CodeChecks, checkReplacementSelf},
+        {31, P::CodeChecks, checkPlannedDayName},
+        {14, P::CodeChecks, checkVitaminDuplicate},
+        {5, P::CodeChecks, checkOutputDuplicate},
+        {4, P::CodeChecks, checkNestedDish},
+        {22, P::CodeChecks, checkEaterAllowance},
+        {57, P::CodeChecks, checkSeasonPeriod},
+        // After the new row.
+        {42, P::Duplicates, clearOtherMainCurrencies},
+        // After the fields.
+        {59, P::AfterFields, writeCalorieShare},
+        // Follow-ups of single codes.
+        {45, P::CodeFollowUps, gridEditFlag},
+        {46, P::CodeFollowUps, gridEditFlag},
+        {39, P::CodeFollowUps, storePrintParameters},
+        {58, P::CodeFollowUps, storePrintParameters},
+        {42, P::CodeFollowUps, keepOneMainCurrency},
+    };
+    return route;
+}
+
+}  // namespace recordeditor

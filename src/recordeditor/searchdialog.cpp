@@ -1,0 +1,72 @@
+#include "recordeditor/searchdialog.h"
+
+#include "recordeditor/frmsd1.h"
+#include "recordeditor/handover.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace recordeditor {
+
+shell::ChildWindow* FindResult = nullptr;
+QString ListSearchText;
+int ListSearchOpt1 = 0;
+int ListSearchOpt2 = 0;
+int ListSearchOpt3 = 0;
+int ListSearchOpt4 = 0;
+
+namespace {
+
+// The first loaded window that shows the caption, null when none does.
+shell::ChildWindow* windowWithCaption(const QString& caption) {
+    for (shell::ChildWindow* w : shell::LoadedWindows())
+        if (shell::windowCaption(w) == caption) return w;
+    return nullptr;
+}
+
+// The choice of a list into target; false (target kept) when nothing is chosen.
+bool takeChoice(const frmSD1& form, int field, int& target) {
+    const QComboBox* b = form.combo(field);
+    if (!b || b->currentIndex() < 0) return false;
+    target = int(form.chosenId(field));
+    return true;
+}
+
+int checkValue(const frmSD1& form, int field) { return form.check(field) && form.check(field)->isChecked() ? 1 : 0; }
+
+}  // namespace
+
+void rememberSearchText(frmSD1& form, const QString& text) {
+    QComboBox* history = form.combo(0);
+    if (!history) return;
+    for (int k = 0; k < history->count(); ++k)
+        if (history->itemText(k) == text) return;
+    // Adding must not change what the box shows.
+    const QSignalBlocker block(history);
+    const int current = history->currentIndex();
+    history->addItem(text);
+    history->setCurrentIndex(current);
+    history->setEditText(text);
+}
+
+void runSearch(frmSD1& form) {
+    const QString text = form.fieldText(0);
+    rememberSearchText(form, text);
+    shell::ChildWindow* target = windowWithCaption(FindText);
+    if (target) {
+        FindResult = target;
+        shell::bringForward(target);
+    }
+    form.hide();
+    ListSearchText = text;
+    const bool column = takeChoice(form, 2, ListSearchOpt1);
+    const bool direction = takeChoice(form, 3, ListSearchOpt2);
+    ListSearchOpt3 = checkValue(form, 5);
+    ListSearchOpt4 = checkValue(form, 4);
+    if (!target || !column || !direction) return;
+    // The list window keeps the position of its last hit itself.
+    shell::FindRequest request{text, ListSearchOpt1, ListSearchOpt2, ListSearchOpt3, ListSearchOpt4};
+    target->поиск(request);
+}
+
+}  // namespace recordeditor

@@ -1,0 +1,28 @@
+#pragma once
+// The search dialog: the record editor of list code 40, shown modeless over a list window. Its OK
+// remembers the text, hands the search to the list window and hides the dialog, which keeps its
+// history and options for the next search and for "Найти далее...".
+
+#include "shell/childwindow.h"
+
+#include <QString>
+
+namespace recordeditor {
+
+class frmSD1;
+
+// The list window last searched, and what was searched for.
+extern shell::ChildWindow* FindResult;
+extern QString ListSearchText;
+extern int ListSearchOpt1;  // the column (item data of "Поле")
+extern int ListSearchOpt2;  // the direction
+extern int ListSearchOpt3;  // "Во всех разделах"
+extern int ListSearchOpt4;  // "Только слово целиком"
+
+// Adds text to the history of the search list unless an entry is exactly equal.
+void rememberSearchText(frmSD1& form, const QString& text);
+
+// The search of the dialog's OK.
+void runSearch(frmSD1& form);
+
+}  // namespace recordeditor
