@@ -1,7 +1,10 @@
 #include "listwindow/frmsprav.h"
 
 #include "database/access.h"
+#include "listwindow/dispatch.h"
+#include "listwindow/events.h"
 #include "listwindow/filter.h"
+#include "listwindow/keys.h"
 #include "listwindow/geometry.h"
 #include "listwindow/refresh.h"
 #include "listwindow/services.h"
@@ -137,6 +140,8 @@ void watchDocumentArea() {
 frmSprav::frmSprav() : ChildWindow(shell::WindowKind::ListWindow, shell::CurrentListCode) {
     setObjectName(QStringLiteral("frmSprav"));
     createControls();
+    ConnectListEvents(*this);
+    InstallListKeys(*this);
     watchDocumentArea();
     Form_Load();
 }
@@ -414,7 +419,7 @@ void frmSprav::Спр_Click() {
         QTreeWidgetItem* row = Спр->currentItem();
         if (row) MasterRowIndex = Спр->indexOfTopLevelItem(row) + 1;
     }
-    run(Services().showRowLine, *this);
+    listwindow::Спр_Click(*this);
 }
 
 // --- filter ---
@@ -481,9 +486,7 @@ void frmSprav::refillDetail() {
 
 // --- commands ---
 
-void frmSprav::Toolbar1_ButtonClick(const QString& key) {
-    if (const ToolbarCommand* command = FindToolbarCommand(key)) (*command)(*this);
-}
+void frmSprav::Toolbar1_ButtonClick(const QString& key) { ToolbarDispatch(*this, key); }
 
 void frmSprav::Toolbar1_ButtonMenuClick(const QString& key) {
     if (Services().Toolbar1_ButtonMenuClick) Services().Toolbar1_ButtonMenuClick(*this, key);

@@ -28,6 +28,16 @@ QString hoursMinutesSql(const QString& column) {
         .arg(column);
 }
 
+// The dishes of the recipes and of the outputs.
+constexpr const char* kRecipeDishesSql =
+     "SELECT c.number AS number, c.cname AS \"c.cname\", c.id_type_culinary AS id_type_culinary, r.namesh AS namesh, "
+     "tc.cname AS \"tc.cname\", c.id AS id, c.fat AS fat, c.protein AS protein, c.carbohyd AS carbohyd, "
+     "c.calories AS calories, c.b1 AS b1, c.b2 AS b2, c.c AS c, c.ca AS ca, c.fe AS fe, c.numrec AS numrec "
+     "FROM card_recipes AS c, type_culinary AS tc, receptur AS r "
+     "WHERE c.id_type_culinary = tc.id AND c.id_type_meal = ?1 AND r.id = c.id_receptur ORDER BY c.id";
+// The products of a group, of the vitamin contents and of the replacements.
+constexpr const char* kGroupProductsSql = "SELECT * FROM products AS p WHERE p.id_product_group = ?1 ORDER BY pname";
+
 const KindSource kSources[] = {
     // --- chosen by the filter entry ---
     {2, Binding::Group,
@@ -35,12 +45,8 @@ const KindSource kSources[] = {
      "tc.cname AS \"tc.cname\", c.id AS id, c.cost AS cost, c.numrec AS numrec "
      "FROM card_recipes AS c, type_culinary AS tc, receptur AS r "
      "WHERE c.id_type_culinary = tc.id AND c.id_type_meal = ?1 AND r.id = c.id_receptur ORDER BY c.id"},
-    {4, Binding::Group,
-     "SELECT c.number AS number, c.cname AS \"c.cname\", c.id_type_culinary AS id_type_culinary, r.namesh AS namesh, "
-     "tc.cname AS \"tc.cname\", c.id AS id, c.fat AS fat, c.protein AS protein, c.carbohyd AS carbohyd, "
-     "c.calories AS calories, c.b1 AS b1, c.b2 AS b2, c.c AS c, c.ca AS ca, c.fe AS fe, c.numrec AS numrec "
-     "FROM card_recipes AS c, type_culinary AS tc, receptur AS r "
-     "WHERE c.id_type_culinary = tc.id AND c.id_type_meal = ?1 AND r.id = c.id_receptur ORDER BY c.id"},
+    {4, Binding::Group, kRecipeDishesSql},
+    {5, Binding::Group, kRecipeDishesSql},
     {6, Binding::Group, "SELECT * FROM days WHERE id_type_menu = ?1"},
     {8, Binding::Group,
      "SELECT norms.*, products.pname AS pname, type_eating.shname AS shname FROM type_eating, products, norms "
@@ -55,8 +61,8 @@ const KindSource kSources[] = {
      "CASE WHEN p.trueVit <> 0 THEN 'Да' ELSE 'Нет' END AS Tvit, "
      "CASE WHEN p.trueLak <> 0 THEN 'Да' ELSE 'Нет' END AS Tlak "
      "FROM products AS p, ed_izmer AS e WHERE p.id_ed_izmer = e.id AND p.id_product_group = ?1 ORDER BY p.pname"},
-    {14, Binding::Group, "SELECT * FROM products AS p WHERE p.id_product_group = ?1 ORDER BY pname"},
-    {15, Binding::Group, "SELECT * FROM products AS p WHERE p.id_product_group = ?1 ORDER BY pname"},
+    {14, Binding::Group, kGroupProductsSql},
+    {15, Binding::Group, kGroupProductsSql},
     {31, Binding::Group, "SELECT * FROM days WHERE id_type_menu = ?1"},
     {32, Binding::Group,
      "SELECT c.number AS number, c.numrec AS numrec, c.cname AS \"c.cname\", rtp.namesh AS namesh, "

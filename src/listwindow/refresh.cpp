@@ -5,7 +5,7 @@
 #include "listwindow/services.h"
 #include "listwindow/stocklist.h"
 #include "platform/settings/settings.h"
-#include "recordeditor/fieldvalues.h"
+#include "calc/common.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 
@@ -33,7 +33,7 @@ CellRule ruleFor(int kind, const QString& field) {
     }
     if (kind == 38) return dollar ? CellRule::NormVitamin : CellRule::Plain;
     if (field.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0) return CellRule::ZeroWhenNull;
-    if (kind == shell::ListCodeDayMenus && field.compare(QLatin1String("idd_tm"), Qt::CaseInsensitive) == 0)
+    if (kind == shell::ListCodeDayMenu && field.compare(QLatin1String("idd_tm"), Qt::CaseInsensitive) == 0)
         return CellRule::PlanDays;
     return CellRule::Plain;
 }
@@ -258,10 +258,26 @@ std::vector<MasterRow> rowsOfWindow(frmSprav& w) {
     return LoadMasterRows(*database::Db, layout, source);
 }
 
+// The ordinary text form of a stored value.
+QString valueText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy H:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: return calc::numberText(v.toDouble());
+    default: return v.toString();
+    }
+}
+
 }  // namespace
 
 QString CellText(const QVariant& value) {
-    QString text = recordeditor::valueText(value);
+    QString text = valueText(value);
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -1,0 +1,368 @@
+#include "listwindow/dispatch.h"
+
+#include "calc/recalc.h"
+#include "calc/vitaminjournal.h"
+#include "database/access.h"
+#include "listwindow/events.h"
+#include "listwindow/filter.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "shell/combo.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+#include "shell/unavailable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace listwindow {
+
+QTreeWidget* ImportSourceObject = nullptr;
+long long ImportStorageId = 0;
+long long AnalysisMenuTypeId = 0;
+long long SavedRowId = 0;
+
+namespace {
+
+RecordEditorOpener& editorOpener() {
+    static RecordEditorOpener opener;
+    return opener;
+}
+
+std::unique_ptr<ListCommands>& installed() {
+    static std::unique_ptr<ListCommands> commands;
+    return commands;
+}
+
+bool isOneOf(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds)
+        if (k == kind) return true;
+    return false;
+}
+
+// The kinds whose record commands act on the rows of the detail list.
+bool actsOnDetail(int kind) { return isOneOf(kind, {4, 5, 14, 15, 19}); }
+
+// The kinds that open another editor than the record editor (their owners install it).
+bool opensOwnEditor(int kind) { return isOneOf(kind, {2, 8, 11, 12, 22, 24, 25, 28}); }
+
+long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
+    if (!row) return 0;
+    bool ok = false;
+    const double v = dao::parseNumber(row->text(list->columnCount() - 1), &ok);
+    return ok ? qint64(dao::roundHalfEven(v)) : 0;
+}
+
+// Opens the record editor on the selected row of the list (or a new row) and refreshes after a save.
+void openRecordEditor(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
+    if (opensOwnEditor(w.ListKind()) || !editorOpener()) {
+        shell::ShowNotAvailable();
+        return;
+    }
+    const long long id = add ? 0 : rowKey(list, list->currentItem());
+    if (editorOpener()(w.ListKind(), id, copy, &w)) w.ref();
+}
+
+bool refuseEmpty(QTreeWidget* list, const char* text) {
+    if (list->topLevelItemCount() > 0) return false;
+    ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Exclamation);
+    return true;
+}
+
+// The id of the chosen filter entry; without one the command says so and stops, so that it never
+// acts on the entry of an earlier command.
+std::optional<long long> chosenEntry(const frmSprav& w) {
+    long long id = 0;
+    if (w.filterId(&id)) return id;
+    ui::msgBox(NoFilterEntryText(w.ListKind()), ui::OkOnly | ui::Exclamation);
+    return std::nullopt;
+}
+
+// A typed filter text that equals an entry exactly chooses that entry.
+void chooseTypedEntry(frmSprav& w) {
+    if (w.Cm1->currentIndex() >= 0) return;
+    const int exact = w.Cm1->findText(w.Cm1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (exact >= 0) w.Cm1->setCurrentIndex(exact);
+}
+
+long long selectedMasterKey(const frmSprav& w, bool* found) {
+    long long id = 0;
+    *found = MasterRowKey(w, w.Спр->currentItem(), &id);
+    return id;
+}
+
+QVariant menuTypeStatus(long long menuType) {
+    return database::GetFieldValue(QStringLiteral("select status from type_menu where id = ?1"), QStringLiteral("status"),
+                                   {menuType});
+}
+
+// --- the commands of the table ---
+
+void composition(frmSprav& w) {
+    if (!database::Db) return;
+    if (w.ListKind() == 13) {
+        if (calc::ВключитьВитаминыВсе(*database::Db)) w.ref();
+        return;
+    }
+    bool found = false;
+    const long long id = selectedMasterKey(w, &found);
+    if (found) SavedRowId = id;
+    if (calc::sper(*database::Db, w.ListKind(), found ? id : 0)) w.ref();
+    if (!found) return;
+    for (int i = 0; i < w.Спр->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = w.Спр->topLevelItem(i);
+        long long key = 0;
+        if (!MasterRowKey(w, row, &key) || key != id) continue;
+        w.Спр->setSelectionMode(QAbstractItemView::SingleSelection);
+        w.Спр->setCurrentItem(row);
+        w.Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        if (w.ListKind() == 4) w.refillDetail();
+        return;
+    }
+}
+
+void goToItem(frmSprav& w) {
+    run(Services().GoToRecipeItem, w);
+    if (QAction* find = w.toolButton(QStringLiteral("keyFind"))) find->setEnabled(false);
+}
+
+void categoryCost(frmSprav& w) {
+    if (!isOneOf(w.ListKind(), {2, 32})) return;
+    const std::optional<long long> category = chosenEntry(w);
+    if (!category) return;
+    if (database::Db) calc::RecalcCategoryCost(*database::Db, *category, shell::RoundDigits);
+    w.ref();
+}
+
+void copyFromOther(frmSprav& w) {
+    switch (w.ListKind()) {
+    case 57: {
+        chooseTypedEntry(w);
+        if (const std::optional<long long> product = chosenEntry(w)) Commands().CopySeasonLosses(w, *product);
+        return;
+    }
+    case 8:
+        if (const std::optional<long long> eaters = chosenEntry(w)) Commands().CopyNorms(w, *eaters);
+        return;
+    case 5:
+        Commands().CopyOutputs(w);
+        w.ref();
+        return;
+    case 15: Commands().CopyReplacements(w); return;
+    default: Commands().CopyRecipe(w);
+    }
+}
+
+bool usesNorms() {
+    const QVariant v = database::GetFieldValue(QStringLiteral("select norms from INF"), QStringLiteral("norms"));
+    return !v.isNull() && v.toString() != QString() && v.toInt() != 0;
+}
+
+void startAnalysis(frmSprav& w, void (ListCommands::*analysis)(long long)) {
+    const std::optional<long long> menuType = chosenEntry(w);
+    if (!menuType) return;
+    AnalysisMenuTypeId = *menuType;
+    ui::setStatusText(QString::fromUtf8(kAnalysingText));
+    (Commands().*analysis)(*menuType);
+}
+
+void normsAnalysis(frmSprav& w) {
+    if (!usesNorms()) {
+        ui::msgBox(QString::fromUtf8(kNormsOffText), ui::OkOnly | ui::Exclamation);
+        return;
+    }
+    startAnalysis(w, &ListCommands::PrepareMenuNormsAnalysis);
+}
+
+void calorieAnalysis(frmSprav& w) {
+    const std::optional<long long> menuType = chosenEntry(w);
+    if (!menuType) return;
+    AnalysisMenuTypeId = *menuType;
+    if (menuTypeStatus(*menuType).toInt() != 2) {
+        ui::msgBox(QString::fromUtf8(kCaloriesByMealsText), ui::OkOnly | ui::Information);
+        return;
+    }
+    startAnalysis(w, &ListCommands::PrepareCalorieAnalysis);
+}
+
+void deleteRows(frmSprav& w) {
+    if (isOneOf(w.ListKind(), {6, 11})) Commands().DeleteRows(w, w.focusWidget() == w.Спр ? w.Спр : w.Спр2);
+    else Commands().DeleteRows(w, ImportSourceObject);
+}
+
+void importRows(frmSprav& w) {
+    shell::CurrentListCode = w.ListKind();
+    if (w.ListKind() == shell::ListCodeDishes) {
+        Commands().ImportTechCards(w);
+    } else {
+        if (w.ListKind() == shell::ListCodeStorage) {
+            const std::optional<long long> warehouse = chosenEntry(w);
+            if (!warehouse) return;
+            ImportStorageId = *warehouse;
+        }
+        Commands().ImportRows(w);
+    }
+    w.Form_Activate();
+    w.ref();
+}
+
+// The list is empty: says so. Returns whether printing goes on.
+bool listHasRows() {
+    if (shell::CurrentRecordId >= 0) return true;
+    ui::msgBox(QString::fromUtf8(kEmptyListText), ui::OkOnly | ui::Exclamation);
+    return false;
+}
+
+void printList(frmSprav& w) {
+    SetIds(w);
+    if (!listHasRows()) return;
+    const int kind = w.ListKind();
+    if (kind == 16) {
+        if (ui::msgBox(QString::fromUtf8(kPrintJournalText), ui::YesNo | ui::Question) == ui::Yes) Commands().PrintVitaminJournal(w);
+        return;
+    }
+    if (isOneOf(kind, {14, 15}) && w.Спр2->topLevelItemCount() == 0) {
+        ui::msgBox(QString::fromUtf8(kNoDataText), ui::OkOnly | ui::Exclamation);
+        return;
+    }
+    w.bPrint_Click();
+}
+
+void printPlanMenu(frmSprav& w) {
+    const std::optional<long long> menuType = chosenEntry(w);
+    if (!menuType) return;
+    PlanMenuTypeStatus = int(*menuType);  // the plan-menu printouts read the menu type here
+    const bool byMeals = menuTypeStatus(*menuType).toInt() == 2;
+    const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
+    if (answer == ui::Cancel) return;
+    if (!byMeals) Commands().ПланМеню(w);
+    else if (answer == ui::Yes) Commands().ПланМенюСанпин(w);
+    else Commands().ПланМенюСанпинПродукт(w);
+}
+
+void printDocument(frmSprav& w) {
+    SetIds(w);
+    if (!listHasRows() || shell::CurrentRecordId == 0) return;
+    if (w.ListKind() == shell::ListCodePlanMenu) printPlanMenu(w);
+    else if (w.ListKind() == shell::ListCodeDishes) Commands().БлюдаСанПин(w);
+    else w.bPrint_Click();
+}
+
+void vitaminJournal(frmSprav& w) {
+    if (database::Db && calc::FillVitaminJournal(*database::Db, w.DTPicker2->date(), w.DTPicker3->date())) w.ref();
+}
+
+using Command = void (*)(frmSprav&);
+
+struct CommandRow {
+    const char* key;
+    Command command;
+};
+
+const CommandRow kCommands[] = {
+    {"keyper", composition},
+    {"keyFind", goToItem},
+    {"keyAdd", [](frmSprav& w) { Commands().AddRecord(w); }},
+    {"keyEdit", [](frmSprav& w) { Commands().EditRecord(w, ImportSourceObject); }},
+    {"keyStoimBl", categoryCost},
+    {"keyVich", [](frmSprav& w) { Commands().Выходы(w); }},
+    {"keyCopy", [](frmSprav& w) { Commands().CopyRecord(w, ImportSourceObject); }},
+    {"keyCopy1", copyFromOther},
+    {"keyAn", normsAnalysis},
+    {"keyAnPr", calorieAnalysis},
+    {"keyAnPrPov", [](frmSprav& w) { startAnalysis(w, &ListCommands::PrepareMenuRepeatAnalysis); }},
+    {"keyDel", deleteRows},
+    {"keyImp", importRows},
+    {"keyExp", [](frmSprav& w) { if (w.ListKind() == shell::ListCodeDishes) Commands().ЭкспортXML(w); }},
+    {"keyDelAll",
+     [](frmSprav& w) { w.ListKind() == shell::ListCodeNorms ? Commands().DeleteAllNorms(w) : Commands().DeleteWholePlanMenu(w); }},
+    {"PrintV1", printList},
+    {"PrintV", printDocument},
+    {"keyUp", [](frmSprav& w) { Commands().MoveRow(w, 0); }},
+    {"keyDown", [](frmSprav& w) { Commands().MoveRow(w, 1); }},
+    {"keyVvesti", [](frmSprav& w) { if (isOneOf(w.ListKind(), {11, 28})) Commands().CreateOnBasis(w); }},
+    {"keyAvtoJ1", vitaminJournal},
+};
+
+// Every command starts the same way: no copy pending, and the list its record commands act on.
+void prepareCommand(frmSprav& w) {
+    shell::CopyRecordMode = false;
+    if (actsOnDetail(w.ListKind())) {
+        bool found = false;
+        const long long id = selectedMasterKey(w, &found);
+        if (found) SavedRowId = id;
+        ImportSourceObject = w.Спр2;
+    } else {
+        ImportSourceObject = w.Спр;
+    }
+}
+
+}  // namespace
+
+// --- placeholders ---
+
+void ListCommands::AddRecord(frmSprav& w) { openRecordEditor(w, w.Спр, true, false); }
+
+void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
+    if (!refuseEmpty(list, "Нет строк для редактирования!")) openRecordEditor(w, list, false, false);
+}
+
+void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
+    if (!refuseEmpty(list, "Нет строк для копирования!")) openRecordEditor(w, list, false, true);
+}
+
+void ListCommands::OpenEditor(frmSprav&, QTreeWidget*) { shell::ShowNotAvailable(); }
+void ListCommands::Выходы(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::UpdateRecipeRowButtons(frmSprav&) {}
+void ListCommands::ImportRows(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::DeleteRows(frmSprav&, QTreeWidget*) { shell::ShowNotAvailable(); }
+void ListCommands::DeleteAllNorms(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::DeleteWholePlanMenu(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::MoveRow(frmSprav&, int) { shell::ShowNotAvailable(); }
+void ListCommands::CopySeasonLosses(frmSprav&, long long) { shell::ShowNotAvailable(); }
+void ListCommands::CopyNorms(frmSprav&, long long) { shell::ShowNotAvailable(); }
+void ListCommands::CopyOutputs(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::CopyReplacements(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::CopyRecipe(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::PrepareMenuNormsAnalysis(long long) { shell::ShowNotAvailable(); }
+void ListCommands::PrepareCalorieAnalysis(long long) { shell::ShowNotAvailable(); }
+void ListCommands::PrepareMenuRepeatAnalysis(long long) { shell::ShowNotAvailable(); }
+void ListCommands::PrintVitaminJournal(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::БлюдаСанПин(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМенюСанпин(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМенюСанпинПродукт(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМеню(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ЭкспортXML(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ImportTechCards(frmSprav&) { shell::ShowNotAvailable(); }
+
+ListCommands& Commands() {
+    static ListCommands placeholders;
+    return installed() ? *installed() : placeholders;
+}
+
+void SetListCommands(std::unique_ptr<ListCommands> commands) { installed() = std::move(commands); }
+
+void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
+
+QString NoFilterEntryText(int kind) {
+    const FilterSpec* filter = FilterFor(kind);
+    return filter ? QString::fromUtf8(filter->tooltip) + QLatin1Char('.') : QStringLiteral("Выберите запись в списке.");
+}
+
+void ToolbarDispatch(frmSprav& w, const QString& key) {
+    prepareCommand(w);
+    if (const ToolbarCommand* registered = FindToolbarCommand(key)) {
+        (*registered)(w);
+        return;
+    }
+    for (const CommandRow& row : kCommands)
+        if (key == QLatin1String(row.key)) return row.command(w);
+}
+
+}  // namespace listwindow

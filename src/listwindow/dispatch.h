@@ -1,0 +1,95 @@
+#pragma once
+// The tool-bar commands of the list window. Every command first clears CopyRecordMode and chooses
+// the list its record commands act on (the detail list in the kinds whose records are its rows),
+// then runs the command of its key and kind. The commands of later parts of the program (record
+// commands, deletion and copying, analyses, printouts, import and export) sit behind the
+// ListCommands interface; until their owners install theirs, placeholders stand in.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+class QWidget;
+
+namespace listwindow {
+
+class frmSprav;
+
+// The master row under which the record commands act on detail rows; the record editor reads it.
+extern long long SavedRowId;
+// The list the record commands of the last tool-bar command act on.
+extern QTreeWidget* ImportSourceObject;
+// The warehouse the import writes into its stock rows.
+extern long long ImportStorageId;
+// The menu type of the last analysis started from a list.
+extern long long AnalysisMenuTypeId;
+
+class ListCommands {
+public:
+    virtual ~ListCommands() = default;
+    // Record commands. The placeholders open the record editor of the kind (see
+    // SetRecordEditorOpener) and refresh the window after a save.
+    virtual void AddRecord(frmSprav& w);
+    virtual void EditRecord(frmSprav& w, QTreeWidget* list);
+    virtual void CopyRecord(frmSprav& w, QTreeWidget* list);
+    virtual void OpenEditor(frmSprav& w, QTreeWidget* list);
+    virtual void Выходы(frmSprav& w);
+    virtual void CreateOnBasis(frmSprav& w);
+    virtual void UpdateRecipeRowButtons(frmSprav& w);
+    virtual void ImportRows(frmSprav& w);  // frmImport, modal
+    // Deletion, copying and reordering.
+    virtual void DeleteRows(frmSprav& w, QTreeWidget* list);
+    virtual void DeleteAllNorms(frmSprav& w);
+    virtual void DeleteWholePlanMenu(frmSprav& w);
+    virtual void MoveRow(frmSprav& w, int direction);  // 0 up, 1 down
+    virtual void CopySeasonLosses(frmSprav& w, long long productId);
+    virtual void CopyNorms(frmSprav& w, long long eaterTypeId);
+    virtual void CopyOutputs(frmSprav& w);
+    virtual void CopyReplacements(frmSprav& w);
+    virtual void CopyRecipe(frmSprav& w);
+    // Plan-menu analyses of a menu type.
+    virtual void PrepareMenuNormsAnalysis(long long menuTypeId);
+    virtual void PrepareCalorieAnalysis(long long menuTypeId);
+    virtual void PrepareMenuRepeatAnalysis(long long menuTypeId);
+    // Printouts, export and import of the lists.
+    virtual void PrintVitaminJournal(frmSprav& w);
+    virtual void БлюдаСанПин(frmSprav& w);
+    virtual void ПланМенюСанпин(frmSprav& w);
+    virtual void ПланМенюСанпинПродукт(frmSprav& w);
+    virtual void ПланМеню(frmSprav& w);
+    virtual void ЭкспортXML(frmSprav& w);
+    virtual void ImportTechCards(frmSprav& w);
+};
+
+// The installed commands; the placeholders until SetListCommands.
+ListCommands& Commands();
+void SetListCommands(std::unique_ptr<ListCommands> commands);  // null restores the placeholders
+
+// How the list window reaches the record editor, which is built on the list window: the program
+// registers the editor's opening at start. Returns whether the row was saved.
+using RecordEditorOpener = std::function<bool(int listCode, long long recordId, bool copy, QWidget* owner)>;
+void SetRecordEditorOpener(RecordEditorOpener opener);
+
+// The tool-bar command of a key, as the window's button or the main window's menu runs it.
+void ToolbarDispatch(frmSprav& w, const QString& key);
+
+// The texts of the messages of the dispatch.
+inline constexpr const char* kEmptyListText =
+    "Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ.";
+inline constexpr const char* kNoDataText = "У выбранного продукта нет данных. Печать невозможна.";
+inline constexpr const char* kPrintJournalText = "Печатать журнал витаминизации в Excel?";
+inline constexpr const char* kPrintPlanMenuText =
+    "Печатать план-меню в Excel? \"Да\" - по блюдам, \"Нет\" - по продуктам, \"Отмена\" - не печатать.";
+inline constexpr const char* kNormsOffText =
+    "Выполнить анализ плана-меню на соответствие нормам питания невозможно, так как отключен параметр "
+    "\"Использовать справочник \"Нормы питания\" в настройках программы.";
+inline constexpr const char* kCaloriesByMealsText =
+    "Анализ распределения калорийности можно выполнить только для плана-меню по приемам пищи!";
+inline constexpr const char* kAnalysingText = "Идет анализ плана-меню...";
+
+// What a command that needs the filter's entry says when none is chosen.
+QString NoFilterEntryText(int kind);
+
+}  // namespace listwindow

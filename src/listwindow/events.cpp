@@ -1,0 +1,164 @@
+#include "listwindow/events.h"
+
+#include "listwindow/dispatch.h"
+#include "listwindow/filter.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "platform/dao/dao.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "shell/combo.h"
+#include "shell/listcodes.h"
+#include "shell/listview.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace listwindow {
+
+long long SearchPosition = -1;
+
+namespace {
+
+bool allowsSeveralRows(const QTreeWidget* list) {
+    const auto mode = list->selectionMode();
+    return mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
+}
+
+bool planMenuLocked() {
+    bool ok = false;
+    const double v = dao::parseNumber(settings::GetSetting(QStringLiteral("User"), QStringLiteral("zapretPlM"),
+                                                           QStringLiteral("0")), &ok);
+    return ok && v == 1;
+}
+
+// Asks whether to open the reference book of the code and opens it with the same filter entry.
+void offerReferenceBook(frmSprav& w, const char* question, int code) {
+    if (ui::msgBox(QString::fromUtf8(question), ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
+    shell::CurrentListCode = code;
+    settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(code), QString::number(w.Cm1->currentIndex()));
+    shell::ShowListWindow(false);
+}
+
+void openDishCard(frmSprav& w) {
+    long long id = 0;
+    if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) shell::CardId = id;
+    const int index = w.Cm1->currentIndex();
+    if (index >= 0) shell::CardParentId = shell::comboItemData(w.Cm1, index);
+    shell::CurrentListCode = 54;
+    shell::CopyRecordMode = false;
+    Commands().OpenEditor(w, w.Спр);
+}
+
+bool hasRowList(int kind) {
+    for (int k : {2, 4, 5, 8, 14, 15, 19, 6})
+        if (k == kind) return true;
+    return false;
+}
+
+}  // namespace
+
+QString StatusLineText(const QTreeWidget* list) {
+    const QTreeWidgetItem* row = list->currentItem();
+    if (list->topLevelItemCount() == 0 || !row) return {};
+    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
+                       .arg(list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1)
+                       .arg(list->topLevelItemCount());
+    if (allowsSeveralRows(list)) text += QStringLiteral("Выделено строк: %1.").arg(list->selectedItems().size());
+    return text;
+}
+
+void ShowStatusLine(const QTreeWidget* list) {
+    const QString text = StatusLineText(list);
+    if (!text.isEmpty()) ui::setStatusText(text);
+}
+
+bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id) {
+    if (!row) return false;
+    bool ok = false;
+    const double value = dao::parseNumber(row->text(ArrayUpper(w.layout().MasterCaptions)), &ok);
+    if (ok) *id = qint64(dao::roundHalfEven(value));
+    return ok;
+}
+
+void SetIds(const frmSprav& w) {
+    if (w.Спр->topLevelItemCount() == 0) {
+        shell::CurrentRecordId = -1;
+        return;
+    }
+    long long id = 0;
+    if (MasterRowKey(w, w.Спр->currentItem(), &id)) shell::CurrentRecordId = id;
+}
+
+void ResetSearchToSelectedRow(const frmSprav& w) {
+    if (const QTreeWidgetItem* row = w.Спр->currentItem()) ListSelId = w.Спр->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
+    ListSelChanged = false;
+    ListSyncFlag = false;
+    SearchPosition = -1;
+    ListSelIndex = ListSelId;
+}
+
+void Спр_Click(frmSprav& w) {
+    ShowStatusLine(w.Спр);
+    if (w.ListKind() == shell::ListCodePlanMenu) run(Services().LockPlanMenuEditing, w);
+    else ResetSearchToSelectedRow(w);
+}
+
+void Спр_ColumnClick(frmSprav& w, int column) {
+    const int kind = w.ListKind();
+    if (kind == 7 || kind == shell::ListCodeNorms || kind == shell::ListCodeDays || column < 2) return;
+    ListLayout& layout = w.layout();
+    if (column == layout.MasterColumnNo) layout.MasterSortDescending = !layout.MasterSortDescending;
+    layout.MasterColumnNo = column;
+    if (column - 1 < layout.MasterNumeric.size())
+        shell::FormatListView(w.Спр, column, layout.MasterSortDescending, layout.MasterNumeric[column - 1]);
+}
+
+void Спр_DblClick(frmSprav& w) {
+    switch (w.ListKind()) {
+    case 6:
+        if (planMenuLocked()) ui::msgBox(QString::fromUtf8(kPlanMenuLockedText), ui::OkOnly | ui::Information);
+        else offerReferenceBook(w, kOpenPlanDaysText, shell::ListCodeDays);
+        return;
+    case 2: openDishCard(w); return;
+    case 15: offerReferenceBook(w, kOpenProductsText, shell::ListCodeProducts); return;
+    case 19:
+    case 14: return;
+    case 4:
+    case 5: offerReferenceBook(w, kOpenCardsText, 32); return;
+    default:
+        if (w.Спр->topLevelItemCount() > 0) Commands().EditRecord(w, w.Спр);
+        else Commands().AddRecord(w);
+    }
+}
+
+void Спр_ItemClick(frmSprav& w) {
+    if (hasRowList(w.ListKind())) w.refillDetail();
+}
+
+void Спр2_Click(frmSprav& w) {
+    const int kind = w.ListKind();
+    ShowStatusLine(w.Спр2);
+    if (kind == shell::ListCodePlanMenu && w.Спр->topLevelItemCount() > 0) run(Services().AnalysePlanMenu, w);
+    if (kind == 2 || kind == 4 || kind == shell::ListCodePlanMenu) Commands().UpdateRecipeRowButtons(w);
+    if (kind == shell::ListCodePlanMenu) run(Services().LockPlanMenuEditing, w);
+}
+
+void ConnectListEvents(frmSprav& w) {
+    frmSprav* window = &w;
+    // The detail list follows the row reached, by a click or by the arrow keys.
+    QObject::connect(w.Спр, &QTreeWidget::currentItemChanged, &w, [window](QTreeWidgetItem* current) {
+        if (current) Спр_ItemClick(*window);
+    });
+    QObject::connect(w.Спр, &QTreeWidget::itemDoubleClicked, &w, [window] { Спр_DblClick(*window); });
+    w.Спр->header()->setSectionsClickable(true);
+    QObject::connect(w.Спр->header(), &QHeaderView::sectionClicked, &w,
+                     [window](int section) { Спр_ColumnClick(*window, section + 1); });
+    QObject::connect(w.Спр2, &QTreeWidget::itemClicked, &w, [window] { Спр2_Click(*window); });
+}
+
+}  // namespace listwindow

@@ -1,0 +1,52 @@
+#pragma once
+// The mouse events of the master list: a click shows the status line and restarts the search
+// from the row, a header click sorts, a double click opens the row (or offers the reference book
+// that holds such rows), a row reached fills the detail list. SetIds publishes the selected row's
+// key for the record commands.
+
+#include <QString>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace listwindow {
+
+class frmSprav;
+
+// The position from which the next search steps on; -1 starts at the first row.
+extern long long SearchPosition;
+
+// The status line of a list: "Строка: 2. Всего строк: 3. " and, where several rows can be
+// chosen, "Выделено строк: 2."; empty when the list has no rows or no selected row.
+QString StatusLineText(const QTreeWidget* list);
+// Writes it into the main window's status bar; an empty text leaves the bar as it was.
+void ShowStatusLine(const QTreeWidget* list);
+
+// The key in the last column of a master row, read as a whole number.
+bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id);
+
+// CurrentRecordId takes the selected row's key, -1 when the list is empty; it keeps its value
+// when the key cannot be read.
+void SetIds(const frmSprav& w);
+
+// The search restarts from the selected row.
+void ResetSearchToSelectedRow(const frmSprav& w);
+
+void Спр_Click(frmSprav& w);
+void Спр_ColumnClick(frmSprav& w, int column);  // column counted from 1
+void Спр_DblClick(frmSprav& w);
+void Спр_ItemClick(frmSprav& w);
+void Спр2_Click(frmSprav& w);
+
+// Connects the events of both lists of the window.
+void ConnectListEvents(frmSprav& w);
+
+// The questions of the double click.
+inline constexpr const char* kPlanMenuLockedText =
+    "Извините, но план-меню запрещено редактировать. Для того чтобы разрешить редактирование план-меню, "
+    "выполните команду \"Сервис - Параметры\" и снимите галочку \"Запретить изменения в план-меню\".";
+inline constexpr const char* kOpenPlanDaysText = "Плановые дни редактируются в справочнике плановых дней. Открыть справочник?";
+inline constexpr const char* kOpenProductsText = "Продукты редактируются в справочнике продуктов. Открыть справочник?";
+inline constexpr const char* kOpenCardsText = "Блюда редактируются в справочнике технологических карт. Открыть справочник?";
+
+}  // namespace listwindow

@@ -1,0 +1,69 @@
+#include "listwindow/find.h"
+
+#include "database/access.h"
+#include "shell/listcodes.h"
+#include "shell/mainwindow.h"
+#include "shell/state.h"
+
+namespace listwindow {
+
+QString FindWindowCaption;
+
+namespace {
+
+SearchDialog& dialog() {
+    static SearchDialog d;
+    return d;
+}
+
+constexpr int kSearchDialogCode = 40;
+constexpr int kLastSearchableCode = 43;
+
+QString activeCaption() {
+    shell::frmMain* main = shell::frmMain::instance();
+    shell::ChildWindow* active = main ? main->activeChild() : nullptr;
+    return active ? shell::windowCaption(active) : QString();
+}
+
+bool dialogLoaded() { return dialog().loaded && dialog().loaded(); }
+
+}  // namespace
+
+void SetSearchDialog(SearchDialog d) { dialog() = std::move(d); }
+
+int FindCodeOfCaption(const QString& caption) {
+    for (int code = 0; code <= kLastSearchableCode; ++code)
+        if (caption == shell::ListWindowCaption(code)) return code;
+    return -1;
+}
+
+bool HasSearchableColumns(int code) {
+    return database::GetRecordCount(QStringLiteral("select IDNT from nametable where nomTable = ?1"), {code}) > 0;
+}
+
+void mnuPoisk_Click() {
+    FindWindowCaption = activeCaption();
+    shell::FindCode = FindCodeOfCaption(FindWindowCaption);
+    if (!HasSearchableColumns(shell::FindCode)) return;
+    shell::CurrentListCode = kSearchDialogCode;
+    // A dialog built for another list is built anew.
+    if (shell::LastFindCode != shell::FindCode && dialog().unload) dialog().unload();
+    if (dialog().show) dialog().show();
+}
+
+void mnuPoiskd_Click() {
+    bool listOpen = false;
+    const QString caption = shell::ListWindowCaption(shell::CurrentListCode);
+    for (shell::ChildWindow* w : shell::LoadedWindows())
+        if (shell::windowCaption(w) == caption) listOpen = true;
+    if (!listOpen || !dialogLoaded()) {
+        mnuPoisk_Click();
+        return;
+    }
+    shell::ChildWindow* searched = dialog().result ? dialog().result() : nullptr;
+    if (searched && shell::isLoadedWindow(searched) && shell::windowCaption(searched) == activeCaption() &&
+        dialog().searchAgain)
+        dialog().searchAgain();
+}
+
+}  // namespace listwindow
