@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "platform/ui/messages.h"
+#include "recordeditor/events.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/widgets.h"
@@ -45,6 +46,7 @@ frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
     connect(Ok, &QPushButton::clicked, this, &frmSD1::Ok_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
     Form_Load();
+    if (loaded_) attachFieldEvents(*this);
 }
 
 frmSD1::~frmSD1() { database::CloseRecordset(RowRs); }
@@ -226,13 +228,7 @@ bool frmSD1::valueDiffersFromTag(int i) const {
 
 void frmSD1::fieldEvent(int index, FieldEvent event) {
     if (index < 0 || index >= int(layout.size())) return;
-    // The two options of a meal's calorie share switch between the exact value and the interval.
-    if (EditorListCode == 59 && layout[index].kind == KindOption && event == FieldEvent::Click &&
-        option(index) && option(index)->isChecked())
-        applyExactOrInterval(index == FieldIndexByCaption(QStringLiteral("Интервал")));
-    if (EditorLoading) return;
-    // Typing into a list counts as a change even when the text ends as it was.
-    if ((event == FieldEvent::Change && combo(index)) || valueDiffersFromTag(index)) MarkChanged();
+    onFieldEvent(*this, index, event);
 }
 
 void frmSD1::applyExactOrInterval(bool interval) {

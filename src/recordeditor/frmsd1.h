@@ -56,6 +56,9 @@ public:
     long long LoadedMainLineId = 0;
     bool EaterCountKept = false;
     long long LoadedEaterQuantity = 0;
+    // The program is putting the focus back into a refused field: leaving another field then runs
+    // no checks.
+    bool returningFocus = false;
 
     // The controls and labels by field index (null where a field has none), and the value each
     // field was loaded with, as text.
@@ -98,13 +101,19 @@ public:
     // Closing by Cancel, Esc or the close box goes through the question of Cancel_Click.
     void reject() override;
 
+    // Shared with the field events (events.cpp, lookups.cpp).
+    bool valueDiffersFromTag(int i) const;
+    bool existingRow() const;
+    void applyExactOrInterval(bool interval);
+    void LoadEaterCount();
+    void ShowBatchStore();
+    void computeSellByDate();
+
 private:
     void Form_Load();
     bool openRow();
     void buildFields();
     void connectEvents(int i);
-    bool valueDiffersFromTag(int i) const;
-    bool existingRow() const;
 
     // Values of the field loop, by kind.
     void loadText(int i);
@@ -125,7 +134,6 @@ private:
     void selectHandedOverIds(int i);
 
     // After the loop.
-    void applyExactOrInterval(bool interval);
     void setUpStockLine();
     void sizeWindow();
     void setUpSearch();
@@ -135,10 +143,6 @@ private:
     void setDishCategoryFilter();
     void setCaption();
 
-    // Look-ups that the load shares with the field events.
-    void LoadEaterCount();
-    void ShowBatchStore();
-    void computeSellByDate();
     QString vitaminValueText(const QString& name) const;
 
     // The save of the row; see Ok_Click.

@@ -1,0 +1,36 @@
+#pragma once
+// Opens the record editor as a user would see it: loaded, shown offscreen and active, so that
+// focus moves and key presses reach its controls.
+
+#include "fixture.h"
+
+#include "recordeditor/frmsd1.h"
+#include "shell/state.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace test {
+
+class EditorEvents : public EditorDb {
+protected:
+    std::unique_ptr<recordeditor::frmSD1> open(int code, long long id = 0, bool copy = false) {
+        shell::CurrentListCode = code;
+        shell::CurrentRecordId = id;
+        shell::CopyRecordMode = copy;
+        return std::make_unique<recordeditor::frmSD1>();
+    }
+    // Shows the editor without waiting: the window is made active at once.
+    std::unique_ptr<recordeditor::frmSD1> show(int code, long long id = 0, bool copy = false) {
+        auto editor = open(code, id, copy);
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        return editor;
+    }
+    long long product(const QString& name, const QStringList& columns = {}, const QVariantList& values = {}) {
+        return insert("products", QStringList{"pname"} + columns, QVariantList{name} + values);
+    }
+};
+
+}  // namespace test

@@ -1,0 +1,124 @@
+#include "events_fixture.h"
+
+#include "calc/common.h"
+#include "recordeditor/handover.h"
+#include "recordeditor/lookups.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+
+using namespace recordeditor;
+
+class Lookups : public test::EditorEvents {
+protected:
+    void SetUp() override { calc::setClock([] { return QDate(2024, 1, 31); }); }
+    void TearDown() override { calc::setClock({}); }
+    // A new stock batch delivered on 31 January, with the product chosen.
+    QDate sellByOfBatch(long long productId) {
+        StockBatchMode = true;
+        ReportDate2 = QDate(2024, 1, 31);
+        auto editor = open(19);
+        editor->selectId(0, productId);
+        test::messages().answer(ui::Yes);
+        CalcSellByDate(*editor);
+        return editor->dateField(7)->date();
+    }
+};
+
+TEST_F(Lookups, SellByDateAddsTheStorageTime) {
+    struct Case {
+        int time;
+        int period;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {40, 1, QDate(2024, 2, 2)},   // 40 hours: 2 days
+        {3, 2, QDate(2024, 2, 3)},    // days
+        {2, 3, QDate(2024, 2, 14)},   // weeks
+        {1, 4, QDate(2024, 2, 29)},   // one month from 31 January
+        {1, 5, QDate(2025, 1, 31)},   // a year
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        EXPECT_EQ(sellByOfBatch(product(QStringLiteral("П%1").arg(c.period), {"time_storage", "time_period"},
+                                        {c.time, c.period})),
+                  c.expected);
+    }
+}
+
+TEST_F(Lookups, SellByQuestionIsAskedOncePerProduct) {
+    const long long cheese = product("Сыр", {"time_storage", "time_period"}, {5, 2});
+    const long long milk = product("Молоко", {"time_storage", "time_period"}, {2, 2});
+    StockBatchMode = true;
+    ReportDate2 = QDate(2024, 1, 31);
+    auto editor = open(19);
+    editor->selectId(0, cheese);
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    CalcSellByDate(*editor);
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Пересчитать дату реализации")));
+    const QDate kept = editor->dateField(7)->date();
+    CalcSellByDate(*editor);  // the same product: no second question, nothing recomputed
+    EXPECT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(editor->dateField(7)->date(), kept);
+
+    editor->selectId(0, milk);
+    test::messages().answer(ui::Yes);
+    CalcSellByDate(*editor);
+    EXPECT_EQ(test::messages().shown.size(), 2u);
+    EXPECT_EQ(editor->dateField(7)->date(), QDate(2024, 2, 2));
+
+    // No product chosen: the start date, without a question.
+    editor->combo(0)->setCurrentIndex(-1);
+    editor->combo(0)->setEditText(QString());
+    CalcSellByDate(*editor);
+    EXPECT_EQ(test::messages().shown.size(), 2u);
+    EXPECT_EQ(editor->dateField(7)->date(), QDate(2024, 1, 31));
+}
+
+TEST_F(Lookups, ReceiptLineOfAnUnsavedReceiptCountsFromToday) {
+    const long long p = product("Кефир", {"time_storage", "time_period"}, {3, 2});
+    CurrentDocumentId = 999;
+    auto editor = open(24);
+    editor->selectId(0, p);
+    test::messages().answer(ui::Yes);
+    CalcSellByDate(*editor);
+    EXPECT_EQ(editor->dateField(FieldIndexByCaption(editor->layout, "Реализовать до"))->date(), QDate(2024, 2, 3));
+}
+
+TEST_F(Lookups, ProductUnitComesFromTheNewestBatchElseFromTheCard) {
+    const long long kg = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
+    const long long litre = insert("ed_izmer", {"ename", "koef"}, {"л", 1000});
+    const long long pack = insert("ed_izmer", {"ename", "koef"}, {"уп", 1});
+    const long long received = product("Молоко", {"id_ed_izmer"}, {kg});
+    insert("storage", {"id_product", "id_ed_izmer"}, {received, pack});
+    insert("storage", {"id_product", "id_ed_izmer"}, {received, litre});
+    const long long fresh = product("Сметана", {"id_ed_izmer"}, {kg});
+    auto editor = open(24);
+    editor->selectId(0, received);
+    SelectProductUnit(*editor);
+    EXPECT_EQ(editor->chosenId(1), litre);
+    EXPECT_EQ(editor->tags[1], QString::number(editor->combo(1)->currentIndex()));
+    editor->selectId(0, fresh);
+    SelectProductUnit(*editor);
+    EXPECT_EQ(editor->chosenId(1), kg);
+    // Nothing chosen leaves the unit as it is.
+    editor->combo(0)->setCurrentIndex(-1);
+    SelectProductUnit(*editor);
+    EXPECT_EQ(editor->chosenId(1), kg);
+}
+
+TEST_F(Lookups, BatchShowsItsUnitAndWarehouse) {
+    const long long kg = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
+    const long long store = insert("storages", {"name"}, {"Основной"});
+    const long long p = product("Мука");
+    const long long batch = insert("storage", {"id_product", "id_ed_izmer", "IDSS", "status", "quantity"}, {p, kg, store, -1, 5});
+    auto editor = open(25);
+    // The batch as the list of batches shows it.
+    editor->combo(0)->addItem(QStringLiteral("Мука"), int(batch));
+    editor->combo(0)->setCurrentIndex(editor->combo(0)->count() - 1);
+    EXPECT_EQ(editor->text(1)->text(), QStringLiteral("кг"));
+    EXPECT_EQ(editor->text(4)->text(), QStringLiteral("Основной"));
+}
