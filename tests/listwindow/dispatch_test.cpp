@@ -1,0 +1,136 @@
+#include "listwindow/dispatch.h"
+
+#include "listwindow/events.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/keys.h"
+#include "listwindow/services.h"
+#include "platform/ui/status.h"
+#include "shell/listcodes.h"
+#include "shell/mainwindow.h"
+#include "shell/shellfixture.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listwindow;
+
+// Records which command ran with which list.
+struct FakeCommands : ListCommands {
+    QStringList* log;
+    explicit FakeCommands(QStringList* l) : log(l) {}
+    QString name(frmSprav& w, QTreeWidget* list) { return list == w.Спр2 ? "Спр2" : "Спр"; }
+    void EditRecord(frmSprav& w, QTreeWidget* l) override { *log << "edit " + name(w, l); }
+    void CopyRecord(frmSprav& w, QTreeWidget* l) override { *log << "copy " + name(w, l); }
+    void DeleteRows(frmSprav& w, QTreeWidget* l) override { *log << "delete " + name(w, l); }
+    void AddRecord(frmSprav&) override { *log << "add"; }
+    void CopyNorms(frmSprav&, long long id) override { *log << QString("norms %1").arg(id); }
+    void PrepareMenuRepeatAnalysis(long long id) override { *log << QString("repeat %1").arg(id); }
+};
+
+class DispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell::PortionMassTitle = "Масса порции";
+        shell::BuildListCodeTable();
+        shell::MainCaption = "Трапевик";
+        shell::DbOpened = true;
+        main = new shell::frmMain;
+        RegisterListWindow();
+        Services() = ListWindowServices{};
+        Services().now = [] { return QDateTime(QDate(2024, 3, 1), QTime(10, 0)); };
+        SetListCommands(std::make_unique<FakeCommands>(&log));
+        test::messages().clear();
+        fresh.db().execute("DELETE FROM product_group");
+        fresh.db().execute("DELETE FROM products");
+        fresh.db().execute("INSERT INTO product_group (id, pname) VALUES (1, 'Овощи')");
+        fresh.db().execute("DELETE FROM ed_izmer");
+        fresh.db().execute("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000)");
+        fresh.db().execute("INSERT INTO products (id, pname, id_product_group, id_ed_izmer) VALUES "
+                           "(1, 'Свёкла', 1, 1), (2, 'Капуста', 1, 1), (3, 'Морковь', 1, 1)");
+    }
+    void TearDown() override {
+        SetListCommands(nullptr);
+        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
+        shelltest::closeEveryWindow();
+        Services() = ListWindowServices{};
+        Services().now = [] { return QDateTime::currentDateTime(); };
+    }
+    frmSprav* open(int code) {
+        shell::CurrentListCode = code;
+        shell::ShowListWindow();
+        return dynamic_cast<frmSprav*>(main->activeChild());
+    }
+    shelltest::ProgramFolder folder;
+    test::FreshDatabase fresh;
+    shell::frmMain* main = nullptr;
+    QStringList log;
+};
+
+TEST_F(DispatchTest, RecordCommandsActOnTheDetailListWhereItsRowsAreTheRecords) {
+    frmSprav* w = open(14);  // vitamin contents: the products choose, the contents are the records
+    shell::CopyRecordMode = true;
+    w->Toolbar1_ButtonClick("keyEdit");
+    EXPECT_FALSE(shell::CopyRecordMode);
+    EXPECT_EQ(SavedRowId, 2);  // the first row after sorting: Капуста
+    w->Toolbar1_ButtonClick("keyCopy");
+    w->Toolbar1_ButtonClick("keyDel");
+    HandleListKeys(*w, Qt::Key_F9, false, 0);
+    EXPECT_FALSE(HandleListKeys(*w, Qt::Key_F9, true, 0));  // with a modifier: nothing
+    EXPECT_EQ(log, (QStringList{"edit Спр2", "copy Спр2", "delete Спр2", "copy Спр2"}));
+    log.clear();
+    frmSprav* groups = open(10);
+    groups->Toolbar1_ButtonClick("keyEdit");
+    HandleListKeys(*groups, Qt::Key_F9, false, 1);
+    EXPECT_EQ(log, (QStringList{"edit Спр", "copy Спр"}));
+}
+
+TEST_F(DispatchTest, ACommandThatNeedsAFilterEntrySaysSoWithoutOne) {
+    fresh.db().execute("INSERT INTO type_eating (id, ename, shname, status) VALUES (5, 'Ясли', 'Я', -1)");
+    frmSprav* w = open(8);
+    w->Cm1->setCurrentIndex(-1);
+    w->Toolbar1_ButtonClick("keyCopy1");
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(test::messages().lastText(), NoFilterEntryText(8));
+    ASSERT_GE(w->Cm1->count(), 1);
+    w->Cm1->setCurrentIndex(w->Cm1->findText("Я"));
+    w->Toolbar1_ButtonClick("keyCopy1");
+    EXPECT_EQ(log, QStringList{"norms 5"});
+}
+
+TEST_F(DispatchTest, PrintingAnEmptyListSaysSoAndPrintsNothing) {
+    int printed = 0;
+    Services().bPrint_Click = [&](frmSprav&) { ++printed; };
+    frmSprav* w = open(22);
+    w->Toolbar1_ButtonClick("PrintV1");
+    EXPECT_EQ(shell::CurrentRecordId, -1);
+    EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(kEmptyListText));
+    EXPECT_EQ(printed, 0);
+    frmSprav* products = open(12);
+    products->Toolbar1_ButtonClick("PrintV1");
+    EXPECT_EQ(printed, 1);
+}
+
+TEST_F(DispatchTest, TheStatusLineTellsTheRowAmongHowMany) {
+    frmSprav* w = open(12);
+    w->Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(1));
+    w->Спр->topLevelItem(2)->setSelected(true);
+    EXPECT_EQ(StatusLineText(w->Спр), "Строка: 2. Всего строк: 3. Выделено строк: 2.");
+    w->Спр->setSelectionMode(QAbstractItemView::SingleSelection);
+    EXPECT_EQ(StatusLineText(w->Спр), "Строка: 2. Всего строк: 3. ");
+    ui::setStatusText("прежний");
+    w->Спр->clear();
+    ShowStatusLine(w->Спр);
+    EXPECT_EQ(ui::statusText(), "прежний");
+    SetIds(*w);
+    EXPECT_EQ(shell::CurrentRecordId, -1);
+}
+
+}  // namespace
