@@ -135,13 +135,20 @@ bool SaveRecord(frmSD1& form, const SaveRoute& route) {
     if (!database::Db) return false;
     const CardCodeGuard cardCode(form);
     SaveRun run(form, *database::Db);
+    // The key of a new row is handed back before the commit; a run that keeps nothing gives the
+    // dialog its own id back, so that the next OK starts the row anew.
+    const long long openedId = shell::CurrentRecordId;
     try {
         dao::Transaction transaction(run.db);
-        if (!runToFollowUps(run, route)) return false;
+        if (!runToFollowUps(run, route)) {
+            shell::CurrentRecordId = openedId;
+            return false;
+        }
         transaction.commit();
     } catch (const dao::DaoError& e) {
         // Nothing of the run is kept: the transaction rolled back. The dialog stays open with
         // the user's input so that the save can be tried again.
+        shell::CurrentRecordId = openedId;
         if (form.EditorListCode != 40) ui::msgBox(saveErrorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
         return false;
     }

@@ -27,8 +27,13 @@ void markUndatedOpeningBatch(frmSD1& f) {
 void completeTypedChoice(QComboBox* b) {
     const QString typed = b->currentText();
     if (b->currentIndex() >= 0 && b->itemText(b->currentIndex()) == typed) return;
-    b->setCurrentIndex(-1);
-    b->setEditText(typed);
+    if (typed.isEmpty() && b->currentIndex() < 0) return;
+    {
+        // The typing was marked as a change already; dropping the stale entry is no new one.
+        const QSignalBlocker block(b);
+        b->setCurrentIndex(-1);
+        b->setEditText(typed);
+    }
     if (!typed.isEmpty()) shell::ComboTypeAhead(b);
 }
 
