@@ -6,6 +6,7 @@
 #include "recordeditor/events.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
+#include "recordeditor/save.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
 #include "shell/listcodes.h"
@@ -246,18 +247,10 @@ void frmSD1::applyExactOrInterval(bool interval) {
         if (QLineEdit* e = text(FieldIndexByCaption(QString::fromUtf8(bound)))) e->setEnabled(interval && !RowLocked);
 }
 
-bool frmSD1::saveRecord() {
-    // Saving the row (its checks, the writing of its fields and the follow-up updates) is not
-    // built yet: nothing is written, and the OK command closes the dialog as after a save.
-    return true;
-}
+// The save closes the dialog itself (or hides the search) when it succeeds.
+bool frmSD1::saveRecord() { return SaveRecord(*this); }
 
-void frmSD1::Ok_Click() {
-    if (!saveRecord()) return;
-    EditorChanged = false;
-    shell::DialogResult = true;
-    accept();
-}
+void frmSD1::Ok_Click() { saveRecord(); }
 
 bool frmSD1::confirmClose() {
     if (!EditorChanged || closesWithoutQuestion(EditorListCode)) return true;
