@@ -1,0 +1,164 @@
+// Conversion, filling and copying of a plan-menu.
+
+#include "recordeditor/planmenuconvert.h"
+
+#include "recordeditor/frmsd1.h"
+#include "recordeditor/neweaters.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "platform/ui/status.h"
+
+namespace recordeditor {
+
+bool FillFromPlan = false;
+long long CopySourceMenuTypeId = 0;
+
+namespace {
+
+// The grouping of the menu type as stored before this save's commit; -1 when it had none.
+int storedStatusBeforeSave = -1;
+
+int menuTypeStatus(dao::Database& db, long long menuTypeId) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuTypeId});
+    return v.isNull() ? -1 : v.toInt();
+}
+
+bool hasDays(dao::Database& db, long long menuTypeId) {
+    return db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM days WHERE id_type_menu = ?1)"), {menuTypeId}).toInt() != 0;
+}
+
+void copyDay(dao::Database& db, long long sourceDayId, long long targetMenuTypeId) {
+    db.execute(QStringLiteral("INSERT INTO days (id_type_menu, dname) SELECT ?1, dname FROM days WHERE id = ?2"),
+               {targetMenuTypeId, sourceDayId});
+    db.execute(QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) "
+                              "SELECT ?1, id_eating, id_card_recipes, id_type_meal FROM plan_menu WHERE id_day = ?2 ORDER BY id"),
+               {db.lastInsertId(), sourceDayId});
+}
+
+const QString kNoDays = QStringLiteral("У выбранного плана-меню не заполнены плановые дни. Копирование не возможно.");
+
+// After a plan-menu was filled or copied: offers the list of types of eaters, which the new
+// plan-menu needs.
+void offerEaterTypes(const QString& done) {
+    const QString text = done + QStringLiteral(
+        " Для корректной работы программы рекомендуется добавить типы довольствующихся для нового плана-меню. "
+        "При этом будут также добавлены (скопированы) выходы блюд и нормы питания. Открыть справочник "
+        "\"Типы довольствующихся\"? \"Да\" - открыть, \"Нет\" - не открывать.");
+    if (ui::msgBox(text, ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return;
+    shell::CurrentListCode = 3;
+    shell::ShowListWindow();
+}
+
+void warn(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }
+
+void convertAfterStatusChange(dao::Database& db, long long menuTypeId, int oldStatus) {
+    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM plan_menu WHERE id_day IN "
+                                 "(SELECT id FROM days WHERE id_type_menu = ?1))"),
+                  {menuTypeId})
+            .toInt() == 0)
+        return;
+    ui::msgBox(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа автоматически выполнит "
+                              "преобразование плана-меню."),
+               ui::OkOnly | ui::Information, ui::appTitle());
+    if (oldStatus == 1)
+        warn(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в справочнике "
+                            "\"План-меню\", так как все блюда будут внесены в один прием пищи."));
+    convertPlanMenu(db, menuTypeId, oldStatus);
+    // Reported only once every row was converted: a failure ends the save with its own message.
+    ui::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
+}
+
+}  // namespace
+
+int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus) {
+    static const QString days = QStringLiteral(" WHERE id_day IN (SELECT id FROM days WHERE id_type_menu = ?1)");
+    if (oldStatus == 2)
+        return db.execute(QStringLiteral("UPDATE plan_menu SET id_eating = 0, id_type_meal = "
+                                         "COALESCE((SELECT c.id_type_meal FROM card_recipes AS c WHERE c.id = plan_menu.id_card_recipes), 0)") +
+                              days,
+                          {menuTypeId});
+    if (oldStatus == 1)
+        return db.execute(
+            QStringLiteral("UPDATE plan_menu SET id_eating = COALESCE((SELECT MIN(id) FROM eating), 0), id_type_meal = 0") + days,
+            {menuTypeId});
+    return 0;
+}
+
+int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames) {
+    QString sql = QStringLiteral("SELECT s.id FROM days AS s WHERE s.id_type_menu = ?1");
+    if (skipExistingNames)
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM days AS t WHERE t.id_type_menu = ?2 AND t.dname = s.dname)");
+    sql += QStringLiteral(" ORDER BY s.id");
+    std::vector<long long> sourceDays;
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, {sourceMenuTypeId, targetMenuTypeId}); !rs->eof(); rs->moveNext())
+        sourceDays.push_back(rs->value(0).toLongLong());
+    for (long long day : sourceDays) copyDay(db, day, targetMenuTypeId);
+    return int(sourceDays.size());
+}
+
+void FillPlanMenu(dao::Database& db) {
+    shell::PlanMenuTypeId = -1;
+    shell::ExcludeMenuTypeId = menuTypeStatus(db, shell::NewMenuTypeId);
+    const std::optional<long long> chosen = chooseListEntry(QStringLiteral("Выбор плана-меню"), QString(), 61);
+    if (!chosen) return;
+    if (*chosen == -1) {
+        warn(QStringLiteral("Не был выбран план-меню. Заполнение плана-меню невозможно."));
+        return;
+    }
+    shell::PlanMenuTypeId = *chosen;
+    if (!hasDays(db, *chosen)) {
+        warn(kNoDays);
+        return;
+    }
+    copyPlanDays(db, *chosen, shell::NewMenuTypeId, false);
+    offerEaterTypes(QStringLiteral("Добавление (копирование) выполнено."));
+}
+
+void CopyPlanMenu(dao::Database& db) {
+    if (!hasDays(db, CopySourceMenuTypeId)) {
+        warn(kNoDays);
+        return;
+    }
+    copyPlanDays(db, CopySourceMenuTypeId, shell::NewMenuTypeId, true);
+    offerEaterTypes(QStringLiteral("Копирование выполнено."));
+}
+
+StepResult noteMenuTypeStatus(SaveRun& run) {
+    storedStatusBeforeSave = run.isNew ? -1 : menuTypeStatus(run.db, shell::CurrentRecordId);
+    return StepResult::Next;
+}
+
+StepResult planMenuFollowUp(SaveRun& run) {
+    dao::Database& db = run.db;
+    const long long menuType = shell::CurrentRecordId;
+    const int status = menuTypeStatus(db, menuType);
+    if (storedStatusBeforeSave != -1 && storedStatusBeforeSave != status)
+        convertAfterStatusChange(db, menuType, storedStatusBeforeSave);
+    storedStatusBeforeSave = -1;
+    if (shell::CopyRecordMode) {
+        const int sourceStatus = menuTypeStatus(db, CopySourceMenuTypeId);
+        if (sourceStatus != status) return StepResult::Next;
+        const QString sourceName =
+            db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {CopySourceMenuTypeId}).toString();
+        const QString what = status == 1 ? QStringLiteral("категории блюд") : QStringLiteral("приемы пищи");
+        if (ui::msgBox(QStringLiteral("Скопировать содержимое ") + sourceName + QStringLiteral(" (блюда, ") + what +
+                           QStringLiteral(",дни) в новое план-меню?"),
+                       ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {
+            shell::NewMenuTypeId = menuType;
+            CopyPlanMenu(db);
+        }
+        return StepResult::Next;
+    }
+    if (!FillFromPlan) return StepResult::Next;
+    FillFromPlan = false;
+    const QString name = db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {menuType}).toString();
+    if (ui::msgBox(QStringLiteral("Заполнить новый план-меню \"") + name +
+                       QStringLiteral("\" содержимым другого плана-меню?"),
+                   ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {
+        shell::NewMenuTypeId = menuType;
+        FillPlanMenu(db);
+    }
+    return StepResult::Next;
+}
+
+}  // namespace recordeditor
