@@ -7,6 +7,7 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
+#include "recordeditor/stockatdate.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -194,6 +195,7 @@ const std::vector<ExtraCheckRow>& extraChecks() {
         {8, normPerProduct},        {16, vitaminJournalTotal}, {59, calorieShare}, {52, plannedCostPerDate},
         {38, physiologicalNormPerType}, {3, eaterTypeMenuType}, {4, recipeDishWeight},
         // The stock check of a write-off line comes last.
+        {25, checkWriteOffStock},
     };
     return rows;
 }

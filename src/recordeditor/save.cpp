@@ -5,7 +5,15 @@
 #include "database/access.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
+#include "recordeditor/duplicates.h"
+#include "recordeditor/eatercount.h"
+#include "recordeditor/followups.h"
 #include "recordeditor/frmsd1.h"
+#include "recordeditor/gridcells.h"
+#include "recordeditor/neweaters.h"
+#include "recordeditor/newcard.h"
+#include "recordeditor/planmenuconvert.h"
+#include "recordeditor/stockatdate.h"
 #include "recordeditor/printparams.h"
 #include "recordeditor/searchdialog.h"
 #include "shell/state.h"
@@ -160,7 +168,10 @@ const SaveRoute& saveRoute() {
     static const SaveRoute route = {
         {51, P::OwnRoad, outputsOfCategory},
         // Checks of single codes; the rules of the other issues slot in here in this order.
+        {22, P::CodeChecks, checkExpenseStock},
         {30, P::CodeChecks, checkUnitCoefficient},
+        {11, P::CodeChecks, offerEaterCountCopy},
+        {11, P::CodeChecks, mergeRepeatedDish},
         {58, P::CodeChecks, checkPrintChoice},
         {15, P::CodeChecks, checkReplacementSelf},
         {31, P::CodeChecks, checkPlannedDayName},
@@ -168,17 +179,42 @@ const SaveRoute& saveRoute() {
         {5, P::CodeChecks, checkOutputDuplicate},
         {4, P::CodeChecks, checkNestedDish},
         {22, P::CodeChecks, checkEaterAllowance},
+        {45, P::CodeChecks, saveGridCell},
+        {46, P::CodeChecks, saveGridCell},
         {57, P::CodeChecks, checkSeasonPeriod},
         // After the new row.
+        {2, P::Duplicates, checkCardNumber},
+        {24, P::Duplicates, checkDuplicateLine},
+        {28, P::Duplicates, checkDuplicateLine},
+        {25, P::Duplicates, checkDuplicateLine},
         {42, P::Duplicates, clearOtherMainCurrencies},
+        {22, P::Duplicates, checkDuplicateLine},
+        {6, P::Duplicates, checkPlanMenuDish},
+        {11, P::Duplicates, checkDayMenuDish},
         // After the fields.
         {59, P::AfterFields, writeCalorieShare},
+        {3, P::AfterFields, copiesForNewEaterType},
+        {35, P::BeforeCommit, noteMenuTypeStatus},
+        // Rows of other tables that follow the stored row.
+        {12, P::FollowUps, vitaminFollowUp},
+        {38, P::FollowUps, vitaminFollowUp},
+        {11, P::FollowUps, eaterCountFollowUp},
+        {22, P::FollowUps, documentTotalFollowUp},
+        {24, P::FollowUps, documentTotalFollowUp},
+        {25, P::FollowUps, documentTotalFollowUp},
+        {28, P::FollowUps, documentTotalFollowUp},
+        {5, P::FollowUps, outputsFollowUp},
+        {4, P::FollowUps, variantFollowUp},
+        {4, P::FollowUps, recalculationFollowUp},
         // Follow-ups of single codes.
         {45, P::CodeFollowUps, gridEditFlag},
         {46, P::CodeFollowUps, gridEditFlag},
         {39, P::CodeFollowUps, storePrintParameters},
         {58, P::CodeFollowUps, storePrintParameters},
         {42, P::CodeFollowUps, keepOneMainCurrency},
+        {35, P::CodeFollowUps, planMenuFollowUp},
+        // A card is saved under code 2; the follow-up tests the code it was opened with.
+        {2, P::Closing, newCardFollowUp},
     };
     return route;
 }
