@@ -1,6 +1,13 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "listwindow/dispatch.h"
+#include "listwindow/find.h"
+#include "listwindow/planneddays.h"
 #include "listwindow/services.h"
+#include "recordeditor/handover.h"
+#include "recordeditor/openeditor.h"
+#include "recordeditor/searchdialog.h"
+#include "shell/mainmenu.h"
 #include "platform/files/folders.h"
 #include "shell/assistant.h"
 #include "shell/startup.h"
@@ -8,12 +15,42 @@
 
 #include <QApplication>
 
+namespace {
+
+// The list window reaches the record editor and its search dialog, which are built on it, through
+// what the program connects here; the main menu's find and planned-days commands are the list
+// window's.
+void ConnectListWindow() {
+    listwindow::RegisterListWindow();
+    listwindow::SetRecordEditorOpener([](int code, long long id, bool copy, QWidget* owner) {
+        recordeditor::SavedRowId = listwindow::SavedRowId;
+        return recordeditor::OpenRecordEditor(code, id, copy, owner);
+    });
+    listwindow::SearchDialog search;
+    search.show = [] {
+        recordeditor::FindText = listwindow::FindWindowCaption;
+        recordeditor::OpenRecordEditor(40, 0, false);
+    };
+    search.result = [] { return recordeditor::FindResult; };
+    search.searchAgain = [] {
+        shell::FindRequest request{recordeditor::ListSearchText, recordeditor::ListSearchOpt1, recordeditor::ListSearchOpt2,
+                                   recordeditor::ListSearchOpt3, recordeditor::ListSearchOpt4};
+        if (recordeditor::FindResult) recordeditor::FindResult->поиск(request);
+    };
+    listwindow::SetSearchDialog(search);
+    shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
+    shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
+    shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     files::setDesktopOpeningEnabled(true);
     shell::RegisterAssistantWindow();
     shell::RegisterUpdaterSwap();
-    listwindow::RegisterListWindow();
+    ConnectListWindow();
     if (!shell::Main(app.arguments().mid(1))) return 0;
     return app.exec();
 }
