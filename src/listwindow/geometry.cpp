@@ -1,5 +1,7 @@
 #include "listwindow/geometry.h"
 
+#include "shell/listview.h"
+
 #include "listwindow/layout.h"
 #include "platform/dao/dao.h"
 
@@ -29,8 +31,7 @@ TwipsRect detailUnderMaster(int kind, int width, int H) {
 }  // namespace
 
 int ColumnWidth(int listWidth, int divisor, int minimum) {
-    const int share = divisor > 0 ? twips(double(listWidth) / divisor) : 0;
-    return minimum == kNoElement ? share : std::max(share, minimum);
+    return shell::ListColumnWidth(listWidth, divisor, minimum == kNoElement ? 0 : minimum);
 }
 
 std::vector<int> ColumnWidths(int listWidth, const QList<int>& divisors, const QList<int>& minWidths, int upper) {

@@ -72,7 +72,8 @@ void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QLis
 }
 
 int ListColumnWidth(int listWidth, int divisor, int minimum) {
-    const int width = divisor > 0 ? listWidth / divisor : 0;
+    // The share is rounded as an assignment to a whole number rounds: halves to even.
+    const int width = divisor > 0 ? int(dao::roundHalfEven(double(listWidth) / divisor)) : 0;
     return std::max(width, minimum);
 }
 

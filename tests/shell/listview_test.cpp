@@ -54,6 +54,8 @@ TEST(SetupListColumns, ColumnsFromTheLayoutAndTheListLeftHiddenAndEmpty) {
     EXPECT_EQ(ListColumnWidth(9000, 20, 200), 450);
     EXPECT_EQ(ListColumnWidth(9000, 20, 500), 500);
     EXPECT_EQ(ListColumnWidth(9000, 0, 0), 0);
+    EXPECT_EQ(ListColumnWidth(9010, 4, 0), 2252);  // 2252.5 rounds to even
+    EXPECT_EQ(ListColumnWidth(9030, 4, 0), 2258);  // 2257.5 rounds up to even
 }
 
 TEST(FormatListView, NumbersSortByValueNegativeOnesToo) {
