@@ -45,7 +45,7 @@ struct Step {
 constexpr int B = dbBoolean, L = dbLong, S = dbSingle, D = dbDate, T = dbText, M = dbMemo;
 constexpr Rule N = Rule::None;
 
-// The 28 steps, run in this order; a step's fields are handled in the order given.
+// The steps, run in this order; a step's fields are handled in the order given.
 const std::vector<Step>& steps() {
     static const std::vector<Step> table = {
         {"PRODUCTS", {{"schif", T, 100, N, nullptr}, {"plpris", S, 0, N, nullptr}, {"trueVit", B, 0, N, nullptr},
@@ -101,6 +101,8 @@ const std::vector<Step>& steps() {
         {"RECEIPT", {{"nomerNakl", L, 0, N, nullptr}, {"nomerNaklText", T, 255, Rule::Copy, "nomerNakl"}}},
         {"INF", {{"vidsbornikSCH", L, 0, Rule::List, "0"}, {"NewSanpinSCH", L, 0, Rule::List, "1"},
                  {"nazvSbornikSCH", M, 0, N, nullptr}}},
+        // A user's password is kept as a salted hash, which the 15 characters of PSSW cannot hold.
+        {"USERS", {{"PSSWH", T, 255, N, nullptr}}},
     };
     return table;
 }

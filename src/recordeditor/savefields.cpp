@@ -158,7 +158,8 @@ bool writePassword(SaveRun& run) {
         run.refuse(QStringLiteral("Пароль и подтверждение пароля не совпадают. Введите пароль еще раз."), entries[0]);
         return false;
     }
-    return !entry.hash || assign(run, entries[0], run.form.layout[entries[0]].name, *entry.hash);
+    // The hash goes into its own column: PSSW is too short for it.
+    return !entry.hash || assign(run, entries[0], QStringLiteral("PSSWH"), *entry.hash);
 }
 
 // The text of a field found by caption into column, when the text is not empty.

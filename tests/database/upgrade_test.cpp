@@ -21,6 +21,7 @@ struct AddedField {
 };
 
 const AddedField kAddedFields[] = {
+    {"USERS", "PSSWH", dao::dbText, 255},
     {"products", "schif", dao::dbText, 100}, {"products", "plpris", dao::dbSingle, 4},
     {"products", "trueVit", dao::dbBoolean, 1}, {"products", "trueLak", dao::dbBoolean, 1},
     {"products", "rule_okr", dao::dbLong, 4}, {"products", "procNe", dao::dbSingle, 4},

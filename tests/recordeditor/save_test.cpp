@@ -311,3 +311,15 @@ TEST_F(Save, PrintParametersAndCalorieShare) {
     ASSERT_TRUE(SaveRecord(*share)) << test::messages().lastText().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM rasps_call WHERE status <> 0 AND proz1 = 20 AND proz2 = 30"), 1);
 }
+
+TEST_F(Save, UserPasswordIsStoredAsASaltedHashBesideTheShortColumn) {
+    auto editor = open(36, 0);
+    type(*editor, 0, "Повар");
+    editor->selectId(1, 1);
+    type(*editor, 2, "пароль1");
+    type(*editor, 3, "пароль1");
+    ASSERT_TRUE(SaveRecord(*editor)) << test::messages().lastText().toStdString();
+    const QString hash = value("SELECT PSSWH FROM USERS WHERE NAIM = 'Повар'").toString();
+    EXPECT_TRUE(hash.startsWith("$argon2")) << hash.toStdString();
+    EXPECT_TRUE(value("SELECT PSSW FROM USERS WHERE NAIM = 'Повар'").toString().isEmpty());
+}
