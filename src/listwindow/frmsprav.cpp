@@ -180,6 +180,8 @@ void frmSprav::createControls() {
         list->setAllColumnsShowFocus(true);
         list->setColumnCount(0);
         list->header()->setMinimumSectionSize(0);  // key columns are 0 wide
+        // The key column stands last: stretching it would show the ids.
+        list->header()->setStretchLastSection(false);
     }
     Спр2->hide();
     TS = new QTabBar(this);
@@ -187,6 +189,7 @@ void frmSprav::createControls() {
     Справ = new QTreeWidget(Frame1);
     Справ->setRootIsDecorated(false);
     Справ->header()->setMinimumSectionSize(0);
+    Справ->header()->setStretchLastSection(false);
     Check1 = new QCheckBox(QStringLiteral("Рассчитать стоимость"), Frame1);
 
     connect(Спр, &QTreeWidget::itemClicked, this, [this] { Спр_Click(); });

@@ -112,9 +112,10 @@ void buildMenuBar(frmMain& main) {
     for (const MenuItemRow& row : MainMenuItems()) {
         const QString name = QString::fromLatin1(row.name);
         QAction* action = main.menuItem(name);
-        action->setText(text(row.caption));
-        if (row.key) action->setProperty("designKey", QString::fromLatin1(row.key));
+        // A separator carries no text: some styles would draw its "-".
         if (isSeparator(row.caption)) action->setSeparator(true);
+        else action->setText(text(row.caption));
+        if (row.key) action->setProperty("designKey", QString::fromLatin1(row.key));
         if (row.action.kind == ActionKind::Submenu) {
             auto* menu = new QMenu(text(row.caption), &main);
             menu->setObjectName(name);

@@ -1,5 +1,7 @@
 #include "shell/windows.h"
 
+#include <algorithm>
+
 #include "database/access.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
@@ -169,6 +171,11 @@ void AttachChildWindow(ChildWindow* window) {
     if (!main) return;
     QMdiSubWindow* frame = main->mdiArea()->addSubWindow(w);
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Windows that lay themselves out from their size (the lists) have no size of their own:
+    // they open at a working size within the main window.
+    const QSize area = main->mdiArea()->size();
+    const QSize working(std::min(960, area.width() * 9 / 10), std::min(640, area.height() * 9 / 10));
+    if (frame->width() < working.width() / 2 || frame->height() < working.height() / 2) frame->resize(working);
     frame->hide();
 }
 
