@@ -1,7 +1,7 @@
 #pragma once
 // What the windows that open the record editor hand over to it, beyond the shared state of the
 // shell (CurrentListCode, CurrentRecordId, CopyRecordMode, NewRowDishId, DishListCategoryId …):
-// the caller sets these before it opens the editor, as the Parts' windows do.
+// the caller sets these before it opens the editor, as the program's windows do.
 
 #include <QDate>
 #include <QString>

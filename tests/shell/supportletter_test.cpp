@@ -231,7 +231,7 @@ TEST_F(SupportLetterWindow, MissingAttachmentAnsweredNoSendsNothingAndSavesNothi
     EXPECT_FALSE(server.stop().connected);
 }
 
-// A file that cannot be read stops the letter before anything is sent, with the Part's message
+// A file that cannot be read stops the letter before anything is sent, with its message
 // for a file held by another process.
 TEST_F(SupportLetterWindow, AnUnreadableAttachmentSendsNothing) {
     test::SmtpTestServer server;
