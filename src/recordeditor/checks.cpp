@@ -5,6 +5,7 @@
 #include "database/access.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/frmsd1.h"
+#include "recordeditor/numberentry.h"
 #include "shell/listcodes.h"
 
 #include <QCheckBox>
@@ -13,11 +14,7 @@
 
 namespace recordeditor {
 
-double fieldNumber(const frmSD1& form, int field) {
-    QString t = form.fieldText(field);
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return dao::val(t);
-}
+double fieldNumber(const frmSD1& form, int field) { return commaPointNumber(form.fieldText(field)); }
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 

@@ -14,8 +14,7 @@ namespace recordeditor {
 
 // --- reading the dialog ---
 
-// The number in a field as the checks read it: every comma a point, blanks skipped, the number
-// the text begins with, 0 when it begins with none.
+// The number in a field as the checks read it: commaPointNumber of the field's text.
 double fieldNumber(const frmSD1& form, int field);
 // The text of a field with a double quote on each side, as the messages show it.
 QString quoted(const QString& text);

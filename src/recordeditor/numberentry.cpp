@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
+#include "recordeditor/gridcells.h"
 #include "recordeditor/handover.h"
 #include "shell/utilities.h"
 
@@ -79,21 +80,18 @@ std::vector<double> cellShares(const std::vector<double>& amounts, double total)
 }
 
 std::vector<CellLine> readCellLines(bool oneType) {
-    // The lines of the product in the cell's dish (and meal), found by dish and meal together, in
-    // the order of their key, the same order every time.
-    QString sql = QStringLiteral(
-        "SELECT m.kol, m.kolv, e.koef, p.rule_okr FROM menutr_point1 AS m, products AS p, ed_izmer AS e "
-        "WHERE m.id_card = ?1 AND (?2 = 0 OR m.id_eating = ?2) AND m.id_product = ?3 AND m.idm1 = ?4 "
-        "AND p.id = m.id_product AND e.id = p.id_ed_izmer");
-    QVariantList params = {GridDishId, GridMealId, GridProductId, GridCopyId};
-    if (oneType) {
-        sql += QStringLiteral(" AND m.id_type_eating = ?5");
-        params << GridEaterTypeId;
-    }
-    sql += QStringLiteral(" ORDER BY m.IDMP1");
+    // The cell's lines by the one rule of the grid, in the order of their key, the same order
+    // every time: the shares kept on activation are matched to the lines by place.
+    GridCell cell = handedOverCell();
+    if (!oneType) cell.eaterTypeId = 0;
+    const RowQuery where = productCellCondition(cell);
+    const QString sql = QStringLiteral(
+                            "SELECT m.kol, m.kolv, e.koef, p.rule_okr FROM menutr_point1 AS m, products AS p, ed_izmer AS e "
+                            "WHERE %1 AND p.id = m.id_product AND e.id = p.id_ed_izmer ORDER BY m.IDMP1")
+                            .arg(where.sql);
     std::vector<CellLine> lines;
     try {
-        for (dao::RecordsetPtr rs = database::Db->openRecordset(sql, params); !rs->eof(); rs->moveNext())
+        for (dao::RecordsetPtr rs = database::Db->openRecordset(sql, where.params); !rs->eof(); rs->moveNext())
             lines.push_back({calc::num(rs->value(0)), calc::num(rs->value(1)), calc::num(rs->value(2)),
                              int(calc::num(rs->value(3)))});
     } catch (const dao::DaoError&) {

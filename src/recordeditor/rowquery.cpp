@@ -1,5 +1,6 @@
 #include "recordeditor/rowquery.h"
 
+#include "recordeditor/gridcells.h"
 #include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -26,22 +27,13 @@ RowQuery dishOutputCell() {
     return q;
 }
 
-// One type of eaters, or the sums over all of them (GridEaterTypeId 0).
+// One type of eaters, or the sums over all of them (GridEaterTypeId 0), by the one rule of the
+// grid's product cells.
 RowQuery productCell() {
-    RowQuery q;
-    if (GridEaterTypeId != 0) {
-        q.sql = QStringLiteral("SELECT kol AS k, kolv AS kv FROM menutr_point1 WHERE id_type_eating = ?1 AND id_card = ?2");
-        q.params = {GridEaterTypeId, GridDishId};
-    } else {
-        q.sql = QStringLiteral("SELECT sum(kol) AS k, sum(kolv) AS kv FROM menutr_point1 WHERE id_card = ?1");
-        q.params = {GridDishId};
-    }
-    q.sql += mealCondition(q.params);
-    q.params << GridProductId;
-    q.sql += QStringLiteral(" AND id_product = ?%1").arg(q.params.size());
-    q.params << GridCopyId;
-    q.sql += QStringLiteral(" AND idm1 = ?%1").arg(q.params.size());
-    return q;
+    const RowQuery where = productCellCondition(handedOverCell());
+    const QString columns = GridEaterTypeId != 0 ? QStringLiteral("m.kol AS k, m.kolv AS kv")
+                                                 : QStringLiteral("sum(m.kol) AS k, sum(m.kolv) AS kv");
+    return {QStringLiteral("SELECT %1 FROM menutr_point1 AS m WHERE %2").arg(columns, where.sql), where.params};
 }
 
 }  // namespace

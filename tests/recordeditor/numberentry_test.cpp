@@ -200,3 +200,27 @@ TEST_F(GridCellEntry, AllTypesSpreadTheNewTotalByTheSharesKeptOnActivation) {
     Text1_LostFocus(*editor, 1);
     EXPECT_EQ(editor->text(0)->text(), QStringLiteral("500"));
 }
+
+TEST_F(GridCellEntry, TheMealFiltersTheLinesOnlyWhenTheMenuIsGroupedByMeals) {
+    // The cell's lines carry no meal (stored as 0); the cell names meal 5.
+    struct Case {
+        const char* name;
+        int menuStatus;
+        const char* kolv;  // after field 0 became 200; empty: no line found, nothing recalculated
+    };
+    for (const Case& c : {Case{"by categories: the meal is ignored", 1, "4"}, Case{"by meals: the meal filters", 2, "3"}}) {
+        SCOPED_TRACE(c.name);
+        GridEaterTypeId = 1;
+        GridMealId = 5;
+        DayMenuTypeStatus = c.menuStatus;
+        auto editor = open(46);
+        editor->text(0)->setText(QStringLiteral("200"));
+        editor->text(1)->setText(QStringLiteral("3"));
+        test::messages().clear();
+        test::messages().answer(ui::Yes);
+        Text1_LostFocus(*editor, 0);
+        EXPECT_EQ(editor->text(1)->text(), QString::fromUtf8(c.kolv));
+        if (c.menuStatus == 2)
+            EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Пересчитать количество невозможно")));
+    }
+}
