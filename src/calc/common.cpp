@@ -61,11 +61,14 @@ std::optional<double> optNum(const QVariant& v) {
 
 double num(const QVariant& v) { return optNum(v).value_or(0.0); }
 
+void throwUnknownUnit(const QString& productName) {
+    throw CalcError(QStringLiteral("У единицы измерения продукта \"%1\" не задан коэффициент пересчета в граммы. "
+                                   "Заполните его в справочнике \"Единицы измерения\".")
+                        .arg(productName));
+}
+
 double gramsPerUnit(const std::optional<double>& koef, const QString& productName) {
-    if (!koef || *koef == 0)
-        throw CalcError(QStringLiteral("У единицы измерения продукта \"%1\" не задан коэффициент пересчета в граммы. "
-                                       "Заполните его в справочнике \"Единицы измерения\".")
-                            .arg(productName));
+    if (!koef || *koef == 0) throwUnknownUnit(productName);
     return *koef;
 }
 

@@ -52,5 +52,7 @@ std::optional<double> optNum(const QVariant& v);
 // Grams per unit of measure of a product. A missing or zero coefficient makes every quantity in
 // that unit meaningless, so it stops the calculation with a message naming the product.
 double gramsPerUnit(const std::optional<double>& koef, const QString& productName);
+// The stop of gramsPerUnit, for a caller that learns of the missing coefficient another way.
+[[noreturn]] void throwUnknownUnit(const QString& productName);
 
 }  // namespace calc

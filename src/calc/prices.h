@@ -1,7 +1,7 @@
 #pragma once
 // Prices by the last delivery: for every product the price per gram of the batch received last
-// on or before a date. Which batches count and from which date is the stock accounting's one
-// balance rule; this is the one place that turns it into a price.
+// on or before a date, as the stock accounting's one rule (stock::lastDeliveryPriceSql) gives it.
+// The costing adds only its refusal of a priced batch in a unit without grams.
 
 #include "calc/common.h"
 
@@ -11,7 +11,8 @@ namespace calc {
 
 // Per product: the latest date of its counted batches on or before the date, and the highest
 // price per gram among the counted batches of that date. A product with no such batch, or
-// whose batches of that date have no price, has no entry.
+// whose batches of that date have no price, has no entry. A priced batch of that date whose unit
+// has no coefficient (missing, 0 or Null) throws CalcError naming the product.
 struct DeliveryPrice {
     QDate date;
     double perGram = 0;

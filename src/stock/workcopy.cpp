@@ -1,6 +1,7 @@
 #include "stock/workcopy.h"
 
 #include "stock/balance.h"
+#include "stock/prices.h"
 
 namespace stock {
 
@@ -22,18 +23,12 @@ QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliv
                "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_product AS id_product, m.kol AS kol "
                "FROM %1 AS m JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                "WHERE m.%2 = ?4), "
-               // Whole numbers divide as Jet divides them, with a fraction.
-               "batches AS (SELECT c.id_product AS id_product, c.rdate1 AS bd, s.cost * 1.0 / e.koef AS st FROM (%3) AS c "
-               "JOIN storage AS s ON s.id = c.id LEFT JOIN ed_izmer AS e ON e.id = c.id_ed_izmer "
-               "WHERE c.id_product IN (SELECT id_product FROM lines)), "
-               "latest AS (SELECT id_product, max(bd) AS dd FROM batches GROUP BY id_product), "
-               "price AS (SELECT b.id_product AS id_product, max(b.st) AS st FROM batches AS b "
-               "JOIN latest AS l ON l.id_product = b.id_product AND b.bd = l.dd WHERE b.st IS NOT NULL "
-               "GROUP BY b.id_product), "
-               "costs AS (SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.st * g.brut), 0) AS stoimv "
+               "price AS (%3), "
+               "costs AS (SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.per_gram * g.brut), 0) AS stoimv "
                "FROM (SELECT id_type_eating, id_product, sum(kol) AS brut FROM lines GROUP BY id_type_eating, id_product) "
                "AS g LEFT JOIN price ON price.id_product = g.id_product GROUP BY g.id_type_eating) ")
-        .arg(QLatin1String(lines.table), QLatin1String(lines.key), countedBatchesSql(deliveries));
+        .arg(QLatin1String(lines.table), QLatin1String(lines.key),
+             lastDeliveryPriceSql(deliveries, QStringLiteral("SELECT id_product FROM lines")));
 }
 
 }  // namespace

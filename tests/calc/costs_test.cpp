@@ -32,6 +32,21 @@ TEST_F(Costs, LatestDeliveryWithoutPriceLeavesNoPrice) {
     EXPECT_FALSE(calc::LastDeliveryPrices(db, {k.butter}, Kitchen::priceDate()).count(k.butter));
 }
 
+TEST_F(Costs, LastDeliveryInAUnitWithoutGramsStopsNamingTheProduct) {
+    // Older or unpriced batches in such a unit do not set the price, so they do not stop it.
+    k.batch(k.butter, k.receipt({2024, 3, 1}, true), 70, k.noKoef);
+    k.batch(k.butter, k.receipt({2024, 3, 2}, true), QVariant(), k.noKoef);
+    EXPECT_DOUBLE_EQ(calc::LastDeliveryPrices(db, {k.butter}, Kitchen::priceDate()).at(k.butter).perGram, 0.08);
+    // A priced one on the last date would make the price meaningless.
+    k.batch(k.butter, k.receipt({2024, 3, 2}, true), 70, k.noKoef);
+    try {
+        calc::LastDeliveryPrices(db, {k.butter}, Kitchen::priceDate());
+        ADD_FAILURE() << "no error";
+    } catch (const calc::CalcError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"Масло сливочное\""))) << e.text().toStdString();
+    }
+}
+
 TEST_F(Costs, DishCostByLastDelivery) {
     // potato 240 g × 0.06 = 14.4; carrot has no delivery yet; butter 20 g × 0.08 = 1.6
     EXPECT_NEAR(calc::MenuCostByDelivery(db, k.soup, 200, Kitchen::priceDate(), 2), 16.0, 1e-9);

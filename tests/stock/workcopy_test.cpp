@@ -114,6 +114,15 @@ TEST_F(WorkCopyTest, LastDeliveryWithoutPriceAddsNothing) {
     EXPECT_EQ(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 0);
 }
 
+TEST_F(WorkCopyTest, BatchInAUnitWithoutGramsDoesNotSetThePrice) {
+    const long long children = eaterType(QStringLiteral("Ясли"));
+    const long long box = s.unit(QStringLiteral("упак"), 0);
+    s.batch(f.productA, f.kg, 1, s.receipt(day(7), true), f.store1, day(30), 130);
+    s.batch(f.productA, box, 1, s.receipt(day(7), true), f.store1, day(30), 900);
+    copyLine(5, f.productA, children, 200);
+    EXPECT_NEAR(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 200 * 0.13, 1e-9);
+}
+
 TEST_F(WorkCopyTest, TotalRoundsHalfToEven) {
     const long long children = eaterType(QStringLiteral("Ясли"));
     const long long gram = s.product(QStringLiteral("Соль"), f.g);
