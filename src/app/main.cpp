@@ -22,10 +22,7 @@ namespace {
 // window's.
 void ConnectListWindow() {
     listwindow::RegisterListWindow();
-    listwindow::SetRecordEditorOpener([](int code, long long id, bool copy, QWidget* owner) {
-        recordeditor::SavedRowId = listwindow::SavedRowId;
-        return recordeditor::OpenRecordEditor(code, id, copy, owner);
-    });
+    listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SearchDialog search;
     search.show = [] {
         recordeditor::FindText = listwindow::FindWindowCaption;

@@ -17,7 +17,8 @@ namespace listwindow {
 
 class frmSprav;
 
-// The master row under which the record commands act on detail rows; the record editor reads it.
+// The master row under which the record commands act on detail rows. The record editor reads it
+// and hands back into it the dish of a saved plan-menu row, so both sides share this one.
 extern long long SavedRowId;
 // The list the record commands of the last tool-bar command act on.
 extern QTreeWidget* ImportSourceObject;

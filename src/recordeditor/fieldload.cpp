@@ -5,6 +5,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "listwindow/dispatch.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/widgets.h"
@@ -191,7 +192,7 @@ void frmSD1::selectHandedOverIds(int i) {
     if (code == 57 && i == 0) selectId(i, NewRowGroupId);
     if (code == 51 && i == 0) selectId(i, OutputCategoryId);
     if (code == 51 && i == 1) selectId(i, OutputEaterTypeId);
-    if (code == 5 && i == 0) selectId(i, SavedRowId);
+    if (code == 5 && i == 0) selectId(i, listwindow::SavedRowId);
 }
 
 void frmSD1::loadList(int i) {

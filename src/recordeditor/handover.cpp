@@ -4,7 +4,6 @@ namespace recordeditor {
 
 long long NewRowOwnerId = 0;
 long long NewRowGroupId = 0;
-long long SavedRowId = 0;
 long long PlanGroupPresetId = -1;
 long long CurrentStorageId = 0;
 long long LineDocId = 0;

@@ -11,7 +11,6 @@ namespace recordeditor {
 // Ids selected in the opening window.
 extern long long NewRowOwnerId;     // parent row: dish of an output, menu type, product
 extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); list position for 32
-extern long long SavedRowId;        // the dish of the outputs (code 5)
 extern long long PlanGroupPresetId; // category or meal of a new plan-menu row, -1 for none
 extern long long CurrentStorageId;  // list position of the warehouse of the stock window (code 19)
 extern long long LineDocId;         // the batch of an expense line (code 22)

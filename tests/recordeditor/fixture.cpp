@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "listwindow/dispatch.h"
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -10,7 +11,7 @@ namespace {
 
 void resetHandOver() {
     using namespace recordeditor;
-    NewRowOwnerId = NewRowGroupId = SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
+    NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
     OutputCategoryId = OutputEaterTypeId = 0;
     PlanGroupPresetId = -1;
     CardRowEdit = RowEditorFlag = StockBatchMode = false;
