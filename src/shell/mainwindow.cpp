@@ -278,6 +278,8 @@ void frmMain::setProgressValue(double value) {
     ProgressBar1_->setValue(int(std::lround((value - progressMin_) / (progressMax_ - progressMin_) * 1000)));
 }
 
+void frmMain::setProgressVisible(bool visible) { ProgressBar1_->setVisible(visible); }
+
 // --- shut-down ---
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -69,6 +69,7 @@ public:
     void setStatusText(const QString& text) override;
     void setProgressRange(double minimum, double maximum) override;
     void setProgressValue(double value) override;
+    void setProgressVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -25,6 +25,10 @@ void setProgressValue(double value) {
     if (gSink) gSink->setProgressValue(value);
 }
 
+void setProgressVisible(bool visible) {
+    if (gSink) gSink->setProgressVisible(visible);
+}
+
 bool MainLoaded() { return gMainLoaded; }
 void setMainLoaded() { gMainLoaded = true; }
 

@@ -12,6 +12,7 @@ public:
     virtual void setStatusText(const QString& text) = 0;          // first panel of the status bar
     virtual void setProgressRange(double minimum, double maximum) = 0;
     virtual void setProgressValue(double value) = 0;
+    virtual void setProgressVisible(bool visible) {}
 };
 
 void setStatusSink(StatusSink* sink);
@@ -20,6 +21,8 @@ void setStatusText(const QString& text);
 QString statusText();  // the last text set, also without a sink
 void setProgressRange(double minimum, double maximum);
 void setProgressValue(double value);
+// Long work shows the bar while it runs and hides it when done.
+void setProgressVisible(bool visible);
 
 // Yes once the main window has loaded; never set back.
 bool MainLoaded();
