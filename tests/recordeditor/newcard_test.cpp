@@ -1,0 +1,133 @@
+// After a new technological card: the output asked for, stored for every type of eaters, and the
+// lists of outputs and recipes opened on the card.
+
+#include "fixture.h"
+
+#include "listwindow/services.h"
+#include "recordeditor/frmsd1.h"
+#include "recordeditor/newcard.h"
+#include "recordeditor/save.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+#include <QInputDialog>
+
+using namespace recordeditor;
+
+namespace {
+
+// A list window opened by the follow-up: its code and what the hand-over told it then.
+struct Opened {
+    int code;
+    bool cardAdded;
+    long long cardId;
+};
+
+class NewCard : public test::EditorDb {
+protected:
+    NewCard() {
+        shell::RegisterWindowFactory(shell::WindowKindForListCode(5), [this]() -> shell::ChildWindow* {
+            opened_.push_back({shell::CurrentListCode, listwindow::CardAddedFlag, listwindow::AddedCardId});
+            return nullptr;
+        });
+        card_ = insert("card_recipes", {"cname"}, {"Каша"});
+    }
+    ~NewCard() override {
+        shell::RegisterWindowFactory(shell::WindowKindForListCode(5), {});
+        listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
+        listwindow::AddedCardId = 0;
+        test::clearDialogs();
+    }
+    static void answerOutput(const QString& text, bool accepted = true) {
+        test::onNextDialog([text, accepted](QDialog& d) {
+            if (auto* box = qobject_cast<QInputDialog*>(&d)) box->setTextValue(text);
+            return int(accepted ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+    long long count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
+
+    long long card_ = 0;
+    std::vector<Opened> opened_;
+};
+
+TEST_F(NewCard, TheAnswerIsReadAsANumberAndCancelGivesZero) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool accepted;
+        double output;
+    };
+    const Case cases[] = {
+        {"a whole number", "150", true, 150},
+        {"the decimal comma", "150,5", true, 150.5},
+        {"no number", "много", true, 0},
+        {"Cancel", "150", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerOutput(QString::fromUtf8(c.typed), c.accepted);
+        EXPECT_DOUBLE_EQ(askCardOutput(), c.output);
+    }
+}
+
+TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
+    for (const char* name : {"Дети", "Взрослые", "Персонал"}) insert("type_eating", {"ename"}, {QString::fromUtf8(name)});
+    const long long types = 3;
+    struct Case {
+        const char* name;
+        long long openedId;
+        bool copy, followed;
+    };
+    const Case cases[] = {
+        {"a new card", 0, false, true},
+        {"a copy of a card", card_, true, true},
+        {"a stored card", card_, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execute("DELETE FROM output");
+        opened_.clear();
+        shell::CurrentListCode = 32;
+        shell::CurrentRecordId = c.openedId;
+        shell::CopyRecordMode = c.copy;
+        frmSD1 editor;
+        SaveRun run(editor, db());
+        shell::CurrentRecordId = card_;  // the key the save hands back
+        test::messages().clear();
+        answerOutput(QStringLiteral("150"));
+
+        EXPECT_EQ(newCardFollowUp(run), StepResult::Next);
+
+        if (!c.followed) {
+            EXPECT_TRUE(test::messages().shown.empty());
+            EXPECT_TRUE(opened_.empty());
+            EXPECT_EQ(count("SELECT count(*) FROM output"), 0);
+            EXPECT_FALSE(listwindow::CardAddedFlag2);
+            continue;
+        }
+        EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND output1 = 150 AND output2 = 0 "
+                        "AND output3 = 0",
+                        {card_}),
+                  types);
+        EXPECT_EQ(count("SELECT count(DISTINCT id_type_eating) FROM output"), types);
+        ASSERT_EQ(test::messages().shown.size(), 2u);
+        EXPECT_EQ(test::messages().shown[0].text,
+                  QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа "
+                                 "довольствующихся."));
+        EXPECT_EQ(test::messages().shown[1].text,
+                  QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник "
+                                 "\"Рецептуры\"."));
+        // The outputs open while the card's category is being chosen, the recipes after it.
+        ASSERT_EQ(opened_.size(), 2u);
+        EXPECT_EQ(opened_[0].code, 5);
+        EXPECT_TRUE(opened_[0].cardAdded);
+        EXPECT_EQ(opened_[0].cardId, card_);
+        EXPECT_EQ(opened_[1].code, 4);
+        EXPECT_FALSE(listwindow::CardAddedFlag);
+        EXPECT_TRUE(listwindow::CardAddedFlag2);
+        EXPECT_EQ(shell::CurrentListCode, 32);
+        listwindow::CardAddedFlag2 = false;
+    }
+}
+
+}  // namespace
