@@ -44,11 +44,7 @@ bool SeasonalityOn(dao::Database& db) {
     }
 }
 
-QString numberText(double v) {
-    QString s = QString::number(v, 'g', 15);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
-}
+QString numberText(double v) { return dao::valueText(v); }
 
 std::optional<double> optNum(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;

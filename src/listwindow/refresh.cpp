@@ -259,20 +259,7 @@ std::vector<MasterRow> rowsOfWindow(frmSprav& w) {
 }
 
 // The ordinary text form of a stored value.
-QString valueText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
-                                        : dt.toString(QStringLiteral("dd.MM.yyyy H:mm:ss"));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: return calc::numberText(v.toDouble());
-    default: return v.toString();
-    }
-}
+QString valueText(const QVariant& v) { return dao::valueText(v); }
 
 }  // namespace
 

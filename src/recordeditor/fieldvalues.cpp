@@ -8,20 +8,7 @@
 
 namespace recordeditor {
 
-QString valueText(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd.MM.yyyy"))
-                                        : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    }
-    case QMetaType::Double:
-    case QMetaType::Float: return calc::numberText(v.toDouble());
-    default: return v.toString();
-    }
-}
+QString valueText(const QVariant& v) { return dao::valueText(v); }
 
 QString amountText(const QVariant& quantity, const QVariant& price, int digits) {
     return calc::numberText(dao::roundHalfEven(calc::num(quantity) * calc::num(price), digits));

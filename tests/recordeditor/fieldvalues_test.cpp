@@ -16,7 +16,7 @@ TEST(FieldValues, ValuesAsTheFieldsShowThem) {
     EXPECT_EQ(valueText(QVariant(QMetaType(QMetaType::Double))), QString());
     EXPECT_EQ(valueText(12.5), QStringLiteral("12,5"));
     EXPECT_EQ(valueText(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
-    EXPECT_EQ(valueText(QDateTime(QDate(2024, 3, 5), QTime(8, 30))), QStringLiteral("05.03.2024 08:30:00"));
+    EXPECT_EQ(valueText(QDateTime(QDate(2024, 3, 5), QTime(8, 30))), QStringLiteral("05.03.2024 8:30:00"));
 }
 
 TEST(FieldValues, AmountIsRoundedHalfToEven) {

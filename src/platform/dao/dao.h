@@ -283,6 +283,10 @@ double val(const QString& text);
 // (errConversion, errFieldTooLong) when it cannot.
 QVariant convertForField(const FieldDef& field, const QVariant& v);
 
+// The text form of a value, as Jet gives it in a Russian setting and as lists show it: a decimal
+// comma, day.month.year, H:mm:ss for a time; Null is empty text.
+QString valueText(const QVariant& v);
+
 // Dates as the file keeps them.
 QString toIsoText(const QVariant& v);  // QDate/QDateTime/text → ISO text, "" when not a date
 QDate toDate(const QVariant& v);        // a stored or typed date → QDate (invalid when none)

@@ -238,7 +238,8 @@ static QVariant toWholeValue(const FieldDef& f, const QVariant& v) {
 }
 
 // Jet's text form of a number or date in a Russian setting: decimal comma, day.month.year.
-static QString russianText(const QVariant& v) {
+QString valueText(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         QString s = QString::number(v.toDouble(), 'g', 15);
         s.replace(QChar('.'), QChar(','));
@@ -266,13 +267,13 @@ QVariant convertForField(const FieldDef& f, const QVariant& v) {
         return iso;
     }
     case dbText: {
-        const QString s = russianText(v);
+        const QString s = valueText(v);
         if (f.size > 0 && s.size() > f.size)
             throw DaoError(errFieldTooLong,
                            QStringLiteral("Поле %1 слишком мало для данных: не более %2 символов").arg(f.name).arg(f.size));
         return s;
     }
-    case dbMemo: return russianText(v);
+    case dbMemo: return valueText(v);
     default: return v;
     }
 }
