@@ -116,6 +116,7 @@ void menuTypeStatus(FollowUpRun& r) {
         if (QComboBox* days = e.combo(1)) {
             const ProgramFill fill(e);
             shell::FillCombo(days, 13, false, e.chosenId(0));
+            e.clearChoice(1);
         }
     }
 }

@@ -59,7 +59,7 @@ void applyShape(frmSD1& editor, const LineShape& shape) {
 void refillItems(frmSD1& editor, QComboBox* b, int comboCode) {
     const ProgramFill fill(editor);
     shell::FillCombo(b, comboCode);
-    b->setCurrentIndex(-1);
+    editor.clearChoice(kItem);
     b->setEditText(QString());
 }
 
@@ -116,7 +116,7 @@ void ОснПродукт(frmSD1& editor) {
     if (!enabled) {
         {
             const ProgramFill fill(editor);
-            main->setCurrentIndex(-1);
+            editor.clearChoice(kMainLine);
             main->setEditText(QString());
         }
         editor.layout[kMainLine].required = Optional;
@@ -126,7 +126,7 @@ void ОснПродукт(frmSD1& editor) {
     if (main->currentIndex() < 0) {
         const ProgramFill fill(editor);
         shell::FillCombo(main, kMainLines);
-        main->setCurrentIndex(-1);
+        editor.clearChoice(kMainLine);
     }
     QStringList texts;
     for (int k = 0; k < main->count(); ++k) texts << main->itemText(k);

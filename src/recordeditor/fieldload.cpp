@@ -206,6 +206,8 @@ void frmSD1::loadList(int i) {
     }
     handOverCategory(i);
     selectHandedOverIds(i);
+    // An empty tag would read as the first entry's position and hide its choice.
+    if (combo(i)->currentIndex() < 0) clearChoice(i);
 }
 
 // --- other kinds ---

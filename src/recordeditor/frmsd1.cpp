@@ -207,6 +207,11 @@ int frmSD1::selectId(int i, long long id) {
     return -1;
 }
 
+void frmSD1::clearChoice(int i) {
+    if (QComboBox* b = combo(i)) b->setCurrentIndex(-1);
+    tags[i] = QStringLiteral("-1");
+}
+
 int frmSD1::FieldIndexByCaption(const QString& caption) const { return recordeditor::FieldIndexByCaption(layout, caption); }
 
 // --- dialog services ---

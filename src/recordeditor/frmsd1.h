@@ -97,6 +97,9 @@ public:
     // Selects in list i the first entry whose row id is id and keeps its position as the field's
     // tag; leaves the list as it is when none matches. Returns the position or -1.
     int selectId(int i, long long id);
+    // Leaves list i with no entry chosen, and its tag saying so: choosing any entry afterwards,
+    // the first one included, is then a change of the field.
+    void clearChoice(int i);
 
     // Closing by Cancel, Esc or the close box goes through the question of Cancel_Click.
     void reject() override;

@@ -49,7 +49,7 @@ void refill(frmSD1& editor, int i, int comboCode, qint64 filterId = 0) {
     if (!b) return;
     const ProgramFill fill(editor);
     shell::FillCombo(b, comboCode, false, filterId);
-    b->setCurrentIndex(-1);
+    editor.clearChoice(i);
     b->setEditText(QString());
 }
 

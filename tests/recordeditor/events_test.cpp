@@ -3,12 +3,15 @@
 #include "listwindow/services.h"
 #include "recordeditor/events.h"
 #include "recordeditor/handover.h"
+#include "shell/combo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <vector>
 
 using namespace recordeditor;
 
@@ -94,6 +97,41 @@ TEST_F(RecipeLineEvents, ProductIsKeptOnlyWhenTheListHeldProducts) {
     editor->selectId(3, potato);
     editor->check(6)->setChecked(true);  // a refill of the product list keeps the product
     EXPECT_EQ(editor->chosenId(3), potato);
+}
+
+// A day menu grouped by dish categories: two hot dishes and a salad.
+class DayMenuByCategory : public Events {
+protected:
+    void SetUp() override {
+        DayMenuTypeStatus = 1;
+        hot = insert("type_meal", {"tname"}, {"Горячие"});
+        salads = insert("type_meal", {"tname"}, {"Салаты"});
+        borsch = insert("card_recipes", {"cname", "id_type_meal"}, {"Борщ", hot});
+        shchi = insert("card_recipes", {"cname", "id_type_meal"}, {"Щи", hot});
+        vinegret = insert("card_recipes", {"cname", "id_type_meal"}, {"Винегрет", salads});
+    }
+    static std::vector<long long> ids(QComboBox* b) {
+        std::vector<long long> v;
+        for (int k = 0; k < b->count(); ++k) v.push_back(shell::comboItemData(b, k));
+        return v;
+    }
+    long long hot = 0, salads = 0, borsch = 0, shchi = 0, vinegret = 0;
+};
+
+TEST_F(DayMenuByCategory, EveryCategoryChosenInANewLineFillsItsDishesTheFirstToo) {
+    auto editor = open(11);
+    QComboBox* category = editor->combo(0);
+    ASSERT_EQ(category->currentIndex(), -1);
+    ASSERT_EQ(shell::comboItemData(category, 0), hot);
+    ASSERT_EQ(editor->combo(1)->count(), 0);
+
+    category->setCurrentIndex(0);  // the first entry: a new line's empty value must not pass for it
+    EXPECT_EQ(ids(editor->combo(1)), (std::vector<long long>{borsch, shchi}));
+    EXPECT_TRUE(editor->EditorChanged);
+    category->setCurrentIndex(1);
+    EXPECT_EQ(ids(editor->combo(1)), std::vector<long long>{vinegret});
+    category->setCurrentIndex(0);
+    EXPECT_EQ(ids(editor->combo(1)), (std::vector<long long>{borsch, shchi}));
 }
 
 TEST_F(Events, PrintChoicesActAsOneChoice) {
