@@ -17,7 +17,7 @@ struct ListCodeRow {
     int code;
     const char* table;
     const char* keyField;
-    int flag;
+    int flag;  // the editor field whose text titles a stored row: its name field
     const char* caption;
     const char* windowCaption;
 };
@@ -35,7 +35,7 @@ const ListCodeRow kListCodes[] = {
     {9, "quantity_eating", "id", 0, "Количество довольствующихся", kSame},
     {10, "product_group", "id", 0, "Группы продуктов", kSame},
     {11, "day_menu", "id", 0, "Журнал меню на день", kSame},
-    {12, "products", "id", 0, "Продукты", kSame},
+    {12, "products", "id", 1, "Продукты", kSame},  // after the group
     {13, "vitamin", "id", 0, "Витамины и минералы", kSame},
     {14, "vitamin_quantity", "id", 0, "Содержание витаминов и минералов", kSame},
     {15, "replace", "id", 0, "Замена", kSame},
@@ -54,7 +54,7 @@ const ListCodeRow kListCodes[] = {
     {28, "orders", "id", 0, "Заказ", kSame},
     {29, "supplier", "id", 0, "Поставщики", kSame},
     {30, "ed_izmer", "id", 0, "Единицы измерения", kSame},
-    {31, "days", "id", 0, "Плановые дни", kSame},
+    {31, "days", "id", 1, "Плановые дни", kSame},  // after the menu type
     {32, "card_recipes", "id", 3, "Технологические карты", kSame},
     {33, "", "", 0, "Расчет продуктов", kSame},
     {34, "INF", "IDLU", 1, "Организация", ""},

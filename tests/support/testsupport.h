@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 
+#include <QDate>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -61,5 +62,14 @@ private:
     TempDir dir_;
     QString path_;
 };
+
+// The date of the fixture's documents and day menu.
+inline const QDate kFixtureDay{2024, 3, 1};
+
+// One row (id 1) in each main reference book and journal, tied together: a product group, unit
+// and product; a dish card with a recipe line and an output; a type of eaters, a meal, a type of
+// menu and its planned day; a supplier and a posted receipt with one batch; a day menu with one
+// line and its eaters.
+void fillReferenceBooks(dao::Database& db);
 
 }  // namespace test
