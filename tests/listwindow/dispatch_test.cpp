@@ -11,6 +11,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "support/testsupport.h"
+#include "windowfixture.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -34,17 +35,10 @@ struct FakeCommands : ListCommands {
     void PrepareMenuRepeatAnalysis(long long id) override { *log << QString("repeat %1").arg(id); }
 };
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
-        main = new shell::frmMain;
-        RegisterListWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime(QDate(2024, 3, 1), QTime(10, 0)); };
+        openMainWindow();
         SetListCommands(std::make_unique<FakeCommands>(&log));
         test::messages().clear();
         fresh.db().execute("DELETE FROM product_group");
@@ -57,19 +51,8 @@ protected:
     }
     void TearDown() override {
         SetListCommands(nullptr);
-        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
-        shelltest::closeEveryWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime::currentDateTime(); };
+        ListWindowFixture::TearDown();
     }
-    frmSprav* open(int code) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
-        return dynamic_cast<frmSprav*>(main->activeChild());
-    }
-    shelltest::ProgramFolder folder;
-    test::FreshDatabase fresh;
-    shell::frmMain* main = nullptr;
     QStringList log;
 };
 

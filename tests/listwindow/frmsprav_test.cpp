@@ -7,6 +7,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "shell/shellfixture.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,48 +20,28 @@ namespace {
 
 using namespace listwindow;
 
-class ListWindowTest : public ::testing::Test {
+class ListWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
         shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         CardAddedFlag = CardAddedFlag2 = false;
-        main = new shell::frmMain;
-        RegisterListWindow();
-        Services() = ListWindowServices{};
+        openMainWindow();
         Services().now = [this] { return clock; };
         Services().masterRows = [this](frmSprav&) {
             ++loads;
             return rows;
         };
     }
-    void TearDown() override {
-        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
-        shelltest::closeEveryWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime::currentDateTime(); };
-    }
 
-    frmSprav* open(int code) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
-        return dynamic_cast<frmSprav*>(main->activeChild());
-    }
     void tick() { clock = clock.addSecs(1); }
     void groups(int count) {
-        db.db().execute("DELETE FROM product_group");
+        fresh.db().execute("DELETE FROM product_group");
         for (int i = 1; i <= count; ++i)
-            db.db().execute("INSERT INTO product_group (id, pname) VALUES (?1, ?2)", {i, QStringLiteral("Группа %1").arg(i)});
+            fresh.db().execute("INSERT INTO product_group (id, pname) VALUES (?1, ?2)", {i, QStringLiteral("Группа %1").arg(i)});
     }
     QString remembered(int kind) { return settings::GetSetting("User", RememberedFilterKey(kind)); }
 
-    shelltest::ProgramFolder folder;
-    test::FreshDatabase db;
-    shell::frmMain* main = nullptr;
     QDateTime clock{QDate(2024, 3, 1), QTime(10, 0, 0)};
     std::vector<ListRowTexts> rows;
     int loads = 0;
@@ -156,8 +137,8 @@ TEST_F(ListWindowTest, ActivationsWithinOneSecondReloadTheRowsButNotTheFilter) {
 }
 
 TEST_F(ListWindowTest, PlannedDaysAreCheckedOnceWhenTheWindowOpens) {
-    db.db().execute("DELETE FROM type_menu");
-    db.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (7, 'Основное', 1, 0)");
+    fresh.db().execute("DELETE FROM type_menu");
+    fresh.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (7, 'Основное', 1, 0)");
     std::vector<long long> asked;
     Services().CreatePlanDays = [&](long long menuType) { asked.push_back(menuType); };
     open(31);
@@ -177,8 +158,8 @@ TEST_F(ListWindowTest, ReopeningACodeBringsTheSameWindowForwardAlsoWhenThePlanMe
 }
 
 TEST_F(ListWindowTest, ChoosingAMenuTypeRegroupsThePlanMenuAndIsRemembered) {
-    db.db().execute("DELETE FROM type_menu");
-    db.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (1, 'А по категориям', 1, 0), "
+    fresh.db().execute("DELETE FROM type_menu");
+    fresh.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (1, 'А по категориям', 1, 0), "
                     "(2, 'Б по приемам', 2, 0), (3, 'В без признака', NULL, 0)");
     frmSprav* w = open(6);
     w->Cm1->setCurrentIndex(0);
@@ -199,8 +180,8 @@ TEST_F(ListWindowTest, ChoosingAMenuTypeRegroupsThePlanMenuAndIsRemembered) {
 }
 
 TEST_F(ListWindowTest, TheStockListRemembersTheWarehousePosition) {
-    db.db().execute("DELETE FROM STORAGES");
-    db.db().execute("INSERT INTO STORAGES (IDSS, name) VALUES (40, 'Основной'), (41, 'Овощной')");
+    fresh.db().execute("DELETE FROM STORAGES");
+    fresh.db().execute("INSERT INTO STORAGES (IDSS, name) VALUES (40, 'Основной'), (41, 'Овощной')");
     frmSprav* w = open(19);
     EXPECT_EQ(CurrentStorageId, 0);
     EXPECT_EQ(w->DTPicker2->date(), QDate(2024, 3, 1));

@@ -8,6 +8,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "support/testsupport.h"
+#include "windowfixture.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -100,17 +101,10 @@ TEST_F(RefreshTest, DayMenusShowTheirPlannedDays) {
     }
 }
 
-class RefreshWindowTest : public ::testing::Test {
+class RefreshWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
-        main = new shell::frmMain;
-        RegisterListWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime(QDate(2024, 3, 1), QTime(10, 0)); };
+        openMainWindow();
         Services().FillDetailList = [this](frmSprav& w) {
             if (w.Спр->currentItem()) filledFor << w.Спр->currentItem()->text(w.Спр->columnCount() - 1);
         };
@@ -119,20 +113,6 @@ protected:
         fresh.db().execute("INSERT INTO product_group (id, pname) VALUES (1, 'Овощи')");
         fresh.db().execute("INSERT INTO products (id, pname, id_product_group) VALUES (1, 'Свёкла', 1), (2, 'Капуста', 1), (3, 'Морковь', 1)");
     }
-    void TearDown() override {
-        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
-        shelltest::closeEveryWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime::currentDateTime(); };
-    }
-    frmSprav* open(int code) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
-        return dynamic_cast<frmSprav*>(main->activeChild());
-    }
-    shelltest::ProgramFolder folder;
-    test::FreshDatabase fresh;
-    shell::frmMain* main = nullptr;
     QStringList filledFor;
 };
 

@@ -8,6 +8,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "support/testsupport.h"
+#include "windowfixture.h"
 
 #include <QTreeWidget>
 
@@ -19,29 +20,14 @@ namespace {
 
 using namespace listwindow;
 
-class ListWindowSmoke : public ::testing::Test {
+class ListWindowSmoke : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
         shell::OpenModal = false;
-        main = new shell::frmMain;
-        RegisterListWindow();
-        Services() = ListWindowServices{};
+        openMainWindow();
         Services().now = [] { return QDateTime(test::kFixtureDay, QTime(10, 0)); };
         test::fillReferenceBooks(fresh.db());
     }
-    void TearDown() override {
-        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
-        shelltest::closeEveryWindow();
-        Services() = ListWindowServices{};
-        Services().now = [] { return QDateTime::currentDateTime(); };
-    }
-    shelltest::ProgramFolder folder;
-    test::FreshDatabase fresh;
-    shell::frmMain* main = nullptr;
 };
 
 // A cell the master list shows for the fixture's row, by list code; the other lists have no

@@ -1,0 +1,49 @@
+#pragma once
+// What the list-window tests share: the program folder, a fresh database, the main window with
+// the list window registered, and the window services put back afterwards.
+
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "shell/listcodes.h"
+#include "shell/mainwindow.h"
+#include "shell/shellfixture.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace listwindow {
+
+class ListWindowFixture : public ::testing::Test {
+protected:
+    // The main window of a started program; the window clock reads 1 March 2024, 10:00.
+    void openMainWindow() {
+        shell::PortionMassTitle = "Масса порции";
+        shell::BuildListCodeTable();
+        shell::MainCaption = "Трапевик";
+        shell::DbOpened = true;
+        main = new shell::frmMain;
+        RegisterListWindow();
+        Services() = ListWindowServices{};
+        Services().now = [] { return QDateTime(QDate(2024, 3, 1), QTime(10, 0)); };
+    }
+    void TearDown() override {
+        shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
+        shelltest::closeEveryWindow();
+        Services() = ListWindowServices{};
+        Services().now = [] { return QDateTime::currentDateTime(); };
+    }
+    // Opens the list of a code as the program does and gives the window that came forward.
+    frmSprav* open(int code) {
+        shell::CurrentListCode = code;
+        shell::ShowListWindow();
+        return dynamic_cast<frmSprav*>(main->activeChild());
+    }
+
+    shelltest::ProgramFolder folder;
+    test::FreshDatabase fresh;
+    shell::frmMain* main = nullptr;
+};
+
+}  // namespace listwindow
