@@ -15,12 +15,7 @@ namespace {
 class Enabling : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
-        shell::HelpPagePath = folder.file("Помощник/index.htm");
-        shell::DbOpened = true;
+        shelltest::setStartedProgramState(folder);
     }
     void TearDown() override { shelltest::closeEveryWindow(); }
     shell::frmMain* load(bool store, bool norms) {

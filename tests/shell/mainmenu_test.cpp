@@ -57,12 +57,7 @@ QString reportName(Report r) {
 class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        shell::MainCaption = "Трапевик";
-        shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
-        shell::HelpPagePath = folder.file("Помощник/index.htm");
-        shell::DbOpened = true;
+        shelltest::setStartedProgramState(folder);
         shell::OpenModal = false;
         db.db().execute("UPDATE INF SET norms = -1, VestSkl = -1");
         shell::SetReportRunner([this](Report r, std::optional<bool> arg) {

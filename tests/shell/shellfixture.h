@@ -6,7 +6,9 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "shell/childwindow.h"
+#include "shell/listcodes.h"
 #include "shell/mainwindow.h"
+#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -43,5 +45,15 @@ public:
 private:
     test::TempDir dir;
 };
+
+// The shared values a started program has set before its main window loads.
+inline void setStartedProgramState(const ProgramFolder& folder) {
+    shell::PortionMassTitle = "Масса порции";
+    shell::BuildListCodeTable();
+    shell::MainCaption = "Трапевик";
+    shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
+    shell::HelpPagePath = folder.file("Помощник/index.htm");
+    shell::DbOpened = true;
+}
 
 }  // namespace shelltest
