@@ -22,6 +22,11 @@ QString DayMenuPlanDays;
 
 int DayMenuTypeStatus = 1;
 
+bool OpenDocFromCode = false;
+bool ExpenseFromMenu = false;
+bool UnconfirmedCopy = false;
+long long CopySourceId = 0;
+
 long long GridEaterTypeId = 0;
 long long GridDishId = 0;
 long long GridMealId = 0;

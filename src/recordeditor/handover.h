@@ -31,6 +31,12 @@ extern QString DayMenuPlanDays;     // plan days of the day menu: "menu type*day
 // The grouping of the menu in hand: 1 by dish categories, 2 by meals.
 extern int DayMenuTypeStatus;
 
+// The opening of the document editor, beside CurrentDocumentId, CurrentDayMenuId and ReportDate.
+extern bool OpenDocFromCode;        // the document was just written by other code: its total is stale
+extern bool ExpenseFromMenu;        // an expense being made from a menu, dated ReportDate
+extern bool UnconfirmedCopy;        // a copy written while the editor opened, not yet confirmed by OK
+extern long long CopySourceId;      // the document being copied
+
 // The cell of the menu-requirement grid (codes 45 and 46).
 extern long long GridEaterTypeId;   // 0 for all types of eaters
 extern long long GridDishId;

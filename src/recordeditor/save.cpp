@@ -134,9 +134,9 @@ StepResult SaveRun::refuse(const QString& text, int focusField) const {
 
 bool SaveRun::rowExists() const { return rowStored || (shell::CurrentRecordId != 0 && !shell::CopyRecordMode); }
 
-QString saveErrorText(const dao::DaoError& e) {
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ") +
-           QString::number(e.number()) + QLatin1Char(' ') + e.description();
+QString saveErrorText(const dao::DaoError& e, const QString& place) {
+    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + place +
+           QStringLiteral(". Ошибка: ") + QString::number(e.number()) + QLatin1Char(' ') + e.description();
 }
 
 bool SaveRecord(frmSD1& form, const SaveRoute& route) {

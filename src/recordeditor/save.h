@@ -83,8 +83,9 @@ const SaveRoute& saveRoute();
 // the dialog is then closed (accepted), or hidden for the search.
 bool SaveRecord(frmSD1& form, const SaveRoute& route = saveRoute());
 
-// The text of the failed-save message for a database error.
-QString saveErrorText(const dao::DaoError& e);
+// The text of the failed-save message for a database error; place names what was being saved
+// ("справочнике", "документе", "норме").
+QString saveErrorText(const dao::DaoError& e, const QString& place = QStringLiteral("справочнике"));
 
 // --- phases of the skeleton, each in its own unit ---
 

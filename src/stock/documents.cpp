@@ -45,6 +45,17 @@ void DocumentSum(dao::Database& db, int kind, long long documentId, int roundDig
                {rounded, documentId});
 }
 
+long long createExpenseHeader(dao::Database& db, const QDate& date, const QString& number) {
+    dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("expence_docum"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("№docum"), number);
+    rs->setValue(QStringLiteral("ddate"), date);
+    rs->setValue(QStringLiteral("status"), 0);
+    rs->setValue(QStringLiteral("sum"), 0);
+    rs->update();
+    return rs->lastModified();
+}
+
 QDateTime ExpiryDate(dao::Database& db, long long productId, const QDateTime& startDate) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT time_storage, time_period FROM products WHERE id = ?1"), {productId});

@@ -85,3 +85,14 @@ TEST(ExpiryDate, StorageTimeByUnit) {
 }
 
 }  // namespace
+
+TEST(CreateExpenseHeader, StoresADraftWithTheGivenNumber) {
+    StockDb s;
+    const long long id = stock::createExpenseHeader(s.db(), day(5), QStringLiteral("07"));
+    dao::RecordsetPtr rs = s.db().openRecordset(QStringLiteral("SELECT * FROM expence_docum WHERE id = ?1"), {id});
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value(QStringLiteral("№docum")).toString(), QStringLiteral("07"));
+    EXPECT_EQ(dao::toDate(rs->value(QStringLiteral("ddate"))), day(5));
+    EXPECT_EQ(rs->value(QStringLiteral("status")).toInt(), 0);
+    EXPECT_EQ(rs->value(QStringLiteral("sum")).toDouble(), 0.0);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The kind step of the document editor's load, without a window: the layout tables of the kind,
+// a day menu's price modes and grouping, and the values of the header fields from the stored row.
+
+#include "documents/state.h"
+#include "platform/dao/dao.h"
+
+namespace documents {
+
+// The state of a document of kind (a list code) with header key recordId, 0 for a new one. A
+// copy (shell::CopyRecordMode) and a new document start changed. A day menu's key goes to
+// recordeditor::CurrentDayMenuId, its grouping is read from its menu type, and its price mode is
+// the stored one (the first entry when that has none); the lines are not loaded yet.
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId);
+
+// Fills the header fields from the header row (a new document gets today's date).
+void LoadHeaderValues(dao::Database& db, DocumentState& state);
+
+}  // namespace documents
