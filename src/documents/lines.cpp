@@ -88,6 +88,11 @@ QString cellText(const QVariant& v) {
 
 QString moneyText(double v) { return dao::valueText(v); }
 
+// A field the query does not deliver leaves its cell empty.
+QVariant fieldOf(const dao::Recordset& rs, const QString& name) {
+    return rs.hasField(name) ? rs.value(name) : QVariant();
+}
+
 bool isMoneyField(const QString& field) {
     return field == QLatin1String("cost") || field == QLatin1String("sum") || field == QLatin1String("summ");
 }
@@ -172,21 +177,21 @@ struct RowFiller {
                 text = outputText(rs.value(QStringLiteral("output1")), rs.value(QStringLiteral("output2")),
                                   rs.value(QStringLiteral("output3")));
             } else if (!costs && isMoneyField(field)) {
-                const std::optional<double> v = calc::optNum(rs.value(field));
+                const std::optional<double> v = calc::optNum(fieldOf(rs, field));
                 if (v) money = dao::roundHalfEven(*v, shell::RoundDigits);
             } else if (field == QLatin1String("temphr") || field == QLatin1String("sum_NDS")) {
-                const QVariant v = rs.value(field);
+                const QVariant v = fieldOf(rs, field);
                 text = v.isNull() ? QStringLiteral(" ") : cellText(v);
             } else if (field == QLatin1String("date_realization1")) {
                 text = sellByText(rs);
             } else {
-                text = cellText(rs.value(field));
+                text = cellText(fieldOf(rs, field));
             }
             if (money) text = moneyText(*money);
             if (field == amountField) row.amount = money;
             row.cells << text;
         }
-        if (!state.ColumnFields.isEmpty()) row.id = rs.value(state.ColumnFields.back()).toLongLong();
+        if (!state.ColumnFields.isEmpty()) row.id = fieldOf(rs, state.ColumnFields.back()).toLongLong();
         return row;
     }
 
