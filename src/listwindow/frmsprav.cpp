@@ -1,6 +1,7 @@
 #include "listwindow/frmsprav.h"
 
 #include "database/access.h"
+#include "listwindow/detailevents.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
@@ -141,6 +142,7 @@ frmSprav::frmSprav() : ChildWindow(shell::WindowKind::ListWindow, shell::Current
     setObjectName(QStringLiteral("frmSprav"));
     createControls();
     ConnectListEvents(*this);
+    ConnectDetailEvents(*this);
     InstallListKeys(*this);
     watchDocumentArea();
     Form_Load();

@@ -1,5 +1,6 @@
 #include "listwindow/services.h"
 
+#include "listwindow/detaillist.h"
 #include "listwindow/frmsprav.h"
 #include "shell/windows.h"
 
@@ -56,6 +57,7 @@ const ToolbarCommand* FindToolbarCommand(const QString& key) {
 
 void RegisterListWindow() {
     shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new frmSprav; });
+    InstallDetailList();
 }
 
 }  // namespace listwindow
