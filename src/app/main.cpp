@@ -1,5 +1,6 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "cards/frmsprav2.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/find.h"
 #include "listwindow/planneddays.h"
@@ -22,6 +23,7 @@ namespace {
 // window's.
 void ConnectListWindow() {
     listwindow::RegisterListWindow();
+    cards::RegisterCardEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SearchDialog search;
     search.show = [] {

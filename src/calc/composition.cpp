@@ -3,6 +3,7 @@
 namespace calc {
 
 QVector<double> CardComposition;
+qint64 CardCompositionCardId = 0;
 
 namespace {
 
@@ -142,8 +143,12 @@ void CompositionCalculator::store(qint64 card, const Sums& total, const CardRow&
 
 void RecalcTechCard(dao::Database& db, qint64 card, bool fillComposition) {
     CardComposition.clear();
+    CardCompositionCardId = 0;
     QVector<double> perOutput = CompositionCalculator(db, {card}).recalc(card);
-    if (fillComposition) CardComposition = std::move(perOutput);
+    if (fillComposition) {
+        CardComposition = std::move(perOutput);
+        CardCompositionCardId = card;
+    }
 }
 
 }  // namespace calc

@@ -16,6 +16,8 @@ namespace calc {
 // The per-output values of the last recalculation that asked for them, for the card editor to
 // copy into its fields: protein, fat, carbohydrates, energy, then each vitamin of the list.
 extern QVector<double> CardComposition;
+// The card whose values CardComposition holds, so that an editor pastes only its own card's.
+extern qint64 CardCompositionCardId;
 
 // Recalculates one card and stores its composition. fillComposition leaves the per-output
 // values in CardComposition (emptied otherwise). Throws CalcError for a dish inside itself.

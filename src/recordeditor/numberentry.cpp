@@ -109,11 +109,12 @@ void keepCellShares(const frmSD1& editor) {
     LineKolvShares = cellShares(kolv, commaPointNumber(editor.fieldText(1)));
 }
 
-namespace {
-
 const QString kWholeNumberMessage = QStringLiteral("Введите целое число. Здесь можно вводить только цифры!");
 const QString kDecimalMessage = QStringLiteral(
     "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от дробной отделяется запятой!");
+const QString kNegativeValueMessage = QStringLiteral("Вы ввели отрицательное значение!");
+
+namespace {
 
 bool isStockLine(int code) { return code == 19 || code == 24 || code == 28; }
 
@@ -196,7 +197,7 @@ bool Text1_LostFocus(frmSD1& editor, int index) {
     const FieldSpec& f = editor.layout[index];
     const int code = editor.EditorListCode;
     if (f.numType == DecimalNumber && commaPointNumber(e->text()) < 0)
-        ui::msgBox(QStringLiteral("Вы ввели отрицательное значение!"), ui::OkOnly | ui::Information, ui::appTitle());
+        ui::msgBox(kNegativeValueMessage, ui::OkOnly | ui::Information, ui::appTitle());
     if (f.numType == DecimalNumber && e->text().contains(QLatin1Char('.'))) e->setText(withDecimalComma(e->text()));
     const bool number = f.numType == WholeNumber || f.numType == DecimalNumber;
     if (number && e->text().trimmed().isEmpty() && f.required == Optional) e->setText(QStringLiteral("0"));

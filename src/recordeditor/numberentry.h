@@ -23,6 +23,11 @@ double commaPointNumber(const QString& text);
 // text is not a number, the empty text included.
 std::optional<double> wholeTextNumber(const QString& text);
 
+// The messages of a refused number, shared by every editor that checks typed numbers.
+extern const QString kWholeNumberMessage;
+extern const QString kDecimalMessage;
+extern const QString kNegativeValueMessage;
+
 // --- the grid cell of a product (code 46) ---
 
 // The cell's shares, kept when the dialog is activated for a cell of all types of eaters:

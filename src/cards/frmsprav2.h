@@ -1,0 +1,169 @@
+#pragma once
+// The technological card editor: the modal dialog in which one card is entered, changed or copied.
+// Its main fields, composition and loss panels are built from the field tables; under them the
+// ingredient list and the output list show the card's rows.
+
+#include "cards/cardlayout.h"
+#include "cards/cardlists.h"
+#include "cards/fieldtables.h"
+#include "platform/dao/dao.h"
+#include "shell/childwindow.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+
+namespace cards {
+
+class FieldPanel;
+
+// The panels Enter walks through (FocusNextField's second argument).
+enum FieldTable { MainTable = 0, CompositionTable = 1, LossTable = 2 };
+
+// The message of a card row that no longer exists.
+QString missingCardMessage(bool copy);
+
+class FrmSprav2 : public QDialog, public shell::ChildWindow {
+    Q_OBJECT
+public:
+    // Loads the editor from the hand-over values CurrentListCode, CardId, CardParentId and
+    // CopyRecordMode. When the card row is missing it says so and stays unloaded.
+    explicit FrmSprav2(QWidget* parent = nullptr);
+    ~FrmSprav2() override;
+
+    bool loaded() const { return loaded_; }
+    QWidget* widget() override { return this; }
+
+    // Shows the menu "Действия", pastes a composition just recalculated for this card, refills
+    // both lists and selects again the row the record editor saved.
+    void Form_Activate() override;
+    // The row commands of the tool bar and the context menu.
+    void Toolbar1_ButtonClick(const QString& key) override;
+
+    // --- state ---
+    int EditorListCode = 0;
+    long long EditCardId = 0;
+    long long EditCardParentId = 0;
+    bool CardCopyMode = false;
+    bool CardChanged = false;
+    bool CardLoading = false;
+    bool LastEditInIngredients = false;
+    int MainRowCount = 0;
+    int MainColumn = 0;
+
+    FieldLayout MainFields;
+    FieldLayout CompFields;
+    dao::RecordsetPtr CardRs;  // the card's row, for an edited or copied card
+
+    // --- controls ---
+    QToolBar* Toolbar1 = nullptr;
+    QWidget* Frame1 = nullptr;
+    FieldPanel* Frame3 = nullptr;  // composition
+    FieldPanel* Frame4 = nullptr;  // losses
+    QWidget* Frame5 = nullptr;
+    QWidget* Frame2 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QTreeWidget* Спр2 = nullptr;
+    QTreeWidget* Спр3 = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QMenu* mnuDSS = nullptr;
+
+    // The control of main field i (none for a heading) and the text it shows.
+    QWidget* mainControl(int i) const;
+    QLineEdit* Text1(int i) const;
+    QComboBox* Cm1(int i) const;
+    QString mainText(int i) const;
+    QString mainTag(int i) const;
+    QAction* toolButton(const QString& key) const;
+    // The last layout applied, in twips.
+    const CardWindowLayout& windowLayout() const { return layout_; }
+
+    // --- the field events ---
+    void MarkChanged();
+    void FocusNextField(int index, int table);
+    void Cmd1_Click(int index);
+    void Cmd2_Click(int index);
+    void Text1_LostFocus(int index);
+    void TextH_LostFocus(int index);
+    void TextP_LostFocus(int index);
+    void Text4_LostFocus();
+    void Cm1_LostFocus(int index);
+    void TextH_Enter(int index);
+    void TextP_Enter(int index);
+
+    // --- the lists ---
+    void FillIngredientList();
+    void FillOutputList();
+    void ShowListStatus(QTreeWidget* list);
+
+    // --- the builders ---
+    void BuildCompositionFields(bool rebuild);
+    void BuildLossFields(bool rebuild);
+
+    // --- saving, closing and the row commands ---
+    void Ok_Click();
+    // Whether the editor may close; hands the card and its category back to the opening window.
+    bool Form_QueryUnload();
+    bool CheckCardSaved(bool deletion);
+    void AddRow();
+    void EditRow(QTreeWidget* list);
+    void ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, int list);
+
+    // Esc and the close box run the closing check.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    bool openCardRow();
+    void setCaption();
+    void createControls();
+    void createToolbar();
+    void createLists();
+    void BuildMainFields();
+    void loadMainText(int i);
+    void loadMainList(int i);
+    void connectMainField(int i);
+    void connectPanel(FieldPanel* panel);
+    void setInitialFocus();
+    void Form_Resize();
+    void pasteComposition();
+    void reselectSavedRow();
+    void setComposeCaption();
+    void changeTest(const QString& text, const QString& tag);
+    void checkPanelNumber(FieldPanel* panel, int index);
+    void returnFocus(QWidget* control);
+    bool focusIfPossible(QWidget* control);
+    bool handleKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
+    void handleFocusOut(QObject* watched);
+    void ctrlEnter(QObject* watched);
+    void closeEditor();
+    void fillList(QTreeWidget* list, const std::vector<ListRow>& rows);
+    void setActionsMenuShown(bool shown);
+
+    bool loaded_ = false;
+    bool returningFocus_ = false;
+    std::vector<QWidget*> mainControls_;
+    std::vector<QString> mainTags_;
+    QString text4Tag_;
+    QLabel* Label3 = nullptr;
+    CardWindowLayout layout_;
+};
+
+// Registers the card editor as the window of list code 54.
+void RegisterCardEditor();
+
+}  // namespace cards

@@ -1,0 +1,237 @@
+// The card editor as a window, offscreen: its three modes, the marks of a change, the number
+// checks of its boxes, the walk of Enter through the fields, the paging and the activation.
+#include "fixture.h"
+
+#include "calc/composition.h"
+#include "cards/fieldpanel.h"
+#include "cards/frmsprav2.h"
+#include "recordeditor/numberentry.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+#include "shell/windows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace cards;
+
+namespace {
+
+class CardEditor : public test::CardDb {
+protected:
+    std::unique_ptr<FrmSprav2> open(long long card, bool copy = false, long long category = 0) {
+        shell::CurrentListCode = shell::ListCodeTechCard;
+        shell::CardId = card;
+        shell::CardParentId = category;
+        shell::CopyRecordMode = copy;
+        auto editor = std::make_unique<FrmSprav2>();
+        if (editor->loaded()) {
+            editor->show();
+            editor->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        }
+        return editor;
+    }
+
+    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+};
+
+const QString kCaption = QStringLiteral("Технологическая карта: ");
+
+}  // namespace
+
+TEST_F(CardEditor, NewEditedAndCopiedCardCaptionsMarksAndFocus) {
+    auto fresh = open(0);
+    ASSERT_TRUE(fresh->loaded());
+    EXPECT_EQ(fresh->windowTitle(), kCaption + "Новая карта *");
+    EXPECT_FALSE(fresh->CardChanged);
+    EXPECT_EQ(fresh->focusWidget(), fresh->Cm1(1));
+    EXPECT_EQ(fresh->Text1(8)->text(), "0");
+    EXPECT_EQ(fresh->Frame3->title(), "Химический состав на 100 г:");
+    fresh.reset();
+
+    auto withCategory = open(0, false, 1);
+    EXPECT_EQ(withCategory->Cm1(1)->currentText(), "Супы");
+    EXPECT_EQ(withCategory->focusWidget(), withCategory->Text1(2));
+    withCategory.reset();
+
+    exec("UPDATE card_recipes SET vih=150 WHERE id=1");
+    auto edited = open(1);
+    EXPECT_EQ(edited->windowTitle(), kCaption + "Суп овощной");
+    EXPECT_FALSE(edited->CardChanged);
+    EXPECT_EQ(edited->Text1(4)->text(), "Суп овощной");
+    EXPECT_EQ(edited->Frame3->title(), "Химический состав на 150 г:");
+    EXPECT_EQ(edited->focusWidget(), edited->Text1(2));
+    edited.reset();
+
+    auto copied = open(1, true);
+    EXPECT_EQ(copied->windowTitle(), kCaption + "Суп овощной *");
+    EXPECT_TRUE(copied->CardChanged);
+    EXPECT_FALSE(shell::CopyRecordMode);
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+TEST_F(CardEditor, AMissingCardShowsItsMessageAndOpensNoWindow) {
+    RegisterCardEditor();
+    for (bool copy : {false, true}) {
+        test::messages().clear();
+        shell::CurrentListCode = shell::ListCodeTechCard;
+        shell::CardId = 99;
+        shell::CopyRecordMode = copy;
+        EXPECT_EQ(shell::CreateChildWindow(shell::WindowKind::CardEditor, shell::ListCodeTechCard), nullptr);
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        EXPECT_EQ(test::messages().lastText(), missingCardMessage(copy));
+        EXPECT_TRUE(test::messages().lastText().contains(copy ? "копируемая" : "редактируемая"));
+        EXPECT_EQ(test::messages().shown[0].icon, ui::Exclamation);
+        EXPECT_FALSE(shell::CopyRecordMode);
+    }
+    shell::RegisterWindowFactory(shell::WindowKind::CardEditor, {});
+}
+
+TEST_F(CardEditor, AChangeMarksTheCaptionOnceAndLoadingMarksNothing) {
+    auto edited = open(1);
+    EXPECT_EQ(edited->windowTitle(), kCaption + "Суп овощной");
+    edited->Text1(2)->setText("8");
+    EXPECT_EQ(edited->windowTitle(), kCaption + "Суп овощной *");
+    EXPECT_TRUE(edited->CardChanged);
+    edited->Frame3->box(1)->setText("4");
+    EXPECT_EQ(edited->windowTitle(), kCaption + "Суп овощной *");
+    edited.reset();
+
+    auto fresh = open(0);
+    fresh->Text1(4)->setText("Каша");
+    EXPECT_EQ(fresh->windowTitle(), kCaption + "Новая карта *");
+    EXPECT_TRUE(fresh->CardChanged);
+}
+
+TEST_F(CardEditor, NumberBoxesTakeACommaAndRefuseLetters) {
+    auto editor = open(1);
+    QLineEdit* box = editor->Frame3->box(0);
+    box->setText("1.5");
+    editor->TextH_LostFocus(0);
+    EXPECT_EQ(box->text(), "1,5");
+    EXPECT_TRUE(test::messages().shown.empty());
+
+    QLineEdit* loss = editor->Frame4->box(2);
+    loss->setText("абв");
+    editor->Text1(2)->setFocus();
+    editor->TextP_LostFocus(2);
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), recordeditor::kDecimalMessage);
+    EXPECT_EQ(editor->focusWidget(), loss);
+    EXPECT_EQ(loss->selectedText(), "абв");
+
+    test::messages().clear();
+    editor->Text1(4)->setText("Суп с вермиш.");
+    editor->Text1_LostFocus(4);
+    EXPECT_EQ(editor->Text1(4)->text(), "Суп с вермиш.");
+    editor->Text1(8)->setText("12.5");
+    editor->Text1_LostFocus(8);
+    EXPECT_EQ(editor->Text1(8)->text(), "12,5");
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+TEST_F(CardEditor, TheGramBasisIsAWholePositiveNumber) {
+    auto editor = open(1);
+    struct Case {
+        const char* text;
+        QString message;
+    };
+    const Case refused[] = {
+        {"-5", recordeditor::kNegativeValueMessage}, {"0", recordeditor::kWholeNumberMessage},
+        {"", recordeditor::kWholeNumberMessage},     {"абв", recordeditor::kWholeNumberMessage},
+        {"0,5", recordeditor::kWholeNumberMessage},
+    };
+    for (const Case& c : refused) {
+        test::messages().clear();
+        editor->Text4->setText(QString::fromUtf8(c.text));
+        editor->Text1(2)->setFocus();
+        editor->Text4_LostFocus();
+        EXPECT_EQ(test::messages().lastText(), c.message) << c.text;
+        EXPECT_EQ(editor->focusWidget(), editor->Text4) << c.text;
+        EXPECT_EQ(editor->Frame3->title(), "Химический состав на 100 г:");
+    }
+    test::messages().clear();
+    editor->Text4->setText("250");
+    editor->Text4_LostFocus();
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_EQ(editor->Frame3->title(), "Химический состав на 250 г:");
+}
+
+TEST_F(CardEditor, EnterWalksTheMainFieldsThePanelsAndEndsOnOk) {
+    setVitamins({"C"});
+    auto editor = open(1);
+    editor->Text1(8)->setFocus();
+    enter(editor->Text1(8));
+    EXPECT_EQ(editor->focusWidget(), editor->mainControl(10));
+    enter(editor->mainControl(10));
+    EXPECT_EQ(editor->focusWidget(), editor->Frame3->box(0));
+    const int last = editor->Frame3->fieldCount() - 1;
+    ASSERT_EQ(last, 4);
+    editor->Frame3->box(last)->setFocus();
+    enter(editor->Frame3->box(last));
+    EXPECT_EQ(editor->focusWidget(), editor->Frame4->box(0));
+    editor->Frame4->box(last)->setFocus();
+    enter(editor->Frame4->box(last));
+    EXPECT_EQ(editor->focusWidget(), editor->Ok);
+    editor->Text4->setFocus();
+    enter(editor->Text4);
+    EXPECT_EQ(editor->focusWidget(), editor->Frame3->box(0));
+    EXPECT_FALSE(editor->CardChanged);
+}
+
+TEST_F(CardEditor, PageButtonsShowTheSecondPage) {
+    setVitamins({"A", "B", "C", "D", "E", "F", "G", "H", "I"});
+    auto editor = open(1);
+    FieldPanel* panel = editor->Frame3;
+    ASSERT_EQ(panel->fieldCount(), 13);
+    EXPECT_FALSE(panel->nextButton->isHidden());
+    EXPECT_TRUE(panel->box(12)->isHidden());
+    editor->Cmd1_Click(1);
+    EXPECT_FALSE(panel->box(12)->isHidden());
+    EXPECT_TRUE(panel->box(0)->isHidden());
+    editor->Cmd1_Click(1);
+    EXPECT_EQ(panel->page(), 1);
+    editor->Cmd1_Click(0);
+    EXPECT_FALSE(panel->box(0)->isHidden());
+    EXPECT_TRUE(editor->Frame4->box(12)->isHidden());
+}
+
+TEST_F(CardEditor, ActivationPastesOnlyThisCardsComposition) {
+    auto editor = open(1);
+    calc::CardComposition = {1.5, 2, 3, 40};
+    calc::CardCompositionCardId = 2;
+    editor->Form_Activate();
+    EXPECT_EQ(editor->Frame3->box(0)->text(), "0");
+    EXPECT_TRUE(calc::CardComposition.isEmpty());
+
+    calc::CardComposition = {1.5, 2, 3, 40};
+    calc::CardCompositionCardId = 1;
+    editor->Form_Activate();
+    EXPECT_EQ(editor->Frame3->box(0)->text(), "1,5");
+    EXPECT_EQ(editor->Frame3->box(3)->text(), "40");
+    EXPECT_TRUE(calc::CardComposition.isEmpty());
+    EXPECT_FALSE(editor->CardChanged);
+    EXPECT_EQ(editor->windowTitle(), kCaption + "Суп овощной");
+}
+
+TEST_F(CardEditor, ListsShowTheCardsRowsAndReselectTheSavedRow) {
+    auto editor = open(1);
+    ASSERT_EQ(editor->Спр2->topLevelItemCount(), 1);
+    EXPECT_EQ(editor->Спр2->topLevelItem(0)->text(2), "Морковь");
+    ASSERT_EQ(editor->Спр3->topLevelItemCount(), 2);  // the menu type's heading and the output
+    EXPECT_EQ(editor->Спр3->topLevelItem(1)->text(2), "200");
+    shell::CurrentRecordId = 1;
+    editor->Form_Activate();
+    EXPECT_EQ(editor->Спр3->currentItem(), editor->Спр3->topLevelItem(1));
+    EXPECT_EQ(editor->focusWidget(), editor->Спр3);
+    auto fresh = open(0);
+    EXPECT_EQ(fresh->Спр2->topLevelItemCount(), 0);
+    EXPECT_EQ(fresh->Спр3->topLevelItemCount(), 0);
+}

@@ -1,0 +1,47 @@
+#include "fixture.h"
+
+#include "calc/composition.h"
+#include "platform/settings/settings.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+
+namespace test {
+
+namespace {
+
+void resetHandOver() {
+    shell::CurrentListCode = shell::ListCodeTechCard;
+    shell::CardId = shell::CardParentId = 0;
+    shell::CurrentRecordId = 0;
+    shell::CopyRecordMode = false;
+    shell::DialogResult = false;
+    calc::CardComposition.clear();
+    calc::CardCompositionCardId = 0;
+}
+
+}  // namespace
+
+CardDb::CardDb() {
+    settings::setFilePath(settingsDir_.file("trapevik.ini"));
+    shell::BuildListCodeTable();
+    resetHandOver();
+    fillReferenceBooks(db());
+    setVitamins({});
+    messages().clear();
+}
+
+CardDb::~CardDb() {
+    settings::setFilePath({});
+    resetHandOver();
+}
+
+void CardDb::exec(const char* sql, const QVariantList& values) { db().execute(QString::fromUtf8(sql), values); }
+
+void CardDb::setVitamins(const QStringList& shortNames) {
+    exec("DELETE FROM card_vitamin");
+    exec("DELETE FROM vitamin");
+    for (qsizetype i = 0; i < shortNames.size(); ++i)
+        exec("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (?1, ?2, ?2, -1)", {i + 1, shortNames[i]});
+}
+
+}  // namespace test
