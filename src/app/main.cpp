@@ -4,6 +4,7 @@
 #include "listwindow/dispatch.h"
 #include "listwindow/find.h"
 #include "listwindow/planneddays.h"
+#include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
@@ -25,6 +26,11 @@ void ConnectListWindow() {
     listwindow::RegisterListWindow();
     cards::RegisterCardEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
+    listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
+        if (v.CurrentDocumentId) recordeditor::CurrentDocumentId = *v.CurrentDocumentId;
+        if (v.OutputCategoryId) recordeditor::OutputCategoryId = *v.OutputCategoryId;
+        if (v.OutputEaterTypeId) recordeditor::OutputEaterTypeId = *v.OutputEaterTypeId;
+    });
     listwindow::SearchDialog search;
     search.show = [] {
         recordeditor::FindText = listwindow::FindWindowCaption;

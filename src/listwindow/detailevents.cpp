@@ -3,6 +3,7 @@
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/recordcommands.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
@@ -66,6 +67,7 @@ void ConnectDetailEvents(frmSprav& w) {
     QObject::connect(w.Спр2->header(), &QHeaderView::sectionClicked, &w,
                      [window](int section) { Спр2_ColumnClick(*window, section + 1); });
     w.Спр2->installEventFilter(new DetailKeyUp(w));
+    QObject::connect(w.Спр2, &QTreeWidget::itemDoubleClicked, &w, [window] { Спр2_DblClick(*window); });
     for (QTreeWidget* list : {w.Спр, w.Спр2}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(list, &QWidget::customContextMenuRequested, &w, [window, list](const QPoint& at) {

@@ -6,6 +6,7 @@
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -29,11 +30,6 @@ long long SavedRowId = 0;
 
 namespace {
 
-RecordEditorOpener& editorOpener() {
-    static RecordEditorOpener opener;
-    return opener;
-}
-
 std::unique_ptr<ListCommands>& installed() {
     static std::unique_ptr<ListCommands> commands;
     return commands;
@@ -47,32 +43,6 @@ bool isOneOf(int kind, std::initializer_list<int> kinds) {
 
 // The kinds whose record commands act on the rows of the detail list.
 bool actsOnDetail(int kind) { return isOneOf(kind, {4, 5, 14, 15, 19}); }
-
-// The kinds that open another editor than the record editor (their owners install it).
-bool opensOwnEditor(int kind) { return isOneOf(kind, {2, 8, 11, 12, 22, 24, 25, 28}); }
-
-long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
-    if (!row) return 0;
-    bool ok = false;
-    const double v = dao::parseNumber(row->text(list->columnCount() - 1), &ok);
-    return ok ? qint64(dao::roundHalfEven(v)) : 0;
-}
-
-// Opens the record editor on the selected row of the list (or a new row) and refreshes after a save.
-void openRecordEditor(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
-    if (opensOwnEditor(w.ListKind()) || !editorOpener()) {
-        shell::ShowNotAvailable();
-        return;
-    }
-    const long long id = add ? 0 : rowKey(list, list->currentItem());
-    if (editorOpener()(w.ListKind(), id, copy, &w)) w.ref();
-}
-
-bool refuseEmpty(QTreeWidget* list, const char* text) {
-    if (list->topLevelItemCount() > 0) return false;
-    ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Exclamation);
-    return true;
-}
 
 // The id of the chosen filter entry; without one the command says so and stops, so that it never
 // acts on the entry of an earlier command.
@@ -287,6 +257,7 @@ const CommandRow kCommands[] = {
     {"keyDown", [](frmSprav& w) { Commands().MoveRow(w, 1); }},
     {"keyVvesti", [](frmSprav& w) { if (isOneOf(w.ListKind(), {11, 28})) Commands().CreateOnBasis(w); }},
     {"keyAvtoJ1", vitaminJournal},
+    {"keyPeresch", [](frmSprav& w) { if (w.ListKind() == shell::ListCodeMenuReqJournal) CheckRequirementsFound(w); }},
 };
 
 // Every command starts the same way: no copy pending, and the list its record commands act on.
@@ -306,18 +277,6 @@ void prepareCommand(frmSprav& w) {
 
 // --- placeholders ---
 
-void ListCommands::AddRecord(frmSprav& w) { openRecordEditor(w, w.Спр, true, false); }
-
-void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
-    if (!refuseEmpty(list, "Нет строк для редактирования!")) openRecordEditor(w, list, false, false);
-}
-
-void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
-    if (!refuseEmpty(list, "Нет строк для копирования!")) openRecordEditor(w, list, false, true);
-}
-
-void ListCommands::OpenEditor(frmSprav&, QTreeWidget*) { shell::ShowNotAvailable(); }
-void ListCommands::Выходы(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav&) {}
 void ListCommands::ImportRows(frmSprav&) { shell::ShowNotAvailable(); }
@@ -347,8 +306,6 @@ ListCommands& Commands() {
 }
 
 void SetListCommands(std::unique_ptr<ListCommands> commands) { installed() = std::move(commands); }
-
-void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
 
 QString NoFilterEntryText(int kind) {
     const FilterSpec* filter = FilterFor(kind);

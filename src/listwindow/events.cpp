@@ -29,13 +29,6 @@ bool allowsSeveralRows(const QTreeWidget* list) {
     return mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
 }
 
-bool planMenuLocked() {
-    bool ok = false;
-    const double v = dao::parseNumber(settings::GetSetting(QStringLiteral("User"), QStringLiteral("zapretPlM"),
-                                                           QStringLiteral("0")), &ok);
-    return ok && v == 1;
-}
-
 // Asks whether to open the reference book of the code and opens it with the same filter entry.
 void offerReferenceBook(frmSprav& w, const char* question, int code) {
     if (ui::msgBox(QString::fromUtf8(question), ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
@@ -61,6 +54,13 @@ bool hasRowList(int kind) {
 }
 
 }  // namespace
+
+bool PlanMenuEditingForbidden() {
+    bool ok = false;
+    const double v = dao::parseNumber(settings::GetSetting(QStringLiteral("User"), QStringLiteral("zapretPlM"),
+                                                           QStringLiteral("0")), &ok);
+    return ok && v == 1;
+}
 
 QString StatusLineText(const QTreeWidget* list) {
     const QTreeWidgetItem* row = list->currentItem();
@@ -121,7 +121,7 @@ void Спр_ColumnClick(frmSprav& w, int column) {
 void Спр_DblClick(frmSprav& w) {
     switch (w.ListKind()) {
     case 6:
-        if (planMenuLocked()) ui::msgBox(QString::fromUtf8(kPlanMenuLockedText), ui::OkOnly | ui::Information);
+        if (PlanMenuEditingForbidden()) ui::msgBox(QString::fromUtf8(kPlanMenuLockedText), ui::OkOnly | ui::Information);
         else offerReferenceBook(w, kOpenPlanDaysText, shell::ListCodeDays);
         return;
     case 2: openDishCard(w); return;

@@ -22,6 +22,9 @@ QString StatusLineText(const QTreeWidget* list);
 // Writes it into the main window's status bar; an empty text leaves the bar as it was.
 void ShowStatusLine(const QTreeWidget* list);
 
+// The user's setting forbids changes to the plan-menu; read afresh at every call.
+bool PlanMenuEditingForbidden();
+
 // The key in the last column of a master row, read as a whole number.
 bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id);
 
