@@ -39,6 +39,7 @@ QString programFolder() {
 void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
 
 QString templatesFolder() { return subfolder(QStringLiteral("Шаблоны")); }
+QString samplesFolder() { return subfolder(QStringLiteral("Примеры")); }
 QString documentsFolder() { return madeSubfolder(QStringLiteral("Документы")); }
 QString tempFolder() { return madeSubfolder(QStringLiteral("Tempp")); }
 

@@ -14,6 +14,8 @@ void setProgramFolder(const QString& folder);
 
 // "Шаблоны": the workbook and document templates the build lays beside the executable.
 QString templatesFolder();
+// "Примеры": the reference packages the build lays beside the executable.
+QString samplesFolder();
 // "Документы": printed documents; made on first use. When it cannot be made, the program
 // folder itself, as the printouts always did without that folder.
 QString documentsFolder();

@@ -1,0 +1,122 @@
+#include "platform/xml/xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kPackage = R"(<?xml version="1.0" encoding="UTF-8"?>
+<entities version="1">
+ <!-- a note -->
+ <recipe>
+  <name>Каша</name>
+  <author id="7"><namev>Полное</namev><namesh>Краткое</namesh></author>
+  <ingredient><other><name>глубже</name></other><name>Молоко</name></ingredient>
+ </recipe>
+ <recipe><author><namesh>Второе</namesh></author></recipe>
+ <p:plans xmlns:p="urn:x"><planStr/></p:plans>
+</entities>)";
+
+struct Loaded {
+    pugi::xml_document doc;
+    explicit Loaded(const std::string& text) { EXPECT_TRUE(xml::loadText(doc, QByteArray::fromStdString(text))); }
+    pugi::xml_node root() { return doc.document_element(); }
+};
+
+QString found(pugi::xml_node start, const QString& path) {
+    const pugi::xml_node n = xml::XmlFindNode(start, path);
+    return n ? xml::XmlNodePath(n) + QLatin1Char('=') + xml::text(n) : QStringLiteral("-");
+}
+
+TEST(XmlFindNode, FindsTheFirstElementAtThePathInDocumentOrder) {
+    Loaded l(kPackage);
+    const pugi::xml_node firstRecipe = xml::firstDescendant(l.root(), "recipe");
+    const pugi::xml_node secondRecipe = firstRecipe.next_sibling("recipe");
+    struct Case {
+        pugi::xml_node start;
+        QString path, expected;
+    } cases[] = {
+        {l.root(), "entities", "entities=КашаПолноеКраткоеглубжеМолокоВторое"},
+        {l.root(), "entities/recipe/author/namesh", "entities/recipe/author/namesh=Краткое"},
+        {secondRecipe, "entities/recipe/author/namesh", "entities/recipe/author/namesh=Второе"},
+        // Outside the start node's subtree nothing is found.
+        {secondRecipe, "entities/recipe/name", "-"},
+        // A name at another depth is passed over, and the search goes on below it.
+        {firstRecipe, "entities/recipe/ingredient/name", "entities/recipe/ingredient/name=Молоко"},
+        {l.root(), "", "-"},
+        {l.root(), "/entities/recipe", "-"},
+        {l.root(), "entities//recipe", "-"},
+        {l.root(), "entities/recipe/", "-"},
+        {l.root(), "Entities/recipe/author", "-"},
+        {l.root(), "entities/recipe/name/#text", "-"},
+        {l.root(), "entities/recipe/@id", "-"},
+        {l.root(), "entities/recipe/author/@id", "entities/recipe/author=ПолноеКраткое"},
+        {l.root(), "entities/recipe/author/@missing", "-"},
+        {l.root(), "@id", "-"},
+        // A comment is a node with a name of its own.
+        {l.root(), "entities/#comment", "entities/#comment=a note"},
+        // Names keep their prefix in paths.
+        {l.root(), "entities/p:plans/planStr", "entities/p:plans/planStr="},
+    };
+    for (const Case& c : cases) EXPECT_EQ(found(c.start, c.path), c.expected) << c.path.toStdString();
+}
+
+TEST(XmlFindNode, TopLevelNodesKeepTheDeclarationSoTheRootIsNodeOne) {
+    Loaded l(kPackage);
+    EXPECT_EQ(xml::nodeName(xml::childAt(l.doc, 0)), "xml");
+    EXPECT_EQ(xml::nodeName(xml::childAt(l.doc, 1)), "entities");
+    EXPECT_EQ(xml::nodeName(l.doc), "#document");
+    EXPECT_EQ(xml::localName(xml::firstDescendant(l.root(), "p:plans")), "plans");
+    EXPECT_TRUE(xml::XmlHasAttributes(l.root()));
+    EXPECT_FALSE(xml::XmlHasAttributes(xml::firstDescendant(l.root(), "recipe")));
+    EXPECT_FALSE(xml::XmlHasAttributes(xml::firstDescendant(l.root(), "name").first_child()));
+    EXPECT_FALSE(xml::XmlHasAttributes(pugi::xml_node()));
+}
+
+std::string nested(int depth, const char* leaf) {
+    std::string s;
+    s.reserve(size_t(depth) * 7 + 64);
+    for (int i = 0; i < depth; ++i) s += "<a>";
+    s += leaf;
+    for (int i = 0; i < depth; ++i) s += "</a>";
+    return s;
+}
+
+TEST(XmlFindNode, APathOfTwoThousandStepsIsEmptyAndADeepDocumentIsSearchedWithoutRecursion) {
+    Loaded shallow(nested(2000, "<b/>"));
+    const pugi::xml_node b = xml::firstDescendant(shallow.doc, "b");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(xml::XmlNodePath(b), "");
+    EXPECT_EQ(xml::XmlNodePath(b.parent()).count(QLatin1Char('/')), 1999);
+
+    Loaded deep(nested(100000, "<b>x</b>"));
+    EXPECT_FALSE(xml::XmlFindNode(deep.root(), "a/b"));
+    EXPECT_TRUE(xml::firstDescendant(deep.doc, "b"));
+    EXPECT_EQ(xml::text(deep.root()), "x");
+}
+
+TEST(XmlFindNode, ADeclaredEntityIsNeverExpanded) {
+    const std::string bomb = R"(<?xml version="1.0"?>
+<!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+<!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]>
+<entities><name>&lol3;</name></entities>)";
+    Loaded l(bomb);
+    EXPECT_EQ(xml::text(xml::XmlFindNode(l.root(), "entities/name")), "&lol3;");
+}
+
+TEST(XmlReadings, PackageNumbersAndYesNoWords) {
+    struct Case {
+        const char* text;
+        double number;
+    } numbers[] = {{"12,5", 12.5}, {"1 234,5", 1234.5}, {"12.5 г", 12.5}, {"abc", 0}, {"", 0}, {",5", 0.5}, {"-5", -5}};
+    for (const Case& c : numbers) EXPECT_DOUBLE_EQ(xml::valNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+    EXPECT_TRUE(xml::yesNo("true"));
+    EXPECT_TRUE(xml::yesNo("TRUE"));
+    EXPECT_TRUE(xml::yesNo("True"));
+    EXPECT_FALSE(xml::yesNo("1"));
+    EXPECT_FALSE(xml::yesNo(""));
+    EXPECT_FALSE(xml::yesNo(" true"));
+}
+
+}  // namespace
