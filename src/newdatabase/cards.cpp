@@ -1,0 +1,582 @@
+#include "newdatabase/cards.h"
+
+#include "newdatabase/productbooks.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "platform/xml/xml.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+#include <queue>
+#include <set>
+#include <unordered_map>
+
+namespace newdatabase {
+namespace {
+
+const QString kWaitText = QStringLiteral("Пожалуйста, подождите! Идет заполнение базы данных. Это может занять несколько минут");
+const QString kProducts = QStringLiteral("products");
+const QString kCards = QStringLiteral("card_recipes");
+constexpr qint64 kRepaintMs = 50;
+
+// The product's own elements; any other child of `product` is a vitamin content.
+const QStringList kProductElements = {"fat",      "protein",  "carbohyd", "calories",  "time_storage",  "time_period",
+                                      "schif",    "plpris",   "rule_okr", "procNe",    "product_group", "ed_izmer"};
+
+// A reference or id of the package read as a whole number; nothing for another text.
+std::optional<qint64> wholeNumber(const QString& text) {
+    bool ok = false;
+    const double n = dao::parseNumber(text, &ok);
+    if (!ok || n != std::floor(n) || std::fabs(n) > 9e15) return std::nullopt;
+    return qint64(n);
+}
+
+// The text of an element exactly as written, blanks included.
+QString rawText(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
+
+pugi::xml_node ingredientElement(pugi::xml_node ingredient, const char* name) {
+    return xml::XmlFindNode(ingredient, QStringLiteral("entities/recipe/ingredient/") + QString::fromUtf8(name));
+}
+
+bool isIngredient(pugi::xml_node node) { return xml::isElement(node) && xml::localName(node) == QLatin1String("ingredient"); }
+
+bool isNestedCardIngredient(pugi::xml_node ingredient) {
+    const pugi::xml_node flag = ingredientElement(ingredient, "isCard");
+    return flag && flagValue(xml::text(flag));
+}
+
+}  // namespace
+
+bool flagValue(const QString& text) { return dao::val(text) != 0; }
+
+// Writes one card: its frame, its row with vitamins and outputs, its new products and its
+// composition. Lives for one card.
+class CardWriter {
+public:
+    CardWriter(CardImport& import, pugi::xml_node recipe) : in_(import), tables_(import.tables_), recipe_(recipe) {}
+
+    CardParams read() {
+        CardParams p;
+        for (pugi::xml_node child = recipe_.first_child(); child; child = child.next_sibling()) {
+            const QString name = xml::localName(child);
+            const QString text = xml::text(child);
+            if (name == QLatin1String("name")) p.CardName = text;
+            else if (name == QLatin1String("number")) p.CardNumber = text;
+            else if (name == QLatin1String("numrec")) p.CardNumRec = text;
+            else if (name == QLatin1String("type")) {
+                p.MealTypeName = text;
+                p.MealTypeId = tables_.names("type_meal", "tname").find(text).value_or(-1);
+            } else if (name == QLatin1String("sub-type")) {
+                p.CulinaryTypeName = text;
+                p.CulinaryTypeId = tables_.names("type_culinary", "cname").find(text).value_or(-1);
+            } else if (name == QLatin1String("author")) {
+                if (const pugi::xml_node third = xml::childAt(child, 2)) p.CollectionShortName = xml::text(third);
+                p.CollectionId = tables_.names("receptur", "namesh", "ID").find(p.CollectionShortName).value_or(-1);
+            } else if (name == QLatin1String("weight")) {
+                p.CardOutputs.push_back(readOutput(child));
+            }
+        }
+        return p;
+    }
+
+    // Everything the card writes; throws dao::DaoError when the database refuses a row.
+    qint64 write(const CardParams& p) {
+        const qint64 cardId = writeCardRow(p);
+        writeNewProducts();
+        writeComposition(cardId);
+        return cardId;
+    }
+
+private:
+    CardOutput readOutput(pugi::xml_node weight) {
+        CardOutput o;
+        for (pugi::xml_node c = weight.first_child(); c; c = c.next_sibling()) {
+            const QString name = xml::localName(c);
+            if (name == QLatin1String("type")) {
+                if (const auto id = tables_.names("type_eating", "shname").find(xml::text(c))) o.EaterTypeId = *id;
+            } else if (name == QLatin1String("output1")) o.Output1 = xml::valNumber(xml::text(c));
+            else if (name == QLatin1String("output2")) o.Output2 = xml::valNumber(xml::text(c));
+            else if (name == QLatin1String("output3")) o.Output3 = xml::valNumber(xml::text(c));
+        }
+        return o;
+    }
+
+    // A reference row named by the card and missing from the database: added once, then found.
+    qint64 reference(const QString& name, qint64 found, const QString& table, const QString& column,
+                     const std::function<void(RowWriter&)>& fill, const QString& key = QStringLiteral("id")) {
+        if (name.isEmpty() || found != -1) return found;
+        RowWriter& row = tables_.writer(table);
+        fill(row);
+        const QVariant stored = row.value(column);
+        const qint64 id = row.insert();
+        if (!stored.isNull()) tables_.names(table, column, key).add(stored.toString(), id);
+        return id;
+    }
+
+    qint64 writeCardRow(const CardParams& p) {
+        const qint64 collection = reference(p.CollectionShortName, p.CollectionId, "receptur", "namesh", [&](RowWriter& row) {
+            QString full, shortName;
+            const pugi::xml_node author = xml::XmlFindNode(recipe_, "entities/recipe/author");
+            for (pugi::xml_node c = author.first_child(); c; c = c.next_sibling()) {
+                if (xml::nodeName(c) == QLatin1String("namev")) full = xml::text(c);
+                if (xml::nodeName(c) == QLatin1String("namesh")) shortName = xml::text(c);
+            }
+            row.set("namev", full);
+            row.set("namesh", shortName);
+        }, "ID");
+        const qint64 meal = reference(p.MealTypeName, p.MealTypeId, "type_meal", "tname",
+                                      [&](RowWriter& row) { row.set("tname", p.MealTypeName); });
+        const qint64 culinary = reference(p.CulinaryTypeName, p.CulinaryTypeId, "type_culinary", "cname",
+                                          [&](RowWriter& row) { row.set("cname", p.CulinaryTypeName); });
+
+        RowWriter& card = tables_.writer(kCards);
+        card.set("cname", p.CardName);
+        card.set("id_type_meal", meal);
+        card.set("id_type_culinary", culinary);
+        card.set("description", xml::text(xml::XmlFindNode(recipe_, "entities/recipe/instructions")));
+        const QString assessment = xml::text(xml::XmlFindNode(recipe_, "entities/recipe/orgocen"));
+        card.set("orgOc", assessment.isEmpty() ? QStringLiteral(" ") : assessment);
+        std::vector<std::pair<QString, double>> vitamins;
+        const pugi::xml_node nutrition = xml::XmlFindNode(recipe_, "entities/recipe/nutrition");
+        static const QStringList kComposition = {"fat", "protein", "carbohyd", "calories"};
+        if (!nutrition) {
+            for (const QString& field : kComposition) card.set(field, 0);
+        }
+        for (pugi::xml_node c = nutrition.first_child(); c; c = c.next_sibling()) {
+            if (!xml::isElement(c)) continue;
+            const QString name = xml::localName(c);
+            const double value = xml::valNumber(xml::text(c));
+            if (kComposition.contains(name)) card.set(name, value);
+            else vitamins.emplace_back(name, value);
+        }
+        for (const char* field : {"cost", "pr_fat", "pr_protein", "pr_carbohyd", "pr_call"}) card.set(field, 0);
+        card.set("number", p.CardNumber.isEmpty() ? QStringLiteral("б/н") : p.CardNumber);
+        if (!p.CardNumRec.isEmpty()) card.set("numRec", p.CardNumRec);
+        card.set("id_receptur", collection);
+        const QVariant storedName = card.value("cname");
+        const qint64 cardId = card.insert();
+        if (!storedName.isNull()) tables_.names(kCards, "cname").add(storedName.toString(), cardId);
+
+        for (const auto& [name, kol] : vitamins) {
+            const qint64 vitamin = vitaminId(name, true);
+            RowWriter& row = tables_.writer("card_vitamin");
+            row.set("id_vitamin", vitamin);
+            row.set("id_card_recipes", cardId);
+            row.set("kol", kol);
+            row.set("kolpr", 0);
+            row.insert();
+        }
+        for (const CardOutput& o : p.CardOutputs) {
+            RowWriter& row = tables_.writer("output");
+            row.set("id_card_recipe", cardId);
+            row.set("id_type_eating", o.EaterTypeId);
+            row.set("output1", o.Output1);
+            row.set("output2", o.Output2);
+            row.set("output3", o.Output3);
+            row.insert();
+        }
+        return cardId;
+    }
+
+    // The vitamin of a short name, compared like the database compares text, or a new one.
+    qint64 vitaminId(const QString& shortName, bool inCalculations) {
+        NameIndex& vitamins = tables_.names("vitamin", "shname");
+        if (const auto id = vitamins.find(shortName)) return *id;
+        RowWriter& row = tables_.writer("vitamin");
+        row.set("vname", shortName);
+        row.set("shname", shortName);
+        row.set("ispCard", inCalculations);
+        const qint64 id = row.insert();
+        vitamins.add(shortName, id);
+        return id;
+    }
+
+    // The products the card names and the database lacks, made from the package's description.
+    void writeNewProducts() {
+        for (pugi::xml_node ing = recipe_.first_child(); ing; ing = ing.next_sibling()) {
+            if (!isIngredient(ing)) continue;
+            const pugi::xml_node card = ingredientElement(ing, "isCard");
+            const pugi::xml_node comment = ingredientElement(ing, "isComment");
+            if ((card && rawText(card) != QLatin1String("0")) || (comment && rawText(comment) != QLatin1String("0")))
+                continue;
+            const pugi::xml_node nameNode = ingredientElement(ing, "name");
+            if (!nameNode) continue;
+            const QString name = xml::text(nameNode);
+            NameIndex& products = tables_.names(kProducts, "pname");
+            if (products.find(name)) continue;
+
+            RowWriter& unit = tables_.writer("ed_izmer");  // taken before the product's writer
+            QVariant unitId;
+            if (const pugi::xml_node e = ingredientElement(ing, "product/ed_izmer")) {
+                const QString unitName = xml::text(xml::childAt(e, 0));
+                NameIndex& units = tables_.names("ed_izmer", "ename");
+                if (const auto id = units.find(unitName)) {
+                    unitId = *id;
+                } else if (!unitName.isEmpty()) {
+                    unit.set("ename", unitName);
+                    if (const pugi::xml_node koef = xml::childAt(e, 1)) unit.set("koef", xml::text(koef));
+                    unitId = unit.insert();
+                    units.add(unitName, unitId.toLongLong());
+                }
+            }
+            if (unitId.isNull()) ++in_.productsWithoutUnit_;
+            QVariant groupId;
+            if (const pugi::xml_node g = ingredientElement(ing, "product/product_group")) {
+                const QString group = xml::text(g);
+                NameIndex& groups = tables_.names("product_group", "pname");
+                if (const auto id = groups.find(group)) {
+                    groupId = *id;
+                } else {
+                    RowWriter& row = tables_.writer("product_group");
+                    row.set("pname", group);
+                    groupId = row.insert();
+                    groups.add(group, groupId.toLongLong());
+                }
+            }
+            RowWriter& product = tables_.writer(kProducts);
+            product.set("pname", name);
+            if (!unitId.isNull()) product.set("id_ed_izmer", unitId);
+            if (!groupId.isNull()) product.set("id_product_group", groupId);
+            static const char* const kDecimal[] = {"fat", "protein", "carbohyd", "calories", "plpris", "procNe"};
+            static const char* const kPlain[] = {"time_storage", "time_period", "rule_okr"};
+            for (const char* f : kDecimal) {
+                const pugi::xml_node e = ingredientElement(ing, (std::string("product/") + f).c_str());
+                product.set(f, e ? xml::valNumber(xml::text(e)) : 0.0);
+            }
+            for (const char* f : kPlain) {
+                const pugi::xml_node e = ingredientElement(ing, (std::string("product/") + f).c_str());
+                product.set(f, e ? dao::val(xml::text(e)) : 0.0);
+            }
+            const QString code = xml::text(ingredientElement(ing, "product/schif"));
+            product.set("schif", code.isEmpty() ? QStringLiteral(" ") : code);
+            const qint64 productId = product.insert();
+            products.add(name, productId);
+
+            const pugi::xml_node description = ingredientElement(ing, "product");
+            for (pugi::xml_node c = description.first_child(); c; c = c.next_sibling()) {
+                if (!xml::isElement(c) || kProductElements.contains(xml::localName(c))) continue;
+                const qint64 vitamin = vitaminId(xml::localName(c), false);
+                RowWriter& row = tables_.writer("vitamin_quantity");
+                row.set("id_product", productId);
+                row.set("id_vitamin", vitamin);
+                row.set("quantity", xml::valNumber(xml::text(c)));
+                row.insert();
+            }
+        }
+    }
+
+    struct WrittenRow {
+        qint64 id;
+        QVariant product;
+        bool isCard;
+    };
+
+    // The first row of this card written so far that refers to key; with isCard, only rows of
+    // that kind.
+    std::optional<qint64> mainRow(const QVariant& key, std::optional<bool> isCard) const {
+        for (const WrittenRow& r : written_)
+            if (!r.product.isNull() && r.product.toLongLong() == key.toLongLong() && (!isCard || r.isCard == *isCard))
+                return r.id;
+        return std::nullopt;
+    }
+
+    // A stored card by name and number (and collection number); the number takes part when
+    // numberAlways is set or it is not empty.
+    std::optional<qint64> cardByName(const QString& name, const QString& number, const QString& numrec, bool numberAlways) {
+        QString sql = QStringLiteral("SELECT id FROM card_recipes WHERE cname = ?1");
+        QVariantList params{name};
+        if (numberAlways || !number.isEmpty()) {
+            sql += QStringLiteral(" AND number = ?2");
+            params << number;
+            if (!numrec.isEmpty()) {
+                sql += QStringLiteral(" AND numRec = ?3");
+                params << numrec;
+            }
+        }
+        const QVariant id = in_.ctx_.db.scalar(sql + QStringLiteral(" ORDER BY id LIMIT 1"), params);
+        if (id.isNull()) return std::nullopt;
+        return id.toLongLong();
+    }
+
+    void attachComment(RowWriter& row, const QString& main) {
+        if (const auto product = tables_.names(kProducts, "pname").find(main)) {
+            row.set("id_MainCard", mainRow(*product, std::nullopt).value_or(0));
+        } else if (!main.isEmpty()) {
+            const auto card = tables_.names(kCards, "cname").find(main);
+            const auto id = card ? mainRow(*card, std::nullopt) : std::nullopt;
+            // A comment whose main row is not found belongs to no row, not to another comment.
+            row.set("id_MainCard", id.value_or(0));
+        }
+    }
+
+    void attachVariant(RowWriter& row, pugi::xml_node ing, const QString& main) {
+        const QString number = xml::text(ingredientElement(ing, "MainCard_Number"));
+        const auto product = tables_.names(kProducts, "pname").find(main);
+        if (product && number.isEmpty()) {
+            row.set("id_MainCard", mainRow(*product, false).value_or(0));
+            return;
+        }
+        if (main.isEmpty()) return;
+        const QString numrec = xml::text(ingredientElement(ing, "MainCard_Numrec"));
+        if (const auto card = cardByName(main, number, numrec, true))
+            if (const auto id = mainRow(*card, true)) row.set("id_MainCard", *id);
+    }
+
+    // The key of a nested card: the card written or found for the recipe the reference names,
+    // else a stored card of that name and number. Nothing, and a note, when there is none.
+    QVariant nestedCard(pugi::xml_node ing, const QString& cardName) {
+        const QString ref = xml::text(ingredientElement(ing, "name"));
+        const auto number = wholeNumber(ref);
+        const auto slot = number ? in_.slotByPackageId_.find(*number) : in_.slotByPackageId_.end();
+        const QString note = QStringLiteral("«%1» → %2").arg(cardName, ref);
+        if (slot == in_.slotByPackageId_.end()) {
+            in_.unresolved_ << note;
+            return {};
+        }
+        const qint64 written = in_.slots_[size_t(slot->second)].DbCardId;
+        if (written != 0) return written;
+        const QString vlojNumber = xml::text(ingredientElement(ing, "Vloj_Number"));
+        const QString vlojNumrec = xml::text(ingredientElement(ing, "Vloj_Numrec"));
+        if (const auto stored = cardByName(ref, vlojNumber, vlojNumrec, false)) return *stored;
+        in_.unresolved_ << note;
+        return {};
+    }
+
+    void writeComposition(qint64 cardId) {
+        const QString cardName = xml::text(xml::XmlFindNode(recipe_, "entities/recipe/name"));
+        for (pugi::xml_node ing = recipe_.first_child(); ing; ing = ing.next_sibling()) {
+            if (!isIngredient(ing)) continue;
+            RowWriter& row = tables_.writer("recipes");
+            row.set("id_card_recipes", cardId);
+            bool comment = false;
+            if (const pugi::xml_node e = ingredientElement(ing, "isComment")) {
+                comment = flagValue(xml::text(e));
+                row.set("isComment", comment);
+            }
+            const QString main = xml::text(ingredientElement(ing, "MainCard"));
+            bool isCard = false;
+            if (comment) {
+                row.set("id_product", 0);
+                row.set("isVariant", false);
+                attachComment(row, main);
+                row.set("isCard", false);
+            } else {
+                bool variant = false;
+                if (const pugi::xml_node e = ingredientElement(ing, "isVariant")) {
+                    variant = flagValue(xml::text(e));
+                    row.set("isVariant", variant);
+                }
+                if (variant) attachVariant(row, ing, main);
+                else row.set("id_MainCard", 0);
+                if (const pugi::xml_node e = ingredientElement(ing, "isCard")) {
+                    isCard = flagValue(xml::text(e));
+                    row.set("isCard", isCard);
+                }
+                if (isCard) {
+                    const QVariant nested = nestedCard(ing, cardName);
+                    if (!nested.isNull()) row.set("id_product", nested);
+                } else if (const pugi::xml_node name = ingredientElement(ing, "name")) {
+                    row.set("id_product", tables_.names(kProducts, "pname").find(xml::text(name)).value_or(0));
+                }
+            }
+            row.set("comment", xml::text(ingredientElement(ing, "comment")));
+            for (const char* f : {"brutto", "netto", "brutto2", "netto2", "vih_kol"}) {
+                const pugi::xml_node e = ingredientElement(ing, f);
+                row.set(f, e ? xml::valNumber(xml::text(e)) : 0.0);
+            }
+            const QVariant product = row.value("id_product");
+            written_.push_back({row.insert(), product, isCard});
+        }
+    }
+
+    CardImport& in_;
+    ImportTables& tables_;
+    pugi::xml_node recipe_;
+    std::vector<WrittenRow> written_;
+};
+
+void CardImport::repaint(bool force) {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    const qint64 now = clock.elapsed();
+    if (!force && lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintMs) return;
+    lastRepaint_ = now;
+    ctx_.progress.repaint();
+}
+
+void CardImport::scan(pugi::xml_node root) {
+    int index = 0;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling(), ++index) {
+        nodes_.push_back(child);
+        if (index == 0 || !xml::isElement(child) || xml::localName(child) != QLatin1String("recipe")) continue;
+        if (slots_.size() < size_t(index) + 1) slots_.resize(size_t(index) + 1);
+        repaint();
+        RecipeSlot& s = slots_[size_t(index)];
+        for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
+            const QString name = xml::localName(c);
+            if (name == QLatin1String("id")) {
+                s.PackageId = wholeNumber(xml::text(c)).value_or(0);
+                for (RecipeSlot& t : slots_)
+                    if (t.PackageId == s.PackageId && t.HasNestedCard) {
+                        t.Ready = true;
+                        break;
+                    }
+            } else if (name == QLatin1String("name")) {
+                s.LookupName = xml::text(c);
+                s.Ready = true;
+            } else if (name == QLatin1String("ingredient")) {
+                QString ref;
+                for (pugi::xml_node i = c.first_child(); i; i = i.next_sibling()) {
+                    const QString part = xml::localName(i);
+                    if (part == QLatin1String("name")) ref = xml::text(i);
+                    if (part != QLatin1String("isCard") || rawText(i) != QLatin1String("1")) continue;
+                    s.HasNestedCard = true;
+                    s.LookupName = ref;
+                    s.Ready = false;
+                    const auto number = wholeNumber(ref);
+                    for (const RecipeSlot& t : slots_) {
+                        if (!number || (*number != t.PackageId && *number != t.DbCardId)) continue;
+                        s.LookupName = t.LookupName;
+                        if (t.HasNestedCard) {
+                            s.Ready = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        recipes_.push_back(index);
+    }
+    for (int index : recipes_) slotByPackageId_[slots_[size_t(index)].PackageId] = index;
+}
+
+void CardImport::lookUpStoredCards() {
+    QHash<QString, qint64> cards;
+    const QString sql = QStringLiteral("SELECT c.id, c.cname FROM card_recipes c JOIN receptur r ON c.id_receptur = r.ID "
+                                       "ORDER BY c.id");
+    for (dao::RecordsetPtr rs = ctx_.db.openRecordset(sql); !rs->eof(); rs->moveNext()) {
+        const QString name = foldName(rs->value(1).toString());
+        if (!rs->value(1).isNull() && !cards.contains(name)) cards.insert(name, rs->value(0).toLongLong());
+    }
+    for (RecipeSlot& s : slots_) {
+        if (s.Ready) continue;
+        const auto it = cards.constFind(foldName(s.LookupName));
+        if (it == cards.constEnd()) continue;
+        s.Ready = true;
+        s.DbCardId = *it;
+    }
+}
+
+// The second pass: a nested card before the cards that hold it, otherwise package order. The
+// order is found without recursion; cards that hold each other in a cycle are reported and
+// written last, in package order.
+std::vector<int> CardImport::secondPassOrder() {
+    std::vector<int> second;
+    for (int index : recipes_)
+        if (slots_[size_t(index)].HasNestedCard) second.push_back(index);
+    std::unordered_map<int, std::vector<int>> users;  // nested card → the cards holding it
+    std::unordered_map<int, int> waiting;             // card → nested cards not yet written
+    for (int index : second) {
+        std::set<int> nested;
+        for (pugi::xml_node ing = nodes_[size_t(index)].first_child(); ing; ing = ing.next_sibling()) {
+            if (!isIngredient(ing) || !isNestedCardIngredient(ing)) continue;
+            const auto number = wholeNumber(xml::text(ingredientElement(ing, "name")));
+            const auto slot = number ? slotByPackageId_.find(*number) : slotByPackageId_.end();
+            if (slot == slotByPackageId_.end() || slot->second == index) continue;
+            if (slots_[size_t(slot->second)].HasNestedCard) nested.insert(slot->second);
+        }
+        waiting[index] = int(nested.size());
+        for (int n : nested) users[n].push_back(index);
+    }
+    std::priority_queue<int, std::vector<int>, std::greater<int>> ready;
+    for (int index : second)
+        if (waiting[index] == 0) ready.push(index);
+    std::vector<int> order;
+    while (!ready.empty()) {
+        const int index = ready.top();
+        ready.pop();
+        order.push_back(index);
+        for (int user : users[index])
+            if (--waiting[user] == 0) ready.push(user);
+    }
+    for (int index : second) {
+        if (waiting[index] <= 0) continue;
+        cycles_ << QStringLiteral("«%1»").arg(slots_[size_t(index)].LookupName);
+        order.push_back(index);
+    }
+    return order;
+}
+
+QStringList CardImport::notes() const {
+    QStringList notes;
+    if (!unresolved_.isEmpty())
+        notes << QStringLiteral("Вложенные карты не найдены: %1.").arg(unresolved_.join(QStringLiteral(", ")));
+    if (!cycles_.isEmpty())
+        notes << QStringLiteral("Карты вложены друг в друга по кругу: %1.").arg(cycles_.join(QStringLiteral(", ")));
+    if (productsWithoutUnit_ > 0)
+        notes << QStringLiteral("Продуктов без единицы измерения: %1.").arg(productsWithoutUnit_);
+    return notes;
+}
+
+bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
+    repaint();
+    CardWriter writer(*this, recipe);
+    CardParams params = writer.read();
+    if (ctx_.cardParamsOverride) ctx_.cardParamsOverride(params);
+    qint64 cardId = 0;
+    const int unresolved = int(unresolved_.size());
+    const int withoutUnit = productsWithoutUnit_;
+    if (!inRowSavepoint(ctx_.db, tables_, [&] { cardId = writer.write(params); })) {
+        // The card is rolled back whole; so are the notes it made.
+        unresolved_ = unresolved_.mid(0, unresolved);
+        productsWithoutUnit_ = withoutUnit;
+        return false;
+    }
+    RecipeSlot& slot = slots_[size_t(slotIndex)];
+    slot.DbCardId = cardId;
+    slot.WrittenCardId = cardId;
+    return true;
+}
+
+void CardImport::run(pugi::xml_document& doc) {
+    slots_.clear();
+    nodes_.clear();
+    recipes_.clear();
+    slotByPackageId_.clear();
+    scan(xml::childAt(doc, 1));
+    if (recipes_.empty()) {
+        ui::msgBox(QStringLiteral("В файле нет данных о технологических картах. Заполнение технологических карт невозможно."),
+                   ui::OkOnly | ui::Information);
+        ui::setStatusText(QStringLiteral("База данных будет создана без справочника технологических карт."));
+        return;
+    }
+    // Cards need the eater types of their outputs; without any, the user is told once.
+    if (ctx_.db.scalar(QStringLiteral("SELECT count(*) FROM type_eating")).toLongLong() == 0) {
+        ui::msgBox(QStringLiteral("База данных будет создана без данных о технологических картах."),
+                   ui::OkOnly | ui::Exclamation);
+        return;
+    }
+    lookUpStoredCards();
+    for (int index : recipes_) {
+        const RecipeSlot& s = slots_[size_t(index)];
+        if (!s.Ready || s.HasNestedCard) continue;
+        ctx_.progress.setLabel(kWaitText + QLatin1Char('.'));
+        importCard(nodes_[size_t(index)], index);
+    }
+    for (int index : secondPassOrder()) {
+        ctx_.progress.setLabel(kWaitText + QStringLiteral("..."));
+        importCard(nodes_[size_t(index)], index);
+    }
+    repaint(true);
+    const QStringList notes = this->notes();
+    if (!notes.isEmpty()) ui::setStatusText(notes.join(QLatin1Char(' ')));
+}
+
+void ImportRecipeCardsXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc) {
+    CardImport import(ctx, tables);
+    import.run(doc);
+}
+
+}  // namespace newdatabase

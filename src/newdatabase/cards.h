@@ -1,0 +1,69 @@
+#pragma once
+// The technological cards of a recipe collection: the order of their import, and the import of
+// one card with its outputs, vitamins, new products and composition.
+
+#include "newdatabase/context.h"
+#include "newdatabase/rows.h"
+
+#include <QStringList>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace newdatabase {
+
+// What the driver keeps of each child of the collection's root, by its index there.
+struct RecipeSlot {
+    bool Ready = false;          // a card without nested cards, imported in the first pass
+    bool HasNestedCard = false;  // imported in the second pass
+    QString LookupName;
+    qint64 DbCardId = 0;         // the card's key once found or written
+    qint64 WrittenCardId = 0;    // the key of the card row this import wrote
+    qint64 PackageId = 0;        // the recipe's `id`
+};
+
+// One import of the cards of a package.
+class CardImport {
+public:
+    CardImport(ImportContext& ctx, ImportTables& tables) : ctx_(ctx), tables_(tables) {}
+
+    // The driver: scans the root's `recipe` children, writes the cards without nested cards in
+    // package order, then the others, each nested card before the cards that hold it.
+    void run(pugi::xml_document& doc);
+
+    // Imports one `recipe` element as a card for the slot; false when the database refused it.
+    bool importCard(pugi::xml_node recipe, int slotIndex);
+
+    const std::vector<RecipeSlot>& RecipeSlots() const { return slots_; }
+    // The notes the import leaves in the status bar: references it could not resolve, cycles,
+    // products saved without a unit.
+    QStringList notes() const;
+
+private:
+    void scan(pugi::xml_node root);
+    void lookUpStoredCards();
+    std::vector<int> secondPassOrder();
+    void repaint(bool force = false);
+
+    ImportContext& ctx_;
+    ImportTables& tables_;
+    std::vector<RecipeSlot> slots_;
+    std::vector<pugi::xml_node> nodes_;              // the root's children by index
+    std::vector<int> recipes_;                       // indexes of the `recipe` children
+    std::unordered_map<qint64, int> slotByPackageId_;  // the last slot of a package id
+    QStringList unresolved_, cycles_;
+    int productsWithoutUnit_ = 0;
+    qint64 lastRepaint_ = -1;
+    friend class CardWriter;
+};
+
+void ImportRecipeCardsXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc);
+
+// The flag rule of the composition: the leading number of the text, a comma ending it; yes
+// unless it is 0.
+bool flagValue(const QString& text);
+
+}  // namespace newdatabase

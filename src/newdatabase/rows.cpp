@@ -1,0 +1,96 @@
+#include "newdatabase/rows.h"
+
+#include "newdatabase/menutypes.h"
+
+#include <QStringList>
+
+namespace newdatabase {
+
+QString foldName(const QString& name) { return name.trimmed().toLower(); }
+
+RowWriter::RowWriter(dao::Database& db, const QString& table) : db_(db), def_(db.tableDef(table)) {}
+
+QString RowWriter::column(const QString& name) const {
+    const int index = def_.fieldIndex(name);
+    if (index < 0 || def_.fields[index].isCounter()) return {};
+    return def_.fields[index].name;
+}
+
+bool RowWriter::set(const QString& name, const QVariant& value) {
+    const int index = def_.fieldIndex(name);
+    if (index < 0 || def_.fields[index].isCounter()) return false;
+    try {
+        values_[index] = dao::convertForField(def_.fields[index], value);
+        return true;
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+QVariant RowWriter::value(const QString& name) const {
+    const auto it = values_.find(def_.fieldIndex(name));
+    return it == values_.end() ? QVariant() : it->second;
+}
+
+qint64 RowWriter::insert() {
+    QStringList columns, marks;
+    QVariantList params;
+    for (const auto& [index, value] : values_) {
+        columns << QLatin1Char('"') + def_.fields[index].name + QLatin1Char('"');
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    const QString table = QLatin1Char('"') + def_.name + QLatin1Char('"');
+    if (columns.isEmpty())
+        db_.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+    else
+        db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')), params);
+    values_.clear();
+    return db_.lastInsertId();
+}
+
+NameIndex::NameIndex(dao::Database& db, const QString& table, const QString& column, const QString& key) {
+    const QString sql = QStringLiteral("SELECT \"%1\", \"%2\" FROM \"%3\" ORDER BY \"%1\"").arg(key, column, table);
+    for (dao::RecordsetPtr rs = db.openRecordset(sql); !rs->eof(); rs->moveNext())
+        if (!rs->value(1).isNull()) add(rs->value(1).toString(), rs->value(0).toLongLong());
+}
+
+std::optional<qint64> NameIndex::find(const QString& name) const {
+    const auto it = ids_.constFind(foldName(name));
+    if (it == ids_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void NameIndex::add(const QString& name, qint64 id) {
+    const QString folded = foldName(name);
+    if (!ids_.contains(folded)) ids_.insert(folded, id);
+}
+
+ImportTables::ImportTables(dao::Database& db) : db_(db) {}
+ImportTables::~ImportTables() = default;
+
+void ImportTables::forgetNames() {
+    indexes_.clear();
+    menuTypes_.reset();
+}
+
+MenuTypes& ImportTables::menuTypes() {
+    if (!menuTypes_) menuTypes_ = std::make_unique<MenuTypes>(db_);
+    return *menuTypes_;
+}
+
+RowWriter& ImportTables::writer(const QString& table) {
+    auto it = writers_.find(table);
+    if (it == writers_.end()) it = writers_.emplace(table, RowWriter(db_, table)).first;
+    it->second.clear();
+    return it->second;
+}
+
+NameIndex& ImportTables::names(const QString& table, const QString& column, const QString& key) {
+    const QString id = table + QLatin1Char('.') + column;
+    auto it = indexes_.find(id);
+    if (it == indexes_.end()) it = indexes_.emplace(id, NameIndex(db_, table, column, key)).first;
+    return it->second;
+}
+
+}  // namespace newdatabase

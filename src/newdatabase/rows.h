@@ -1,0 +1,76 @@
+#pragma once
+// Writing package rows: a column is named by package text only when the table has it, values
+// convert by the column's type as on assignment, and every value is bound. Name look-ups fold
+// names as the database's text comparison does, so that a map answers what a query would.
+
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace newdatabase {
+
+// A name as the "RU" comparison sees it: letter case ignored, Cyrillic included, blanks around
+// it dropped.
+QString foldName(const QString& name);
+
+// One new row of a table, filled column by column and then inserted.
+class RowWriter {
+public:
+    RowWriter(dao::Database& db, const QString& table);
+    // The table's own spelling of a column named by package text; "" for an unknown column and
+    // for the key, which the database numbers.
+    QString column(const QString& name) const;
+    // Sets a column, converted by its type. False, and the column left as it was, when the
+    // column is unknown or the value does not convert or is too long.
+    bool set(const QString& name, const QVariant& value);
+    QVariant value(const QString& name) const;
+    void clear() { values_.clear(); }
+    // Inserts the row and returns its key; throws dao::DaoError when the database refuses it.
+    qint64 insert();
+
+private:
+    dao::Database& db_;
+    dao::TableDef def_;
+    std::map<int, QVariant> values_;  // by field index
+};
+
+// The keys of a table by a name column, folded; the first row of a name wins, as the first row
+// of a query would.
+class NameIndex {
+public:
+    NameIndex(dao::Database& db, const QString& table, const QString& column, const QString& key = QStringLiteral("id"));
+    std::optional<qint64> find(const QString& name) const;
+    void add(const QString& name, qint64 id);
+
+private:
+    QHash<QString, qint64> ids_;
+};
+
+class MenuTypes;
+
+// The writers and indexes of one import, made on first use.
+class ImportTables {
+public:
+    explicit ImportTables(dao::Database& db);
+    ~ImportTables();
+    RowWriter& writer(const QString& table);
+    NameIndex& names(const QString& table, const QString& column, const QString& key = QStringLiteral("id"));
+    // Drops the indexes, so that the next look-ups read the table again.
+    void forgetNames();
+    MenuTypes& menuTypes();
+
+private:
+    dao::Database& db_;
+    std::map<QString, RowWriter> writers_;
+    std::map<QString, NameIndex> indexes_;
+    std::unique_ptr<MenuTypes> menuTypes_;
+};
+
+}  // namespace newdatabase

@@ -1,0 +1,70 @@
+#include "fixture.h"
+
+#include "newdatabase/loaders.h"
+#include "newdatabase/packages.h"
+#include "platform/ui/status.h"
+#include "samples.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using newdatabase::FindXmlPackageFile;
+
+class Dispatch : public test::ImportFixture {
+protected:
+    QByteArray standards(const char* hours) {
+        return QByteArray("<?xml version=\"1.0\"?><entities><sanpin>А</sanpin><time>") + hours + "</time></entities>";
+    }
+    QString name(const QString& path) { return QFileInfo(path).fileName(); }
+};
+
+TEST_F(Dispatch, FindXmlPackageFileChoosesByNameThenByStayAndFallsBackToTheLast) {
+    writeDocument("СанПиН_12.xml", standards("12"));
+    writeDocument("СанПиН_24.xml", standards("24"));
+    EXPECT_EQ(name(FindXmlPackageFile("СанПиН", "", "24")), "СанПиН_24.xml");
+    EXPECT_EQ(name(FindXmlPackageFile("СанПиН", "", "9")), "СанПиН_24.xml");
+    EXPECT_EQ(name(FindXmlPackageFile("СанПиН", "А", "12")), "СанПиН_12.xml");
+    EXPECT_EQ(name(FindXmlPackageFile("СанПиН", "", "09")), "СанПиН_24.xml");
+    EXPECT_EQ(FindXmlPackageFile("санпин"), "");
+    EXPECT_EQ(FindXmlPackageFile("Продукты"), "");
+    // Chosen by name alone, a malformed document is returned without being opened.
+    const QString broken = writeDocument("Продукты.xml", "<entities");
+    EXPECT_EQ(FindXmlPackageFile("Продукты"), broken);
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+TEST_F(Dispatch, AnEmptyOrMissingOrCorruptPackageFillsNothing) {
+    const QString notFilled = "Не заполнены справочники технологических карт.";
+    newdatabase::FillReferenceBooksFromXml(ctx, "", "", false);
+    EXPECT_EQ(ui::statusText(), notFilled);
+    EXPECT_TRUE(test::messages().shown.empty());
+    ui::setStatusText("");
+    newdatabase::FillReferenceBooksFromXml(ctx, folder.file("none.zip"), "", false);
+    EXPECT_EQ(ui::statusText(), notFilled);
+    EXPECT_EQ(test::messages().lastText(), "Файл не был найден.");
+    // A corrupt package stops, though the work folder still holds an earlier package's products.
+    writeDocument("Продукты.xml", samples::productsDocument());
+    QFile corrupt(folder.file("bad.zip"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("not a zip");
+    corrupt.close();
+    ui::setStatusText("");
+    const qint64 products = count("SELECT count(*) FROM products");
+    newdatabase::FillReferenceBooksFromXml(ctx, corrupt.fileName(), "", false);
+    EXPECT_EQ(ui::statusText(), notFilled);
+    EXPECT_EQ(test::messages().lastText(), "При создании ZIP-архива произошла критическая ошибка!");
+    EXPECT_EQ(count("SELECT count(*) FROM products"), products);
+    EXPECT_EQ(progress.advances, 0);
+}
+
+TEST_F(Dispatch, TheSamplePackageFillsTheProductsOfAFreshDatabase) {
+    const QString package = folder.file(samples::kPackageName);
+    ASSERT_TRUE(samples::writeZip(package, samples::samplePackage()));
+    newdatabase::FillReferenceBooksFromXml(ctx, package, "", false);
+    EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
+    EXPECT_GT(count("SELECT count(*) FROM products WHERE pname = 'Картофель'"), 0);
+    EXPECT_EQ(progress.advances, 5 + 1 + 3);
+}
+
+}  // namespace
