@@ -67,7 +67,8 @@ TEST(AssistantLinks, TheStartPageLoadsOncePerOpening) {
 
 // Every link of the page we ship inside the help folder reaches a command or another page of it.
 TEST(AssistantLinks, TheShippedStartPageLinksReachCommands) {
-    const QString page = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../templates/Помощник/index.htm"));
+    // The source folder as the build names it: __FILE__ may be relative to the build folder.
+    const QString page = QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QStringLiteral("../templates/Помощник/index.htm"));
     QFile file(page);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
     const QString html = QString::fromUtf8(file.readAll());
