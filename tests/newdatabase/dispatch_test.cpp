@@ -60,11 +60,29 @@ TEST_F(Dispatch, AnEmptyOrMissingOrCorruptPackageFillsNothing) {
 
 TEST_F(Dispatch, TheSamplePackageFillsTheProductsOfAFreshDatabase) {
     const QString package = folder.file(samples::kPackageName);
+    ui::setStatusText("");
     ASSERT_TRUE(samples::writeZip(package, samples::samplePackage()));
     newdatabase::FillReferenceBooksFromXml(ctx, package, "", false);
     EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
     EXPECT_GT(count("SELECT count(*) FROM products WHERE pname = 'Картофель'"), 0);
     EXPECT_EQ(progress.advances, 5 + 1 + 3);
+    // The collection's cards are complete: outputs for every eater type, nested cards linked,
+    // the comment and the variant attached, the water the cards name made as a product.
+    EXPECT_EQ(count("SELECT count(*) FROM card_recipes"), 7);
+    EXPECT_EQ(count("SELECT count(*) FROM output o JOIN type_eating t ON t.id = o.id_type_eating"), 21);
+    auto cardId = [&](const char* name) { return count("SELECT id FROM card_recipes WHERE cname = ?1", {QString(name)}); };
+    EXPECT_EQ(count("SELECT id_product FROM recipes WHERE isCard = -1 AND id_card_recipes = ?1",
+                    {cardId("Суп картофельный с гренками")}),
+              cardId("Суп картофельный на курином бульоне"));
+    EXPECT_EQ(count("SELECT id_product FROM recipes WHERE isCard = -1 AND id_card_recipes = ?1",
+                    {cardId("Суп картофельный на курином бульоне")}),
+              cardId("Бульон куриный"));
+    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = -1 AND id_MainCard > 0"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isVariant = -1 AND id_MainCard > 0"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = 0 AND (id_product IS NULL OR id_product = 0)"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Вода питьевая' AND id_ed_izmer > 0"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM vitamin WHERE shname = 'PP' AND ispCard = -1"), 1);
+    EXPECT_EQ(ui::statusText(), "");
 }
 
 }  // namespace
