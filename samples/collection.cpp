@@ -125,15 +125,11 @@ void writeCard(DocWriter& d, const Card& c, const std::vector<Card>& cards) {
     d.open("recipe");
     d.texts({{"id", QString::number(c.id)}, {"name", c.name}, {"number", c.number}, {"numrec", c.number},
              {"type", c.category}, {"sub-type", c.culinary}});
-    d.open("author");
-    d.texts({{"id", "1"}, {"namev", kAuthorFull}, {"namesh", kAuthorShort}});
-    d.close();
+    d.element("author", {{"id", "1"}, {"namev", kAuthorFull}, {"namesh", kAuthorShort}});
     const auto& eaters = data::eaterTypes();
     for (size_t k = 0; k < eaters.size(); ++k) {
-        d.open("weight");
-        d.texts({{"type", eaters[k].shortName}, {"period", "1"}, {"output1", c.outputs.value(int(k))},
+        d.element("weight", {{"type", eaters[k].shortName}, {"period", "1"}, {"output1", c.outputs.value(int(k))},
                  {"output2", "0"}, {"output3", "0"}});
-        d.close();
     }
     d.text("instructions", QStringLiteral("Приготовить блюдо «%1» по технологии сборника.").arg(c.name));
     d.text("orgocen", QStringLiteral("Внешний вид, вкус и запах свойственны блюду."));
@@ -149,9 +145,7 @@ void writeEaterTypes(DocWriter& d) {
     for (const auto& e : data::eaterTypes()) {
         d.open("type_eating");
         d.texts({{"shname", e.shortName}, {"ename", e.name}, {"status", e.allowance}});
-        d.open("type_menu");
-        d.texts({{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", "100"}, {"sezon", "1"}});
-        d.close();
+        d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", "100"}, {"sezon", "1"}});
         d.texts({{"pes", e.staff}, {"kod", e.code}, {"SanPinTip", "1"}});
         d.close();
     }
@@ -184,9 +178,7 @@ void writePlans(DocWriter& d, const std::vector<Card>& cards) {
             d.open("type_meal");
             d.text("tname", c.category);
             d.close();
-            d.open("cards");
-            d.texts({{"cname", c.name}, {"number", c.number}, {"numrec", c.number}});
-            d.close();
+            d.element("cards", {{"cname", c.name}, {"number", c.number}, {"numrec", c.number}});
             d.close();
         }
     }

@@ -11,23 +11,17 @@ QByteArray productsDocument() {
     d.open("entities");
     d.open("vitamins");
     for (const auto& v : data::vitamins()) {
-        d.open("vitamin");
-        d.texts({{"vname", v.name}, {"shname", v.shortName}, {"ispCard", v.inCalculations}});
-        d.close();
+        d.element("vitamin", {{"vname", v.name}, {"shname", v.shortName}, {"ispCard", v.inCalculations}});
     }
     d.close();
     d.open("ed_izmers");
     for (const auto& u : data::units()) {
-        d.open("ed_izmer");
-        d.texts({{"ename", u.name}, {"koef", u.koef}});
-        d.close();
+        d.element("ed_izmer", {{"ename", u.name}, {"koef", u.koef}});
     }
     d.close();
     d.open("eatings");
     for (const auto& m : data::meals()) {
-        d.open("eating");
-        d.texts({{"ename", m.name}, {"time", m.time}});
-        d.close();
+        d.element("eating", {{"ename", m.name}, {"time", m.time}});
     }
     d.close();
     d.open("type_culinarys");
@@ -51,17 +45,13 @@ QByteArray productsDocument() {
         d.texts({{"trueVit", "false"}, {"trueLak", "false"}});
         d.open("vitamin_quantitys");
         for (const auto& c : p.vitamins) {
-            d.open("vitamin_quantity");
-            d.texts({{"quantity", c.quantity}, {"shname", c.shortName}});
-            d.close();
+            d.element("vitamin_quantity", {{"quantity", c.quantity}, {"shname", c.shortName}});
         }
         d.close();
         d.open("sezons");
         for (const auto& s : p.seasons) {
-            d.open("sezon");
-            d.texts({{"day_n", s.dayFrom}, {"mes_n", s.monthFrom}, {"day_o", s.dayTo}, {"mes_o", s.monthTo},
+            d.element("sezon", {{"day_n", s.dayFrom}, {"mes_n", s.monthFrom}, {"day_o", s.dayTo}, {"mes_o", s.monthTo},
                      {"proz", s.loss}});
-            d.close();
         }
         d.close();
         d.close();

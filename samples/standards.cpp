@@ -30,29 +30,23 @@ void writeEaterType(DocWriter& d, const data::EaterType& e, const QStringList& m
     d.open("type_eating");
     // The eater type's own fields come before its sections, which hold names of their own.
     d.texts({{"shname", e.shortName}, {"ename", e.name}, {"status", e.allowance}, {"pes", e.staff}, {"kod", e.code}});
-    d.open("type_menu");
-    d.texts({{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", QString::number(int(stayShare * 100))},
+    d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", QString::number(int(stayShare * 100))},
              {"sezon", "1"}});
-    d.close();
     d.open("fnorms");
     d.open("fnorm");
     d.texts({{"nfat", e.fat}, {"nprotein", e.protein}, {"ncarbohyd", e.carbohyd}, {"ncalories", e.calories}});
     d.open("fnorms_vits");
     const char* vitaminNorms[][2] = {{"B1", "0,9"}, {"B2", "1"}, {"C", "50"}, {"Ca", "900"}};
     for (const auto& v : vitaminNorms) {
-        d.open("fnorms_vit");
-        d.texts({{"kol", v[1]}, {"shname", v[0]}});
-        d.close();
+        d.element("fnorms_vit", {{"kol", v[1]}, {"shname", v[0]}});
     }
     d.close();
     d.close();
     d.close();
     d.open("sobbluds");
     for (const QString& meal : meals) {
-        d.open("sobblud");
-        d.texts({{"objemmin", QString::number(int(150 * e.scale))}, {"objemmax", QString::number(int(250 * e.scale))},
+        d.element("sobblud", {{"objemmin", QString::number(int(150 * e.scale))}, {"objemmax", QString::number(int(250 * e.scale))},
                  {"ename", meal}});
-        d.close();
     }
     d.close();
     d.open("normss");
@@ -68,9 +62,7 @@ void writeEaterType(DocWriter& d, const data::EaterType& e, const QStringList& m
         for (int i = 0; i < meals.size(); ++i) {
             const double share = i + 1 == meals.size() ? rest : std::round(grams / meals.size() * 10) / 10;
             rest -= share;
-            d.open("norms_point");
-            d.texts({{"ename", meals[i]}, {"kol", number(share)}});
-            d.close();
+            d.element("norms_point", {{"ename", meals[i]}, {"kol", number(share)}});
         }
         d.close();
         d.close();
@@ -88,17 +80,13 @@ QByteArray standardsDocument(int stayHours) {
     d.texts({{"sanpin", kLegalAct}, {"time", QString::number(stayHours)}});
     d.open("vitamins");
     for (const auto& v : data::vitamins()) {
-        d.open("vitamin");
-        d.texts({{"vname", v.name}, {"ispCard", v.inCalculations}});
-        d.close();
+        d.element("vitamin", {{"vname", v.name}, {"ispCard", v.inCalculations}});
     }
     d.close();
     d.open("replaces");
     const char* replacements[][4] = {{"Курица", "Яйцо куриное", "100", "250"}, {"Яблоки", "Сухофрукты (смесь)", "100", "25"}};
     for (const auto& r : replacements) {
-        d.open("replace");
-        d.texts({{"pname", r[0]}, {"pname_replace", r[1]}, {"pr_weight", r[2]}, {"repl_weight", r[3]}});
-        d.close();
+        d.element("replace", {{"pname", r[0]}, {"pname_replace", r[1]}, {"pr_weight", r[2]}, {"repl_weight", r[3]}});
     }
     d.close();
     for (const auto& e : data::eaterTypes()) writeEaterType(d, e, meals, stayHours);
@@ -106,9 +94,7 @@ QByteArray standardsDocument(int stayHours) {
     for (const auto& m : data::meals()) {
         if (!meals.contains(m.name)) continue;
         d.open("rasps_call");
-        d.open("eating");
-        d.texts({{"ename", m.name}, {"time", m.time}});
-        d.close();
+        d.element("eating", {{"ename", m.name}, {"time", m.time}});
         d.texts({{"status", "false"}, {"proz1", QString::number(m.energyShare)},
                  {"proz2", QString::number(m.energyShare)}, {"vidTipDovl", "false"}});
         d.close();

@@ -25,6 +25,12 @@ public:
     void texts(std::initializer_list<std::pair<const char*, QString>> fields) {
         for (const auto& [name, value] : fields) text(QString::fromUtf8(name), value);
     }
+    // An element holding only text children.
+    void element(const QString& name, std::initializer_list<std::pair<const char*, QString>> fields) {
+        open(name);
+        texts(fields);
+        close();
+    }
     void comment(const QString& text) { w_.writeComment(text); }
     QByteArray finish() {
         w_.writeEndDocument();

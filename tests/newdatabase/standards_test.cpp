@@ -187,3 +187,16 @@ TEST(SampleStandards, EachStayFillsAFreshDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListContains, ExactItemsBetweenSlashes) {
+    struct Case {
+        const char *name, *list;
+        bool expected;
+    } cases[] = {{"Обед", "Завтрак/Обед/Ужин", true}, {"Обед", "Завтрак/обед", false}, {"", "", false},
+                 {"Обед", "", false},                 {"", "Завтрак//Ужин", true},    {"Обед ", "Обед", false}};
+    for (const Case& c : cases) EXPECT_EQ(newdatabase::ListContains(c.name, c.list), c.expected) << c.name << "|" << c.list;
+}
+
+}  // namespace
