@@ -44,6 +44,12 @@ bool SeasonalityOn(dao::Database& db) {
     }
 }
 
+int roundingDecimals(const QVariant& ruleOkr) {
+    const std::optional<double> rule = optNum(ruleOkr);
+    if (!rule || *rule <= 0) return 3;
+    return int(*rule) - 1;
+}
+
 QString numberText(double v) { return dao::valueText(v); }
 
 std::optional<double> optNum(const QVariant& v) {

@@ -49,6 +49,10 @@ QString numberText(double v);
 double num(const QVariant& v);
 std::optional<double> optNum(const QVariant& v);
 
+// The decimals of a product's rounding rule: rule r gives r - 1 (1 whole, 2 tenths, 3 hundredths,
+// 4 thousandths); 0, a negative rule or none gives 3.
+int roundingDecimals(const QVariant& ruleOkr);
+
 // Grams per unit of measure of a product. A missing or zero coefficient makes every quantity in
 // that unit meaningless, so it stops the calculation with a message naming the product.
 double gramsPerUnit(const std::optional<double>& koef, const QString& productName);

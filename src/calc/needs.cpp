@@ -30,7 +30,8 @@ std::vector<DayNeedRow> DayMenuNeeds(dao::Database& db, qint64 dayMenu, qint64 c
     return rows;
 }
 
-std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions) {
+std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions,
+                                          bool unitRequired) {
     auto rs = db.openRecordset(
         QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2 ORDER BY id"),
         {dish, category});
@@ -38,7 +39,7 @@ std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64
     std::map<qint64, ProductNeed> sums;
     for (; !rs->eof(); rs->moveNext()) {
         const double portion = num(rs->value(0));
-        for (const WeightRow& w : expansion.ExpandRecipeWeights(dish, portion, portion * portions)) {
+        for (const WeightRow& w : expansion.ExpandRecipeWeights(dish, portion, portion * portions, unitRequired)) {
             auto [it, fresh] = sums.try_emplace(w.product, ProductNeed{w.pname, w.ruleOkr, w.product, 0, 0});
             it->second.ww += w.w;
             it->second.ww1 += w.w1;

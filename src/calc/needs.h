@@ -29,6 +29,8 @@ struct ProductNeed {
     double ww = 0;   // gross grams per portion
     double ww1 = 0;  // units of measure for all portions
 };
-std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions);
+// A product whose unit has no grams stops it, unless unitRequired is false (its ww1 is then 0).
+std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions,
+                                          bool unitRequired = true);
 
 }  // namespace calc

@@ -189,14 +189,18 @@ std::vector<CostRow> Expansion::ExpandRecipe(qint64 card, double factor, qint64 
     return rows;
 }
 
-std::vector<WeightRow> Expansion::ExpandRecipeWeights(qint64 card, double perPortion, double total) {
+std::vector<WeightRow> Expansion::ExpandRecipeWeights(qint64 card, double perPortion, double total, bool unitRequired) {
     std::vector<WeightRow> rows;
     for (const Met& m : collect(exactWalker_, card, {perPortion, total})) {
         const ProductInfo& p = *products_.find(m.line.product);
         if (!p.hasUnit) continue;  // a product without a unit has no quantity to issue
+        const double perPortionGrams = m.line.brutto * m.step.factors[0] / 100;
+        if (!unitRequired && (!p.koef || *p.koef == 0)) {
+            rows.push_back({p.name, p.ruleOkr, m.line.product, perPortionGrams, 0});
+            continue;
+        }
         const double koef = gramsPerUnit(p.koef, p.name);
-        rows.push_back({p.name, p.ruleOkr, m.line.product, m.line.brutto * m.step.factors[0] / 100,
-                        m.line.brutto * m.step.factors[1] / koef / 100});
+        rows.push_back({p.name, p.ruleOkr, m.line.product, perPortionGrams, m.line.brutto * m.step.factors[1] / koef / 100});
     }
     return rows;
 }

@@ -123,7 +123,7 @@ struct WeightRow {
     QVariant ruleOkr;
     qint64 product = 0;
     double w = 0;   // grams per portion
-    double w1 = 0;  // units of measure for all portions
+    double w1 = 0;  // units of measure for all portions; 0 when the unit has no grams
 };
 
 // A product row of a need: grams per portion of one category of eaters.
@@ -151,7 +151,8 @@ public:
     void newRun();  // the call limit counts again from 0
 
     std::vector<CostRow> ExpandRecipe(qint64 card, double factor, qint64 tag);
-    std::vector<WeightRow> ExpandRecipeWeights(qint64 card, double perPortion, double total);
+    // A unit without its grams stops the expansion, unless unitRequired is false: its units are then 0.
+    std::vector<WeightRow> ExpandRecipeWeights(qint64 card, double perPortion, double total, bool unitRequired = true);
     std::vector<NeedRow> ExpandRecipePlan(qint64 card, double factor, qint64 category, qint64 eaters);
     std::vector<NeedRow> ExpandRecipeDay(qint64 card, double factor, qint64 category, qint64 eaters);
     std::vector<NetRow> TechCardProductsNet(qint64 card, double factor);

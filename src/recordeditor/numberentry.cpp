@@ -35,11 +35,6 @@ std::optional<double> wholeTextNumber(const QString& text) {
 
 // --- the grid cell ---
 
-int roundingDecimals(int ruleOkr) {
-    const int digits = ruleOkr - 1;
-    return digits == -1 ? 3 : digits;
-}
-
 std::optional<long long> lineEaters(const CellLine& line) {
     if (line.kol == 0) return std::nullopt;
     const long long eaters = qint64(dao::roundHalfEven(line.koef * line.kolv / line.kol));
@@ -56,7 +51,7 @@ std::optional<double> convertLine(const CellLine& line, int fieldLeft, double x)
     if (!eaters || line.koef == 0) return std::nullopt;
     GridValue = *eaters;
     const double value = fieldLeft == 0 ? x / line.koef * double(*eaters) : x * line.koef / double(*eaters);
-    return shell::RoundUp(value, roundingDecimals(line.ruleOkr));
+    return shell::RoundUp(value, calc::roundingDecimals(line.ruleOkr));
 }
 
 }  // namespace

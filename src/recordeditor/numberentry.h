@@ -46,9 +46,6 @@ struct CellLine {
     int ruleOkr = 0;   // the product's rounding rule
 };
 
-// The decimals of a rounding rule: 1 whole, 2 tenths, 3 hundredths, 4 thousandths; none chosen
-// (0) gives 3.
-int roundingDecimals(int ruleOkr);
 // The line's number of eaters, koef × kolv ÷ kol to the nearest whole (halves to even); no value
 // when kol is 0 or no eater results.
 std::optional<long long> lineEaters(const CellLine& line);

@@ -122,6 +122,11 @@ TEST_F(Expanded, UnitWithoutCoefficientIsAnError) {
     const qint64 c = k.card("Омлет");
     k.line(c, p, 40, 40);
     EXPECT_THROW(x.ExpandRecipeWeights(c, 100, 100), calc::CalcError);
+    // Asked not to stop, it keeps the grams and gives no units.
+    const auto rows = x.ExpandRecipeWeights(c, 100, 100, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].w, 40);
+    EXPECT_DOUBLE_EQ(rows[0].w1, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "events_fixture.h"
 
+#include "calc/common.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/numberentry.h"
 
@@ -32,10 +33,12 @@ TEST(NumberReaders, EachReaderReadsTheTypedTexts) {
 }
 
 TEST(GridCell, RoundingRulesGiveTheirDecimals) {
-    EXPECT_EQ(roundingDecimals(0), 3);
-    EXPECT_EQ(roundingDecimals(1), 0);
-    EXPECT_EQ(roundingDecimals(3), 2);
-    EXPECT_EQ(roundingDecimals(4), 3);
+    EXPECT_EQ(calc::roundingDecimals(0), 3);
+    EXPECT_EQ(calc::roundingDecimals(1), 0);
+    EXPECT_EQ(calc::roundingDecimals(3), 2);
+    EXPECT_EQ(calc::roundingDecimals(4), 3);
+    EXPECT_EQ(calc::roundingDecimals(-2), 3);
+    EXPECT_EQ(calc::roundingDecimals(QVariant()), 3);
 }
 
 TEST(GridCell, OneTypeConvertsWithTheLinesEaters) {
