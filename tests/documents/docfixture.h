@@ -62,4 +62,20 @@ protected:
     stocktest::StockDb s;
 };
 
+// One product kept in kilograms and one store, for documents with lines.
+class StockedFixture : public DocFixture {
+protected:
+    explicit StockedFixture(const QString& productName = QStringLiteral("Мука")) : productName_(productName) {}
+    void SetUp() override {
+        DocFixture::SetUp();
+        kg = s.unit(QStringLiteral("кг"), 1000);
+        product = s.product(productName_, kg);
+        store = s.store(QStringLiteral("Склад"));
+    }
+    long long kg = 0, product = 0, store = 0;
+
+private:
+    QString productName_;
+};
+
 }  // namespace doctest

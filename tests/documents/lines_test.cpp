@@ -64,15 +64,9 @@ TEST_F(PriceModes, TypedBeginningChoosesTheEntry) {
     EXPECT_EQ(state.ColumnFields[3], QStringLiteral("ename"));
 }
 
-class Lines : public DocFixture {
+class Lines : public StockedFixture {
 protected:
-    void SetUp() override {
-        DocFixture::SetUp();
-        kg = s.unit(QStringLiteral("кг"), 1000);
-        product = s.product(QStringLiteral("Мука\r\nвысший сорт"), kg);
-        store = s.store(QStringLiteral("Склад"));
-    }
-    long long kg = 0, product = 0, store = 0;
+    Lines() : StockedFixture(QStringLiteral("Мука\r\nвысший сорт")) {}
 };
 
 TEST_F(Lines, WarehouseLinesShowTheirCells) {

@@ -8,20 +8,13 @@ using stocktest::day;
 
 namespace {
 
-class Totals : public DocFixture {
+class Totals : public StockedFixture {
 protected:
-    void SetUp() override {
-        DocFixture::SetUp();
-        kg = s.unit(QStringLiteral("кг"), 1000);
-        product = s.product(QStringLiteral("Мука"), kg);
-        store = s.store(QStringLiteral("Склад"));
-    }
     documents::LineModel amounts(std::initializer_list<double> values) {
         documents::LineModel m;
         for (double v : values) m.rows.push_back({{}, v, 0});
         return m;
     }
-    long long kg = 0, product = 0, store = 0;
 };
 
 TEST_F(Totals, ReceiptStoresTheSumOfItsShownAmounts) {
