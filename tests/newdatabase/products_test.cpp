@@ -109,6 +109,10 @@ TEST_F(ProductsImport, AMissingSectionStillAdvancesAndAnUnfitDocumentNeither) {
     EXPECT_TRUE(test::messages().lastText().startsWith("Обнаружены ошибки в формате файла. "));
     EXPECT_TRUE(test::messages().lastText().endsWith(" Файл не был открыт."));
     EXPECT_EQ(test::messages().shown.back().icon, ui::Exclamation);
+    test::messages().clear();
+    ImportProductsXml(ctx, writeDocument("Продукты.xml", "<?xml version=\"1.0\"?><entities><vitamins><v><vname>&x;</vname>"
+                                                       "</v></vitamins></entities>"));
+    EXPECT_TRUE(test::messages().lastText().startsWith("Обнаружены ошибки в формате файла. "));
     EXPECT_EQ(progress.advances, 0);
     EXPECT_EQ(bookCounts(), before);
 }

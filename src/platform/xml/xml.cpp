@@ -24,15 +24,68 @@ pugi::xml_node nextInSubtree(pugi::xml_node n, pugi::xml_node top) {
 
 bool attributePath(const QString& last) { return last.startsWith(QLatin1Char('@')); }
 
+// The offset of the first reference to an entity other than the five predefined ones, outside
+// comments, CDATA, processing instructions and the document type; -1 when there is none. The
+// document type is never read, so its entities count as undefined too.
+qsizetype undefinedEntity(const QByteArray& text) {
+    static const char* const kSkipped[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    static const QList<QByteArray> kPredefined = {"lt", "gt", "amp", "apos", "quot"};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            bool skipped = false;
+            for (const auto& [open, close] : kSkipped) {
+                if (!text.mid(i, qsizetype(std::strlen(open))).startsWith(open)) continue;
+                const qsizetype end = text.indexOf(close, i + qsizetype(std::strlen(open)));
+                if (end < 0) return -1;  // the parser has told about it already
+                i = end + qsizetype(std::strlen(close)) - 1;
+                skipped = true;
+                break;
+            }
+            if (!skipped && text.mid(i, 9) == "<!DOCTYPE") {
+                // The internal subset may hold '>' inside its brackets.
+                const qsizetype bracket = text.indexOf('[', i), close = text.indexOf('>', i);
+                qsizetype end = close;
+                if (bracket >= 0 && bracket < close) end = text.indexOf(']', bracket) >= 0 ? text.indexOf('>', text.indexOf(']', bracket)) : -1;
+                if (end < 0) return -1;
+                i = end;
+            }
+            continue;
+        }
+        if (text[i] != '&' || (i + 1 < text.size() && text[i + 1] == '#')) continue;
+        const qsizetype semicolon = text.indexOf(';', i);
+        if (semicolon < 0 || !kPredefined.contains(text.mid(i + 1, semicolon - i - 1))) return i;
+    }
+    return -1;
+}
+
+pugi::xml_parse_result refuseUndefinedEntity(pugi::xml_document& doc, const QByteArray& text,
+                                             pugi::xml_parse_result result) {
+    if (!result) return result;
+    const qsizetype at = undefinedEntity(text);
+    if (at < 0) return result;
+    doc.reset();
+    result.status = pugi::status_bad_pcdata;
+    result.offset = ptrdiff_t(at);
+    return result;
+}
+
 }  // namespace
 
 pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path) {
-    return doc.load_file(QFile::encodeName(path).constData(), kParseOptions);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        doc.reset();
+        pugi::xml_parse_result result;
+        result.status = pugi::status_file_not_found;
+        return result;
+    }
+    return loadText(doc, file.readAll());
 }
 
 pugi::xml_parse_result loadText(pugi::xml_document& doc, const QByteArray& text) {
-    return doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions);
+    return refuseUndefinedEntity(doc, text, doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions));
 }
+
 
 QString nodeName(pugi::xml_node node) {
     switch (node.type()) {

@@ -96,13 +96,20 @@ TEST(XmlFindNode, APathOfTwoThousandStepsIsEmptyAndADeepDocumentIsSearchedWithou
     EXPECT_EQ(xml::text(deep.root()), "x");
 }
 
-TEST(XmlFindNode, ADeclaredEntityIsNeverExpanded) {
+TEST(XmlFindNode, AnEntityNotPredefinedRefusesTheDocumentAndNothingIsExpanded) {
     const std::string bomb = R"(<?xml version="1.0"?>
 <!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
 <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]>
 <entities><name>&lol3;</name></entities>)";
-    Loaded l(bomb);
-    EXPECT_EQ(xml::text(xml::XmlFindNode(l.root(), "entities/name")), "&lol3;");
+    pugi::xml_document doc;
+    EXPECT_FALSE(xml::loadText(doc, QByteArray::fromStdString(bomb)));
+    EXPECT_FALSE(doc.document_element());
+    EXPECT_FALSE(xml::loadText(doc, "<a>&foo;</a>"));
+    EXPECT_FALSE(xml::loadText(doc, "<a b=\"&foo;\"/>"));
+    // References the parser knows, and text where '&' is no reference, still load.
+    EXPECT_TRUE(xml::loadText(doc, "<a x=\"&quot;\">&lt;&#1046;&amp;<!-- &c; --><![CDATA[&d;]]><?p &e;?></a>"));
+    EXPECT_EQ(xml::text(doc.document_element()), QString::fromUtf8("<Ж&&d;"));
+    EXPECT_TRUE(xml::loadText(doc, "<!DOCTYPE a [<!ELEMENT a ANY>]><a>&amp;</a>"));
 }
 
 TEST(XmlReadings, PackageNumbersAndYesNoWords) {
