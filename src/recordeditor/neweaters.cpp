@@ -4,15 +4,8 @@
 
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "shell/combo.h"
+#include "shell/frminput.h"
 #include "shell/state.h"
-
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGroupBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace recordeditor {
 
@@ -51,16 +44,19 @@ public:
     std::optional<long long> get() {
         if (id_) return id_;
         if (shell::CopyRecordMode) return id_ = shell::CurrentRecordId;
-        const std::optional<long long> chosen =
-            chooseListEntry(QStringLiteral("Добавление (копирование) типа довольствующихся"),
-                            QStringLiteral("Выберите тип довольствующегося:"), 1);
-        if (!chosen) return std::nullopt;
-        if (*chosen == -1) {
+        shell::InputRequest request;
+        request.mode = shell::InputEaterTypeRow;
+        request.confirmMode = shell::InputListRow;  // so that OK stores the chosen type
+        request.caption = QStringLiteral("Добавление (копирование) типа довольствующихся");
+        request.comboCode = 1;
+        const shell::InputResult chosen = shell::RunInputDialog(request);
+        if (!chosen.answered) return std::nullopt;
+        if (chosen.chosenId == -1) {
             ui::msgBox(QStringLiteral("Не был выбран тип довольствующихся. Добаление(копирование) невозможно."),
                        ui::OkOnly | ui::Exclamation, ui::appTitle());
             return std::nullopt;
         }
-        return id_ = *chosen;
+        return id_ = chosen.chosenId;
     }
 
 private:
@@ -88,29 +84,6 @@ void copyNorms(SaveRun& run, long long sourceId, long long newId, const QString&
 }
 
 }  // namespace
-
-std::optional<long long> chooseListEntry(const QString& title, const QString& frameCaption, int comboCode) {
-    QDialog dialog;
-    dialog.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* frame = new QGroupBox(frameCaption, &dialog);
-    auto* frameLayout = new QVBoxLayout(frame);
-    auto* list = new QComboBox(frame);
-    list->setObjectName(QStringLiteral("Cm1"));
-    frameLayout->addWidget(list);
-    layout->addWidget(frame);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    shell::FillCombo(list, comboCode);
-    if (list->count() > 0) list->setCurrentIndex(0);
-    if (ui::execDialog(dialog) != QDialog::Accepted) return std::nullopt;
-    if (list->currentIndex() < 0) return -1;
-    return shell::comboItemData(list, list->currentIndex());
-}
 
 void DeleteEaterTypeData(dao::Database& db, long long eaterTypeId) {
     static const char* const statements[] = {

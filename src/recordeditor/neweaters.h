@@ -9,10 +9,6 @@
 
 namespace recordeditor {
 
-// A small modal choice of one entry of a combo list. Empty when the user cancels; -1 when the list
-// offered nothing to choose; otherwise the row id of the entry chosen.
-std::optional<long long> chooseListEntry(const QString& title, const QString& frameCaption, int comboCode);
-
 // Removes the outputs, norms with their meal points, and physiological norms with their vitamins
 // of a type of eaters; the type itself stays.
 void DeleteEaterTypeData(dao::Database& db, long long eaterTypeId);

@@ -4,6 +4,7 @@
 
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/neweaters.h"
+#include "shell/frminput.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "platform/ui/status.h"
@@ -90,7 +91,9 @@ int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long target
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM days AS t WHERE t.id_type_menu = ?2 AND t.dname = s.dname)");
     sql += QStringLiteral(" ORDER BY s.id");
     std::vector<long long> sourceDays;
-    for (dao::RecordsetPtr rs = db.openRecordset(sql, {sourceMenuTypeId, targetMenuTypeId}); !rs->eof(); rs->moveNext())
+    const QVariantList params =
+        skipExistingNames ? QVariantList{sourceMenuTypeId, targetMenuTypeId} : QVariantList{sourceMenuTypeId};
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, params); !rs->eof(); rs->moveNext())
         sourceDays.push_back(rs->value(0).toLongLong());
     for (long long day : sourceDays) copyDay(db, day, targetMenuTypeId);
     return int(sourceDays.size());
@@ -99,18 +102,22 @@ int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long target
 void FillPlanMenu(dao::Database& db) {
     shell::PlanMenuTypeId = -1;
     shell::ExcludeMenuTypeId = menuTypeStatus(db, shell::NewMenuTypeId);
-    const std::optional<long long> chosen = chooseListEntry(QStringLiteral("Выбор плана-меню"), QString(), 61);
-    if (!chosen) return;
-    if (*chosen == -1) {
+    shell::InputRequest request;
+    request.mode = shell::InputListRow;
+    request.caption = QStringLiteral("Выбор плана-меню");
+    request.listCaption = QString();
+    request.comboCode = 61;
+    const shell::InputResult chosen = shell::RunInputDialog(request);
+    if (!chosen.answered) return;
+    if (chosen.chosenId == -1) {
         warn(QStringLiteral("Не был выбран план-меню. Заполнение плана-меню невозможно."));
         return;
     }
-    shell::PlanMenuTypeId = *chosen;
-    if (!hasDays(db, *chosen)) {
+    if (!hasDays(db, chosen.chosenId)) {
         warn(kNoDays);
         return;
     }
-    copyPlanDays(db, *chosen, shell::NewMenuTypeId, false);
+    copyPlanDays(db, chosen.chosenId, shell::NewMenuTypeId, false);
     offerEaterTypes(QStringLiteral("Добавление (копирование) выполнено."));
 }
 

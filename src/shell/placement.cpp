@@ -86,6 +86,21 @@ void applyPlacement(QWidget* window, const MainPlacement& p) {
 
 }  // namespace
 
+int twipsToPixelsX(double twips) { return pixels(twips, screenTwipsPerPixel().x); }
+int twipsToPixelsY(double twips) { return pixels(twips, screenTwipsPerPixel().y); }
+
+void placeInTwips(QWidget* widget, const TwipsRect& r) {
+    const TwipsPerPixel tpp = screenTwipsPerPixel();
+    widget->setGeometry(pixels(r.left, tpp.x), pixels(r.top, tpp.y), pixels(r.width, tpp.x), pixels(r.height, tpp.y));
+}
+
+void setDialogOuterSizeInTwips(QWidget* dialog, int outerWidth, int outerHeight) {
+    // What the title bar and the borders of a fixed dialog took of its outer size.
+    constexpr int kBorders = 90, kTitleAndBorders = 405;
+    const TwipsPerPixel tpp = screenTwipsPerPixel();
+    dialog->setFixedSize(pixels(outerWidth - kBorders, tpp.x), pixels(outerHeight - kTitleAndBorders, tpp.y));
+}
+
 WinRect PixelsToTwipsRect(WinRect& rect, TwipsPerPixel tpp) {
     rect = {roundTwips(rect.Left * tpp.x), roundTwips(rect.Top * tpp.y), roundTwips(rect.Right * tpp.x),
             roundTwips(rect.Bottom * tpp.y)};

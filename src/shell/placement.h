@@ -57,6 +57,18 @@ MainPlacement ComputeMainWindowPlacement(const StoredPlacement& stored, const Wi
 WinRect GetWorkArea(bool primaryOnly, const QWidget* window);
 TwipsPerPixel screenTwipsPerPixel();
 
+// A window laid out in twips, as it was designed: a rectangle (left, top, width, height) placed
+// on the screen's pixels, and an outer size of a fixed dialog (title bar and borders included)
+// given as the client size Qt sets.
+struct TwipsRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const TwipsRect&) const = default;
+};
+int twipsToPixelsX(double twips);
+int twipsToPixelsY(double twips);
+void placeInTwips(QWidget* widget, const TwipsRect& r);
+void setDialogOuterSizeInTwips(QWidget* dialog, int outerWidth, int outerHeight);
+
 // Reads the settings and places the window; never fails.
 void RestoreMainWindowPlacement(QWidget* window);
 // Writes the window's placement; a minimised window keeps the geometry of its last exit.

@@ -45,6 +45,11 @@ long long MenuReqDayMenuId = 0;
 long long ReplaceProductId = 0;
 long long ExcludeDishId = 0;
 long long NewMenuTypeId = 0;
+long long SourceDishId = -1;
+bool ChooseDishMode = false;
+bool StatementWithSum = false;
+bool StatementWithQuantity = false;
+int ChoiceDialogMode = 3;
 bool StorageComboAll = false;
 
 QString VitaminColCaptions;

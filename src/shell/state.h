@@ -60,6 +60,13 @@ extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in han
 extern long long ReplaceProductId;    // product chosen for replacement
 extern long long ExcludeDishId;       // dish left out of the dish list
 extern long long NewMenuTypeId;       // menu type left out of the menu-type list
+extern long long SourceDishId;        // the dish chosen in the dish-choice dialog, -1 for none
+extern bool ChooseDishMode;           // the dish-choice dialog does not refill its dishes meanwhile
+
+// The parameter and choice dialogs.
+extern bool StatementWithSum;         // the last confirmed choices of the turnover statement,
+extern bool StatementWithQuantity;    // shown again at its next opening
+extern int ChoiceDialogMode;          // 3 columns to print, 4 sample data, 55 recipe collection
 extern bool StorageComboAll;          // the warehouse list starts with "Все склады"
 
 // The vitamin entries of list and editor layouts, "/"-separated, one per vitamin, rebuilt by

@@ -2,9 +2,17 @@
 
 #include "recordeditor/eatercount.h"
 #include "recordeditor/neweaters.h"
+#include "recordeditor/frmsd1.h"
 #include "recordeditor/planmenuconvert.h"
+#include "recordeditor/save.h"
+#include "shell/frminput.h"
+#include "shell/state.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -39,9 +47,76 @@ TEST_F(CopiesToOtherTables, NewEaterTypeTakesOutputsNormsPointsAndEachNormsVitam
     EXPECT_EQ(count("SELECT COUNT(*) FROM output WHERE id_type_eating = ?1", {dst}), 0);
 }
 
-TEST_F(CopiesToOtherTables, CancelledChooserGivesNoSource) {
-    test::onNextDialog([](QDialog&) { return int(QDialog::Rejected); });
-    EXPECT_FALSE(recordeditor::chooseListEntry("Выбор", "Выберите:", 1).has_value());
+// The parameter dialog answers by choosing the row of the given text and pressing OK, or Cancel.
+void answerChoice(const QString& rowText, QString* caption = nullptr) {
+    test::onNextDialog([rowText, caption](QDialog& d) {
+        auto& f = static_cast<shell::frmInput&>(d);
+        if (caption) *caption = f.windowTitle() + "|" + f.Frame2->title();
+        if (rowText.isNull()) {
+            f.bCancel->click();
+        } else {
+            f.Cm1->setCurrentIndex(f.Cm1->findText(rowText, Qt::MatchStartsWith));
+            f.bPrint->click();
+        }
+        return f.result();
+    });
+}
+
+TEST_F(CopiesToOtherTables, NewEaterTypeTakesOutputsOfTheTypeChosenInTheDialog) {
+    const long long menuType = insert("type_menu", {"tname", "status"}, {"Основное", 2});
+    const long long nursery = insert("type_eating", {"ename", "shname", "status", "id_type_menu"}, {"Ясли", "Ясли", -1, menuType});
+    insert("output", {"id_card_recipe", "id_type_eating", "output1"}, {5, nursery, 150});
+    auto save = [&](const QString& answer) {
+        shell::CurrentListCode = 3;
+        shell::CurrentRecordId = 0;
+        shell::CopyRecordMode = false;
+        recordeditor::frmSD1 editor;
+        editor.text(0)->setText("Сад");
+        editor.text(1)->setText("Сад");
+        editor.selectId(3, menuType);
+        test::messages().clear();
+        test::messages().answer(ui::Yes);  // copy the outputs
+        test::messages().answer(ui::No);   // not the norms
+        QString caption;
+        answerChoice(answer, &caption);
+        const bool saved = recordeditor::SaveRecord(editor);
+        EXPECT_EQ(caption, "Добавление (копирование) типа довольствующихся|Выберите тип довольствующегося:");
+        return saved;
+    };
+    EXPECT_FALSE(save(QString()));  // cancelled: the run ends with nothing stored
+    EXPECT_EQ(count("SELECT COUNT(*) FROM type_eating WHERE shname = 'Сад'", {}), 0);
+
+    ASSERT_TRUE(save("Ясли")) << test::messages().lastText().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM output AS o JOIN type_eating AS t ON t.id = o.id_type_eating "
+                    "WHERE t.shname = 'Сад' AND o.output1 = 150", {}), 1);
+}
+
+TEST_F(CopiesToOtherTables, PlanMenuFillsFromTheMenuTypeChosenInTheDialog) {
+    const long long source = insert("type_menu", {"tname", "status"}, {"Зима", 2});
+    insert("days", {"dname", "id_type_menu"}, {"День 1", source});
+    const long long target = insert("type_menu", {"tname", "status"}, {"Лето", 2});
+    insert("type_menu", {"tname", "status"}, {"Другое", 1});
+    shell::NewMenuTypeId = target;
+    const QString days = "SELECT COUNT(*) FROM days WHERE id_type_menu = ?1";
+
+    answerChoice(QString());
+    recordeditor::FillPlanMenu(db());
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_EQ(count(days, {target}), 0);
+
+    QString caption;
+    test::messages().answer(ui::No);  // do not open the types of eaters
+    answerChoice("Зима", &caption);
+    recordeditor::FillPlanMenu(db());
+    EXPECT_EQ(caption, "Выбор плана-меню|");
+    EXPECT_EQ(count(days, {target}), 1);
+
+    // Only the menu type of another grouping is left: nothing to choose.
+    test::messages().clear();
+    shell::NewMenuTypeId = db().scalar("SELECT id FROM type_menu WHERE tname = 'Другое'").toLongLong();
+    answerChoice("");
+    recordeditor::FillPlanMenu(db());
+    EXPECT_EQ(test::messages().lastText(), "Не был выбран план-меню. Заполнение плана-меню невозможно.");
 }
 
 TEST_F(CopiesToOtherTables, EaterCountCopiesToTheDayOrTheMealAndFindsRepeatedDish) {

@@ -1,0 +1,350 @@
+#include "shell/frminput.h"
+
+#include "calc/common.h"
+#include "database/access.h"
+#include "platform/settings/settings.h"
+#include "shell/state.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using shell::frmInput;
+using shell::InputRequest;
+using shell::InputResult;
+
+namespace {
+
+class InputDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::setFilePath(dir.file("trapevik.ini"));
+        test::messages().clear();
+        shell::PlanMenuTypeId = -1;
+        shell::TargetDishId = -1;
+        shell::SourceDishId = -1;
+        shell::ChooseDishMode = false;
+        shell::ReportCounter = 0;
+        shell::StatementWithSum = shell::StatementWithQuantity = false;
+    }
+    void TearDown() override {
+        test::clearDialogs();
+        settings::setFilePath({});
+        calc::setClock({});
+    }
+
+    // Runs the dialog: act sets its controls, then OK is pressed (Cancel when ok is false).
+    static InputResult run(const InputRequest& request, const std::function<void(frmInput&)>& act, bool ok = true) {
+        test::onNextDialog([&](QDialog& d) {
+            auto& f = static_cast<frmInput&>(d);
+            if (act) act(f);
+            (ok ? f.bPrint : f.bCancel)->click();
+            return f.result();
+        });
+        return shell::RunInputDialog(request);
+    }
+
+    static InputRequest rows(int mode) {
+        InputRequest r;
+        r.mode = mode;
+        r.caption = "Выбор";
+        r.rows = {{"Первый", 11}, {"Второй", 22}};
+        return r;
+    }
+
+    test::TempDir dir;
+};
+
+const QDate k1March{2024, 3, 1}, k10March{2024, 3, 10};
+
+TEST_F(InputDialog, OkStoresWhatTheModeStores) {
+    struct Case {
+        const char* name;
+        InputRequest request;
+        std::function<void(frmInput&)> act;
+        std::function<void(const InputResult&)> check;
+    };
+    InputRequest empty = rows(1);
+    empty.rows.clear();
+    InputRequest confirmed = rows(7);
+    confirmed.confirmMode = 1;
+    const Case cases[] = {
+        {"mode 1 with a row chosen", rows(1), [](frmInput& f) { f.Cm1->setCurrentIndex(1); },
+         [](const InputResult& r) {
+             EXPECT_EQ(r.chosenId, 22);
+             EXPECT_EQ(shell::PlanMenuTypeId, 22);
+         }},
+        {"mode 1 on an empty list", empty, nullptr,
+         [](const InputResult& r) {
+             EXPECT_TRUE(shell::DialogResult);
+             EXPECT_TRUE(r.answered);
+             EXPECT_EQ(shell::PlanMenuTypeId, -1);
+         }},
+        {"mode 1 with a typed text that names no row", rows(1), [](frmInput& f) { f.Cm1->setEditText("Третий"); },
+         [](const InputResult& r) { EXPECT_EQ(r.chosenId, -1); }},
+        {"mode 7 switched to 1 before showing", confirmed, [](frmInput& f) { f.Cm1->setCurrentIndex(1); },
+         [](const InputResult& r) { EXPECT_EQ(r.chosenId, 22); }},
+        {"mode 7 not switched", rows(7), [](frmInput& f) { f.Cm1->setCurrentIndex(1); },
+         [](const InputResult& r) {
+             EXPECT_TRUE(r.answered);
+             EXPECT_EQ(shell::PlanMenuTypeId, -1);
+         }},
+        {"mode 3 with a period entered backwards", rows(3),
+         [](frmInput& f) {
+             f.DT1->setDate(k10March);
+             f.DT2->setDate(k1March);
+         },
+         [](const InputResult& r) {
+             EXPECT_EQ(r.reportDate, k1March);
+             EXPECT_EQ(r.reportDate2, k10March);
+             EXPECT_EQ(r.dialogDate, k1March);
+         }},
+        {"mode 0 with the price", rows(0), [](frmInput& f) { f.Check3->setChecked(true); },
+         [](const InputResult& r) { EXPECT_TRUE(r.withPrice); }},
+        {"mode 10", rows(10), [](frmInput& f) { f.DTPicker2->setDate(k10March); },
+         [](const InputResult& r) {
+             EXPECT_EQ(r.reportDate, k10March);
+             EXPECT_EQ(r.dialogDate, k10March);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::PlanMenuTypeId = 5;  // the helper presets it
+        c.check(run(c.request, c.act));
+    }
+}
+
+TEST_F(InputDialog, CancelKeepsEveryPreset) {
+    for (int mode : {0, 1, 3, 5, 10, 11, 13, 14, 16}) {
+        SCOPED_TRACE(mode);
+        InputRequest r = rows(mode);
+        r.preset.reportDate = k1March;
+        r.preset.reportDate2 = k10March;
+        shell::TargetDishId = 7;
+        shell::DialogResult = true;
+        const InputResult got = run(r, [](frmInput& f) {
+            f.Cm1->setCurrentIndex(1);
+            f.DT1->setDate(k10March.addDays(5));
+            f.Check1->setChecked(true);
+        }, false);
+        EXPECT_FALSE(got.answered);
+        EXPECT_FALSE(shell::DialogResult);
+        EXPECT_EQ(got.chosenId, -1);
+        EXPECT_EQ(got.reportDate, k1March);
+        EXPECT_EQ(got.reportDate2, k10March);
+        EXPECT_EQ(shell::PlanMenuTypeId, -1);
+        EXPECT_EQ(shell::TargetDishId, 7);
+    }
+    EXPECT_FALSE(settings::HasSetting("User", "ps"));
+}
+
+TEST_F(InputDialog, LayoutPerModeAndCallerCaptions) {
+    shell::CurrentListCode = 10;
+    frmInput day;
+    EXPECT_EQ(day.windowTitle(), "Меню-требование");
+    EXPECT_FALSE(day.Frame3->isHidden());
+    EXPECT_TRUE(day.Frame1->isHidden());
+    EXPECT_EQ(day.DTPicker2->date(), calc::today());  // no date given: today
+
+    shell::CurrentListCode = 99;
+    frmInput other;
+    EXPECT_FALSE(other.Frame1->isHidden());
+    EXPECT_TRUE(other.Frame2->isHidden());
+
+    InputRequest r = rows(1);
+    r.listCaption = QString();
+    r.defaultRow = -1;
+    run(r, [](frmInput& f) {
+        EXPECT_EQ(f.windowTitle(), "Выбор");
+        EXPECT_EQ(f.Frame2->title(), "");
+        EXPECT_FALSE(f.Frame2->isHidden());
+        EXPECT_EQ(f.bPrint->text(), "OK");
+        EXPECT_EQ(f.Cm1->currentIndex(), -1);
+    });
+}
+
+TEST_F(InputDialog, ACallerStopsOnAnEmptyListWithoutShowingTheDialog) {
+    InputRequest r = rows(1);
+    r.rows.clear();
+    bool shown = false;
+    test::onNextDialog([&](QDialog&) {
+        shown = true;
+        return int(QDialog::Accepted);
+    });
+    r.prepare = [](frmInput& f) { return f.Cm1->count() > 0; };
+    EXPECT_FALSE(shell::RunInputDialog(r).answered);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(InputDialog, HelpKeepsTheDialogOpen) {
+    bool open = false;
+    test::onNextDialog([&](QDialog& d) {
+        static_cast<frmInput&>(d).Комманда2->click();
+        open = d.result() == 0 && !shell::DialogResult;
+        return int(QDialog::Rejected);
+    });
+    shell::RunInputDialog(rows(1));
+    EXPECT_TRUE(open);
+}
+
+TEST(WorkingDays, TenthWorkingDay) {
+    struct Case {
+        QDate start;
+        bool fiveDays;
+        QDate end;
+    };
+    const Case cases[] = {
+        {{2024, 3, 4}, true, {2024, 3, 15}},   // Monday → Friday of the following week
+        {{2024, 3, 2}, true, {2024, 3, 15}},   // Saturday → Friday of the second following week
+        {{2024, 3, 4}, false, {2024, 3, 14}},  // six days: Monday → Thursday of the following week
+        {{2024, 3, 3}, false, {2024, 3, 14}},  // a Sunday start does not count
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::TenthWorkingDay(c.start, c.fiveDays), c.end) << c.start.toString(Qt::ISODate).toStdString();
+}
+
+class InputDialogDb : public InputDialog {
+protected:
+    test::FreshDatabase fresh;
+};
+
+TEST_F(InputDialogDb, WorkingWeekOfTheSettingsRow) {
+    fresh.db().execute("UPDATE INF SET \"5week\" = -1");
+    EXPECT_TRUE(shell::FiveDayWeek());
+    fresh.db().execute("UPDATE INF SET \"5week\" = 0");
+    EXPECT_FALSE(shell::FiveDayWeek());
+    fresh.db().execute("DELETE FROM INF");
+    EXPECT_FALSE(shell::FiveDayWeek());
+}
+
+TEST_F(InputDialogDb, NewStartDateSetsTheEndInModes5And11) {
+    fresh.db().execute("UPDATE INF SET \"5week\" = -1");
+    const QDate monday{2024, 3, 4}, friday{2024, 3, 15};
+    InputRequest five = rows(5);
+    const InputResult r5 = run(five, [&](frmInput& f) {
+        f.DT1->setDate(monday);
+        EXPECT_EQ(f.DT2->date(), friday);
+    });
+    EXPECT_EQ(r5.reportDate2, friday);
+
+    InputRequest eleven = rows(11);
+    const InputResult r11 = run(eleven, [&](frmInput& f) {
+        f.DT1->setDate(monday);
+        f.DT2->setDate(monday.addDays(30));  // not taken
+    });
+    EXPECT_EQ(r11.reportDate, monday);
+    EXPECT_EQ(r11.reportDate2, friday);
+
+    eleven.preset.reportDate = k1March;
+    const InputResult unchanged = run(eleven, [](frmInput& f) { f.DT2->setDate(k10March); });
+    EXPECT_EQ(unchanged.reportDate, k1March);
+    EXPECT_FALSE(unchanged.reportDate2.isValid());
+
+    InputRequest three = rows(3);  // other modes do not follow the start date
+    run(three, [&](frmInput& f) {
+        f.DT2->setDate(k1March);
+        f.DT1->setDate(monday);
+        EXPECT_EQ(f.DT2->date(), k1March);
+    });
+}
+
+TEST_F(InputDialog, StatementNeedsSumOrQuantityAndStaysOpen) {
+    InputRequest r = rows(14);
+    bool stayed = false;
+    test::onNextDialog([&](QDialog& d) {
+        auto& f = static_cast<frmInput&>(d);
+        f.bPrint->click();
+        stayed = f.result() == 0 && !shell::DialogResult;
+        return int(QDialog::Rejected);
+    });
+    shell::RunInputDialog(r);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(test::messages().lastText(), "Выберите по какому принципу формировать ведомость.");
+    EXPECT_EQ(settings::GetSetting("User", "ps"), "0");
+    EXPECT_EQ(settings::GetSetting("User", "pk"), "0");
+
+    r.preset.reportDate = k10March;
+    r.preset.reportDate2 = k1March;
+    const InputResult got = run(r, [](frmInput& f) {
+        f.Check2->setChecked(true);
+        f.Cmb1->setCurrentIndex(1);
+    });
+    EXPECT_EQ(got.statementFrom, k1March);
+    EXPECT_EQ(got.statementTo, k10March);
+    EXPECT_EQ(got.statementStoreIndex, 1);
+    EXPECT_EQ(shell::PlanMenuTypeId, 22);
+    EXPECT_TRUE(shell::StatementWithQuantity);
+    EXPECT_FALSE(shell::StatementWithSum);
+    EXPECT_EQ(settings::GetSetting("User", "pk"), "1");
+}
+
+TEST_F(InputDialog, StatementBoxesComeUpUntickedAtTheFirstStatementOfARun) {
+    shell::StatementWithSum = shell::StatementWithQuantity = true;
+    shell::CurrentListCode = 14;
+    for (int counter : {1, 2}) {
+        shell::ReportCounter = counter;
+        frmInput f;
+        EXPECT_EQ(f.Check1->isChecked(), counter == 2) << counter;
+        EXPECT_EQ(f.Check2->isChecked(), counter == 2) << counter;
+        EXPECT_FALSE(f.Frame4->isHidden());
+        EXPECT_GT(f.bPrint->y(), f.Frame4->y() + f.Frame4->height() / 2);
+    }
+}
+
+TEST_F(InputDialog, YearStepStoresTheTextWithItsLeadingBlank) {
+    calc::setClock([] { return QDate(2025, 6, 1); });
+    const InputResult got = run(rows(13), [](frmInput& f) {
+        EXPECT_EQ(f.Txt1->text(), "2025");
+        f.UpDown1->stepUp();
+    });
+    EXPECT_EQ(got.yearText, " 2026");
+}
+
+TEST_F(InputDialogDb, DishCategoryRefillsTheDishesUnlessHeldBack) {
+    auto insertDish = [&](const char* name, long long category) {
+        fresh.db().execute("INSERT INTO card_recipes (cname, id_type_meal) VALUES (?1, ?2)", {name, category});
+        return fresh.db().lastInsertId();
+    };
+    insertDish("Суп", 1);
+    const long long porridge = insertDish("Каша", 2);
+    InputRequest r = rows(16);
+    r.rows.clear();
+    r.prepare = [](frmInput& f) {
+        const QSignalBlocker asFillComboDoes(f.Combo1);  // filling selects no category
+        f.Combo1->addItem("Первые", 1LL);
+        f.Combo1->addItem("Вторые", 2LL);
+        f.Combo1->setCurrentIndex(-1);
+        f.Combo2->addItem("Старое блюдо", 99LL);
+        return true;
+    };
+    const InputResult got = run(r, [&](frmInput& f) {
+        EXPECT_FALSE(f.Frame5->isHidden());
+        shell::ChooseDishMode = true;
+        f.Combo1->setCurrentIndex(1);
+        EXPECT_EQ(f.Combo2->count(), 1);
+        EXPECT_EQ(f.Combo2->itemText(0), "Старое блюдо");
+        shell::ChooseDishMode = false;
+        f.Combo1->setCurrentIndex(0);
+        ASSERT_EQ(f.Combo2->count(), 1);
+        EXPECT_TRUE(f.Combo2->itemText(0).startsWith("Суп"));
+        f.Combo1->setEditText("Нет такой");  // names no category: the dishes stay
+        EXPECT_TRUE(f.Combo2->itemText(0).startsWith("Суп"));
+        f.Combo1->setCurrentIndex(1);
+        ASSERT_EQ(f.Combo2->count(), 1);
+        EXPECT_EQ(f.Combo2->currentIndex(), 0);
+    });
+    EXPECT_EQ(got.targetDishId, 2);
+    EXPECT_EQ(got.sourceDishId, porridge);
+    EXPECT_EQ(shell::SourceDishId, porridge);
+}
+
+}  // namespace
