@@ -8,6 +8,7 @@
 #include "listwindow/services.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
+#include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
@@ -30,6 +31,9 @@ void ConnectListWindow() {
         if (v.CurrentDocumentId) recordeditor::CurrentDocumentId = *v.CurrentDocumentId;
         if (v.OutputCategoryId) recordeditor::OutputCategoryId = *v.OutputCategoryId;
         if (v.OutputEaterTypeId) recordeditor::OutputEaterTypeId = *v.OutputEaterTypeId;
+        if (v.NewRowOwnerId) recordeditor::NewRowOwnerId = *v.NewRowOwnerId;
+        if (v.ReportDate2) recordeditor::ReportDate2 = *v.ReportDate2;
+        if (v.FillFromPlan) recordeditor::FillFromPlan = *v.FillFromPlan;
     });
     listwindow::SearchDialog search;
     search.show = [] {

@@ -20,6 +20,8 @@
 
 namespace listwindow {
 
+QString LineDocNumber;
+
 namespace {
 
 using namespace shell;
@@ -71,27 +73,14 @@ bool isOneOf(int kind, std::initializer_list<int> kinds) {
     return false;
 }
 
-// The kinds that open another editor than the record editor (their owners install it).
-bool opensOwnEditor(int kind) { return isOneOf(kind, {2, 8, 11, 12, 22, 24, 25, 28}); }
+// The kinds whose documents open in the document editor (its owner installs it).
+bool opensOwnEditor(int kind) { return isOneOf(kind, {8, 11, 22, 24, 25, 28}); }
 
 long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
     if (!row) return 0;
     bool ok = false;
     const double v = dao::parseNumber(row->text(list->columnCount() - 1), &ok);
     return ok ? qint64(dao::roundHalfEven(v)) : 0;
-}
-
-// Opens the record editor on the selected row of the list (or a new row) and refreshes after a save.
-void openRecordEditor(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
-    if (!ПроверкаСвязей(w)) return;
-    if (opensOwnEditor(w.ListKind()) || !editorOpener()) {
-        shell::ShowNotAvailable();
-        return;
-    }
-    // A recipe line belongs to the dish the detail list shows.
-    if (w.ListKind() == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = RecipeDocumentId});
-    const long long id = add ? 0 : rowKey(list, list->currentItem());
-    if (editorOpener()(w.ListKind(), id, copy, &w)) w.ref();
 }
 
 bool refuseEmpty(QTreeWidget* list, const char* text) {
@@ -154,26 +143,34 @@ void HandOverToEditor(const EditorHandOver& values) {
 
 void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
 
-void ListCommands::AddRecord(frmSprav& w) { openRecordEditor(w, w.Спр, true, false); }
-
-void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
-    if (!refuseEmpty(list, "Нет строк для редактирования!")) openRecordEditor(w, list, false, false);
-}
-
-void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
-    if (!refuseEmpty(list, "Нет строк для копирования!")) openRecordEditor(w, list, false, true);
-}
-
-void ListCommands::OpenEditor(frmSprav& w, QTreeWidget*) {
+void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
     if (!ПроверкаСвязей(w)) return;
-    // The dishes and the cards open the card in the card editor; the other editors come later.
-    if (!isOneOf(w.ListKind(), {ListCodeDishes, ListCodeTechCards})) {
+    const int kind = w.ListKind();
+    // The dishes and the cards open the card editor, the products the product editor.
+    if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards, ListCodeProducts})) {
+        CurrentListCode = kind == ListCodeProducts ? ListCodeProduct : ListCodeTechCard;
+        ShowListWindow(false);
+        return;
+    }
+    if (opensOwnEditor(kind) || !editorOpener()) {
         shell::ShowNotAvailable();
         return;
     }
-    CurrentListCode = ListCodeTechCard;
-    ShowListWindow(false);
+    // A recipe line belongs to the dish the detail list shows.
+    if (kind == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = RecipeDocumentId});
+    const long long id = add ? 0 : rowKey(list, list->currentItem());
+    if (editorOpener()(kind, id, copy, &w)) w.ref();
 }
+
+void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
+    if (!refuseEmpty(list, "Нет строк для редактирования!")) OpenEditorOn(w, list, false, false);
+}
+
+void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
+    if (!refuseEmpty(list, "Нет строк для копирования!")) OpenEditorOn(w, list, false, true);
+}
+
+void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorOn(w, list, CurrentRecordId == 0, CopyRecordMode); }
 
 void Спр2_DblClick(frmSprav& w) {
     const int kind = w.ListKind();

@@ -3,10 +3,13 @@
 // that the reference books a row draws on hold rows, what the window hands over to the editor, the
 // double click of the detail list, the outputs for a dish category and the requirement check.
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+class QTreeWidget;
 
 namespace listwindow {
 
@@ -25,11 +28,21 @@ struct EditorHandOver {
     std::optional<long long> CurrentDocumentId;
     std::optional<long long> OutputCategoryId;
     std::optional<long long> OutputEaterTypeId;
+    std::optional<long long> NewRowOwnerId;
+    std::optional<QDate> ReportDate2;
+    std::optional<bool> FillFromPlan;
 };
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;
 // The record editor, built on the list window, installs where the values go.
 void SetEditorHandOverSink(EditorHandOverSink sink);
 void HandOverToEditor(const EditorHandOver& values);
+
+// Opens the editor of the window's kind on a new row (add) or on the selected row of the list,
+// after the prerequisite check; the list is refreshed after a save.
+void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy);
+
+// The product group handed to the editor of a new norm, read by the document editor.
+extern QString LineDocNumber;
 
 // The double click of the detail list.
 void Спр2_DblClick(frmSprav& w);

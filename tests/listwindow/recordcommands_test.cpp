@@ -1,6 +1,8 @@
 #include "listwindow/recordcommands.h"
 
+#include "listwindow/addrecord.h"
 #include "listwindow/detaillist.h"
+#include "listwindow/filter.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "platform/settings/settings.h"
@@ -169,9 +171,108 @@ TEST_F(RecordCommandsTest, ARecipeLineIsHandedTheDishOfTheDetailList) {
     select(w->Спр, 0);
     handedOver.clear();
     Commands().AddRecord(*w);
-    ASSERT_EQ(handedOver.size(), 1u);
-    EXPECT_EQ(handedOver[0].CurrentDocumentId, 1);
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_EQ(handedOver.back().CurrentDocumentId, 1);
+    EXPECT_EQ(shell::NewRowDishId, 1);
     EXPECT_EQ(opened, (QStringList{"4:0:0"}));
+}
+
+TEST_F(RecordCommandsTest, AddChecksWhatMustBeChosenFirst) {
+    test::fillReferenceBooks(db());
+    // Products with no group chosen: nothing at all.
+    frmSprav* products = open(shell::ListCodeProducts);
+    products->Cm1->setCurrentIndex(-1);
+    test::messages().clear();
+    Commands().AddRecord(*products);
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Recipes with dishes but none chosen.
+    frmSprav* recipes = open(shell::ListCodeRecipes);
+    recipes->Спр->setCurrentItem(nullptr);
+    test::messages().clear();
+    Commands().AddRecord(*recipes);
+    EXPECT_EQ(test::messages().lastText(), "Сначала выберите блюдо, для которого необходимо ввести рецептуру.");
+    EXPECT_TRUE(opened.isEmpty());
+
+    // A plan-menu day chosen: the editor opens for it, with the menu type preset.
+    frmSprav* plan = open(shell::ListCodePlanMenu);
+    plan->Спр->setCurrentItem(plan->Спр->topLevelItem(0));
+    handedOver.clear();
+    Commands().AddRecord(*plan);
+    EXPECT_EQ(shell::NewRowDishId, 1);
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_EQ(handedOver.back().NewRowOwnerId, 1);
+    EXPECT_EQ(opened, (QStringList{"6:0:0"}));
+    EXPECT_EQ(shell::CurrentRecordId, 0);
+
+    // A code without rules opens the editor on a new row.
+    opened.clear();
+    shell::CurrentRecordId = 9;
+    Commands().AddRecord(*open(shell::ListCodeEdIzmer));
+    EXPECT_EQ(opened, (QStringList{"30:0:0"}));
+    EXPECT_EQ(shell::CurrentRecordId, 0);
+}
+
+TEST_F(RecordCommandsTest, AddOffersTheListToFillFirst) {
+    exec("DELETE FROM product_group");
+    frmSprav* vitamins = open(shell::ListCodeVitaminQuantity);
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    shell::CurrentListCode = shell::ListCodeVitaminQuantity;
+    Commands().AddRecord(*vitamins);
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith("Списки групп продуктов и продуктов пусты."));
+    EXPECT_EQ(test::messages().shown.back().icon, ui::Exclamation);
+    EXPECT_EQ(test::messages().shown.back().defaultButton, ui::DefaultButton2);
+    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeVitaminQuantity);
+    EXPECT_EQ(settings::GetSetting("User", RememberedFilterKey(10), "unset"), "unset");
+    test::messages().answer(ui::Yes);
+    Commands().AddRecord(*vitamins);
+    auto* groups = dynamic_cast<frmSprav*>(main->activeChild());
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->ListKind(), shell::ListCodeProductGroup);
+    EXPECT_EQ(settings::GetSetting("User", RememberedFilterKey(10), "unset"), "-1");
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(RecordCommandsTest, AddOfPlanDaysMenuTypesAndDishes) {
+    test::fillReferenceBooks(db());
+    // A menu type without days: its days are asked for and the list reloaded, with no editor.
+    std::vector<long long> asked;
+    Services().CreatePlanDays = [&asked](long long menuType) {
+        asked.push_back(menuType);
+        PlanMenuLocked = true;
+    };
+    frmSprav* days = open(shell::ListCodeDays);
+    asked.clear();
+    Commands().AddRecord(*days);
+    EXPECT_EQ(asked, (std::vector<long long>{1}));
+    EXPECT_TRUE(opened.isEmpty());
+    Services().CreatePlanDays = [](long long) { PlanMenuLocked = false; };
+    Commands().AddRecord(*days);
+    EXPECT_EQ(opened, (QStringList{"31:0:0"}));
+
+    handedOver.clear();
+    Commands().AddRecord(*open(shell::ListCodeTypeMenu));
+    ASSERT_FALSE(handedOver.empty());
+    EXPECT_EQ(handedOver.front().FillFromPlan, true);
+
+    shell::CardId = 9;
+    Commands().AddRecord(*open(shell::ListCodeDishes));
+    EXPECT_EQ(shell::CardId, 0);
+}
+
+TEST_F(RecordCommandsTest, ANewNormTakesTheGroupOfTheNearestRowAbove) {
+    test::fillReferenceBooks(db());
+    exec("INSERT INTO products (id, pname, id_product_group, id_ed_izmer) VALUES (2, 'Свекла', 1, 1)");
+    exec("INSERT INTO norms (id, id_type_eating, norm, id_product, gname) VALUES (5, 1, 40, 1, 'Овощи'), (6, 1, 40, 2, 'Овощи')");
+    frmSprav* norms = open(shell::ListCodeNorms);
+    ASSERT_EQ(norms->Спр->topLevelItem(1)->text(1), "");  // the group shows on its first row only
+    norms->Спр->setCurrentItem(norms->Спр->topLevelItem(1));
+    EXPECT_EQ(NormGroupAbove(*norms), "Овощи");
+    norms->Спр->setCurrentItem(nullptr);
+    EXPECT_EQ(NormGroupAbove(*norms), std::nullopt);
 }
 
 TEST_F(RecordCommandsTest, TheRequirementCheckSpeaksOnlyInAnEmptyJournal) {
