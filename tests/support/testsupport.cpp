@@ -1,8 +1,12 @@
 #include "support/testsupport.h"
 
 #include <QDialog>
+#include <QFile>
+
+#include <zip.h>
 
 #include <deque>
+#include <stdexcept>
 
 namespace test {
 
@@ -38,6 +42,17 @@ void installScriptedUi() {
 }
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }
+
+void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z) throw std::runtime_error("a test package could not be made");
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error("a test part could not be added");
+    }
+    if (zip_close(z) != 0) throw std::runtime_error("a test package could not be written");
+}
 
 }  // namespace test
 

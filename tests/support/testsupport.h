@@ -34,6 +34,10 @@ void onNextDialog(std::function<int(QDialog&)> handler);
 // Drops the dialog handlers a test queued but did not use.
 void clearDialogs();
 
+// A zip package of the given parts (name, content), stored uncompressed or deflated as
+// libzip chooses: the workbooks and documents of other programs that tests read.
+void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts);
+
 // A fresh folder for one test, removed afterwards.
 class TempDir {
 public:

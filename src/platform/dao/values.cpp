@@ -18,8 +18,13 @@ DaoError::DaoError(int number, const QString& description)
 
 double roundHalfEven(double x, int digits) {
     if (!std::isfinite(x)) return x;
+    // Past the range of a double's exponent the scale is 0 or infinite: everything rounds to 0,
+    // or nothing is left to round.
+    if (digits < -308) return 0.0;
+    if (digits > 308) return x;
     const double p = std::pow(10.0, digits);
     const double y = x * p;
+    if (!std::isfinite(y) || std::fabs(y) >= 4503599627370496.0) return x;  // 2^52: already whole at that scale
     const double fl = std::floor(y);
     const double diff = y - fl;
     // x * p carries the binary error of x: 2.675 * 100 is 267.49999999999997. Such a hair is
@@ -48,16 +53,18 @@ double parseNumber(const QString& text, bool* ok) {
 
 namespace {
 
-// &H and &O numbers: the digits of the base, read until the first other character.
+// &H and &O numbers: the digits of the base, read until the first other character. Counted in
+// a double, so that any number of digits gives their value (or infinity, which val turns into
+// 0), never an overflow.
 double radixNumber(const QString& t, qsizetype i, int base) {
-    qint64 n = 0;
+    double n = 0;
     for (; i < t.size(); ++i) {
         const char16_t c = t[i].toLower().unicode();
         const int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10 : base;
         if (d >= base) break;
         n = n * base + d;
     }
-    return double(n);
+    return n;
 }
 
 }  // namespace
@@ -69,9 +76,8 @@ double val(const QString& text) {
             t += c;
     if (t.size() >= 2 && t[0] == QLatin1Char('&')) {
         const QChar r = t[1].toUpper();
-        if (r == QLatin1Char('H')) return radixNumber(t, 2, 16);
-        if (r == QLatin1Char('O')) return radixNumber(t, 2, 8);
-        return 0.0;
+        const double n = r == QLatin1Char('H') ? radixNumber(t, 2, 16) : r == QLatin1Char('O') ? radixNumber(t, 2, 8) : 0.0;
+        return std::isfinite(n) ? n : 0.0;
     }
     QString number;
     qsizetype i = 0;
@@ -155,7 +161,10 @@ static QDateTime parseDateText(const QString& raw) {
     return {};
 }
 
+// A date's serial number; an invalid date when it is not finite or outside the years 100..9999,
+// the dates of the engine, so that the caller gives its conversion error.
 static QDateTime oleToDateTime(double v) {
+    if (!std::isfinite(v) || v < -657434.0 || v >= 2958466.0) return {};
     const double days = std::floor(v);
     const double frac = std::fabs(v - days);
     QDateTime dt(kOleEpoch.addDays(qint64(days)), QTime(0, 0));
@@ -204,7 +213,11 @@ static bool isNumeric(const QVariant& v) {
 
 static double numberOf(const FieldDef& f, const QVariant& v) {
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1.0 : 0.0;
-    if (isNumeric(v)) return v.toDouble();
+    if (isNumeric(v)) {
+        const double d = v.toDouble();
+        if (std::isfinite(d)) return d;  // NaN and infinity fit no field
+        conversionError(f, v);
+    }
     if (v.typeId() == QMetaType::QString) {
         bool ok = false;
         double d = parseNumber(v.toString(), &ok);
@@ -232,7 +245,7 @@ static QVariant toWholeValue(const FieldDef& f, const QVariant& v) {
     double lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
     if (f.type == dbByte) { lo = 0; hi = 255; }
     if (f.type == dbInteger) { lo = -32768; hi = 32767; }
-    if (d < lo || d > hi)
+    if (!(d >= lo && d <= hi))  // NaN too
         throw DaoError(errConversion, QStringLiteral("Переполнение: значение %1 не помещается в поле %2").arg(d).arg(f.name));
     return qlonglong(d);
 }

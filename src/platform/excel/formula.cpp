@@ -2,12 +2,14 @@
 
 #include "platform/excel/constants.h"
 #include "platform/excel/numberformat.h"
+#include "platform/files/untrusted.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,10 +42,17 @@ int skipQuoted(const QString& text, int i, QChar quote) {
     return j;
 }
 
-int r1c1Part(const QString& captured, int base) {
+// One part of an R1C1 reference: absolute ("9"), relative ("[-1]") or the formula's own (empty).
+// nullopt when it falls outside 1..last, however many digits the text has.
+std::optional<int> r1c1Part(const QString& captured, int base, int last) {
     if (captured.isEmpty()) return base;
-    if (captured.startsWith(u'[')) return base + captured.mid(1, captured.size() - 2).toInt();
-    return captured.toInt();
+    const bool relative = captured.startsWith(u'[');
+    bool ok = false;
+    const qint64 n = (relative ? captured.mid(1, captured.size() - 2) : captured).toLongLong(&ok);
+    if (!ok || n < -qint64(last) || n > qint64(last)) return std::nullopt;
+    const qint64 at = relative ? base + n : n;
+    if (at < 1 || at > last) return std::nullopt;
+    return int(at);
 }
 
 }  // namespace
@@ -72,7 +81,9 @@ QString localFormulaToA1(const QString& local, int row, int column) {
                                      QRegularExpression::AnchorAtOffsetMatchOption);
             const int end = m.hasMatch() ? m.capturedEnd() : i;
             if (m.hasMatch() && (end >= text.size() || (!isNameChar(text[end]) && text[end] != u'('))) {
-                out += cellAddress(r1c1Part(m.captured(1), row), r1c1Part(m.captured(2), column));
+                const auto r = r1c1Part(m.captured(1), row, kMaxRows);
+                const auto c = r1c1Part(m.captured(2), column, kMaxColumns);
+                out += r && c ? cellAddress(*r, *c) : kErrorRef;
                 i = end;
                 continue;
             }
@@ -236,7 +247,9 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
             continue;
         }
         const auto moved = mapper(t.ref);
-        if (!moved) {
+        // A reference moved off the sheet is gone, as the spreadsheet makes it.
+        if (!moved || moved->top < 1 || moved->left < 1 || moved->bottom > kMaxRows || moved->right > kMaxColumns ||
+            moved->top > moved->bottom || moved->left > moved->right) {
             out += QStringLiteral("#REF!");
             continue;
         }
@@ -246,19 +259,32 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
     return out;
 }
 
+std::vector<FormulaRef> formulaReferences(const QString& formula) {
+    std::vector<FormulaRef> refs;
+    for (const Token& t : lex(formula))
+        if (t.kind == TokenKind::Ref) refs.push_back(t.ref);
+    return refs;
+}
+
 namespace {
 
-// Recursive descent over the tokens of one formula; a null variant stands for any error.
+// Recursive descent over the tokens of one formula, bounded by files::kMaxFormulaDepth levels
+// of parentheses and calls; signs in a row are read in a loop. A null variant stands for a
+// formula the model cannot compute; an error value met on the way becomes the result.
 class Evaluator {
 public:
-    Evaluator(std::vector<Token> tokens, const CellLookup& lookup) : lookup_(lookup) {
+    Evaluator(std::vector<Token> tokens, CellSource& cells) : cells_(cells) {
         for (auto& t : tokens)
             if (t.kind != TokenKind::Space) tokens_.push_back(std::move(t));
     }
 
     QVariant run() {
         QVariant v = concatenation();
-        return pos_ == tokens_.size() && !failed_ ? scalar(v) : QVariant();
+        if (!error_.isEmpty()) return errorValue(error_);
+        if (pos_ != tokens_.size() || failed_) return QVariant();
+        v = scalar(v);
+        if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) return errorValue(kErrorNumber);
+        return v;
     }
 
 private:
@@ -268,8 +294,22 @@ private:
         return t && t->kind == TokenKind::Operator && t->text == op;
     }
 
+    // The number of an operand; an error value is kept as the formula's error and counts as 0.
+    std::optional<double> operand(const QVariant& v) {
+        if (isErrorValue(v)) {
+            noteError(errorCode(v));
+            return 0.0;
+        }
+        return number(v);
+    }
+
+    void noteError(const QString& code) {
+        if (error_.isEmpty()) error_ = code;
+    }
+
     static std::optional<double> number(const QVariant& v) {
         if (v.isNull() || !v.isValid()) return 0.0;
+        if (isErrorValue(v)) return std::nullopt;
         if (v.typeId() == QMetaType::QString) {
             if (v.toString().isEmpty()) return std::nullopt;
             bool ok = false;
@@ -295,20 +335,27 @@ private:
         while (isOperator(QStringLiteral("&"))) {
             ++pos_;
             const QVariant right = additive();
+            for (const QVariant& v : {scalar(left), scalar(right)})
+                if (isErrorValue(v)) noteError(errorCode(v));
             left = displayText(scalar(left), QStringLiteral("General")) + displayText(scalar(right), QStringLiteral("General"));
         }
         return left;
     }
 
-    QVariant arithmetic(QVariant (Evaluator::*operand)(), const QString& ops) {
-        QVariant left = (this->*operand)();
+    QVariant arithmetic(QVariant (Evaluator::*next)(), const QString& ops) {
+        QVariant left = (this->*next)();
         while (peek() && peek()->kind == TokenKind::Operator && ops.contains(peek()->text)) {
             const QChar op = peek()->text[0];
             ++pos_;
-            const QVariant right = (this->*operand)();
-            const auto a = number(scalar(left));
-            const auto b = number(scalar(right));
-            if (!a || !b || (op == u'/' && *b == 0)) return fail();
+            const QVariant right = (this->*next)();
+            const auto a = operand(scalar(left));
+            const auto b = operand(scalar(right));
+            if (!a || !b) return fail();
+            if (op == u'/' && *b == 0) {
+                noteError(kErrorDivision);
+                left = 0.0;
+                continue;
+            }
             left = op == u'+' ? *a + *b : op == u'-' ? *a - *b : op == u'*' ? *a * *b : *a / *b;
         }
         return left;
@@ -318,22 +365,30 @@ private:
     QVariant multiplicative() { return arithmetic(&Evaluator::unary, QStringLiteral("*/")); }
 
     QVariant unary() {
-        if (isOperator(QStringLiteral("-")) || isOperator(QStringLiteral("+"))) {
-            const bool negate = peek()->text == u'-';
+        bool signed_ = false, negate = false;
+        while (isOperator(QStringLiteral("-")) || isOperator(QStringLiteral("+"))) {
+            if (peek()->text == u'-') negate = !negate;
+            signed_ = true;
             ++pos_;
-            const auto v = number(scalar(unary()));
-            if (!v) return fail();
-            return negate ? -*v : *v;
         }
-        return primary();
+        const QVariant v = primary();
+        if (!signed_) return v;
+        const auto n = operand(scalar(v));
+        if (!n) return fail();
+        return negate ? -*n : *n;
     }
 
     QVariant reference(const FormulaRef& ref) {
-        if (ref.rect.singleCell()) return lookup_(ref.sheet, ref.rect.top, ref.rect.left);
-        QVariantList cells;
-        for (int r = ref.rect.top; r <= ref.rect.bottom; ++r)
-            for (int c = ref.rect.left; c <= ref.rect.right; ++c) cells.push_back(lookup_(ref.sheet, r, c));
-        return cells;
+        if (ref.rect.singleCell()) return cells_.value(ref.sheet, ref.rect.top, ref.rect.left);
+        return cells_.block(ref.sheet, ref.rect);
+    }
+
+    // One more level of parentheses or of a call; past the bound the formula is an error.
+    bool deeper() {
+        if (++depth_ <= files::kMaxFormulaDepth) return true;
+        noteError(kErrorValue);
+        fail();
+        return false;
     }
 
     QVariant primary() {
@@ -341,16 +396,28 @@ private:
         if (!t) return fail();
         ++pos_;
         switch (t->kind) {
-            case TokenKind::Number: return t->text.toDouble();
+            case TokenKind::Number: {
+                bool ok = false;
+                const double d = t->text.toDouble(&ok);
+                return ok && std::isfinite(d) ? QVariant(d) : fail();
+            }
             case TokenKind::String: return t->text.mid(1, t->text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
             case TokenKind::Ref: return reference(t->ref);
+            case TokenKind::Error: return errorValue(t->text);
             case TokenKind::Open: {
+                if (!deeper()) return {};
                 QVariant v = concatenation();
+                --depth_;
                 if (!peek() || peek()->kind != TokenKind::Close) return fail();
                 ++pos_;
                 return v;
             }
-            case TokenKind::Function: return call(t->text.toUpper());
+            case TokenKind::Function: {
+                if (!deeper()) return {};
+                QVariant v = call(t->text.toUpper());
+                --depth_;
+                return v;
+            }
             default: return fail();
         }
     }
@@ -365,6 +432,9 @@ private:
         }
         if (!peek() || peek()->kind != TokenKind::Close) return fail();
         ++pos_;
+        for (const QVariant& a : args)
+            for (const QVariant& v : a.typeId() == QMetaType::QVariantList ? a.toList() : QVariantList{a})
+                if (isErrorValue(v)) noteError(errorCode(v));
         const QVariant result = apply(name, args);
         return result.isValid() ? result : fail();
     }
@@ -405,8 +475,11 @@ private:
         }
         if (name == u"ABS" && values.size() == 1) return std::fabs(values[0]);
         if (name == u"ROUND" && values.size() == 2) {
-            const double scale = std::pow(10.0, values[1]);
-            return std::round(values[0] * scale) / scale;  // halves away from zero, as the sheet does
+            const double digits = std::clamp(std::trunc(values[1]), -308.0, 308.0);
+            const double scale = std::pow(10.0, digits);
+            const double scaled = values[0] * scale;
+            if (!std::isfinite(scaled) || std::fabs(scaled) >= 4503599627370496.0) return values[0];  // already whole
+            return std::round(scaled) / scale;  // halves away from zero, as the sheet does
         }
         return QVariant();
     }
@@ -418,14 +491,14 @@ private:
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
     bool failed_ = false;
-    const CellLookup& lookup_;
+    QString error_;
+    CellSource& cells_;
 };
 
 }  // namespace
 
-QVariant evaluateFormula(const QString& formula, const CellLookup& lookup) {
-    return Evaluator(lex(formula), lookup).run();
-}
+QVariant evaluateFormula(const QString& formula, CellSource& cells) { return Evaluator(lex(formula), cells).run(); }
 
 }  // namespace excel

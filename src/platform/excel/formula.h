@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace excel {
 
@@ -34,10 +35,26 @@ struct FormulaRef {
 using RefMapper = std::function<std::optional<Rect>(const FormulaRef&)>;
 QString mapFormulaReferences(const QString& formula, const RefMapper& mapper);
 
-// The value of a cell, as a formula reads it: a null variant for an empty cell.
-using CellLookup = std::function<QVariant(const QString& sheet, int row, int column)>;
+// The references of an A1 formula, in the order they stand; text in quotes is left alone.
+std::vector<FormulaRef> formulaReferences(const QString& formula);
+
+// The cells a formula reads.
+class CellSource {
+public:
+    virtual ~CellSource() = default;
+    // The value of one cell: a null variant when it is empty.
+    virtual QVariant value(const QString& sheet, int row, int column) = 0;
+    // The values of a block with its empty cells left out, since no function counts them: the
+    // top-left cell first (null when it is empty), then the other cells that hold something.
+    // A block over whole rows or columns thus costs the cells in use, not the cells it spans.
+    virtual QVariantList block(const QString& sheet, const Rect& rect) = 0;
+};
+
 // Computes an A1 formula: numbers, texts, references, + - * / & and parentheses, and the
-// functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS. A null variant when it cannot.
-QVariant evaluateFormula(const QString& formula, const CellLookup& lookup);
+// functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS. An error value (numberformat.h) for a
+// reference that left the sheet (#REF!), a division by zero, an error value read from a cell,
+// or a nesting deeper than files::kMaxFormulaDepth; a null variant when the model cannot
+// compute the formula (an unknown function, a syntax it does not read).
+QVariant evaluateFormula(const QString& formula, CellSource& cells);
 
 }  // namespace excel

@@ -200,7 +200,7 @@ QDateTime asDateTime(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     const QVariant converted = fromSerial(v.toDouble());
-    return asDateTime(converted);
+    return converted.isValid() ? asDateTime(converted) : QDateTime();
 }
 
 }  // namespace
@@ -214,7 +214,15 @@ double toSerial(const QVariant& v) {
     return v.toDouble();
 }
 
+QVariant errorValue(const QString& code) { return QVariant::fromValue(ErrorValue{code}); }
+
+bool isErrorValue(const QVariant& v) { return v.typeId() == qMetaTypeId<ErrorValue>(); }
+
+QString errorCode(const QVariant& v) { return isErrorValue(v) ? v.value<ErrorValue>().code : QString(); }
+
 QVariant fromSerial(double serial) {
+    // The dates of the spreadsheet and of the database alike: 1 January 100 to 31 December 9999.
+    if (!std::isfinite(serial) || serial < -657434.0 || serial >= 2958466.0) return {};
     const double days = std::floor(serial);
     const QDate date = kEpoch.addDays(qint64(days));
     const qint64 msecs = qint64(std::llround((serial - days) * 86400000.0));
@@ -225,6 +233,7 @@ QVariant fromSerial(double serial) {
 QString displayText(const QVariant& value, const QString& numberFormat) {
     if (!value.isValid() || value.isNull()) return QString();
     if (value.typeId() == QMetaType::QString) return value.toString();
+    if (isErrorValue(value)) return errorCode(value);
     if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
     const QString format = numberFormat.isEmpty() || numberFormat == u"@" ? QStringLiteral("General") : numberFormat;
     const bool general = format.compare(u"General", Qt::CaseInsensitive) == 0;
@@ -232,7 +241,11 @@ QString displayText(const QVariant& value, const QString& numberFormat) {
         const QDateTime dt = asDateTime(value);
         return formatDate(dt, dt.time() == QTime(0, 0) ? kDateFormat : kDateTimeFormat);
     }
-    if (!general && isDateFormat(format)) return formatDate(asDateTime(value), sections(format).first());
+    if (!general && isDateFormat(format)) {
+        const QDateTime dt = asDateTime(value);
+        if (dt.isValid()) return formatDate(dt, sections(format).first());
+        return generalNumber(value.toDouble());  // a number no date can show
+    }
     const double v = isDateValue(value) ? toSerial(value) : value.toDouble();
     if (general) return generalNumber(v);
     const QStringList parts = sections(format);

@@ -11,11 +11,26 @@ namespace excel {
 inline const QString kDateFormat = QStringLiteral("dd.mm.yyyy");
 inline const QString kDateTimeFormat = QStringLiteral("dd.mm.yyyy h:mm");
 
+// An error value of a formula ("#REF!", "#VALUE!", "#DIV/0!"): what a cell shows when its
+// formula names a cell that left the sheet, refers to itself, or cannot be computed for good.
+struct ErrorValue {
+    QString code;
+    bool operator==(const ErrorValue&) const = default;
+};
+inline const QString kErrorRef = QStringLiteral("#REF!");
+inline const QString kErrorValue = QStringLiteral("#VALUE!");  // also a circular reference, a nesting too deep
+inline const QString kErrorDivision = QStringLiteral("#DIV/0!");
+inline const QString kErrorNumber = QStringLiteral("#NUM!");  // a result too large for a number
+QVariant errorValue(const QString& code);
+bool isErrorValue(const QVariant& v);
+QString errorCode(const QVariant& v);  // empty when v is no error value
+
 // The text a cell of that number format shows for the value.
 QString displayText(const QVariant& value, const QString& numberFormat);
 
 // Date and time as the spreadsheet's serial number (days since 30 December 1899) and back.
 double toSerial(const QVariant& dateOrDateTime);
+// An invalid variant when the serial is no date (not finite, or outside the years 100..9999).
 QVariant fromSerial(double serial);
 
 // What a text typed into a cell becomes, as the Russian spreadsheet program reads it: a
@@ -23,3 +38,5 @@ QVariant fromSerial(double serial);
 QVariant typedValue(const QString& text);
 
 }  // namespace excel
+
+Q_DECLARE_METATYPE(excel::ErrorValue)

@@ -83,7 +83,8 @@ bool Workbook::deleteSheet(const Worksheet* sheet) {
 }
 
 bool Workbook::SaveAs(const QString& path) {
-    if (!writeXlsx(*this, path)) return false;
+    saveError_.clear();
+    if (!writeXlsx(*this, path, &saveError_)) return false;
     fullName_ = QFileInfo(path).absoluteFilePath();
     return true;
 }
@@ -98,8 +99,8 @@ Workbook& Application::addWorkbook(const QString& templatePath) {
     return *books_.back();
 }
 
-Workbook* Application::openWorkbook(const QString& path) {
-    auto book = readWorkbook(path);
+Workbook* Application::openWorkbook(const QString& path, QString* error) {
+    auto book = readWorkbook(path, error);
     if (!book) return nullptr;
     books_.push_back(std::move(book));
     return books_.back().get();

@@ -44,8 +44,10 @@ public:
     void setFromTemplate(bool on) { fromTemplate_ = on; }
     QString fullName() const { return fullName_; }
 
-    // Writes the workbook as .xlsx; false when the file cannot be written.
+    // Writes the workbook as .xlsx; false when the file cannot be written, and saveError() then
+    // says why (a cell the format cannot hold is named by its sheet and address).
     bool SaveAs(const QString& path);
+    QString saveError() const { return saveError_; }
 
     bool nameTaken(const QString& name, const Worksheet* except) const;
 
@@ -58,6 +60,7 @@ private:
     int active_ = 0;
     bool fromTemplate_ = false;
     QString fullName_;
+    QString saveError_;
 };
 
 // The running spreadsheet program as the printouts see it.
@@ -67,8 +70,8 @@ public:
     // is missing or unreadable (Workbook::fromTemplate tells which). It becomes active.
     Workbook& addWorkbook(const QString& templatePath = QString());
     // Workbooks.Open of a workbook for reading (.xlsx, or .xls through the old-format reader);
-    // nullptr when it cannot be read.
-    Workbook* openWorkbook(const QString& path);
+    // nullptr when it cannot be read; error (when given) then holds the message for the user.
+    Workbook* openWorkbook(const QString& path, QString* error = nullptr);
     int workbookCount() const { return int(books_.size()); }
     Workbook* ActiveWorkbook() const;
     Worksheet* ActiveSheet() const;

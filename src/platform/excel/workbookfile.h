@@ -10,12 +10,21 @@ namespace excel {
 
 class Workbook;
 
-bool writeXlsx(const Workbook& book, const QString& path);
-// nullptr when the file is missing or is no workbook.
-std::unique_ptr<Workbook> readXlsx(const QString& path);
-// Values of every sheet; FreeXL cannot tell the active sheet, so the first one is active.
-std::unique_ptr<Workbook> readXls(const QString& path);
+// false when the file cannot be written; error (when given) then says why, naming the sheet and
+// cell where a cell holds what the format cannot keep.
+bool writeXlsx(const Workbook& book, const QString& path, QString* error = nullptr);
+
+// "Файл … повреждён или имеет неверный формат.": what the readers answer for a file they cannot
+// read, whatever is wrong with it.
+QString damagedFileMessage(const QString& path);
+// nullptr when the file is missing, is no workbook, or is damaged; error (when given) then
+// holds damagedFileMessage.
+std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error = nullptr);
+// Values of every sheet; FreeXL cannot tell the active sheet, so the first one is active. The
+// library runs in a helper process of ours (trapevik-xls), so that a file that makes it crash
+// gives the damaged-file error and the program goes on.
+std::unique_ptr<Workbook> readXls(const QString& path, QString* error = nullptr);
 // By the file's extension: .xls through readXls, anything else through readXlsx.
-std::unique_ptr<Workbook> readWorkbook(const QString& path);
+std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error = nullptr);
 
 }  // namespace excel

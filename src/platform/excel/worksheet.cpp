@@ -1,5 +1,6 @@
 #include "platform/excel/worksheet.h"
 
+#include "platform/excel/evaluation.h"
 #include "platform/excel/formula.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/textwidth.h"
@@ -125,22 +126,7 @@ Style Worksheet::styleAt(int row, int column) const {
     return c ? c->style : inheritedStyle(row, column);
 }
 
-QVariant Worksheet::value(int row, int column) const {
-    const Cell* c = cell(row, column);
-    if (!c) return {};
-    if (c->formula.isEmpty()) return c->value;
-    // A formula reads the cells it names; a depth guard stops a formula that names itself.
-    static int depth = 0;
-    if (depth > 64) return {};
-    ++depth;
-    const QVariant result = evaluateFormula(c->formula, [this](const QString& sheet, int r, int col) {
-        const Worksheet* target = sheet.isEmpty() || !book_ ? this : book_->Worksheets(sheet);
-        return target ? target->value(r, col) : QVariant();
-    });
-    --depth;
-    // A formula the model cannot compute shows what the file last stored for it.
-    return result.isValid() ? result : c->value;
-}
+QVariant Worksheet::value(int row, int column) const { return FormulaValues().value(*this, row, column); }
 
 QString Worksheet::text(int row, int column) const { return displayText(value(row, column), styleAt(row, column).numberFormat); }
 

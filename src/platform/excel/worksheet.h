@@ -75,6 +75,22 @@ public:
     // The model underneath.
     const std::map<std::pair<int, int>, Cell>& cells() const { return cells_; }
     const Cell* cell(int row, int column) const;
+    // Calls f(row, column, cell) for each cell that exists within the block, row by row; the cost
+    // is that of the rows' cells in use, not of the block's size.
+    template <typename F>
+    void forEachCell(const Rect& area, F f) const {
+        for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
+            const auto [row, column] = it->first;
+            if (column < area.left) {
+                it = cells_.lower_bound({row, area.left});
+            } else if (column > area.right) {
+                it = cells_.lower_bound({row + 1, area.left});
+            } else {
+                f(row, column, it->second);
+                ++it;
+            }
+        }
+    }
     Cell& cellForWrite(int row, int column);
     Style styleAt(int row, int column) const;
     // The value the cell shows: its formula computed, else its value.

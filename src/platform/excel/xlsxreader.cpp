@@ -2,16 +2,22 @@
 // pugixml. It reads files of our writer and of other programs alike: shared and inline
 // strings, numbers, dates, formulas (shared ones included), styles, merges, widths, heights,
 // page set-up and the active sheet.
+//
+// The file may be damaged or made on purpose: parts are read within the limits of
+// platform/files/untrusted.h, nesting is walked without recursion, and every index and number is
+// checked before it is used. A file that breaks a rule is refused as a whole (ReadFailure),
+// never read in part.
 
 #include "platform/excel/formula.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
+#include "platform/files/untrusted.h"
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -23,42 +29,31 @@
 namespace excel {
 namespace {
 
+// The file breaks a rule of the format or a limit: it is damaged, or it is no workbook.
+struct ReadFailure {};
+
+[[noreturn]] void damaged() { throw ReadFailure{}; }
+
 class Package {
 public:
-    explicit Package(const QString& path) {
-        int error = 0;
-        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    }
-    ~Package() {
-        if (zip_) zip_close(zip_);
-    }
-    Package(const Package&) = delete;
-    Package& operator=(const Package&) = delete;
+    explicit Package(const QString& path) : zip_(path) {}
 
-    bool isOpen() const { return zip_ != nullptr; }
+    bool isOpen() const { return zip_.isOpen(); }
 
-    // Parses one part; false when it is missing or no XML.
-    bool load(const QString& name, pugi::xml_document& doc) const {
-        const QByteArray data = read(name);
-        return !data.isEmpty() && doc.load_buffer(data.constData(), std::size_t(data.size()));
+    // Parses one part; false when it is missing. A part that cannot be unpacked, breaks a
+    // limit, or is no XML makes the file damaged. Whitespace-only text is kept as written.
+    bool load(const QString& name, pugi::xml_document& doc) {
+        QByteArray data;
+        const files::ZipRead read = zip_.read(name, data);
+        if (read == files::ZipRead::Missing) return false;
+        if (read == files::ZipRead::Damaged) damaged();
+        if (!doc.load_buffer(data.constData(), std::size_t(data.size()), pugi::parse_default | pugi::parse_ws_pcdata))
+            damaged();
+        return true;
     }
 
 private:
-    QByteArray read(const QString& name) const {
-        if (!zip_) return {};
-        const QByteArray entry = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_, entry.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return {};
-        zip_file_t* f = zip_fopen(zip_, entry.constData(), 0);
-        if (!f) return {};
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t got = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        return got == zip_int64_t(st.size) ? data : QByteArray();
-    }
-
-    zip_t* zip_ = nullptr;
+    files::ZipReader zip_;
 };
 
 // Element names without their namespace prefix, since producers choose their own prefixes.
@@ -115,12 +110,26 @@ QString unescape(QString s) {
     return out + s.mid(last);
 }
 
-// The text of a string item: its t elements, phonetic runs left out.
+// The text of a string item: its t elements and those of its runs, phonetic runs left out.
+// Runs inside runs are no valid file; they are walked without recursion as far as
+// files::kMaxXmlDepth, and deeper nesting makes the file damaged.
 QString richText(const pugi::xml_node& node) {
     QString out;
-    for (pugi::xml_node c : node.children()) {
-        if (is(c, "t")) out += QString::fromUtf8(c.text().get());
-        else if (is(c, "r")) out += richText(c);
+    int depth = 0;
+    pugi::xml_node c = node.first_child();
+    while (c) {
+        if (is(c, "t")) {
+            out += QString::fromUtf8(c.text().get());
+        } else if (is(c, "r") && c.first_child()) {
+            if (++depth > files::kMaxXmlDepth) damaged();
+            c = c.first_child();
+            continue;
+        }
+        while (!c.next_sibling() && depth > 0) {
+            c = c.parent();
+            --depth;
+        }
+        c = c.next_sibling();
     }
     return unescape(out);
 }
@@ -172,7 +181,7 @@ Border borderOf(const pugi::xml_node& side) {
     return b;
 }
 
-std::vector<Style> readStyles(const Package& package) {
+std::vector<Style> readStyles(Package& package) {
     pugi::xml_document doc;
     if (!package.load(QStringLiteral("xl/styles.xml"), doc)) return {};
     const pugi::xml_node root = doc.document_element();
@@ -233,7 +242,7 @@ std::vector<Style> readStyles(const Package& package) {
     return styles;
 }
 
-QStringList readSharedStrings(const Package& package) {
+QStringList readSharedStrings(Package& package) {
     QStringList strings;
     pugi::xml_document doc;
     if (!package.load(QStringLiteral("xl/sharedStrings.xml"), doc)) return strings;
@@ -241,10 +250,25 @@ QStringList readSharedStrings(const Package& package) {
     return strings;
 }
 
-// "A1" of a cell reference; 0, 0 when it is none.
+// "A1" of a cell reference; a reference that is none or lies off the sheet makes the file damaged.
 std::pair<int, int> cellPosition(const QString& ref) {
     const auto rect = parseAddress(ref);
-    return rect ? std::make_pair(rect->top, rect->left) : std::make_pair(0, 0);
+    if (!rect || !rect->singleCell() || rect->right > kMaxColumns) damaged();
+    return {rect->top, rect->left};
+}
+
+// A whole number of the file that must lie within first..last, or the file is damaged.
+int checkedNumber(const QString& text, qint64 first, qint64 last) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok || n < first || n > last) damaged();
+    return int(n);
+}
+
+// The row after `row` for a row or cell that does not say where it stands.
+int following(int row, int last) {
+    if (row >= last) damaged();
+    return row + 1;
 }
 
 struct SheetContext {
@@ -258,9 +282,16 @@ Style styleOf(const SheetContext& ctx, const pugi::xml_node& node) {
     return i < ctx.styles.size() ? ctx.styles[i] : Style{};
 }
 
+// A number of a cell; a date where the cell's format shows dates and the number is one (a
+// number no date can be stays a number). Text that is no finite number makes the file damaged.
 QVariant numberValue(const QString& v, const Style& style, bool date1904) {
-    const double d = v.toDouble();
-    if (isDateFormat(style.numberFormat)) return fromSerial(date1904 ? d + 1462 : d);
+    bool ok = false;
+    const double d = v.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d)) damaged();
+    if (isDateFormat(style.numberFormat)) {
+        const QVariant date = fromSerial(date1904 ? d + 1462 : d);
+        if (date.isValid()) return date;
+    }
     return d;
 }
 
@@ -268,17 +299,15 @@ QVariant cellValue(const SheetContext& ctx, const pugi::xml_node& c, const Style
     const QString type = text(attribute(c, "t"));
     const QString v = QString::fromUtf8(child(c, "v").text().get());
     if (type == u"inlineStr") return richText(child(c, "is"));
-    if (type == u"s") {
-        const int i = v.toInt();
-        return i >= 0 && i < ctx.strings.size() ? QVariant(ctx.strings[i]) : QVariant();
-    }
+    if (type == u"s") return ctx.strings[checkedNumber(v, 0, ctx.strings.size() - 1)];
     if (type == u"str" || type == u"e") return unescape(v);
     if (type == u"b") return v == u"1";
     if (type == u"d") {
         const QDateTime dt = QDateTime::fromString(v, Qt::ISODate);
+        if (!dt.isValid()) damaged();
         return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
     }
-    if (!child(c, "v")) return {};
+    if (!child(c, "v") || v.trimmed().isEmpty()) return {};
     return numberValue(v, style, ctx.date1904);
 }
 
@@ -298,6 +327,7 @@ QString formulaOf(const pugi::xml_node& f, int row, int column, QHash<int, Share
     }
     const auto it = shared.find(si);
     if (it == shared.end()) return {};
+    // A reference moved off the sheet becomes #REF! (mapFormulaReferences sees to it).
     const int dr = row - it->row, dc = column - it->column;
     return mapFormulaReferences(it->formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
         Rect r = ref.rect;
@@ -313,14 +343,14 @@ void readRows(Worksheet& sheet, const pugi::xml_node& data, const SheetContext& 
     QHash<int, SharedFormula> shared;
     int row = 0;
     eachChild(data, "row", [&](const pugi::xml_node& r) {
-        row = attribute(r, "r") ? attribute(r, "r").as_int() : row + 1;
+        row = attribute(r, "r") ? checkedNumber(text(attribute(r, "r")), 1, kMaxRows) : following(row, kMaxRows);
         if (flag(r, "customHeight") && attribute(r, "ht")) sheet.setRowHeight(row, attribute(r, "ht").as_double());
         if (flag(r, "customFormat") && attribute(r, "s")) sheet.setRowStyle(row, styleOf(ctx, r));
         int column = 0;
         eachChild(r, "c", [&](const pugi::xml_node& c) {
-            const auto position = attribute(c, "r") ? cellPosition(text(attribute(c, "r"))) : std::make_pair(row, column + 1);
+            const auto position = attribute(c, "r") ? cellPosition(text(attribute(c, "r")))
+                                                    : std::make_pair(row, following(column, kMaxColumns));
             column = position.second;
-            if (position.first < 1 || column < 1) return;
             Cell cell;
             cell.style = styleOf(ctx, c);
             cell.value = cellValue(ctx, c, cell.style);
@@ -338,7 +368,7 @@ void readColumns(Worksheet& sheet, const pugi::xml_node& cols, const SheetContex
     eachChild(cols, "col", [&](const pugi::xml_node& col) {
         const int first = attribute(col, "min").as_int(), last = attribute(col, "max").as_int();
         if (first < 1 || last < first || last - first > 1024) return;  // a default for the whole sheet
-        for (int c = first; c <= last; ++c) {
+        for (int c = first; c <= std::min(last, kMaxColumns); ++c) {
             if (flag(col, "customWidth") && attribute(col, "width")) {
                 // The file keeps the width with the cell padding of 5 pixels of a 7-pixel digit.
                 const double pixels = std::round(attribute(col, "width").as_double() * 7) - 5;
@@ -405,7 +435,7 @@ void readDefinedNames(Workbook& book, const pugi::xml_node& root) {
     });
 }
 
-QHash<QString, QString> readRelationships(const Package& package) {
+QHash<QString, QString> readRelationships(Package& package) {
     QHash<QString, QString> targets;
     pugi::xml_document doc;
     if (!package.load(QStringLiteral("xl/_rels/workbook.xml.rels"), doc)) return targets;
@@ -417,10 +447,7 @@ QHash<QString, QString> readRelationships(const Package& package) {
     return targets;
 }
 
-}  // namespace
-
-std::unique_ptr<Workbook> readXlsx(const QString& path) {
-    const Package package(path);
+std::unique_ptr<Workbook> readPackage(Package& package) {
     pugi::xml_document doc;
     if (!package.isOpen() || !package.load(QStringLiteral("xl/workbook.xml"), doc)) return nullptr;
     const pugi::xml_node root = doc.document_element();
@@ -431,7 +458,10 @@ std::unique_ptr<Workbook> readXlsx(const QString& path) {
 
     auto book = Workbook::withoutSheets();
     eachChild(child(root, "sheets"), "sheet", [&](const pugi::xml_node& s) {
-        Worksheet& sheet = book->appendSheet(text(attribute(s, "name")));
+        // Two sheets of one name (or more sheets than any workbook has) are no workbook.
+        const QString name = text(attribute(s, "name"));
+        if (name.isEmpty() || book->nameTaken(name, nullptr) || book->sheetCount() >= files::kMaxSheets) damaged();
+        Worksheet& sheet = book->appendSheet(name);
         pugi::xml_document sheetDoc;
         if (package.load(targets.value(text(attribute(s, "id"))), sheetDoc)) readSheet(sheet, sheetDoc.document_element(), ctx);
     });
@@ -442,8 +472,28 @@ std::unique_ptr<Workbook> readXlsx(const QString& path) {
     return book;
 }
 
-std::unique_ptr<Workbook> readWorkbook(const QString& path) {
-    return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? readXls(path) : readXlsx(path);
+}  // namespace
+
+QString damagedFileMessage(const QString& path) {
+    return QStringLiteral("Файл %1 повреждён или имеет неверный формат.").arg(QDir::toNativeSeparators(path));
+}
+
+std::unique_ptr<Workbook> readXlsx(const QString& path, QString* error) {
+    std::unique_ptr<Workbook> book;
+    try {
+        Package package(path);
+        book = readPackage(package);
+    } catch (const ReadFailure&) {
+        book.reset();
+    } catch (const std::bad_alloc&) {
+        book.reset();
+    }
+    if (!book && error) *error = damagedFileMessage(path);
+    return book;
+}
+
+std::unique_ptr<Workbook> readWorkbook(const QString& path, QString* error) {
+    return path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? readXls(path, error) : readXlsx(path, error);
 }
 
 }  // namespace excel

@@ -1,10 +1,14 @@
 // The .xlsx writer: the workbook model handed to libxlsxwriter.
 
+#include "platform/excel/evaluation.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
+#include "platform/files/untrusted.h"
 
+#include <pugixml.hpp>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -121,16 +125,60 @@ private:
     std::vector<QByteArray> texts_;
 };
 
-void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, const Cell& cell, lxw_format* format) {
+// A text the format cannot keep: longer than a cell holds, or with a NUL or half of a
+// surrogate pair. Empty when the text is fine, else what is wrong with it.
+QString unfitText(const QString& text) {
+    if (text.size() > files::kMaxCellText)
+        return QStringLiteral("текст длиннее %1 знаков").arg(files::kMaxCellText);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const bool pairStart = ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (ch.isNull() || (ch.isSurrogate() && !pairStart)) return QStringLiteral("текст содержит знаки, которые книга не может хранить");
+        if (pairStart) ++i;
+    }
+    return {};
+}
+
+// The first cell whose text the format cannot keep, as a message naming its sheet and cell.
+QString unfitCell(const Workbook& book) {
+    for (int i = 0; i < book.sheetCount(); ++i)
+        for (const auto& [key, cell] : book.sheet(i)->cells()) {
+            if (cell.value.typeId() != QMetaType::QString) continue;
+            const QString wrong = unfitText(cell.value.toString());
+            if (!wrong.isEmpty())
+                return QStringLiteral("Книгу нельзя сохранить: на листе \"%1\" в ячейке %2 %3.")
+                    .arg(book.sheet(i)->Name(), cellAddress(key.first, key.second), wrong);
+        }
+    return {};
+}
+
+// libxlsxwriter writes numbers with 16 significant digits, and a double may need 17 to read
+// back the same. Such cells get their exact text once the file is written.
+struct ExactNumber {
+    QString address;
+    QByteArray text;
+};
+using ExactNumbers = std::vector<ExactNumber>;
+
+double noted(double v, int row, int column, ExactNumbers& exact) {
+    if (std::isfinite(v) && QByteArray::number(v, 'g', 16).toDouble() != v)
+        exact.push_back({cellAddress(row, column), QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1()});
+    return v;
+}
+
+void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, const Cell& cell, lxw_format* format,
+               FormulaValues& values, ExactNumbers& exact) {
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column - 1);
     if (!cell.formula.isEmpty()) {
         const QByteArray formula = cell.formula.toUtf8();
-        const QVariant result = sheet.value(row, column);
-        if (result.typeId() == QMetaType::QString)
-            worksheet_write_formula_str(ws, r, c, formula.constData(), format, result.toString().toUtf8().constData());
+        const QVariant result = values.value(sheet, row, column);
+        if (result.typeId() == QMetaType::QString || isErrorValue(result))
+            worksheet_write_formula_str(ws, r, c, formula.constData(), format,
+                                        displayText(result, QStringLiteral("General")).toUtf8().constData());
         else
-            worksheet_write_formula_num(ws, r, c, formula.constData(), format, result.isNull() ? 0.0 : toSerial(result));
+            worksheet_write_formula_num(ws, r, c, formula.constData(), format,
+                                        result.isNull() ? 0.0 : noted(toSerial(result), row, column, exact));
         return;
     }
     const QVariant& v = cell.value;
@@ -140,9 +188,53 @@ void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, c
         worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), format);
     } else if (v.typeId() == QMetaType::Bool) {
         worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, format);
+    } else if (isErrorValue(v)) {
+        worksheet_write_string(ws, r, c, errorCode(v).toUtf8().constData(), format);
     } else {
-        worksheet_write_number(ws, r, c, toSerial(v), format);
+        worksheet_write_number(ws, r, c, noted(toSerial(v), row, column, exact), format);
     }
+}
+
+// Puts the exact text of the noted numbers into the written sheets (xl/worksheets/sheetN.xml,
+// N counted from 1 in the order libxlsxwriter adds them).
+bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& sheets) {
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    if (!z) return false;
+    std::vector<QByteArray> buffers;  // libzip reads them when the archive is closed
+    buffers.reserve(sheets.size());
+    bool ok = true;
+    for (std::size_t i = 0; i < sheets.size() && ok; ++i) {
+        if (sheets[i].empty()) continue;
+        const QByteArray name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toUtf8();
+        const zip_int64_t index = zip_name_locate(z, name.constData(), 0);
+        QByteArray data;
+        pugi::xml_document doc;
+        ok = index >= 0 && files::readZipEntry(z, zip_uint64_t(index), files::kMaxZipEntrySize, data) == files::ZipRead::Ok &&
+             doc.load_buffer(data.constData(), std::size_t(data.size()),
+                             pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata);
+        if (!ok) break;
+        QHash<QString, QByteArray> texts;
+        for (const ExactNumber& n : sheets[i]) texts.insert(n.address, n.text);
+        for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
+            for (pugi::xml_node c : row.children("c"))
+                if (const auto it = texts.constFind(QString::fromUtf8(c.attribute("r").value())); it != texts.cend())
+                    c.child("v").text().set(it->constData());
+        struct : pugi::xml_writer {
+            QByteArray out;
+            void write(const void* bytes, size_t size) override { out.append(static_cast<const char*>(bytes), qsizetype(size)); }
+        } writer;
+        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+        buffers.push_back(std::move(writer.out));
+        zip_source_t* src = zip_source_buffer(z, buffers.back().constData(), zip_uint64_t(buffers.back().size()), 0);
+        ok = src && zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) >= 0;
+        if (!ok && src) zip_source_free(src);
+    }
+    if (!ok) {
+        zip_discard(z);
+        return false;
+    }
+    return zip_close(z) == 0;
 }
 
 void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
@@ -159,7 +251,7 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
         worksheet_repeat_rows(ws, lxw_row_t(p.printTitleRows->first - 1), lxw_row_t(p.printTitleRows->second - 1));
 }
 
-void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats) {
+void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, FormulaValues& values, ExactNumbers& exact) {
     // The merged cells themselves are written with the other cells, each with its own format.
     for (const Rect& m : sheet.merges())
         worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1),
@@ -180,7 +272,8 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats) {
                              sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
                              style == sheet.columnStyles().end() ? nullptr : formats.get(style->second));
     }
-    for (const auto& [key, cell] : sheet.cells()) writeCell(ws, sheet, key.first, key.second, cell, formats.get(cell.style));
+    for (const auto& [key, cell] : sheet.cells())
+        writeCell(ws, sheet, key.first, key.second, cell, formats.get(cell.style), values, exact);
     writePageSetup(ws, sheet.pageSetup());
     const Rect& sel = sheet.selection();
     if (!(sel == Rect{}))
@@ -190,24 +283,39 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats) {
 
 }  // namespace
 
-bool writeXlsx(const Workbook& book, const QString& path) {
+bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString unfit = unfitCell(book);
+    if (!unfit.isEmpty()) return fail(unfit);
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists()) return false;
+    const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    if (!info.absoluteDir().exists()) return fail(cannot);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) return false;
+    if (!wb) return fail(cannot);
     Formats formats(wb);
+    FormulaValues values;  // one pass over the book: each formula computed once
+    std::vector<ExactNumbers> exact(std::size_t(book.sheetCount()));
     for (int i = 0; i < book.sheetCount(); ++i) {
         const Worksheet& sheet = *book.sheet(i);
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().toUtf8().constData());
         if (!ws) {
             workbook_close(wb);
-            return false;
+            return fail(cannot);
         }
-        writeSheet(ws, sheet, formats);
+        writeSheet(ws, sheet, formats, values, exact[std::size_t(i)]);
         if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
     }
-    return workbook_close(wb) == LXW_NO_ERROR;
+    if (workbook_close(wb) != LXW_NO_ERROR) return fail(cannot);
+    const bool anyExact = std::any_of(exact.begin(), exact.end(), [](const ExactNumbers& e) { return !e.empty(); });
+    if (anyExact && !writeExactNumbers(info.absoluteFilePath(), exact)) {
+        QFile::remove(info.absoluteFilePath());
+        return fail(cannot);
+    }
+    return true;
 }
 
 }  // namespace excel

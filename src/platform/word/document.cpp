@@ -1,6 +1,7 @@
 #include "platform/word/document.h"
 
 #include "platform/files/folders.h"
+#include "platform/files/untrusted.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,22 +34,62 @@ std::string prefixOf(const pugi::xml_node& node) {
     return colon ? std::string(name, std::size_t(colon - name + 1)) : std::string();
 }
 
-void collectParagraphs(const pugi::xml_node& node, std::vector<pugi::xml_node>& out) {
-    for (pugi::xml_node c : node.children()) {
-        if (c.type() != pugi::node_element) continue;
-        if (is(c, "p")) out.push_back(c);
-        collectParagraphs(c, out);
+// Visits the elements below root in document order without recursion; visit(element) returns
+// whether to walk into the element's children. A template's nesting is checked on open
+// (deepestElement), so the walk is never deeper than files::kMaxXmlDepth.
+template <typename Visit>
+void walkElements(const pugi::xml_node& root, Visit visit) {
+    pugi::xml_node c = root.first_child();
+    while (c && c != root) {
+        const bool into = c.type() == pugi::node_element && visit(c);
+        if (into && c.first_child()) {
+            c = c.first_child();
+            continue;
+        }
+        while (c != root && !c.next_sibling()) c = c.parent();
+        if (c == root) break;
+        c = c.next_sibling();
     }
+}
+
+// How deep the elements of a part nest, counted without recursion.
+int deepestElement(const pugi::xml_node& root) {
+    int depth = 0, deepest = 0;
+    pugi::xml_node c = root.first_child();
+    while (c && c != root) {
+        if (c.first_child()) {
+            c = c.first_child();
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (c != root && !c.next_sibling()) {
+            c = c.parent();
+            --depth;
+        }
+        if (c == root) break;
+        c = c.next_sibling();
+    }
+    return deepest;
+}
+
+void collectParagraphs(const pugi::xml_node& node, std::vector<pugi::xml_node>& out) {
+    walkElements(node, [&](const pugi::xml_node& c) {
+        if (is(c, "p")) out.push_back(c);
+        return true;
+    });
 }
 
 // The text nodes of one paragraph in order, leaving out the paragraphs of text boxes
 // anchored in it, which are paragraphs of their own.
 void collectTexts(const pugi::xml_node& node, std::vector<pugi::xml_node>& out) {
-    for (pugi::xml_node c : node.children()) {
-        if (c.type() != pugi::node_element || is(c, "p") || is(c, "txbxContent")) continue;
-        if (is(c, "t")) out.push_back(c);
-        else collectTexts(c, out);
-    }
+    walkElements(node, [&](const pugi::xml_node& c) {
+        if (is(c, "p") || is(c, "txbxContent")) return false;
+        if (is(c, "t")) {
+            out.push_back(c);
+            return false;
+        }
+        return true;
+    });
 }
 
 QString nodeText(const pugi::xml_node& t) { return QString::fromUtf8(t.text().get()); }
@@ -107,16 +149,6 @@ bool isTextPart(const QString& name) {
     return re.match(name).hasMatch();
 }
 
-QByteArray readEntry(zip_t* z, zip_uint64_t index) {
-    zip_stat_t st;
-    if (zip_stat_index(z, index, 0, &st) != 0) return {};
-    zip_file_t* f = zip_fopen_index(z, index, 0);
-    if (!f) return {};
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    return got == zip_int64_t(st.size) ? data : QByteArray();
-}
 
 struct XmlWriter : pugi::xml_writer {
     QByteArray data;
@@ -134,20 +166,22 @@ Document::~Document() {
 bool Document::open(const QString& path) {
     for (auto& [name, doc] : parts_) delete doc;
     parts_.clear();
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!z) return false;
-    const zip_int64_t count = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    // A part that cannot be unpacked, breaks a limit or nests deeper than any document makes
+    // the whole file unusable: it is damaged, or made on purpose.
+    files::ZipReader zip(path);
+    bool damaged = !zip.isOpen();
+    for (qint64 i = 0; i < zip.count() && !damaged; ++i) {
+        const QString name = zip.name(i);
         if (!isTextPart(name)) continue;
-        const QByteArray data = readEntry(z, zip_uint64_t(i));
+        QByteArray data;
+        damaged = zip.read(i, data) != files::ZipRead::Ok;
         auto doc = std::make_unique<pugi::xml_document>();
-        if (doc->load_buffer(data.constData(), std::size_t(data.size()), pugi::parse_default | pugi::parse_ws_pcdata))
-            parts_[name] = doc.release();
+        if (damaged || !doc->load_buffer(data.constData(), std::size_t(data.size()), pugi::parse_default | pugi::parse_ws_pcdata))
+            continue;
+        damaged = deepestElement(*doc) > files::kMaxXmlDepth;
+        parts_[name] = doc.release();
     }
-    zip_close(z);
-    if (!parts_.count(QStringLiteral("word/document.xml"))) {
+    if (damaged || !parts_.count(QStringLiteral("word/document.xml"))) {
         for (auto& [name, doc] : parts_) delete doc;
         parts_.clear();
         return false;
@@ -211,8 +245,8 @@ bool Document::saveAs(const QString& path) const {
     }
     // A template's main part is declared as a template; the saved file is a document.
     const zip_int64_t types = zip_name_locate(z, "[Content_Types].xml", 0);
-    if (types >= 0) {
-        QByteArray content = readEntry(z, zip_uint64_t(types));
+    QByteArray content;
+    if (types >= 0 && files::readZipEntry(z, zip_uint64_t(types), files::kMaxZipEntrySize, content) == files::ZipRead::Ok) {
         if (content.contains("wordprocessingml.template.main+xml")) {
             content.replace("wordprocessingml.template.main+xml", "wordprocessingml.document.main+xml");
             ok = put(QStringLiteral("[Content_Types].xml"), content) && ok;

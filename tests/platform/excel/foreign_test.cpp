@@ -7,24 +7,11 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <zip.h>
-
 #include <gtest/gtest.h>
 
 using namespace excel;
 
 namespace {
-
-void writeZip(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& parts) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
 
 const char* kWorkbook = R"(<?xml version="1.0" encoding="UTF-8"?>
 <x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -70,7 +57,7 @@ const char* kSheet2 = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST(ForeignWorkbook, ReadsValuesDatesFormulasAndTheActiveSheet) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("чужая.xlsx"));
-    writeZip(path, {{"xl/workbook.xml", kWorkbook},
+    test::writeZip(path, {{"xl/workbook.xml", kWorkbook},
                     {"xl/_rels/workbook.xml.rels", kRels},
                     {"xl/sharedStrings.xml", QByteArray(kStrings)},
                     {"xl/styles.xml", kStyles},

@@ -68,7 +68,7 @@ TEST_F(SummedRange, DeletedRowsShrinkTheSumAndLostCellsBecomeRefErrors) {
     EXPECT_DOUBLE_EQ(sheet.Cells(12, 13).Value().toDouble(), 21);
     sheet.Rows(9).Delete();
     EXPECT_EQ(sheet.Cells(12, 13).Formula(), QStringLiteral("=#REF!+M9"));
-    EXPECT_FALSE(sheet.Cells(12, 13).Value().isValid());
+    EXPECT_EQ(sheet.Cells(12, 13).Text(), QStringLiteral("#REF!"));
     sheet.Rows(1, 8).Delete();
     EXPECT_EQ(sheet.Cells(3, 13).Formula(), QStringLiteral("=SUM(M1)"));
 }

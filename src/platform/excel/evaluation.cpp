@@ -1,0 +1,122 @@
+#include "platform/excel/evaluation.h"
+
+#include "platform/excel/formula.h"
+#include "platform/excel/numberformat.h"
+#include "platform/excel/workbook.h"
+
+#include <set>
+
+namespace excel {
+namespace {
+
+const Worksheet* sheetNamed(const Worksheet& from, const QString& name) {
+    if (name.isEmpty()) return &from;
+    const Workbook* book = from.Parent();
+    return book ? book->Worksheets(name) : nullptr;
+}
+
+bool hasFormula(const Worksheet& sheet, int row, int column) {
+    const Cell* c = sheet.cell(row, column);
+    return c && !c->formula.isEmpty();
+}
+
+}  // namespace
+
+// The cells one formula reads: plain cells as they are, formula cells from what the evaluation
+// has computed. A formula cell not computed yet is on the walk's own path: a circular reference.
+class EvaluationCells : public CellSource {
+public:
+    EvaluationCells(FormulaValues& values, const Worksheet& sheet) : values_(values), sheet_(sheet) {}
+
+    QVariant value(const QString& sheet, int row, int column) override {
+        const Worksheet* target = sheetNamed(sheet_, sheet);
+        return target ? cellValue(*target, row, column) : QVariant();
+    }
+
+    QVariantList block(const QString& sheet, const Rect& rect) override {
+        QVariantList out;
+        const Worksheet* target = sheetNamed(sheet_, sheet);
+        if (!target) return out;
+        out.push_back(cellValue(*target, rect.top, rect.left));
+        target->forEachCell(rect, [&](int row, int column, const Cell&) {
+            if (row != rect.top || column != rect.left) out.push_back(cellValue(*target, row, column));
+        });
+        return out;
+    }
+
+private:
+    QVariant cellValue(const Worksheet& sheet, int row, int column) {
+        const Cell* c = sheet.cell(row, column);
+        if (!c) return {};
+        if (c->formula.isEmpty()) return c->value;
+        const auto it = values_.known_.find({&sheet, row, column});
+        return it != values_.known_.end() ? it->second : errorValue(kErrorValue);
+    }
+
+    FormulaValues& values_;
+    const Worksheet& sheet_;
+};
+
+QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
+    const Cell* c = sheet.cell(row, column);
+    if (!c) return {};
+    if (c->formula.isEmpty()) return c->value;
+    const Key key{&sheet, row, column};
+    if (!known_.count(key)) compute(key);
+    return known_.at(key);
+}
+
+std::vector<FormulaValues::Key> FormulaValues::formulaCellsNamedBy(const Key& key) const {
+    const auto& [sheet, row, column] = key;
+    std::vector<Key> named;
+    for (const FormulaRef& ref : formulaReferences(sheet->cell(row, column)->formula)) {
+        const Worksheet* target = sheetNamed(*sheet, ref.sheet);
+        if (!target) continue;
+        if (ref.rect.singleCell()) {
+            if (hasFormula(*target, ref.rect.top, ref.rect.left)) named.emplace_back(target, ref.rect.top, ref.rect.left);
+            continue;
+        }
+        target->forEachCell(ref.rect, [&](int r, int c, const Cell& cell) {
+            if (!cell.formula.isEmpty()) named.emplace_back(target, r, c);
+        });
+    }
+    return named;
+}
+
+// Depth first over the references, on a stack of our own: a cell is computed once every formula
+// cell it names is known, or is an ancestor on the path (a circle, which reads as an error).
+void FormulaValues::compute(const Key& root) {
+    struct Step {
+        Key key;
+        std::vector<Key> named;
+        std::size_t next = 0;
+    };
+    std::vector<Step> path;
+    std::set<Key> onPath;
+    path.push_back({root, formulaCellsNamedBy(root)});
+    onPath.insert(root);
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next < step.named.size()) {
+            const Key next = step.named[step.next++];
+            if (known_.count(next) || onPath.count(next)) continue;
+            onPath.insert(next);
+            path.push_back({next, formulaCellsNamedBy(next)});  // invalidates `step`
+            continue;
+        }
+        known_[step.key] = evaluate(step.key);
+        onPath.erase(step.key);
+        path.pop_back();
+    }
+}
+
+QVariant FormulaValues::evaluate(const Key& key) {
+    const auto& [sheet, row, column] = key;
+    const Cell* c = sheet->cell(row, column);
+    EvaluationCells cells(*this, *sheet);
+    const QVariant result = evaluateFormula(c->formula, cells);
+    // A formula the model cannot compute shows what the file last stored for it.
+    return result.isValid() ? result : c->value;
+}
+
+}  // namespace excel

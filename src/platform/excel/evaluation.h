@@ -1,0 +1,35 @@
+#pragma once
+// The values of the formulas of a workbook. Each cell is computed once per evaluation and
+// remembered; the cells a formula names are computed before it, walking the references with a
+// stack of our own rather than the call stack, so that a running total down any number of rows
+// costs one pass and no recursion. A circular reference gives an error value at once.
+//
+// An evaluation holds the values it computed: use one for a single look (Worksheet::value makes
+// its own) or one for a whole pass over a workbook that does not change meanwhile (saving).
+
+#include <QVariant>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace excel {
+
+class Worksheet;
+
+class FormulaValues {
+public:
+    // The value the cell shows: its formula computed, else its value; null when it is empty.
+    QVariant value(const Worksheet& sheet, int row, int column);
+
+private:
+    using Key = std::tuple<const Worksheet*, int, int>;
+    void compute(const Key& root);
+    std::vector<Key> formulaCellsNamedBy(const Key& key) const;
+    QVariant evaluate(const Key& key);
+    friend class EvaluationCells;
+
+    std::map<Key, QVariant> known_;
+};
+
+}  // namespace excel

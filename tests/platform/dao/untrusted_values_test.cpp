@@ -1,0 +1,52 @@
+// Numbers and dates from outside: NaN, infinities and values no field can hold are conversion
+// errors (3421), never a cast of an out-of-range double; extreme digits of rounding and any
+// number of hexadecimal digits give a number.
+#include "platform/dao/dao.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using namespace dao;
+
+namespace {
+
+TEST(DaoUntrustedValues, NumbersNoFieldCanHoldAreConversionErrors) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const FieldDef whole = makeField("w", dbLong), number = makeField("n", dbDouble), date = makeField("d", dbDate),
+                   byte = makeField("b", dbByte);
+    const std::pair<FieldDef, QVariant> refused[] = {
+        {whole, nan},  {whole, inf},   {whole, 1e300}, {whole, QString("nan")}, {byte, -inf},
+        {number, nan}, {number, -inf}, {date, 1e300},  {date, nan},             {date, -1e300},
+        {date, 2958466.0},
+    };
+    for (const auto& [field, value] : refused) {
+        try {
+            convertForField(field, value);
+            ADD_FAILURE() << field.name.toStdString() << " took " << value.toString().toStdString();
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), errConversion) << field.name.toStdString();
+        }
+    }
+    EXPECT_EQ(convertForField(date, 2958465.0).toString(), QString("9999-12-31"));
+    EXPECT_FALSE(toDateTime(1e300).isValid());
+    EXPECT_EQ(toIsoText(std::nan("")), QString());
+}
+
+TEST(DaoUntrustedValues, ExtremeDigitsAndLongHexadecimalNumbers) {
+    EXPECT_EQ(roundHalfEven(2.5, 400), 2.5);
+    EXPECT_EQ(roundHalfEven(2.5, -400), 0.0);
+    EXPECT_EQ(roundHalfEven(1e300, 10), 1e300);
+    EXPECT_EQ(roundHalfEven(-1e-300, 400), -1e-300);
+    EXPECT_EQ(roundHalfEven(123456.5, -3), 123000.0);
+    EXPECT_EQ(roundHalfEven(std::numeric_limits<double>::max(), std::numeric_limits<int>::max()), std::numeric_limits<double>::max());
+    EXPECT_EQ(roundHalfEven(1.5, std::numeric_limits<int>::min()), 0.0);
+    EXPECT_DOUBLE_EQ(val("&HFFFFFFFFFFFFFFFFFFFFFF"), 309485009821345068724781055.0);
+    EXPECT_EQ(val("&H" + QString(400, 'F')), 0.0);  // past any double: no number
+    EXPECT_EQ(val("&O" + QString(30, '7')), std::ldexp(1.0, 90) - 1);
+}
+
+}  // namespace

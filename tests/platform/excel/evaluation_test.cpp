@@ -1,0 +1,78 @@
+// Formulas computed once each, in the order of their references, with no limit of depth: a
+// running total down the sheet is right however long it is, also in the saved file, and a
+// circular reference is an error value at once.
+#include "platform/excel/evaluation.h"
+#include "platform/excel/numberformat.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/workbookfile.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace excel;
+
+namespace {
+
+// Column A: 1 in row 1, then each row the row above plus 1, down to `rows`.
+void runningTotal(Worksheet& sheet, int rows) {
+    sheet.setValue(1, 1, 1);
+    for (int r = 2; r <= rows; ++r) sheet.setFormula(r, 1, QStringLiteral("=A%1+1").arg(r - 1));
+}
+
+TEST(FormulaEvaluation, ARunningTotalDownFiveHundredRowsIsRightAndSavedRight) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    runningTotal(sheet, 500);
+    sheet.setFormula(1, 2, QStringLiteral("=SUM(A1:A500)"));
+    EXPECT_EQ(sheet.value(500, 1), QVariant(500.0));
+    EXPECT_EQ(sheet.value(1, 2), QVariant(500.0 * 501 / 2));
+    const QString path = dir.file(QStringLiteral("итог.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const auto back = readXlsx(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->sheet(0)->cell(500, 1)->value, QVariant(500.0));  // the result cached in the file
+    EXPECT_EQ(back->sheet(0)->cell(1, 2)->value, QVariant(500.0 * 501 / 2));
+}
+
+TEST(FormulaEvaluation, AChainOfAHundredThousandCellsNeedsNoRecursion) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    runningTotal(sheet, 100000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(sheet.value(100000, 1), QVariant(100000.0));
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(FormulaEvaluation, CircularReferencesAreErrorValuesEverywhereOnTheCircle) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    Worksheet& other = book.addSheet();
+    sheet.setFormula(1, 1, QStringLiteral("=A1+1"));              // itself
+    sheet.setFormula(2, 1, QStringLiteral("=A3"));                // a circle of three
+    sheet.setFormula(3, 1, QStringLiteral("=A4*2"));
+    sheet.setFormula(4, 1, QStringLiteral("=SUM(A2:A3)"));
+    sheet.setFormula(5, 1, QStringLiteral("=A4+1"));              // reads the circle
+    sheet.setFormula(6, 1, QStringLiteral("=%1!A1").arg(other.Name()));  // across sheets
+    other.setFormula(1, 1, QStringLiteral("=Лист1!A6"));
+    for (int r = 1; r <= 6; ++r) EXPECT_EQ(sheet.value(r, 1), errorValue(kErrorValue)) << r;
+    sheet.setFormula(7, 1, QStringLiteral("=A8+A8+A8"));          // the same cell thrice is no circle
+    sheet.setValue(8, 1, 2);
+    EXPECT_EQ(sheet.value(7, 1), QVariant(6.0));
+}
+
+TEST(FormulaEvaluation, OneEvaluationComputesEachCellOnce) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    // Each cell names the one above twice: computed without memory this doubles per row.
+    sheet.setValue(1, 1, 1);
+    for (int r = 2; r <= 200; ++r) sheet.setFormula(r, 1, QStringLiteral("=A%1+A%1").arg(r - 1));
+    FormulaValues values;
+    EXPECT_DOUBLE_EQ(values.value(sheet, 200, 1).toDouble(), std::ldexp(1.0, 199));
+    EXPECT_DOUBLE_EQ(values.value(sheet, 100, 1).toDouble(), std::ldexp(1.0, 99));
+}
+
+}  // namespace
