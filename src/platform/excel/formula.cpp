@@ -261,6 +261,7 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
 
 std::vector<FormulaRef> formulaReferences(const QString& formula) {
     std::vector<FormulaRef> refs;
+    if (formula.size() > files::kMaxFormulaLength) return refs;  // never computed: it names nothing
     for (const Token& t : lex(formula))
         if (t.kind == TokenKind::Ref) refs.push_back(t.ref);
     return refs;
@@ -499,6 +500,10 @@ private:
 
 }  // namespace
 
-QVariant evaluateFormula(const QString& formula, CellSource& cells) { return Evaluator(lex(formula), cells).run(); }
+QVariant evaluateFormula(const QString& formula, CellSource& cells) {
+    // Longer than the spreadsheet keeps a formula: an error at once, whatever it holds.
+    if (formula.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);
+    return Evaluator(lex(formula), cells).run();
+}
 
 }  // namespace excel

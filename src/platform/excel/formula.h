@@ -53,7 +53,8 @@ public:
 // Computes an A1 formula: numbers, texts, references, + - * / & and parentheses, and the
 // functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS. An error value (numberformat.h) for a
 // reference that left the sheet (#REF!), a division by zero, an error value read from a cell,
-// or a nesting deeper than files::kMaxFormulaDepth; a null variant when the model cannot
+// a nesting deeper than files::kMaxFormulaDepth or a text longer than files::kMaxFormulaLength;
+// a null variant when the model cannot
 // compute the formula (an unknown function, a syntax it does not read).
 QVariant evaluateFormula(const QString& formula, CellSource& cells);
 

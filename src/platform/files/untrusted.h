@@ -19,6 +19,7 @@ inline constexpr qint64 kMaxZipEntries = 10000;          // entries in one packa
 inline constexpr int kMaxSheets = 1024;                  // sheets of one workbook
 inline constexpr int kMaxXmlDepth = 256;                 // nesting of elements the readers walk
 inline constexpr int kMaxFormulaDepth = 256;             // nesting of parentheses and calls in a formula
+inline constexpr int kMaxFormulaLength = 8192;           // characters of a formula, the format's own limit
 inline constexpr int kMaxCellText = 32767;               // characters of one cell, the format's own limit
 
 // What reading an entry came to.

@@ -112,9 +112,9 @@ const std::vector<MalformedCase>& malformedCases() {
         {"deep-parens",
          [] { return workbookParts(row(R"(r="1")", cell(R"(r="A1")", "<f>" + nested("(", "1", ")", 100000) + "</f>"))); },
          Outcome::Value, 1, 1, kValueError},
-        {"deep-minus",  // signs in a row are read in a loop: an even count leaves the number
+        {"deep-minus",  // longer than a formula can be
          [] { return workbookParts(row(R"(r="1")", cell(R"(r="A1")", "<f>" + QByteArray(200000, '-') + "1</f>"))); },
-         Outcome::Value, 1, 1, 1.0},
+         Outcome::Value, 1, 1, kValueError},
         {"long-string",
          [] { return workbookParts(row(R"(r="1")", cell(R"(r="A1" t="inlineStr")", "<is><t>" + QByteArray(40000, 'y') + "</t></is>"))); },
          Outcome::Value, 1, 1, QString(40000, u'y')},
@@ -358,10 +358,15 @@ TEST(UntrustedFormula, NestingPastTheBoundIsAnErrorValue) {
     EXPECT_EQ(sheet.value(1, 1), errorValue(kErrorValue));
     sheet.setFormula(1, 2, QStringLiteral("=") + QStringLiteral("SUM(").repeated(200000) + QStringLiteral("1") + QString(200000, u')'));
     EXPECT_EQ(sheet.value(1, 2), errorValue(kErrorValue));
-    const QString fine = QStringLiteral("=") + QString(files::kMaxFormulaDepth, u'(') + QStringLiteral("2") +
-                         QString(files::kMaxFormulaDepth, u')');
-    sheet.setFormula(1, 3, fine);
+    auto parentheses = [](int depth) {
+        return QStringLiteral("=") + QString(depth, u'(') + QStringLiteral("2") + QString(depth, u')');
+    };
+    sheet.setFormula(1, 3, parentheses(files::kMaxFormulaDepth));
     EXPECT_EQ(sheet.value(1, 3), QVariant(2.0));
+    sheet.setFormula(1, 4, parentheses(files::kMaxFormulaDepth + 1));
+    EXPECT_EQ(sheet.value(1, 4), errorValue(kErrorValue));
+    sheet.setFormula(1, 5, QStringLiteral("=") + QStringLiteral("-").repeated(1000) + QStringLiteral("3"));
+    EXPECT_EQ(sheet.value(1, 5), QVariant(3.0));
 }
 
 TEST(UntrustedFormula, ValuesOffTheSheetAndOutOfRangeAreErrors) {
