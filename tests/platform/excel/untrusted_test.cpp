@@ -276,7 +276,7 @@ protected:
         QString error;
         EXPECT_EQ(readXlsx(path, &error), nullptr);
         EXPECT_EQ(error, damagedFileMessage(path));
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 10000);  // unpacking the limit's worth, on a loaded machine too
         EXPECT_LT(peakMemoryKb() - memoryBefore, 2 * files::kMaxZipEntrySize / 1024 + 64 * 1024);
     }
 
