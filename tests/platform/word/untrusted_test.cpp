@@ -1,5 +1,6 @@
-// Documents from outside: a paragraph nested past any document, or a part that unpacks past
-// the limits, is refused on open without a crash; whitespace-only text keeps its blanks.
+// Documents from outside: a paragraph nested past any document is refused on open without a
+// crash (the limits of unpacking are those of the workbooks, tested there); whitespace-only
+// text keeps its blanks.
 #include "platform/files/untrusted.h"
 #include "platform/word/document.h"
 #include "support/testsupport.h"
@@ -15,11 +16,11 @@ QByteArray documentXml(const QByteArray& paragraphContent) {
            paragraphContent + "</w:p></w:body></w:document>";
 }
 
-TEST(UntrustedDocument, DeepNestingAndOversizedPartsAreRefused) {
+TEST(UntrustedDocument, DeepNestingAndBrokenXmlAreRefused) {
     test::TempDir dir;
     const std::pair<const char*, QByteArray> refused[] = {
         {"deep", documentXml(QByteArray("<w:r>").repeated(200000) + "<w:t>&lt;ДОО&gt;</w:t>" + QByteArray("</w:r>").repeated(200000))},
-        {"big", documentXml("<w:r><w:t>" + QByteArray(files::kMaxZipEntrySize + 1, 'x') + "</w:t></w:r>")},
+        {"not-xml", "<w:document><w:body><w:p>"},
     };
     for (const auto& [name, xml] : refused) {
         SCOPED_TRACE(name);
