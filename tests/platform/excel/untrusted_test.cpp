@@ -305,7 +305,7 @@ TEST_F(ZipLimits, APackageOfTooManyEntriesIsRefused) {
 }
 
 TEST(MalformedWorkbook, DamagedOldFormatFilesGiveTheMessageAndTheProgramGoesOn) {
-    const QDir fixtures(QStringLiteral(TRAP_TEST_SOURCE_DIR "/platform/excel/malformed"));
+    const QDir fixtures(QStringLiteral(QT_TESTCASE_SOURCEDIR "/platform/excel/malformed"));
     for (const QString& name : {QStringLiteral("xls-malformed-1.xls"), QStringLiteral("xls-malformed-2.xls")}) {
         const QString path = fixtures.filePath(name);
         ASSERT_TRUE(QFile::exists(path));
