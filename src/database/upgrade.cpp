@@ -96,6 +96,8 @@ const std::vector<Step>& steps() {
         {"CARD_RECIPES", {{"id_receptur", L, 0, Rule::Fixed, "1"}}},
         {"AVTZAK1", {{"status", B, 0, N, nullptr}}},
         {"VREM_TAB_KOL", {{"idss_verm", L, 0, N, nullptr}}},
+        // The stock at today keeps its unit, since the whole-number koef cannot tell 1.5 from 2.5.
+        {"VREM_OS", {{"id_ed_izmer", L, 0, N, nullptr}}},
         {"RECEPTUR", {{"OsnSbor", B, 0, N, nullptr}}},
         {"TYPE_MENU", {{"sumdolpotr", S, 0, N, nullptr}, {"sezon", L, 0, Rule::Fixed, "1"}}},
         {"RECEIPT", {{"nomerNakl", L, 0, N, nullptr}, {"nomerNaklText", T, 255, Rule::Copy, "nomerNakl"}}},
