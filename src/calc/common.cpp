@@ -44,6 +44,21 @@ bool SeasonalityOn(dao::Database& db) {
     }
 }
 
+std::optional<PriceMode> priceModeOf(bool warehouse, int datum) {
+    struct Mode {
+        bool warehouse;
+        int datum;
+        PriceMode mode;
+    };
+    static const Mode modes[] = {
+        {true, 0, PriceMode::LastDelivery}, {true, 1, PriceMode::PlannedProducts}, {true, 2, PriceMode::PlannedCard},
+        {false, 0, PriceMode::PlannedProducts}, {false, 1, PriceMode::PlannedCard},
+    };
+    for (const Mode& m : modes)
+        if (m.warehouse == warehouse && m.datum == datum) return m.mode;
+    return std::nullopt;
+}
+
 int roundingDecimals(const QVariant& ruleOkr) {
     const std::optional<double> rule = optNum(ruleOkr);
     if (!rule || *rule <= 0) return 3;

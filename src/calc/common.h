@@ -49,6 +49,12 @@ QString numberText(double v);
 double num(const QVariant& v);
 std::optional<double> optNum(const QVariant& v);
 
+// How the costs of a day menu's dishes are priced, by its stored price mode (filtr): with warehouse
+// accounting 0 the last delivery, 1 planned product prices, 2 planned card prices; without it 0
+// planned product prices, 1 planned card prices. None for a number that names no mode.
+enum class PriceMode { LastDelivery, PlannedProducts, PlannedCard };
+std::optional<PriceMode> priceModeOf(bool warehouse, int datum);
+
 // The decimals of a product's rounding rule: rule r gives r - 1 (1 whole, 2 tenths, 3 hundredths,
 // 4 thousandths); 0, a negative rule or none gives 3.
 int roundingDecimals(const QVariant& ruleOkr);

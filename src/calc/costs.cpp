@@ -103,7 +103,11 @@ double RequirementCostPlanned(dao::Database& db, qint64 dish, double portion, co
     const std::vector<CostRow> rows = source == PlannedSource::Recipe
                                           ? expansion.ExpandRecipe(dish, portion, dish)
                                           : requirementLines(db, source, requirement, dish, category);
-    ProductBook& products = expansion.products();
+    return PlannedCostOfRows(db, rows, date, roundDigits);
+}
+
+double PlannedCostOfRows(dao::Database& db, const std::vector<CostRow>& rows, const QDate& date, int roundDigits) {
+    ProductBook products(db);
     products.load(productsOf(rows));
     const bool seasonal = SeasonalityOn(db);
     const SeasonTable season(db, productsOf(rows));

@@ -44,6 +44,11 @@ double TechCardCost(dao::Database& db, qint64 card, int roundDigits);
 
 namespace calc {
 
+// The planned cost of product rows (product and grams in bruttto): each line at the planned price
+// per gram, rounded to the decimals of money, and the sum rounded; with seasonal losses on, each
+// line corrected at the date and the sum left unrounded.
+double PlannedCostOfRows(dao::Database& db, const std::vector<CostRow>& rows, const QDate& date, int roundDigits);
+
 // Card costs for many cards at once: the recipes, products and seasonal periods are read once,
 // and a nested dish's cost is computed once however often it is used.
 class CardCostCalculator {

@@ -158,19 +158,7 @@ bool warehouseAccounting(dao::Database& db) {
 }
 
 CostSource costSourceOf(bool warehouse, int datum) {
-    struct Mode {
-        bool warehouse;
-        int datum;
-        CostSource source;
-    };
-    static const Mode modes[] = {
-        {true, 0, CostSource::LastDelivery},     {true, 1, CostSource::PlannedProducts},
-        {true, 2, CostSource::PlannedCard},      {false, 0, CostSource::PlannedProducts},
-        {false, 1, CostSource::PlannedCard},
-    };
-    for (const Mode& m : modes)
-        if (m.warehouse == warehouse && m.datum == datum) return m.source;
-    return CostSource::PlannedProducts;
+    return calc::priceModeOf(warehouse, datum).value_or(CostSource::PlannedProducts);
 }
 
 int storedPriceModePosition(const QVariant& filtr, int entryCount) {

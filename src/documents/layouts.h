@@ -2,6 +2,7 @@
 // The layout tables of the six document kinds: the header fields and the list columns, and for
 // the day menu the price modes, the cost caption and the grouping of its lines.
 
+#include "calc/common.h"
 #include "documents/state.h"
 #include "platform/dao/dao.h"
 
@@ -14,7 +15,7 @@ QString currencyShortName(dao::Database& db);
 bool warehouseAccounting(dao::Database& db);
 
 // How the chosen price mode costs a dish of a day menu.
-enum class CostSource { LastDelivery, PlannedProducts, PlannedCard };
+using CostSource = calc::PriceMode;
 
 // The cost source of a price mode's item datum; planned product prices for a datum without one.
 CostSource costSourceOf(bool warehouse, int datum);

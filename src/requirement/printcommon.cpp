@@ -1,0 +1,86 @@
+#include "requirement/printcommon.h"
+
+#include "platform/excel/printing.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "stock/workcopy.h"
+
+#include <QFileInfo>
+
+namespace requirement {
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+
+// A stored setting, or fallback when the key holds an empty text.
+QString setting(const QString& key, const QString& absent, const QString& empty) {
+    const QString v = settings::GetSetting(kUser, key, absent);
+    return v.isEmpty() ? empty : v;
+}
+
+QString initial(const QVariant& part) {
+    return part.toString().left(1).toUpper() + QLatin1Char('.');
+}
+
+}  // namespace
+
+QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx) { return stock::dayMenuDate(db, ctx.dayMenuId); }
+
+bool requireStored(const RequirementPrintContext& ctx) {
+    if (ctx.requirementId != 0) return true;
+    ui::msgBox(QStringLiteral("Меню-требование не сохранено. Печать невозможна."), ui::OkOnly | ui::Exclamation,
+               ui::appTitle());
+    return false;
+}
+
+PrintSettings PrintSettings::read() {
+    PrintSettings s;
+    s.Schrif = settings::GetSetting(kUser, QStringLiteral("Schrif"), QStringLiteral("8"));
+    s.Schrif1 = setting(QStringLiteral("Schrif1"), QString(), QStringLiteral("10"));
+    s.Schrif2 = setting(QStringLiteral("Schrif2"), QStringLiteral("8"), QStringLiteral("12"));
+    s.ChOdin = setting(QStringLiteral("ChOdin"), QStringLiteral("1"), QStringLiteral("1"));
+    s.SortShif = setting(QStringLiteral("SortShif"), QString(), QStringLiteral("0"));
+    s.Dub = setting(QStringLiteral("Dub"), QString(), QStringLiteral("1"));
+    return s;
+}
+
+QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic) {
+    if (surname.isNull()) return {};
+    QString name = surname.toString() + QLatin1Char(' ');
+    if (given.isNull()) return name;
+    name += initial(given);
+    if (!patronymic.isNull()) name += initial(patronymic);
+    return name;
+}
+
+bool openTemplate(excel::Application& app, const QString& name) {
+    const QString path = excel::templatePath(name);
+    if (!QFileInfo::exists(path)) {
+        ui::msgBox(QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле \"") + name +
+                       QStringLiteral(".xlsx\" в папке \"Шаблоны\". Печать невозможна"),
+                   ui::OkOnly | ui::Exclamation, ui::appTitle());
+        return false;
+    }
+    app.addWorkbook(path);
+    return true;
+}
+
+QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
+    const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
+    if (path.isEmpty()) {
+        ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."),
+                   ui::OkOnly | ui::Information, ui::appTitle());
+        ui::setStatusText(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена."));
+        return {};
+    }
+    ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"") + QFileInfo(path).fileName() +
+                   QStringLiteral("\"."),
+               ui::OkOnly | ui::Information, ui::appTitle());
+    ui::setStatusText(QStringLiteral("Печатная форма меню-требования выполнена."));
+    excel::showDocument(path);
+    return path;
+}
+
+}  // namespace requirement

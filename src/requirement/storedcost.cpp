@@ -1,0 +1,118 @@
+// The cost of the day for one eater of a category by a stored menu-requirement, at the price mode
+// of its day menu.
+
+#include "requirement/printcommon.h"
+
+#include "calc/common.h"
+#include "calc/costs.h"
+#include "shell/state.h"
+#include "stock/workcopy.h"
+
+#include <map>
+#include <set>
+
+namespace requirement {
+
+namespace {
+
+// The stored lines that one dish line of the day menu gave for one category: the builder writes
+// the products of each dish line and type of eaters one after the other, each product once.
+struct LineRun {
+    qint64 dish = 0;
+    QVariant meal;
+    double output = 0;
+    std::vector<calc::CostRow> rows;  // product and grams per portion
+};
+
+std::vector<LineRun> runsOf(dao::Database& db, long long requirementId, long long category) {
+    std::vector<LineRun> runs;
+    bool open = false;  // the last stored row read belongs to the last run
+    std::set<qint64> products;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol FROM menutr_point "
+                            "WHERE IDM = ?1 ORDER BY IDMP"),
+             {requirementId});
+         !rs->eof(); rs->moveNext()) {
+        if (rs->value(1).toLongLong() != category) {
+            open = false;
+            continue;
+        }
+        const qint64 dish = rs->value(0).toLongLong();
+        const qint64 product = rs->value(4).toLongLong();
+        const QVariant meal = rs->value(2);
+        const bool continues = open && runs.back().dish == dish && runs.back().meal == meal && !products.count(product);
+        if (!continues) {
+            runs.push_back({dish, meal, calc::num(rs->value(3)), {}});
+            products.clear();
+        }
+        calc::CostRow row;
+        row.product = product;
+        row.bruttto = calc::num(rs->value(5));
+        row.tag = row.card = dish;
+        runs.back().rows.push_back(row);
+        products.insert(product);
+        open = true;
+    }
+    return runs;
+}
+
+// Each dish line of the day menu takes its own run: under grouping by meal the run of its meal,
+// otherwise the k-th run of its dish for the k-th line of that dish.
+std::vector<const LineRun*> runsOfDishLines(dao::Database& db, const RequirementPrintContext& ctx,
+                                            const std::vector<LineRun>& runs) {
+    const bool byMeal = ctx.dayMenuTypeStatus == 2;
+    std::map<std::pair<qint64, QString>, int> seen;
+    std::vector<const LineRun*> out;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id_card_recipe, id_eating FROM day_menu_point WHERE id_day_menu = ?1 ORDER BY id"),
+             {ctx.dayMenuId});
+         !rs->eof(); rs->moveNext()) {
+        const qint64 dish = rs->value(0).toLongLong();
+        const QVariant meal = rs->value(1);
+        const auto key = std::make_pair(dish, byMeal ? dao::valueText(meal) : QString());
+        int k = seen[key]++;
+        for (const LineRun& run : runs) {
+            if (run.dish != dish || (byMeal && dao::valueText(run.meal) != key.second)) continue;
+            if (k-- == 0) {
+                out.push_back(&run);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& ctx, long long category) {
+    const bool warehouse = calc::num(db.scalar(QStringLiteral("SELECT vestskl FROM inf"))) == -1;
+    // A day menu that is not found prices by the first mode; an empty mode names none.
+    const dao::RecordsetPtr dm = db.openRecordset(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?1"), {ctx.dayMenuId});
+    if (!dm->eof() && dm->value(0).isNull()) return 0;
+    const std::optional<calc::PriceMode> mode = calc::priceModeOf(warehouse, dm->eof() ? 0 : dm->value(0).toInt());
+    if (!mode) return 0;
+    const QDate date = menuDate(db, ctx);
+    if (*mode == calc::PriceMode::LastDelivery)
+        return dao::roundHalfEven(
+            stock::CostByLastDelivery(db, category, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId),
+            shell::RoundDigits);
+
+    const std::vector<LineRun> runs = runsOf(db, ctx.requirementId, category);
+    std::map<qint64, double> cardCosts;
+    if (*mode == calc::PriceMode::PlannedCard)
+        for (dao::RecordsetPtr rs = db.openRecordset(
+                 QStringLiteral("SELECT id, cost FROM card_recipes WHERE id IN (SELECT id_card FROM menutr_point WHERE IDM = ?1)"),
+                 {ctx.requirementId});
+             !rs->eof(); rs->moveNext())
+            cardCosts[rs->value(0).toLongLong()] = calc::num(rs->value(1));
+    double total = 0;
+    for (const LineRun* run : runsOfDishLines(db, ctx, runs)) {
+        if (*mode == calc::PriceMode::PlannedCard)
+            total += double(float(cardCosts[run->dish]) * float(run->output) / 100.0f);
+        else
+            total += calc::PlannedCostOfRows(db, run->rows, date, shell::RoundDigits);
+    }
+    return total;
+}
+
+}  // namespace requirement

@@ -1,0 +1,151 @@
+#include "requirement/printcommon.h"
+
+#include "calc/common.h"
+#include "database/access.h"
+#include "platform/excel/constants.h"
+#include "platform/settings/settings.h"
+#include "shell/state.h"
+#include "stockfixture.h"
+
+#include <gtest/gtest.h>
+
+using stocktest::day;
+
+namespace {
+
+TEST(RequirementPrint, NameWithInitials) {
+    const QVariant null;
+    struct Case {
+        QVariant surname, given, patronymic;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Петров", "иван", "сергеевич", "Петров И.С."},
+        {"Петров", null, "Сергеевич", "Петров "},
+        {"Петров", "Иван", null, "Петров И."},
+        {"Петров", "", "Сергеевич", "Петров .С."},
+        {null, "Иван", "Сергеевич", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(requirement::NameWithInitials(c.surname, c.given, c.patronymic), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+class PrintFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
+        test::messages().clear();
+        shell::RoundDigits = 2;
+        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
+            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
+    }
+    void TearDown() override {
+        settings::setFilePath(QString());
+        test::messages().clear();
+    }
+    dao::Database& db() { return s.db(); }
+    test::TempDir dir;
+    stocktest::StockDb s;
+};
+
+TEST_F(PrintFixture, SignatureBlockAtRow40) {
+    db().execute(QStringLiteral("UPDATE inf SET famB = 'Иванова', ImB = 'анна', OtchB = 'петровна', famP = 'Сидоров', "
+                                "ImP = NULL, famK = NULL, ImK = 'Олег'"));
+    excel::Application app;
+    app.addWorkbook();
+    requirement::WriteSignatureBlock(app, 40, requirement::PrintSettings::read());
+    struct Cell {
+        int row, column;
+        const char* text;
+    };
+    const Cell cells[] = {
+        {40, 2, "Бухгалтер"}, {43, 2, "Врач (диетсестра)"}, {46, 2, "Материально ответственное лицо"},
+        {40, 15, "Повар"},    {43, 15, "Кладовщик"},         {40, 9, "Иванова А.П."},
+        {40, 22, "Сидоров "}, {43, 22, ""},                  {42, 6, "(подпись)"},
+        {42, 10, "(расшифровка подписи)"}, {45, 19, "(подпись)"}, {49, 6, "(подпись)"}, {49, 10, "(расшифровка подписи)"},
+    };
+    for (const Cell& c : cells)
+        EXPECT_EQ(app.Cells(c.row, c.column).Value().toString(), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+    EXPECT_EQ(app.Cells(46, 5).MergeArea().Address(), QStringLiteral("E46:H48"));
+    EXPECT_EQ(app.Cells(40, 22).MergeArea().Address(), QStringLiteral("V40:Z41"));
+    EXPECT_EQ(app.Cells(42, 6).MergeArea().Address(), QStringLiteral("F42:G42"));
+    EXPECT_FALSE(app.Cells(42, 10).MergeCells());
+    EXPECT_EQ(app.Range(QStringLiteral("E40:H41")).Borders(excel::xlEdgeBottom).LineStyle(), excel::xlContinuous);
+    EXPECT_EQ(app.Range(QStringLiteral("I46:M48")).Borders(excel::xlEdgeBottom).Weight(), excel::xlThin);
+    EXPECT_DOUBLE_EQ(app.Cells(40, 2).Font().Size(), 8);  // no Schrif setting
+    EXPECT_EQ(app.Cells(40, 2).HorizontalAlignment(), excel::xlRight);
+
+    // An empty settings row gives no names.
+    db().execute(QStringLiteral("DELETE FROM inf"));
+    excel::Application empty;
+    empty.addWorkbook();
+    requirement::WriteSignatureBlock(empty, 40, requirement::PrintSettings::read());
+    EXPECT_EQ(empty.Cells(40, 9).Value().toString(), QString());
+    EXPECT_EQ(empty.Cells(40, 2).Value().toString(), QStringLiteral("Бухгалтер"));
+}
+
+TEST_F(PrintFixture, AnUnstoredRequirementIsNotPrinted) {
+    EXPECT_FALSE(requirement::requireStored({1, 0, 1, 0}));
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Меню-требование не сохранено. Печать невозможна."));
+    EXPECT_TRUE(requirement::requireStored({1, 5, 1, 0}));
+}
+
+// Card cost 60 per 100 g, output 150, one stored line of 150 g of a product kept in kilograms
+// with a planned price of 80.
+class StoredCost : public PrintFixture {
+protected:
+    void SetUp() override {
+        PrintFixture::SetUp();
+        kg = s.unit(QStringLiteral("кг"), 1000);
+        product = s.product(QStringLiteral("Мясо"), kg);
+        db().execute(QStringLiteral("UPDATE products SET plpris = 80 WHERE id = ?1"), {product});
+        card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES ('Гуляш', 60)"), {});
+        category = s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status) VALUES ('Я', 'Я', -1)"), {});
+        const long long menuType = s.insert(QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', 1)"), {});
+        dayMenu = s.insert(QStringLiteral("INSERT INTO day_menu (ddate, nom, status, id_type_menu) VALUES (?1, '1', 0, ?2)"),
+                           {day(10), menuType});
+        requirementId = s.insert(QStringLiteral("INSERT INTO menutr (status, id_ex) VALUES (0, 0)"), {});
+        s.insert(QStringLiteral("INSERT INTO menutm (IDM, ID_day_menu, IDSkl) VALUES (?1, ?2, 0)"), {requirementId, dayMenu});
+        const long long receipt = s.receipt(day(10), true);
+        s.batch(product, kg, 5, receipt, s.store(QStringLiteral("Склад")), day(30), 90);
+        const long long later = s.receipt(day(11), true);
+        s.batch(product, kg, 5, later, s.store(QStringLiteral("Склад 2")), day(30), 500);  // after the menu date
+    }
+    void serve(int output, const QVariant& meal = QVariant()) {
+        s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                 {card, dayMenu, meal});
+        s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?6)"),
+                 {requirementId, product, category, meal, card, output});
+    }
+    double cost(bool warehouse, int filtr) {
+        db().execute(QStringLiteral("UPDATE inf SET vestskl = ?1"), {warehouse ? -1 : 0});
+        db().execute(QStringLiteral("UPDATE day_menu SET filtr = ?1"), {filtr});
+        return requirement::StoredRequirementCost(db(), {dayMenu, requirementId, 1, 0}, category);
+    }
+    long long kg = 0, product = 0, card = 0, category = 0, dayMenu = 0, requirementId = 0;
+};
+
+TEST_F(StoredCost, PriceModes) {
+    serve(150);
+    const struct {
+        bool warehouse;
+        int filtr;
+        double expected;
+    } cases[] = {{true, 0, 13.5}, {true, 1, 12}, {true, 2, 90}, {false, 0, 12}, {false, 2, 0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(cost(c.warehouse, c.filtr), c.expected) << c.warehouse << c.filtr;
+}
+
+TEST_F(StoredCost, EachDishLinePricesItsOwnPortion) {
+    serve(150);
+    serve(150);
+    EXPECT_DOUBLE_EQ(cost(true, 2), 180);
+    db().execute(QStringLiteral("DELETE FROM day_menu_point"));
+    db().execute(QStringLiteral("DELETE FROM menutr_point"));
+    serve(150);
+    serve(200);
+    EXPECT_DOUBLE_EQ(cost(true, 2), 210);
+    EXPECT_DOUBLE_EQ(cost(true, 1), 28);  // 150 g and 200 g at 80 per kilogram
+}
+
+}  // namespace
