@@ -7,6 +7,7 @@
 // sorts in Russian alphabetical order (Ё right after Е) through the collation "RU" that every
 // text column declares.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -192,7 +193,9 @@ public:
     // a file of that name only once the copy is whole. Not inside a transaction. Throws DaoError.
     void backupTo(const QString& path);
 
-    // Runs one statement with bound values. Returns the number of rows changed.
+    // Runs one statement with bound values. Returns the number of rows changed. A value that an
+    // INSERT or UPDATE stores into a number, yes/no or date column is converted by that column's
+    // type first, as Recordset::setValue converts it (errConversion when it cannot be).
     int execute(const QString& sql, const QVariantList& params = {});
     // Runs several statements without values (schema scripts).
     void executeScript(const QString& sql);
@@ -237,15 +240,26 @@ private:
     void configure();
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* st, const QVariantList& params);
+    // The parameters converted for the typed columns they are written into.
+    QVariantList typedParameters(const QString& sql, sqlite3_stmt* st, const QVariantList& params);
+    struct BoundColumn {
+        int index;  // the parameter's number, from 1
+        FieldDef field;
+    };
+    std::vector<BoundColumn> bindPlan(const QString& sql, sqlite3_stmt* st);
     [[noreturn]] void fail(int rc, const QString& context = {});
     const TableDef& cachedDef(const QString& table);
-    void forgetDefs() { defCache_.clear(); }
+    void forgetDefs() {
+        defCache_.clear();
+        bindPlans_.clear();
+    }
     qint64 reserveId(const QString& table, const QString& keyColumn);
 
     sqlite3* db_ = nullptr;
     QString path_;
     int transDepth_ = 0;
     std::vector<TableDef> defCache_;
+    QHash<QString, std::vector<BoundColumn>> bindPlans_;  // by statement text, until the schema changes
     std::map<QString, qint64> reserved_;  // AutoNumbers handed out by addNew, by lower-case table
 };
 

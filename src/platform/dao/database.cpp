@@ -3,10 +3,12 @@
 #include "platform/dao/dao.h"
 #include "platform/dao/schemasql.h"
 #include "platform/dao/sqlfunctions.h"
+#include "platform/dao/writetargets.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@ int errorNumberFor(int rc, const QString& msg) {
     case SQLITE_BUSY: case SQLITE_LOCKED: return errLocked;
     case SQLITE_CANTOPEN: case SQLITE_NOTADB: return errCannotOpen;
     case SQLITE_CONSTRAINT:
+        if (msg.contains(QLatin1String("CHECK")) && msg.contains(QLatin1String("typeof("))) return errConversion;
         if (msg.contains(QLatin1String("CHECK"))) return errFieldTooLong;
         if (msg.contains(QLatin1String("UNIQUE"))) return errDuplicate;
         return errGeneric;
@@ -42,6 +45,12 @@ int errorNumberFor(int rc, const QString& msg) {
     const int number = errorNumberFor(rc, msg);
     QString text = msg;
     if (number == errLocked) text = QStringLiteral("Файл базы данных уже используется другой программой");
+    if (number == errConversion) {
+        // A column's type check names the column: typeof("qty").
+        static const QRegularExpression column(QStringLiteral("typeof\\(\"((?:[^\"]|\"\")*)\"\\)"));
+        const QString name = column.match(msg).captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+        text = QStringLiteral("Ошибка преобразования типа данных: значение не подходит для поля %1").arg(name);
+    }
     if (!context.isEmpty()) text += QStringLiteral(" (") + context + QLatin1Char(')');
     throw DaoError(number, text);
 }
@@ -138,20 +147,37 @@ static void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
 void Database::bindAll(sqlite3_stmt* st, const QVariantList& params) {
     const int expected = sqlite3_bind_parameter_count(st);
     if (expected != params.size()) {
-        sqlite3_finalize(st);
         throw DaoError(errSyntax, QStringLiteral("Число параметров запроса (%1) не равно числу значений (%2)")
                                       .arg(expected).arg(params.size()));
     }
     for (int i = 0; i < params.size(); ++i) bindValue(st, i + 1, params[i]);
 }
 
-namespace {
-// Finalizes a statement on every path out of a scope.
-struct StatementGuard {
-    sqlite3_stmt* st;
-    ~StatementGuard() { sqlite3_finalize(st); }
-};
+auto Database::bindPlan(const QString& sql, sqlite3_stmt* st) -> std::vector<BoundColumn> {
+    std::vector<BoundColumn> plan;
+    const WriteTargets targets = writeTargets(sql);
+    if (targets.table.isEmpty() || !hasTable(targets.table)) return plan;
+    const TableDef& def = cachedDef(targets.table);
+    for (const ParameterColumn& p : targets.parameters) {
+        const int index = p.index ? p.index : sqlite3_bind_parameter_index(st, p.name.toUtf8().constData());
+        const int k = p.column.isEmpty() ? p.position : def.fieldIndex(p.column);
+        if (index > 0 && k >= 0 && k < def.fields.size() && isTypedField(def.fields[k]))
+            plan.push_back({index, def.fields[k]});
+    }
+    return plan;
+}
 
+QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, const QVariantList& params) {
+    if (params.isEmpty() || sqlite3_stmt_readonly(st)) return params;
+    auto it = bindPlans_.constFind(sql);
+    if (it == bindPlans_.constEnd()) it = bindPlans_.insert(sql, bindPlan(sql, st));
+    QVariantList typed = params;
+    for (const BoundColumn& b : *it)
+        if (b.index <= typed.size()) typed[b.index - 1] = convertForField(b.field, typed[b.index - 1]);
+    return typed;
+}
+
+namespace {
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(6).toUpper();
     return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
@@ -161,8 +187,8 @@ bool changesSchema(const QString& sql) {
 
 int Database::execute(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* st = prepare(sql);
-    bindAll(st, params);
     StatementGuard guard{st};
+    bindAll(st, typedParameters(sql, st, params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

@@ -59,6 +59,7 @@ RecordsetPtr Database::openRecordset(const QString& sqlOrTable, const QVariantLi
                             ? QStringLiteral("SELECT * FROM %1").arg(quoteName(bareName(sqlOrTable)))
                             : sqlOrTable;
     sqlite3_stmt* st = prepare(sql);
+    StatementGuard guard{st};
     bindAll(st, params);
     RecordsetPtr rs(new Recordset(this));
     const int n = sqlite3_column_count(st);
@@ -78,7 +79,6 @@ RecordsetPtr Database::openRecordset(const QString& sqlOrTable, const QVariantLi
         for (int i = 0; i < n; ++i) row[i] = columnValue(st, i, isDate[i]);
         rs->rows_.push_back(std::move(row));
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) fail(rc);
     // Rows can be written back when every column that names a table names the same one.
     if (tables.size() == 1 && !tables[0].startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))

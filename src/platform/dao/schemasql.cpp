@@ -2,16 +2,32 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 namespace dao {
 
-QString quoteName(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+StatementGuard::~StatementGuard() { sqlite3_finalize(st); }
+
+bool isTypedField(const FieldDef& f) {
+    switch (f.type) {
+    case dbBoolean: case dbByte: case dbInteger: case dbLong: case dbSingle: case dbDouble: case dbDate: return true;
+    default: return false;
+    }
 }
 
-QString columnDeclaration(const FieldDef& f, bool withChecks) {
-    if (f.isCounter()) return withChecks ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+namespace {
+// The type check of a typed column, named typeof("column") so that a refusal tells its column
+// and is told apart from a too-long text.
+QString typeCheck(const FieldDef& f) {
+    const QString n = quoteName(f.name);
+    const QString name = QStringLiteral(" CONSTRAINT %1").arg(quoteName(QStringLiteral("typeof(%1)").arg(n)));
+    if (f.type == dbDate)
+        return name + QStringLiteral(" CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                     "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))").arg(n);
+    return name + QStringLiteral(" CHECK (typeof(%1) IN ('integer', 'real', 'null'))").arg(n);
+}
+
+QString typedDeclaration(const FieldDef& f) {
     switch (f.type) {
     case dbBoolean: return QStringLiteral("BIT");
     case dbByte: return QStringLiteral("BYTE");
@@ -21,7 +37,21 @@ QString columnDeclaration(const FieldDef& f, bool withChecks) {
     // fraction, so that a division in SQL never truncates as whole numbers would.
     case dbSingle: return QStringLiteral("SINGLE REAL");
     case dbDouble: return QStringLiteral("DOUBLE");
-    case dbDate: return QStringLiteral("DATETIME");
+    default: return QStringLiteral("DATETIME");
+    }
+}
+}  // namespace
+
+QString quoteName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString columnDeclaration(const FieldDef& f, bool withChecks) {
+    if (f.isCounter()) return withChecks ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    if (isTypedField(f)) return typedDeclaration(f) + (withChecks ? typeCheck(f) : QString());
+    switch (f.type) {
     case dbText: {
         QString d = QStringLiteral("TEXT(%1) COLLATE RU").arg(f.size);
         if (withChecks) d += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteName(f.name)).arg(f.size);

@@ -3,16 +3,28 @@
 
 #include "platform/dao/dao.h"
 
+struct sqlite3_stmt;
+
 namespace dao {
+
+// Finalizes a statement on every path out of a scope.
+struct StatementGuard {
+    sqlite3_stmt* st;
+    ~StatementGuard();
+};
 
 // A name between double quotes, safe for any name.
 QString quoteName(const QString& name);
 
 // The column declaration of a field: the declared type keeps the DAO type so that it reads back
-// exactly, text columns carry the Russian collation and Text(n) refuses longer values.
+// exactly, text columns carry the Russian collation and Text(n) refuses longer values; number and
+// yes/no columns refuse text, date columns anything but ISO date text.
 QString columnDeclaration(const FieldDef& f, bool withChecks = true);
 
 // The field that a declared type describes; isKey is true for the table's INTEGER PRIMARY KEY.
 FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool isKey);
+
+// Number, yes/no and date fields: values written into them are converted by their type.
+bool isTypedField(const FieldDef& f);
 
 }  // namespace dao

@@ -1,0 +1,139 @@
+// A value written into a number, yes/no or date column keeps the column's type on every write
+// path: converted as the recordset converts it, or refused with the conversion error.
+#include "platform/dao/dao.h"
+#include "support/testsupport.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace dao;
+
+namespace {
+
+std::unique_ptr<Database> typedTable() {
+    auto db = Database::openMemory();
+    TableDef t;
+    t.name = "typed";
+    t.fields = {makeCounter("id"),         makeField("sng", dbSingle), makeField("dbl", dbDouble),
+                makeField("lng", dbLong),  makeField("itg", dbInteger), makeField("byt", dbByte),
+                makeField("flag", dbBoolean), makeField("d", dbDate),   makeField("txt", dbText, 20)};
+    db->createTable(t);
+    return db;
+}
+
+// A good value: the text a person types, and what the column then holds.
+struct Good {
+    const char* column;
+    const char* text;
+    QVariant stored;
+};
+
+const Good kGood[] = {
+    {"sng", "12,5", 12.5},   {"sng", "12.5", 12.5},        {"dbl", "1 234,75", 1234.75}, {"dbl", "1234.75", 1234.75},
+    {"lng", "1 234", 1234},  {"lng", "1234", 1234},        {"itg", "-12,4", -12},        {"itg", "-12.4", -12},
+    {"byt", "12,6", 13},     {"byt", "12.6", 13},          {"flag", "Да", -1},           {"flag", "-1", -1},
+    {"d", "05.04.2026", QString("2026-04-05")},            {"d", "2026-04-05", QString("2026-04-05")},
+};
+
+const char* const kColumns[] = {"sng", "dbl", "lng", "itg", "byt", "flag", "d"};
+const char* const kBad[] = {"", "двенадцать", "12,5,1"};
+
+// The three write paths a value can take: an INSERT, an UPDATE and the recordset.
+enum class Path { Insert, Update, Recordset };
+
+void write(Database& db, Path path, const QString& column, const QVariant& v) {
+    switch (path) {
+    case Path::Insert: db.execute(QString("INSERT INTO typed (txt, %1) VALUES ('x', ?1)").arg(column), {v}); return;
+    case Path::Update: {
+        db.execute("INSERT INTO typed (txt) VALUES ('x')");
+        db.execute(QString("UPDATE typed SET %1 = ?2 WHERE id = ?1").arg(column), {db.lastInsertId(), v});
+        return;
+    }
+    case Path::Recordset: {
+        auto rs = db.openRecordset("typed");
+        rs->addNew();
+        rs->setValue("txt", "x");
+        rs->setValue(column, v);
+        rs->update();
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+TEST(DaoTypedWrites, TextIsConvertedByTheColumnTypeOnEveryPath) {
+    for (Path path : {Path::Insert, Path::Update, Path::Recordset})
+        for (const Good& c : kGood) {
+            auto db = typedTable();
+            const QString where = QString("%1 via path %2").arg(c.text).arg(int(path));
+            ASSERT_NO_THROW(write(*db, path, c.column, QString::fromUtf8(c.text))) << where.toStdString();
+            const QString storedType = c.stored.typeId() == QMetaType::QString ? "text"
+                                       : c.stored.typeId() == QMetaType::Double ? "real"
+                                                                                : "integer";
+            EXPECT_EQ(db->scalar(QString("SELECT typeof(%1) FROM typed").arg(c.column)).toString(), storedType)
+                << where.toStdString();
+            const QVariant got = db->scalar(QString("SELECT %1 FROM typed").arg(c.column));
+            if (c.stored.typeId() == QMetaType::QString)
+                EXPECT_EQ(toIsoText(got), c.stored.toString()) << where.toStdString();
+            else
+                EXPECT_DOUBLE_EQ(got.toDouble(), c.stored.toDouble()) << where.toStdString();
+        }
+}
+
+TEST(DaoTypedWrites, TextThatIsNoValueOfTheTypeIsRefusedAndNothingIsWritten) {
+    for (Path path : {Path::Insert, Path::Update, Path::Recordset})
+        for (const char* column : kColumns)
+            for (const char* bad : kBad) {
+                auto db = typedTable();
+                const std::string where = std::string(column) + " <- '" + bad + "' via path " + std::to_string(int(path));
+                try {
+                    write(*db, path, column, QString::fromUtf8(bad));
+                    ADD_FAILURE() << where << ": accepted";
+                } catch (const DaoError& e) {
+                    EXPECT_EQ(e.number(), errConversion) << where;
+                }
+                EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM typed WHERE %1 IS NOT NULL").arg(column)).toInt(), 0)
+                    << where;
+            }
+}
+
+TEST(DaoTypedWrites, AWriteTheStatementHidesIsRefusedByTheColumnCheck) {
+    auto db = typedTable();
+    try {
+        db->execute("INSERT INTO typed (sng) SELECT ?1 || ''", {QString("12,5")});
+        FAIL() << "text went into a number column";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), errConversion);
+        EXPECT_TRUE(e.description().contains("sng")) << e.description().toStdString();
+    }
+    try {
+        db->execute("UPDATE typed SET d = '05.04.2026'");
+        db->execute("INSERT INTO typed (d) VALUES ('05.04.2026')");
+        FAIL() << "a Russian date text went into a date column";
+    } catch (const DaoError& e) {
+        EXPECT_EQ(e.number(), errConversion);
+    }
+    // What the engine computes keeps its type and passes.
+    db->execute("INSERT INTO typed (sng, d, flag) SELECT ?1 * 2, date('2026-04-05', '+1 day'), 1 = 1", {1.25});
+    EXPECT_EQ(db->scalar("SELECT d FROM typed WHERE sng = 2.5").toDate(), QDate(2026, 4, 6));
+}
+
+TEST(DaoTypedWrites, AFileMadeWithoutTypeChecksStillConvertsItsWrites) {
+    auto db = Database::openMemory();
+    db->executeScript("CREATE TABLE old (id INTEGER PRIMARY KEY AUTOINCREMENT, qty SINGLE REAL, n LONG, d DATETIME);"
+                      "INSERT INTO old (qty) VALUES ('7');");
+    // Bare and named parameters, a column list left out, coalesce around the value.
+    db->execute("INSERT INTO old VALUES (?, ?, ?, ?)", {QVariant(), QString("12,5"), QString("3"), QString("05.04.2026")});
+    db->execute("UPDATE old SET n = coalesce(:n, n), d = :d WHERE id = 1", {QString("1 000"), QString("01.02.2026")});
+    auto rs = db->openRecordset("SELECT qty, typeof(n), n, d FROM old ORDER BY id");
+    EXPECT_DOUBLE_EQ(rs->value(0).toDouble(), 7);
+    EXPECT_EQ(rs->value(1).toString(), "integer");
+    EXPECT_EQ(rs->value(3).toDate(), QDate(2026, 2, 1));
+    rs->moveNext();
+    EXPECT_DOUBLE_EQ(rs->value(0).toDouble(), 12.5);
+    EXPECT_EQ(rs->value(2).toInt(), 3);
+    EXPECT_EQ(rs->value(3).toDate(), QDate(2026, 4, 5));
+    EXPECT_THROW(db->execute("UPDATE old SET qty = ?1", {QString("много")}), DaoError);
+}
