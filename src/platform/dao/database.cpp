@@ -383,18 +383,24 @@ void Database::beginTrans() {
 
 void Database::commitTrans() {
     if (transDepth_ == 0) return;
+    // The depth falls only once the engine has committed: after a failed COMMIT the transaction
+    // is still ours to roll back.
+    if (transDepth_ == 1) executeScript(QStringLiteral("COMMIT"));
+    else executeScript(QStringLiteral("RELEASE sp%1").arg(transDepth_ - 1));
     --transDepth_;
-    if (transDepth_ == 0) executeScript(QStringLiteral("COMMIT"));
-    else executeScript(QStringLiteral("RELEASE sp%1").arg(transDepth_));
 }
 
 void Database::rollbackTrans() {
     if (transDepth_ == 0) return;
     --transDepth_;
-    if (transDepth_ == 0) executeScript(QStringLiteral("ROLLBACK"));
-    else executeScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(transDepth_));
     forgetDefs();
     reserved_.clear();
+    // A failed COMMIT may already have ended the engine's transaction.
+    if (transDepth_ == 0) {
+        if (!sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("ROLLBACK"));
+    } else {
+        executeScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(transDepth_));
+    }
 }
 
 Transaction::Transaction(Database& db) : db_(db) { db_.beginTrans(); }
