@@ -68,8 +68,10 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
     if (rc != SQLITE_OK) d->fail(rc, path);
     d->configure();
     // The file is used by one program at a time: take the lock now and keep it until close.
+    // A commit reported to the user must survive a power cut: with FULL the journal is flushed
+    // to the disk at every commit, not only at checkpoints.
     d->executeScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
-                                    "PRAGMA synchronous=NORMAL; BEGIN EXCLUSIVE; COMMIT;"));
+                                    "PRAGMA synchronous=FULL; BEGIN EXCLUSIVE; COMMIT;"));
     return d;
 }
 

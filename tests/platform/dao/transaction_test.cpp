@@ -53,3 +53,10 @@ TEST(DaoTransactions, AFailedCommitIsRolledBackAndTheNextTransactionWorks) {
         EXPECT_EQ(db->scalar("SELECT count(*) FROM parent").toInt(), 1) << c.what;
     }
 }
+
+TEST(DaoTransactions, AFileIsOpenedSoThatACommitSurvivesAPowerCut) {
+    test::TempDir dir;
+    auto db = Database::open(dir.file("t.db"), Database::Mode::Create);
+    EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL: the journal reaches the disk at each commit
+}
