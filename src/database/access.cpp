@@ -30,7 +30,7 @@ QString SqlQuote(QString& text, bool cut) {
         if (p >= 2) text = text.left(p - 2);
     }
     QString out = text;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
 }
 

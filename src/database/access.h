@@ -18,8 +18,10 @@ QVariant GetFieldValue(const QString& sql, const QString& fieldName, const QVari
 // The number of rows of sql, 0 when none or when the query fails.
 qlonglong GetRecordCount(const QString& sql, const QVariantList& params = {});
 
-// Doubles every double quote. With cut, drops the number sign, the character before it and
-// everything after it, also in the caller's variable.
+// Doubles every single quote, so that the text stands safely between single quotes in SQL (the
+// quote of SQLite's text constants; a double-quoted word is always a name). Bound values are
+// the rule: this is for SQL that cannot take them. With cut, drops the number sign, the
+// character before it and everything after it, also in the caller's variable.
 QString SqlQuote(QString& text, bool cut = false);
 
 // Closes a recordset and empties the variable; an empty one stays empty.

@@ -201,8 +201,10 @@ TEST(DataAccessHelpers, ValuesCountsAndQuoting) {
     EXPECT_EQ(GetRecordCount("t"), 3);
     EXPECT_EQ(GetRecordCount("SELECT * FROM t WHERE n > ?1", {2}), 1);
     EXPECT_EQ(GetRecordCount("SELECT * FROM nosuch"), 0);
-    QString q = "Суп \"Лесной\"";
-    EXPECT_EQ(SqlQuote(q), QString("Суп \"\"Лесной\"\""));
+    QString q = "Суп \"Лесной\" д'Артаньяна";
+    const QString quoted = SqlQuote(q);
+    EXPECT_EQ(quoted, QString("Суп \"Лесной\" д''Артаньяна"));
+    EXPECT_EQ(Db->scalar("SELECT '" + quoted + "'").toString(), q);
     QString numbered = "Акт №5";
     EXPECT_EQ(SqlQuote(numbered, true), QString("Акт"));
     EXPECT_EQ(numbered, QString("Акт"));
