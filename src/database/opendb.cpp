@@ -6,6 +6,7 @@
 #include "database/upgrade.h"
 #include "platform/ui/messages.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace database {
@@ -134,16 +135,43 @@ bool createFile(const QString& path) {
     }
 }
 
+// A file of the older (Jet/Access) database format names its engine at the start of its first page.
+bool isJetFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(32);
+    return head.contains("Standard Jet DB") || head.contains("Standard ACE DB");
+}
+
+[[noreturn]] void failNotOurs(const QString& path) {
+    failWith(QStringLiteral("Файл ") + path + QStringLiteral(" не является базой данных программы \"") + ui::appTitle() +
+             QStringLiteral("\" или поврежден") + kNoContinuation);
+}
+
 std::unique_ptr<dao::Database> openExclusive(const QString& path) {
+    if (isJetFile(path))
+        failWith(QStringLiteral("Файл ") + path +
+                 QStringLiteral(" сохранен в прежнем формате базы данных (Microsoft Access). Программа \"") +
+                 ui::appTitle() + QStringLiteral("\" не может открыть файл этого формата."));
     try {
         return dao::Database::open(path, dao::Database::Mode::Open);
-    } catch (const dao::DaoError&) {
+    } catch (const dao::DaoError& e) {
+        if (e.number() == dao::errUnrecognized) failNotOurs(path);
+        if (e.number() != dao::errLocked)
+            failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
         failWith(QStringLiteral("Для открытия базы данных: ") + path +
                      QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
                                     "данных, после чего запустите программу \"") +
                      ui::appTitle() + QStringLiteral("\" заново."),
                  ui::Exclamation);
     }
+}
+
+// A database holding none of the program's base tables belongs to another program.
+bool holdsNoBaseTable(const QStringList& fileTables) {
+    for (int n = 1; n <= baseTableCount(); ++n)
+        if (fileTables.contains(baseTableDef(n).name, Qt::CaseInsensitive)) return false;
+    return true;
 }
 
 bool openFile(const QString& path) {
@@ -156,8 +184,10 @@ bool openFile(const QString& path) {
         const bool newer = checkVersion(*db);
         try {
             const QStringList tables = db->tableNames();
+            if (holdsNoBaseTable(tables)) failNotOurs(path);
             for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
-        } catch (const dao::DaoError&) {
+        } catch (const dao::DaoError& e) {
+            if (e.number() == dao::errUnrecognized) failNotOurs(path);
             failWith(QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
                                     "формату. Продолжение работы с этим файлом невозможно."));
         }

@@ -4,6 +4,8 @@
 #include "database/schema.h"
 #include "support/testsupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace database;
@@ -129,6 +131,73 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == ' ') ch = '_';
         return n;
     });
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes, qint64 at = 0) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(at);
+    f.write(bytes);
+}
+
+QByteArray jetHeader(const char* engine) {
+    QByteArray b("\x00\x01\x00\x00", 4);
+    b += engine;
+    b += QByteArray(2048 - b.size(), '\0');
+    return b;
+}
+
+// A file the program cannot use, how it is made, and what the user is told about it.
+struct ForeignFile {
+    const char* what;
+    void (*make)(const QString& path);
+    const char* message;  // %1 is the file's path
+};
+
+const char* const kNotOurs = "Файл %1 не является базой данных программы \"Трапевик\" или поврежден. Продолжение работы "
+                             "с этим файлом невозможно.";
+const char* const kOlderFormat = "Файл %1 сохранен в прежнем формате базы данных (Microsoft Access). Программа "
+                                 "\"Трапевик\" не может открыть файл этого формата.";
+
+const ForeignFile kForeignFiles[] = {
+    {"a text file", [](const QString& p) { writeBytes(p, QByteArray("Это не база данных.\n").repeated(200)); }, kNotOurs},
+    {"an Access 97-2003 file", [](const QString& p) { writeBytes(p, jetHeader("Standard Jet DB")); }, kOlderFormat},
+    {"an Access 2007 file", [](const QString& p) { writeBytes(p, jetHeader("Standard ACE DB")); }, kOlderFormat},
+    {"another program's database",
+     [](const QString& p) {
+         dao::Database::open(p, dao::Database::Mode::Create)->execute("CREATE TABLE accounts (id INTEGER PRIMARY KEY)");
+     },
+     kNotOurs},
+    {"a damaged file",
+     [](const QString& p) {
+         ASSERT_TRUE(OpenOrCreateDatabase(p, 1));
+         writeBytes(p, QByteArray(3000, '\xA5'), 100);  // the schema page
+     },
+     kNotOurs},
+};
+
+}  // namespace
+
+TEST(OpenDatabase, AFileThatIsNotThisProgramsDatabaseSaysSo) {
+    for (const ForeignFile& c : kForeignFiles) {
+        test::TempDir dir;
+        const QString path = dir.file("чужой.mdb");
+        c.make(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        test::messages().clear();
+        EXPECT_FALSE(OpenOrCreateDatabase(path, 0)) << c.what;
+        ASSERT_EQ(test::messages().shown.size(), 1u) << c.what;
+        EXPECT_EQ(test::messages().shown[0].text, QString::fromUtf8(c.message).arg(path)) << c.what;
+        EXPECT_EQ(test::messages().shown[0].icon, ui::Critical) << c.what;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (QByteArray(c.what).contains("program's")) continue;  // an SQLite file is switched to its journal
+        EXPECT_EQ(f.readAll(), before) << c.what << ": the file was changed";
+    }
+}
 
 TEST(OpenDatabase, FieldInAnotherLetterCaseIsFound) {
     test::TempDir dir;

@@ -67,6 +67,7 @@ enum ErrorNumber : int {
     errNoCurrentRecord = 3021,
     errNotUpdatable = 3027,
     errCannotOpen = 3049,     // cannot open the file
+    errUnrecognized = 3343,   // not a database file, or a damaged one
     errFileExists = 3204,     // database already exists
     errNoDatabase = 91,       // object variable not set
 };
@@ -177,8 +178,8 @@ class Database {
 public:
     enum class Mode { Open, Create };
     // Opens (or creates) the file for exclusive use. Throws DaoError: errLocked when another
-    // connection holds it, errCannotOpen when it is missing or not a database, errFileExists
-    // when creating over an existing file.
+    // connection holds it, errCannotOpen when it is missing or cannot be read, errUnrecognized
+    // when it is not a database or is damaged, errFileExists when creating over an existing file.
     static std::unique_ptr<Database> open(const QString& path, Mode mode = Mode::Open);
     // An in-memory database, for work tables and tests.
     static std::unique_ptr<Database> openMemory();

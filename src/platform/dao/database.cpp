@@ -23,7 +23,8 @@ QByteArray utf8(const QString& s) { return s.toUtf8(); }
 int errorNumberFor(int rc, const QString& msg) {
     switch (rc & 0xFF) {
     case SQLITE_BUSY: case SQLITE_LOCKED: return errLocked;
-    case SQLITE_CANTOPEN: case SQLITE_NOTADB: return errCannotOpen;
+    case SQLITE_CANTOPEN: return errCannotOpen;
+    case SQLITE_NOTADB: case SQLITE_CORRUPT: return errUnrecognized;
     case SQLITE_CONSTRAINT:
         if (msg.contains(QLatin1String("CHECK")) && msg.contains(QLatin1String("typeof("))) return errConversion;
         if (msg.contains(QLatin1String("CHECK"))) return errFieldTooLong;
