@@ -416,28 +416,24 @@ bool frmParameters::writeSettingsRow(bool& seasonChanged) {
 }
 
 bool frmParameters::writeRegistry(const QString& encryptedPassword) {
-    std::vector<std::tuple<QString, QString, QString>> values = {
+    std::vector<settings::Setting> values = {
         {kSettings, QStringLiteral("Логин"), Text4->text()},
         {kSettings, QStringLiteral("Пароль"), encryptedPassword},
     };
     if (databaseOpen()) {
         for (const CheckOption& o : kChecks)
             if (o.store != Store::Inf)
-                values.emplace_back(sectionOf(o.store), QString::fromUtf8(o.key),
-                                    checkText(check(QString::fromUtf8(o.control))->isChecked()));
-        values.emplace_back(kUser, QStringLiteral("tochOkrugl"), Text6->text());
+                values.push_back({sectionOf(o.store), QString::fromUtf8(o.key),
+                                  checkText(check(QString::fromUtf8(o.control))->isChecked())});
+        values.push_back({kUser, QStringLiteral("tochOkrugl"), Text6->text()});
         // The dishes' summary volumes are always printed; their box is never shown.
-        values.emplace_back(kUser, QStringLiteral("sumBludOb"), QStringLiteral("1"));
-        values.emplace_back(kSettings, QStringLiteral("Округление"), QLatin1Char(' ') + QString::number(UpDn1->value()));
+        values.push_back({kUser, QStringLiteral("sumBludOb"), QStringLiteral("1")});
+        values.push_back({kSettings, QStringLiteral("Округление"), QLatin1Char(' ') + QString::number(UpDn1->value())});
     }
-    for (const auto& [section, key, value] : values) {
-        if (!settings::SaveSetting(section, key, value)) {
-            showFailure(QStringLiteral("Параметры не сохранены: не удалось записать файл настроек %1")
-                            .arg(settings::filePath()));
-            return false;
-        }
-    }
-    return true;
+    // One write of the whole file: a failure leaves every key as it was, as the rolled-back row.
+    if (settings::SaveSettings(values)) return true;
+    showFailure(QStringLiteral("Параметры не сохранены: не удалось записать файл настроек %1").arg(settings::filePath()));
+    return false;
 }
 
 void frmParameters::applyToMainWindow(bool seasonChanged) {

@@ -220,6 +220,23 @@ TEST_F(OptionsTest, AFailedWriteKeepsTheDialogOpenAndChangesNothing) {
     EXPECT_EQ(shell::RoundDigits, 2);
 }
 
+TEST_F(OptionsTest, ASettingsWriteThatFailsPartWayKeepsEveryKeyAsItWas) {
+    ASSERT_TRUE(settings::SaveSetting("Settings", "Логин", "прежний"));
+    const QStringList before = storedKeys();
+    const int galka = inf("Galka").toInt();
+    // The write fails at a key that comes after the login and password.
+    settings::setWriteFailure([](const QStringList& keys) { return keys.contains("Settings/Округление"); });
+    const auto d = open();
+    d->check("Check9")->setChecked(galka == 0);
+    d->UpDn1->setValue(5);
+    EXPECT_FALSE(pressOk(*d));
+    settings::setWriteFailure({});
+    EXPECT_TRUE(test::messages().lastText().startsWith("Параметры не сохранены"));
+    EXPECT_EQ(settings::GetSetting("Settings", "Логин"), "прежний");
+    EXPECT_EQ(storedKeys(), before);
+    EXPECT_EQ(inf("Galka").toInt(), galka);
+}
+
 TEST_F(OptionsTest, AnEncryptionFailureKeepsTheStoredPassword) {
     settings::SaveSetting("Settings", "Пароль", "stored");
     QFile key(crypto::passwordKeyPath());

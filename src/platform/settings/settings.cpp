@@ -24,6 +24,11 @@ QString executableName() {
 
 QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
+std::function<bool(const QStringList&)>& writeFailure() {
+    static std::function<bool(const QStringList&)> fails;
+    return fails;
+}
+
 }  // namespace
 
 QString filePath() {
@@ -49,14 +54,26 @@ bool HasSetting(const QString& section, const QString& key) {
 }
 
 bool SaveSetting(const QString& section, const QString& key, const QString& value) {
+    return SaveSettings({{section, key, value}});
+}
+
+bool SaveSettings(const std::vector<Setting>& values) {
+    QStringList keys;
+    for (const Setting& v : values) keys << keyPath(v.section, v.key);
+    if (writeFailure() && writeFailure()(keys)) return false;
     const QString path = filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSettings s(path, QSettings::IniFormat);
+    // The file is written into a temporary file that then replaces it (never key by key in
+    // place); where that cannot be done, nothing is written.
+    s.setAtomicSyncRequired(true);
     if (!s.isWritable()) return false;
-    s.setValue(keyPath(section, key), value);
+    for (qsizetype i = 0; i < keys.size(); ++i) s.setValue(keys[i], values[size_t(i)].value);
     s.sync();
     return s.status() == QSettings::NoError;
 }
+
+void setWriteFailure(std::function<bool(const QStringList& keys)> fails) { writeFailure() = std::move(fails); }
 
 bool readYesNo(const QString& text, bool* ok) {
     const QString t = text.trimmed();

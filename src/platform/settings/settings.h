@@ -4,6 +4,10 @@
 // file of their own with setFilePath.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace settings {
 
@@ -18,6 +22,17 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 bool HasSetting(const QString& section, const QString& key);
 // Stores the text; false when the file could not be written.
 bool SaveSetting(const QString& section, const QString& key, const QString& value);
+
+struct Setting {
+    QString section, key, value;
+};
+// Stores every value in one write of the whole file, made in a temporary file that then replaces
+// it: either all of them are stored or, when false is returned, none. Every write goes this way.
+bool SaveSettings(const std::vector<Setting>& values);
+
+// For tests: a write of the file fails when this returns true for the keys ("section/key") it
+// stores. An empty function lets every write through.
+void setWriteFailure(std::function<bool(const QStringList& keys)> fails);
 
 // A value read as yes/no: "True" or "False" as the program writes it, or a number, any number
 // other than 0 meaning yes. ok is false for anything else.
