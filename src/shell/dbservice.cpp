@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <filesystem>
 
@@ -358,6 +359,8 @@ void СоздатьПисьмо() {
         warn(e.description());
         return;
     }
+    // The copy is the whole database: it leaves the work folder with the letter, sent or not.
+    const auto removeCopy = qScopeGuard([&] { removeDatabaseFile(copy); });
     frmTPmail letter(frmMain::instance());
     letter.AttachmentPaths[0] = copy;
     letter.Text3[0]->setText(QFileInfo(copy).fileName());

@@ -5,6 +5,7 @@
 #include "shell/windows.h"
 #include "shellfixture.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,3 +129,18 @@ TEST_F(DatabaseService, ANewDatabaseCarriesTheBalancesAsExecutedBatches) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseService, TheDatabaseAttachedToALetterLeavesTheWorkFolderAfterIt) {
+    const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(db.path()).fileName());
+    for (const int answer : {QDialog::Rejected, QDialog::Accepted}) {
+        bool attached = false;
+        test::onNextDialog([&](QDialog&) {
+            attached = QFileInfo::exists(copy);
+            return answer;
+        });
+        shell::СоздатьПисьмо();
+        EXPECT_TRUE(attached) << answer;
+        EXPECT_FALSE(QFileInfo::exists(copy)) << answer;
+        EXPECT_FALSE(QFileInfo::exists(copy + "-wal")) << answer;
+    }
+}
