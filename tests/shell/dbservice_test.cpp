@@ -5,16 +5,38 @@
 #include "shell/windows.h"
 #include "shellfixture.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 qlonglong productCount(dao::Database& db) { return db.scalar("SELECT count(*) FROM products").toLongLong(); }
+
+// A child window that does something as it is closed: the moment the current file has just
+// been given up, where a test makes the next step fail.
+class WindowClosedFirst : public QWidget, public shell::ChildWindow {
+public:
+    explicit WindowClosedFirst(std::function<void()> onClose)
+        : ChildWindow(shell::WindowKind::ListWindow, 0), onClose_(std::move(onClose)) {}
+    QWidget* widget() override { return this; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        onClose_();
+        e->accept();
+    }
+
+private:
+    std::function<void()> onClose_;
+};
 
 class DatabaseService : public ::testing::Test {
 protected:
@@ -129,6 +151,38 @@ TEST_F(DatabaseService, ANewDatabaseCarriesTheBalancesAsExecutedBatches) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseService, AFailureAfterTheCurrentFileIsClosedReopensIt) {
+    const QString other = drive.file("другая.mdb");
+    ASSERT_TRUE(shell::SaveDatabaseCopy(other));
+    ASSERT_TRUE(shell::SaveDatabaseCopy(shell::DriveCopyPath(drive.path())));
+    database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+    // Another program takes the new file once the windows are closed, so it cannot be opened.
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        QString heldFile;
+    };
+    const Case cases[] = {
+        {"opening another file", [&] { return shell::SwitchToDatabase(other); }, other},
+        {"restoring from a copy", [&] { return shell::RestoreDatabaseFrom(shell::DriveCopyPath(drive.path())); },
+         db.path() + ".restore"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<dao::Database> holder;
+        new WindowClosedFirst([&] { holder = dao::Database::open(c.heldFile); });
+        test::messages().clear();
+        EXPECT_FALSE(c.run()) << c.what;
+        holder.reset();
+        ASSERT_TRUE(database::Db) << c.what;
+        EXPECT_EQ(database::Db->path(), db.path()) << c.what;
+        EXPECT_EQ(productCount(*database::Db), 3) << c.what;
+        EXPECT_EQ(shell::DbPath, db.path()) << c.what;
+        EXPECT_FALSE(test::messages().shown.empty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(db.path() + ".previous")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(db.path() + ".restore")) << c.what;
+    }
+}
 
 TEST_F(DatabaseService, TheDatabaseAttachedToALetterLeavesTheWorkFolderAfterIt) {
     const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(db.path()).fileName());
