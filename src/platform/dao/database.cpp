@@ -18,6 +18,8 @@ namespace dao {
 
 namespace {
 
+constexpr int kPageCacheKiB = 128 * 1024;
+
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
 int errorNumberFor(int rc, const QString& msg) {
@@ -73,6 +75,9 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
     // to the disk at every commit, not only at checkpoints.
     d->executeScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; "
                                     "PRAGMA synchronous=FULL; BEGIN EXCLUSIVE; COMMIT;"));
+    // A page cache that holds a large preschool's whole working file, so that a balance over
+    // years of documents reads the file from memory; pages are taken only as they are read.
+    d->executeScript(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
     return d;
 }
 

@@ -60,3 +60,11 @@ TEST(DaoTransactions, AFileIsOpenedSoThatACommitSurvivesAPowerCut) {
     EXPECT_EQ(db->scalar("PRAGMA journal_mode").toString(), "wal");
     EXPECT_EQ(db->scalar("PRAGMA synchronous").toInt(), 2);  // FULL: the journal reaches the disk at each commit
 }
+
+TEST(DaoTransactions, AFileIsOpenedWithACacheThatHoldsAWorkingFile) {
+    test::TempDir dir;
+    auto db = Database::open(dir.file("t.db"), Database::Mode::Create);
+    const long long cacheKiB = -db->scalar("PRAGMA cache_size").toLongLong();  // negative: a size in KiB
+    EXPECT_GE(cacheKiB, 64 * 1024);
+    EXPECT_LE(cacheKiB, 256 * 1024);
+}
