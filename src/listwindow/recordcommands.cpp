@@ -167,6 +167,8 @@ void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
 }
 
 void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
+    // Saving a copy of a menu-requirement would overwrite the stored one: it is not copied.
+    if (w.ListKind() == ListCodeMenuReqJournal) return;
     if (!refuseEmpty(list, "Нет строк для копирования!")) OpenEditorOn(w, list, false, true);
 }
 

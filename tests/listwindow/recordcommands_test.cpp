@@ -275,6 +275,14 @@ TEST_F(RecordCommandsTest, ANewNormTakesTheGroupOfTheNearestRowAbove) {
     EXPECT_EQ(NormGroupAbove(*norms), std::nullopt);
 }
 
+TEST_F(RecordCommandsTest, AMenuRequirementIsNotCopied) {
+    frmSprav* journal = open(shell::ListCodeMenuReqJournal);
+    test::messages().clear();
+    ToolbarDispatch(*journal, "keyCopy");
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(RecordCommandsTest, TheRequirementCheckSpeaksOnlyInAnEmptyJournal) {
     frmSprav* other = open(shell::ListCodeProducts);
     test::messages().clear();
