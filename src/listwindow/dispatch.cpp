@@ -42,7 +42,7 @@ bool isOneOf(int kind, std::initializer_list<int> kinds) {
 }
 
 // The kinds whose record commands act on the rows of the detail list.
-bool actsOnDetail(int kind) { return isOneOf(kind, {4, 5, 14, 15, 19}); }
+bool actsOnDetail(int kind) { return isOneOf(kind, {shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage}); }
 
 // The id of the chosen filter entry; without one the command says so and stops, so that it never
 // acts on the entry of an earlier command.
@@ -75,7 +75,7 @@ QVariant menuTypeStatus(long long menuType) {
 
 void composition(frmSprav& w) {
     if (!database::Db) return;
-    if (w.ListKind() == 13) {
+    if (w.ListKind() == shell::ListCodeVitamins) {
         if (calc::ВключитьВитаминыВсе(*database::Db)) w.ref();
         return;
     }
@@ -91,7 +91,7 @@ void composition(frmSprav& w) {
         w.Спр->setSelectionMode(QAbstractItemView::SingleSelection);
         w.Спр->setCurrentItem(row);
         w.Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        if (w.ListKind() == 4) w.refillDetail();
+        if (w.ListKind() == shell::ListCodeRecipes) w.refillDetail();
         return;
     }
 }
@@ -102,7 +102,7 @@ void goToItem(frmSprav& w) {
 }
 
 void categoryCost(frmSprav& w) {
-    if (!isOneOf(w.ListKind(), {2, 32})) return;
+    if (!isOneOf(w.ListKind(), {shell::ListCodeDishes, shell::ListCodeTechCards})) return;
     const std::optional<long long> category = chosenEntry(w);
     if (!category) return;
     if (database::Db) calc::RecalcCategoryCost(*database::Db, *category, shell::RoundDigits);
@@ -111,19 +111,19 @@ void categoryCost(frmSprav& w) {
 
 void copyFromOther(frmSprav& w) {
     switch (w.ListKind()) {
-    case 57: {
+    case shell::ListCodeSezon: {
         chooseTypedEntry(w);
         if (const std::optional<long long> product = chosenEntry(w)) Commands().CopySeasonLosses(w, *product);
         return;
     }
-    case 8:
+    case shell::ListCodeNorms:
         if (const std::optional<long long> eaters = chosenEntry(w)) Commands().CopyNorms(w, *eaters);
         return;
-    case 5:
+    case shell::ListCodeOutputs:
         Commands().CopyOutputs(w);
         w.ref();
         return;
-    case 15: Commands().CopyReplacements(w); return;
+    case shell::ListCodeReplace: Commands().CopyReplacements(w); return;
     default: Commands().CopyRecipe(w);
     }
 }
@@ -161,7 +161,7 @@ void calorieAnalysis(frmSprav& w) {
 }
 
 void deleteRows(frmSprav& w) {
-    if (isOneOf(w.ListKind(), {6, 11})) Commands().DeleteRows(w, w.focusWidget() == w.Спр ? w.Спр : w.Спр2);
+    if (isOneOf(w.ListKind(), {shell::ListCodePlanMenu, shell::ListCodeDayMenu})) Commands().DeleteRows(w, w.focusWidget() == w.Спр ? w.Спр : w.Спр2);
     else Commands().DeleteRows(w, ImportSourceObject);
 }
 
@@ -192,11 +192,11 @@ void printList(frmSprav& w) {
     SetIds(w);
     if (!listHasRows()) return;
     const int kind = w.ListKind();
-    if (kind == 16) {
+    if (kind == shell::ListCodeVitaminReport) {
         if (ui::msgBox(QString::fromUtf8(kPrintJournalText), ui::YesNo | ui::Question) == ui::Yes) Commands().PrintVitaminJournal(w);
         return;
     }
-    if (isOneOf(kind, {14, 15}) && w.Спр2->topLevelItemCount() == 0) {
+    if (isOneOf(kind, {shell::ListCodeVitaminQuantity, shell::ListCodeReplace}) && w.Спр2->topLevelItemCount() == 0) {
         ui::msgBox(QString::fromUtf8(kNoDataText), ui::OkOnly | ui::Exclamation);
         return;
     }
@@ -255,7 +255,7 @@ const CommandRow kCommands[] = {
     {"PrintV", printDocument},
     {"keyUp", [](frmSprav& w) { Commands().MoveRow(w, 0); }},
     {"keyDown", [](frmSprav& w) { Commands().MoveRow(w, 1); }},
-    {"keyVvesti", [](frmSprav& w) { if (isOneOf(w.ListKind(), {11, 28})) Commands().CreateOnBasis(w); }},
+    {"keyVvesti", [](frmSprav& w) { if (isOneOf(w.ListKind(), {shell::ListCodeDayMenu, shell::ListCodeOrders})) Commands().CreateOnBasis(w); }},
     {"keyAvtoJ1", vitaminJournal},
     {"keyPeresch", [](frmSprav& w) { if (w.ListKind() == shell::ListCodeMenuReqJournal) CheckRequirementsFound(w); }},
 };

@@ -42,13 +42,13 @@ void openDishCard(frmSprav& w) {
     if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) shell::CardId = id;
     const int index = w.Cm1->currentIndex();
     if (index >= 0) shell::CardParentId = shell::comboItemData(w.Cm1, index);
-    shell::CurrentListCode = 54;
+    shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CopyRecordMode = false;
     Commands().OpenEditor(w, w.Спр);
 }
 
 bool hasRowList(int kind) {
-    for (int k : {2, 4, 5, 8, 14, 15, 19, 6})
+    for (int k : {shell::ListCodeDishes, shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeNorms, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage, shell::ListCodePlanMenu})
         if (k == kind) return true;
     return false;
 }
@@ -110,7 +110,7 @@ void Спр_Click(frmSprav& w) {
 
 void Спр_ColumnClick(frmSprav& w, int column) {
     const int kind = w.ListKind();
-    if (kind == 7 || kind == shell::ListCodeNorms || kind == shell::ListCodeDays || column < 2) return;
+    if (kind == shell::ListCodeEating || kind == shell::ListCodeNorms || kind == shell::ListCodeDays || column < 2) return;
     ListLayout& layout = w.layout();
     if (column == layout.MasterColumnNo) layout.MasterSortDescending = !layout.MasterSortDescending;
     layout.MasterColumnNo = column;
@@ -120,16 +120,16 @@ void Спр_ColumnClick(frmSprav& w, int column) {
 
 void Спр_DblClick(frmSprav& w) {
     switch (w.ListKind()) {
-    case 6:
+    case shell::ListCodePlanMenu:
         if (PlanMenuEditingForbidden()) ui::msgBox(QString::fromUtf8(kPlanMenuLockedText), ui::OkOnly | ui::Information);
         else offerReferenceBook(w, kOpenPlanDaysText, shell::ListCodeDays);
         return;
-    case 2: openDishCard(w); return;
-    case 15: offerReferenceBook(w, kOpenProductsText, shell::ListCodeProducts); return;
-    case 19:
-    case 14: return;
-    case 4:
-    case 5: offerReferenceBook(w, kOpenCardsText, 32); return;
+    case shell::ListCodeDishes: openDishCard(w); return;
+    case shell::ListCodeReplace: offerReferenceBook(w, kOpenProductsText, shell::ListCodeProducts); return;
+    case shell::ListCodeStorage:
+    case shell::ListCodeVitaminQuantity: return;
+    case shell::ListCodeRecipes:
+    case shell::ListCodeOutputs: offerReferenceBook(w, kOpenCardsText, shell::ListCodeTechCards); return;
     default:
         if (w.Спр->topLevelItemCount() > 0) Commands().EditRecord(w, w.Спр);
         else Commands().AddRecord(w);
@@ -144,7 +144,7 @@ void Спр2_Click(frmSprav& w) {
     const int kind = w.ListKind();
     ShowStatusLine(w.Спр2);
     if (kind == shell::ListCodePlanMenu && w.Спр->topLevelItemCount() > 0) run(Services().AnalysePlanMenu, w);
-    if (kind == 2 || kind == 4 || kind == shell::ListCodePlanMenu) Commands().UpdateRecipeRowButtons(w);
+    if (kind == shell::ListCodeDishes || kind == shell::ListCodeRecipes || kind == shell::ListCodePlanMenu) Commands().UpdateRecipeRowButtons(w);
     if (kind == shell::ListCodePlanMenu) run(Services().LockPlanMenuEditing, w);
 }
 

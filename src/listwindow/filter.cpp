@@ -1,6 +1,7 @@
 #include "listwindow/filter.h"
 
 #include "shell/combo.h"
+#include "shell/listcodes.h"
 
 #include <QVariant>
 
@@ -25,7 +26,7 @@ const FilterSpec kFilters[] = {
 };
 
 bool isJournal(int kind) {
-    for (int k : {16, 22, 24, 25, 28, 44})
+    for (int k : {shell::ListCodeVitaminReport, shell::ListCodeExpense, shell::ListCodeReceipt, shell::ListCodeSpisanie, shell::ListCodeOrders, shell::ListCodeMenuReqJournal})
         if (k == kind) return true;
     return false;
 }
@@ -38,13 +39,13 @@ const FilterSpec* FilterFor(int kind) {
     return nullptr;
 }
 
-bool ShowsBalanceDate(int kind) { return kind == 19; }
+bool ShowsBalanceDate(int kind) { return kind == shell::ListCodeStorage; }
 
 FilterControls FilterControlsFor(int kind) {
     FilterControls c;
     c.combo = FilterFor(kind) != nullptr && !isJournal(kind);
-    c.periodStart = isJournal(kind) || kind == 11 || ShowsBalanceDate(kind);
-    c.periodEnd = isJournal(kind) || kind == 11;
+    c.periodStart = isJournal(kind) || kind == shell::ListCodeDayMenu || ShowsBalanceDate(kind);
+    c.periodEnd = isJournal(kind) || kind == shell::ListCodeDayMenu;
     return c;
 }
 

@@ -313,7 +313,7 @@ void frmSprav::Form_Activate() {
         PlanMenuLocked = false;
         if (Services().CreatePlanDays) Services().CreatePlanDays(menuType);
     }
-    if (isOneOf(kind, {22, 24, 25, 28})) {
+    if (isOneOf(kind, {shell::ListCodeExpense, shell::ListCodeReceipt, shell::ListCodeSpisanie, shell::ListCodeOrders})) {
         setTabOrder(DTPicker2, DTPicker3);
         setTabOrder(DTPicker3, Спр);
         DTPicker2->setFocus();

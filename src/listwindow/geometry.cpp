@@ -1,5 +1,6 @@
 #include "listwindow/geometry.h"
 
+#include "shell/listcodes.h"
 #include "shell/listview.h"
 
 #include "listwindow/layout.h"
@@ -13,7 +14,7 @@ namespace {
 
 int twips(double value) { return int(dao::roundHalfEven(value)); }
 
-bool hasTallMaster(int kind) { return kind == 8; }
+bool hasTallMaster(int kind) { return kind == shell::ListCodeNorms; }
 
 // Master over detail: the master list takes this share of the height.
 double masterShare(int kind) { return hasTallMaster(kind) ? 0.6 : 0.4; }

@@ -26,8 +26,8 @@ struct KeyRow {
 
 // The kinds whose master list only chooses a dish, a planned day or a product, and whose records
 // are the rows of the detail list.
-#define DETAIL_KINDS {4, 5, 6, 14, 15, 19}
-#define ESCAPE_KINDS {0, 2, 4, 5, 12}
+#define DETAIL_KINDS {shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodePlanMenu, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage}
+#define ESCAPE_KINDS {shell::ListCodeTypeMeal, shell::ListCodeDishes, shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeProducts}
 
 const KeyRow kKeys[] = {
     {Qt::Key_Insert, {}, kAnyList, KeyAction::Add},
@@ -69,7 +69,7 @@ int normalKey(int qtKey) { return qtKey == Qt::Key_Enter ? Qt::Key_Return : qtKe
 
 // F9 copies the row of the list the copy button acts on.
 QTreeWidget* copiedList(frmSprav& w) {
-    return names({4, 5, 14, 15, 19}, w.ListKind()) ? w.Спр2 : w.Спр;
+    return names({shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage}, w.ListKind()) ? w.Спр2 : w.Спр;
 }
 
 void run(frmSprav& w, KeyAction action) {
@@ -99,7 +99,7 @@ public:
             const bool modifiers = (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
             // In the plan-menu and the norms the arrows only keep the focus on the master list;
             // the row reached refills the detail list as every move does.
-            if (list == 0 && isArrow(key->key()) && (w_.ListKind() == 6 || w_.ListKind() == 8)) {
+            if (list == 0 && isArrow(key->key()) && (w_.ListKind() == shell::ListCodePlanMenu || w_.ListKind() == shell::ListCodeNorms)) {
                 w_.Спр->setFocus();
                 return false;
             }

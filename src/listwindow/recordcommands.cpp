@@ -74,7 +74,7 @@ bool isOneOf(int kind, std::initializer_list<int> kinds) {
 }
 
 // The kinds whose documents open in the document editor (its owner installs it).
-bool opensOwnEditor(int kind) { return isOneOf(kind, {8, 11, 22, 24, 25, 28}); }
+bool opensOwnEditor(int kind) { return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders}); }
 
 long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
     if (!row) return 0;
@@ -213,7 +213,7 @@ std::optional<long long> SelectedOutputEaterType(const frmSprav& w) {
 }
 
 void ListCommands::Выходы(frmSprav& w) {
-    CurrentListCode = 51;
+    CurrentListCode = ListCodeCategoryOutputs;
     EditorHandOver values;
     values.OutputEaterTypeId = SelectedOutputEaterType(w);
     long long category = 0;

@@ -1,6 +1,7 @@
 #include "listwindow/recordsource.h"
 
 #include "listwindow/layout.h"
+#include "shell/listcodes.h"
 
 namespace listwindow {
 
@@ -203,7 +204,7 @@ RecordSource ComposeRecordSource(const SourceInputs& in) {
 
 bool ComposedOnRefresh(int kind) {
     const KindSource* s = findSource(kind);
-    return kind == 19 || (s && s->binding != Binding::None);
+    return kind == shell::ListCodeStorage || (s && s->binding != Binding::None);
 }
 
 void TidyNormGroupNames(dao::Database& db) {

@@ -26,12 +26,12 @@ enum class CellRule { Plain, ZeroWhenNull, PlanDays, CardVitamin, CardVitaminLos
 
 CellRule ruleFor(int kind, const QString& field) {
     const bool dollar = field.startsWith(QLatin1Char('$'));
-    if (kind == 32) {
+    if (kind == shell::ListCodeTechCards) {
         if (dollar) return CellRule::CardVitamin;
         if (field.startsWith(QLatin1Char('#'))) return CellRule::CardVitaminLoss;
         return CellRule::Plain;
     }
-    if (kind == 38) return dollar ? CellRule::NormVitamin : CellRule::Plain;
+    if (kind == shell::ListCodeFnorms) return dollar ? CellRule::NormVitamin : CellRule::Plain;
     if (field.compare(QLatin1String("sum"), Qt::CaseInsensitive) == 0) return CellRule::ZeroWhenNull;
     if (kind == shell::ListCodeDayMenu && field.compare(QLatin1String("idd_tm"), Qt::CaseInsensitive) == 0)
         return CellRule::PlanDays;

@@ -1,5 +1,7 @@
 #include "listwindow/toolbar.h"
 
+#include "shell/listcodes.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -212,7 +214,7 @@ ToolbarState ToolbarFor(int kind, int comboWidth) {
         if (p.kind == kind)
             for (const char* k : p.keys) state.printEntries << QString::fromLatin1(k);
     applyFrame(state, kind, comboWidth);
-    state.planPanelVisible = kind == 6;
+    state.planPanelVisible = kind == shell::ListCodePlanMenu;
     return state;
 }
 

@@ -25,7 +25,7 @@ enum NumTypeTime : int { TimeOfDay = 3 };
 bool ticked(const frmSD1& f, int field) { return f.check(field) && f.check(field)->isChecked(); }
 
 // A recipe line ticked as a comment needs no quantities.
-bool commentQuantity(const frmSD1& f, int i) { return f.EditorListCode == 4 && (i == 4 || i == 5) && ticked(f, 7); }
+bool commentQuantity(const frmSD1& f, int i) { return f.EditorListCode == shell::ListCodeRecipes && (i == 4 || i == 5) && ticked(f, 7); }
 
 QString valueMessage(const QString& text, const QString& caption, const QString& tail) {
     return QStringLiteral("Значение ") + quoted(text) + QStringLiteral(" поля ") + quoted(caption) + tail;
@@ -58,10 +58,10 @@ bool validNumber(const frmSD1& f, int i, const QString& text) {
         return ok;
     }
     case DecimalNumber: {
-        if ((code == 5 && i == 2) || commentQuantity(f, i)) return true;
+        if ((code == shell::ListCodeOutputs && i == 2) || commentQuantity(f, i)) return true;
         const std::optional<double> v = decimalNumber(text);
         if (!v) return false;
-        return code == 2 ? *v >= 0 : *v != 0;
+        return code == shell::ListCodeDishes ? *v >= 0 : *v != 0;
     }
     case TimeOfDay: return QTime::fromString(text, QStringLiteral("HH:mm")).isValid();
     default: return true;
@@ -109,7 +109,7 @@ bool listPairTaken(const SaveRun& run, int i) {
 StepResult checkListField(const SaveRun& run, int i) {
     const frmSD1& f = run.form;
     const QString caption = f.layout[i].caption;
-    if (f.EditorListCode == 4 && f.IsCommentLine) {
+    if (f.EditorListCode == shell::ListCodeRecipes && f.IsCommentLine) {
         if (i == 3 && f.fieldText(3).isEmpty()) return run.refuse(QStringLiteral("Необходимо обязательно ввести комментарий."), i);
         if (i == 3 || i == 8) return StepResult::Next;
     }

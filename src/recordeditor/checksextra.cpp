@@ -8,6 +8,7 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/stockatdate.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -204,7 +205,7 @@ bool ValidateExtra(SaveRun& run, const std::vector<ExtraCheckRow>& checks) {
     for (const ExtraCheckRow& row : checks)
         if ((row.code == -1 || row.code == run.code()) && !row.check(run)) return false;
     // A technological card is saved under the rules of dishes for the rest of the run.
-    if (shell::CurrentListCode == 32) run.form.EditorListCode = 2;
+    if (shell::CurrentListCode == shell::ListCodeTechCards) run.form.EditorListCode = shell::ListCodeDishes;
     return true;
 }
 

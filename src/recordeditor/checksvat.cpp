@@ -4,6 +4,7 @@
 #include "database/access.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
+#include "shell/listcodes.h"
 
 #include <QLineEdit>
 
@@ -39,7 +40,7 @@ VatSums computeVatSums(const QString& quantity, const QString& price, bool vatOn
 
 void CalcVatSums(frmSD1& form, int) {
     const int code = form.EditorListCode;
-    if (code != 24 && code != 19 && code != 28) return;
+    if (code != shell::ListCodeReceipt && code != shell::ListCodeStorage && code != shell::ListCodeOrders) return;
     const bool vatOn = dao::val(database::GetFieldValue(QStringLiteral("SELECT NDS FROM INF"), QStringLiteral("NDS")).toString()) != 0;
     const double defaultRate =
         calc::num(database::GetFieldValue(QStringLiteral("SELECT NDS_PR FROM INF"), QStringLiteral("NDS_PR")));
@@ -48,7 +49,7 @@ void CalcVatSums(frmSD1& form, int) {
     const VatSums sums = computeVatSums(form.fieldText(2), form.fieldText(3), vatOn, productRate, defaultRate);
     setBox(form, 4, sums.sum);
     // The order line has no box of the sum with VAT: its field 5 is the warehouse list.
-    if (code != 28) setBox(form, 5, sums.sumWithVat);
+    if (code != shell::ListCodeOrders) setBox(form, 5, sums.sumWithVat);
 }
 
 }  // namespace recordeditor

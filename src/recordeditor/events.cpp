@@ -10,6 +10,7 @@
 #include "recordeditor/numberentry.h"
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QCheckBox>
@@ -97,7 +98,7 @@ void recipeLineDish(FollowUpRun& r) {
 
 // The category (or meal) of a menu line: choosing the one in hand again drops the filter.
 void categoryToggle(FollowUpRun& r) {
-    const long long chosen = r.editor.chosenId(r.editor.EditorListCode == 6 ? 2 : 0);
+    const long long chosen = r.editor.chosenId(r.editor.EditorListCode == shell::ListCodePlanMenu ? 2 : 0);
     shell::DishListCategoryId = shell::DishListCategoryId != chosen ? chosen : -1;
 }
 
@@ -164,12 +165,12 @@ void runFollowUps(frmSD1& editor, int field, FieldEvent event) {
 // What a choice in a list fills at once, before anything else of the click.
 void fillOnChoice(frmSD1& editor, int index) {
     const int code = editor.EditorListCode;
-    if (code == 65 && index == 1) {
+    if (code == shell::ListCodeRoomJur && index == 1) {
         const QVariant brand = database::GetFieldValue(QStringLiteral("SELECT Marka FROM OBORUDOV WHERE idObor = ?1"),
                                                        QStringLiteral("Marka"), {editor.chosenId(1)});
         if (QLineEdit* e = editor.text(2)) e->setText(brand.toString());
     }
-    if ((code == 24 || code == 28) && index == 0) {
+    if ((code == shell::ListCodeReceipt || code == shell::ListCodeOrders) && index == 0) {
         // The planned price of the product; "0" when it has none.
         const QVariant price = database::GetFieldValue(QStringLiteral("SELECT plpris FROM products WHERE id = ?1"),
                                                        QStringLiteral("plpris"), {editor.chosenId(0)});
@@ -220,7 +221,7 @@ void onFieldEvent(frmSD1& editor, int index, FieldEvent event) {
     // The options of a meal's calorie share follow their choice also while the dialog is filled.
     if (kind == KindOption && event == FieldEvent::Click) {
         QRadioButton* o = editor.option(index);
-        if (editor.EditorListCode != 59 || !o || !o->isChecked()) return;
+        if (editor.EditorListCode != shell::ListCodeRaspsCall || !o || !o->isChecked()) return;
         editor.applyExactOrInterval(index == editor.FieldIndexByCaption(QStringLiteral("Интервал")));
         if (!editor.EditorLoading) editor.MarkChanged();
         return;
@@ -249,8 +250,8 @@ void Ch1_Click(frmSD1& editor, int k) {
     if (editor.EditorLoading) return;
     if (editor.valueDiffersFromTag(k)) editor.MarkChanged();
     applyChoiceGroups(editor, k);
-    if (editor.EditorListCode == 4) recipeCheckClick(editor, k);
-    if (editor.EditorListCode == 40) resetSearchState();
+    if (editor.EditorListCode == shell::ListCodeRecipes) recipeCheckClick(editor, k);
+    if (editor.EditorListCode == shell::ListCodeSearch) resetSearchState();
 }
 
 void Cm2_Click(frmSD1& editor, int k) {
@@ -264,24 +265,24 @@ void Cm2_Change(frmSD1& editor, int) {
 void DT1_Change(frmSD1& editor, int k) {
     if (editor.EditorLoading) return;
     if (editor.valueDiffersFromTag(k)) editor.MarkChanged();
-    if (editor.EditorListCode == 19 && k == 7 && shell::CurrentRecordId == 0) CalcSellByDate(editor);
+    if (editor.EditorListCode == shell::ListCodeStorage && k == 7 && shell::CurrentRecordId == 0) CalcSellByDate(editor);
 }
 
 void Form_Activate(frmSD1& editor) {
     switch (editor.EditorListCode) {
-    case 40:
+    case shell::ListCodeSearch:
         editor.EditorChanged = false;
         focusField(editor, 0);
         break;
-    case 6: focusField(editor, 3); break;
-    case 4:
+    case shell::ListCodePlanMenu: focusField(editor, 3); break;
+    case shell::ListCodeRecipes:
         focusField(editor, isNewOrCopy() ? 3 : (editor.IsNestedDishLine || editor.IsCommentLine) ? 5 : 4);
         break;
-    case 14: focusField(editor, isNewOrCopy() ? 1 : 2); break;
-    case 46:
+    case shell::ListCodeVitaminQuantity: focusField(editor, isNewOrCopy() ? 1 : 2); break;
+    case shell::ListCodeMenuReqProductCell:
         if (GridEaterTypeId == 0) keepCellShares(editor);
         break;
-    case 11:
+    case shell::ListCodeDayMenu:
         if (shell::CurrentRecordId > 0) focusField(editor, 3);
         break;
     default: break;
@@ -291,7 +292,7 @@ void Form_Activate(frmSD1& editor) {
 // --- list fields ---
 
 void Cm1_Click(frmSD1& editor, int index) {
-    if (editor.EditorListCode == 40) return resetSearchState();
+    if (editor.EditorListCode == shell::ListCodeSearch) return resetSearchState();
     if (editor.EditorLoading) return;
     fillOnChoice(editor, index);
     if (editor.valueDiffersFromTag(index)) editor.MarkChanged();
@@ -299,7 +300,7 @@ void Cm1_Click(frmSD1& editor, int index) {
 }
 
 void Cm1_Change(frmSD1& editor, int index) {
-    if (editor.EditorListCode == 40) return resetSearchState();
+    if (editor.EditorListCode == shell::ListCodeSearch) return resetSearchState();
     if (editor.EditorLoading) return;
     // Typing into a list counts as a change even when the text ends as it was.
     editor.MarkChanged();
@@ -308,13 +309,13 @@ void Cm1_Change(frmSD1& editor, int index) {
 
 // Backspace itself goes to the completion that the list carries (shell::ComboKeyDown).
 void Cm1_KeyDown(frmSD1& editor, int index, int, int) {
-    if (editor.EditorListCode == 40) return resetSearchState();
+    if (editor.EditorListCode == shell::ListCodeSearch) return resetSearchState();
     runFollowUps(editor, index, FieldEvent::KeyDown);
 }
 
 void Cm1_LostFocus(frmSD1& editor, int index, bool withTypedText) {
-    if (editor.EditorListCode == 40) return;
-    if (editor.EditorListCode == 65 && index == 1) fillOnChoice(editor, index);
+    if (editor.EditorListCode == shell::ListCodeSearch) return;
+    if (editor.EditorListCode == shell::ListCodeRoomJur && index == 1) fillOnChoice(editor, index);
     if (withTypedText && !editor.IsCommentLine) shell::ComboSelectText(editor.combo(index), 0);
     runFollowUps(editor, index, FieldEvent::LostFocus);
 }

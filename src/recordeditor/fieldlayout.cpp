@@ -3,6 +3,7 @@
 #include "database/access.h"
 #include "platform/settings/settings.h"
 #include "recordeditor/handover.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/vitamins.h"
 
@@ -55,8 +56,8 @@ QString gridProductUnit() {
 }
 
 std::vector<FieldSpec> vitaminFieldsOf(int listCode) {
-    if (listCode != 12 && listCode != 38) return {};
-    shell::AddVitaminColumns(true, false, listCode == 12);
+    if (listCode != shell::ListCodeProducts && listCode != shell::ListCodeFnorms) return {};
+    shell::AddVitaminColumns(true, false, listCode == shell::ListCodeProducts);
     return vitaminFieldsFromColumns();
 }
 
@@ -87,11 +88,11 @@ LayoutContext readLayoutContext(int listCode) {
     c.currency = mainCurrency();
     c.vitamins = vitaminFieldsOf(listCode);
     c.menuGrouping = DayMenuTypeStatus;
-    if (listCode == 4) c.recipeLine = storedRecipeLine(id);
-    if (listCode == 19) c.deliveryDate = batchShowsDeliveryDate(id);
-    c.unitNameLocked = listCode == 30 && id == 3 && !shell::CopyRecordMode;
-    if (listCode == 36) c.roleLocked = roleLockedForLogin();
-    if (listCode == 46) c.gridUnitName = gridProductUnit();
+    if (listCode == shell::ListCodeRecipes) c.recipeLine = storedRecipeLine(id);
+    if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(id);
+    c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;
+    if (listCode == shell::ListCodeUsers) c.roleLocked = roleLockedForLogin();
+    if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit();
     return c;
 }
 
@@ -99,7 +100,7 @@ FieldLayout DefineFieldSchema(int listCode, LayoutContext* used) {
     const LayoutContext context = readLayoutContext(listCode);
     if (used) *used = context;
     FieldLayout layout = layoutFor(listCode, context);
-    if (listCode == 11) {
+    if (listCode == shell::ListCodeDayMenu) {
         // The dish list of a day-menu line shows the dishes of the line's own category.
         const QVariant category = database::GetFieldValue(
             QStringLiteral("SELECT c.id_type_meal FROM card_recipes AS c, day_menu_point AS d "

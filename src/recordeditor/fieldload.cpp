@@ -11,6 +11,7 @@
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
 #include "shell/combosql.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QCheckBox>
@@ -73,21 +74,21 @@ void frmSD1::loadText(int i) {
     QLineEdit* e = text(i);
     const FieldSpec& f = layout[i];
     const int code = EditorListCode;
-    if (code == 13 && RowEditorFlag) e->setEnabled(false);
+    if (code == shell::ListCodeVitamins && RowEditorFlag) e->setEnabled(false);
     const bool vitamin = f.name.startsWith(QLatin1Char('$'));
     if (existingRow()) {
         const QVariant v = rowValue(f.name);
         e->setText(valueText(v));
         tags[i] = valueText(v);
-        if (code == 32 && i >= 8 && v.isNull()) e->setText(QStringLiteral("0"));
-        if (code == 11) {
+        if (code == shell::ListCodeTechCards && i >= 8 && v.isNull()) e->setText(QStringLiteral("0"));
+        if (code == shell::ListCodeDayMenu) {
             EaterCountKept = false;
             LoadEaterCount();
         }
-        if ((code == 22 || code == 25) && i == 1) e->setText(tags[i] = LineColumn3Text);
-        if ((code == 22 || code == 25) && i == 4) ShowBatchStore();
-        if (code == 4 && i == 0 && calc::num(v) == 0) e->setText(tags[i] = QStringLiteral("100"));
-        if (code == 4 && (i == 4 || i == 5)) {
+        if ((code == shell::ListCodeExpense || code == shell::ListCodeSpisanie) && i == 1) e->setText(tags[i] = LineColumn3Text);
+        if ((code == shell::ListCodeExpense || code == shell::ListCodeSpisanie) && i == 4) ShowBatchStore();
+        if (code == shell::ListCodeRecipes && i == 0 && calc::num(v) == 0) e->setText(tags[i] = QStringLiteral("100"));
+        if (code == shell::ListCodeRecipes && (i == 4 || i == 5)) {
             // The weights per 100 g of output, or the second set for another output.
             const QString column = fieldText(0) == QStringLiteral("100") ? f.name : f.name + QLatin1Char('2');
             const QVariant w = rowValue(column);
@@ -95,17 +96,17 @@ void frmSD1::loadText(int i) {
         }
         if (vitamin) e->setText(tags[i] = vitaminValueText(f.name));
     } else {
-        if (code == 11) EaterCountKept = false;
-        e->setText(f.numType > 0 || vitamin || (code == 32 && i >= 8) ? QStringLiteral("0") : QString());
-        if (code == 45 || code == 46) e->setText(tags[i] = valueText(rowValue(f.name)));
-        if (code == 4 && i == 0) e->setText(QStringLiteral("100"));
-        if (code == 55 && (i == 2 || i == 3)) e->setText(QStringLiteral("0"));
-        if (code == 35 && i == FieldIndexByCaption(QStringLiteral("Сумма долей сут. потребности, %")))
+        if (code == shell::ListCodeDayMenu) EaterCountKept = false;
+        e->setText(f.numType > 0 || vitamin || (code == shell::ListCodeTechCards && i >= 8) ? QStringLiteral("0") : QString());
+        if (code == shell::ListCodeMenuReqDishCell || code == shell::ListCodeMenuReqProductCell) e->setText(tags[i] = valueText(rowValue(f.name)));
+        if (code == shell::ListCodeRecipes && i == 0) e->setText(QStringLiteral("100"));
+        if (code == shell::ListCodePortionMass && (i == 2 || i == 3)) e->setText(QStringLiteral("0"));
+        if (code == shell::ListCodeTypeMenu && i == FieldIndexByCaption(QStringLiteral("Сумма долей сут. потребности, %")))
             e->setText(mealShareSumText(*database::Db));
     }
     if (f.name == QLatin1String("sum") && i >= 2 && existingRow())
         e->setText(amountText(rowValue(layout[i - 1].name), rowValue(layout[i - 2].name), shell::RoundDigits));
-    if (code == 51) e->setText(QStringLiteral("0"));
+    if (code == shell::ListCodeCategoryOutputs) e->setText(QStringLiteral("0"));
 }
 
 // --- lists ---
@@ -115,12 +116,12 @@ void frmSD1::fillList(int i) {
     const int code = EditorListCode;
     const int list = layout[i].list;
     if (list < 0 || list > 255) return;
-    if (code == 6 && i == 1) shell::FillCombo(b, list, false, NewRowOwnerId);
-    else if (code == 11 && i == 2)
+    if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, NewRowOwnerId);
+    else if (code == shell::ListCodeDayMenu && i == 2)
         shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(DayMenuPlanDays)));
-    else if (code == 15 && i == 0) shell::FillCombo(b, list, false, NewRowOwnerId);
+    else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, NewRowOwnerId);
     else shell::FillCombo(b, list);
-    if (code == 4 && i == 8) {
+    if (code == shell::ListCodeRecipes && i == 8) {
         QStringList texts;
         for (int k = 0; k < b->count(); ++k) texts << b->itemText(k);
         numberEqualNames(texts);
@@ -135,34 +136,34 @@ void frmSD1::preselectList(int i) {
     const auto atPosition = [b](long long pos) {
         if (pos >= 0 && pos < b->count()) b->setCurrentIndex(int(pos));
     };
-    if (code == 40 && (i == 2 || i == 3)) atPosition(0);
-    if (code == 32 && i == 1) atPosition(NewRowGroupId);
-    if (code == 32 && i == 6) atPosition(0);
-    if (code == 19 && i == 8) atPosition(CurrentStorageId);
-    if ((code == 52 || code == 55) && i == 0) selectId(i, NewRowGroupId);
+    if (code == shell::ListCodeSearch && (i == 2 || i == 3)) atPosition(0);
+    if (code == shell::ListCodeTechCards && i == 1) atPosition(NewRowGroupId);
+    if (code == shell::ListCodeTechCards && i == 6) atPosition(0);
+    if (code == shell::ListCodeStorage && i == 8) atPosition(CurrentStorageId);
+    if ((code == shell::ListCodePlstoim || code == shell::ListCodePortionMass) && i == 0) selectId(i, NewRowGroupId);
 }
 
 void frmSD1::selectStoredEntry(int i) {
     const int code = EditorListCode;
     tags[i] = QStringLiteral("-1");
     const std::optional<long long> stored = storedListNumber(rowValue(layout[i].name));
-    const bool search = !stored || *stored > 0 || code == 36 || code == 57;
+    const bool search = !stored || *stored > 0 || code == shell::ListCodeUsers || code == shell::ListCodeSezon;
     if (!search) return;
     long long wanted = stored.value_or(0);
-    if (code == 6 && i == 0) wanted = NewRowOwnerId;
-    if (code == 11 && i == 0 && DayMenuTypeStatus == 1) wanted = shell::DishListCategoryId;
-    if (code == 22 && i == 0) wanted = LineDocId;
+    if (code == shell::ListCodePlanMenu && i == 0) wanted = NewRowOwnerId;
+    if (code == shell::ListCodeDayMenu && i == 0 && DayMenuTypeStatus == 1) wanted = shell::DishListCategoryId;
+    if (code == shell::ListCodeExpense && i == 0) wanted = LineDocId;
     selectId(i, wanted);
 }
 
 void frmSD1::afterStoredEntry(int i) {
     const int code = EditorListCode;
-    if ((code == 19 || code == 24) && i == 0) SellByProductText = fieldText(i);
-    if (code == 11 && i == 2) {
+    if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && i == 0) SellByProductText = fieldText(i);
+    if (code == shell::ListCodeDayMenu && i == 2) {
         tags[i] = QStringLiteral("-1");
         if (NewRowOwnerId > 0) selectId(i, NewRowOwnerId);
     }
-    if (code == 11 && i == 0 && DayMenuTypeStatus == 1) {
+    if (code == shell::ListCodeDayMenu && i == 0 && DayMenuTypeStatus == 1) {
         tags[i] = QStringLiteral("-1");
         if (!LineColumn3Text.isEmpty()) {
             const QVariant id = database::GetFieldValue(QStringLiteral("SELECT id FROM type_meal WHERE tname = ?1"),
@@ -177,10 +178,10 @@ void frmSD1::afterStoredEntry(int i) {
 void frmSD1::handOverCategory(int i) {
     QComboBox* b = combo(i);
     const int code = EditorListCode;
-    if (code == 6 && i == 2) {
+    if (code == shell::ListCodePlanMenu && i == 2) {
         if (b->currentIndex() < 0 && b->count() > 0) b->setCurrentIndex(0);
         shell::DishListCategoryId = chosenId(i);
-    } else if (code == 11 && i == 0) {
+    } else if (code == shell::ListCodeDayMenu && i == 0) {
         if (b->currentIndex() >= 0) shell::DishListCategoryId = chosenId(i);
     } else {
         shell::DishListCategoryId = -1;
@@ -189,15 +190,15 @@ void frmSD1::handOverCategory(int i) {
 
 void frmSD1::selectHandedOverIds(int i) {
     const int code = EditorListCode;
-    if (code == 57 && i == 0) selectId(i, NewRowGroupId);
-    if (code == 51 && i == 0) selectId(i, OutputCategoryId);
-    if (code == 51 && i == 1) selectId(i, OutputEaterTypeId);
-    if (code == 5 && i == 0) selectId(i, listwindow::SavedRowId);
+    if (code == shell::ListCodeSezon && i == 0) selectId(i, NewRowGroupId);
+    if (code == shell::ListCodeCategoryOutputs && i == 0) selectId(i, OutputCategoryId);
+    if (code == shell::ListCodeCategoryOutputs && i == 1) selectId(i, OutputEaterTypeId);
+    if (code == shell::ListCodeOutputs && i == 0) selectId(i, listwindow::SavedRowId);
 }
 
 void frmSD1::loadList(int i) {
     const int code = EditorListCode;
-    if (CardRowEdit && ((code == 4 && i == 1) || (code == 5 && i == 0))) lockInput(combo(i));
+    if (CardRowEdit && ((code == shell::ListCodeRecipes && i == 1) || (code == shell::ListCodeOutputs && i == 0))) lockInput(combo(i));
     fillList(i);
     preselectList(i);
     if (existingRow()) {
@@ -215,7 +216,7 @@ void frmSD1::loadList(int i) {
 void frmSD1::loadCheck(int i) {
     QCheckBox* b = check(i);
     const int code = EditorListCode;
-    if (code == 39 || code == 58) {
+    if (code == shell::ListCodePrintParams || code == shell::ListCodeCardPrintParams) {
         b->setText(layout[i].caption);
         if (PrintKind != 0) {
             b->setChecked(i == PrintKind);
@@ -225,7 +226,7 @@ void frmSD1::loadCheck(int i) {
         b->setChecked(yes(rowValue(layout[i].name)));
         tags[i] = yesText(b->isChecked());
     }
-    if (code == 40) {
+    if (code == shell::ListCodeSearch) {
         b->setChecked(true);
         tags[i] = QStringLiteral("1");
     }
@@ -240,7 +241,7 @@ void frmSD1::loadDate(int i) {
         tags[i] = valueText(v);
         return;
     }
-    const bool reportDate = EditorListCode == 19 && ReportDate2.isValid();
+    const bool reportDate = EditorListCode == shell::ListCodeStorage && ReportDate2.isValid();
     d->setDate(reportDate ? ReportDate2 : calc::today());
 }
 
@@ -255,7 +256,7 @@ void frmSD1::loadTime(int i) {
         tags[i] = valueText(v);
         return;
     }
-    if (EditorListCode == 16 && i == 1) {
+    if (EditorListCode == shell::ListCodeVitaminReport && i == 1) {
         // The hour most often recorded in the journal, else eight in the morning.
         const QVariant most = database::GetFieldValue(
             QStringLiteral("SELECT time1 FROM vitamin_report GROUP BY time1 ORDER BY count(id) DESC"), QStringLiteral("time1"));

@@ -7,6 +7,7 @@
 #include "recordeditor/eatercount.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 #include "stock/documents.h"
 
@@ -17,8 +18,8 @@ namespace recordeditor {
 bool CardCompositionDirty = false;
 
 VitaminTarget vitaminTarget(int listCode) {
-    if (listCode == 12) return {QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity")};
-    if (listCode == 38) return {QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol")};
+    if (listCode == shell::ListCodeProducts) return {QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity")};
+    if (listCode == shell::ListCodeFnorms) return {QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol")};
     return {};
 }
 

@@ -31,10 +31,10 @@ namespace recordeditor {
 namespace {
 
 // The list codes whose dialog closes without asking: the print parameters and the search.
-bool closesWithoutQuestion(int code) { return code == 39 || code == 40 || code == 58; }
+bool closesWithoutQuestion(int code) { return code == shell::ListCodePrintParams || code == shell::ListCodeSearch || code == shell::ListCodeCardPrintParams; }
 
 // The search and the outputs of a dish category have no row.
-bool opensNoRow(int code) { return code == 40 || code == 51; }
+bool opensNoRow(int code) { return code == shell::ListCodeSearch || code == shell::ListCodeCategoryOutputs; }
 
 }  // namespace
 
@@ -56,8 +56,8 @@ void frmSD1::Form_Load() {
     shell::LastFindCode = shell::FindCode;
     EditorListCode = shell::CurrentListCode;
     SellByProductText.clear();
-    if (EditorListCode == 22) LineDate = ReportDate;
-    if (EditorListCode == 25) LineDate = LineEditorDate;
+    if (EditorListCode == shell::ListCodeExpense) LineDate = ReportDate;
+    if (EditorListCode == shell::ListCodeSpisanie) LineDate = LineEditorDate;
     EditorLoading = true;
     shell::DialogResult = false;
     EditorChanged = shell::CopyRecordMode;
@@ -73,24 +73,24 @@ void frmSD1::Form_Load() {
     }
     LayoutContext context;
     layout = DefineFieldSchema(EditorListCode, &context);
-    if (EditorListCode == 4) {
+    if (EditorListCode == shell::ListCodeRecipes) {
         IsCommentLine = context.recipeLine == RecipeLine::Comment || context.recipeLine == RecipeLine::CommentNested;
         IsNestedDishLine = context.recipeLine == RecipeLine::NestedDish || context.recipeLine == RecipeLine::CommentNested;
     }
     placement = placeFields(layout, EditorListCode);
     buildFields();
-    if (EditorListCode == 59) applyExactOrInterval(existingRow() && dao::val(rowValue(QStringLiteral("status")).toString()) != 0);
+    if (EditorListCode == shell::ListCodeRaspsCall) applyExactOrInterval(existingRow() && dao::val(rowValue(QStringLiteral("status")).toString()) != 0);
     setUpStockLine();
     sizeWindow();
-    if (EditorListCode == 45)
+    if (EditorListCode == shell::ListCodeMenuReqDishCell)
         setWindowTitle(database::GetFieldValue(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?1"),
                                                QStringLiteral("cname"), {GridDishId}).toString());
-    if (EditorListCode == 40) setUpSearch();
+    if (EditorListCode == shell::ListCodeSearch) setUpSearch();
     setDishCategoryFilter();
-    if (EditorListCode == 39 || EditorListCode == 58) setUpPrintParameters();
+    if (EditorListCode == shell::ListCodePrintParams || EditorListCode == shell::ListCodeCardPrintParams) setUpPrintParameters();
     presetNewRow();
-    if (EditorListCode == 4) setUpRecipeLine();
-    if (EditorListCode == 46)
+    if (EditorListCode == shell::ListCodeRecipes) setUpRecipeLine();
+    if (EditorListCode == shell::ListCodeMenuReqProductCell)
         setWindowTitle(QStringLiteral("Продукт: ") +
                        database::GetFieldValue(QStringLiteral("SELECT pname FROM products WHERE id = ?1"),
                                                QStringLiteral("pname"), {GridProductId}).toString());
@@ -105,14 +105,14 @@ bool frmSD1::openRow() {
     const long long id = shell::CurrentRecordId;
     if (opensNoRow(code)) return true;
     // The grid cells are working-copy rows, the print parameters the one settings row.
-    const bool alwaysOpened = ((code == 45 || code == 46) && id == 0) || code == 39 || code == 58;
+    const bool alwaysOpened = ((code == shell::ListCodeMenuReqDishCell || code == shell::ListCodeMenuReqProductCell) && id == 0) || code == shell::ListCodePrintParams || code == shell::ListCodeCardPrintParams;
     if (!alwaysOpened && id <= 0) return true;
     try {
         RowRs = database::Db->openRecordset(RowSql.sql, RowSql.params);
     } catch (const dao::DaoError&) {
         RowRs.reset();
     }
-    if (alwaysOpened && code != 39 && code != 58) return true;
+    if (alwaysOpened && code != shell::ListCodePrintParams && code != shell::ListCodeCardPrintParams) return true;
     return RowRs && !RowRs->eof();
 }
 
@@ -320,8 +320,8 @@ void frmSD1::setUpSearch() {
 }
 
 void frmSD1::setDishCategoryFilter() {
-    if (EditorListCode == 6 && shell::CurrentRecordId != 0) shell::DishListCategoryId = chosenId(2);
-    else if (EditorListCode == 11 && DayMenuTypeStatus == 1) shell::DishListCategoryId = chosenId(0);
+    if (EditorListCode == shell::ListCodePlanMenu && shell::CurrentRecordId != 0) shell::DishListCategoryId = chosenId(2);
+    else if (EditorListCode == shell::ListCodeDayMenu && DayMenuTypeStatus == 1) shell::DishListCategoryId = chosenId(0);
     else shell::DishListCategoryId = -1;
 }
 
@@ -331,7 +331,7 @@ void frmSD1::setUpPrintParameters() {
                                                           QStringLiteral("allPrint"));
         if (QCheckBox* b = check(int(dao::val(allPrint.toString())))) b->setChecked(true);
     }
-    if (EditorListCode == 39) {
+    if (EditorListCode == shell::ListCodePrintParams) {
         const QVariant out = database::GetFieldValue(QStringLiteral("SELECT out FROM INF WHERE idlu = 1"), QStringLiteral("out"));
         if (QCheckBox* b = check(int(dao::val(out.toString())) + 4)) b->setChecked(true);
     }
@@ -348,16 +348,16 @@ void frmSD1::setUpRecipeLine() {
 
 void frmSD1::setCaption() {
     const int code = EditorListCode;
-    static const std::vector<int> ownCaption = {40, 45, 46};
+    static const std::vector<int> ownCaption = {shell::ListCodeSearch, shell::ListCodeMenuReqDishCell, shell::ListCodeMenuReqProductCell};
     if (std::find(ownCaption.begin(), ownCaption.end(), code) != ownCaption.end()) return;
     const bool isNew = shell::CurrentRecordId == 0 || shell::CopyRecordMode;
     QString caption;
     switch (code) {
-    case 39:
-    case 58: caption = shell::ListCaption(39); break;
-    case 51: caption = QStringLiteral("Выход по категориям блюд"); break;
-    case 34: caption = shell::ListCaption(code) + QStringLiteral(": ") + RowTitle; break;
-    case 16: caption = shell::ListCaption(code) + QStringLiteral(": ") + fieldText(2); break;
+    case shell::ListCodePrintParams:
+    case shell::ListCodeCardPrintParams: caption = shell::ListCaption(shell::ListCodePrintParams); break;
+    case shell::ListCodeCategoryOutputs: caption = QStringLiteral("Выход по категориям блюд"); break;
+    case shell::ListCodeOrganisation: caption = shell::ListCaption(code) + QStringLiteral(": ") + RowTitle; break;
+    case shell::ListCodeVitaminReport: caption = shell::ListCaption(code) + QStringLiteral(": ") + fieldText(2); break;
     default: caption = shell::ListCaption(code) + QStringLiteral(": ") + (isNew ? QStringLiteral("Новая") : RowTitle);
     }
     setWindowTitle(caption);

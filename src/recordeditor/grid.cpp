@@ -1,5 +1,7 @@
 #include "recordeditor/grid.h"
 
+#include "shell/listcodes.h"
+
 namespace recordeditor {
 
 namespace {
@@ -17,7 +19,7 @@ void placeControl(FieldPlace& p, const FieldSpec& f, int listCode, const GridWid
     switch (f.kind) {
     case KindText:
     case KindPassword:
-        p.control = Rect{left, top, listCode == 43 ? width - 50 : width, kControlHeight};
+        p.control = Rect{left, top, listCode == shell::ListCodeReceptur ? width - 50 : width, kControlHeight};
         break;
     case KindCombo:
     case KindDate:
@@ -49,7 +51,7 @@ std::optional<Rect> placeLabel(const FieldSpec& f, int index, int listCode, cons
     const int top = r * kRowHeight + 340;
     if (f.kind != KindHeading) return Rect{c * kColumnWidth + 120, top, w.labelWidth - 225, kLabelHeight};
     // The headings of the losses and of the organoleptic evaluation of a card stand indented.
-    const bool indented = listCode == 32 && (index == 18 || index == 28);
+    const bool indented = listCode == shell::ListCodeTechCards && (index == 18 || index == 28);
     return Rect{c * kColumnWidth + (indented ? 550 : 120), top, 2 * w.unitWidth + w.labelWidth, kLabelHeight};
 }
 
@@ -63,17 +65,17 @@ void placeSearchText(GridPlacement& g) {
 
 }  // namespace
 
-bool labelsHeadingsOnly(int listCode) { return listCode == 39 || listCode == 58; }
+bool labelsHeadingsOnly(int listCode) { return listCode == shell::ListCodePrintParams || listCode == shell::ListCodeCardPrintParams; }
 
 GridWidths gridWidths(int listCode) {
     switch (listCode) {
-    case 34: return {1500, 2200};
-    case 45:
-    case 46: return {1500, 1800};
-    case 43: return {2500, 1800};
-    case 68: return {3000, 2200};
-    case 39:
-    case 58: return {150, 2800};
+    case shell::ListCodeOrganisation: return {1500, 2200};
+    case shell::ListCodeMenuReqDishCell:
+    case shell::ListCodeMenuReqProductCell: return {1500, 1800};
+    case shell::ListCodeReceptur: return {2500, 1800};
+    case shell::ListCodeUchZhir: return {3000, 2200};
+    case shell::ListCodePrintParams:
+    case shell::ListCodeCardPrintParams: return {150, 2800};
     default: return {};
     }
 }
@@ -112,7 +114,7 @@ GridPlacement placeFields(const FieldLayout& layout, int listCode) {
     g.windowHeight = g.frame.height + 910;
     g.buttonTop = g.frame.height + 100;
     g.firstButtonTab = upper + 1;
-    if (listCode == 40) placeSearchText(g);
+    if (listCode == shell::ListCodeSearch) placeSearchText(g);
     return g;
 }
 

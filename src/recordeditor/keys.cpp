@@ -6,6 +6,7 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/numberentry.h"
 #include "shell/help.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ private:
         if (editor_.combo(field) && editor_.layout[field].kind == KindCombo) {
             Cm1_KeyDown(editor_, field, code, shift);
             // The list of the search dialog keeps Backspace to itself: no completion there.
-            return code == KeyBackspace && shift == 0 && editor_.EditorListCode == 40 ? plainKey(k) : false;
+            return code == KeyBackspace && shift == 0 && editor_.EditorListCode == shell::ListCodeSearch ? plainKey(k) : false;
         }
         if (code == KeyBackspace || code == KeyDelete) Text_KeyDown(editor_, field, code);
         return false;
@@ -130,7 +131,7 @@ private:
     bool focusOut(QObject* watched, int field, QEvent* e) {
         if (editor_.returningFocus) return false;
         const bool list = editor_.combo(field) && editor_.layout[field].kind == KindCombo;
-        const bool freeText = list && (editor_.EditorListCode == 40 || editor_.IsCommentLine);
+        const bool freeText = list && (editor_.EditorListCode == shell::ListCodeSearch || editor_.IsCommentLine);
         const auto leave = [&] { QCoreApplication::sendEvent(watched, e); };
         if (freeText) withoutTypeAhead(leave);
         else withoutFilter(leave);
@@ -196,7 +197,7 @@ void Text_GotFocus(frmSD1& editor, int i) {
     if (QLineEdit* e = editor.text(i)) e->selectAll();
     if (QPlainTextEdit* m = editor.memo(i)) m->selectAll();
     const int code = editor.EditorListCode;
-    if ((code != 24 && code != 19) || editor.layout[i].kind != KindText) return;
+    if ((code != shell::ListCodeReceipt && code != shell::ListCodeStorage) || editor.layout[i].kind != KindText) return;
     const QString currency = database::GetFieldValue(QStringLiteral("SELECT shnamev FROM valuta WHERE status = -1"),
                                                      QStringLiteral("shnamev"))
                                  .toString();

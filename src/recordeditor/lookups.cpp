@@ -7,6 +7,7 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
 #include "shell/combo.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -73,7 +74,7 @@ void SelectProductUnit(frmSD1& editor) {
 
 void CalcSellByDate(frmSD1& editor) {
     const int code = editor.EditorListCode;
-    if (code != 19 && code != 24) return;
+    if (code != shell::ListCodeStorage && code != shell::ListCodeReceipt) return;
     const QString product = editor.fieldText(0);
     if (!product.isEmpty()) {
         if (product == SellByProductText) return;
@@ -91,8 +92,8 @@ void LoadEaterCount(frmSD1& editor) { editor.LoadEaterCount(); }
 
 void RefillDishList(frmSD1& editor) {
     const int code = editor.EditorListCode;
-    const int c = code == 6 ? 2 : 0;
-    const int d = code == 6 ? 3 : 1;
+    const int c = code == shell::ListCodePlanMenu ? 2 : 0;
+    const int d = code == shell::ListCodePlanMenu ? 3 : 1;
     QComboBox* category = editor.combo(c);
     if (!category) return;
     if (category->currentIndex() < 0) {

@@ -3,6 +3,7 @@
 #include "recordeditor/newcard.h"
 
 #include "listwindow/services.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 
@@ -43,7 +44,7 @@ int addCardOutputs(dao::Database& db, long long cardId, double output1) {
 }
 
 StepResult newCardFollowUp(SaveRun& run) {
-    if (shell::CurrentListCode != 32 || !run.isNew) return StepResult::Next;
+    if (shell::CurrentListCode != shell::ListCodeTechCards || !run.isNew) return StepResult::Next;
     inform(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа довольствующихся."));
     const double output = askCardOutput();
     {

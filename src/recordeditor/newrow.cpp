@@ -7,6 +7,7 @@
 #include "database/access.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -36,20 +37,20 @@ const std::vector<Preset>& presets() {
     return p;
 }
 
-bool isStockLine(int code) { return code == 19 || code == 24 || code == 28; }
+bool isStockLine(int code) { return code == shell::ListCodeStorage || code == shell::ListCodeReceipt || code == shell::ListCodeOrders; }
 
 }  // namespace
 
 void frmSD1::setUpStockLine() {
     const int code = EditorListCode;
     const bool isNew = shell::CurrentRecordId == 0;
-    if (code == 19 && isNew) {
+    if (code == shell::ListCodeStorage && isNew) {
         if (QDateTimeEdit* d = dateField(FieldIndexByCaption(QStringLiteral("Реализовать до")))) d->setDate(calc::today());
     }
     // An executed batch without a delivery date shows the earliest one; its sell-by date stays
     // the stored one, so that the batch does not look expired.
     const int delivery = FieldIndexByCaption(QStringLiteral("Дата поставки"));
-    if (code == 19 && existingRow() && layout[delivery].name == QLatin1String("rddate") &&
+    if (code == shell::ListCodeStorage && existingRow() && layout[delivery].name == QLatin1String("rddate") &&
         dao::val(rowValue(QStringLiteral("status")).toString()) != 0 && rowValue(QStringLiteral("rddate")).isNull()) {
         if (QDateTimeEdit* d = dateField(delivery)) d->setDate(QDate(1990, 1, 1));
     }
@@ -61,7 +62,7 @@ void frmSD1::setUpStockLine() {
 void frmSD1::presetNewRow() {
     const int code = EditorListCode;
     const bool isNew = shell::CurrentRecordId == 0;
-    if (code == 6 && isNew) {
+    if (code == shell::ListCodePlanMenu && isNew) {
         if (PlanGroupPresetId == -1) {
             if (QComboBox* b = combo(2); b && b->count() > 0) b->setCurrentIndex(0);
         } else {
@@ -71,14 +72,14 @@ void frmSD1::presetNewRow() {
     for (const Preset& p : presets())
         if (p.code == code && (isNew || p.existingRowsToo)) selectId(p.field, *p.id);
     // The sell-by date of a new line follows the product it starts with.
-    if ((code == 19 || code == 24) && isNew) computeSellByDate();
+    if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && isNew) computeSellByDate();
 }
 
 void frmSD1::computeSellByDate() {
     QDateTimeEdit* target = dateField(FieldIndexByCaption(QStringLiteral("Реализовать до")));
     if (!target) return;
     QDate start = calc::today();
-    if (EditorListCode == 19) {
+    if (EditorListCode == shell::ListCodeStorage) {
         if (QDateTimeEdit* delivery = dateField(FieldIndexByCaption(QStringLiteral("Дата поставки"))))
             start = delivery->date();
         else if (ReportDate2.isValid())

@@ -7,6 +7,7 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/gridcells.h"
 #include "recordeditor/handover.h"
+#include "shell/listcodes.h"
 #include "shell/utilities.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ const QString kNegativeValueMessage = QStringLiteral("Вы ввели отриц
 
 namespace {
 
-bool isStockLine(int code) { return code == 19 || code == 24 || code == 28; }
+bool isStockLine(int code) { return code == shell::ListCodeStorage || code == shell::ListCodeReceipt || code == shell::ListCodeOrders; }
 
 QString withDecimalComma(QString text) { return text.replace(QLatin1Char('.'), QLatin1Char(',')); }
 
@@ -201,8 +202,8 @@ bool Text1_LostFocus(frmSD1& editor, int index) {
         if (!v || *v != 0) return refuseWholeNumber(editor, index);
     }
     if (f.numType == DecimalNumber && !wholeTextNumber(e->text())) return refuseDecimal(editor, index);
-    if (code == 16 && (index == 3 || index == 4)) vitaminTotal(editor);
-    if (code == 46 && editor.windowTitle().contains(QLatin1Char('*'))) {
+    if (code == shell::ListCodeVitaminReport && (index == 3 || index == 4)) vitaminTotal(editor);
+    if (code == shell::ListCodeMenuReqProductCell && editor.windowTitle().contains(QLatin1Char('*'))) {
         recalcGridCell(editor, index);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/neweaters.h"
 #include "shell/frminput.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "platform/ui/status.h"
@@ -46,7 +47,7 @@ void offerEaterTypes(const QString& done) {
         "При этом будут также добавлены (скопированы) выходы блюд и нормы питания. Открыть справочник "
         "\"Типы довольствующихся\"? \"Да\" - открыть, \"Нет\" - не открывать.");
     if (ui::msgBox(text, ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return;
-    shell::CurrentListCode = 3;
+    shell::CurrentListCode = shell::ListCodeTypeEating;
     shell::ShowListWindow();
 }
 

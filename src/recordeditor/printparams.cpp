@@ -1,6 +1,7 @@
 #include "recordeditor/printparams.h"
 
 #include "recordeditor/frmsd1.h"
+#include "shell/listcodes.h"
 
 #include <QCheckBox>
 
@@ -21,7 +22,7 @@ StepResult storePrintParameters(SaveRun& run) {
     inf->edit();
     inf->setValue(QStringLiteral("allPrint"), printChoice(ticked(f, 1), ticked(f, 2)));
     // Only the full dialog has the boxes of what to compute and what to add.
-    if (f.EditorListCode == 39) {
+    if (f.EditorListCode == shell::ListCodePrintParams) {
         inf->setValue(QStringLiteral("vloj"), ticked(f, 8));
         inf->setValue(QStringLiteral("genVloj"), ticked(f, 9));
         inf->setValue(QStringLiteral("out"), ticked(f, 5) ? 1 : 2);

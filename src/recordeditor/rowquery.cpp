@@ -46,9 +46,9 @@ int rowListCode(int listCode) {
 
 RowQuery RecordSql(int listCode) {
     const int code = rowListCode(listCode);
-    if (code == 39) return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
-    if (code == 45) return dishOutputCell();
-    if (code == 46) return productCell();
+    if (code == shell::ListCodePrintParams) return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
+    if (code == shell::ListCodeMenuReqDishCell) return dishOutputCell();
+    if (code == shell::ListCodeMenuReqProductCell) return productCell();
     const QString table = shell::ListTable(code);
     const QString key = shell::ListKeyField(code);
     return {QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = ?1").arg(table, key), {shell::CurrentRecordId}};

@@ -16,6 +16,7 @@
 #include "recordeditor/stockatdate.h"
 #include "recordeditor/printparams.h"
 #include "recordeditor/searchdialog.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QWidget>
@@ -30,7 +31,7 @@ namespace {
 using P = SavePhase;
 
 // The codes that keep no row of their own: print parameters, search, outputs of a category.
-bool storesNoRow(int code) { return code == 39 || code == 40 || code == 51 || code == 58; }
+bool storesNoRow(int code) { return code == shell::ListCodePrintParams || code == shell::ListCodeSearch || code == shell::ListCodeCategoryOutputs || code == shell::ListCodeCardPrintParams; }
 
 // A technological card is saved under the rules of dishes; the dialog's own events keep seeing
 // its own code, so the code goes back whichever way the run ends.
@@ -38,7 +39,7 @@ class CardCodeGuard {
 public:
     explicit CardCodeGuard(frmSD1& form) : form_(form) {}
     ~CardCodeGuard() {
-        if (shell::CurrentListCode == 32) form_.EditorListCode = 32;
+        if (shell::CurrentListCode == shell::ListCodeTechCards) form_.EditorListCode = shell::ListCodeTechCards;
     }
 
 private:
@@ -69,7 +70,7 @@ StepResult checkAndWrite(SaveRun& run, const SaveRoute& route) {
 // Stores the pending row of the dialog, when there is one and the dialog was changed.
 void commitRow(SaveRun& run) {
     frmSD1& f = run.form;
-    if (f.EditorListCode == 40 || f.EditorListCode == 51) f.EditorChanged = false;
+    if (f.EditorListCode == shell::ListCodeSearch || f.EditorListCode == shell::ListCodeCategoryOutputs) f.EditorChanged = false;
     if (!f.EditorChanged || !f.RowRs || !f.RowRs->editing()) return;
     f.RowRs->update();
     run.rowStored = true;
@@ -101,7 +102,7 @@ bool runToFollowUps(SaveRun& run, const SaveRoute& route) {
 // hands back its choices and closes.
 void finishRun(SaveRun& run, const SaveRoute& route) {
     frmSD1& f = run.form;
-    if (f.EditorListCode == 40) {
+    if (f.EditorListCode == shell::ListCodeSearch) {
         runSearch(f);
         return;
     }
@@ -157,7 +158,7 @@ bool SaveRecord(frmSD1& form, const SaveRoute& route) {
         // Nothing of the run is kept: the transaction rolled back. The dialog stays open with
         // the user's input so that the save can be tried again.
         shell::CurrentRecordId = openedId;
-        if (form.EditorListCode != 40) ui::msgBox(saveErrorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
+        if (form.EditorListCode != shell::ListCodeSearch) ui::msgBox(saveErrorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
         return false;
     }
     finishRun(run, route);

@@ -59,7 +59,7 @@ void handBack(const frmSD1& f, const std::vector<HandBack>& rows) {
 void handBackNewKey(SaveRun& run) {
     frmSD1& f = run.form;
     if (!run.rowStarted || !f.RowRs) return;
-    if (f.EditorListCode == 11 && !f.EditorChanged) return;
+    if (f.EditorListCode == shell::ListCodeDayMenu && !f.EditorChanged) return;
     const QVariant key = f.RowRs->value(shell::ListKeyField(rowListCode(f.EditorListCode)));
     if (!key.isNull()) shell::CurrentRecordId = key.toLongLong();
 }

@@ -5,6 +5,7 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/combotypeahead.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -16,7 +17,7 @@ namespace {
 // An opening-balance batch entered without its delivery date is saved again in full, so that
 // its date is stored.
 void markUndatedOpeningBatch(frmSD1& f) {
-    if (f.EditorListCode != 19 || f.EditorChanged) return;
+    if (f.EditorListCode != shell::ListCodeStorage || f.EditorChanged) return;
     if (database::GetRecordCount(QStringLiteral("SELECT id FROM storage WHERE id = ?1 AND status <> 0 AND rddate IS NULL"),
                                  {shell::CurrentRecordId}) > 0)
         f.MarkChanged();
@@ -40,7 +41,7 @@ void completeTypedChoice(QComboBox* b) {
 // Lists whose value is the typed text itself: the search text, and the comment of a recipe
 // line, which type-ahead would replace by an older comment.
 bool keepsTypedText(const frmSD1& f, int i) {
-    return f.layout[i].list == -1 || (f.EditorListCode == 4 && f.IsCommentLine && i == 3);
+    return f.layout[i].list == -1 || (f.EditorListCode == shell::ListCodeRecipes && f.IsCommentLine && i == 3);
 }
 
 void completeTypedChoices(frmSD1& f) {
@@ -52,7 +53,7 @@ void completeTypedChoices(frmSD1& f) {
 bool enterEditMode(SaveRun& run) {
     frmSD1& f = run.form;
     const int code = f.EditorListCode;
-    if (code == 40 || code == 46 || code == 51 || run.isNew) return true;
+    if (code == shell::ListCodeSearch || code == shell::ListCodeMenuReqProductCell || code == shell::ListCodeCategoryOutputs || run.isNew) return true;
     try {
         if (!f.RowRs) throw dao::DaoError(dao::errNoCurrentRecord, QStringLiteral("Нет текущей записи"));
         f.RowRs->edit();

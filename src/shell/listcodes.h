@@ -52,20 +52,28 @@ enum ListCode : int {
     ListCodeValuta = 42,
     ListCodeReceptur = 43,
     ListCodeMenuReqJournal = 44,
+    ListCodeMenuReqDishCell = 45,     // the editor of one dish cell of the menu-requirement grid
+    ListCodeMenuReqProductCell = 46,  // the editor of one product cell of that grid
     ListCodeMenuReq = 50,
+    ListCodeNormsAnalysis = 51,       // as a window: the plan-menu's analysis against the norms
+    ListCodeCategoryOutputs = 51,     // as an editor: the outputs of a whole dish category
     ListCodePlstoim = 52,
     ListCodeTechCard = 54,
     ListCodePortionMass = 55,
     ListCodeProduct = 56,
     ListCodeSezon = 57,
+    ListCodeCardPrintParams = 58,     // the print choices of technological cards
     ListCodeRaspsCall = 59,
+    ListCodeCalorieAnalysis = 60,
+    ListCodeRepeatAnalysis = 61,
     ListCodeVidZhir = 62,
     ListCodeTipZhar = 63,
     ListCodeRoom = 64,
     ListCodeRoomJur = 65,
     ListCodeOborud = 66,
     ListCodeNormsPoint = 67,
-    ListCodeUchZhir = 68,};
+    ListCodeUchZhir = 68,
+};
 
 inline constexpr int kLastListCode = 68;        // the text arrays hold codes 0..68
 inline constexpr int kLastListFlagCode = 76;    // ListFlags holds 0..76, the entries above 68 being 0

@@ -1,6 +1,7 @@
 #include "shell/numbering.h"
 
 #include "database/access.h"
+#include "shell/listcodes.h"
 
 #include <QSet>
 
@@ -22,11 +23,11 @@ constexpr NumberedKind kDayMenu = {"day_menu", "ddate", "nom"};
 
 std::optional<NumberedKind> kindOf(int listCode) {
     switch (listCode) {
-    case 22:  // the expense lines are numbered by their document
-    case 26: return kExpenseDocument;
-    case 24: return NumberedKind{"receipt", "rdate", "\"№docum\""};
-    case 25: return NumberedKind{"spisanie", "wdate", "\"№docum\""};
-    case 28: return NumberedKind{"orders", "odate", "\"№docum\""};
+    case ListCodeExpense:  // the expense lines are numbered by their document
+    case ListCodeExpenceDocum: return kExpenseDocument;
+    case ListCodeReceipt: return NumberedKind{"receipt", "rdate", "\"№docum\""};
+    case ListCodeSpisanie: return NumberedKind{"spisanie", "wdate", "\"№docum\""};
+    case ListCodeOrders: return NumberedKind{"orders", "odate", "\"№docum\""};
     default: return std::nullopt;
     }
 }

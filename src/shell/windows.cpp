@@ -37,13 +37,13 @@ struct KindRow {
 
 // The codes that are not served by the list window.
 const KindRow kSpecialCodes[] = {
-    {33, WindowKind::Analysis, ShowMode::Modal},
-    {51, WindowKind::Analysis, ShowMode::Modeless},
-    {60, WindowKind::Analysis, ShowMode::Modeless},
-    {61, WindowKind::Analysis, ShowMode::Modeless},
-    {50, WindowKind::MenuReqEditor, ShowMode::Modeless},
-    {54, WindowKind::CardEditor, ShowMode::Modal},
-    {56, WindowKind::ProductEditor, ShowMode::Modal},
+    {ListCodeProductCalc, WindowKind::Analysis, ShowMode::Modal},
+    {ListCodeNormsAnalysis, WindowKind::Analysis, ShowMode::Modeless},
+    {ListCodeCalorieAnalysis, WindowKind::Analysis, ShowMode::Modeless},
+    {ListCodeRepeatAnalysis, WindowKind::Analysis, ShowMode::Modeless},
+    {ListCodeMenuReq, WindowKind::MenuReqEditor, ShowMode::Modeless},
+    {ListCodeTechCard, WindowKind::CardEditor, ShowMode::Modal},
+    {ListCodeProduct, WindowKind::ProductEditor, ShowMode::Modal},
 };
 
 const KindRow* specialRow(int code) {
@@ -60,7 +60,7 @@ ShowMode showModeFor(int code, bool hidden) {
     return opensModallyByOption(code) ? ShowMode::Modal : ShowMode::Modeless;
 }
 
-bool searchedFor(int code) { return code != 51 && code != 60 && code != 61; }
+bool searchedFor(int code) { return code != ListCodeNormsAnalysis && code != ListCodeCalorieAnalysis && code != ListCodeRepeatAnalysis; }
 
 // The window that stands in for a kind whose window is not built yet.
 class PlaceholderWindow : public QWidget, public ChildWindow {
