@@ -1,5 +1,6 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/find.h"
@@ -26,6 +27,7 @@ namespace {
 void ConnectListWindow() {
     listwindow::RegisterListWindow();
     cards::RegisterCardEditor();
+    cards::RegisterProductEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         if (v.CurrentDocumentId) recordeditor::CurrentDocumentId = *v.CurrentDocumentId;

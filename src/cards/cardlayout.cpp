@@ -14,7 +14,14 @@ constexpr int kMainLabelWidth = 2500, kMainUnitWidth = 2200;
 constexpr int kPanelFieldLeft = 1500, kPanelUnitWidth = 1200;
 constexpr int kTopMargin = 240, kLabelTop = 340, kLabelLeft = 120, kLabelInset = 225;
 
-bool hasInputControl(int kind) { return kind == KindText || kind == KindCombo || kind == KindMemo; }
+bool hasInputControl(int kind) { return kind == KindText || kind == KindCombo || kind == KindMemo || kind == KindCheck; }
+
+// A check box keeps its designed size and stands a little lower than a text box.
+Rect controlRect(const FieldSpec& spec, int left, int row) {
+    if (spec.kind == KindCheck) return Rect{left + kMainLabelWidth, row * kRowHeight + kTopMargin + 80, kCheckWidth, kLabelHeight};
+    const int height = spec.kind == KindMemo ? kMemoHeight : kControlHeight;
+    return Rect{left + kMainLabelWidth, row * kRowHeight + kTopMargin, spec.width * kMainUnitWidth, height};
+}
 
 int panelWidth() { return kPanelFieldLeft + kPanelUnitWidth * 3 / 2; }
 
@@ -29,8 +36,7 @@ MainFieldPlacement placeMainFields(const FieldLayout& table) {
         const int left = column * kColumnWidth;
         if (hasInputControl(spec.kind)) {
             place.tabIndex = ++tab;
-            const int height = spec.kind == KindMemo ? kMemoHeight : kControlHeight;
-            place.control = Rect{left + kMainLabelWidth, row * kRowHeight + kTopMargin, spec.width * kMainUnitWidth, height};
+            place.control = controlRect(spec, left, row);
             if (spec.kind == KindMemo) ++row;  // two rows high; its caption stands on the second
         }
         place.heading = spec.kind == KindHeading;
@@ -100,6 +106,22 @@ CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarH
     const int listTop = toolbarHeight + w.frame1.height + 50;
     w.list2 = Rect{50, listTop, half, kListHeight};
     w.list3 = Rect{half + 150, listTop, half - 65, kListHeight};
+    return w;
+}
+
+ProductWindowLayout layoutProductWindow(int mainLastRow, int fieldCount) {
+    ProductWindowLayout w;
+    // A panel of several pages keeps a row under its twelve for the page buttons.
+    const bool paged = fieldCount >= kPanelPageRows;
+    const int height = (paged ? kPanelPageRows - 1 + 2 : mainLastRow + 1) * kRowHeight + kTopMargin + 100;
+    w.frame1 = Rect{0, 0, 2 * kMainUnitWidth + kMainLabelWidth + 240, height};
+    w.frame3 = Rect{w.frame1.width + 50, 0, panelWidth(), height};
+    w.width = w.frame1.width + w.frame3.width + 200;
+    w.height = height + 360 + 500;
+    const int right = w.frame3.left + w.frame3.width, top = w.frame3.top + w.frame3.height + 50;
+    w.help = Rect{right - kButtonWidth, top, kButtonWidth, kButtonHeight};
+    w.cancel = Rect{w.help.left - kButtonWidth - 50, top, kButtonWidth, kButtonHeight};
+    w.ok = Rect{w.cancel.left - kButtonWidth - 50, top, kButtonWidth, kButtonHeight};
     return w;
 }
 

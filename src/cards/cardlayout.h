@@ -56,6 +56,16 @@ struct CardWindowLayout {
 };
 CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarHeight);
 
+// The product editor's window: the main fields and the composition panel side by side, as high
+// as the taller grid, and the buttons OK, Отмена and Помощь under the panel, right-aligned.
+struct ProductWindowLayout {
+    Rect frame1, frame3;
+    int width = 0, height = 0;
+    Rect ok, cancel, help;
+};
+inline constexpr int kButtonWidth = 1215, kButtonHeight = 315;
+ProductWindowLayout layoutProductWindow(int mainLastRow, int fieldCount);
+
 // The widths of a list's columns for the list's width.
 std::vector<int> columnWidths(const std::vector<listwindow::ColumnSpec>& columns, int listWidth);
 

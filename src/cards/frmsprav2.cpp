@@ -1,5 +1,6 @@
 #include "cards/frmsprav2.h"
 
+#include "cards/editorsupport.h"
 #include "cards/fieldpanel.h"
 #include "cards/guard.h"
 #include "cards/panelvalues.h"
@@ -66,21 +67,6 @@ int px(int twips) { return twips / kTwipsPerPixel; }
 QRect pixels(const Rect& r) { return toPixels(r); }
 
 QString withDecimalComma(QString text) { return text.replace(QLatin1Char('.'), QLatin1Char(',')); }
-
-// A list field's tag as a position; an empty tag means no entry was chosen.
-int tagPosition(const QString& tag) { return tag.isEmpty() ? -1 : int(dao::val(tag)); }
-
-void setMenuItem(const char* name, bool visible, bool enabled) {
-    if (shell::frmMain* main = shell::frmMain::instance()) {
-        QAction* item = main->menuItem(QString::fromLatin1(name));
-        item->setVisible(visible);
-        item->setEnabled(enabled);
-    }
-}
-
-void enableMenuItem(const char* name) {
-    if (shell::frmMain* main = shell::frmMain::instance()) main->menuItem(QString::fromLatin1(name))->setEnabled(true);
-}
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -391,15 +377,9 @@ void FrmSprav2::Form_Resize() {
 
 // --- activation ---
 
-void FrmSprav2::setActionsMenuShown(bool shown) {
-    if (shell::frmMain* main = shell::frmMain::instance()) main->menuItem(QStringLiteral("mnuDeySpr"))->setVisible(shown);
-}
-
 void FrmSprav2::Form_Activate() {
     if (!loaded_) return;
-    setMenuItem("mnuDeySpr", true, true);
-    enableMenuItem("mnuPoisk");
-    enableMenuItem("mnuPoiskd");
+    showActionsMenu(true);
     ui::setStatusText(QString());
     pasteComposition();
     FillIngredientList();
@@ -407,14 +387,13 @@ void FrmSprav2::Form_Activate() {
 }
 
 void FrmSprav2::pasteComposition() {
-    if (calc::CardComposition.isEmpty()) return;
-    // Only a composition computed for this card belongs here; one left for another card is stale.
-    if (EditCardId > 0 && calc::CardCompositionCardId == EditCardId) {
-        CardLoading = true;
-        for (int i = 0; i < calc::CardComposition.size(); ++i)
-            if (QLineEdit* box = Frame3->box(i)) box->setText(dao::valueText(calc::CardComposition[i]));
-        CardLoading = false;
-    }
+    // Only a composition computed for this card belongs here; one computed for another card stays
+    // pending for that card.
+    if (calc::CardComposition.isEmpty() || EditCardId <= 0 || calc::CardCompositionCardId != EditCardId) return;
+    CardLoading = true;
+    for (int i = 0; i < calc::CardComposition.size(); ++i)
+        if (QLineEdit* box = Frame3->box(i)) box->setText(dao::valueText(calc::CardComposition[i]));
+    CardLoading = false;
     calc::CardComposition.clear();
     calc::CardCompositionCardId = 0;
 }
@@ -447,7 +426,7 @@ void FrmSprav2::changeEvent(QEvent* event) {
     if (event->type() != QEvent::ActivationChange || !loaded_) return;
     // Losing the focus hides the menu "Действия"; coming back shows it again without reloading
     // the lists, so that a message box closing never moves the selection or the focus.
-    setActionsMenuShown(isActiveWindow());
+    showActionsMenu(isActiveWindow());
 }
 
 // --- the lists ---
@@ -489,43 +468,31 @@ void FrmSprav2::ShowListStatus(QTreeWidget* list) { listwindow::ShowStatusLine(l
 
 // --- field events ---
 
-void FrmSprav2::MarkChanged() {
-    const QString caption = windowTitle();
-    if (caption.contains(QLatin1Char('*')) && CardChanged) return;
-    // A new card opens with its mark already: it keeps that one.
-    if (!caption.endsWith(QLatin1Char('*'))) setWindowTitle(caption + QStringLiteral(" *"));
-    CardChanged = true;
-}
+void FrmSprav2::MarkChanged() { markChanged(this, CardChanged); }
 
 void FrmSprav2::changeTest(const QString& text, const QString& tag) {
     if (CardLoading || !loaded_) return;
     if (text != tag) MarkChanged();
 }
 
-bool FrmSprav2::focusIfPossible(QWidget* control) {
-    if (!control || !control->isEnabled() || !control->isVisibleTo(this)) return false;
-    control->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void FrmSprav2::FocusNextField(int index, int table) {
     int j = index + 1;
     if (table == MainTable) {
         if (j < int(MainFields.size()) && MainFields[size_t(j)].kind == KindHeading) ++j;
-        if (j > int(MainFields.size()) - 1) focusIfPossible(Frame3->firstShownBox());
-        else focusIfPossible(mainControl(j));
+        if (j > int(MainFields.size()) - 1) focusIfPossible(this, Frame3->firstShownBox());
+        else focusIfPossible(this, mainControl(j));
         return;
     }
     FieldPanel* panel = table == CompositionTable ? Frame3 : table == LossTable ? Frame4 : nullptr;
     if (!panel) return;
-    if (j > int(CompFields.size()) - 1) focusIfPossible(Ok);
-    else focusIfPossible(panel->box(j));
+    if (j > int(CompFields.size()) - 1) focusIfPossible(this, Ok);
+    else focusIfPossible(this, panel->box(j));
 }
 
 void FrmSprav2::TextH_Enter(int index) {
     const int last = Frame3->fieldCount() - 1;
     if (index == last) {
-        focusIfPossible(Frame4->firstShownBox());
+        focusIfPossible(this, Frame4->firstShownBox());
     } else if (index == kPanelPageRows) {
         Cmd1_Click(1);
         FocusNextField(kPanelPageRows, CompositionTable);
@@ -537,7 +504,7 @@ void FrmSprav2::TextH_Enter(int index) {
 void FrmSprav2::TextP_Enter(int index) {
     const int last = Frame4->fieldCount() - 1;
     if (index == last) {
-        focusIfPossible(Ok);
+        focusIfPossible(this, Ok);
     } else if (index == kPanelPageRows) {
         Cmd2_Click(1);
         FocusNextField(kPanelPageRows, LossTable);
@@ -708,7 +675,7 @@ bool FrmSprav2::Form_QueryUnload() {
     if (QComboBox* category = Cm1(kCategoryField); category && category->currentIndex() >= 0)
         shell::CardParentId = shell::comboItemData(category, category->currentIndex());
     shell::CardId = EditCardId;
-    setActionsMenuShown(false);
+    showActionsMenu(false);
     return true;
 }
 

@@ -146,13 +146,11 @@ private:
     void changeTest(const QString& text, const QString& tag);
     void checkPanelNumber(FieldPanel* panel, int index);
     void returnFocus(QWidget* control);
-    bool focusIfPossible(QWidget* control);
     bool handleKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
     void handleFocusOut(QObject* watched);
     void ctrlEnter(QObject* watched);
     void closeEditor();
     void fillList(QTreeWidget* list, const std::vector<ListRow>& rows);
-    void setActionsMenuShown(bool shown);
 
     bool loaded_ = false;
     bool returningFocus_ = false;

@@ -58,6 +58,8 @@ extern int FindCode;                  // list code of the window searched
 extern long long TargetDishId;        // holds the dish category chosen in the dish-choice dialog
 extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in hand
 extern long long ReplaceProductId;    // product chosen for replacement
+extern long long ProductId;           // the product the product editor opens, 0 for a new one; after it, the product in it
+extern long long SelectedProductGroupId;  // the product group of the products list; after a save, the saved product's group
 extern long long ExcludeDishId;       // dish left out of the dish list
 extern long long NewMenuTypeId;       // menu type left out of the menu-type list
 extern long long SourceDishId;        // the dish chosen in the dish-choice dialog, -1 for none

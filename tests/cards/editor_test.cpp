@@ -209,7 +209,7 @@ TEST_F(CardEditor, ActivationPastesOnlyThisCardsComposition) {
     calc::CardCompositionCardId = 2;
     editor->Form_Activate();
     EXPECT_EQ(editor->Frame3->box(0)->text(), "0");
-    EXPECT_TRUE(calc::CardComposition.isEmpty());
+    EXPECT_EQ(calc::CardComposition.size(), 4);  // still pending for its own card
 
     calc::CardComposition = {1.5, 2, 3, 40};
     calc::CardCompositionCardId = 1;

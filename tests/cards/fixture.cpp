@@ -12,6 +12,7 @@ namespace {
 void resetHandOver() {
     shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CardId = shell::CardParentId = 0;
+    shell::ProductId = shell::SelectedProductGroupId = 0;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::DialogResult = false;
