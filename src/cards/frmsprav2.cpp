@@ -1,5 +1,6 @@
 #include "cards/frmsprav2.h"
 
+#include "cards/cardsave.h"
 #include "cards/editorsupport.h"
 #include "cards/fieldpanel.h"
 #include "cards/guard.h"
@@ -44,9 +45,12 @@ using namespace recordeditor;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kCategoryField = 1, kNumberField = 2, kCuisineField = 6, kCostField = 8;
+constexpr int kCategoryField = 1, kNumberField = 2, kNameField = 4, kCuisineField = 6;
 
 const QString kComposeCaption = QStringLiteral("Химический состав на ");
+const QString kCaptionPrefix = QStringLiteral("Технологическая карта: ");
+const QString kSaveQuestion = QStringLiteral(
+    "Были внесены изменения. Сохранить и закрыть? \"Да\" – сохранить, \"Нет\" – не сохранять, \"Отмена\" – не выходить.");
 
 // The tool-bar buttons: key and tool tip.
 struct ToolButton {
@@ -669,12 +673,96 @@ void FrmSprav2::closeEditor() { done(shell::DialogResult ? QDialog::Accepted : Q
 
 // --- saving, closing and the row commands ---
 
-void FrmSprav2::Ok_Click() {}
+CardDraft FrmSprav2::draft() const {
+    CardDraft d;
+    d.id = EditCardId;
+    d.copy = CardCopyMode;
+    d.changed = CardChanged;
+    for (int i = 0; i < int(MainFields.size()); ++i) {
+        if (QComboBox* combo = Cm1(i)) {
+            const bool chosen = combo->currentIndex() >= 0 && !combo->currentText().trimmed().isEmpty();
+            d.main.push_back(chosen ? QVariant(qint64(shell::comboItemData(combo, combo->currentIndex()))) : QVariant());
+        } else {
+            d.main.push_back(mainText(i));
+        }
+    }
+    if (QComboBox* collection = Cm1(7)) d.collectionText = collection->currentText();
+    d.grams = Text4->text();
+    for (int i = 0; i < Frame3->fieldCount(); ++i) d.composition << Frame3->box(i)->text();
+    for (int i = 0; i < Frame4->fieldCount(); ++i) d.losses << Frame4->box(i)->text();
+    return d;
+}
 
-bool FrmSprav2::Form_QueryUnload() {
+void FrmSprav2::focusFailure(const FieldFailure& failure) {
+    QWidget* control = failure.table == 0   ? mainControl(failure.index)
+                       : failure.table == 1 ? static_cast<QWidget*>(Frame3->box(failure.index))
+                       : failure.table == 2 ? static_cast<QWidget*>(Frame4->box(failure.index))
+                                            : static_cast<QWidget*>(Text4);
+    focusIfPossible(this, control);
+}
+
+void FrmSprav2::Ok_Click() {
+    const Ask ask = [](const QString& question, int icon) {
+        return ui::msgBox(question, ui::YesNo | icon, ui::appTitle()) == ui::Yes;
+    };
+    const CardSaveOutcome out = saveCard(*database::Db, MainFields, CompFields, draft(), ask);
+    switch (out.result) {
+    case CardSaveOutcome::Refused:
+    case CardSaveOutcome::NothingToSave:
+        ui::msgBox(out.failure.message, ui::OkOnly | ui::Exclamation, ui::appTitle());
+        focusFailure(out.failure);
+        return;
+    case CardSaveOutcome::Declined:
+        focusFailure(out.failure);
+        return;
+    case CardSaveOutcome::Failed:
+        ui::msgBox(out.error, ui::OkOnly | ui::Exclamation, ui::appTitle());
+        return;
+    case CardSaveOutcome::Saved:
+        break;
+    }
+    EditCardId = out.id;
+    if (out.categoryId != 0) EditCardParentId = out.categoryId;
+    CardChanged = true;
+    shell::DialogResult = true;
+    listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
+    if (CardCopyMode) {
+        // Copy mode ends with the first good save: a second save changes this card.
+        CardCopyMode = false;
+        EditorListCode = shell::ListCodeTechCard;
+        FillIngredientList();
+    }
+    CardSaveCompleted = true;
+    setWindowTitle(kCaptionPrefix + mainText(kNameField));
+}
+
+void FrmSprav2::handBackCard() {
     if (QComboBox* category = Cm1(kCategoryField); category && category->currentIndex() >= 0)
         shell::CardParentId = shell::comboItemData(category, category->currentIndex());
     shell::CardId = EditCardId;
+}
+
+bool FrmSprav2::Form_QueryUnload() {
+    handBackCard();
+    if (windowTitle().endsWith(QLatin1Char('*'))) {
+        const int answer = ui::msgBox(kSaveQuestion, ui::YesNoCancel | ui::Exclamation | ui::DefaultButton1, ui::appTitle());
+        if (answer == ui::No) return true;
+        if (answer != ui::Yes) return false;
+        CardSaveCompleted = false;
+        Ok_Click();
+        if (!CardSaveCompleted) return false;
+        CardChanged = false;
+        handBackCard();
+        showActionsMenu(false);
+        return true;
+    }
+    if (CardChanged && (Спр2->topLevelItemCount() == 0 || Спр3->topLevelItemCount() == 0)) {
+        const QString question = Спр2->topLevelItemCount() == 0
+                                     ? QStringLiteral("Вы не внесли данные об ингредиентах. Закрыть окно?")
+                                     : QStringLiteral("Вы не внесли данные о выходах блюда. Закрыть окно?");
+        if (ui::msgBox(question, ui::YesNo | ui::Exclamation | ui::DefaultButton1, ui::appTitle()) != ui::Yes) return false;
+        CardChanged = false;
+    }
     showActionsMenu(false);
     return true;
 }

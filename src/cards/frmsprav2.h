@@ -5,6 +5,7 @@
 
 #include "cards/cardlayout.h"
 #include "cards/cardlists.h"
+#include "cards/cardsave.h"
 #include "cards/fieldtables.h"
 #include "platform/dao/dao.h"
 #include "shell/childwindow.h"
@@ -57,6 +58,7 @@ public:
     bool CardChanged = false;
     bool CardLoading = false;
     bool LastEditInIngredients = false;
+    bool CardSaveCompleted = false;
     int MainRowCount = 0;
     int MainColumn = 0;
 
@@ -111,6 +113,8 @@ public:
     void BuildLossFields(bool rebuild);
 
     // --- saving, closing and the row commands ---
+    // What the fields hold, as the save takes it.
+    CardDraft draft() const;
     void Ok_Click();
     // Whether the editor may close; hands the card and its category back to the opening window.
     bool Form_QueryUnload();
@@ -150,6 +154,8 @@ private:
     void handleFocusOut(QObject* watched);
     void ctrlEnter(QObject* watched);
     void closeEditor();
+    void handBackCard();
+    void focusFailure(const FieldFailure& failure);
     void fillList(QTreeWidget* list, const std::vector<ListRow>& rows);
 
     bool loaded_ = false;

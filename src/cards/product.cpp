@@ -2,6 +2,8 @@
 
 #include "recordeditor/numberentry.h"
 
+#include <optional>
+
 #include <cmath>
 #include <map>
 
@@ -13,33 +15,6 @@ namespace {
 
 FieldSpec field(const char* caption, const char* name, int kind, int list, int required, int numType) {
     return FieldSpec{QString::fromUtf8(caption), 2, kind, QString::fromUtf8(name), list, required, 0, numType};
-}
-
-QString quoted(const QString& s) { return QStringLiteral("\"") + s + QStringLiteral("\""); }
-
-QString chooseMessage(const QString& caption) {
-    return QStringLiteral("Необходимо обязательно выбрать строку в списке ") + quoted(caption) + QStringLiteral(".");
-}
-
-QString fillMessage(const QString& caption) {
-    return QStringLiteral("Необходимо обязательно заполнить поле ") + quoted(caption) + QStringLiteral(".");
-}
-
-QString repeatedMessage(const QString& value, const QString& caption) {
-    return QStringLiteral("Значение ") + quoted(value) + QStringLiteral(" поля ") + quoted(caption) +
-           QStringLiteral(" уже имеется в другой строке справочника. Измените введенное значение.");
-}
-
-// A whole number of at least 0: a shelf life is stored whole and dates the sell-by forward.
-bool wholeNonNegative(const QString& t) {
-    const std::optional<double> v = wholeTextNumber(t);
-    return v && *v >= 0 && std::floor(*v) == *v;
-}
-
-// A decimal that is not negative; a leading sign is refused, as "0" put in front makes it unreadable.
-bool decimalNonNegative(const QString& t) {
-    const std::optional<double> v = wholeTextNumber(QStringLiteral("0") + t);
-    return v && *v >= 0;
 }
 
 bool nameRepeated(dao::Database& db, const QString& column, const QString& value, const ProductDraft& draft) {
@@ -55,35 +30,16 @@ bool nameRepeated(dao::Database& db, const QString& column, const QString& value
 
 std::optional<FieldFailure> checkField(dao::Database& db, int table, int i, const FieldSpec& f, const QVariant& value,
                                        const ProductDraft& draft) {
-    if (f.required <= 0) return std::nullopt;
-    if (f.kind == KindCombo) {
-        if (value.isNull()) return FieldFailure{table, i, chooseMessage(f.caption)};
-        return std::nullopt;
-    }
-    if (f.kind != KindText) return std::nullopt;
+    if (std::optional<QString> message = requiredFieldMessage(f, value)) return FieldFailure{table, i, *message};
     const QString t = value.toString().trimmed();
-    if (t.isEmpty()) return FieldFailure{table, i, fillMessage(f.caption)};
-    if (f.numType == WholeNumber && !wholeNonNegative(t)) return FieldFailure{table, i, malformedValueMessage(t, f.caption)};
-    if (f.numType == DecimalNumber && !decimalNonNegative(t)) return FieldFailure{table, i, malformedValueMessage(t, f.caption)};
-    if (f.required == RequiredUnique && nameRepeated(db, f.name, t, draft))
-        return FieldFailure{table, i, repeatedMessage(t, f.caption)};
+    if (f.required == RequiredUnique && f.kind == KindText && nameRepeated(db, f.name, t, draft))
+        return FieldFailure{table, i, repeatedValueText(t, f.caption) + QStringLiteral(" Измените введенное значение.")};
     return std::nullopt;
 }
 
-// Every number field, tested or not, must hold a number or nothing: a value its column cannot
-// take would otherwise be dropped silently.
 std::optional<FieldFailure> checkNumberForm(int table, int i, const FieldSpec& f, const QString& text) {
-    if (f.kind != KindText || f.numType == PlainText) return std::nullopt;
-    const QString t = text.trimmed();
-    if (t.isEmpty() || wholeTextNumber(t)) return std::nullopt;
-    return FieldFailure{table, i, malformedValueMessage(t, f.caption)};
-}
-
-// A number box's value: Null when empty.
-QVariant numberValue(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    return *wholeTextNumber(t);
+    if (std::optional<QString> message = numberFormMessage(f, text)) return FieldFailure{table, i, *message};
+    return std::nullopt;
 }
 
 QVariant mainValue(const FieldSpec& f, const QVariant& value) {
@@ -92,15 +48,6 @@ QVariant mainValue(const FieldSpec& f, const QVariant& value) {
     if (f.numType != PlainText) return numberValue(value.toString());
     const QString t = value.toString().trimmed();
     return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
-// The id of the first vitamin of each short name, letter case aside.
-std::map<QString, qint64> vitaminIds(dao::Database& db) {
-    std::map<QString, qint64> ids;
-    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT id, shname FROM vitamin ORDER BY id")); !rs->eof();
-         rs->moveNext())
-        ids.emplace(rs->value(1).toString().toUpper(), rs->value(0).toLongLong());
-    return ids;
 }
 
 struct VitaminValue {
@@ -155,16 +102,6 @@ void writeVitaminRows(dao::Database& db, qint64 product, const std::vector<Vitam
 }
 
 }  // namespace
-
-QString malformedValueMessage(const QString& text, const QString& caption) {
-    return QStringLiteral("Значение ") + quoted(text) + QStringLiteral(" поля ") + quoted(caption) +
-           QStringLiteral(" не корректно. Измените введенное значение.");
-}
-
-QString saveErrorMessage(int number, const QString& description) {
-    return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ") +
-           QString::number(number) + QLatin1Char(' ') + description;
-}
 
 FieldLayout ProductMainTable(const QString& currency) {
     return {

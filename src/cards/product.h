@@ -3,6 +3,7 @@
 // shows, the checks of what the user typed and the save of a product with its vitamin contents in
 // one transaction.
 
+#include "cards/fieldchecks.h"
 #include "cards/fieldtables.h"
 #include "platform/dao/dao.h"
 
@@ -35,13 +36,6 @@ struct ProductDraft {
     QStringList composition;  // per composition field, the box's text
 };
 
-// The first field that refuses the save: the table (0 main, 1 composition), the field and the message.
-struct FieldFailure {
-    int table = 0;
-    int index = 0;
-    QString message;
-};
-
 // The checks of OK: the main fields, then the composition, then every number field's form. The
 // name must not repeat another product's (letter case aside); a copy's source counts as another.
 std::optional<FieldFailure> CheckProduct(dao::Database& db, const FieldLayout& main, const FieldLayout& composition,
@@ -59,9 +53,5 @@ struct SaveOutcome {
 // unchanged stored product only gets its vitamin rows rewritten; an unchanged new product writes
 // nothing.
 SaveOutcome saveProduct(dao::Database& db, const FieldLayout& main, const FieldLayout& composition, const ProductDraft& draft);
-
-// The text of a refused number and of a failed save.
-QString malformedValueMessage(const QString& text, const QString& caption);
-QString saveErrorMessage(int number, const QString& description);
 
 }  // namespace cards

@@ -235,3 +235,49 @@ TEST_F(CardEditor, ListsShowTheCardsRowsAndReselectTheSavedRow) {
     EXPECT_EQ(fresh->Спр2->topLevelItemCount(), 0);
     EXPECT_EQ(fresh->Спр3->topLevelItemCount(), 0);
 }
+
+TEST_F(CardEditor, SavingAnEditedCardPutsItsNameInTheCaption) {
+    auto editor = open(1);
+    editor->Text1(4)->setText("Суп овощной весенний");
+    ASSERT_TRUE(editor->windowTitle().endsWith(" *"));
+    editor->Ok_Click();
+    EXPECT_TRUE(editor->CardSaveCompleted) << qPrintable(test::messages().lastText());
+    EXPECT_EQ(editor->windowTitle(), kCaption + "Суп овощной весенний");
+    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_EQ(db().scalar("SELECT cname FROM card_recipes WHERE id=1").toString(), "Суп овощной весенний");
+}
+
+TEST_F(CardEditor, ClosingAsksAboutChangesAndEmptyLists) {
+    auto unchanged = open(1);
+    EXPECT_TRUE(unchanged->Form_QueryUnload());
+    EXPECT_TRUE(test::messages().shown.empty());
+    unchanged.reset();
+
+    auto edited = open(1, false, 1);
+    edited->Text1(2)->setText("");
+    test::messages().answer(ui::Yes);
+    EXPECT_FALSE(edited->Form_QueryUnload());  // the save stops at the empty number
+    EXPECT_EQ(test::messages().lastText(), "Необходимо обязательно заполнить поле \"Номер\".");
+    test::messages().clear();
+    test::messages().answer(ui::Cancel);
+    shell::CardId = 0;
+    EXPECT_FALSE(edited->Form_QueryUnload());
+    EXPECT_EQ(shell::CardId, 1);
+    EXPECT_EQ(shell::CardParentId, 1);
+    test::messages().answer(ui::No);
+    EXPECT_TRUE(edited->Form_QueryUnload());
+    edited.reset();
+
+    test::messages().clear();
+    auto fresh = open(0, false, 1);
+    fresh->Text1(2)->setText("31");
+    fresh->Text1(4)->setText("Кисель");
+    fresh->Cm1(7)->setCurrentIndex(0);
+    for (int i = 0; i < 3; ++i) fresh->Frame3->box(i)->setText("1");
+    fresh->Ok_Click();
+    ASSERT_TRUE(fresh->CardSaveCompleted) << qPrintable(test::messages().lastText());
+    test::messages().answer(ui::No);
+    EXPECT_FALSE(fresh->Form_QueryUnload());
+    EXPECT_EQ(test::messages().lastText(), "Вы не внесли данные об ингредиентах. Закрыть окно?");
+    EXPECT_EQ(shell::CardId, fresh->EditCardId);
+}
