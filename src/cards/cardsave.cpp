@@ -94,12 +94,7 @@ QVariant perHundred(const QVariant& v, long long grams) {
 }
 
 qint64 writeCardRow(dao::Database& db, const FieldLayout& main, const FieldLayout& composition, const CardDraft& d, long long grams) {
-    const bool adding = d.id == 0 || d.copy;
-    dao::RecordsetPtr rs = adding ? db.openRecordset(QStringLiteral("SELECT * FROM card_recipes WHERE 0 = 1"))
-                                  : db.openRecordset(QStringLiteral("SELECT * FROM card_recipes WHERE id=?1"), {d.id});
-    if (adding) rs->addNew();
-    else if (rs->eof()) throw dao::DaoError(dao::errNoCurrentRecord, QStringLiteral("Строка технологической карты не найдена."));
-    else rs->edit();
+    dao::RecordsetPtr rs = openRowForSave(db, QStringLiteral("card_recipes"), d.id, d.id == 0 || d.copy);
     for (int i = 0; i < int(main.size()) && i < int(d.main.size()); ++i) {
         const FieldSpec& f = main[size_t(i)];
         if (f.kind == KindCombo) rs->setValue(f.name, d.main[size_t(i)].isNull() ? QVariant(0) : d.main[size_t(i)]);

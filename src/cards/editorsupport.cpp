@@ -1,7 +1,10 @@
 #include "cards/editorsupport.h"
 
 #include "platform/dao/dao.h"
+#include "shell/combo.h"
 #include "shell/mainwindow.h"
+
+#include <QComboBox>
 
 #include <QAction>
 #include <QWidget>
@@ -36,6 +39,11 @@ int tagPosition(const QString& tag) { return tag.isEmpty() ? -1 : int(dao::val(t
 
 QString withoutMark(const QString& caption) {
     return caption.endsWith(QStringLiteral(" *")) ? caption.left(caption.size() - 2) : caption;
+}
+
+QVariant chosenListValue(const QComboBox* combo) {
+    if (combo->currentIndex() < 0 || combo->currentText().trimmed().isEmpty()) return QVariant();
+    return qint64(shell::comboItemData(combo, combo->currentIndex()));
 }
 
 }  // namespace cards

@@ -54,6 +54,16 @@ QVariant numberValue(const QString& text) {
     return v ? QVariant(*v) : QVariant();
 }
 
+dao::RecordsetPtr openRowForSave(dao::Database& db, const QString& table, qint64 id, bool adding) {
+    // The table is one of the program's own names, never typed text.
+    dao::RecordsetPtr rs = adding ? db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(table))
+                                  : db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE id=?1").arg(table), {id});
+    if (adding) rs->addNew();
+    else if (rs->eof()) throw dao::DaoError(dao::errNoCurrentRecord, QStringLiteral("Сохраняемая строка не найдена."));
+    else rs->edit();
+    return rs;
+}
+
 std::map<QString, qint64> vitaminIds(dao::Database& db) {
     std::map<QString, qint64> ids;
     for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT id, shname FROM vitamin ORDER BY id")); !rs->eof();

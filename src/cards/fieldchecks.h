@@ -31,6 +31,10 @@ std::optional<QString> numberFormMessage(const FieldSpec& f, const QString& text
 // A number box's value: its number, Null when it is blank.
 QVariant numberValue(const QString& text);
 
+// The row a save writes: a new row of table when id is 0 or adding is set, else the stored row
+// of id opened for changing (a missing one fails the save).
+dao::RecordsetPtr openRowForSave(dao::Database& db, const QString& table, qint64 id, bool adding);
+
 // The id of the first vitamin of each short name, letter case aside.
 std::map<QString, qint64> vitaminIds(dao::Database& db);
 

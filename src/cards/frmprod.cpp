@@ -382,8 +382,7 @@ ProductDraft FrmProd::draft() const {
     d.changed = EditorChanged;
     for (int i = 0; i < int(MainFields.size()); ++i) {
         if (QComboBox* combo = Cm1(i)) {
-            const bool chosen = combo->currentIndex() >= 0 && !combo->currentText().trimmed().isEmpty();
-            d.main.push_back(chosen ? QVariant(qint64(shell::comboItemData(combo, combo->currentIndex()))) : QVariant());
+            d.main.push_back(chosenListValue(combo));
         } else if (QCheckBox* check = Ch1(i)) {
             d.main.push_back(check->isChecked());
         } else if (QLineEdit* edit = Text1(i)) {
@@ -467,12 +466,7 @@ void FrmProd::closeNow() {
 }
 
 void RegisterProductEditor() {
-    shell::RegisterWindowFactory(shell::WindowKind::ProductEditor, []() -> shell::ChildWindow* {
-        auto* editor = new FrmProd(shell::frmMain::instance());
-        if (editor->loaded()) return editor;
-        delete editor;
-        return nullptr;
-    });
+    registerEditor<FrmProd>(shell::WindowKind::ProductEditor);
 }
 
 }  // namespace cards

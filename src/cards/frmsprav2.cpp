@@ -680,8 +680,7 @@ CardDraft FrmSprav2::draft() const {
     d.changed = CardChanged;
     for (int i = 0; i < int(MainFields.size()); ++i) {
         if (QComboBox* combo = Cm1(i)) {
-            const bool chosen = combo->currentIndex() >= 0 && !combo->currentText().trimmed().isEmpty();
-            d.main.push_back(chosen ? QVariant(qint64(shell::comboItemData(combo, combo->currentIndex()))) : QVariant());
+            d.main.push_back(chosenListValue(combo));
         } else {
             d.main.push_back(mainText(i));
         }
@@ -780,12 +779,7 @@ void FrmSprav2::Toolbar1_ButtonClick(const QString&) {}
 // --- registration ---
 
 void RegisterCardEditor() {
-    shell::RegisterWindowFactory(shell::WindowKind::CardEditor, []() -> shell::ChildWindow* {
-        auto* editor = new FrmSprav2(shell::frmMain::instance());
-        if (editor->loaded()) return editor;
-        delete editor;
-        return nullptr;
-    });
+    registerEditor<FrmSprav2>(shell::WindowKind::CardEditor);
 }
 
 }  // namespace cards

@@ -70,12 +70,7 @@ std::vector<VitaminValue> vitaminValues(dao::Database& db, const FieldLayout& co
 }
 
 qint64 writeProductRow(dao::Database& db, const FieldLayout& main, const FieldLayout& composition, const ProductDraft& draft) {
-    const bool adding = draft.id == 0 || draft.copy;
-    dao::RecordsetPtr rs = adding ? db.openRecordset(QStringLiteral("SELECT * FROM products WHERE 0 = 1"))
-                                  : db.openRecordset(QStringLiteral("SELECT * FROM products WHERE id=?1"), {draft.id});
-    if (adding) rs->addNew();
-    else if (rs->eof()) throw dao::DaoError(dao::errNoCurrentRecord, QStringLiteral("Строка продукта не найдена."));
-    else rs->edit();
+    dao::RecordsetPtr rs = openRowForSave(db, QStringLiteral("products"), draft.id, draft.id == 0 || draft.copy);
     for (size_t i = 0; i < main.size() && i < draft.main.size(); ++i) rs->setValue(main[i].name, mainValue(main[i], draft.main[i]));
     for (int i = 0; i < int(composition.size()) && i < draft.composition.size(); ++i) {
         const FieldSpec& f = composition[size_t(i)];
