@@ -1,5 +1,6 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
 #include "listwindow/dispatch.h"
@@ -52,6 +53,7 @@ void ConnectListWindow() {
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;
+    shell::mainCommandHooks().autoOrderParameters = autoorder::ShowAutoOrderParameters;
 }
 
 }  // namespace

@@ -71,4 +71,8 @@ long long PlanDays(dao::Database& db, long long lastDayId, int steps, long long 
 // in parameter order. Nothing when the user cancelled.
 std::optional<std::vector<ChosenDay>> ChooseOrderDays(dao::Database& db, AutoOrderUi& ui);
 
+// The main menu's command "Параметры автозаказа": the parameters dialog, then, after OK with stock
+// keeping on, the automatic order. What fails is shown.
+void ShowAutoOrderParameters();
+
 }  // namespace autoorder
