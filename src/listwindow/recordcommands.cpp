@@ -8,6 +8,7 @@
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "shell/combo.h"
+#include "shell/documenteditor.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/unavailable.h"
@@ -73,7 +74,7 @@ bool isOneOf(int kind, std::initializer_list<int> kinds) {
     return false;
 }
 
-// The kinds whose documents open in the document editor (its owner installs it).
+// The kinds whose documents open in the document editor, through the shell's seam.
 bool opensOwnEditor(int kind) { return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders}); }
 
 long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
@@ -152,7 +153,13 @@ void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
         ShowListWindow(false);
         return;
     }
-    if (opensOwnEditor(kind) || !editorOpener()) {
+    if (opensOwnEditor(kind)) {
+        const bool installed = shell::DocumentEditorAvailable();
+        shell::OpenDocumentEditor(kind, add ? 0 : rowKey(list, list->currentItem()), copy);
+        if (installed) w.ref();
+        return;
+    }
+    if (!editorOpener()) {
         shell::ShowNotAvailable();
         return;
     }

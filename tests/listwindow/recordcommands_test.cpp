@@ -6,6 +6,8 @@
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "platform/settings/settings.h"
+#include "shell/documenteditor.h"
+#include "shell/unavailable.h"
 #include "shell/shellfixture.h"
 #include "windowfixture.h"
 
@@ -273,6 +275,27 @@ TEST_F(RecordCommandsTest, ANewNormTakesTheGroupOfTheNearestRowAbove) {
     EXPECT_EQ(NormGroupAbove(*norms), "Овощи");
     norms->Спр->setCurrentItem(nullptr);
     EXPECT_EQ(NormGroupAbove(*norms), std::nullopt);
+}
+
+TEST_F(RecordCommandsTest, DocumentJournalsOpenTheirDocumentsThroughTheShellSeam) {
+    // With no document editor installed the user is told it is not available.
+    frmSprav* expenses = open(shell::ListCodeExpense);
+    test::messages().clear();
+    Commands().AddRecord(*expenses);
+    EXPECT_EQ(test::messages().lastText(), shell::NotAvailableText());
+    EXPECT_TRUE(opened.isEmpty());
+
+    QStringList documents;
+    shell::SetDocumentEditorOpener([&documents](int kind, long long id, bool copy, bool hidden, bool fromCode) {
+        documents << QStringLiteral("%1:%2:%3:%4:%5").arg(kind).arg(id).arg(copy).arg(hidden).arg(fromCode);
+    });
+    test::messages().clear();
+    Commands().AddRecord(*expenses);
+    shell::OpenDocumentEditor(shell::ListCodeExpense, 7, false, true, true);
+    shell::SetDocumentEditorOpener({});
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_EQ(documents, (QStringList{"22:0:0:0:0", "22:7:0:1:1"}));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(RecordCommandsTest, AMenuRequirementIsNotCopied) {
