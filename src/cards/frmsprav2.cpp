@@ -286,6 +286,7 @@ void FrmSprav2::connectMainField(int i) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         connect(edit, &QLineEdit::textChanged, this, [this, i](const QString& t) { changeTest(t, mainTags_[size_t(i)]); });
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->viewport()->installEventFilter(this);  // its double click opens the memo dialog
         connect(memo, &QPlainTextEdit::textChanged, this,
                 [this, i, memo] { changeTest(memo->toPlainText(), mainTags_[size_t(i)]); });
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -405,16 +406,26 @@ void FrmSprav2::pasteComposition() {
 void FrmSprav2::reselectSavedRow() {
     if (shell::CurrentRecordId == 0) return;
     QTreeWidget* list = LastEditInIngredients ? Спр2 : Спр3;
+    selectRowById(list, shell::CurrentRecordId);
+    list->setFocus();
+}
+
+void FrmSprav2::selectRowById(QTreeWidget* list, long long id) {
     const int last = list->columnCount() - 1;
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* item = list->topLevelItem(r);
-        if (qint64(dao::val(QStringLiteral("0") + item->text(last))) != shell::CurrentRecordId) continue;
-        list->clearSelection();
-        list->setCurrentItem(item);
-        item->setSelected(true);
-        break;
+        // An empty id column reads 0.
+        if (qint64(dao::val(QStringLiteral("0") + list->topLevelItem(r)->text(last))) != id) continue;
+        selectRowAt(list, r);
+        return;
     }
-    list->setFocus();
+}
+
+void FrmSprav2::selectRowAt(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    if (!item) return;
+    list->clearSelection();
+    list->setCurrentItem(item);
+    item->setSelected(true);
 }
 
 void FrmSprav2::setInitialFocus() {
@@ -596,6 +607,14 @@ bool FrmSprav2::eventFilter(QObject* watched, QEvent* event) {
             ShowListStatus(static_cast<QTreeWidget*>(watched));
         break;
     }
+    case QEvent::MouseButtonDblClick:
+        for (int i = 0; i < int(mainControls_.size()); ++i) {
+            auto* memo = qobject_cast<QPlainTextEdit*>(mainControls_[size_t(i)]);
+            if (!memo || watched != memo->viewport()) continue;
+            guarded([&] { Text2_DblClick(i); });
+            handled = true;
+        }
+        break;
     case QEvent::FocusIn:
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) edit->selectAll();
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) memo->selectAll();
@@ -619,8 +638,7 @@ bool FrmSprav2::handleKey(QObject* watched, int key, Qt::KeyboardModifiers modif
             ctrlEnter(watched);
             return true;
         }
-        ListKeyCommand(key, modifiers, watched == Спр2 ? 1 : 0);
-        return false;
+        return ListKeyCommand(key, modifiers, watched == Спр2 ? 1 : 0);
     }
     if (!isEnter(key)) return false;
     if (modifiers == Qt::ControlModifier) {
@@ -765,16 +783,6 @@ bool FrmSprav2::Form_QueryUnload() {
     showActionsMenu(false);
     return true;
 }
-
-bool FrmSprav2::CheckCardSaved(bool) { return false; }
-
-void FrmSprav2::AddRow() {}
-
-void FrmSprav2::EditRow(QTreeWidget*) {}
-
-void FrmSprav2::ListKeyCommand(int, Qt::KeyboardModifiers, int) {}
-
-void FrmSprav2::Toolbar1_ButtonClick(const QString&) {}
 
 // --- registration ---
 

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
 class QTreeWidget;
@@ -118,10 +119,21 @@ public:
     void Ok_Click();
     // Whether the editor may close; hands the card and its category back to the opening window.
     bool Form_QueryUnload();
+    // The guard of every row command: a row changes only under a stored card without unsaved
+    // changes; with changes it saves the card first (and a deletion is then repeated by the user).
     bool CheckCardSaved(bool deletion);
     void AddRow();
     void EditRow(QTreeWidget* list);
-    void ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, int list);
+    void CopyRow(QTreeWidget* list);
+    // Opens the record editor for a row of the list, then shows the stored cost, refills the list
+    // and selects the row saved.
+    void OpenRowEditor(QTreeWidget* list);
+    // Deletes the selected rows of the list after the confirmation and the checks of each row.
+    void DeleteRows(QTreeWidget* list);
+    // The keys of the lists (list 1 the ingredient list, 0 the output list); true when used.
+    bool ListKeyCommand(int key, Qt::KeyboardModifiers modifiers, int list);
+    // Edits the text of a memo field in its own dialog.
+    void Text2_DblClick(int index);
 
     // Esc and the close box run the closing check.
     void reject() override;
@@ -146,6 +158,10 @@ private:
     void Form_Resize();
     void pasteComposition();
     void reselectSavedRow();
+    void selectRowById(QTreeWidget* list, long long id);
+    void selectRowAt(QTreeWidget* list, int row);
+    void editMemo(QPlainTextEdit* memo);
+    QTreeWidget* focusedList() const;
     void setComposeCaption();
     void changeTest(const QString& text, const QString& tag);
     void checkPanelNumber(FieldPanel* panel, int index);

@@ -1,0 +1,50 @@
+#pragma once
+// The memo dialog: a long text of a card (the cooking technology, the organoleptic assessment)
+// edited in a larger window. It takes the text from MemoText and, when accepted, gives the
+// trimmed text back there with DialogResult false; cancelled, DialogResult is true.
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace cards {
+
+// The text handed to the memo dialog and back.
+extern QString MemoText;
+
+// The text without blanks at either end; line breaks at the ends stay.
+QString trimBlanks(const QString& text);
+
+class frmEditTech : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditTech(QWidget* parent = nullptr);
+
+    void Ok_Click();
+    void Cancel_Click();
+    // Asks "Сохранить изменения?" after a change; false when the closing is cancelled.
+    bool Form_QueryUnload();
+    // Esc and the close box close through the question.
+    void reject() override;
+
+    bool MemoChanged = false;
+    QPlainTextEdit* Text2 = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* Комманда2 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void accept_();
+};
+
+// Shows the memo dialog for text; returns the text to write back, or nothing when cancelled.
+std::optional<QString> EditMemoText(const QString& text, QWidget* parent);
+
+}  // namespace cards
