@@ -90,7 +90,7 @@ void ProductBook::load(const IdSet& products) {
     if (wanted.empty()) return;
     loaded_.insert(wanted.begin(), wanted.end());
     auto rs = db_.openRecordset(
-        QStringLiteral("SELECT p.id, p.pname, p.rule_okr, p.plpris, e.id, e.koef "
+        QStringLiteral("SELECT p.id, p.pname, p.rule_okr, p.plpris, e.id, e.koef, e.ename "
                        "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                        "WHERE p.id IN (SELECT value FROM json_each(?1))"),
         {idList(wanted)});
@@ -101,6 +101,7 @@ void ProductBook::load(const IdSet& products) {
         info.plannedPrice = optNum(rs->value(3));
         info.hasUnit = !rs->value(4).isNull();
         info.koef = optNum(rs->value(5));
+        info.unitName = rs->value(6).toString();
         info_[rs->value(0).toLongLong()] = info;
     }
 }

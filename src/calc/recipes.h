@@ -52,6 +52,7 @@ struct ProductInfo {
     std::optional<double> plannedPrice;  // plpris, per unit of the product's unit
     std::optional<double> koef;          // grams per unit of the product's unit
     bool hasUnit = false;
+    QString unitName;
 };
 
 class ProductBook {

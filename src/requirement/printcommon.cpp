@@ -55,6 +55,11 @@ QString NameWithInitials(const QVariant& surname, const QVariant& given, const Q
     return name;
 }
 
+void writeText(const excel::Range& cell, const QString& text) {
+    cell.setNumberFormat(QStringLiteral("@"));
+    cell.setValue(text);
+}
+
 bool openTemplate(excel::Application& app, const QString& name) {
     const QString path = excel::templatePath(name);
     if (!QFileInfo::exists(path)) {

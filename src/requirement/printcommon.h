@@ -52,6 +52,10 @@ bool openTemplate(excel::Application& app, const QString& name);
 // shows it. Returns the path, empty when it could not be saved.
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date);
 
+// Writes a text into a cell kept as text ("@"), so that a code such as "007" or a name that
+// looks like a number or a date stays as it is.
+void writeText(const excel::Range& cell, const QString& text);
+
 // Writes the signature block of the five signatories on the active sheet from row topRow, in
 // the general font size.
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
@@ -61,5 +65,30 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
 // stored lines once. Throws calc::CalcError or dao::DaoError when a cost cannot be worked out: the
 // printout leaves that cell empty and shows the error once when the sheet is filled.
 double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& ctx, long long category);
+
+// One dish to unfold into product rows: from its recipe (for the number of portions), or from
+// the lines the stored requirement holds for it (all meals summed under grouping by category,
+// the lines of mealId otherwise).
+struct CardRowsRequest {
+    long long cardId = 0;
+    long long mealId = 0;
+    long long eaterTypeId = 0;
+    double portions = 0;
+    bool fromRequirement = false;
+};
+
+// Writes a product row for every product of the dish on the active sheet from row
+// baseRow + rowOffset down: name, unit, quantity for one portion, for all portions (by the
+// product's rounding rule), price and cost. A nested dish gets its own row, its products follow
+// under it, quantities in their own unit at every depth. rowOffset grows by the rows written.
+// Throws calc::CalcError for a dish that contains itself or a price that cannot be worked out.
+void ExpandTechCardRows(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, int baseRow,
+                        int& rowOffset, const CardRowsRequest& request);
+
+// The heading row of a dish at baseRow + rowOffset, bold italic over columns 1 to 8: a nested
+// dish with "кг" and its kilograms for one portion, or a dish with "пор", its portions, price,
+// cost and outputs.
+void WriteNestedDishRow(excel::Application& app, int baseRow, int rowOffset, const QString& dishName, double amount,
+                        const QString& outputText, double price, bool nested);
 
 }  // namespace requirement
