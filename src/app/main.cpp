@@ -1,5 +1,6 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "app/listcommands.h"
 #include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
@@ -27,6 +28,7 @@ namespace {
 // window's.
 void ConnectListWindow() {
     listwindow::RegisterListWindow();
+    app::InstallListCommands();
     cards::RegisterCardEditor();
     cards::RegisterProductEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);

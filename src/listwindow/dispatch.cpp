@@ -206,13 +206,14 @@ void printList(frmSprav& w) {
 void printPlanMenu(frmSprav& w) {
     const std::optional<long long> menuType = chosenEntry(w);
     if (!menuType) return;
-    PlanMenuTypeStatus = int(*menuType);  // the plan-menu printouts read the menu type here
     const bool byMeals = menuTypeStatus(*menuType).toInt() == 2;
     const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
     if (answer == ui::Cancel) return;
-    if (!byMeals) Commands().ПланМеню(w);
-    else if (answer == ui::Yes) Commands().ПланМенюСанпин(w);
-    else Commands().ПланМенюСанпинПродукт(w);
+    // The menu type goes to the printout as an argument: PlanMenuTypeStatus is the status the
+    // detail list reads, not a place to hand a menu type over.
+    if (!byMeals) Commands().ПланМеню(w, *menuType, answer == ui::No);
+    else if (answer == ui::Yes) Commands().ПланМенюСанпин(w, *menuType);
+    else Commands().ПланМенюСанпинПродукт(w, *menuType);
 }
 
 void printDocument(frmSprav& w) {
@@ -294,9 +295,9 @@ void ListCommands::PrepareCalorieAnalysis(long long) { shell::ShowNotAvailable()
 void ListCommands::PrepareMenuRepeatAnalysis(long long) { shell::ShowNotAvailable(); }
 void ListCommands::PrintVitaminJournal(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::БлюдаСанПин(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::ПланМенюСанпин(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::ПланМенюСанпинПродукт(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::ПланМеню(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМенюСанпин(frmSprav&, long long) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМенюСанпинПродукт(frmSprav&, long long) { shell::ShowNotAvailable(); }
+void ListCommands::ПланМеню(frmSprav&, long long, bool) { shell::ShowNotAvailable(); }
 void ListCommands::ЭкспортXML(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::ImportTechCards(frmSprav&) { shell::ShowNotAvailable(); }
 

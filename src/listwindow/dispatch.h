@@ -57,9 +57,10 @@ public:
     // Printouts, export and import of the lists.
     virtual void PrintVitaminJournal(frmSprav& w);
     virtual void БлюдаСанПин(frmSprav& w);
-    virtual void ПланМенюСанпин(frmSprav& w);
-    virtual void ПланМенюСанпинПродукт(frmSprav& w);
-    virtual void ПланМеню(frmSprav& w);
+    // The plan-menu printouts of a menu type; byProducts chooses the printout by products.
+    virtual void ПланМенюСанпин(frmSprav& w, long long menuTypeId);
+    virtual void ПланМенюСанпинПродукт(frmSprav& w, long long menuTypeId);
+    virtual void ПланМеню(frmSprav& w, long long menuTypeId, bool byProducts);
     virtual void ЭкспортXML(frmSprav& w);
     virtual void ImportTechCards(frmSprav& w);
 };

@@ -117,3 +117,62 @@ TEST_F(DispatchTest, TheStatusLineTellsTheRowAmongHowMany) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace listwindow;
+
+struct PlanMenuCommands : ListCommands {
+    QStringList* log;
+    explicit PlanMenuCommands(QStringList* l) : log(l) {}
+    void ПланМенюСанпин(frmSprav&, long long id) override { *log << QString("по блюдам %1").arg(id); }
+    void ПланМенюСанпинПродукт(frmSprav&, long long id) override { *log << QString("по продуктам %1").arg(id); }
+    void ПланМеню(frmSprav&, long long id, bool byProducts) override { *log << QString("план-меню %1 %2").arg(id).arg(byProducts); }
+};
+
+class PlanMenuPrintTest : public ListWindowFixture {
+protected:
+    void SetUp() override {
+        openMainWindow();
+        SetListCommands(std::make_unique<PlanMenuCommands>(&log));
+        test::messages().clear();
+        fresh.db().execute("DELETE FROM type_menu");
+        fresh.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (7, 'А по категориям', 1, 0), "
+                           "(8, 'Б по приемам', 2, 0)");
+        fresh.db().execute("DELETE FROM days");
+        fresh.db().execute("INSERT INTO days (id, id_type_menu, dname) VALUES (1, 7, 'День 1'), (2, 8, 'День 1')");
+    }
+    void TearDown() override {
+        SetListCommands(nullptr);
+        ListWindowFixture::TearDown();
+    }
+    QStringList log;
+};
+
+// The menu type goes to the printout as its argument; the status the detail list reads stays.
+TEST_F(PlanMenuPrintTest, ThePrintButtonHandsTheChosenMenuTypeToThePlanMenuPrintout) {
+    frmSprav* w = open(6);
+    const struct {
+        int entry;
+        int answer;
+        const char* started;
+    } cases[] = {
+        {0, ui::Yes, "план-меню 7 0"},
+        {0, ui::No, "план-меню 7 1"},
+        {1, ui::Yes, "по блюдам 8"},
+        {1, ui::No, "по продуктам 8"},
+        {1, ui::Cancel, nullptr},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        w->Cm1->setCurrentIndex(c.entry);
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        const int status = PlanMenuTypeStatus;
+        test::messages().answer(c.answer);
+        w->Toolbar1_ButtonClick("PrintV");
+        EXPECT_EQ(log, c.started ? QStringList{c.started} : QStringList{}) << c.entry << " " << c.answer;
+        EXPECT_EQ(PlanMenuTypeStatus, status);
+    }
+}
+
+}  // namespace

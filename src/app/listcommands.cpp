@@ -1,0 +1,9 @@
+#include "app/listcommands.h"
+
+#include <memory>
+
+namespace app {
+
+void InstallListCommands() { listwindow::SetListCommands(std::make_unique<ProgramListCommands>()); }
+
+}  // namespace app

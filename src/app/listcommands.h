@@ -1,0 +1,17 @@
+#pragma once
+// The program's list commands: the commands of the list window that the subsystems built on it
+// carry out (printouts, copying, record commands of later windows). The list window reaches them
+// through listwindow::ListCommands; a command not overridden here keeps the window's placeholder.
+
+#include "listwindow/dispatch.h"
+
+namespace app {
+
+class ProgramListCommands : public listwindow::ListCommands {
+public:
+};
+
+// Installs the program's list commands in the list window.
+void InstallListCommands();
+
+}  // namespace app
