@@ -4,6 +4,7 @@
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/recordcommands.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
@@ -28,7 +29,8 @@ class DetailKeyUp : public QObject {
 public:
     explicit DetailKeyUp(frmSprav& w) : QObject(&w), w_(w) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease) Спр2_KeyUp(w_, static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::KeyRelease)
+            shell::RunGuarded([&] { Спр2_KeyUp(w_, static_cast<QKeyEvent*>(event)->key()); });
         return false;
     }
 
@@ -65,14 +67,14 @@ void ConnectDetailEvents(frmSprav& w) {
     frmSprav* window = &w;
     w.Спр2->header()->setSectionsClickable(true);
     QObject::connect(w.Спр2->header(), &QHeaderView::sectionClicked, &w,
-                     [window](int section) { Спр2_ColumnClick(*window, section + 1); });
+                     shell::Guarded([window](int section) { Спр2_ColumnClick(*window, section + 1); }));
     w.Спр2->installEventFilter(new DetailKeyUp(w));
-    QObject::connect(w.Спр2, &QTreeWidget::itemDoubleClicked, &w, [window] { Спр2_DblClick(*window); });
+    QObject::connect(w.Спр2, &QTreeWidget::itemDoubleClicked, &w, shell::Guarded([window] { Спр2_DblClick(*window); }));
     for (QTreeWidget* list : {w.Спр, w.Спр2}) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(list, &QWidget::customContextMenuRequested, &w, [window, list](const QPoint& at) {
+        QObject::connect(list, &QWidget::customContextMenuRequested, &w, shell::Guarded([window, list](const QPoint& at) {
             ShowContextMenu(*window, list->viewport()->mapToGlobal(at));
-        });
+        }));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/combo.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/state.h"
@@ -151,14 +152,14 @@ void Спр2_Click(frmSprav& w) {
 void ConnectListEvents(frmSprav& w) {
     frmSprav* window = &w;
     // The detail list follows the row reached, by a click or by the arrow keys.
-    QObject::connect(w.Спр, &QTreeWidget::currentItemChanged, &w, [window](QTreeWidgetItem* current) {
+    QObject::connect(w.Спр, &QTreeWidget::currentItemChanged, &w, shell::Guarded([window](QTreeWidgetItem* current) {
         if (current) Спр_ItemClick(*window);
-    });
-    QObject::connect(w.Спр, &QTreeWidget::itemDoubleClicked, &w, [window] { Спр_DblClick(*window); });
+    }));
+    QObject::connect(w.Спр, &QTreeWidget::itemDoubleClicked, &w, shell::Guarded([window] { Спр_DblClick(*window); }));
     w.Спр->header()->setSectionsClickable(true);
     QObject::connect(w.Спр->header(), &QHeaderView::sectionClicked, &w,
-                     [window](int section) { Спр_ColumnClick(*window, section + 1); });
-    QObject::connect(w.Спр2, &QTreeWidget::itemClicked, &w, [window] { Спр2_Click(*window); });
+                     shell::Guarded([window](int section) { Спр_ColumnClick(*window, section + 1); }));
+    QObject::connect(w.Спр2, &QTreeWidget::itemClicked, &w, shell::Guarded([window] { Спр2_Click(*window); }));
 }
 
 }  // namespace listwindow

@@ -14,6 +14,7 @@
 #include "platform/ui/status.h"
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
@@ -122,8 +123,8 @@ void followActivation(QMdiSubWindow* frame) {
     const QPointer<QMdiSubWindow> previous = last;
     last = frame;
     if (previous)
-        if (auto* window = qobject_cast<frmSprav*>(previous->widget())) window->Form_Deactivate();
-    if (auto* window = qobject_cast<frmSprav*>(frame->widget())) window->Form_Activate();
+        if (auto* window = qobject_cast<frmSprav*>(previous->widget())) shell::RunGuarded([window] { window->Form_Deactivate(); });
+    if (auto* window = qobject_cast<frmSprav*>(frame->widget())) shell::RunGuarded([window] { window->Form_Activate(); });
 }
 
 void watchDocumentArea() {
@@ -194,7 +195,7 @@ void frmSprav::createControls() {
     Справ->header()->setStretchLastSection(false);
     Check1 = new QCheckBox(QStringLiteral("Рассчитать стоимость"), Frame1);
 
-    connect(Спр, &QTreeWidget::itemClicked, this, [this] { Спр_Click(); });
+    connect(Спр, &QTreeWidget::itemClicked, this, shell::Guarded([this] { Спр_Click(); }));
     connect(Спр2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
         DetailRowIndex = Спр2->indexOfTopLevelItem(row) + 1;
     });
@@ -213,7 +214,7 @@ void frmSprav::createToolbar() {
             action = new QAction(QString::fromUtf8(spec.tip), Toolbar1);
             action->setSeparator(spec.style == ButtonStyle::Separator);
             action->setIcon(iconFor(style(), spec.image));
-            connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+            connect(action, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
         }
         action->setObjectName(key);
         Toolbar1->addAction(action);
@@ -232,7 +233,7 @@ void frmSprav::createToolbar() {
             action->setSeparator(true);
         } else {
             printEntries_.insert(key, action);
-            connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonMenuClick(key); });
+            connect(action, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonMenuClick(key); }));
         }
         action->setVisible(false);
     }
@@ -254,15 +255,15 @@ void frmSprav::applyToolbar() {
 }
 
 void frmSprav::connectFilter() {
-    connect(Cm1, &QComboBox::currentIndexChanged, this, [this] { Cm1_Click(); });
+    connect(Cm1, &QComboBox::currentIndexChanged, this, shell::Guarded([this] { Cm1_Click(); }));
     // A typed text that no entry begins with still selects the entry that equals it.
-    connect(Cm1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    connect(Cm1->lineEdit(), &QLineEdit::textEdited, this, shell::Guarded([this] {
         if (Cm1->currentIndex() >= 0) return;
         const int exact = Cm1->findText(Cm1->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (exact >= 0) Cm1->setCurrentIndex(exact);
-    });
-    connect(DTPicker2, &QDateEdit::dateChanged, this, [this] { ref(); });
-    connect(DTPicker3, &QDateEdit::dateChanged, this, [this] { ref(); });
+    }));
+    connect(DTPicker2, &QDateEdit::dateChanged, this, shell::Guarded([this] { ref(); }));
+    connect(DTPicker3, &QDateEdit::dateChanged, this, shell::Guarded([this] { ref(); }));
 }
 
 void frmSprav::Form_Load() {
@@ -582,7 +583,7 @@ void frmSprav::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     // Outside the document area (a modal list) no child activation comes: the first show is it.
-    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget())) shell::RunGuarded([this] { Form_Activate(); });
 }
 
 bool frmSprav::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,7 @@
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 
 #include <QComboBox>
@@ -103,9 +104,12 @@ public:
                 w_.Спр->setFocus();
                 return false;
             }
-            return HandleListKeys(w_, key->key(), modifiers, list);
+            bool handled = true;  // a command that failed has still taken its key
+            shell::RunGuarded([&] { handled = HandleListKeys(w_, key->key(), modifiers, list); });
+            return handled;
         }
-        if (event->type() == QEvent::KeyRelease && list == 0) Спр_KeyUp(w_, static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::KeyRelease && list == 0)
+            shell::RunGuarded([&] { Спр_KeyUp(w_, static_cast<QKeyEvent*>(event)->key()); });
         return false;
     }
 

@@ -9,6 +9,7 @@
 #include "recordeditor/save.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 
@@ -44,8 +45,8 @@ frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
     Help = new QPushButton(QStringLiteral("Помощь"), this);
     for (QPushButton* b : {Ok, Cancel, Help}) b->setAutoDefault(false);
-    connect(Ok, &QPushButton::clicked, this, &frmSD1::Ok_Click);
-    connect(Cancel, &QPushButton::clicked, this, &frmSD1::Cancel_Click);
+    connect(Ok, &QPushButton::clicked, this, shell::Guarded([this] { Ok_Click(); }));
+    connect(Cancel, &QPushButton::clicked, this, shell::Guarded([this] { Cancel_Click(); }));
     Form_Load();
     if (loaded_) attachFieldEvents(*this);
 }
@@ -156,7 +157,7 @@ void frmSD1::buildFields() {
 
 void frmSD1::connectEvents(int i) {
     QWidget* c = controls[i];
-    const auto on = [this, i](FieldEvent e) { return [this, i, e] { fieldEvent(i, e); }; };
+    const auto on = [this, i](FieldEvent e) { return shell::Guarded([this, i, e] { fieldEvent(i, e); }); };
     if (auto* e = qobject_cast<QLineEdit*>(c)) connect(e, &QLineEdit::textChanged, this, on(FieldEvent::Change));
     if (auto* b = qobject_cast<QComboBox*>(c)) {
         connect(b, &QComboBox::currentIndexChanged, this, on(FieldEvent::Click));

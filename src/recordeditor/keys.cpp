@@ -5,6 +5,7 @@
 #include "recordeditor/events.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/numberentry.h"
+#include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -84,6 +85,13 @@ public:
     explicit EditorEventFilter(frmSD1& editor) : QObject(&editor), editor_(editor) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
+        bool handled = e->type() == QEvent::KeyPress;  // a key whose command failed is still taken
+        shell::RunGuarded([&] { handled = handle(watched, e); });
+        return handled;
+    }
+
+private:
+    bool handle(QObject* watched, QEvent* e) {
         if (redispatching_) return false;
         if (watched == &editor_) {
             if (e->type() == QEvent::WindowActivate) Form_Activate(editor_);
@@ -102,7 +110,6 @@ public:
         }
     }
 
-private:
     bool keyPress(int field, QKeyEvent* k) {
         const int code = keyCode(k->key());
         const int shift = shiftState(k->modifiers());
@@ -220,7 +227,7 @@ void attachFieldEvents(frmSD1& editor) {
         b->setDefault(false);
         b->installEventFilter(filter);
     }
-    QObject::connect(editor.Help, &QPushButton::clicked, &editor, [] { Комманда2_Click(); });
+    QObject::connect(editor.Help, &QPushButton::clicked, &editor, shell::Guarded([] { Комманда2_Click(); }));
 }
 
 }  // namespace recordeditor

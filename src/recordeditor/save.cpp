@@ -2,6 +2,7 @@
 
 #include "recordeditor/save.h"
 
+#include "calc/common.h"
 #include "database/access.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
@@ -154,11 +155,14 @@ bool SaveRecord(frmSD1& form, const SaveRoute& route) {
             return false;
         }
         transaction.commit();
-    } catch (const dao::DaoError& e) {
-        // Nothing of the run is kept: the transaction rolled back. The dialog stays open with
-        // the user's input so that the save can be tried again.
+    } catch (const std::exception& e) {
+        // Nothing of the run is kept: the transaction rolled back, whatever failed (the database,
+        // a calculation of a follow-up). The dialog stays open with the user's input so that the
+        // save can be tried again.
         shell::CurrentRecordId = openedId;
-        if (form.EditorListCode != shell::ListCodeSearch) ui::msgBox(saveErrorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
+        if (form.EditorListCode == shell::ListCodeSearch) return false;
+        const auto* daoError = dynamic_cast<const dao::DaoError*>(&e);
+        ui::msgBox(daoError ? saveErrorText(*daoError) : calc::errorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());
         return false;
     }
     finishRun(run, route);

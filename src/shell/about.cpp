@@ -1,6 +1,7 @@
 #include "shell/about.h"
 
 #include "platform/ui/messages.h"
+#include "shell/guard.h"
 #include "shell/splash.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace shell {
 
@@ -68,7 +71,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     cmdSysInfo = buttons->addButton(QStringLiteral("&System Info..."), QDialogButtonBox::ActionRole);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    connect(cmdSysInfo, &QPushButton::clicked, this, Guarded(std::bind_front(&frmAbout::StartSysInfo, this)));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTitle);

@@ -3,6 +3,7 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
+#include "shell/guard.h"
 #include "shell/placement.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -86,8 +87,8 @@ frmBrowser::frmBrowser(QWidget* parent) : QWidget(parent), ChildWindow(WindowKin
     const TwipsPerPixel tpp = screenTwipsPerPixel();
     Check1->resize(toPixels(4575, tpp.x), toPixels(kCheckHeight, tpp.y));
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& link) { BeforeNavigate(WebBrowser1->source().resolved(link)); });
-    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+            Guarded([this](const QUrl& link) { BeforeNavigate(WebBrowser1->source().resolved(link)); }));
+    connect(Check1, &QCheckBox::clicked, this, Guarded([this] { Check1_Click(); }));
 }
 
 void frmBrowser::showEvent(QShowEvent* event) {
@@ -102,7 +103,7 @@ void frmBrowser::Form_Load() {
     homePageShown_ = false;
     if (!QFileInfo::exists(HelpPagePath)) {
         // Closed after the show that is under way has finished.
-        QTimer::singleShot(0, this, [this] { closeChildWindow(this); });
+        QTimer::singleShot(0, this, Guarded([this] { closeChildWindow(this); }));
         return;
     }
     BeforeNavigate(QUrl::fromLocalFile(HelpPagePath));

@@ -1,6 +1,7 @@
 #include "shell/drivechoice.h"
 
 #include "platform/ui/messages.h"
+#include "shell/guard.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace shell {
 
@@ -80,8 +83,8 @@ frmDrive::frmDrive(QWidget* owner) : QDialog(owner) {
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &frmDrive::OKButton_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmDrive::CancelButton_Click);
+    connect(ok, &QPushButton::clicked, this, Guarded(std::bind_front(&frmDrive::OKButton_Click, this)));
+    connect(cancel, &QPushButton::clicked, this, Guarded(std::bind_front(&frmDrive::CancelButton_Click, this)));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

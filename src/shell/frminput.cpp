@@ -1,6 +1,7 @@
 // The parameter dialog: its layout per mode, what OK stores per mode, and the calling order.
 
 #include "shell/frminput.h"
+#include "shell/guard.h"
 
 #include "calc/common.h"
 #include "database/access.h"
@@ -241,12 +242,12 @@ void frmInput::build() {
     bCancel = button(this, QStringLiteral("bCancel"), QStringLiteral("Отмена"), kButtonLefts[1]);
     Комманда2 = button(this, QStringLiteral("Комманда2"), QStringLiteral("Помощь"), kButtonLefts[2]);
 
-    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
+    connect(bPrint, &QPushButton::clicked, this, Guarded([this] { bPrint_Click(); }));
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Комманда2, &QPushButton::clicked, this, [this] { Комманда2_Click(); });
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int index) { Combo1_Click(index); });
-    connect(Combo1, &QComboBox::editTextChanged, this, [this](const QString& text) { Combo1_Change(text); });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int value) { UpDown1_Change(value); });
+    connect(Комманда2, &QPushButton::clicked, this, Guarded([this] { Комманда2_Click(); }));
+    connect(Combo1, &QComboBox::currentIndexChanged, this, Guarded([this](int index) { Combo1_Click(index); }));
+    connect(Combo1, &QComboBox::editTextChanged, this, Guarded([this](const QString& text) { Combo1_Change(text); }));
+    connect(UpDown1, &QSpinBox::valueChanged, this, Guarded([this](int value) { UpDown1_Change(value); }));
     UpDown1->installEventFilter(new ReleaseFilter(this, [this] { UpDown1_Change(UpDown1->value()); }));
 }
 
@@ -268,7 +269,7 @@ void frmInput::load(int mode) {
     DTP1->setDate(orToday(values.reportDate2));
     DTPicker2->setDate(orToday(values.reportDate));
     // Only a date the user picks afterwards counts as a new start.
-    connect(DT1, &QDateEdit::dateChanged, this, [this](const QDate& d) { DT1_Change(d); });
+    connect(DT1, &QDateEdit::dateChanged, this, Guarded([this](const QDate& d) { DT1_Change(d); }));
 
     if (mode == InputYear) {
         const int year = calc::today().year();

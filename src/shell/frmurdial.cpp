@@ -2,6 +2,7 @@
 // pages, and the choice stored in the settings or the settings row.
 
 #include "shell/frmurdial.h"
+#include "shell/guard.h"
 
 #include "calc/common.h"
 #include "database/access.h"
@@ -156,11 +157,11 @@ frmUrDial::frmUrDial(const ChoiceItems& items, QWidget* owner)
     cmdApply = button(this, QStringLiteral("cmdApply"), QStringLiteral("Помощь"), {2760, buttonsTop, 1095, 315});
     setDialogOuterSizeInTwips(this, choiceDialogWidth(ItemCount), paging ? kDialogHeight : kDialogHeightShort);
 
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, Guarded([this] { OKButton_Click(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdApply, &QPushButton::clicked, this, [] { mnuHelpManual_Click(); });
-    connect(Cmd1[0], &QPushButton::clicked, this, [this] { Cmd1_Click(0); });
-    connect(Cmd1[1], &QPushButton::clicked, this, [this] { Cmd1_Click(1); });
+    connect(cmdApply, &QPushButton::clicked, this, Guarded([] { mnuHelpManual_Click(); }));
+    connect(Cmd1[0], &QPushButton::clicked, this, Guarded([this] { Cmd1_Click(0); }));
+    connect(Cmd1[1], &QPushButton::clicked, this, Guarded([this] { Cmd1_Click(1); }));
 }
 
 void frmUrDial::Cmd1_Click(int index) {

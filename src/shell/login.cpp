@@ -3,6 +3,7 @@
 #include "platform/crypto/password.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
+#include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/state.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace shell {
 
@@ -52,7 +55,7 @@ DialogControls buildPasswordDialog(QDialog* dialog, const QString& okText) {
     buttons->addWidget(c.cancel);
     buttons->addWidget(c.help);
     layout->addLayout(buttons);
-    QObject::connect(c.help, &QPushButton::clicked, dialog, [] { OpenUserManual(); });
+    QObject::connect(c.help, &QPushButton::clicked, dialog, Guarded([] { OpenUserManual(); }));
     return c;
 }
 
@@ -98,8 +101,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     cmdOK = c.ok;
     cmdCancel = c.cancel;
     cmdApply = c.help;
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, Guarded(std::bind_front(&frmLogin::cmdOK_Click, this)));
+    connect(cmdCancel, &QPushButton::clicked, this, Guarded(std::bind_front(&frmLogin::cmdCancel_Click, this)));
 }
 
 void frmLogin::keyPressEvent(QKeyEvent* event) {

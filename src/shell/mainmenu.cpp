@@ -3,6 +3,7 @@
 #include "shell/assistant_links.h"
 #include "shell/childwindow.h"
 #include "shell/enablecommands.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/options.h"
@@ -248,7 +249,7 @@ MainCommandHooks& mainCommandHooks() {
 }
 
 void RunMenuAction(const MenuAction& action) {
-    try {
+    RunGuarded([&] {
         switch (action.kind) {
         case ActionKind::None:
         case ActionKind::Submenu: return;
@@ -261,9 +262,7 @@ void RunMenuAction(const MenuAction& action) {
         case ActionKind::Proc: RunMainCommand(QString::fromLatin1(action.name)); return;
         case ActionKind::Run: action.run(); return;
         }
-    } catch (const std::exception&) {
-        // A command that fails is left without effect and without a message of its own.
-    }
+    });
 }
 
 bool RunMainCommand(const QString& procedure) {

@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "shell/childwindow.h"
 #include "shell/enablecommands.h"
+#include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
 #include "shell/placement.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <QToolBar>
 
 namespace shell {
@@ -138,7 +140,7 @@ void frmMain::createStatusBar() {
     updateClock();
     // Panels 2 and 3 keep the date and the time up to date by themselves.
     auto* clock = new QTimer(this);
-    connect(clock, &QTimer::timeout, this, &frmMain::updateClock);
+    connect(clock, &QTimer::timeout, this, Guarded(std::bind_front(&frmMain::updateClock, this)));
     clock->start(1000);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "shell/combo.h"
+#include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -181,7 +183,7 @@ UpDown::UpDown(int minimum, int maximum, int value, QWidget* parent)
         b->setArrowType(arrow);
         b->setAutoRepeat(true);
         b->setFixedSize(18, 12);
-        connect(b, &QToolButton::clicked, this, [this, step] { setValue(value_ + step); });
+        connect(b, &QToolButton::clicked, this, Guarded([this, step] { setValue(value_ + step); }));
         layout->addWidget(b);
     };
     addButton(Qt::UpArrow, 1);
@@ -238,14 +240,14 @@ void frmParameters::buildLayout() {
         frameLayouts[o.frame]->addWidget(box);
         checks_[QString::fromUtf8(o.control)] = box;
     }
-    connect(check("Check3"), &QCheckBox::toggled, this, &frmParameters::Check3_Click);
-    connect(check("Check8"), &QCheckBox::toggled, this, &frmParameters::Check8_Click);
+    connect(check("Check3"), &QCheckBox::toggled, this, Guarded(std::bind_front(&frmParameters::Check3_Click, this)));
+    connect(check("Check8"), &QCheckBox::toggled, this, Guarded(std::bind_front(&frmParameters::Check8_Click, this)));
 
     // "Округлять до:" [Text6][UpDn1] "знаков"
     Text6 = new QLineEdit(this);
     Text6->setMaximumWidth(40);
     UpDn1 = new UpDown(1, 5, kDefaultRoundDigits, this);
-    connect(UpDn1, &UpDown::valueChanged, this, [this](int v) { Text6->setText(QString::number(v)); });
+    connect(UpDn1, &UpDown::valueChanged, this, Guarded([this](int v) { Text6->setText(QString::number(v)); }));
     auto* roundRow = new QHBoxLayout;
     roundRow->addWidget(new QLabel(QStringLiteral("Округлять до:"), this));
     roundRow->addWidget(Text6);
@@ -288,8 +290,8 @@ void frmParameters::buildLayout() {
     QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     QPushButton* help = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &frmParameters::OKButton_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmParameters::CancelButton_Click);
+    connect(ok, &QPushButton::clicked, this, Guarded(std::bind_front(&frmParameters::OKButton_Click, this)));
+    connect(cancel, &QPushButton::clicked, this, Guarded(std::bind_front(&frmParameters::CancelButton_Click, this)));
     connect(help, &QPushButton::clicked, this, [] {
         if (optionsHooks().openManual) optionsHooks().openManual();
     });

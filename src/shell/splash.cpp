@@ -1,6 +1,7 @@
 #include "shell/splash.h"
 
 #include "database/opendb.h"
+#include "shell/guard.h"
 #include "shell/placement.h"
 
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace shell {
 
@@ -70,7 +72,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::F
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, Guarded(std::bind_front(&frmSplash::Timer1_Timer, this)));
     Timer1->start();
 }
 

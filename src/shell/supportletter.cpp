@@ -4,6 +4,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
+#include "shell/guard.h"
 #include "shell/supportletter_checks.h"
 #include "shell/supportletter_send.h"
 
@@ -100,7 +101,7 @@ void frmTPmail::buildControls() {
     Option1[1] = new QRadioButton(QStringLiteral("Получить ответ по телефону"), frame);
     for (int i = 0; i < 2; ++i) {
         options->addWidget(Option1[i]);
-        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        connect(Option1[i], &QRadioButton::clicked, this, Guarded([this, i] { Option1_Click(i); }));
     }
     grid->addLayout(options);
     field(Label5, kEmailCaption, Text5);
@@ -124,14 +125,14 @@ void frmTPmail::buildControls() {
         row->addWidget(Command1[i]);
         row->addWidget(Command2[i]);
         grid->addLayout(row);
-        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
-        connect(Command2[i], &QToolButton::clicked, this, [this, i] { Command2_Click(i); });
+        connect(Command1[i], &QPushButton::clicked, this, Guarded([this, i] { Command1_Click(i); }));
+        connect(Command2[i], &QToolButton::clicked, this, Guarded([this, i] { Command2_Click(i); }));
     }
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
     Ok->setDefault(true);
-    connect(Ok, &QPushButton::clicked, this, &frmTPmail::Ok_Click);
-    connect(Cancel, &QPushButton::clicked, this, &frmTPmail::Cancel_Click);
+    connect(Ok, &QPushButton::clicked, this, Guarded(std::bind_front(&frmTPmail::Ok_Click, this)));
+    connect(Cancel, &QPushButton::clicked, this, Guarded(std::bind_front(&frmTPmail::Cancel_Click, this)));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Ok);

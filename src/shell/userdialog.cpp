@@ -2,6 +2,7 @@
 
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
+#include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/state.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace shell {
 
@@ -40,9 +43,9 @@ frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
     cmdCancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cmdApply = buttons->addButton(QStringLiteral("Помощь"), QDialogButtonBox::HelpRole);
     cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &frmLoginMulti::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLoginMulti::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, [] { OpenUserManual(); });
+    connect(cmdOK, &QPushButton::clicked, this, Guarded(std::bind_front(&frmLoginMulti::cmdOK_Click, this)));
+    connect(cmdCancel, &QPushButton::clicked, this, Guarded(std::bind_front(&frmLoginMulti::cmdCancel_Click, this)));
+    connect(cmdApply, &QPushButton::clicked, this, Guarded([] { OpenUserManual(); }));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);

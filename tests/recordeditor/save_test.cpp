@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "calc/common.h"
 #include "database/access.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/save.h"
@@ -166,6 +167,22 @@ TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
     currency->check(2)->setChecked(true);
     EXPECT_FALSE(SaveRecord(*currency));
     EXPECT_EQ(count("SELECT count(*) FROM valuta WHERE status <> 0 AND namev = 'Доллар'"), 1);
+}
+
+TEST_F(Save, AFailureOtherThanTheDatabaseAlsoRollsBackAndIsShown) {
+    // A follow-up whose calculation fails after the row was stored: the row goes with it.
+    SaveRoute route = saveRoute();
+    route.push_back({29, SavePhase::FollowUps, [](SaveRun&) -> StepResult {
+                         throw calc::CalcError(QStringLiteral("Расчет не выполнен."));
+                     }});
+    auto added = open(29, 0);
+    type(*added, 0, "Молокозавод");
+    EXPECT_FALSE(SaveRecord(*added, route));
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Расчет не выполнен."));
+    EXPECT_EQ(count("SELECT count(*) FROM supplier WHERE sname = 'Молокозавод'"), 0);
+    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_NE(added->result(), QDialog::Accepted);
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_F(Save, MainCurrencyIsOne) {
