@@ -6,6 +6,7 @@
 #include "listwindow/stocklist.h"
 #include "platform/settings/settings.h"
 #include "calc/common.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 
@@ -99,12 +100,9 @@ bool usesRule(const std::vector<CellRule>& rules, std::initializer_list<CellRule
 
 Lookups readLookups(dao::Database& db, const std::vector<CellRule>& rules) {
     Lookups l;
-    try {
-        if (usesRule(rules, {CellRule::CardVitamin, CellRule::CardVitaminLoss})) l.readCardVitamins(db);
-        if (usesRule(rules, {CellRule::NormVitamin})) l.readNormVitamins(db);
-        if (usesRule(rules, {CellRule::PlanDays})) l.readPlanDayNames(db);
-    } catch (const dao::DaoError&) {
-    }
+    if (usesRule(rules, {CellRule::CardVitamin, CellRule::CardVitaminLoss})) l.readCardVitamins(db);
+    if (usesRule(rules, {CellRule::NormVitamin})) l.readNormVitamins(db);
+    if (usesRule(rules, {CellRule::PlanDays})) l.readPlanDayNames(db);
     return l;
 }
 
@@ -249,11 +247,7 @@ std::vector<MasterRow> rowsOfWindow(frmSprav& w) {
     }
     if (!database::Db) return rows;
     ListLayout& layout = w.layout();
-    RecordSource source;
-    try {
-        source = PrepareRecordSource(*database::Db, ReadSourceInputs(w), layout.RecordSource);
-    } catch (const dao::DaoError&) {
-    }
+    const RecordSource source = PrepareRecordSource(*database::Db, ReadSourceInputs(w), layout.RecordSource);
     layout.RecordSource = source.sql;
     return LoadMasterRows(*database::Db, layout, source);
 }
@@ -283,12 +277,7 @@ SourceInputs ReadSourceInputs(const frmSprav& w) {
 }
 
 RecordSource PrepareRecordSource(dao::Database& db, const SourceInputs& in, const QString& loaded) {
-    if (in.kind == shell::ListCodeNorms) {
-        try {
-            TidyNormGroupNames(db);
-        } catch (const dao::DaoError&) {
-        }
-    }
+    if (in.kind == shell::ListCodeNorms) TidyNormGroupNames(db);
     if (in.kind == shell::ListCodeStorage) return StockBalanceSource(db, in.group, in.periodStart);
     if (!ComposedOnRefresh(in.kind) && !loaded.isEmpty()) return {loaded, {}};
     return ComposeRecordSource(in);
@@ -297,12 +286,7 @@ RecordSource PrepareRecordSource(dao::Database& db, const SourceInputs& in, cons
 std::vector<MasterRow> LoadMasterRows(dao::Database& db, const ListLayout& layout, const RecordSource& source) {
     std::vector<MasterRow> rows;
     if (source.sql.isEmpty() || ArrayUpper(layout.MasterCaptions) < 1) return rows;
-    dao::RecordsetPtr r;
-    try {
-        r = db.openRecordset(source.sql, source.params);
-    } catch (const dao::DaoError&) {
-        return rows;
-    }
+    const dao::RecordsetPtr r = db.openRecordset(source.sql, source.params);
     const std::vector<CellRule> rules = rulesOf(layout);
     if (layout.ListKind == shell::ListCodeNorms) return groupedNorms(*r, layout, rules);
     const Lookups lookups = readLookups(db, rules);
@@ -316,7 +300,10 @@ void RefreshList(frmSprav& w) {
     ListLayout& layout = w.layout();
     // The norms allow several rows to be chosen once they show their rows.
     if (kind == shell::ListCodeNorms) w.Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const std::vector<MasterRow> rows = rowsOfWindow(w);
+    // A record source that fails says why; the list is then shown empty, never as if it had no rows
+    // without a word.
+    std::vector<MasterRow> rows;
+    shell::RunGuarded([&] { rows = rowsOfWindow(w); });
     {
         // The row that the refresh selects is not a row the user moved to.
         const QSignalBlocker block(w.Спр);
@@ -334,12 +321,8 @@ void RefreshList(frmSprav& w) {
         w.Спр2->clear();
         return;
     }
-    try {
-        w.refillDetail();
-    } catch (...) {
-        // A detail list that cannot be filled is left empty; the master list stays.
-        w.Спр2->clear();
-    }
+    // A detail list that cannot be filled says why and is left empty; the master list stays.
+    if (!shell::RunGuarded([&] { w.refillDetail(); })) w.Спр2->clear();
 }
 
 }  // namespace listwindow

@@ -38,7 +38,7 @@ SourceInputs ReadSourceInputs(const frmSprav& window);
 RecordSource PrepareRecordSource(dao::Database& db, const SourceInputs& in, const QString& loaded);
 
 // The rows of the master list read from the record source by the layout's fields. A source that
-// cannot be opened gives no rows; a field the source lacks gives empty cells.
+// cannot be opened throws dao::DaoError; a field the source lacks gives empty cells.
 std::vector<MasterRow> LoadMasterRows(dao::Database& db, const ListLayout& layout, const RecordSource& source);
 
 // The whole refresh of the window.

@@ -10,10 +10,7 @@ RecordSource StockBalanceSource(dao::Database& db, std::optional<long long> ware
     query.date = date;
     query.storeId = *warehouse;
     // The saved queries are for other readers; the list itself reads the rule with bound values.
-    try {
-        stock::writeBalanceViews(db, QLatin1String(kStockListViewSuffix), query);
-    } catch (const dao::DaoError&) {
-    }
+    stock::writeBalanceViews(db, QLatin1String(kStockListViewSuffix), query);
     // Units are not converted: batches of one product in two units give two rows.
     const QString sql = QStringLiteral(
                             "SELECT s.ename AS ename, s.ost AS ost, s.id_ed_izmer AS \"s.id_ed_izmer\", "

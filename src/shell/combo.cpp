@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 #include "shell/combosql.h"
 #include "shell/combostock.h"
+#include "shell/guard.h"
 #include "shell/state.h"
 
 #include <QComboBox>
@@ -112,14 +113,13 @@ void fillFixed(ComboTarget& target, int code, const std::vector<ComboItem>& entr
 
 void fillFromQuery(ComboTarget& target, int code, qint64 filterId, qint64 extraId, const QString& extraSql) {
     if (!database::Db) return;
-    if (code == kStockBatchCode) RebuildStockComboViews(*database::Db, QDate::currentDate());
     const std::optional<ComboQuery> query = comboQuery(code, filterId, extraId, extraSql);
     dao::RecordsetPtr rs;
-    try {
+    // A list that cannot be read says why and stays empty; the window that holds it goes on.
+    RunGuarded([&] {
+        if (code == kStockBatchCode) RebuildStockComboViews(*database::Db, QDate::currentDate());
         if (query) rs = database::Db->openRecordset(query->sql, query->params);
-    } catch (const dao::DaoError&) {
-        rs.reset();
-    }
+    });
     if (StorageComboAll && code == kStorageListCode) {
         target.addItem(QStringLiteral("Все склады"));
         target.setItemData(target.count() - 1, 0);

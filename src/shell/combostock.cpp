@@ -25,14 +25,11 @@ void RebuildStockComboViews(dao::Database& db, const QDate& today) {
     stock::BalanceQuery query;
     query.date = today;
     query.knownStoresOnly = true;  // a batch counts here only in a warehouse that exists
-    try {
-        dao::Transaction t(db);
-        db.deleteQueryDef(QStringLiteral("sad"));
-        stock::writeBalanceViews(db, QString(), query);
-        db.createQueryDef(QStringLiteral("sad"), QString::fromUtf8(kSadSql));
-        t.commit();
-    } catch (const dao::DaoError&) {
-    }
+    dao::Transaction t(db);
+    db.deleteQueryDef(QStringLiteral("sad"));
+    stock::writeBalanceViews(db, QString(), query);
+    db.createQueryDef(QStringLiteral("sad"), QString::fromUtf8(kSadSql));
+    t.commit();
 }
 
 }  // namespace shell

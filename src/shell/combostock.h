@@ -15,8 +15,7 @@ QStringList stockComboViewNames();
 
 // Replaces the five saved queries with the balances at the end of today, in one transaction.
 // Only these five are replaced: the saved queries that other parts of the program keep stay.
-// Failures are passed over, as every step of a combo fill is; the list then reads what "sad"
-// holds.
+// A failure rolls back and throws dao::DaoError: the list would otherwise offer yesterday's balances.
 void RebuildStockComboViews(dao::Database& db, const QDate& today);
 
 }  // namespace shell

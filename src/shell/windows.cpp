@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/access.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
@@ -181,14 +182,10 @@ void AttachChildWindow(ChildWindow* window) {
 
 void ShowListWindow(bool hidden) {
     const int code = CurrentListCode;
-    const bool found = searchedFor(code) && bringForwardFound(code);
-    if (!found) {
-        try {
-            openNew(code, hidden);
-        } catch (const std::exception&) {
-            // A window that fails to load is passed over, as the opening shows no messages.
-        }
-    }
+    // A window that fails to load says why (a database error with its number) and stays closed.
+    RunGuarded([&] {
+        if (!(searchedFor(code) && bringForwardFound(code))) openNew(code, hidden);
+    });
     if (code == ListCodeMenuReqJournal && MenuReqChanged) MenuReqChanged = false;
 }
 

@@ -3,10 +3,12 @@
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
 #include "shell/listcodes.h"
+#include "shell/windows.h"
 #include "support/testsupport.h"
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,29 @@ TEST_F(ListGuard, AFailingCommandIsShownAndTheWindowGoesOn) {
     w->printEntry(QStringLiteral("keyCard"))->trigger();
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Блюдо входит само в себя."));
     EXPECT_EQ(dynamic_cast<frmSprav*>(main->activeChild()), w);
+}
+
+// A window that cannot be made says why and stays closed.
+TEST_F(ListGuard, AWindowThatFailsToOpenSaysWhy) {
+    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, []() -> shell::ChildWindow* {
+        throw dao::DaoError(dao::errConversion, QStringLiteral("Несоответствие типов"));
+    });
+    test::messages().clear();
+    EXPECT_EQ(open(shell::ListCodeProducts), nullptr);
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Ошибка базы данных: 3421 Несоответствие типов"));
+}
+
+// A record source that fails used to give an empty list without a word.
+TEST_F(ListGuard, ARecordSourceThatFailsSaysWhyAndShowsNoRows) {
+    frmSprav* w = open(shell::ListCodeSuppliers);
+    ASSERT_TRUE(w);
+    ASSERT_GT(w->Спр->topLevelItemCount(), 0);
+    w->layout().RecordSource = QStringLiteral("SELECT * FROM supplier_gone");
+    test::messages().clear();
+    w->ref();
+    EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Ошибка базы данных: ")))
+        << test::messages().lastText().toStdString();
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 0);
 }
 
 }  // namespace

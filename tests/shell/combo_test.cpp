@@ -216,3 +216,19 @@ TEST(FillCombo, StockViewsAreReplacedAndOthersKept) {
     expected.sort();
     EXPECT_EQ(names, expected);
 }
+
+TEST(FillCombo, StockViewsThatCannotBeRebuiltSayWhyAndOfferNothing) {
+    StockFixture f;
+    f.openingBalance(1, 1, 10, QVariant(), 50);
+    ComboItemList list;
+    FillCombo(list, 15);
+    ASSERT_EQ(list.items.size(), 1u);
+    // A table in the place of a saved query: the rebuild fails and rolls back.
+    f.db.execute("DROP VIEW rashod");
+    f.db.execute("CREATE TABLE rashod (x INTEGER)");
+    test::messages().clear();
+    FillCombo(list, 15);
+    EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Ошибка базы данных: "))) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(list.items.empty());
+    EXPECT_TRUE(f.db.queryDefNames().contains("sad"));
+}
