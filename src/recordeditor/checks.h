@@ -53,7 +53,8 @@ bool ValidateExtra(SaveRun& run, const std::vector<ExtraCheckRow>& checks = extr
 // --- nested dishes ---
 
 // Whether card stands in the composition of dish as a nested dish, directly or at any depth.
-// Each dish is visited once, so nesting that already closes a circle ends the walk.
+// Each dish is visited once, so nesting that already closes a circle ends the walk. A walk that
+// cannot run throws dao::DaoError: the save refuses rather than pass.
 bool DishContainsCard(dao::Database& db, long long dish, long long card);
 
 // --- seasonal periods ---

@@ -87,6 +87,9 @@ TEST_F(Checks, ContainmentFollowsNestingToAnyDepthAndEndsOnStoredCircles) {
     nest(c, b);
     EXPECT_FALSE(DishContainsCard(db(), b, d));
     EXPECT_TRUE(DishContainsCard(db(), c, c));
+    // A walk that cannot run does not answer "not contained".
+    db().execute("DROP TABLE recipes");
+    EXPECT_THROW(DishContainsCard(db(), b, d), dao::DaoError);
 }
 
 TEST_F(Checks, NestingADishIntoItselfIsRefused) {
