@@ -1,6 +1,7 @@
 #include "calc/common.h"
 
 #include "platform/ui/messages.h"
+#include "stock/prices.h"
 
 #include <QStringList>
 
@@ -79,9 +80,7 @@ std::optional<double> optNum(const QVariant& v) {
 double num(const QVariant& v) { return optNum(v).value_or(0.0); }
 
 void throwUnknownUnit(const QString& productName) {
-    throw CalcError(QStringLiteral("У единицы измерения продукта \"%1\" не задан коэффициент пересчета в граммы. "
-                                   "Заполните его в справочнике \"Единицы измерения\".")
-                        .arg(productName));
+    throw CalcError(stock::unknownUnitText(productName));
 }
 
 double gramsPerUnit(const std::optional<double>& koef, const QString& productName) {

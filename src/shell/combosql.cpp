@@ -141,10 +141,11 @@ const ComboSqlEntry kComboSql[] = {
     {38, "id", "namesh", "SELECT * FROM receptur"},
     {39, "id", "f", "SELECT concat('№', nom, ' от ', ddate) AS f, id FROM day_menu ORDER BY ddate"},
     {40, "", "", ""},
-    // Two fixed entries (-1 and 0) before the eater types of the working copy.
+    // Two fixed entries (-1 and 0) before the eater types of the working copy. They are there
+    // even when no type of eaters is on allowance: the editor reads the entries by position.
     {41, "id", "shname",
-     "SELECT 'Все довольствующиеся' AS shname, -1 AS id FROM type_eating WHERE NOT status = 0 "
-     "UNION SELECT 'По типам довольствующихся', 0 FROM type_eating WHERE NOT status = 0 "
+     "SELECT 'Все довольствующиеся' AS shname, -1 AS id "
+     "UNION SELECT 'По типам довольствующихся', 0 "
      "UNION SELECT DISTINCT type_eating.shname, type_eating.id FROM type_eating, menutr_point1 "
      "WHERE menutr_point1.idm1 = ?1 AND menutr_point1.id_type_eating = type_eating.id ORDER BY id",
      {Bound::ExtraId}},
@@ -152,8 +153,10 @@ const ComboSqlEntry kComboSql[] = {
      "SELECT menutr.idm AS idm, concat(menutr.date, ' (', iif(menutr.status = 0, 'Черновик', 'Утверждено'), ')') AS ddf "
      "FROM menutm, menutr WHERE menutr.idm = menutm.idm AND menutm.id_day_menu = ?1 ORDER BY menutr.status",
      {Bound::MenuReqDayMenu}},
+    // The substitutes of a product, each by its own name.
     {43, "id_product_replace", "pname",
-     "SELECT * FROM products AS p, \"replace\" AS r WHERE p.id = r.id_product AND p.id = ?1",
+     "SELECT r.*, p.pname AS pname FROM \"replace\" AS r JOIN products AS p ON p.id = r.id_product_replace "
+     "WHERE r.id_product = ?1 ORDER BY p.pname",
      {Bound::ReplaceProduct}},
     {44, "", "", ""},
     {45, "id", "card_name",

@@ -16,4 +16,13 @@ QString lastDeliveryPriceSql(const BalanceQuery& query, const QString& productsS
         .arg(counted, productsSql);
 }
 
+QString unknownUnitText(const QString& productName) {
+    return QStringLiteral("У единицы измерения продукта \"%1\" не задан коэффициент пересчета в граммы. "
+                          "Заполните его в справочнике \"Единицы измерения\".")
+        .arg(productName);
+}
+
+UnknownUnitError::UnknownUnitError(const QString& productName)
+    : std::runtime_error(unknownUnitText(productName).toStdString()) {}
+
 }  // namespace stock

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <stdexcept>
+
 namespace stock {
 
 // The price of each product at its last delivery, as one SELECT to compose into larger queries.
@@ -22,5 +24,15 @@ namespace stock {
 // productsSql is a SELECT of the product ids to price, in the composing query's terms and bound
 // values. Bound values as batchBalanceSql.
 QString lastDeliveryPriceSql(const BalanceQuery& query, const QString& productsSql);
+
+// The refusal of every price by the last delivery when a priced batch of that date has a unit
+// without grams: the cost would be meaningless. One wording for every user of the rule.
+QString unknownUnitText(const QString& productName);
+
+// Thrown by the stock costs that meet such a batch; what() holds unknownUnitText (UTF-8).
+class UnknownUnitError : public std::runtime_error {
+public:
+    explicit UnknownUnitError(const QString& productName);
+};
 
 }  // namespace stock

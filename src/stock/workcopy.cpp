@@ -17,7 +17,9 @@ const RequirementLines kStoredLines{"menutr_point", "IDM"};
 
 // The cost per eater of every category of eaters of one requirement (?4), as the named result
 // costs (id_type_eating, stoimv), at the prices of the last delivery up to the balance date (?1)
-// in the store (?2). Callers add their final SELECT and number their own values from ?5.
+// in the store (?2), and as unknown (id_type_eating, pname) the products of each category whose
+// last priced delivery has a unit without grams. Callers add their final SELECT and number their
+// own values from ?5.
 QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliveries) {
     return QStringLiteral(
                "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_product AS id_product, m.kol AS kol "
@@ -26,9 +28,20 @@ QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliv
                "price AS (%3), "
                "costs AS (SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.per_gram * g.brut), 0) AS stoimv "
                "FROM (SELECT id_type_eating, id_product, sum(kol) AS brut FROM lines GROUP BY id_type_eating, id_product) "
-               "AS g LEFT JOIN price ON price.id_product = g.id_product GROUP BY g.id_type_eating) ")
+               "AS g LEFT JOIN price ON price.id_product = g.id_product GROUP BY g.id_type_eating), "
+               "unknown AS (SELECT DISTINCT l.id_type_eating AS id_type_eating, p.pname AS pname FROM lines AS l "
+               "JOIN price ON price.id_product = l.id_product JOIN products AS p ON p.id = l.id_product "
+               "WHERE price.unit_unknown <> 0) ")
         .arg(QLatin1String(lines.table), QLatin1String(lines.key),
              lastDeliveryPriceSql(deliveries, QStringLiteral("SELECT id_product FROM lines")));
+}
+
+// Reads the cost and the first product refused (column 1) of a costing query; a refused product
+// stops the costing, as the costing of dishes by the same rule does.
+QVariant costOrRefusal(dao::Database& db, const QString& sql, const QVariantList& params) {
+    const dao::RecordsetPtr rs = db.openRecordset(sql, params);
+    if (!rs->value(1).isNull()) throw UnknownUnitError(rs->value(1).toString());
+    return rs->value(0);
 }
 
 }  // namespace
@@ -65,9 +78,11 @@ double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate&
     const BalanceQuery deliveries{menuDate, storeId};
     QVariantList params = balanceParams(deliveries);
     params << requirementId << eaterTypeId;
-    const QVariant v = db.scalar(
+    const QVariant v = costOrRefusal(
+        db,
         costPerEaterSql(useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries) +
-            QStringLiteral("SELECT stoimv FROM costs WHERE id_type_eating = ?5"),
+            QStringLiteral("SELECT (SELECT stoimv FROM costs WHERE id_type_eating = ?5), "
+                           "(SELECT pname FROM unknown WHERE id_type_eating = ?5 ORDER BY pname LIMIT 1)"),
         params);
     return v.isNull() ? 0.0 : v.toDouble();
 }
@@ -77,12 +92,16 @@ double RequirementCost(dao::Database& db, long long dayMenuId, long long copyId,
     QVariantList params = balanceParams(deliveries);
     params << copyId << dayMenuId;
     // The greatest number of eaters of each category on any dish of the day menu.
-    const QVariant total = db.scalar(
+    const QVariant total = costOrRefusal(
+        db,
         costPerEaterSql(kWorkingCopyLines, deliveries) +
-            QStringLiteral("SELECT sum(c.stoimv * n.q) FROM costs AS c JOIN (SELECT t.id AS id, max(qe.quantity) AS q "
+            QStringLiteral(", eaters AS (SELECT t.id AS id, max(qe.quantity) AS q "
                            "FROM type_eating AS t JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
                            "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point WHERE dmp.id_day_menu = ?5 "
-                           "GROUP BY t.id) AS n ON n.id = c.id_type_eating"),
+                           "GROUP BY t.id) "
+                           "SELECT (SELECT sum(c.stoimv * n.q) FROM costs AS c JOIN eaters AS n ON n.id = c.id_type_eating), "
+                           "(SELECT u.pname FROM unknown AS u JOIN eaters AS n ON n.id = u.id_type_eating "
+                           "ORDER BY u.pname LIMIT 1)"),
         params);
     return total.isNull() ? 0.0 : dao::roundHalfEven(total.toDouble(), roundDigits);
 }

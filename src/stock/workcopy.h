@@ -25,13 +25,14 @@ void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, lo
 // useWorkingCopy, else the stored requirement idm): for each product of its lines, the grams per
 // eater times the price per gram of the product's last delivery up to menuDate (in the store,
 // 0 = all; the greatest price among the batches of that day; batches without a price take no
-// part). A product without a price adds nothing.
+// part). A product without a price adds nothing. A product whose last priced delivery has a unit
+// without grams refuses the costing: UnknownUnitError naming it (the message of the price rule).
 double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate, long long requirementId,
                           bool useWorkingCopy, long long storeId);
 
 // The total of the working copy of a day menu: for each category of eaters of the day menu, its
 // cost per eater times its greatest number of eaters on any dish of the day, summed and rounded
-// to roundDigits decimals (halves to even).
+// to roundDigits decimals (halves to even). Refuses as CostByLastDelivery does.
 double RequirementCost(dao::Database& db, long long dayMenuId, long long copyId, long long storeId, int roundDigits);
 
 }  // namespace stock

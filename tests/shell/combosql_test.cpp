@@ -110,3 +110,29 @@ TEST(ComboSql, RowsOfTheNarrowedQueries) {
     PlanMenuTypeId = -1;
     ExcludeMenuTypeId = NewMenuTypeId = 0;
 }
+
+// Code 43 names each substitute, not the replaced product; code 41 keeps its two fixed entries
+// first even when no type of eaters is on allowance.
+TEST(ComboSql, SubstitutesByTheirNamesAndTheFixedEaterEntries) {
+    test::FreshDatabase fresh;
+    auto& db = fresh.db();
+    auto entries = [&](int code, qint64 extraId = 0) {
+        QStringList out;
+        const auto q = comboQuery(code, 0, extraId);
+        for (auto rs = db.openRecordset(q->sql, q->params); !rs->eof(); rs->moveNext())
+            out << rs->value(ComboSql(code, 2).toString()).toString() + "=" + rs->value(ComboSql(code, 1).toString()).toString();
+        return out;
+    };
+    db.execute("INSERT INTO products (id, pname) VALUES (1, 'Молоко'), (2, 'Кефир'), (3, 'Ряженка'), (4, 'Сливки')");
+    db.execute("INSERT INTO \"replace\" (id_product, id_product_replace) VALUES (1, 3), (1, 2), (4, 1)");
+    ReplaceProductId = 1;
+    EXPECT_EQ(entries(43), (QStringList{"Кефир=2", "Ряженка=3"}));
+    ReplaceProductId = 0;
+
+    db.execute("UPDATE type_eating SET status = 0");
+    const QStringList fixed{"Все довольствующиеся=-1", "По типам довольствующихся=0"};
+    EXPECT_EQ(entries(41, 12), fixed);
+    db.execute("INSERT INTO type_eating (id, ename, shname, status) VALUES (70, 'Ясли', 'Ясли', 0)");
+    db.execute("INSERT INTO menutr_point1 (IDM1, id_type_eating) VALUES (12, 70)");
+    EXPECT_EQ(entries(41, 12), fixed + QStringList{"Ясли=70"});
+}

@@ -1,8 +1,12 @@
 #include "stock/workcopy.h"
 
+#include "stock/prices.h"
 #include "stockfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace stocktest;
 
@@ -114,13 +118,35 @@ TEST_F(WorkCopyTest, LastDeliveryWithoutPriceAddsNothing) {
     EXPECT_EQ(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 0);
 }
 
-TEST_F(WorkCopyTest, BatchInAUnitWithoutGramsDoesNotSetThePrice) {
-    const long long children = eaterType(QStringLiteral("Ясли"));
+// A last priced delivery in a unit without grams refuses the cost, naming the product, as the
+// costing of dishes by the same price rule does; it used to add nothing without a word.
+TEST_F(WorkCopyTest, BatchInAUnitWithoutGramsRefusesTheCostNamingTheProduct) {
+    const long long children = eaterType(QStringLiteral("Ясли")), staff = eaterType(QStringLiteral("Персонал"));
     const long long box = s.unit(QStringLiteral("упак"), 0);
     s.batch(f.productA, f.kg, 1, s.receipt(day(7), true), f.store1, day(30), 130);
     s.batch(f.productA, box, 1, s.receipt(day(7), true), f.store1, day(30), 900);
     copyLine(5, f.productA, children, 200);
-    EXPECT_NEAR(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 200 * 0.13, 1e-9);
+    const long long menu = s.insert(QStringLiteral("INSERT INTO day_menu (ddate) VALUES ('2024-03-09')"), {});
+    const long long dish = s.insert(QStringLiteral("INSERT INTO day_menu_point (id_day_menu) VALUES (?1)"), {menu});
+    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 1)"),
+             {dish, children});
+    const QString refusal = stock::unknownUnitText(QStringLiteral("Продукт А"));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"Продукт А\"")));
+    for (const auto& cost : std::vector<std::function<double()>>{
+             [&] { return stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0); },
+             [&] { return stock::RequirementCost(s.db(), menu, 5, 0, 2); }}) {
+        try {
+            cost();
+            ADD_FAILURE() << "the cost was given";
+        } catch (const stock::UnknownUnitError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), refusal);
+        }
+    }
+    // A category without that product is costed; after the 7th a delivery in kg alone prices it.
+    copyLine(5, s.product(QStringLiteral("Соль"), f.g), staff, 1);
+    EXPECT_EQ(stock::CostByLastDelivery(s.db(), staff, day(9), 5, true, 0), 0);
+    s.batch(f.productA, f.kg, 1, s.receipt(day(8), true), f.store1, day(30), 140);
+    EXPECT_NEAR(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 200 * 0.14, 1e-9);
 }
 
 TEST_F(WorkCopyTest, TotalRoundsHalfToEven) {
