@@ -66,6 +66,8 @@ struct ImportContext {
     // entry chosen for the stay.
     int ChildStayMode = 0;
     int StayVariantIndex = 0;
+    // "Заполнить план-меню": the collection's plan-menu is imported only when it is set.
+    bool FillPlanMenuChoice = true;
     // The rules mode of the card printout; the new-database filling runs with 0.
     int newSanpinMode = 0;
     CardParamsOverride cardParamsOverride;

@@ -3,6 +3,7 @@
 #include "newdatabase/cards.h"
 #include "newdatabase/collectiontypes.h"
 #include "newdatabase/packages.h"
+#include "newdatabase/plans.h"
 #include "newdatabase/productbooks.h"
 #include "newdatabase/standards.h"
 #include "platform/archive/unzip.h"
@@ -136,8 +137,5 @@ void ImportRecipeCollectionXml(ImportContext& ctx, const QString& path) {
     });
     ctx.progress.repaint();
 }
-
-// The plan-menus of the collection come with their own import.
-void ImportPlansXml(ImportContext&, ImportTables&, pugi::xml_document&) {}
 
 }  // namespace newdatabase

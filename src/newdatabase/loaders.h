@@ -28,9 +28,6 @@ void ImportProductsXml(ImportContext& ctx, const QString& path);
 void ImportSanPinXml(ImportContext& ctx, const QString& path, bool numberDuplicates);
 void ImportRecipeCollectionXml(ImportContext& ctx, const QString& path);
 
-// The plan-menus of the recipe collection: not imported yet.
-void ImportPlansXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc);
-
 // Loads a package document; on a parse error shows the format message and returns false.
 bool loadPackageDocument(pugi::xml_document& doc, const QString& path);
 

@@ -82,6 +82,11 @@ TEST_F(Dispatch, TheSamplePackageFillsTheProductsOfAFreshDatabase) {
     EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = 0 AND (id_product IS NULL OR id_product = 0)"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Вода питьевая' AND id_ed_izmer > 0"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM vitamin WHERE shname = 'PP' AND ispCard = -1"), 1);
+    // The plan-menu: ten days of six dishes at two meals, each with its card and category.
+    EXPECT_EQ(count("SELECT count(*) FROM days"), samples::kPlanDays);
+    EXPECT_EQ(count("SELECT count(*) FROM plan_menu p JOIN days d ON d.id = p.id_day JOIN card_recipes c ON "
+                    "c.id = p.id_card_recipes JOIN eating e ON e.id = p.id_eating WHERE p.id_type_meal = c.id_type_meal"),
+              samples::kPlanDays * 6);
     EXPECT_EQ(ui::statusText(), "");
 }
 
