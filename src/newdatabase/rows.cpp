@@ -16,15 +16,25 @@ QString RowWriter::column(const QString& name) const {
     return def_.fields[index].name;
 }
 
-bool RowWriter::set(const QString& name, const QVariant& value) {
+const dao::FieldDef* RowWriter::field(const QString& name) const {
     const int index = def_.fieldIndex(name);
-    if (index < 0 || def_.fields[index].isCounter()) return false;
+    return index < 0 ? nullptr : &def_.fields[index];
+}
+
+bool RowWriter::set(const QString& name, const QVariant& value) {
     try {
-        values_[index] = dao::convertForField(def_.fields[index], value);
+        put(name, value);
         return true;
     } catch (const dao::DaoError&) {
         return false;
     }
+}
+
+void RowWriter::put(const QString& name, const QVariant& value) {
+    const int index = def_.fieldIndex(name);
+    if (index < 0 || def_.fields[index].isCounter())
+        throw dao::DaoError(dao::errNotFound, QStringLiteral("Поле %1 не найдено в таблице %2").arg(name, def_.name));
+    values_[index] = dao::convertForField(def_.fields[index], value);
 }
 
 QVariant RowWriter::value(const QString& name) const {

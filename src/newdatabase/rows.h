@@ -27,9 +27,14 @@ public:
     // The table's own spelling of a column named by package text; "" for an unknown column and
     // for the key, which the database numbers.
     QString column(const QString& name) const;
+    // The definition of a column named by package text; null for an unknown column.
+    const dao::FieldDef* field(const QString& name) const;
     // Sets a column, converted by its type. False, and the column left as it was, when the
     // column is unknown or the value does not convert or is too long.
     bool set(const QString& name, const QVariant& value);
+    // Sets a column like set(), but an unknown column (errNotFound) or a value that does not
+    // convert throws dao::DaoError.
+    void put(const QString& name, const QVariant& value);
     QVariant value(const QString& name) const;
     void clear() { values_.clear(); }
     // Inserts the row and returns its key; throws dao::DaoError when the database refuses it.

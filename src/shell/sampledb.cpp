@@ -7,27 +7,23 @@
 
 namespace shell {
 
-namespace {
-
-void reportFailure(int number, const QString& description) {
+void ReportDatabaseCreationFailure(int number, const QString& description) {
     ui::msgBox(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") + QString::number(number) +
                    QLatin1Char(' ') + description + QLatin1Char('.'),
                ui::OkOnly | ui::Exclamation);
 }
 
-}  // namespace
-
 bool CreateSampleDatabase(const QString& path, bool& sampleDocuments) {
     sampleDocuments = false;
     database::CloseDatabase();
     if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0)) {
-        reportFailure(0, QString());
+        ReportDatabaseCreationFailure(0, QString());
         return false;
     }
     try {
         database::Db = dao::Database::open(path);
     } catch (const dao::DaoError& e) {
-        reportFailure(e.number(), e.description());
+        ReportDatabaseCreationFailure(e.number(), e.description());
         return false;
     }
     database::CheckRepairDatabase(true, true);

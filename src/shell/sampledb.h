@@ -11,4 +11,7 @@ namespace shell {
 // why, and no database is open.
 bool CreateSampleDatabase(const QString& path, bool& sampleDocuments);
 
+// "Произошла ошибка при создании файла базы данных. Ошибка: <number> <description>."
+void ReportDatabaseCreationFailure(int number, const QString& description);
+
 }  // namespace shell

@@ -158,6 +158,14 @@ static QDateTime parseDateText(const QString& raw) {
         QTime tm = QTime::fromString(t, t.count(':') == 2 ? QStringLiteral("H:mm:ss") : QStringLiteral("H:mm"));
         if (tm.isValid()) return QDateTime(kOleEpoch, tm);
     }
+    // A time of day with AM or PM, as English-language programs write it: "08:00:00 AM".
+    static const QRegularExpression twelveHours(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2}) ?([AaPp])[Mm]$"));
+    if (const QRegularExpressionMatch m = twelveHours.match(t); m.hasMatch()) {
+        const int hour = m.captured(1).toInt();
+        const bool pm = m.captured(4).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+        const QTime tm(hour % 12 + (pm ? 12 : 0), m.captured(2).toInt(), m.captured(3).toInt());
+        if (hour >= 1 && hour <= 12 && tm.isValid()) return QDateTime(kOleEpoch, tm);
+    }
     return {};
 }
 

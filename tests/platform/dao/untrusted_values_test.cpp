@@ -50,3 +50,17 @@ TEST(DaoUntrustedValues, ExtremeDigitsAndLongHexadecimalNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DaoDates, ATimeOfDayWithAmOrPm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"08:00:00 AM", "1899-12-30 08:00:00"}, {"08:30:00 PM", "1899-12-30 20:30:00"},
+        {"12:00:00 AM", "1899-12-30"},          {"12:15:00 PM", "1899-12-30 12:15:00"},
+        {"8:05:09am", "1899-12-30 08:05:09"},   {"13:00:00 PM", ""},
+        {"00:10:00 AM", ""},
+    };
+    for (const auto& [text, iso] : cases) EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+}
+
+}  // namespace
