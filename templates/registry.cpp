@@ -10,6 +10,7 @@ const std::vector<TemplateDef>& all() {
         {"Документ Расход", buildExpense},
         {"Документ Списание", buildWriteOff},
         {"Документ Заказ", buildOrder},
+        {"Меню-требованиеПродукты", buildRequirementProducts},
     };
     return table;
 }

@@ -28,4 +28,7 @@ void buildExpense(excel::Workbook& book);
 void buildWriteOff(excel::Workbook& book);
 void buildOrder(excel::Workbook& book);
 
+// The menu-requirement printouts.
+void buildRequirementProducts(excel::Workbook& book);
+
 }  // namespace templates

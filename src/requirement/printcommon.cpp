@@ -43,7 +43,19 @@ PrintSettings PrintSettings::read() {
     s.ChOdin = setting(QStringLiteral("ChOdin"), QStringLiteral("1"), QStringLiteral("1"));
     s.SortShif = setting(QStringLiteral("SortShif"), QString(), QStringLiteral("0"));
     s.Dub = setting(QStringLiteral("Dub"), QString(), QStringLiteral("1"));
+    s.GroupMT = settings::GetSetting(kUser, QStringLiteral("GroupMT"));
     return s;
+}
+
+bool PrintSettings::groupByDishes() const {
+    bool ok = false;
+    return dao::parseNumber(GroupMT, &ok) == 1 && ok;
+}
+
+bool PrintSettings::onePortion() const {
+    bool ok = false;
+    const double v = dao::parseNumber(ChOdin, &ok);
+    return !ok || v != 0;
 }
 
 QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic) {
@@ -60,15 +72,19 @@ void writeText(const excel::Range& cell, const QString& text) {
     cell.setValue(text);
 }
 
-bool openTemplate(excel::Application& app, const QString& name) {
-    const QString path = excel::templatePath(name);
-    if (!QFileInfo::exists(path)) {
+bool templateFound(const QString& name) {
+    if (!QFileInfo::exists(excel::templatePath(name))) {
         ui::msgBox(QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле \"") + name +
                        QStringLiteral(".xlsx\" в папке \"Шаблоны\". Печать невозможна"),
                    ui::OkOnly | ui::Exclamation, ui::appTitle());
         return false;
     }
-    app.addWorkbook(path);
+    return true;
+}
+
+bool openTemplate(excel::Application& app, const QString& name) {
+    if (!templateFound(name)) return false;
+    app.addWorkbook(excel::templatePath(name));
     return true;
 }
 

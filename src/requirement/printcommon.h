@@ -37,12 +37,20 @@ struct PrintSettings {
     QString ChOdin;    // print the quantity for one portion
     QString SortShif;  // sort the products by their code
     QString Dub;       // repeat the table header on every page
+    QString GroupMT;   // "1": dish rows by dishes, then by types of eaters
+    // Grouping by dishes first; an absent setting or one that is no number groups by types.
+    bool groupByDishes() const;
+    // The quantity for one portion is printed beside the quantity for all eaters.
+    bool onePortion() const;
     static PrintSettings read();
 };
 
 // "Петров И.С.": the surname as stored, a blank, the initials each with a point. A Null surname
 // gives an empty text, a Null given name the surname and a blank, a Null patronymic one initial.
 QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic);
+
+// Whether the printout's template "<name>.xlsx" is there; the template message when it is not.
+bool templateFound(const QString& name);
 
 // The workbook of a printout's template "<name>.xlsx"; false with the template message when the
 // file is missing.

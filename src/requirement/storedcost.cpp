@@ -2,6 +2,7 @@
 // of its day menu.
 
 #include "requirement/printcommon.h"
+#include "requirement/storedruns.h"
 
 #include "calc/common.h"
 #include "calc/costs.h"
@@ -15,45 +16,16 @@ namespace requirement {
 
 namespace {
 
-// The stored lines that one dish line of the day menu gave for one category: the builder writes
-// the products of each dish line and type of eaters one after the other, each product once.
-struct LineRun {
-    qint64 dish = 0;
-    QVariant meal;
-    double output = 0;
-    std::vector<calc::CostRow> rows;  // product and grams per portion
-};
-
-std::vector<LineRun> runsOf(dao::Database& db, long long requirementId, long long category) {
-    std::vector<LineRun> runs;
-    bool open = false;  // the last stored row read belongs to the last run
-    std::set<qint64> products;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol FROM menutr_point "
-                            "WHERE IDM = ?1 ORDER BY IDMP"),
-             {requirementId});
-         !rs->eof(); rs->moveNext()) {
-        if (rs->value(1).toLongLong() != category) {
-            open = false;
-            continue;
-        }
-        const qint64 dish = rs->value(0).toLongLong();
-        const qint64 product = rs->value(4).toLongLong();
-        const QVariant meal = rs->value(2);
-        const bool continues = open && runs.back().dish == dish && runs.back().meal == meal && !products.count(product);
-        if (!continues) {
-            runs.push_back({dish, meal, calc::num(rs->value(3)), {}});
-            products.clear();
-        }
+std::vector<calc::CostRow> costRows(const LineRun& run) {
+    std::vector<calc::CostRow> rows;
+    for (const StoredLine& l : run.lines) {
         calc::CostRow row;
-        row.product = product;
-        row.bruttto = calc::num(rs->value(5));
-        row.tag = row.card = dish;
-        runs.back().rows.push_back(row);
-        products.insert(product);
-        open = true;
+        row.product = l.product;
+        row.bruttto = calc::num(l.kol);
+        row.tag = row.card = run.dish;
+        rows.push_back(row);
     }
-    return runs;
+    return rows;
 }
 
 // Each dish line of the day menu takes its own run: under grouping by meal the run of its meal,
@@ -97,7 +69,7 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
             stock::CostByLastDelivery(db, category, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId),
             shell::RoundDigits);
 
-    const std::vector<LineRun> runs = runsOf(db, ctx.requirementId, category);
+    const std::vector<LineRun> runs = StoredLineRuns(db, ctx.requirementId, category);
     std::map<qint64, double> cardCosts;
     if (*mode == calc::PriceMode::PlannedCard)
         for (dao::RecordsetPtr rs = db.openRecordset(
@@ -110,7 +82,7 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
         if (*mode == calc::PriceMode::PlannedCard)
             total += double(float(cardCosts[run->dish]) * float(run->output) / 100.0f);
         else
-            total += calc::PlannedCostOfRows(db, run->rows, date, shell::RoundDigits);
+            total += calc::PlannedCostOfRows(db, costRows(*run), date, shell::RoundDigits);
     }
     return total;
 }

@@ -1,0 +1,576 @@
+#include "requirement/productsprint.h"
+
+#include "calc/common.h"
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "requirement/storedruns.h"
+#include "shell/state.h"
+
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace requirement {
+
+namespace {
+
+const QString kProgress = QStringLiteral("Идет создание печатной формы меню-требования...");
+const QString kNoEaters = QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!");
+constexpr int kFirstDishRow = 18;
+constexpr int kFirstProductColumn = 9;
+
+void progress(const QString& percent = QString()) { ui::setStatusText(kProgress + percent); }
+
+void refuse(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }
+
+double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
+
+struct EaterType {
+    qint64 id = 0;
+    QString shname;
+};
+
+// One row of the dish table, as it is printed and as the later sections need it.
+struct DishRow {
+    qint64 dish = 0;
+    qint64 eaterType = 0;
+    qint64 group = 0;  // the meal, or the dish category under grouping by category
+    QString dishName, typeName, groupName;
+    QVariant output;
+    QVariant portions;
+    std::vector<StoredLine> lines;  // the stored lines whose quantities the row shows
+};
+
+struct Product {
+    qint64 id = 0;
+    QString name, unit, code;
+};
+
+// The types of eaters with eaters in the day menu, by id: the rows of the totals.
+std::vector<EaterType> eaterTypes(dao::Database& db, long long dayMenuId) {
+    std::vector<EaterType> types;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
+                            "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
+                            "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                            "WHERE dm.id_day_menu = ?1 AND q.quantity > 0 ORDER BY t.id"),
+             {dayMenuId});
+         !rs->eof(); rs->moveNext())
+        types.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1))});
+    return types;
+}
+
+// Under grouping by category: one row per dish line and type of eaters with eaters, the count
+// of its own line; the k-th row of a dish and type shows the k-th run of its stored lines.
+std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintContext& ctx, bool byDishes) {
+    std::vector<DishRow> rows;
+    const QString key = byDishes ? QStringLiteral("c.id, t.id") : QStringLiteral("t.id, c.id");
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.tname, o.output1, qe.quantity "
+                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe "
+                            "JOIN type_meal AS e ON e.id = c.id_type_meal "
+                            "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
+                            "JOIN type_eating AS t ON t.id = qe.id_type_eating "
+                            "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
+                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY e.id, %1, dmp.id, o.id")
+                 .arg(key),
+             {ctx.dayMenuId});
+         !rs->eof(); rs->moveNext())
+        rows.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(),
+                        dao::valueText(rs->value(3)), dao::valueText(rs->value(4)), dao::valueText(rs->value(5)),
+                        rs->value(6), rs->value(7), {}});
+    std::map<qint64, std::vector<LineRun>> runs;
+    std::map<std::pair<qint64, qint64>, size_t> taken;  // runs of a dish and type already shown
+    for (DishRow& row : rows) {
+        auto it = runs.find(row.eaterType);
+        if (it == runs.end()) it = runs.emplace(row.eaterType, StoredLineRuns(db, ctx.requirementId, row.eaterType)).first;
+        size_t k = taken[{row.dish, row.eaterType}]++;
+        for (const LineRun& run : it->second)
+            if (run.dish == row.dish && k-- == 0) {
+                row.lines = run.lines;
+                break;
+            }
+    }
+    return rows;
+}
+
+// Under grouping by meal: one row per dish, output, type and meal of the stored lines; its
+// portions are the most eaters of that type among the day menu's lines of the dish at the meal.
+std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext& ctx, bool byDishes) {
+    std::vector<DishRow> rows;
+    const QString allowanceOnly = byDishes ? QStringLiteral("AND t.status = -1 ") : QString();
+    const QString order = byDishes ? QStringLiteral("e.id, c.id, t.id") : QStringLiteral("e.id, t.id, c.id");
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output, "
+                            "(SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                            " ON d.id = q.id_day_menu_point WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 "
+                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id) "
+                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
+                            "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
+                            "WHERE m.IDM = ?1 %1AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point WHERE IDM = ?1 "
+                            "GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY %2, m.IDMP")
+                 .arg(allowanceOnly, order),
+             {ctx.requirementId, ctx.dayMenuId});
+         !rs->eof(); rs->moveNext())
+        rows.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(),
+                        dao::valueText(rs->value(3)), dao::valueText(rs->value(4)), dao::valueText(rs->value(5)),
+                        rs->value(6), rs->value(7), {}});
+    // Every line of the requirement in one query; a row shows the lines of its dish, type and meal.
+    std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> lines;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id_card, id_type_eating, id_eating, id_product, kol, kolv FROM menutr_point "
+                            "WHERE IDM = ?1 ORDER BY IDMP"),
+             {ctx.requirementId});
+         !rs->eof(); rs->moveNext())
+        lines[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
+            {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
+    for (DishRow& row : rows) row.lines = lines[{row.dish, row.eaterType, row.group}];
+    return rows;
+}
+
+std::vector<Product> productsOf(dao::Database& db, long long requirementId) {
+    std::vector<Product> products;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) "
+                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
+                            "ORDER BY pnam COLLATE RU, p.id"),
+             {requirementId});
+         !rs->eof(); rs->moveNext())
+        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
+                            dao::valueText(rs->value(3))});
+    return products;
+}
+
+// The run: the sheet's rows and columns as the sections hand them on.
+class ProductsForm {
+public:
+    ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app)
+        : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)) {}
+
+    std::vector<EaterType> types;
+    std::vector<DishRow> rows;
+    std::vector<Product> products;
+    std::optional<calc::CalcError> costError;
+
+    void header();
+    void eaters();
+    void dishRows();
+    void headings();
+    void productColumns();
+    void totals();
+    void cleanUp();
+
+    excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
+    excel::Range block(int r1, int c1, int r2, int c2) const { return app_.Range(app_.Cells(r1, c1), app_.Cells(r2, c2)); }
+    int lastDishRow() const { return kFirstDishRow + int(rows.size()) - 1; }
+    int codeRow() const { return lastDishRow() + 1; }  // R
+    int totalRow() const { return codeRow() + int(types.size()) + 1; }
+    int lastProductColumn() const { return 8 + 2 * int(products.size()); }  // P
+    const PrintSettings& settings() const { return s_; }
+    const QDate& date() const { return date_; }
+
+private:
+    void sized(const excel::Range& r, const QString& size) const { r.Font().setSize(size); }
+    void sized(const excel::Range& r) const { sized(r, s_.Schrif); }
+    void frame(const excel::Range& r) const {
+        r.Select();
+        excel::SetRangeBorders(app_);
+    }
+    void eaterPairs();
+    void singleBlock();
+    double plannedCost(qint64 eaterType) const;
+    std::optional<double> storedCost(qint64 eaterType);
+    void closeGroup(int first, int last, const DishRow& row, bool meal);
+
+    dao::Database& db_;
+    const RequirementPrintContext& ctx_;
+    excel::Application& app_;
+    const PrintSettings s_;
+    const QDate date_;
+};
+
+void ProductsForm::header() {
+    sized(cell(1, 3));
+    sized(cell(1, 25));
+    const dao::RecordsetPtr inf = db_.openRecordset(QStringLiteral("SELECT naim, famdir, imdir, otchdir, okpo FROM INF"));
+    if (!inf->eof()) {
+        if (!inf->value(0).isNull()) {
+            QString name = inf->value(0).toString();
+            writeText(cell(1, 3), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+        writeText(cell(1, 25), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
+    }
+    block(7, 32, 8, 33).Merge();
+    cell(7, 32).setValue(QStringLiteral("ОКПО"));
+    cell(7, 32).setHorizontalAlignment(excel::xlCenter);
+    if (!inf->eof()) writeText(cell(7, 34), dao::valueText(inf->value(4)));
+    cell(8, 16).setValue(date_);
+    block(5, 32, 6, 33).Merge();
+    cell(5, 32).setValue(QStringLiteral("Дата"));
+    cell(5, 32).setHorizontalAlignment(excel::xlCenter);
+    cell(5, 34).setValue(date_);
+    sized(cell(8, 16));
+    sized(cell(4, 21));
+    writeText(cell(4, 21), dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId})));
+}
+
+double ProductsForm::plannedCost(qint64 eaterType) const {
+    return calc::num(db_.scalar(QStringLiteral("SELECT stoim FROM plstoim WHERE id_type_eating = ?1 AND date(pldate) <= date(?2) "
+                                               "ORDER BY pldate DESC LIMIT 1"),
+                                {eaterType, date_}));
+}
+
+// The stored cost for one eater; none when it cannot be worked out (the cell stays empty and
+// the first failure is shown once the sheet is filled).
+std::optional<double> ProductsForm::storedCost(qint64 eaterType) {
+    try {
+        return StoredRequirementCost(db_, ctx_, eaterType);
+    } catch (const calc::CalcError& e) {
+        if (!costError) costError = e;
+    } catch (const dao::DaoError& e) {
+        if (!costError) costError = calc::CalcError(calc::errorText(e));
+    }
+    return std::nullopt;
+}
+
+void ProductsForm::eaters() {
+    if (ctx_.dayMenuTypeStatus == 2)
+        eaterPairs();
+    else
+        singleBlock();
+}
+
+void ProductsForm::eaterPairs() {
+    int c = 7, linked = 19;
+    QStringList count, planned, plannedAll;
+    double storedTotal = 0, eatersTotal = 0;
+    const auto room = [&] {
+        if (c <= 12) return;
+        // Cells of rows 1 to 14 only: the header right of the block moves, the dish table stays.
+        for (int i = 0; i < 2; ++i) block(1, c, 14, c).Insert();
+        linked += 2;
+    };
+    const auto pairMerges = [&] {
+        for (const auto& [top, bottom] : {std::pair{8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, c, bottom, c + 1).Merge();
+    };
+    for (dao::RecordsetPtr rs = db_.openRecordset(
+             QStringLiteral("SELECT t.id, t.shname, max(qe.quantity) FROM type_eating AS t "
+                            "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                            "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
+                            "WHERE dmp.id_day_menu = ?1 GROUP BY t.id, t.shname ORDER BY t.id"),
+             {ctx_.dayMenuId});
+         !rs->eof(); rs->moveNext()) {
+        progress();
+        room();
+        block(4, 3, 5, c + 1).Merge();
+        block(6, c, 7, c + 1).Merge();
+        writeText(cell(6, c), dao::valueText(rs->value(1)));
+        sized(cell(6, c));
+        pairMerges();
+        const double q = calc::num(rs->value(2));
+        cell(8, c).setValue(q);
+        sized(cell(8, c));
+        count << QStringLiteral("R8C%1").arg(c);
+        planned << QStringLiteral("R10C%1").arg(c);
+        plannedAll << QStringLiteral("R13C%1").arg(c);
+        const std::optional<double> p = storedCost(rs->value(0).toLongLong());
+        const double v = plannedCost(rs->value(0).toLongLong());
+        cell(10, c).setValue(money(v));
+        progress(QStringLiteral("3%"));
+        if (p) {
+            const double all = money(q * *p);
+            storedTotal += all;
+            cell(14, c).setValue(all);
+            // The mean of the rounded total; with no eaters the cost of one stays.
+            cell(11, c).setValue(q != 0 ? money(all / q) : money(*p));
+        }
+        sized(cell(14, c));
+        sized(cell(11, c));
+        cell(13, c).setValue(money(q * v));
+        sized(cell(13, c));
+        eatersTotal += q;
+        c += 2;
+    }
+    room();
+    block(4, 3, 5, c + 1).Merge();
+    block(6, c, 7, c + 1).Merge();
+    cell(6, c).setValue(QStringLiteral("Всего"));
+    sized(cell(6, c));
+    pairMerges();
+    const auto sum = [](const QStringList& terms) { return QStringLiteral("=СУММ(") + terms.join(QLatin1Char(';')) + QLatin1Char(')'); };
+    cell(8, c).setFormulaLocal(sum(count));
+    cell(10, c).setFormulaLocal(sum(planned));
+    cell(13, c).setFormulaLocal(sum(plannedAll));
+    cell(12, linked).setFormulaLocal(QStringLiteral("=R13C%1").arg(c));
+    sized(cell(12, linked));
+    cell(14, c).setValue(storedTotal);
+    if (eatersTotal != 0) cell(11, c).setValue(money(storedTotal / eatersTotal));
+    sized(cell(11, c));
+    frame(block(4, 3, 14, c + 1));
+}
+
+void ProductsForm::singleBlock() {
+    const double q = calc::num(db_.scalar(
+        QStringLiteral("SELECT sum(qq) FROM (SELECT max(qe.quantity) AS qq FROM type_eating AS t "
+                       "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                       "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
+                       "WHERE dmp.id_day_menu = ?1 GROUP BY t.id)"),
+        {ctx_.dayMenuId}));
+    block(4, 3, 5, 9).Merge();
+    for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, 7, bottom, 9).Merge();
+    cell(6, 6).setValue(QStringLiteral("Всего"));
+    sized(cell(6, 6));
+    cell(8, 7).setValue(q);
+    sized(cell(8, 7));
+    const QVariant total = db_.scalar(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId});
+    if (!total.isNull()) cell(14, 7).setValue(calc::num(total));
+    if (q != 0) cell(11, 7).setValue(money(calc::num(total) / q));
+    cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
+    for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
+    frame(block(4, 3, 14, 9));
+}
+
+// A group of rows in column 4 (the meal with its id in column 3) or column 5 (the type of eaters
+// or the dish), merged and turned.
+void ProductsForm::closeGroup(int first, int last, const DishRow& row, bool meal) {
+    const bool byDishes = s_.groupByDishes();
+    const int column = meal ? 4 : 5;
+    const excel::Range r = block(first, column, last, column);
+    r.Merge();
+    r.setOrientation(90);
+    r.setHorizontalAlignment(excel::xlCenter);
+    const excel::Range top = cell(first, column);
+    sized(top);
+    if (meal) {
+        writeText(top, row.groupName);
+        block(first, 3, last, 3).Merge();
+        cell(first, 3).setValue(row.group);
+        return;
+    }
+    top.Font().setBold(byDishes);
+    writeText(top, byDishes ? row.dishName : row.typeName);
+}
+
+void ProductsForm::dishRows() {
+    progress(QStringLiteral("10%"));
+    const bool byDishes = s_.groupByDishes();
+    int mealStart = kFirstDishRow, subStart = kFirstDishRow;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const DishRow& row = rows[k];
+        const int r = kFirstDishRow + int(k);
+        const excel::Range name = cell(r, 6);
+        name.Font().setBold(!byDishes);
+        sized(name);
+        writeText(name, byDishes ? row.typeName : row.dishName);
+        for (const auto& [column, value] : {std::pair{1, QVariant(row.dish)}, {8, row.output}, {7, row.portions}, {2, QVariant(row.eaterType)}}) {
+            const excel::Range c = cell(r, column);
+            sized(c);
+            if (column == 7 || column == 8) c.setHorizontalAlignment(excel::xlCenter);
+            c.setValue(value);
+        }
+        // A group closes where the next row starts another one, or at the last row.
+        const bool last = k + 1 == rows.size();
+        const bool mealEnds = last || rows[k + 1].group != row.group;
+        const auto key = [&](const DishRow& d) { return byDishes ? d.dish : d.eaterType; };
+        const bool subEnds = mealEnds || key(rows[k + 1]) != key(row);
+        if (subEnds) {
+            closeGroup(subStart, r, row, false);
+            subStart = r + 1;
+        }
+        if (mealEnds) {
+            closeGroup(mealStart, r, row, true);
+            mealStart = r + 1;
+        }
+    }
+}
+
+void ProductsForm::headings() {
+    const bool byDishes = s_.groupByDishes();
+    const auto heading = [&](int r, int c, const QString& text) {
+        const excel::Range h = cell(r, c);
+        sized(h);
+        h.Font().setBold(true);
+        h.setHorizontalAlignment(excel::xlCenter);
+        h.setValue(text);
+    };
+    const QString type = QStringLiteral("Тип довольствующегося"), dish = QStringLiteral("Наименование блюда");
+    heading(17, byDishes ? 6 : 5, type);
+    heading(17, byDishes ? 5 : 6, dish);
+    heading(17, 4, QStringLiteral("Прием пищи"));
+    heading(17, 7, QStringLiteral("Количество порций"));
+    heading(17, 8, QStringLiteral("Выход - вес"));
+    block(15, 4, 15, 8).Merge();
+    heading(15, 4, QStringLiteral("Наименование продуктов"));
+    block(16, 4, 16, 8).Merge();
+    heading(16, 4, QStringLiteral("Ед. изм."));
+    const int L = lastDishRow(), R = codeRow(), n = int(types.size());
+    frame(block(15, 3, L, 6));
+    frame(block(15, 7, L, 8));
+    block(R, 4, R, 8).Merge();
+    sized(cell(R, 4));
+    cell(R, 4).setHorizontalAlignment(excel::xlCenter);
+    cell(R, 4).setValue(QStringLiteral("Шифр продукта"));
+    const excel::Range total = cell(R + 1, 4);
+    sized(total);
+    total.setHorizontalAlignment(excel::xlCenter);
+    total.setOrientation(90);
+    total.setValue(QStringLiteral("Итого"));
+    progress(QStringLiteral("15%"));
+    for (int k = 0; k < n; ++k) {
+        const int r = R + 1 + k;
+        block(r, 5, r, 8).Merge();
+        cell(r, 5).setHorizontalAlignment(excel::xlRight);
+        sized(cell(r, 5));
+        writeText(cell(r, 5), types[size_t(k)].shname);
+    }
+    block(R + 1, 4, R + n + 1, 4).Merge();
+    block(R + n + 1, 5, R + n + 1, 8).Merge();
+    sized(cell(R + n + 1, 5));
+    cell(R + n + 1, 5).setHorizontalAlignment(excel::xlRight);
+    cell(R + n + 1, 5).setValue(QStringLiteral("Всего"));
+    frame(block(R, 3, R + n + 1, 8));
+}
+
+void ProductsForm::productColumns() {
+    const int R = codeRow(), P = lastProductColumn(), L = lastDishRow(), n = int(types.size());
+    std::map<qint64, int> columnOf;
+    for (size_t k = 0; k < products.size(); ++k) {
+        const Product& p = products[k];
+        const int c = kFirstProductColumn + 2 * int(k);
+        columnOf[p.id] = c;
+        const auto head = [&](int r1, int r2, const QString& text, const QString& size) {
+            block(r1, c, r2, c + 1).Merge();
+            writeText(cell(r1, c), text);
+            sized(cell(r1, c), size);
+            cell(r1, c).setHorizontalAlignment(excel::xlCenter);
+        };
+        head(15, 15, p.name, s_.Schrif);
+        head(16, 17, p.unit, s_.Schrif);
+        head(R, R, p.code, s_.Schrif2);
+    }
+    const bool two = s_.onePortion();
+    if (!two)
+        for (int c = kFirstProductColumn; c < P; c += 2)
+            for (int r = kFirstDishRow; r <= L; ++r) block(r, c, r, c + 1).Merge();
+    frame(block(15, 4, 17, std::max(P, 8)));
+    if (P > 8) {
+        frame(block(kFirstDishRow, kFirstProductColumn, L, P));
+        frame(block(R, kFirstProductColumn, R, P));
+        frame(block(R + 1, kFirstProductColumn, R + n + 1, P));
+    }
+    progress(QStringLiteral("80%"));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int r = kFirstDishRow + int(k);
+        for (const StoredLine& line : rows[k].lines) {
+            const auto it = columnOf.find(line.product);
+            if (it == columnOf.end()) continue;
+            const int c = it->second;
+            const excel::Range first = cell(r, c);
+            sized(first);
+            const excel::Range all = two ? cell(r, c + 1) : first;
+            if (two) {
+                first.setValue(line.kol);
+                all.setHorizontalAlignment(excel::xlRight);
+            }
+            all.setValue(line.kolv);
+            all.Font().setBold(true);
+            sized(all, s_.Schrif1);
+            first.setHorizontalAlignment(excel::xlRight);
+        }
+    }
+}
+
+void ProductsForm::totals() {
+    const int R = codeRow(), P = lastProductColumn(), n = int(types.size());
+    const bool two = s_.onePortion();
+    const int step = two ? 1 : 2;
+    const auto totalCell = [&](int r, int c) {
+        if (!two) {
+            block(r, c, r, c + 1).Merge();
+            sized(cell(r, c), s_.Schrif2);
+        } else {
+            sized(cell(r, c), c % 2 == 0 ? s_.Schrif2 : s_.Schrif);
+        }
+        cell(r, c).setHorizontalAlignment(excel::xlRight);
+        return cell(r, c);
+    };
+    for (int k = 0; k < n; ++k)
+        for (int c = kFirstProductColumn; c <= P; c += step) {
+            QString formula;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i].eaterType == types[size_t(k)].id) formula += QStringLiteral("R%1C%2 +").arg(kFirstDishRow + int(i)).arg(c);
+            // A type without dish rows leaves its cells empty.
+            totalCell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
+        }
+    progress(QStringLiteral("95%"));
+    for (int c = kFirstProductColumn; c <= P; c += step) {
+        QStringList terms;
+        for (int r = R + 1; r <= R + n; ++r) terms << QStringLiteral("R%1C%2").arg(r).arg(c);
+        totalCell(R + n + 1, c).setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+    }
+}
+
+void ProductsForm::cleanUp() {
+    for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
+    app_.Columns(2).Delete();
+    WriteSignatureBlock(app_, totalRow() + 1, s_);
+    progress(QStringLiteral("100%"));
+    app_.Columns(8, 9).setWrapText(true);
+    cell(4, 13).Select();
+}
+
+// The checks before anything is made: eaters with a number above 0.
+bool eatersGiven(dao::Database& db, long long dayMenuId) {
+    const QString base = QStringLiteral(
+        "SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
+        "%1WHERE dm.id_day_menu = ?1 AND q.quantity > 0");
+    if (calc::num(db.scalar(base.arg(QStringLiteral("JOIN type_eating AS t ON t.id = q.id_type_eating ")), {dayMenuId})) == 0) {
+        refuse(kNoEaters);
+        return false;
+    }
+    if (calc::num(db.scalar(base.arg(QString()), {dayMenuId})) == 0) {
+        refuse(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
+    if (!requireStored(ctx)) return {};
+    progress();
+    if (!templateFound(kProductsTemplate) || !eatersGiven(db, ctx.dayMenuId)) return {};
+    excel::Application app;
+    ProductsForm form(db, ctx, app);
+    form.types = eaterTypes(db, ctx.dayMenuId);
+    if (form.types.empty()) {
+        refuse(kNoEaters);
+        return {};
+    }
+    const bool byDishes = form.settings().groupByDishes();
+    form.rows = ctx.dayMenuTypeStatus == 1 ? rowsByCategory(db, ctx, byDishes) : rowsByMeal(db, ctx, byDishes);
+    if (form.rows.empty()) {
+        refuse(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
+        return {};
+    }
+    form.products = productsOf(db, ctx.requirementId);
+
+    excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
+    if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    form.header();
+    progress(QStringLiteral("1%"));
+    form.eaters();
+    form.dishRows();
+    form.headings();
+    form.productColumns();
+    form.totals();
+    form.cleanUp();
+    if (form.costError) calc::ReportCalcError(*form.costError);
+    return savePrintout(book, QStringLiteral("Меню-требование на"), form.date());
+}
+
+}  // namespace requirement

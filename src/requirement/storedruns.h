@@ -1,0 +1,31 @@
+#pragma once
+// The stored lines of a menu-requirement cut into the runs that its builder wrote: one run per
+// dish line of the day menu and type of eaters, its products one after the other, each product
+// once. A run ends where the dish, the type or the meal changes or a product comes again, so
+// that a dish served twice keeps its two portions apart.
+
+#include "platform/dao/dao.h"
+
+#include <QVariant>
+
+#include <vector>
+
+namespace requirement {
+
+struct StoredLine {
+    qint64 product = 0;
+    QVariant kol;   // grams for one eater
+    QVariant kolv;  // for all eaters, in the product's unit
+};
+
+struct LineRun {
+    qint64 dish = 0;
+    QVariant meal;
+    double output = 0;
+    std::vector<StoredLine> lines;
+};
+
+// The runs of one type of eaters, in the order the lines were stored.
+std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
+
+}  // namespace requirement
