@@ -33,13 +33,23 @@ void ConnectListWindow() {
     cards::RegisterProductEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
-        if (v.CurrentDocumentId) recordeditor::CurrentDocumentId = *v.CurrentDocumentId;
-        if (v.OutputCategoryId) recordeditor::OutputCategoryId = *v.OutputCategoryId;
-        if (v.OutputEaterTypeId) recordeditor::OutputEaterTypeId = *v.OutputEaterTypeId;
-        if (v.NewRowOwnerId) recordeditor::NewRowOwnerId = *v.NewRowOwnerId;
-        if (v.ReportDate2) recordeditor::ReportDate2 = *v.ReportDate2;
-        if (v.FillFromPlan) recordeditor::FillFromPlan = *v.FillFromPlan;
+        auto take = [](const auto& value, auto& variable) {
+            if (value) variable = *value;
+        };
+        take(v.CurrentDocumentId, recordeditor::CurrentDocumentId);
+        take(v.OutputCategoryId, recordeditor::OutputCategoryId);
+        take(v.OutputEaterTypeId, recordeditor::OutputEaterTypeId);
+        take(v.NewRowOwnerId, recordeditor::NewRowOwnerId);
+        take(v.NewRowGroupId, recordeditor::NewRowGroupId);
+        take(v.PlanGroupPresetId, recordeditor::PlanGroupPresetId);
+        take(v.CopySourceMenuTypeId, recordeditor::CopySourceMenuTypeId);
+        take(v.DayMenuTypeStatus, recordeditor::DayMenuTypeStatus);
+        take(v.ReportDate2, recordeditor::ReportDate2);
+        take(v.FillFromPlan, recordeditor::FillFromPlan);
+        take(v.StockBatchMode, recordeditor::StockBatchMode);
+        take(v.RowEditorFlag, recordeditor::RowEditorFlag);
     });
+    listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     listwindow::SearchDialog search;
     search.show = [] {
         recordeditor::FindText = listwindow::FindWindowCaption;

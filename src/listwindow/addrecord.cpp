@@ -159,14 +159,6 @@ bool holds(const frmSprav& w, When when, const AddState& s) {
     return false;
 }
 
-// The offer to open another list first; on Yes that list opens on this window's filter entry.
-void offer(frmSprav& w, const QString& question, int target) {
-    if (ui::msgBox(question, ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
-    CurrentListCode = target;
-    settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(target), QString::number(w.Cm1->currentIndex()));
-    ShowListWindow(false);
-}
-
 void carryOut(frmSprav& w, const AddRule& r, AddState& s) {
     switch (r.action) {
     case Do::OwnerFromFilter:
@@ -185,8 +177,8 @@ void carryOut(frmSprav& w, const AddRule& r, AddState& s) {
         NewRowDishId = masterEntry(w);
         HandOverToEditor({.NewRowOwnerId = filterEntry(w), .ReportDate2 = w.DTPicker2->date()});
         return;
-    case Do::Offer: offer(w, QString::fromUtf8(r.text), r.target); return;
-    case Do::OfferEmptyGroup: offer(w, QString::fromUtf8(r.text).arg(w.Cm1->currentText()), r.target); return;
+    case Do::Offer: OfferListFirst(w, QString::fromUtf8(r.text), r.target); return;
+    case Do::OfferEmptyGroup: OfferListFirst(w, QString::fromUtf8(r.text).arg(w.Cm1->currentText()), r.target); return;
     case Do::Message: ui::msgBox(QString::fromUtf8(r.text), ui::OkOnly | ui::Exclamation); return;
     case Do::End: return;
     case Do::OpenMaster: OpenEditorOn(w, w.Спр, true, false); return;
@@ -220,6 +212,13 @@ bool beforeRules(frmSprav& w) {
 }
 
 }  // namespace
+
+void OfferListFirst(frmSprav& w, const QString& question, int target) {
+    if (ui::msgBox(question, ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
+    CurrentListCode = target;
+    settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(target), QString::number(w.Cm1->currentIndex()));
+    ShowListWindow(false);
+}
 
 std::optional<QString> NormGroupAbove(const frmSprav& w) {
     QTreeWidgetItem* row = w.Спр->currentItem();

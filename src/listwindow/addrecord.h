@@ -13,6 +13,10 @@ class frmSprav;
 
 void AddRecordCommand(frmSprav& w);
 
+// The offer to open another list first, with the exclamation icon and No as the default; on Yes
+// that list opens on this window's filter entry.
+void OfferListFirst(frmSprav& w, const QString& question, int target);
+
 // The norms: the product group of the selected norm, that of the nearest row above it that shows
 // one; an empty text when none above shows one, none when no row is selected.
 std::optional<QString> NormGroupAbove(const frmSprav& w);

@@ -1,10 +1,12 @@
 #include "listwindow/recordcommands.h"
 
 #include "database/access.h"
+#include "listwindow/addrecord.h"
 #include "listwindow/detaillist.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/openeditor.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "shell/combo.h"
@@ -17,11 +19,12 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
-#include <initializer_list>
 
 namespace listwindow {
 
 QString LineDocNumber;
+QString LineDocComment;
+long long DayMenuTypeId = 0;
 
 namespace {
 
@@ -63,54 +66,57 @@ EditorHandOverSink& handOverSink() {
     return sink;
 }
 
+EditorGroupSource& groupSource() {
+    static EditorGroupSource source;
+    return source;
+}
+
 RecordEditorOpener& editorOpener() {
     static RecordEditorOpener opener;
     return opener;
 }
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) {
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
+void refuseEmptyText(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Exclamation); }
+
+long long filterEntry(const frmSprav& w) {
+    long long id = 0;
+    return w.filterId(&id) ? id : 0;
 }
 
-// The kinds whose documents open in the document editor, through the shell's seam.
-bool opensOwnEditor(int kind) { return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders}); }
+// The name the refusals quote: the row's first data column (the list's sub-item 1).
+QString rowName(QTreeWidget* list) { return list->currentItem() ? list->currentItem()->text(1) : QString(); }
 
-long long rowKey(QTreeWidget* list, QTreeWidgetItem* row) {
-    if (!row) return 0;
-    bool ok = false;
-    const double v = dao::parseNumber(row->text(list->columnCount() - 1), &ok);
-    return ok ? qint64(dao::roundHalfEven(v)) : 0;
+// A stored value read by id; 0 when there is none.
+long long lookUpId(const char* sql, long long id) {
+    if (!database::Db) return 0;
+    try {
+        const QVariant v = database::Db->scalar(QString::fromUtf8(sql), {id});
+        return v.isNull() ? 0 : v.toLongLong();
+    } catch (const dao::DaoError&) {
+        return 0;
+    }
 }
 
-bool refuseEmpty(QTreeWidget* list, const char* text) {
-    if (list->topLevelItemCount() > 0) return false;
-    ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Exclamation);
+// The outputs window: a heading row (or no row) cannot be edited or copied.
+bool refuseAuxiliaryOutput(frmSprav& w, QTreeWidget* list, const char* text) {
+    if (w.ListKind() != ListCodeOutputs || SelectedRowId(w, list).value_or(0) != 0) return false;
+    ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Information);
     return true;
 }
 
-// The dish window's double click: the dish's card opens in the card editor; afterwards the same
-// category stays chosen and the dish is again the only selected row, its composition shown.
-void openDishCardAndReturn(frmSprav& w) {
-    long long dish = 0;
-    if (!MasterRowKey(w, w.Спр->currentItem(), &dish)) return;  // no dish: nothing to open
-    CardId = dish;
-    if (w.Cm1->currentIndex() >= 0) CardParentId = comboItemData(w.Cm1, w.Cm1->currentIndex());
-    CurrentListCode = ListCodeTechCard;
-    ShowListWindow(false);
-    for (int i = 0; i < w.Cm1->count(); ++i)
-        if (comboItemData(w.Cm1, i) == CardParentId) w.Cm1->setCurrentIndex(i);
-    w.ref();
-    for (int i = 0; i < w.Спр->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = w.Спр->topLevelItem(i);
-        long long key = 0;
-        if (!MasterRowKey(w, row, &key) || key != CardId) continue;
-        w.Спр->clearSelection();
-        w.Спр->setCurrentItem(row);
-        w.refillDetail();
-        return;
-    }
+// The dish and card lists open the card editor on the selected card; no card selected opens nothing.
+void openSelectedCard(frmSprav& w, QTreeWidget* list, bool copy) {
+    const std::optional<long long> card = SelectedRowId(w, list);
+    if (!card) return;
+    CardId = *card;
+    CardParentId = filterEntry(w);
+    OpenEditorFor(w, list, 0, copy);
+}
+
+// What the recipes and outputs windows ask or say when no dish is chosen to copy under.
+void noDishToCopyUnder(frmSprav& w, QTreeWidget* list, const char* question, const char* message) {
+    if (list->topLevelItemCount() == 0) OfferListFirst(w, QString::fromUtf8(question), ListCodeTechCards);
+    else refuseEmptyText(message);
 }
 
 }  // namespace
@@ -138,48 +144,130 @@ bool ПроверкаСвязей(frmSprav& w) {
 
 void SetEditorHandOverSink(EditorHandOverSink sink) { handOverSink() = std::move(sink); }
 
-void HandOverToEditor(const EditorHandOver& values) {
-    if (handOverSink()) handOverSink()(values);
+namespace {
+
+template <typename T, typename U>
+void take(const std::optional<T>& value, U& variable) {
+    if (value) variable = *value;
 }
+
+long long& handedOwner() {
+    static long long owner = 0;
+    return owner;
+}
+
+}  // namespace
+
+void HandOverToEditor(const EditorHandOver& v) {
+    take(v.NewRowOwnerId, handedOwner());
+    take(v.CurrentRecordId, CurrentRecordId);
+    take(v.NewRowDishId, NewRowDishId);
+    take(v.EaterListMenuTypeId, EaterListMenuTypeId);
+    take(v.PlanMenuTypeId, PlanMenuTypeId);
+    take(v.CardId, CardId);
+    take(v.CardParentId, CardParentId);
+    take(v.ProductId, ProductId);
+    take(v.SelectedProductGroupId, SelectedProductGroupId);
+    take(v.MenuReqDayMenuId, MenuReqDayMenuId);
+    take(v.SavedRowId, SavedRowId);
+    take(v.DayMenuTypeId, DayMenuTypeId);
+    take(v.PlanMenuTypeStatus, PlanMenuTypeStatus);
+    take(v.LineDocNumber, LineDocNumber);
+    take(v.LineDocComment, LineDocComment);
+    if (handOverSink()) handOverSink()(v);
+}
+
+long long HandedOwnerId() { return handedOwner(); }
 
 void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
 
+const RecordEditorOpener& RecordEditorOpenerInstalled() { return editorOpener(); }
+
+void SetEditorGroupSource(EditorGroupSource source) { groupSource() = std::move(source); }
+
+long long EditorGroupAfterSave() { return groupSource() ? groupSource()() : 0; }
+
 void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
-    if (!ПроверкаСвязей(w)) return;
-    const int kind = w.ListKind();
-    // The dishes and the cards open the card editor, the products the product editor.
-    if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards, ListCodeProducts})) {
-        CurrentListCode = kind == ListCodeProducts ? ListCodeProduct : ListCodeTechCard;
-        ShowListWindow(false);
-        return;
-    }
-    if (opensOwnEditor(kind)) {
-        const bool installed = shell::DocumentEditorAvailable();
-        shell::OpenDocumentEditor(kind, add ? 0 : rowKey(list, list->currentItem()), copy);
-        if (installed) w.ref();
-        return;
-    }
-    if (!editorOpener()) {
-        shell::ShowNotAvailable();
-        return;
-    }
     // A recipe line belongs to the dish the detail list shows.
-    if (kind == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = RecipeDocumentId});
-    const long long id = add ? 0 : rowKey(list, list->currentItem());
-    if (editorOpener()(kind, id, copy, &w)) w.ref();
+    if (w.ListKind() == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = RecipeDocumentId});
+    OpenEditorFor(w, list, add ? 0 : SelectedRowId(w, list).value_or(0), copy);
 }
 
 void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
-    if (!refuseEmpty(list, "Нет строк для редактирования!")) OpenEditorOn(w, list, false, false);
+    const int kind = w.ListKind();
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0});
+    if (kind == ListCodeDishes) {
+        openSelectedCard(w, list, false);
+        return;
+    }
+    if (refuseAuxiliaryOutput(w, list, kEditAuxiliaryText)) return;
+    if (list->topLevelItemCount() == 0) return;
+    long long id = SelectedRowId(w, list).value_or(0);
+    if (kind == ListCodeEdIzmer && (id == 1 || id == 2)) {
+        ui::msgBox(QString::fromUtf8(kBaseUnitText).arg(rowName(list)), ui::OkOnly | ui::Exclamation);
+        return;
+    }
+    if (kind == ListCodeVitamins && id >= 1 && id <= 6) {
+        ui::msgBox(QString::fromUtf8(kBaseVitaminText).arg(rowName(list)), ui::OkOnly | ui::Exclamation);
+        HandOverToEditor({.RowEditorFlag = true});
+    }
+    if (kind == ListCodeMenuReqJournal)
+        HandOverToEditor({.MenuReqDayMenuId = lookUpId("SELECT id_day_menu FROM menutm WHERE idm = ?1", id)});
+    // The vitamin contents belong to the product of the master list.
+    if (kind == ListCodeVitaminQuantity) HandOverToEditor({.NewRowDishId = SelectedRowId(w, w.Спр).value_or(0)});
+    if (kind == ListCodePlanMenu) {
+        HandOverToEditor({.NewRowOwnerId = filterEntry(w)});
+        if (w.Спр2->topLevelItemCount() == 0) {
+            refuseEmptyText(kNoRowsToEditText);
+            return;
+        }
+        id = SelectedRowId(w, w.Спр2).value_or(0);
+    }
+    if (id > 0) {
+        if (kind == ListCodeDayMenu)
+            HandOverToEditor({.PlanMenuTypeStatus = int(lookUpId("SELECT id_type_menu FROM day_menu WHERE id = ?1", id))});
+        OpenEditorFor(w, list, id, false);
+    }
+    HandOverToEditor({.RowEditorFlag = false});
 }
 
 void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
+    const int kind = w.ListKind();
     // Saving a copy of a menu-requirement would overwrite the stored one: it is not copied.
-    if (w.ListKind() == ListCodeMenuReqJournal) return;
-    if (!refuseEmpty(list, "Нет строк для копирования!")) OpenEditorOn(w, list, false, true);
+    if (kind == ListCodeMenuReqJournal) return;
+    if (kind == ListCodeDishes || kind == ListCodeTechCards) {
+        openSelectedCard(w, list, true);
+        return;
+    }
+    if (refuseAuxiliaryOutput(w, list, kCopyAuxiliaryText)) return;
+    if (kind == ListCodeTypeMenu) HandOverToEditor({.CopySourceMenuTypeId = SelectedRowId(w, list).value_or(0)});
+    // The recipes and outputs copy a line of the dish chosen in the master list.
+    if (kind == ListCodeRecipes || kind == ListCodeOutputs) {
+        const long long dish = SelectedRowId(w, w.Спр).value_or(0);
+        if (dish == 0) {
+            if (kind == ListCodeRecipes) noDishToCopyUnder(w, w.Спр, kNoDishesForRecipesText, kChooseDishForRecipeText);
+            else noDishToCopyUnder(w, w.Спр, kNoDishesForOutputsText, kChooseDishForOutputText);
+            return;
+        }
+        HandOverToEditor({.NewRowOwnerId = kind == ListCodeOutputs ? dish : HandedOwnerId(), .NewRowDishId = dish});
+        OpenEditorFor(w, w.Спр2, SelectedRowId(w, w.Спр2).value_or(0), true);
+        return;
+    }
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0, .DayMenuTypeId = 0});
+    QTreeWidget* source = kind == ListCodePlanMenu ? w.Спр2 : list;
+    if (source->topLevelItemCount() == 0) {
+        refuseEmptyText(kNoRowsToCopyText);
+        return;
+    }
+    const long long id = SelectedRowId(w, source).value_or(0);
+    if (id <= 0) return;
+    HandOverToEditor({.DayMenuTypeId = id});
+    if (kind == ListCodeDayMenu)
+        HandOverToEditor({.PlanMenuTypeStatus = int(lookUpId("SELECT id_type_menu FROM day_menu WHERE id = ?1", id))});
+    OpenEditorFor(w, source, id, true);
 }
 
-void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorOn(w, list, CurrentRecordId == 0, CopyRecordMode); }
+void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorFor(w, list, CurrentRecordId, CopyRecordMode); }
 
 void Спр2_DblClick(frmSprav& w) {
     const int kind = w.ListKind();
@@ -188,7 +276,7 @@ void Спр2_DblClick(frmSprav& w) {
         return;
     }
     if (kind == ListCodeDishes) {
-        openDishCardAndReturn(w);
+        openSelectedCard(w, w.Спр, false);
         return;
     }
     if (kind == ListCodeNorms) {

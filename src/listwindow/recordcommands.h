@@ -22,20 +22,51 @@ bool ПроверкаСвязей(frmSprav& w);
 // The list codes whose tables must hold rows before a row of the code is entered, in test order.
 const QList<int>* PrerequisiteCodes(int code);
 
-// What the window hands over to the record editor beside the shared state: each value set is
-// copied into the editor's variable of that name; a value not set leaves that variable as it is.
+// What the window hands over to the editor it opens: each value set is written into the shared
+// variable of that name; a value not set leaves that variable as it is. The shell's and the list
+// window's own variables are written here; the record editor's through the sink its side installs.
 struct EditorHandOver {
+    // The record editor's variables.
     std::optional<long long> CurrentDocumentId;
     std::optional<long long> OutputCategoryId;
     std::optional<long long> OutputEaterTypeId;
     std::optional<long long> NewRowOwnerId;
+    std::optional<long long> NewRowGroupId;
+    std::optional<long long> PlanGroupPresetId;
+    std::optional<long long> CopySourceMenuTypeId;
+    std::optional<int> DayMenuTypeStatus;
     std::optional<QDate> ReportDate2;
     std::optional<bool> FillFromPlan;
+    std::optional<bool> StockBatchMode;
+    std::optional<bool> RowEditorFlag;
+    // The shell's.
+    std::optional<long long> CurrentRecordId;
+    std::optional<long long> NewRowDishId;
+    std::optional<long long> EaterListMenuTypeId;
+    std::optional<long long> PlanMenuTypeId;
+    std::optional<long long> CardId;
+    std::optional<long long> CardParentId;
+    std::optional<long long> ProductId;
+    std::optional<long long> SelectedProductGroupId;
+    std::optional<long long> MenuReqDayMenuId;
+    // The list window's.
+    std::optional<long long> SavedRowId;
+    std::optional<long long> DayMenuTypeId;
+    std::optional<int> PlanMenuTypeStatus;
+    std::optional<QString> LineDocNumber;
+    std::optional<QString> LineDocComment;
 };
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;
-// The record editor, built on the list window, installs where the values go.
+// The record editor, built on the list window, installs where its values go.
 void SetEditorHandOverSink(EditorHandOverSink sink);
 void HandOverToEditor(const EditorHandOver& values);
+// The parent row handed over last (NewRowOwnerId), which the outputs window passes on as its group.
+long long HandedOwnerId();
+
+// What an editor leaves behind after a save, beside CurrentRecordId and NewRowDishId: the group of
+// the saved row (NewRowGroupId). The record editor's side installs where it is read.
+using EditorGroupSource = std::function<long long()>;
+void SetEditorGroupSource(EditorGroupSource source);
 
 // Opens the editor of the window's kind on a new row (add) or on the selected row of the list,
 // after the prerequisite check; the list is refreshed after a save.
@@ -43,6 +74,10 @@ void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy);
 
 // The product group handed to the editor of a new norm, read by the document editor.
 extern QString LineDocNumber;
+// The product group of the norm opened, read by the document editor.
+extern QString LineDocComment;
+// The document whose lines a copied document takes over, read by the document editor.
+extern long long DayMenuTypeId;
 
 // The double click of the detail list.
 void Спр2_DblClick(frmSprav& w);
@@ -56,5 +91,20 @@ void CheckRequirementsFound(frmSprav& w);
 
 inline constexpr const char* kFillReferenceFirstText = "Сначала необходимо заполнить данные в справочнике \"%1\". Открыть справочник?";
 inline constexpr const char* kNoRequirementsText = "Не найдены меню-требования";
+inline constexpr const char* kNoRowsToEditText = "Нет строк для редактирования!";
+inline constexpr const char* kNoRowsToCopyText = "Нет строк для копирования!";
+inline constexpr const char* kEditAuxiliaryText = "Выбранную строку невозможно отредактировать, она является вспомогательной.";
+inline constexpr const char* kCopyAuxiliaryText = "Выбранную строку невозможно скопировать, она является вспомогательной.";
+inline constexpr const char* kBaseUnitText = "Невозможно редактировать базовую единицу измерения \"%1\"!";
+inline constexpr const char* kBaseVitaminText =
+    "У базового витамина/минерала \"%1\" возможно отредактировать только поле \"Участвует в расчетах\"!";
+inline constexpr const char* kNoDishesForRecipesText =
+    "Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего можно будет вводить рецептуры. "
+    "Открыть справочник технологических карт?";
+inline constexpr const char* kNoDishesForOutputsText =
+    "Список блюд пуст. Сначала заполните справочник \"Технологические карты\", после чего можно будет вводить выходы. "
+    "Открыть справочник технологических карт?";
+inline constexpr const char* kChooseDishForRecipeText = "Сначала выберите блюдо, для которого необходимо ввести рецептуру.";
+inline constexpr const char* kChooseDishForOutputText = "Сначала выберите блюдо, для которого необходимо ввести выход.";
 
 }  // namespace listwindow

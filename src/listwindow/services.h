@@ -47,6 +47,8 @@ struct ListWindowServices {
     WindowAction bPrint_Click;
     std::function<void(frmSprav&, const QString& key)> Toolbar1_ButtonMenuClick;
     std::function<void(long long menuTypeId)> CreatePlanDays;
+    // Posts the expenses again from the date on, after a stock batch changed.
+    std::function<void(const QDate& from)> RepostExpenses;
     // Close the shared instance of the record editor (frmSD1) and of the document editor
     // (frmPFSch) when it is open.
     std::function<void()> closeSharedRecordEditor;

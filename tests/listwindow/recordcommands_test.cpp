@@ -5,6 +5,7 @@
 #include "listwindow/filter.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
+#include "listwindow/openeditor.h"
 #include "platform/settings/settings.h"
 #include "shell/documenteditor.h"
 #include "shell/unavailable.h"
@@ -48,6 +49,27 @@ protected:
     dao::Database& db() { return fresh.db(); }
     void exec(const char* sql) { db().execute(QString::fromUtf8(sql)); }
     void select(QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
+
+    // The record editor's variables as the hand-overs since the last clear left them.
+    EditorHandOver handed() const {
+        EditorHandOver r;
+        auto fold = [](auto& into, const auto& value) {
+            if (value) into = value;
+        };
+        for (const EditorHandOver& v : handedOver) {
+            fold(r.CurrentDocumentId, v.CurrentDocumentId);
+            fold(r.OutputCategoryId, v.OutputCategoryId);
+            fold(r.OutputEaterTypeId, v.OutputEaterTypeId);
+            fold(r.NewRowOwnerId, v.NewRowOwnerId);
+            fold(r.NewRowGroupId, v.NewRowGroupId);
+            fold(r.PlanGroupPresetId, v.PlanGroupPresetId);
+            fold(r.CopySourceMenuTypeId, v.CopySourceMenuTypeId);
+            fold(r.DayMenuTypeStatus, v.DayMenuTypeStatus);
+            fold(r.FillFromPlan, v.FillFromPlan);
+            fold(r.RowEditorFlag, v.RowEditorFlag);
+        }
+        return r;
+    }
 
     QStringList opened;
     std::vector<EditorHandOver> handedOver;
@@ -173,8 +195,7 @@ TEST_F(RecordCommandsTest, ARecipeLineIsHandedTheDishOfTheDetailList) {
     select(w->Спр, 0);
     handedOver.clear();
     Commands().AddRecord(*w);
-    ASSERT_FALSE(handedOver.empty());
-    EXPECT_EQ(handedOver.back().CurrentDocumentId, 1);
+    EXPECT_EQ(handed().CurrentDocumentId, 1);
     EXPECT_EQ(shell::NewRowDishId, 1);
     EXPECT_EQ(opened, (QStringList{"4:0:0"}));
 }
@@ -203,8 +224,7 @@ TEST_F(RecordCommandsTest, AddChecksWhatMustBeChosenFirst) {
     handedOver.clear();
     Commands().AddRecord(*plan);
     EXPECT_EQ(shell::NewRowDishId, 1);
-    ASSERT_FALSE(handedOver.empty());
-    EXPECT_EQ(handedOver.back().NewRowOwnerId, 1);
+    EXPECT_EQ(handed().NewRowOwnerId, 1);
     EXPECT_EQ(opened, (QStringList{"6:0:0"}));
     EXPECT_EQ(shell::CurrentRecordId, 0);
 
@@ -298,6 +318,189 @@ TEST_F(RecordCommandsTest, DocumentJournalsOpenTheirDocumentsThroughTheShellSeam
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(RecordCommandsTest, EditRefusesBaseUnitsAndOpensBaseVitaminsWithTheirFieldsLocked) {
+    exec("DELETE FROM ed_izmer");
+    exec("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000), (2, 'л', 1000), (3, 'шт', 1)");
+    frmSprav* units = open(shell::ListCodeEdIzmer);
+    ASSERT_EQ(units->Спр->topLevelItemCount(), 3);
+    struct Case {
+        long long id;
+        const char* message;
+    };
+    const Case cases[] = {{1, "Невозможно редактировать базовую единицу измерения \"кг\"!"},
+                          {2, "Невозможно редактировать базовую единицу измерения \"л\"!"},
+                          {3, nullptr}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < units->Спр->topLevelItemCount(); ++i) {
+            long long key = 0;
+            if (MasterRowKey(*units, units->Спр->topLevelItem(i), &key) && key == c.id) select(units->Спр, i);
+        }
+        test::messages().clear();
+        opened.clear();
+        Commands().EditRecord(*units, units->Спр);
+        if (c.message) {
+            EXPECT_EQ(test::messages().lastText().toStdString(), c.message);
+            EXPECT_EQ(test::messages().shown.back().icon, ui::Exclamation);
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            EXPECT_TRUE(test::messages().shown.empty());
+            EXPECT_EQ(opened, (QStringList{"30:3:0"}));
+        }
+    }
+    // A base unit is copied like any other.
+    select(units->Спр, 0);
+    opened.clear();
+    Commands().CopyRecord(*units, units->Спр);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(":1"));
+
+    exec("DELETE FROM vitamin");
+    exec("INSERT INTO vitamin (id, vname, shname) VALUES (6, 'Железо', 'Fe'), (7, 'Йод', 'I')");
+    frmSprav* vitamins = open(shell::ListCodeVitamins);
+    std::optional<bool> lockedWhenOpened;
+    SetRecordEditorOpener([&](int code, long long id, bool copy, QWidget*) {
+        opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
+        lockedWhenOpened = handed().RowEditorFlag;
+        return false;
+    });
+    select(vitamins->Спр, 0);
+    test::messages().clear();
+    opened.clear();
+    handedOver.clear();
+    Commands().EditRecord(*vitamins, vitamins->Спр);
+    EXPECT_EQ(test::messages().lastText(),
+              "У базового витамина/минерала \"Железо\" возможно отредактировать только поле \"Участвует в расчетах\"!");
+    EXPECT_EQ(opened, (QStringList{"13:6:0"}));
+    EXPECT_EQ(lockedWhenOpened, true);
+    EXPECT_EQ(handed().RowEditorFlag, false);  // cleared when the command ends
+}
+
+TEST_F(RecordCommandsTest, EditAndCopyRefuseWhatCannotBeOpened) {
+    test::fillReferenceBooks(db());
+    // The heading row of the outputs is refused by both commands.
+    frmSprav* outputs = open(shell::ListCodeOutputs);
+    select(outputs->Спр, 0);
+    select(outputs->Спр2, 0);
+    test::messages().clear();
+    Commands().EditRecord(*outputs, outputs->Спр2);
+    Commands().CopyRecord(*outputs, outputs->Спр2);
+    ASSERT_EQ(test::messages().shown.size(), 2u);
+    EXPECT_EQ(test::messages().shown[0].text, kEditAuxiliaryText);
+    EXPECT_EQ(test::messages().shown[1].text, kCopyAuxiliaryText);
+    EXPECT_EQ(test::messages().shown[1].icon, ui::Information);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // A planned day without dishes has nothing to edit.
+    exec("INSERT INTO days (id, dname, id_type_menu) VALUES (2, 'День 2', 1)");
+    frmSprav* plan = open(shell::ListCodePlanMenu);
+    for (int i = 0; i < plan->Спр->topLevelItemCount(); ++i)
+        if (plan->Спр->topLevelItem(i)->text(1) == "День 2" || plan->Спр->topLevelItem(i)->text(2) == "День 2") select(plan->Спр, i);
+    plan->refillDetail();
+    ASSERT_EQ(plan->Спр2->topLevelItemCount(), 0);
+    test::messages().clear();
+    Commands().EditRecord(*plan, plan->Спр);
+    EXPECT_EQ(test::messages().lastText(), kNoRowsToEditText);
+    Commands().CopyRecord(*plan, plan->Спр);
+    EXPECT_EQ(test::messages().lastText(), kNoRowsToCopyText);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // An empty list: Edit says nothing, Copy says so.
+    frmSprav* units = open(shell::ListCodeEdIzmer);
+    exec("DELETE FROM ed_izmer");
+    units->ref();
+    test::messages().clear();
+    Commands().EditRecord(*units, units->Спр);
+    EXPECT_TRUE(test::messages().shown.empty());
+    Commands().CopyRecord(*units, units->Спр);
+    EXPECT_EQ(test::messages().lastText(), kNoRowsToCopyText);
+}
+
+TEST_F(RecordCommandsTest, CopyOfARecipeWithoutDishesOffersTheCards) {
+    frmSprav* recipes = open(shell::ListCodeRecipes);
+    ASSERT_EQ(recipes->Спр->topLevelItemCount(), 0);
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    Commands().CopyRecord(*recipes, recipes->Спр2);
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), kNoDishesForRecipesText);
+    EXPECT_EQ(test::messages().shown.back().defaultButton, ui::DefaultButton2);
+    auto* cards = dynamic_cast<frmSprav*>(main->activeChild());
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->ListKind(), shell::ListCodeTechCards);
+    EXPECT_EQ(settings::GetSetting("User", RememberedFilterKey(shell::ListCodeTechCards), "unset"),
+              QString::number(recipes->Cm1->currentIndex()));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
+    test::fillReferenceBooks(db());
+    exec("INSERT INTO products (id, pname, id_product_group, id_ed_izmer) VALUES (2, 'Лук', 1, 1)");
+    exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (2, 1, 2, 10, 8, 0, 0)");
+    frmSprav* recipes = open(shell::ListCodeRecipes);
+    select(recipes->Спр, 0);
+    recipes->refillDetail();
+    QTreeWidgetItem* onion = nullptr;
+    for (int i = 0; i < recipes->Спр2->topLevelItemCount(); ++i)
+        if (DetailIdsOf(recipes->Спр2->topLevelItem(i)).id == 2) onion = recipes->Спр2->topLevelItem(i);
+    ASSERT_NE(onion, nullptr);
+    recipes->Спр2->setCurrentItem(onion);
+    // The editor saves the copy as line 3 of the dish.
+    SetRecordEditorOpener([this](int code, long long id, bool copy, QWidget*) {
+        opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
+        exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (3, 1, 2, 10, 8, 0, 0)");
+        shell::CurrentRecordId = 3;
+        return true;
+    });
+    Commands().CopyRecord(*recipes, recipes->Спр2);
+    EXPECT_EQ(opened, (QStringList{"4:2:1"}));
+    ASSERT_NE(recipes->Спр2->currentItem(), nullptr);
+    EXPECT_EQ(DetailIdsOf(recipes->Спр2->currentItem()).id, 3);
+    ASSERT_NE(recipes->Спр->currentItem(), nullptr);
+    long long dish = 0;
+    EXPECT_TRUE(MasterRowKey(*recipes, recipes->Спр->currentItem(), &dish));
+    EXPECT_EQ(dish, 1);
+}
+
+TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsReceiptTotalFollows) {
+    test::fillReferenceBooks(db());
+    exec("DELETE FROM STORAGES");
+    exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной')");
+    exec("INSERT INTO storage (id, id_product, quantity, cost, id_ed_izmer, IDSS, status, rddate) "
+         "VALUES (2, 1, 5, 20, 1, 1, -1, '2024-02-10')");
+    std::vector<QDate> reposted;
+    Services().RepostExpenses = [&reposted](const QDate& from) { reposted.push_back(from); };
+    frmSprav* stock = open(shell::ListCodeStorage);
+    struct Case {
+        const char* before;  // the batch's date when opened
+        const char* after;   // … as the editor saved it
+        QDate from;
+    };
+    const Case cases[] = {
+        {"2024-02-10", "2024-02-20", {2024, 2, 10}},
+        {"2024-02-20", "2024-02-05", {2024, 2, 5}},
+        {nullptr, "2024-02-05", {1990, 1, 1}},  // an undated opening batch counted from the start
+    };
+    for (const Case& c : cases) {
+        db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"),
+                     {c.before ? QVariant(QDate::fromString(c.before, Qt::ISODate)) : QVariant()});
+        SetRecordEditorOpener([this, c](int, long long, bool, QWidget*) {
+            db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"), {QDate::fromString(c.after, Qt::ISODate)});
+            shell::CurrentRecordId = 2;
+            return true;
+        });
+        reposted.clear();
+        OpenEditorFor(*stock, stock->Спр2, 2, false);
+        EXPECT_EQ(reposted, (std::vector<QDate>{c.from})) << (c.before ? c.before : "undated");
+    }
+    // Cancelled on a batch of a receipt: no re-posting, but the receipt's total is worked out again.
+    exec("UPDATE receipt SET sum = 0 WHERE id = 1");
+    SetRecordEditorOpener([](int, long long, bool, QWidget*) { return false; });
+    reposted.clear();
+    OpenEditorFor(*stock, stock->Спр2, 1, false);
+    EXPECT_TRUE(reposted.empty());
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT sum FROM receipt WHERE id = 1").toDouble(), 300.0);
+}
+
 TEST_F(RecordCommandsTest, AMenuRequirementIsNotCopied) {
     frmSprav* journal = open(shell::ListCodeMenuReqJournal);
     test::messages().clear();
@@ -317,6 +520,91 @@ TEST_F(RecordCommandsTest, TheRequirementCheckSpeaksOnlyInAnEmptyJournal) {
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), kNoRequirementsText);
     EXPECT_EQ(test::messages().shown.back().icon, ui::NoIcon);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace listwindow;
+
+// The hand-over worked out from a window's selection, kind by kind.
+TEST(EditorHandOverTest, TheValuesFollowTheKindAndTheSelection) {
+    EditorContext plan;
+    plan.kind = shell::ListCodePlanMenu;
+    plan.filterVisible = true;
+    plan.filterIndex = 0;
+    plan.filterId = 40000;  // a menu type id is kept whole
+    plan.masterId = 3;
+    plan.detailId = 8;
+    plan.detailGroupId = 5;
+    plan.detailGroupShown = true;
+    plan.planDayHasDishes = true;
+    plan.menuTypeStatus = 2;
+    EditorHandOver h = PrepareHandOver(plan);
+    EXPECT_EQ(h.PlanGroupPresetId, 5);  // Add with a dish selected: its meal
+    EXPECT_EQ(h.DayMenuTypeStatus, 2);
+    EXPECT_EQ(h.EaterListMenuTypeId, 40000);
+    EXPECT_EQ(h.PlanMenuTypeId, 3);
+    EXPECT_EQ(h.NewRowGroupId, 40000);
+    EXPECT_EQ(h.SavedRowId, 40000);
+    EXPECT_EQ(h.NewRowOwnerId, std::nullopt);
+
+    EditorContext edit = plan;
+    edit.currentRecordId = 8;
+    EXPECT_EQ(PrepareHandOver(edit).PlanGroupPresetId, -1);
+    EditorContext empty = plan;
+    empty.planDayHasDishes = false;
+    EXPECT_EQ(PrepareHandOver(empty).PlanGroupPresetId, -1);
+    EditorContext copy = edit;
+    copy.copy = true;
+    h = PrepareHandOver(copy);
+    EXPECT_EQ(h.NewRowOwnerId, 40000);  // the copy lands in the menu type …
+    EXPECT_EQ(h.NewRowDishId, 3);       // … and the day in hand
+
+    EditorContext recipes;
+    recipes.kind = shell::ListCodeRecipes;
+    recipes.copy = true;
+    recipes.masterId = 1;
+    recipes.detailId = 6;
+    h = PrepareHandOver(recipes);
+    EXPECT_EQ(h.CurrentRecordId, 6);  // the recipe line, not the dish
+    EXPECT_EQ(h.NewRowOwnerId, 1);
+    EXPECT_EQ(h.NewRowDishId, 1);
+    recipes.detailId.reset();
+    EXPECT_EQ(PrepareHandOver(recipes).CurrentRecordId, 0);  // no line selected: 0, never an earlier id
+
+    EditorContext cards;
+    cards.kind = shell::ListCodeTechCards;
+    cards.currentRecordId = 4;
+    cards.filterVisible = true;
+    cards.filterIndex = 2;
+    cards.filterId = 9;
+    h = PrepareHandOver(cards);
+    EXPECT_EQ(h.CardId, 4);
+    EXPECT_EQ(h.CardParentId, 9);
+    EXPECT_EQ(h.NewRowGroupId, 2);  // the card list hands over the entry's position
+    cards.copy = true;
+    EXPECT_EQ(PrepareHandOver(cards).CardId, std::nullopt);  // a copy keeps the caller's card
+
+    EditorContext stock;
+    stock.kind = shell::ListCodeStorage;
+    h = PrepareHandOver(stock);
+    EXPECT_EQ(h.StockBatchMode, true);
+    EXPECT_EQ(h.CurrentDocumentId, 0);
+    EXPECT_EQ(h.NewRowGroupId, std::nullopt);  // no visible filter: the group stays
+
+    EditorContext outputs;
+    outputs.kind = shell::ListCodeOutputs;
+    outputs.ownerId = 7;
+    h = PrepareHandOver(outputs);
+    EXPECT_EQ(h.NewRowGroupId, 7);
+    EXPECT_EQ(h.SavedRowId, 7);
+
+    EditorContext receipts;
+    receipts.kind = shell::ListCodeReceipt;
+    receipts.currentRecordId = 12;
+    EXPECT_EQ(PrepareHandOver(receipts).CurrentDocumentId, 12);
 }
 
 }  // namespace

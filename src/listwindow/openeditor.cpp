@@ -1,0 +1,321 @@
+#include "listwindow/openeditor.h"
+
+#include "database/access.h"
+#include "listwindow/detaillist.h"
+#include "listwindow/dispatch.h"
+#include "listwindow/events.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "platform/ui/messages.h"
+#include "shell/combo.h"
+#include "shell/documenteditor.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+#include "shell/unavailable.h"
+#include "shell/windows.h"
+#include "stock/documents.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+#include <initializer_list>
+
+namespace listwindow {
+
+namespace {
+
+using namespace shell;
+
+bool isOneOf(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds)
+        if (k == kind) return true;
+    return false;
+}
+
+// The kinds whose documents open in the document editor, through the shell's seam.
+bool opensDocumentEditor(int kind) {
+    return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders});
+}
+
+// One value looked up; none when there is no row, no database or the query fails.
+std::optional<QVariant> lookUp(const QString& sql, const QVariantList& params) {
+    if (!database::Db) return std::nullopt;
+    try {
+        dao::RecordsetPtr r = database::Db->openRecordset(sql, params);
+        if (r->eof() || r->value(0).isNull()) return std::nullopt;
+        return r->value(0);
+    } catch (const dao::DaoError&) {
+        return std::nullopt;
+    }
+}
+
+long long wholeNumber(const std::optional<QVariant>& v) {
+    if (!v) return 0;
+    bool ok = false;
+    const double d = dao::parseNumber(v->toString(), &ok);
+    return ok ? qint64(dao::roundHalfEven(d)) : 0;
+}
+
+std::optional<long long> masterKey(const frmSprav& w, const QTreeWidgetItem* row) {
+    long long id = 0;
+    if (!row || !MasterRowKey(w, row, &id)) return std::nullopt;
+    return id;
+}
+
+long long rowId(const frmSprav& w, const QTreeWidget* list, const QTreeWidgetItem* row) {
+    if (list == w.Спр) return masterKey(w, row).value_or(0);
+    return DetailIdsOf(row).id;
+}
+
+// Selects the row as the only selected one of its list.
+void selectOnly(QTreeWidget* list, QTreeWidgetItem* row) {
+    list->clearSelection();
+    list->setCurrentItem(row);
+    row->setSelected(true);
+}
+
+QTreeWidgetItem* findRow(const frmSprav& w, QTreeWidget* list, long long id) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (rowId(w, list, list->topLevelItem(i)) == id) return list->topLevelItem(i);
+    return nullptr;
+}
+
+// Chooses the filter entry of the id unless it is chosen already; the window reloads for it.
+// Whether the window reloaded.
+bool followGroup(frmSprav& w, long long group) {
+    if (group <= 0) return false;
+    for (int i = 0; i < w.Cm1->count(); ++i) {
+        if (comboItemData(w.Cm1, i) != group) continue;
+        if (i == w.Cm1->currentIndex()) return false;
+        w.Cm1->setCurrentIndex(i);
+        return true;
+    }
+    return false;
+}
+
+void chooseFilterEntry(frmSprav& w, long long id) {
+    for (int i = 0; i < w.Cm1->count(); ++i)
+        if (comboItemData(w.Cm1, i) == id) w.Cm1->setCurrentIndex(i);
+}
+
+// The card and product editors leave the saved row and its group behind: the window follows.
+void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refillDetail) {
+    chooseFilterEntry(w, group);
+    w.ref();
+    if (QTreeWidgetItem* item = findRow(w, w.Спр, row)) {
+        selectOnly(w.Спр, item);
+        if (refillDetail) w.refillDetail();
+    }
+}
+
+// Opens the record or document editor; whether it saved.
+bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
+    if (opensDocumentEditor(kind)) {
+        DialogResult = false;
+        OpenDocumentEditor(kind, recordId, copy);
+        return DialogResult;
+    }
+    const RecordEditorOpener& opener = RecordEditorOpenerInstalled();
+    if (!opener) {
+        ShowNotAvailable();
+        return false;
+    }
+    return opener(kind, recordId, copy, &w);
+}
+
+// After the record or document editor has closed.
+void refreshAfterEditor(frmSprav& w, QTreeWidget* list, bool saved, const std::optional<QDate>& datedBefore) {
+    const int kind = w.ListKind();
+    HandOverToEditor({.RowEditorFlag = false});
+    if (saved) {
+        bool reloaded = false;
+        if (isOneOf(kind, {ListCodePlanMenu, ListCodeNorms})) reloaded = followGroup(w, EditorGroupAfterSave());
+        if (kind == ListCodeStorage && Services().RepostExpenses) {
+            std::optional<QDate> from = BatchPostingDate(CurrentRecordId);
+            if (datedBefore && (!from || *datedBefore < *from)) from = datedBefore;
+            if (from) Services().RepostExpenses(*from);
+        }
+        reloaded = followGroup(w, SavedRowGroup(kind, NewRowDishId, CurrentRecordId, EditorGroupAfterSave())) || reloaded;
+        if (!reloaded) w.ref();
+        if (isOneOf(kind, {ListCodeRecipes, ListCodePlanMenu, ListCodeVitaminQuantity, ListCodeStorage})) {
+            if (QTreeWidgetItem* dish = findRow(w, w.Спр, NewRowDishId)) {
+                selectOnly(w.Спр, dish);
+                w.refillDetail();
+            }
+            if (QTreeWidgetItem* row = findRow(w, w.Спр2, CurrentRecordId)) {
+                selectOnly(w.Спр2, row);
+                w.Спр2->setFocus();
+            }
+        } else if (QTreeWidgetItem* row = findRow(w, list, CurrentRecordId)) {
+            selectOnly(list, row);
+        }
+    } else {
+        list->setFocus();
+    }
+    if (kind == ListCodePlanMenu) list->setFocus();
+    if (kind == ListCodeNorms) w.refillDetail();
+    if (kind == ListCodeStorage && CurrentRecordId != 0 && database::Db) {
+        const std::optional<QVariant> receipt =
+            lookUp(QStringLiteral("SELECT id_receipt FROM storage WHERE id = ?1 AND status = 0"), {CurrentRecordId});
+        if (receipt) {
+            HandOverToEditor({.CurrentDocumentId = receipt->toLongLong()});
+            try {
+                stock::DocumentSum(*database::Db, ListCodeReceipt, receipt->toLongLong(), RoundDigits);
+            } catch (const dao::DaoError& e) {
+                ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<long long> SelectedRowId(const frmSprav& w, const QTreeWidget* list) {
+    const QTreeWidgetItem* row = list->currentItem();
+    if (!row) return std::nullopt;
+    return rowId(w, list, row);
+}
+
+EditorHandOver PrepareHandOver(const EditorContext& c) {
+    EditorHandOver h;
+    const long long filter = c.filterId.value_or(0);
+    const long long master = c.masterId.value_or(0);
+    if (c.kind == ListCodeStorage) {
+        if (c.currentRecordId == 0) h.CurrentDocumentId = 0;
+        h.StockBatchMode = true;
+    }
+    if (c.kind == ListCodePlanMenu) {
+        h.DayMenuTypeStatus = c.menuTypeStatus.value_or(0);
+        h.EaterListMenuTypeId = filter;
+        h.PlanMenuTypeId = master;
+        if (c.copy) {
+            h.NewRowOwnerId = filter;
+            h.NewRowDishId = master;
+        }
+        h.PlanGroupPresetId = -1;
+        if (c.planDayHasDishes && c.detailId && c.detailGroupShown && c.currentRecordId == 0) h.PlanGroupPresetId = c.detailGroupId;
+    }
+    if (isOneOf(c.kind, {ListCodeRecipes, ListCodeReplace})) {
+        h.NewRowOwnerId = master;
+        h.NewRowDishId = master;
+    }
+    if (c.filterVisible && c.filterIndex >= 0) h.NewRowGroupId = filter;
+    if (c.kind == ListCodeNorms) h.LineDocComment = c.normGroup;
+    if (c.filterVisible) h.SavedRowId = filter;
+    if (c.kind == ListCodeTechCards) h.NewRowGroupId = c.filterIndex;
+    // What the editor of the kind opens on.
+    if (c.kind == ListCodeTechCards && !c.copy) h.CardId = c.currentRecordId;
+    if (isOneOf(c.kind, {ListCodeDishes, ListCodeTechCards})) h.CardParentId = filter;
+    if (c.kind == ListCodeProducts) {
+        h.ProductId = c.currentRecordId;
+        h.SelectedProductGroupId = filter;
+    }
+    if (c.kind == ListCodeRecipes && c.copy) h.CurrentRecordId = c.detailId.value_or(0);
+    if (c.kind == ListCodeOutputs) {
+        h.NewRowGroupId = c.ownerId;
+        h.SavedRowId = c.ownerId;
+    }
+    if (opensDocumentEditor(c.kind)) h.CurrentDocumentId = c.currentRecordId;
+    return h;
+}
+
+EditorContext ReadEditorContext(const frmSprav& w, long long currentRecordId, bool copy) {
+    EditorContext c;
+    c.kind = w.ListKind();
+    c.currentRecordId = currentRecordId;
+    c.copy = copy;
+    c.ownerId = HandedOwnerId();
+    c.filterVisible = !w.Cm1->isHidden();
+    c.filterIndex = w.Cm1->currentIndex();
+    long long filter = 0;
+    if (w.filterId(&filter)) c.filterId = filter;
+    c.masterId = masterKey(w, w.Спр->currentItem());
+    if (const QTreeWidgetItem* detail = w.Спр2->currentItem()) {
+        const DetailRow ids = DetailIdsOf(detail);
+        c.detailId = ids.id;
+        c.detailGroupId = ids.groupId;
+        c.detailGroupShown = !detail->text(1).isEmpty();
+    }
+    if (c.kind == ListCodePlanMenu) {
+        if (c.filterId && database::Db) c.menuTypeStatus = ReadMenuTypeStatus(*database::Db, *c.filterId);
+        c.planDayHasDishes = wholeNumber(lookUp(QStringLiteral("SELECT count(id) FROM plan_menu WHERE id_day = ?1"),
+                                                {c.masterId.value_or(0)})) > 0;
+    }
+    if (c.kind == ListCodeNorms) {
+        const std::optional<QVariant> group = lookUp(QStringLiteral("SELECT gname FROM norms WHERE id = ?1"), {currentRecordId});
+        c.normGroup = group ? group->toString() : QString();
+    }
+    return c;
+}
+
+long long SavedRowGroup(int kind, long long newRowDishId, long long recordId, long long newRowGroupId) {
+    struct GroupQuery {
+        std::initializer_list<int> kinds;
+        const char* sql;
+        enum { Dish, Record, Group } key;
+    };
+    static const GroupQuery queries[] = {
+        {{ListCodeRecipes, ListCodeOutputs}, "SELECT id_type_meal FROM card_recipes WHERE id = ?1", GroupQuery::Dish},
+        // The product the vitamin contents were saved for.
+        {{ListCodeVitaminQuantity}, "SELECT id_product_group FROM products WHERE id = ?1", GroupQuery::Dish},
+        {{ListCodeStorage}, "SELECT idss FROM storage WHERE id = ?1", GroupQuery::Record},
+        {{ListCodeDays}, "SELECT id FROM type_menu WHERE id = ?1", GroupQuery::Group},
+        {{ListCodePortionMass}, "SELECT id_type_eating FROM sobblud WHERE idso = ?1", GroupQuery::Record},
+        {{ListCodeSezon}, "SELECT id_product FROM sezon WHERE idsez = ?1", GroupQuery::Record},
+    };
+    for (const GroupQuery& q : queries) {
+        if (!isOneOf(kind, q.kinds)) continue;
+        const long long key = q.key == GroupQuery::Dish ? newRowDishId : q.key == GroupQuery::Record ? recordId : newRowGroupId;
+        return wholeNumber(lookUp(QString::fromUtf8(q.sql), {key}));
+    }
+    return 0;
+}
+
+std::optional<QDate> BatchPostingDate(long long batchId) {
+    if (!database::Db || batchId == 0) return std::nullopt;
+    try {
+        dao::RecordsetPtr r = database::Db->openRecordset(
+            QStringLiteral("SELECT iif(s.status = 0, r.rdate, s.rddate) FROM storage AS s LEFT JOIN receipt AS r "
+                           "ON s.id_receipt = r.id WHERE s.id = ?1"),
+            {batchId});
+        if (r->eof()) return std::nullopt;
+        const QDate d = dao::toDate(r->value(0));
+        return d.isValid() ? d : QDate(1990, 1, 1);  // an undated opening batch counts from the start
+    } catch (const dao::DaoError&) {
+        return std::nullopt;
+    }
+}
+
+void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bool copy) {
+    if (!ПроверкаСвязей(w)) return;
+    if (Services().closeSharedRecordEditor) Services().closeSharedRecordEditor();
+    if (Services().closeSharedDocumentEditor) Services().closeSharedDocumentEditor();
+    const int kind = w.ListKind();
+    CurrentRecordId = currentRecordId;
+    CopyRecordMode = copy;
+    const EditorHandOver values = PrepareHandOver(ReadEditorContext(w, currentRecordId, copy));
+    HandOverToEditor(values);
+    CurrentListCode = kind;
+    if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards})) {
+        CurrentListCode = ListCodeTechCard;
+        ShowListWindow(false);
+        returnFromOwnEditor(w, CardParentId, CardId, true);
+        return;
+    }
+    if (kind == ListCodeProducts) {
+        CurrentListCode = ListCodeProduct;
+        ShowListWindow(false);
+        returnFromOwnEditor(w, SelectedProductGroupId, ProductId, false);
+        return;
+    }
+    if (kind == ListCodeMenuReqJournal) {
+        // The menu-requirement editor comes with the derived documents.
+        ShowNotAvailable();
+        return;
+    }
+    const std::optional<QDate> datedBefore = kind == ListCodeStorage ? BatchPostingDate(CurrentRecordId) : std::nullopt;
+    const bool saved = openRowEditor(w, kind, CurrentRecordId, copy);
+    refreshAfterEditor(w, list, saved, datedBefore);
+}
+
+}  // namespace listwindow
