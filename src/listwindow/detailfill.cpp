@@ -2,15 +2,19 @@
 // the selected master row highlighted, the user's sort kept, and the plan-menu's day view.
 #include "listwindow/detaillist.h"
 
+#include "calc/common.h"
 #include "database/access.h"
+#include "listwindow/dishcomposition.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/recipefind.h"
 #include "listwindow/refresh.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/childwindow.h"
+#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,6 +61,7 @@ QBrush roleBrush(const QTreeWidget* list, CellRole role) {
     switch (role) {
     case CellRole::GroupHeader: return list->palette().brush(QPalette::Active, QPalette::Highlight);
     case CellRole::Dimmed: return list->palette().brush(QPalette::Disabled, QPalette::Text);
+    case CellRole::Alert: return QBrush(QColor(255, 0, 0));
     case CellRole::Normal: break;
     }
     return {};
@@ -150,6 +155,21 @@ void hidePanelForDay(frmSprav& w, dao::Database& db, long long dayId, long long 
     w.Frame1->hide();
 }
 
+// The dish list shows the composition of the selected dish, then marks that dish's master row.
+void fillDishComposition(frmSprav& w) {
+    w.Спр2->clear();
+    if (w.Спр->topLevelItemCount() == 0 || !database::Db) return;
+    const long long id = masterKey(w, w.Спр->currentItem());
+    if (id == 0) return;
+    DishCompositionInputs in;
+    in.dish = id;
+    in.fields = w.layout().DetailFields;
+    in.date = calc::today();
+    in.roundDigits = shell::RoundDigits;
+    DrawDetailRows(w.Спр2, DishCompositionRows(*database::Db, in));
+    highlightMasterRow(w, id, false);
+}
+
 }  // namespace
 
 DetailRowKind DetailKindOf(const QTreeWidgetItem* row) {
@@ -173,6 +193,7 @@ void DrawDetailRows(QTreeWidget* list, const std::vector<DetailRow>& rows) {
         item->setData(0, IdRole, r.id);
         item->setData(0, ItemIdRole, r.itemId);
         item->setData(0, GroupIdRole, r.groupId);
+        if (!r.itemText.isEmpty()) item->setText(0, r.itemText);
         for (int k = 0; k < int(r.cells.size()); ++k) {
             const DetailCell& c = r.cells[k];
             item->setText(k + 1, c.text);
@@ -184,9 +205,9 @@ void DrawDetailRows(QTreeWidget* list, const std::vector<DetailRow>& rows) {
 
 void FillDetailList(frmSprav& w) {
     const int kind = w.ListKind();
-    // The technological cards have no detail list to refresh; the dishes fill theirs with their
-    // composition.
-    if (kind == shell::ListCodeTechCards || kind == shell::ListCodeDishes) return;
+    // The technological cards have no detail list to refresh.
+    if (kind == shell::ListCodeTechCards) return;
+    if (kind == shell::ListCodeDishes) return fillDishComposition(w);
     w.Спр2->clear();
     if (w.Спр->topLevelItemCount() == 0 || !database::Db) return;
     dao::Database& db = *database::Db;
@@ -238,6 +259,7 @@ void FillPlanMenuDayView(frmSprav& w) {
 void InstallDetailList() {
     Services().FillDetailList = FillDetailList;
     Services().FillPlanMenuDayView = FillPlanMenuDayView;
+    Services().GoToRecipeItem = GoToRecipeItem;
 }
 
 }  // namespace listwindow

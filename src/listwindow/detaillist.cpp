@@ -169,19 +169,11 @@ struct RecipeLine {
     QVariant vot, name, brutto, netto, number;
 };
 
-// Every variant line follows its main line: the order of (main line, the digits of the main
-// line and the variant read as a decimal fraction, line), so that under main 12 the variants
-// 105, 15 and 150 come in that order.
-std::tuple<long long, double, long long> recipeOrder(const RecipeLine& l) {
-    if (l.mainId == 0) return {l.id, 0.0, l.id};
-    return {l.mainId, (QStringLiteral("0.") + QString::number(l.mainId) + QString::number(l.id)).toDouble(), l.id};
-}
+std::tuple<long long, double, long long> recipeOrder(const RecipeLine& l) { return RecipeLineOrder(l.id, l.mainId); }
 
 // "Соус №12 (3):": the name up to its first blank, "№", the number, ":" unless a variant.
 QString cardLabel(const QString& name, const QString& number, bool closing) {
-    const int blank = name.indexOf(QLatin1Char(' '));
-    const QString head = blank < 0 ? name + QLatin1Char(' ') : name.left(blank + 1);
-    return head + QStringLiteral("№") + number + (closing ? QStringLiteral(":") : QString());
+    return FirstWordOf(name) + QStringLiteral("№") + number + (closing ? QStringLiteral(":") : QString());
 }
 
 QString markOf(const RecipeLine& l) {
@@ -380,6 +372,16 @@ QString groupCaption(bool byCategory) { return byCategory ? QStringLiteral("Ка
 QString groupField(bool byCategory) { return byCategory ? QStringLiteral("tname") : QStringLiteral("ename"); }
 
 }  // namespace
+
+std::tuple<long long, double, long long> RecipeLineOrder(long long id, long long mainId) {
+    if (mainId == 0) return {id, 0.0, id};
+    return {mainId, (QStringLiteral("0.") + QString::number(mainId) + QString::number(id)).toDouble(), id};
+}
+
+QString FirstWordOf(const QString& name) {
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? name + QLatin1Char(' ') : name.left(blank + 1);
+}
 
 std::optional<int> ReadMenuTypeStatus(dao::Database& db, long long menuType) {
     try {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 class QTreeWidget;
@@ -26,6 +27,7 @@ enum class CellRole {
     Normal,
     GroupHeader,  // in the colour of an active window's caption
     Dimmed,
+    Alert,        // red: the heading of a type of eaters in a dish's composition
 };
 
 // What a detail row stands for; the record commands tell lines apart by it.
@@ -49,6 +51,7 @@ struct DetailCell {
 
 // One row of a detail list: the cells of columns 1..n and what the row stands for.
 struct DetailRow {
+    QString itemText;  // column 0
     std::vector<DetailCell> cells;
     DetailRowKind kind = DetailRowKind::Plain;
     long long id = 0;       // the row's own record (recipe line, output, plan-menu row, batch …)
@@ -77,6 +80,14 @@ struct DetailList {
 
 DetailList LoadDetailList(dao::Database& db, const DetailInputs& in);
 std::vector<DetailRow> LoadDetailRows(dao::Database& db, const DetailInputs& in);
+
+// The order of a dish's recipe lines: every variant line right after its main line, as (main
+// line, the digits of the main line and the variant read as a decimal fraction, line), so that
+// under main 12 the variants 105, 15 and 150 come in that order.
+std::tuple<long long, double, long long> RecipeLineOrder(long long id, long long mainId);
+
+// A name up to and including its first blank; the whole name and a blank when it has none.
+QString FirstWordOf(const QString& name);
 
 // The status of a menu type (1 by dish category, 2 by meal), none when it cannot be read.
 std::optional<int> ReadMenuTypeStatus(dao::Database& db, long long menuType);

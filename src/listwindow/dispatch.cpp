@@ -6,6 +6,7 @@
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/recipefind.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
@@ -279,7 +280,7 @@ void prepareCommand(frmSprav& w) {
 // --- placeholders ---
 
 void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::UpdateRecipeRowButtons(frmSprav&) {}
+void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
 void ListCommands::ImportRows(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::DeleteRows(frmSprav&, QTreeWidget*) { shell::ShowNotAvailable(); }
 void ListCommands::DeleteAllNorms(frmSprav&) { shell::ShowNotAvailable(); }

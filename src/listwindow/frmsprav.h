@@ -76,6 +76,8 @@ public:
     QAction* toolButton(const QString& key) const;
     QAction* printEntry(const QString& key) const;
 
+    // What the selected detail line leads to (a dish, nothing, a product), for this window's find.
+    int RecipeRowKind = 0;
     int MasterRowIndex = 0;  // 1-based position of the master row last clicked, 0 for none
     int DetailRowIndex = 0;
     QTime LastActivationTime{0, 0, 0};
