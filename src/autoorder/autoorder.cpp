@@ -1,6 +1,7 @@
 #include "autoorder/autoorder.h"
 
 #include "calc/common.h"
+#include "calc/recipes.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
 #include "shell/state.h"
@@ -14,6 +15,8 @@ namespace {
 const QString kNoPlanMenu = QStringLiteral(
     "Невозможно выполнить автоматический заказ продуктов питания, так как не заполнен справочник \"План-меню\".");
 const QString kOrderNeeded = QStringLiteral("Необходимо выполнить заказ продуктов.");
+const QString kStockSuffices =
+    QStringLiteral("На указанные дни продуктов на складе достаточное количество. Автозаказ не выполнен.");
 
 std::function<void(int, long long)>& documentOpener() {
     static std::function<void(int, long long)> opener;
@@ -85,11 +88,31 @@ void AutoOrder(dao::Database& db, AutoOrderUi& win) {
     ComposeOrder(db, win, today);
 }
 
-std::optional<std::vector<ChosenDay>> ComposeOrder(dao::Database& db, AutoOrderUi& win, const QDate& today) {
+std::optional<long long> ComposeOrder(dao::Database& db, AutoOrderUi& win, const QDate& today) {
     FillStockAtToday(db, today);
-    auto chosen = ChooseOrderDays(db, win);
-    // The need, the shortage and the order document follow here.
-    return chosen;
+    const auto chosen = ChooseOrderDays(db, win);
+    if (!chosen) return std::nullopt;
+    std::optional<long long> order;
+    try {
+        // All or nothing: a half-composed order would look like a true one.
+        dao::Transaction tr(db);
+        calc::Expansion expansion(db);
+        for (const ChosenDay& day : *chosen) {
+            FillNeedPerProduct(db, expansion, day, today);
+            TakeNeedFromStock(db);
+        }
+        order = WriteOrder(db, *chosen, today);
+        tr.commit();
+    } catch (const std::exception& e) {
+        win.message(calc::errorText(e), ui::OkOnly | ui::Exclamation);
+        return std::nullopt;
+    }
+    if (!order) {
+        win.message(kStockSuffices, ui::Information | ui::OkOnly);
+        return std::nullopt;
+    }
+    win.openDocument(shell::ListCodeOrders, *order);
+    return order;
 }
 
 }  // namespace autoorder

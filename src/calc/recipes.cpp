@@ -100,6 +100,7 @@ void ProductBook::load(const IdSet& products) {
         info.ruleOkr = rs->value(2);
         info.plannedPrice = optNum(rs->value(3));
         info.hasUnit = !rs->value(4).isNull();
+        info.unitId = rs->value(4).toLongLong();
         info.koef = optNum(rs->value(5));
         info.unitName = rs->value(6).toString();
         info_[rs->value(0).toLongLong()] = info;

@@ -51,6 +51,7 @@ struct ProductInfo {
     QVariant ruleOkr;
     std::optional<double> plannedPrice;  // plpris, per unit of the product's unit
     std::optional<double> koef;          // grams per unit of the product's unit
+    qint64 unitId = 0;                   // the product's unit (ed_izmer.id)
     bool hasUnit = false;
     QString unitName;
 };

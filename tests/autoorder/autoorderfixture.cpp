@@ -49,6 +49,34 @@ void OrderDb::planMenuRow(long long dayId) {
     insert(QStringLiteral("INSERT INTO plan_menu (id_day) VALUES (?1)"), {dayId});
 }
 
+long long OrderDb::card(const QString& name) {
+    return insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES (?1)"), {name});
+}
+
+void OrderDb::productLine(long long card, long long product, double brutto, double netto) {
+    insert(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isVariant, isCard) "
+                          "VALUES (?1, ?2, ?3, ?4, 0, 0, 0)"),
+           {card, product, brutto, netto});
+}
+
+void OrderDb::nestedLine(long long card, long long inner, double netto) {
+    insert(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isVariant, isCard) "
+                          "VALUES (?1, ?2, ?3, ?3, 0, 0, -1)"),
+           {card, inner, netto});
+}
+
+void OrderDb::portion(long long card, long long eaterType, double grams) {
+    insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"), {card, eaterType, grams});
+}
+
+void OrderDb::planDish(long long dayId, long long card) {
+    insert(QStringLiteral("INSERT INTO plan_menu (id_day, id_card_recipes) VALUES (?1, ?2)"), {dayId, card});
+}
+
+void OrderDb::rule(long long product, const QVariant& ruleOkr, const QVariant& plannedPrice) {
+    db().execute(QStringLiteral("UPDATE products SET rule_okr = ?1, plpris = ?2 WHERE id = ?3"), {ruleOkr, plannedPrice, product});
+}
+
 std::optional<long long> ScriptUi::chooseDay(const autoorder::DayChoice& choice) {
     asked.push_back(choice);
     if (answers.empty()) return std::nullopt;

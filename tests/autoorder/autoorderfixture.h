@@ -27,6 +27,16 @@ public:
     // An order with its link to the menu type's start day.
     long long order(const QDate& date, bool approved, long long menuType, long long startDay);
     void planMenuRow(long long dayId);
+
+    // Dishes for the need: a card, its product and nested-dish lines (grams per 100 g of its
+    // output), its portion for an eater type, and its place on a plan day.
+    long long card(const QString& name);
+    void productLine(long long card, long long product, double brutto, double netto = 0);
+    void nestedLine(long long card, long long inner, double netto);
+    void portion(long long card, long long eaterType, double grams);
+    void planDish(long long dayId, long long card);
+    // A product's rounding rule and planned price.
+    void rule(long long product, const QVariant& ruleOkr, const QVariant& plannedPrice = {});
 };
 
 // The windows of a run, scripted: the day dialog answers from a queue (cancel when empty).
