@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/recipes.h"
+#include "shell/documenteditor.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
 #include "shell/state.h"
@@ -17,11 +18,6 @@ const QString kNoPlanMenu = QStringLiteral(
 const QString kOrderNeeded = QStringLiteral("Необходимо выполнить заказ продуктов.");
 const QString kStockSuffices =
     QStringLiteral("На указанные дни продуктов на складе достаточное количество. Автозаказ не выполнен.");
-
-std::function<void(int, long long)>& documentOpener() {
-    static std::function<void(int, long long)> opener;
-    return opener;
-}
 
 bool settingOn(dao::Database& db, const char* field) {
     return dao::val(dao::valueText(db.scalar(QStringLiteral("SELECT %1 FROM INF ORDER BY IDLU LIMIT 1").arg(QLatin1String(field))))) != 0;
@@ -58,15 +54,14 @@ bool previousOrderStillCovers(dao::Database& db, int daysAhead, const QDate& tod
 int AutoOrderUi::message(const QString& text, int style) { return ui::msgBox(text, style); }
 
 void AutoOrderUi::openDocument(int listCode, long long id) {
-    if (documentOpener()) documentOpener()(listCode, id);
+    // The program opens the order itself; the editor then totals its lines as it loads.
+    shell::OpenDocumentEditor(listCode, id, false, false, listCode == shell::ListCodeOrders);
 }
 
 AutoOrderUi& defaultUi() {
     static AutoOrderUi ui;
     return ui;
 }
-
-void SetDocumentOpener(std::function<void(int, long long)> opener) { documentOpener() = std::move(opener); }
 
 void AutoOrder(dao::Database& db, AutoOrderUi& win) {
     if (!settingOn(db, "VestSkl")) return;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,16 +35,12 @@ public:
     virtual int message(const QString& text, int style);
     // The day dialog: the id of the chosen day, nothing when the user cancelled.
     virtual std::optional<long long> chooseDay(const DayChoice& choice);
-    // Opens a document in the document editor, modally.
+    // Opens a document in the document editor, modally (shell::OpenDocumentEditor).
     virtual void openDocument(int listCode, long long id);
 };
 
 // The windows of the program itself.
 AutoOrderUi& defaultUi();
-
-// How the program opens a document in the document editor (installed by the program; the
-// editor lives above this library).
-void SetDocumentOpener(std::function<void(int listCode, long long id)> opener);
 
 // One menu type that takes part in the order, with the plan days it covers from its start day
 // on (never past the end of its cycle).
