@@ -11,6 +11,7 @@ const std::vector<TemplateDef>& all() {
         {"Документ Списание", buildWriteOff},
         {"Документ Заказ", buildOrder},
         {"Меню-требованиеПродукты", buildRequirementProducts},
+        {"Меню-требование№299", buildForm299},
     };
     return table;
 }

@@ -30,5 +30,6 @@ void buildOrder(excel::Workbook& book);
 
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);
+void buildForm299(excel::Workbook& book);
 
 }  // namespace templates

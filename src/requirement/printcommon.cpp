@@ -1,5 +1,6 @@
 #include "requirement/printcommon.h"
 
+#include "calc/common.h"
 #include "platform/excel/printing.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -25,6 +26,33 @@ QString initial(const QVariant& part) {
 }
 
 }  // namespace
+
+void printProgress(const QString& percent) {
+    ui::setStatusText(QStringLiteral("Идет создание печатной формы меню-требования...") + percent);
+}
+
+void refusePrint(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }
+
+QString noActiveEatersText() { return QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"); }
+
+std::vector<EaterType> ActiveEaterTypes(dao::Database& db, long long dayMenuId) {
+    std::vector<EaterType> types;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
+                            "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
+                            "JOIN type_eating AS t ON t.id = q.id_type_eating "
+                            "WHERE dm.id_day_menu = ?1 AND q.quantity > 0 ORDER BY t.id"),
+             {dayMenuId});
+         !rs->eof(); rs->moveNext())
+        types.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1))});
+    return types;
+}
+
+double PlannedEaterCost(dao::Database& db, qint64 eaterType, const QDate& date) {
+    return calc::num(db.scalar(QStringLiteral("SELECT stoim FROM plstoim WHERE id_type_eating = ?1 AND date(pldate) <= date(?2) "
+                                              "ORDER BY pldate DESC LIMIT 1"),
+                               {eaterType, date}));
+}
 
 QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx) { return stock::dayMenuDate(db, ctx.dayMenuId); }
 

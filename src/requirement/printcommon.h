@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 
 namespace requirement {
 
@@ -59,6 +61,26 @@ bool openTemplate(excel::Application& app, const QString& name);
 // Saves the printed workbook in "Документы" under the base name and the date, tells the user and
 // shows it. Returns the path, empty when it could not be saved.
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date);
+
+// The progress of a printout in the status bar: "Идет создание печатной формы меню-требования..."
+// followed by the percentage given ("10%").
+void printProgress(const QString& percent = QString());
+// A check that stops a printout: an exclamation box with the program's title.
+void refusePrint(const QString& text);
+// "Печать невозможна! Нет активных типов довольствующихся!"
+QString noActiveEatersText();
+
+// A type of eaters with eaters above 0 on some dish line of the day menu.
+struct EaterType {
+    qint64 id = 0;
+    QString shname;
+};
+// Those types, ordered by id, read once: every printout labels and totals its rows by this list.
+std::vector<EaterType> ActiveEaterTypes(dao::Database& db, long long dayMenuId);
+
+// The planned cost of a day for one eater of the type: stoim of the latest planned cost dated on or
+// before the date, 0 when there is none.
+double PlannedEaterCost(dao::Database& db, qint64 eaterType, const QDate& date);
 
 // Writes a text into a cell kept as text ("@"), so that a code such as "007" or a name that
 // looks like a number or a date stays as it is.

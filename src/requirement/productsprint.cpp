@@ -16,21 +16,10 @@ namespace requirement {
 
 namespace {
 
-const QString kProgress = QStringLiteral("Идет создание печатной формы меню-требования...");
-const QString kNoEaters = QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!");
 constexpr int kFirstDishRow = 18;
 constexpr int kFirstProductColumn = 9;
 
-void progress(const QString& percent = QString()) { ui::setStatusText(kProgress + percent); }
-
-void refuse(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }
-
 double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
-
-struct EaterType {
-    qint64 id = 0;
-    QString shname;
-};
 
 // One row of the dish table, as it is printed and as the later sections need it.
 struct DishRow {
@@ -47,20 +36,6 @@ struct Product {
     qint64 id = 0;
     QString name, unit, code;
 };
-
-// The types of eaters with eaters in the day menu, by id: the rows of the totals.
-std::vector<EaterType> eaterTypes(dao::Database& db, long long dayMenuId) {
-    std::vector<EaterType> types;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
-                            "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
-                            "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                            "WHERE dm.id_day_menu = ?1 AND q.quantity > 0 ORDER BY t.id"),
-             {dayMenuId});
-         !rs->eof(); rs->moveNext())
-        types.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1))});
-    return types;
-}
 
 // Under grouping by category: one row per dish line and type of eaters with eaters, the count
 // of its own line; the k-th row of a dish and type shows the k-th run of its stored lines.
@@ -181,7 +156,6 @@ private:
     }
     void eaterPairs();
     void singleBlock();
-    double plannedCost(qint64 eaterType) const;
     std::optional<double> storedCost(qint64 eaterType);
     void closeGroup(int first, int last, const DishRow& row, bool meal);
 
@@ -215,12 +189,6 @@ void ProductsForm::header() {
     sized(cell(8, 16));
     sized(cell(4, 21));
     writeText(cell(4, 21), dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId})));
-}
-
-double ProductsForm::plannedCost(qint64 eaterType) const {
-    return calc::num(db_.scalar(QStringLiteral("SELECT stoim FROM plstoim WHERE id_type_eating = ?1 AND date(pldate) <= date(?2) "
-                                               "ORDER BY pldate DESC LIMIT 1"),
-                                {eaterType, date_}));
 }
 
 // The stored cost for one eater; none when it cannot be worked out (the cell stays empty and
@@ -263,7 +231,7 @@ void ProductsForm::eaterPairs() {
                             "WHERE dmp.id_day_menu = ?1 GROUP BY t.id, t.shname ORDER BY t.id"),
              {ctx_.dayMenuId});
          !rs->eof(); rs->moveNext()) {
-        progress();
+        printProgress();
         room();
         block(4, 3, 5, c + 1).Merge();
         block(6, c, 7, c + 1).Merge();
@@ -277,9 +245,9 @@ void ProductsForm::eaterPairs() {
         planned << QStringLiteral("R10C%1").arg(c);
         plannedAll << QStringLiteral("R13C%1").arg(c);
         const std::optional<double> p = storedCost(rs->value(0).toLongLong());
-        const double v = plannedCost(rs->value(0).toLongLong());
+        const double v = PlannedEaterCost(db_, rs->value(0).toLongLong(), date_);
         cell(10, c).setValue(money(v));
-        progress(QStringLiteral("3%"));
+        printProgress(QStringLiteral("3%"));
         if (p) {
             const double all = money(q * *p);
             storedTotal += all;
@@ -355,7 +323,7 @@ void ProductsForm::closeGroup(int first, int last, const DishRow& row, bool meal
 }
 
 void ProductsForm::dishRows() {
-    progress(QStringLiteral("10%"));
+    printProgress(QStringLiteral("10%"));
     const bool byDishes = s_.groupByDishes();
     int mealStart = kFirstDishRow, subStart = kFirstDishRow;
     for (size_t k = 0; k < rows.size(); ++k) {
@@ -418,7 +386,7 @@ void ProductsForm::headings() {
     total.setHorizontalAlignment(excel::xlCenter);
     total.setOrientation(90);
     total.setValue(QStringLiteral("Итого"));
-    progress(QStringLiteral("15%"));
+    printProgress(QStringLiteral("15%"));
     for (int k = 0; k < n; ++k) {
         const int r = R + 1 + k;
         block(r, 5, r, 8).Merge();
@@ -461,7 +429,7 @@ void ProductsForm::productColumns() {
         frame(block(R, kFirstProductColumn, R, P));
         frame(block(R + 1, kFirstProductColumn, R + n + 1, P));
     }
-    progress(QStringLiteral("80%"));
+    printProgress(QStringLiteral("80%"));
     for (size_t k = 0; k < rows.size(); ++k) {
         const int r = kFirstDishRow + int(k);
         for (const StoredLine& line : rows[k].lines) {
@@ -505,7 +473,7 @@ void ProductsForm::totals() {
             // A type without dish rows leaves its cells empty.
             totalCell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
         }
-    progress(QStringLiteral("95%"));
+    printProgress(QStringLiteral("95%"));
     for (int c = kFirstProductColumn; c <= P; c += step) {
         QStringList terms;
         for (int r = R + 1; r <= R + n; ++r) terms << QStringLiteral("R%1C%2").arg(r).arg(c);
@@ -517,7 +485,7 @@ void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
     WriteSignatureBlock(app_, totalRow() + 1, s_);
-    progress(QStringLiteral("100%"));
+    printProgress(QStringLiteral("100%"));
     app_.Columns(8, 9).setWrapText(true);
     cell(4, 13).Select();
 }
@@ -528,11 +496,11 @@ bool eatersGiven(dao::Database& db, long long dayMenuId) {
         "SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
         "%1WHERE dm.id_day_menu = ?1 AND q.quantity > 0");
     if (calc::num(db.scalar(base.arg(QStringLiteral("JOIN type_eating AS t ON t.id = q.id_type_eating ")), {dayMenuId})) == 0) {
-        refuse(kNoEaters);
+        refusePrint(noActiveEatersText());
         return false;
     }
     if (calc::num(db.scalar(base.arg(QString()), {dayMenuId})) == 0) {
-        refuse(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"));
+        refusePrint(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"));
         return false;
     }
     return true;
@@ -542,19 +510,19 @@ bool eatersGiven(dao::Database& db, long long dayMenuId) {
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
     if (!requireStored(ctx)) return {};
-    progress();
+    printProgress();
     if (!templateFound(kProductsTemplate) || !eatersGiven(db, ctx.dayMenuId)) return {};
     excel::Application app;
     ProductsForm form(db, ctx, app);
-    form.types = eaterTypes(db, ctx.dayMenuId);
+    form.types = ActiveEaterTypes(db, ctx.dayMenuId);
     if (form.types.empty()) {
-        refuse(kNoEaters);
+        refusePrint(noActiveEatersText());
         return {};
     }
     const bool byDishes = form.settings().groupByDishes();
     form.rows = ctx.dayMenuTypeStatus == 1 ? rowsByCategory(db, ctx, byDishes) : rowsByMeal(db, ctx, byDishes);
     if (form.rows.empty()) {
-        refuse(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
+        refusePrint(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
         return {};
     }
     form.products = productsOf(db, ctx.requirementId);
@@ -562,7 +530,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
     form.header();
-    progress(QStringLiteral("1%"));
+    printProgress(QStringLiteral("1%"));
     form.eaters();
     form.dishRows();
     form.headings();

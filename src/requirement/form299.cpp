@@ -1,0 +1,165 @@
+// Form 299: the run, the header and the table of eater types.
+
+#include "requirement/form299.h"
+
+#include "platform/excel/printing.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "shell/state.h"
+
+namespace requirement {
+
+namespace {
+
+double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
+
+// The price mode of the printout: the day menu's, its planned card prices taken as planned product
+// prices (a requirement is priced by its products).
+int priceModeOf(dao::Database& db, long long dayMenuId) {
+    const int mode = int(calc::num(db.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?1"), {dayMenuId})));
+    if (mode != 2) return mode;
+    ui::msgBox(QStringLiteral("В Меню на день установлен расчет цен по плановым ценам технологических карт, однако данный "
+                              "тип расчета цен неприменим для меню-требования. Расчет цен будет выполнен по плановым ценам "
+                              "продуктов."),
+               ui::OkOnly | ui::Information, ui::appTitle());
+    return 1;
+}
+
+// The types of the table: every type with a count on some dish line of the day menu, a count of 0
+// included, with its most eaters.
+struct TableType {
+    qint64 id = 0;
+    QString shname, kod;
+    double eaters = 0;
+};
+
+std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
+    std::vector<TableType> types;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT t.id, t.shname, max(qe.quantity), t.kod FROM type_eating AS t "
+                            "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                            "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
+                            "WHERE dmp.id_day_menu = ?1 GROUP BY t.id, t.shname, t.kod ORDER BY t.id"),
+             {dayMenuId});
+         !rs->eof(); rs->moveNext())
+        types.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(3)),
+                         calc::num(rs->value(2))});
+    return types;
+}
+
+}  // namespace
+
+Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
+    : db(d), ctx(c), app(a), settings(PrintSettings::read()) {}
+
+void Form299Header(Form299Run& run) {
+    run.sized(run.cell(6, 26));
+    run.sized(run.cell(2, 5));
+    const dao::RecordsetPtr inf = run.db.openRecordset(
+        QStringLiteral("SELECT naim, famdir, imdir, otchdir, famk, imk, otchk, okpo, struktur FROM INF"));
+    if (!inf->eof()) {
+        if (!inf->value(0).isNull()) {
+            QString name = inf->value(0).toString();
+            writeText(run.cell(6, 26), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        }
+        writeText(run.cell(2, 5), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
+        writeText(run.cell(10, 29), NameWithInitials(inf->value(4), inf->value(5), inf->value(6)));
+        run.sized(run.cell(10, 29));
+        writeText(run.cell(5, 35), dao::valueText(inf->value(7)));
+        // The department has its own place under the institution's name.
+        if (!inf->value(8).isNull()) {
+            writeText(run.cell(7, 26), dao::valueText(inf->value(8)));
+            run.sized(run.cell(7, 26));
+        }
+    }
+    run.date = menuDate(run.db, run.ctx);
+    run.cell(3, 19).setValue(run.date);
+    run.cell(4, 35).setValue(run.date);
+    run.sized(run.cell(3, 19));
+    run.sized(run.cell(3, 17));
+    writeText(run.cell(3, 17),
+              dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
+}
+
+bool Form299EaterTypes(Form299Run& run) {
+    run.activeTypeCount = int(ActiveEaterTypes(run.db, run.ctx.dayMenuId).size());
+    if (run.activeTypeCount == 0) {
+        refusePrint(noActiveEatersText());
+        return false;
+    }
+    printProgress(QStringLiteral("1%"));
+    const std::vector<TableType> types = tableTypes(run.db, run.ctx.dayMenuId);
+    // Four types and the totals fit above the headings of row 12; more push everything below down.
+    const int extra = int(types.size()) - 4;
+    if (extra > 0) {
+        run.app.Rows(11, 10 + extra).Insert();
+        run.rowShift = extra;
+    }
+    const auto pairs = [&](int r, std::initializer_list<int> firsts) {
+        for (int c : firsts) run.block(r, c, r, c + 1).Merge();
+    };
+    for (const TableType& t : types) {
+        printProgress();
+        const int r = run.typeRow;
+        run.block(r, 3, r, 4).Merge();
+        writeText(run.cell(r, 3), t.shname);
+        run.sized(run.cell(r, 3));
+        writeText(run.cell(r, 5), t.kod);
+        run.sized(run.cell(r, 5));
+        run.sized(run.cell(r, 6));
+        run.block(r, 9, r, 10).Merge();
+        run.cell(r, 9).setValue(t.eaters);
+        run.sized(run.cell(r, 9));
+        pairs(r, {11, 13, 15, 17, 19, 7});
+        std::optional<double> stored;
+        try {
+            stored = StoredRequirementCost(run.db, run.ctx, t.id);
+        } catch (const calc::CalcError& e) {
+            if (!run.costError) run.costError = e;
+        } catch (const dao::DaoError& e) {
+            if (!run.costError) run.costError = calc::CalcError(calc::errorText(e));
+        }
+        run.cell(r, 13).setValue(money(PlannedEaterCost(run.db, t.id, run.date)));
+        run.sized(run.cell(r, 13));
+        printProgress(QStringLiteral("3%"));
+        // A cost that cannot be worked out leaves its cell empty, never 0.
+        if (stored) run.cell(r, 17).setValue(money(*stored));
+        run.sized(run.cell(r, 17));
+        ++run.typeRow;
+    }
+    const int r = run.typeRow;
+    pairs(r, {3, 7, 9, 11, 13, 15, 17, 19});
+    for (int c : {3, 13, 17, 9}) run.sized(run.cell(r, c));
+    run.cell(r, 3).setValue(QStringLiteral("Всего"));
+    for (int c : {13, 17, 9})
+        run.cell(r, c).setFormulaLocal(QStringLiteral("=СУММ(R7C%1:R%2C%3)").arg(c).arg(r - 1).arg(c + 1));
+    const excel::Range table = run.block(5, 3, r, 20);
+    table.Select();
+    excel::SetRangeBorders(run.app);
+    return true;
+}
+
+QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
+    if (!requireStored(ctx)) return {};
+    const int priceMode = priceModeOf(db, ctx.dayMenuId);
+    printProgress();
+    if (!templateFound(kForm299Template)) return {};
+    if (ActiveEaterTypes(db, ctx.dayMenuId).empty()) {
+        refusePrint(noActiveEatersText());
+        return {};
+    }
+    excel::Application app;
+    excel::Workbook& book = app.addWorkbook(excel::templatePath(kForm299Template));
+    if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    Form299Run run(db, ctx, app);
+    run.priceMode = priceMode;
+    Form299Header(run);
+    if (!Form299EaterTypes(run)) return {};
+    Form299DishColumns(run);
+    printProgress(QStringLiteral("100%"));
+    run.cell(3, 17).Select();
+    if (run.costError) calc::ReportCalcError(*run.costError);
+    return savePrintout(book, QStringLiteral("Меню-требование на"), run.date);
+}
+
+}  // namespace requirement

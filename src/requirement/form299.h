@@ -1,0 +1,61 @@
+#pragma once
+// Form 299 of a stored menu-requirement: the header, the table of eater types with their planned
+// and stored costs, the dish columns of the children's menu with outputs and portions. The run
+// keeps its cursors in Form299Run; each section is a function over it.
+
+#include "calc/common.h"
+#include "requirement/printcommon.h"
+
+#include <optional>
+#include <vector>
+
+namespace requirement {
+
+inline const QString kForm299Template = QStringLiteral("Меню-требование№299");
+
+// What one dish column shows, kept in memory: the later sections never read it back from cells.
+struct Form299Column {
+    qint64 dish = 0;
+    qint64 eaterType = 0;
+    qint64 group = 0;  // the meal, or the dish category under grouping by category
+    qint64 dayMenuLine = 0;  // grouping by category: the day-menu line whose eaters the column counts
+    QString groupName, dishName;
+    double output = 0;  // grams of one portion
+    QVariant eaters;    // the number of portions
+    int run = 0;        // grouping by category: the column is the run-th of its dish and type
+};
+
+struct Form299Run {
+    Form299Run(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app);
+
+    dao::Database& db;
+    const RequirementPrintContext ctx;
+    excel::Application& app;
+    const PrintSettings settings;
+    QDate date;
+    int priceMode = 0;        // 0 last delivery, 1 planned product prices
+    int typeRow = 7;          // the next row of the eater-type table
+    int activeTypeCount = 0;  // types with eaters above 0
+    int rowShift = 0;         // rows inserted at row 11 for more than four types
+    std::vector<Form299Column> columns;
+    int firstDishColumn = 9;
+    int dayOutputColumn = 9;
+    int columnCursor = 9;
+    std::optional<calc::CalcError> costError;
+
+    // A row of the template below the eater-type table, moved by the inserted rows.
+    int row(int templateRow) const { return templateRow + rowShift; }
+    excel::Range cell(int r, int c) const { return app.Cells(r, c); }
+    excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
+    void sized(const excel::Range& r) const { r.Font().setSize(settings.Schrif); }
+};
+
+// The sections, in the order of the run. Form299EaterTypes returns false when the run must end.
+void Form299Header(Form299Run& run);
+bool Form299EaterTypes(Form299Run& run);
+void Form299DishColumns(Form299Run& run);
+
+// Prints the form; returns the path of the saved workbook, empty when refused or not saved.
+QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx);
+
+}  // namespace requirement

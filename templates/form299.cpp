@@ -1,0 +1,112 @@
+// Form 299 of the menu-requirement: the header fields, the table of eater types (rows 5 on,
+// columns 3 to 20), the headings of the product table (rows 12 to 25) whose dish columns start
+// at column 9, and the product rows from row 26. Rows 23 to 25 are working rows the printout
+// deletes at the end.
+
+#include "registry.h"
+
+#include "platform/excel/constants.h"
+
+using namespace excel;
+
+namespace templates {
+namespace {
+
+constexpr int kLastColumn = 80;
+
+Range area(Worksheet& s, int r1, int c1, int r2, int c2) { return s.Range(s.Cells(r1, c1), s.Cells(r2, c2)); }
+
+void boxed(Worksheet& s, int r1, int c1, int r2, int c2, const char* text) {
+    const Range r = area(s, r1, c1, r2, c2);
+    r.Merge();
+    r.setValue(QString::fromUtf8(text));
+    r.setWrapText(true);
+    r.setHorizontalAlignment(xlCenter);
+    r.setVerticalAlignment(xlCenter);
+}
+
+void text(Worksheet& s, int row, int column, const char* value, int alignment = xlLeft) {
+    const Range r = s.Cells(row, column);
+    r.setValue(QString::fromUtf8(value));
+    r.setHorizontalAlignment(alignment);
+}
+
+void textCell(Worksheet& s, int row, int column) { s.Cells(row, column).setNumberFormat(QStringLiteral("@")); }
+
+}  // namespace
+
+void buildForm299(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    s.Columns(1, kLastColumn).Font().setName(QStringLiteral("Arial"));
+    s.Columns(1, kLastColumn).Font().setSize(8);
+    s.Columns(1).setColumnWidth(2);
+    s.Columns(2).setColumnWidth(1);
+    s.Columns(3).setColumnWidth(4);
+    for (int c = 4; c <= 7; ++c) s.Columns(c).setColumnWidth(5);
+    s.Columns(8).setColumnWidth(6);
+    for (int c = 9; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(4.5);
+
+    // Header: the director in (2,5), the number and date of the day menu in (3,17) and (3,19),
+    // the codes column 35, the institution in (6,26) with its department one row below and the
+    // storekeeper in (10,29).
+    text(s, 1, 3, "УТВЕРЖДАЮ");
+    text(s, 2, 3, "Руководитель");
+    text(s, 3, 10, "МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №", xlLeft);
+    s.Cells(3, 10).Font().setBold(true);
+    text(s, 3, 18, "на", xlCenter);
+    textCell(s, 3, 17);
+    text(s, 2, 35, "Коды", xlCenter);
+    text(s, 3, 33, "Форма по ОКУД", xlRight);
+    textCell(s, 3, 35);
+    text(s, 3, 35, "0504202", xlCenter);
+    text(s, 4, 33, "Дата", xlRight);
+    text(s, 5, 33, "по ОКПО", xlRight);
+    textCell(s, 5, 35);
+    area(s, 3, 35, 6, 35).Borders(xlEdgeLeft).setLineStyle(xlContinuous);
+    text(s, 6, 22, "Учреждение", xlRight);
+    text(s, 7, 22, "Структурное подразделение", xlRight);
+    text(s, 10, 22, "Материально ответственное лицо", xlRight);
+
+    // The eater-type table: captions over its column pairs.
+    boxed(s, 5, 3, 6, 4, "Категория довольствующихся");
+    boxed(s, 5, 5, 6, 6, "Код");
+    boxed(s, 5, 7, 6, 8, "");
+    boxed(s, 5, 9, 6, 10, "Количество довольствующихся");
+    boxed(s, 5, 11, 6, 12, "");
+    boxed(s, 5, 13, 6, 14, "Плановая стоимость на 1 чел.");
+    boxed(s, 5, 15, 6, 16, "");
+    boxed(s, 5, 17, 6, 18, "Стоимость по меню-требованию на 1 чел.");
+    boxed(s, 5, 19, 6, 20, "");
+    s.Rows(5).setRowHeight(22);
+    s.Rows(6).setRowHeight(22);
+
+    // Headings of the product table; the dish columns from 9 on are the printout's.
+    boxed(s, 12, 3, 19, 3, "№ п/п");
+    boxed(s, 12, 4, 19, 7, "Наименование продукта");
+    boxed(s, 12, 8, 19, 8, "Единица измерения");
+    boxed(s, 20, 3, 20, 3, "1");
+    boxed(s, 20, 4, 20, 7, "2");
+    s.Cells(20, 8).setValue(3);
+    s.Cells(20, 8).setHorizontalAlignment(xlCenter);
+    boxed(s, 21, 3, 21, 8, "Выход порции");
+    boxed(s, 22, 3, 22, 8, "Выход на день");
+    boxed(s, 23, 3, 23, 8, "Блюдо");
+    boxed(s, 24, 3, 24, 8, "Количество порций");
+    boxed(s, 25, 3, 25, 8, "Тип довольствующихся");
+    const Range headings = area(s, 12, 3, 19, kLastColumn);
+    headings.setWrapText(true);
+    headings.setVerticalAlignment(xlCenter);
+    for (int r = 13; r <= 19; ++r) s.Rows(r).setRowHeight(14);
+
+    PageSetup& p = s.pageSetup();
+    p.orientation = xlLandscape;
+    p.leftMargin = p.rightMargin = 0.3;
+    p.topMargin = p.bottomMargin = 0.4;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printTitleRows = std::make_pair(12, 22);
+    s.Cells(1, 1).Select();
+}
+
+}  // namespace templates

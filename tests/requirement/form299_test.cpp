@@ -1,0 +1,229 @@
+#include "requirement/form299.h"
+
+#include "platform/excel/printing.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "registry.h"
+#include "shell/state.h"
+#include "stockfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using stocktest::day;
+
+namespace {
+
+// Children's types "1-3" and "3-7" and the staff "Сотр"; porridge (category "Каши") and compote
+// ("Напитки") with outputs 150/200 and 150/180; a day menu of 10 March.
+class Form299 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::setProgramFolder(dir.path());
+        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
+        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
+        test::messages().clear();
+        shell::RoundDigits = 2;
+        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
+            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
+        db().execute(QStringLiteral("UPDATE inf SET naim = 'Детский сад', famdir = 'Иванова', imdir = 'Мария', "
+                                    "famk = 'Петров', okpo = '0012345', struktur = 'Пищеблок', vestskl = 0"));
+        small = type(QStringLiteral("1-3"), 0);
+        big = type(QStringLiteral("3-7"), 0);
+        staff = type(QStringLiteral("Сотр"), -1);
+        porridge = dish(QStringLiteral("Каша"), category(QStringLiteral("Каши")), 200);
+        compote = dish(QStringLiteral("Компот"), category(QStringLiteral("Напитки")), 180);
+        requirementId = s.insert(QStringLiteral("INSERT INTO menutr (status, id_ex) VALUES (0, 0)"), {});
+    }
+    void TearDown() override {
+        files::setProgramFolder(QString());
+        settings::setFilePath(QString());
+        test::messages().clear();
+    }
+    long long type(const QString& name, int pes) {
+        return s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status, pes, kod) VALUES (?1, ?1, -1, ?2, '01')"),
+                        {name, pes});
+    }
+    long long category(const QString& name) { return s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES (?1)"), {name}); }
+    long long meal(const QString& name) { return s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {name}); }
+    long long dish(const QString& name, long long cat, int bigOutput) {
+        const long long c = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES (?1, ?2, 0)"),
+                                     {name, cat});
+        for (const auto& [t, out] : {std::pair{small, 150}, {big, bigOutput}, {staff, 250}})
+            s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
+                     {c, t, out});
+        return c;
+    }
+    void dayMenuOf(int status, int filtr = 0) {
+        const long long menuType = s.insert(QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', ?1)"), {status});
+        dayMenu = s.insert(QStringLiteral("INSERT INTO day_menu (ddate, nom, status, id_type_menu, filtr, sum) "
+                                          "VALUES (?1, '007', 0, ?2, ?3, 0)"),
+                           {day(10), menuType, filtr});
+        ctx = {dayMenu, requirementId, status, 0};
+    }
+    // A dish line with its eaters per type, and one stored line per type.
+    void serve(long long card, const QVariant& mealId, const std::vector<std::pair<long long, int>>& eaters) {
+        const long long line = s.insert(
+            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+            {card, dayMenu, mealId});
+        for (const auto& [t, count] : eaters) {
+            s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
+                     {line, t, count});
+            const QVariant output = db().scalar(
+                QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2"), {card, t});
+            s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
+                                    "VALUES (?1, 0, ?2, ?3, ?4, 0, 0, ?5)"),
+                     {requirementId, t, mealId, card, output});
+        }
+    }
+    bool print() {
+        path = requirement::PrintForm299(db(), ctx);
+        return !path.isEmpty() && app.openWorkbook(path) != nullptr;
+    }
+    QVariant value(int r, int c) { return app.Cells(r, c).Value(); }
+    QString text(int r, int c) { return app.Cells(r, c).Text(); }
+    dao::Database& db() { return s.db(); }
+
+    test::TempDir dir;
+    stocktest::StockDb s;
+    excel::Application app;
+    QString path;
+    requirement::RequirementPrintContext ctx;
+    long long small = 0, big = 0, staff = 0, porridge = 0, compote = 0, requirementId = 0, dayMenu = 0;
+};
+
+TEST_F(Form299, GoldenHeadByCategories) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
+    serve(compote, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 10.03.2024.xlsx"));
+    // Header.
+    EXPECT_EQ(text(2, 5), QStringLiteral("Иванова М."));
+    EXPECT_EQ(value(3, 17).toString(), QStringLiteral("007"));
+    EXPECT_EQ(value(3, 19).toDate(), day(10));
+    EXPECT_EQ(value(4, 35).toDate(), day(10));
+    EXPECT_EQ(value(5, 35).toString(), QStringLiteral("0012345"));
+    EXPECT_EQ(text(6, 26), QStringLiteral("Детский сад"));
+    EXPECT_EQ(text(7, 26), QStringLiteral("Пищеблок"));
+    EXPECT_EQ(text(10, 29), QStringLiteral("Петров "));
+    // Eater types in rows 7 to 9, totals in row 10.
+    EXPECT_EQ(text(7, 3), QStringLiteral("1-3"));
+    EXPECT_EQ(text(9, 3), QStringLiteral("Сотр"));
+    EXPECT_DOUBLE_EQ(value(8, 9).toDouble(), 20);
+    EXPECT_EQ(text(10, 3), QStringLiteral("Всего"));
+    EXPECT_EQ(app.Cells(10, 9).Formula(), QStringLiteral("=SUM(I7:J9)"));
+    EXPECT_EQ(app.Cells(10, 13).Formula(), QStringLiteral("=SUM(M7:N9)"));
+    EXPECT_EQ(app.Cells(10, 17).Formula(), QStringLiteral("=SUM(Q7:R9)"));
+    EXPECT_DOUBLE_EQ(value(10, 9).toDouble(), 35);
+    // Dish columns 9 to 12 under two category captions; the staff has none.
+    EXPECT_EQ(app.Cells(12, 9).MergeArea().Address(), QStringLiteral("I12:J12"));
+    EXPECT_EQ(text(12, 9), QStringLiteral("Каши"));
+    EXPECT_EQ(text(12, 11), QStringLiteral("Напитки"));
+    EXPECT_EQ(app.Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
+    EXPECT_EQ(text(13, 11), QStringLiteral("Компот"));
+    EXPECT_EQ(text(17, 10), QStringLiteral("3-7"));
+    EXPECT_EQ(app.Cells(17, 10).Orientation(), 90);
+    const double dayOutputs[] = {1500, 4000, 1500, 3600}, portions[] = {10, 20, 10, 20};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(value(22, 9 + i).toDouble(), dayOutputs[i]) << i;
+        EXPECT_DOUBLE_EQ(value(24, 9 + i).toDouble(), portions[i]) << i;
+        EXPECT_DOUBLE_EQ(value(20, 9 + i).toDouble(), 4 + i) << i;  // numbering after the template's 3
+    }
+    EXPECT_EQ(value(23, 9).toLongLong(), porridge);
+    EXPECT_EQ(value(25, 10).toLongLong(), big);
+    EXPECT_EQ(text(12, 13), QStringLiteral("Выход на день (дети)"));
+    EXPECT_TRUE(text(17, 13).isEmpty());
+}
+
+TEST_F(Form299, PlannedCostsAndOutputs) {
+    dayMenuOf(2);
+    serve(porridge, meal(QStringLiteral("Завтрак")), {{small, 3}});
+    for (const auto& [date, cost] : {std::pair{QDate(2024, 1, 1), 100.0}, {day(5), 120.375}, {QDate(2024, 4, 1), 130.0}})
+        s.insert(QStringLiteral("INSERT INTO plstoim (id_type_eating, pldate, stoim) VALUES (?1, ?2, ?3)"), {small, date, cost});
+    // The day output: the stored portion times the eaters, to two decimals, halves to even.
+    const struct {
+        double output;
+        int eaters;
+        double expected;
+    } cases[] = {{12.5, 3, 37.5}, {33.333, 3, 100}, {2.625, 1, 2.62}, {2.375, 1, 2.38}};
+    for (const auto& c : cases) {
+        db().execute(QStringLiteral("UPDATE menutr_point SET output = ?1"), {c.output});
+        db().execute(QStringLiteral("UPDATE quantity_eating SET quantity = ?1"), {c.eaters});
+        ASSERT_TRUE(print());
+        EXPECT_DOUBLE_EQ(value(22, 9).toDouble(), c.expected) << c.output;
+    }
+    EXPECT_DOUBLE_EQ(value(7, 13).toDouble(), 120.38);  // the cost of 5 March, not of January or April
+}
+
+TEST_F(Form299, ByMealsEveryReturnOfAMealIsAGroup) {
+    dayMenuOf(2);
+    const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед")),
+                    lunch2 = meal(QStringLiteral("Обед"));
+    serve(porridge, breakfast, {{small, 10}});
+    serve(compote, lunch, {{small, 12}});
+    serve(compote, breakfast, {{small, 8}});
+    serve(porridge, lunch2, {{small, 4}});
+    ASSERT_TRUE(print());
+    EXPECT_EQ(text(12, 9), QStringLiteral("Завтрак"));
+    EXPECT_EQ(text(12, 10), QStringLiteral("Обед"));
+    EXPECT_EQ(text(12, 11), QStringLiteral("Завтрак"));
+    EXPECT_EQ(text(12, 12), QStringLiteral("Обед"));
+    EXPECT_DOUBLE_EQ(value(24, 11).toDouble(), 8);
+    EXPECT_DOUBLE_EQ(value(24, 12).toDouble(), 4);  // its own meal, though named like another
+}
+
+TEST_F(Form299, ADishAtTwoLinesKeepsEachCount) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 20}});
+    serve(porridge, QVariant(), {{small, 15}});
+    ASSERT_TRUE(print());
+    EXPECT_EQ(app.Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
+    EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(value(24, 10).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(value(22, 10).toDouble(), 2250);
+}
+
+TEST_F(Form299, SixTypesPushTheHeadingsDown) {
+    dayMenuOf(1);
+    std::vector<std::pair<long long, int>> eaters = {{small, 10}, {big, 20}, {staff, 5}};
+    for (int i = 0; i < 3; ++i) eaters.push_back({type(QStringLiteral("Т%1").arg(i), -1), 1});
+    serve(porridge, QVariant(), eaters);
+    ASSERT_TRUE(print());
+    EXPECT_EQ(text(12, 3), QStringLiteral("Т2"));
+    EXPECT_EQ(text(13, 3), QStringLiteral("Всего"));
+    EXPECT_EQ(app.Cells(13, 9).Formula(), QStringLiteral("=SUM(I7:J12)"));
+    EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));  // the dish headings two rows lower
+    EXPECT_EQ(text(15, 9), QStringLiteral("Каша"));
+    EXPECT_DOUBLE_EQ(value(26, 9).toDouble(), 10);  // portions
+    EXPECT_EQ(text(14, 4), QStringLiteral("Наименование продукта"));
+}
+
+TEST_F(Form299, TheRunsChecksAndFileNames) {
+    dayMenuOf(1, 2);
+    EXPECT_FALSE(print());
+    EXPECT_EQ(test::messages().shown.front().text.left(60),
+              QStringLiteral("В Меню на день установлен расчет цен по плановым ценам технологических карт").left(60));
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"));
+    serve(porridge, QVariant(), {{small, 10}});
+    for (const char* name : {"Меню-требование на 10.03.2024.xlsx", "Меню-требование на 10.03.2024 (1).xlsx"}) {
+        QFile f(QDir(files::documentsFolder()).filePath(QString::fromUtf8(name)));
+        QDir().mkpath(files::documentsFolder());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(print());
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 10.03.2024 (2).xlsx"));
+    ctx.requirementId = 0;
+    EXPECT_FALSE(print());
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Меню-требование не сохранено. Печать невозможна."));
+    ctx.requirementId = requirementId;
+    QFile::remove(excel::templatePath(requirement::kForm299Template));
+    test::messages().clear();
+    EXPECT_FALSE(print());
+    EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("\"Меню-требование№299.xlsx\"")));
+}
+
+}  // namespace
