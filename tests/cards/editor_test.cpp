@@ -26,17 +26,7 @@ namespace {
 class CardEditor : public test::CardDb {
 protected:
     std::unique_ptr<FrmSprav2> open(long long card, bool copy = false, long long category = 0) {
-        shell::CurrentListCode = shell::ListCodeTechCard;
-        shell::CardId = card;
-        shell::CardParentId = category;
-        shell::CopyRecordMode = copy;
-        auto editor = std::make_unique<FrmSprav2>();
-        if (editor->loaded()) {
-            editor->show();
-            editor->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-        }
-        return editor;
+        return openCardEditor(card, copy, category);
     }
 
     static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }

@@ -5,6 +5,8 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 
+#include <QTest>
+
 namespace test {
 
 namespace {
@@ -43,6 +45,20 @@ void CardDb::setVitamins(const QStringList& shortNames) {
     exec("DELETE FROM vitamin");
     for (qsizetype i = 0; i < shortNames.size(); ++i)
         exec("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (?1, ?2, ?2, -1)", {i + 1, shortNames[i]});
+}
+
+std::unique_ptr<cards::FrmSprav2> CardDb::openCardEditor(long long card, bool copy, long long category) {
+    shell::CurrentListCode = shell::ListCodeTechCard;
+    shell::CardId = card;
+    shell::CardParentId = category;
+    shell::CopyRecordMode = copy;
+    auto editor = std::make_unique<cards::FrmSprav2>();
+    if (editor->loaded()) {
+        editor->show();
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    }
+    return editor;
 }
 
 }  // namespace test

@@ -38,19 +38,7 @@ class CardRows : public test::CardDb {
 protected:
     ~CardRows() override { test::clearDialogs(); }
 
-    std::unique_ptr<FrmSprav2> open(long long card, bool copy = false) {
-        shell::CurrentListCode = shell::ListCodeTechCard;
-        shell::CardId = card;
-        shell::CardParentId = 1;
-        shell::CopyRecordMode = copy;
-        auto editor = std::make_unique<FrmSprav2>();
-        if (editor->loaded()) {
-            editor->show();
-            editor->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-        }
-        return editor;
-    }
+    std::unique_ptr<FrmSprav2> open(long long card, bool copy = false) { return openCardEditor(card, copy, 1); }
 
     // The next record editor records what it was handed and runs work as its save.
     void onRowEditor(EditorSeen& seen, std::function<void()> work = {}) {
