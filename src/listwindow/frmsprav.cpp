@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
@@ -41,6 +42,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <utility>
 
 namespace listwindow {
 
@@ -290,18 +292,34 @@ void frmSprav::Form_Activate() {
     enableMenuItem("mnuPoisk", true);
     enableMenuItem("mnuPoiskd", true);
     if (kind != shell::ListCodePlanMenu) ui::setStatusText(QString());
-    if (clockTime() != LastActivationTime) {
-        if (const FilterSpec* filter = FilterFor(kind)) {
-            shell::FillCombo(Cm1, filter->comboCode);
-            Cm1->setToolTip(QString::fromUtf8(filter->tooltip));
-            if (!CardAddedFlag) selectRememberedEntry();
-            else if (opensFromCategory(kind)) selectAddedCardCategory();
-        } else {
-            Cm1->hide();
+    // The load activates the window once; the document area's activation that follows the load is
+    // the same opening: it neither sets the filter up again nor refreshes a list the load filled.
+    const bool loading = layout_.SkipActivationRefresh;
+    const bool followsLoad = std::exchange(followsLoad_, false);
+    bool refreshed = false;
+    if (!followsLoad && clockTime() != LastActivationTime) {
+        refreshWanted_ = false;
+        {
+            const QScopedValueRollback<bool> settingUp(settingUpFilter_, true);
+            if (const FilterSpec* filter = FilterFor(kind)) {
+                shell::FillCombo(Cm1, filter->comboCode);
+                Cm1->setToolTip(QString::fromUtf8(filter->tooltip));
+                if (!CardAddedFlag) selectRememberedEntry();
+                else if (opensFromCategory(kind)) selectAddedCardCategory();
+            } else {
+                Cm1->hide();
+            }
+            if (layout_.InitialActivationPending) {
+                layout_.InitialActivationPending = false;
+                setUpFilterControls();
+            }
         }
-        if (layout_.InitialActivationPending) {
-            layout_.InitialActivationPending = false;
-            setUpFilterControls();
+        // The entry or the dates changed: the one refresh of this activation comes now, so that
+        // the activation's click below finds the rows.
+        if (refreshWanted_) {
+            refreshWanted_ = false;
+            ref();
+            refreshed = true;
         }
         ActivationClick = true;
         Спр_Click();
@@ -327,11 +345,15 @@ void frmSprav::Form_Activate() {
             buttons_.value(QStringLiteral("keyDown"))
                 ->setToolTip(QStringLiteral("Переместить блюдо вниз в пределах текущего приема пищи/категории блюд"));
         }
-        ref();
+        if (!refreshed && !(followsLoad && loadRefreshed_)) ref();
         reselectRows();
         if (opensFromCategory(kind) && CardAddedFlag2) selectAddedCardRow();
     }
     layout_.SkipActivationRefresh = false;
+    if (loading) {
+        followsLoad_ = true;
+        loadRefreshed_ = refreshed;
+    }
     if (shell::RefreshOnActivate) selectJumpTarget();
     if (kind == shell::ListCodePlanMenu) {
         run(Services().LockPlanMenuEditing, *this);
@@ -483,7 +505,10 @@ void frmSprav::followPlanMenuType() {
 
 // --- rows ---
 
-void frmSprav::ref() { RefreshList(*this); }
+void frmSprav::ref() {
+    if (settingUpFilter_) refreshWanted_ = true;
+    else RefreshList(*this);
+}
 
 void frmSprav::refillDetail() {
     if (ListKind() == shell::ListCodePlanMenu && showsDayView()) run(Services().FillPlanMenuDayView, *this);

@@ -114,6 +114,14 @@ private:
     QString shownCaption_;
     bool shownOnce_ = false;
     bool unloaded_ = false;
+    // While the activation sets up its own filter (entry, dates), their change handlers refresh
+    // nothing: the activation refreshes once afterwards.
+    bool settingUpFilter_ = false;
+    bool refreshWanted_ = false;
+    // The next activation is the document area's, right after the load's own activation; whether
+    // the load filled the list.
+    bool followsLoad_ = false;
+    bool loadRefreshed_ = false;
 };
 
 }  // namespace listwindow

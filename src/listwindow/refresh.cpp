@@ -129,12 +129,21 @@ QString vitaminCell(const QHash<QString, QVariant>& values, long long owner, con
     return it == values.constEnd() ? QStringLiteral("0") : CellText(it.value());
 }
 
-QString cellOf(const dao::Recordset& r, const QString& field, CellRule rule, const Lookups& l) {
-    switch (rule) {
-    case CellRule::Plain: return r.hasField(field) ? CellText(r.value(field)) : QString();
+// One column of the list as read from one query: its field, its rule, and the field's position
+// in the query (-1 when the query lacks it), resolved once per query rather than once per cell.
+struct ColumnRead {
+    QString field;
+    CellRule rule;
+    int index;
+};
+
+QString cellOf(const dao::Recordset& r, const ColumnRead& c, const Lookups& l) {
+    const QString& field = c.field;
+    switch (c.rule) {
+    case CellRule::Plain: return c.index >= 0 ? CellText(r.value(c.index)) : QString();
     case CellRule::ZeroWhenNull: {
-        if (!r.hasField(field)) return {};
-        const QVariant v = r.value(field);
+        if (c.index < 0) return {};
+        const QVariant v = r.value(c.index);
         return v.isNull() ? QStringLiteral("0") : CellText(v);
     }
     case CellRule::PlanDays: return planDaysText(r, l);
@@ -145,22 +154,36 @@ QString cellOf(const dao::Recordset& r, const QString& field, CellRule rule, con
     return {};
 }
 
-std::vector<CellRule> rulesOf(const ListLayout& layout) {
+// The columns of the list (1 … the last caption) as read from the query r.
+std::vector<ColumnRead> columnsOf(const ListLayout& layout, const dao::Recordset& r) {
+    std::vector<ColumnRead> columns;
+    for (int e = 1; e <= ArrayUpper(layout.MasterCaptions); ++e) {
+        if (e >= layout.MasterFields.size()) {
+            columns.push_back({QString(), CellRule::Plain, -1});
+            continue;
+        }
+        const QString& field = layout.MasterFields[e];
+        columns.push_back({field, ruleFor(layout.ListKind, field), r.fieldIndex(field)});
+    }
+    return columns;
+}
+
+std::vector<CellRule> rulesOf(const std::vector<ColumnRead>& columns) {
     std::vector<CellRule> rules;
-    for (int e = 1; e < layout.MasterFields.size(); ++e) rules.push_back(ruleFor(layout.ListKind, layout.MasterFields[e]));
+    for (const ColumnRead& c : columns) rules.push_back(c.rule);
     return rules;
 }
 
-MasterRow readRow(const dao::Recordset& r, const ListLayout& layout, const std::vector<CellRule>& rules, const Lookups& l) {
+MasterRow readRow(const dao::Recordset& r, const std::vector<ColumnRead>& columns, const Lookups& l) {
     MasterRow row;
-    for (int e = 1; e <= ArrayUpper(layout.MasterCaptions); ++e)
-        row.cells << (e < layout.MasterFields.size() ? cellOf(r, layout.MasterFields[e], rules[e - 1], l) : QString());
+    row.cells.reserve(qsizetype(columns.size()));
+    for (const ColumnRead& c : columns) row.cells << cellOf(r, c, l);
     return row;
 }
 
 // The norms: the group name shows on the first row of its group only, and every group (the same
 // name and the same norm) closes with a row that repeats the group's norm in the product column.
-std::vector<MasterRow> groupedNorms(dao::Recordset& r, const ListLayout& layout, const std::vector<CellRule>& rules) {
+std::vector<MasterRow> groupedNorms(dao::Recordset& r, const ListLayout& layout, const std::vector<ColumnRead>& columns) {
     const QString groupField = layout.MasterFields.value(1);
     const QString normField = layout.MasterFields.value(3);
     const auto group = [&] { return r.hasField(groupField) ? r.value(groupField).toString() : QString(); };
@@ -170,7 +193,7 @@ std::vector<MasterRow> groupedNorms(dao::Recordset& r, const ListLayout& layout,
     double previousNorm = 0;
     const Lookups none;
     while (!r.eof()) {
-        MasterRow row = readRow(r, layout, rules, none);
+        MasterRow row = readRow(r, columns, none);
         if (group() == previousGroup && norm() == previousNorm && !row.cells.isEmpty()) row.cells[0].clear();
         previousGroup = group();
         previousNorm = norm();
@@ -219,20 +242,28 @@ void followPlanMenuPanel(frmSprav& w) {
     w.Form_Resize();
 }
 
+// The rows are made apart from the list and handed to it at once: one insertion, not one per row.
 void fillList(QTreeWidget* list, const std::vector<MasterRow>& rows, int upper) {
+    QList<Qt::Alignment> alignments;
+    for (int c = 0; c < list->columnCount(); ++c) alignments << Qt::Alignment(list->headerItem()->textAlignment(c));
+    const QBrush totalBrush = list->palette().brush(QPalette::Active, QPalette::Highlight);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
     for (const MasterRow& r : rows) {
-        auto* item = new QTreeWidgetItem(list);
+        auto* item = new QTreeWidgetItem;
         for (int e = 1; e <= upper; ++e) item->setText(e, r.cells.value(e - 1));
         if (r.groupTotal) {
             for (int e : {1, 2}) {
                 QFont font = item->font(e);
                 font.setBold(true);
                 item->setFont(e, font);
-                item->setForeground(e, list->palette().brush(QPalette::Active, QPalette::Highlight));
+                item->setForeground(e, totalBrush);
             }
         }
-        shell::AlignListRow(item);
+        for (int c = 0; c < alignments.size(); ++c) item->setTextAlignment(c, alignments[c]);
+        items << item;
     }
+    list->addTopLevelItems(items);
 }
 
 std::vector<MasterRow> rowsOfWindow(frmSprav& w) {
@@ -287,11 +318,11 @@ std::vector<MasterRow> LoadMasterRows(dao::Database& db, const ListLayout& layou
     std::vector<MasterRow> rows;
     if (source.sql.isEmpty() || ArrayUpper(layout.MasterCaptions) < 1) return rows;
     const dao::RecordsetPtr r = db.openRecordset(source.sql, source.params);
-    const std::vector<CellRule> rules = rulesOf(layout);
-    if (layout.ListKind == shell::ListCodeNorms) return groupedNorms(*r, layout, rules);
-    const Lookups lookups = readLookups(db, rules);
+    const std::vector<ColumnRead> columns = columnsOf(layout, *r);
+    if (layout.ListKind == shell::ListCodeNorms) return groupedNorms(*r, layout, columns);
+    const Lookups lookups = readLookups(db, rulesOf(columns));
     rows.reserve(r->recordCount());
-    for (; !r->eof(); r->moveNext()) rows.push_back(readRow(*r, layout, rules, lookups));
+    for (; !r->eof(); r->moveNext()) rows.push_back(readRow(*r, columns, lookups));
     return rows;
 }
 

@@ -83,6 +83,35 @@ TEST_F(ListWindowTest, LoadsWithTheDefaultPeriodAndOneLoadOfTheRowsWhenShown) {
     EXPECT_TRUE(main->menuItem("mnuDeySpr")->isVisible());
 }
 
+// The window's own set-up (its filter entry, its dates) used to refresh the list on every
+// change, and the document area's activation after the load once more: the batches list loaded
+// its rows three times, the products list twice.
+TEST_F(ListWindowTest, AWindowOpensWithOneRefreshAndEachChangeOfTheUserRefreshesOnce) {
+    groups(3);
+    settings::SaveSetting("User", "DG12", "1");
+    fresh.db().execute("INSERT INTO STORAGES (name) VALUES ('Второй склад')");
+    for (int code : {int(shell::ListCodeStorage), int(shell::ListCodeProducts), int(shell::ListCodeReceipt), 0}) {
+        SCOPED_TRACE(code);
+        loads = 0;
+        frmSprav* w = open(code);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(loads, 1);
+        if (!w->Cm1->isHidden()) {
+            ASSERT_GT(w->Cm1->count(), 1);
+            w->Cm1->setCurrentIndex(w->Cm1->currentIndex() == 0 ? 1 : 0);
+            EXPECT_EQ(loads, 2);
+        }
+        if (!w->DTPicker2->isHidden()) {
+            const int before = loads;
+            w->DTPicker2->setDate(w->DTPicker2->date().addDays(-1));
+            EXPECT_EQ(loads, before + 1);
+        }
+        shell::closeChildWindow(w);
+        shelltest::flushDeletes();
+        tick();
+    }
+}
+
 TEST_F(ListWindowTest, RefFillsTheRowsFromTheRecordSourceAndSortsThem) {
     rows = {{"Супы\nи борщи", "3"}, {"Каши", "1"}};
     frmSprav* w = open(0);
