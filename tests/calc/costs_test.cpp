@@ -185,3 +185,37 @@ TEST_F(Costs, SeasonTableIsFilledOnlyWhenEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dish that contains itself, directly or through another, is reported by name, never walked
+// until the stack runs out; the cards outside the circle are still costed by the same calculator.
+TEST_F(Costs, TheCardCostCalculatorStopsAtADishInsideItself) {
+    const qint64 a = k.card("Котлета"), b = k.card("Фарш"), self = k.card("Соус"), plain = k.card("Пюре");
+    k.nested(a, b, 50);
+    k.nested(b, a, 50);
+    k.nested(self, self, 10);
+    k.line(plain, k.potato, 100, 80);
+    struct Case {
+        qint64 card;
+        const char* text;
+    };
+    const Case cases[] = {
+        {a, "Блюдо \"Котлета\" входит само в себя: \"Котлета\" → \"Фарш\" → \"Котлета\". Исправьте рецептуру; расчет остановлен."},
+        {b, "Блюдо \"Фарш\" входит само в себя: \"Фарш\" → \"Котлета\" → \"Фарш\". Исправьте рецептуру; расчет остановлен."},
+        {self, "Блюдо \"Соус\" входит само в себя: \"Соус\" → \"Соус\". Исправьте рецептуру; расчет остановлен."},
+    };
+    calc::CardCostCalculator calculator(db, 2);
+    for (const Case& c : cases) {
+        try {
+            calculator.cost(c.card);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const calc::CalcError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+        }
+    }
+    EXPECT_NO_THROW(calculator.cost(plain));
+    EXPECT_THROW(calc::TechCardCost(db, a, 2), calc::CalcError);
+}
+
+}  // namespace

@@ -118,3 +118,23 @@ TEST_F(WriteOffTest, PendingWriteOffIsNotListedTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stock listed as due is spent by someone else after the question, before the lines are
+// written (here while the number is taken): no executed document without lines is kept.
+TEST_F(WriteOffTest, StockSpentAfterTheQuestionLeavesNoDocumentWithoutLines) {
+    const long long old = s.batch(milk, kg, 3.5, rec, store, kToday.addDays(-1), 80);
+    test::messages().answer(ui::Yes);
+    const auto spendAll = [&] {
+        s.expenseLine(s.expenseDoc(day(2), true), old, 3.5);
+        return QStringLiteral("8");
+    };
+    EXPECT_FALSE(stock::WriteOffExpiredBatches(s.db(), kToday, spendAll, 2).has_value());
+    EXPECT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(count(QStringLiteral("spisanie")), 0);
+    EXPECT_EQ(count(QStringLiteral("spisanie_point")), 0);
+    EXPECT_FALSE(s.db().inTransaction());
+}
+
+}  // namespace
