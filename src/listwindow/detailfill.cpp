@@ -31,12 +31,6 @@ namespace {
 
 enum ItemRole { KindRole = Qt::UserRole + 1, IdRole, ItemIdRole, GroupIdRole };
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) {
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
-}
-
 // The kinds whose master row is highlighted before the detail rows are filled.
 bool highlightsMasterRow(int kind) {
     using namespace shell;

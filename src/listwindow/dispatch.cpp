@@ -36,12 +36,6 @@ std::unique_ptr<ListCommands>& installed() {
     return commands;
 }
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) {
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
-}
-
 // The kinds whose record commands act on the rows of the detail list.
 bool actsOnDetail(int kind) { return isOneOf(kind, {shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage}); }
 

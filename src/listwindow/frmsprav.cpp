@@ -62,8 +62,6 @@ QTime secondsOf(const QDateTime& t) {
 QTime clockTime() { return secondsOf(Services().now()); }
 QDate today() { return Services().now().date(); }
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
-
 bool opensFromCategory(int kind) { return kind == shell::ListCodeRecipes || kind == shell::ListCodeOutputs; }
 
 void setMenuItem(const char* name, bool visible, bool enabled) {

@@ -26,12 +26,6 @@ namespace {
 
 using namespace shell;
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) {
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
-}
-
 // The kinds whose documents open in the document editor, through the shell's seam.
 bool opensDocumentEditor(int kind) {
     return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders});

@@ -8,9 +8,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace listwindow {
+
+// Whether a list code is one of the codes: the rules of the list window name their lists so.
+inline bool isOneOf(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds)
+        if (k == kind) return true;
+    return false;
+}
 
 class frmSprav;
 

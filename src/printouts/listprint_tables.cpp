@@ -3,6 +3,7 @@
 #include "printouts/listprint_tables.h"
 
 #include "platform/dao/dao.h"
+#include "shell/listcodes.h"
 
 #include <algorithm>
 
@@ -66,7 +67,10 @@ std::optional<ListPrintKind> listPrintKind(int kind) {
 }
 
 bool isDocumentJournal(int kind) {
-    return kind == 11 || kind == 22 || kind == 24 || kind == 25 || kind == 28;
+    using namespace shell;
+    for (int journal : {ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders})
+        if (kind == journal) return true;
+    return false;
 }
 
 QString kindWord(int kind, KindWordUse use) {
