@@ -50,18 +50,7 @@ void ConnectListWindow() {
         take(v.RowEditorFlag, recordeditor::RowEditorFlag);
     });
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
-    listwindow::SearchDialog search;
-    search.show = [] {
-        recordeditor::FindText = listwindow::FindWindowCaption;
-        recordeditor::OpenRecordEditor(40, 0, false);
-    };
-    search.result = [] { return recordeditor::FindResult; };
-    search.searchAgain = [] {
-        shell::FindRequest request{recordeditor::ListSearchText, recordeditor::ListSearchOpt1, recordeditor::ListSearchOpt2,
-                                   recordeditor::ListSearchOpt3, recordeditor::ListSearchOpt4};
-        if (recordeditor::FindResult) recordeditor::FindResult->поиск(request);
-    };
-    listwindow::SetSearchDialog(search);
+    recordeditor::ConnectSearchDialog();
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

@@ -97,8 +97,9 @@ void SetIds(const frmSprav& w) {
 
 void ResetSearchToSelectedRow(const frmSprav& w) {
     if (const QTreeWidgetItem* row = w.Спр->currentItem()) ListSelId = w.Спр->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
-    ListSelChanged = false;
+    ListSelChanged = 0;
     ListSyncFlag = false;
+    ListSyncFlag3 = -1;
     SearchPosition = -1;
     ListSelIndex = ListSelId;
 }

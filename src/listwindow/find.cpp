@@ -31,6 +31,10 @@ bool dialogLoaded() { return dialog().loaded && dialog().loaded(); }
 
 void SetSearchDialog(SearchDialog d) { dialog() = std::move(d); }
 
+void ShowSearchDialogAgain() {
+    if (dialog().show) dialog().show();
+}
+
 int FindCodeOfCaption(const QString& caption) {
     for (int code = 0; code <= kLastSearchableCode; ++code)
         if (caption == shell::ListWindowCaption(code)) return code;
@@ -52,8 +56,10 @@ void mnuPoisk_Click() {
 }
 
 void mnuPoiskd_Click() {
+    // The window searched last must still be open. ("Найти..." itself moves CurrentListCode to the
+    // dialog's code, so that code's caption would never let the search go on.)
     bool listOpen = false;
-    const QString caption = shell::ListWindowCaption(shell::CurrentListCode);
+    const QString caption = FindWindowCaption;
     for (shell::ChildWindow* w : shell::LoadedWindows())
         if (shell::windowCaption(w) == caption) listOpen = true;
     if (!listOpen || !dialogLoaded()) {

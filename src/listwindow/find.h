@@ -30,6 +30,9 @@ int FindCodeOfCaption(const QString& caption);
 // Whether the list has searchable columns (rows of nametable with its code).
 bool HasSearchableColumns(int code);
 
+// The search dialog comes back at the end of a search cycle.
+void ShowSearchDialogAgain();
+
 void mnuPoisk_Click();
 void mnuPoiskd_Click();
 

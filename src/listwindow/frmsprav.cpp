@@ -470,9 +470,9 @@ void frmSprav::Cm1_Click() {
     ref();
     if (!shell::SearchBusy) {
         ListSelId = 1;
-        ListSelChanged = false;
+        ListSelChanged = 0;
         ListSyncFlag = false;
-        ListSyncFlag3 = true;
+        ListSyncFlag3 = -1;
         ListSelIndex = ListSelId;
     }
     if (kind == shell::ListCodeProducts && shell::RefreshOnActivate) {

@@ -36,6 +36,8 @@ public:
     void bPrint_Click() override;
     void ref() override;
     void Form_Activate() override;
+    // The search of the master list (search.cpp).
+    void поиск(shell::FindRequest& request) override;
 
     void Form_Deactivate();
     void Form_Resize();

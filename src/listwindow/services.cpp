@@ -19,9 +19,11 @@ int CurrentStorageId = 0;
 bool ActivationClick = false;
 long long ListSelId = 0;
 long long ListSelIndex = 0;
-bool ListSelChanged = false;
+int ListSelChanged = 0;
 bool ListSyncFlag = false;
-bool ListSyncFlag3 = false;
+bool ListSyncFlag2 = false;
+int FindStartGroup = 0;
+int ListSyncFlag3 = -1;
 
 namespace {
 

@@ -210,10 +210,11 @@ ProgramFill::ProgramFill(frmSD1& editor) : editor_(editor), wasLoading_(editor.E
 ProgramFill::~ProgramFill() { editor_.EditorLoading = wasLoading_; }
 
 void resetSearchState() {
-    listwindow::ListSyncFlag3 = true;
+    listwindow::ListSyncFlag3 = -1;
     listwindow::ListSelId = listwindow::ListSelIndex;
     listwindow::ListSyncFlag = false;
-    listwindow::ListSelChanged = false;
+    listwindow::ListSelChanged = 0;
+    listwindow::ListSyncFlag2 = true;
 }
 
 void onFieldEvent(frmSD1& editor, int index, FieldEvent event) {

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/events.h"
 #include "recordeditor/fieldvalues.h"
@@ -315,6 +316,7 @@ void frmSD1::sizeWindow() {
 }
 
 void frmSD1::setUpSearch() {
+    listwindow::ListSyncFlag2 = false;  // a fresh dialog begins no new cycle of its own
     if (QComboBox* b = combo(0)) b->setEditText(QString());
     setWindowTitle(QStringLiteral("Найти: ") + FindText);
     Ok->setText(QStringLiteral("Найти далее"));

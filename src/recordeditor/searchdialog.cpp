@@ -1,10 +1,16 @@
 #include "recordeditor/searchdialog.h"
 
 #include "recordeditor/frmsd1.h"
+#include "listwindow/find.h"
+#include "listwindow/services.h"
 #include "recordeditor/handover.h"
+#include "shell/listcodes.h"
+#include "shell/mainwindow.h"
+#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 
 namespace recordeditor {
 
@@ -34,7 +40,53 @@ bool takeChoice(const frmSD1& form, int field, int& target) {
 
 int checkValue(const frmSD1& form, int field) { return form.check(field) && form.check(field)->isChecked() ? 1 : 0; }
 
+QPointer<frmSD1>& sharedDialog() {
+    static QPointer<frmSD1> dialog;
+    return dialog;
+}
+
 }  // namespace
+
+void ShowSearchDialog() {
+    if (!sharedDialog()) {
+        shell::CurrentListCode = shell::ListCodeSearch;
+        shell::CurrentRecordId = 0;
+        shell::CopyRecordMode = false;
+        auto* form = new frmSD1(shell::frmMain::instance());
+        if (!form->loaded()) {
+            delete form;
+            return;
+        }
+        form->setModal(false);
+        sharedDialog() = form;
+    }
+    sharedDialog()->show();
+    sharedDialog()->raise();
+    sharedDialog()->activateWindow();
+}
+
+bool SearchDialogLoaded() { return !sharedDialog().isNull(); }
+
+void UnloadSearchDialog() { delete sharedDialog().data(); }
+
+frmSD1* SearchDialogForm() { return sharedDialog().data(); }
+
+void ConnectSearchDialog() {
+    listwindow::SearchDialog search;
+    search.loaded = &SearchDialogLoaded;
+    search.show = [] {
+        if (!SearchDialogLoaded()) FindText = listwindow::FindWindowCaption;
+        ShowSearchDialog();
+    };
+    search.unload = &UnloadSearchDialog;
+    search.result = [] { return FindResult; };
+    search.searchAgain = [] {
+        shell::FindRequest request{ListSearchText, ListSearchOpt1, ListSearchOpt2, ListSearchOpt3, ListSearchOpt4};
+        if (FindResult) FindResult->поиск(request);
+    };
+    listwindow::SetSearchDialog(search);
+    listwindow::Services().closeSharedRecordEditor = &UnloadSearchDialog;
+}
 
 void rememberSearchText(frmSD1& form, const QString& text) {
     QComboBox* history = form.combo(0);

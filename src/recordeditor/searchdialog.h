@@ -19,6 +19,17 @@ extern int ListSearchOpt2;  // the direction
 extern int ListSearchOpt3;  // "Во всех разделах"
 extern int ListSearchOpt4;  // "Только слово целиком"
 
+// The one search dialog: loaded by its first showing, modeless, kept loaded while hidden so that
+// "Найти далее..." goes on with its choices; shown again at the end of a search cycle.
+void ShowSearchDialog();
+bool SearchDialogLoaded();
+void UnloadSearchDialog();
+frmSD1* SearchDialogForm();
+
+// Makes this dialog the one of the list window's "Найти..." and "Найти далее...", and closes it
+// with the shared record editor.
+void ConnectSearchDialog();
+
 // Adds text to the history of the search list unless an entry is exactly equal.
 void rememberSearchText(frmSD1& form, const QString& text);
 

@@ -164,13 +164,16 @@ TEST_F(Events, CheckBoxMarksOnceAndKeepsTheMark) {
 TEST_F(Events, SearchDialogChangesRestartTheSearch) {
     listwindow::ListSelIndex = 7;
     listwindow::ListSyncFlag = true;
-    listwindow::ListSelChanged = true;
+    listwindow::ListSelChanged = 3;
+    listwindow::ListSyncFlag3 = 2;
     auto editor = open(40);
+    EXPECT_FALSE(listwindow::ListSyncFlag2);  // the load begins no cycle
     editor->check(4)->setChecked(false);
     EXPECT_EQ(listwindow::ListSelId, 7);
     EXPECT_FALSE(listwindow::ListSyncFlag);
-    EXPECT_FALSE(listwindow::ListSelChanged);
-    EXPECT_TRUE(listwindow::ListSyncFlag3);
+    EXPECT_EQ(listwindow::ListSelChanged, 0);
+    EXPECT_EQ(listwindow::ListSyncFlag3, -1);
+    EXPECT_TRUE(listwindow::ListSyncFlag2);
     // Typing the text to find marks nothing and completes nothing.
     editor->combo(0)->setEditText(QStringLiteral("мол"));
     EXPECT_EQ(editor->combo(0)->currentText(), QStringLiteral("мол"));
