@@ -9,6 +9,7 @@
 #include "listwindow/planneddays.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
+#include "newdatabase/creation.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
@@ -16,6 +17,7 @@
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
 #include "shell/assistant.h"
+#include "shell/sampledb.h"
 #include "shell/startup.h"
 #include "shell/updates.h"
 
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
     shell::RegisterAssistantWindow();
     shell::RegisterUpdaterSwap();
     ConnectListWindow();
+    shell::SetSampleDatabaseCreator([](const QString& path, bool& sampleDocuments) {
+        return newdatabase::CreateSampleDatabase(path, sampleDocuments);
+    });
     if (!shell::Main(app.arguments().mid(1))) return 0;
     return app.exec();
 }

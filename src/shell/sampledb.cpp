@@ -13,7 +13,19 @@ void ReportDatabaseCreationFailure(int number, const QString& description) {
                ui::OkOnly | ui::Exclamation);
 }
 
+namespace {
+
+SampleDatabaseCreator& creator() {
+    static SampleDatabaseCreator installed;
+    return installed;
+}
+
+}  // namespace
+
+void SetSampleDatabaseCreator(SampleDatabaseCreator installed) { creator() = std::move(installed); }
+
 bool CreateSampleDatabase(const QString& path, bool& sampleDocuments) {
+    if (creator()) return creator()(path, sampleDocuments);
     sampleDocuments = false;
     database::CloseDatabase();
     if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0)) {

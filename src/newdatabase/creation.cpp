@@ -1,0 +1,138 @@
+#include "newdatabase/creation.h"
+
+#include "database/access.h"
+#include "database/opendb.h"
+#include "database/repair.h"
+#include "newdatabase/fillprogress.h"
+#include "newdatabase/loaders.h"
+#include "newdatabase/packages.h"
+#include "newdatabase/sampledocs.h"
+#include "shell/sampledb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace newdatabase {
+namespace {
+
+// The files SQLite may keep beside a database.
+const char* const kCompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+void removeDatabaseFiles(const QString& path) {
+    for (const char* suffix : kCompanionSuffixes) QFile::remove(path + QLatin1String(suffix));
+}
+
+// The file the database is built in, beside its final place so that the rename stays on one
+// file system.
+QString buildingPath(const QString& path) {
+    const QFileInfo target(path);
+    return target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".creating"));
+}
+
+// Removes the file being built unless the creation has kept it.
+class BuildingFile {
+public:
+    explicit BuildingFile(QString path) : path_(std::move(path)) { removeDatabaseFiles(path_); }
+    ~BuildingFile() {
+        if (kept_) return;
+        database::CloseDatabase();
+        removeDatabaseFiles(path_);
+    }
+    BuildingFile(const BuildingFile&) = delete;
+    BuildingFile& operator=(const BuildingFile&) = delete;
+    const QString& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
+
+// Fills the open file; false when a step failed and has told the user, or the questionnaire
+// was abandoned.
+bool fill(dao::Database& db, bool& abandoned, const CreationSeams& seams) {
+    if (seams.afterOpen) seams.afterOpen(db);
+    NewDbAnswers answers;
+    DialogQuestionnaire dialog;
+    abandoned = (seams.questionnaire ? *seams.questionnaire : static_cast<INewDbQuestionnaire&>(dialog)).ask(answers);
+    if (abandoned) return false;
+
+    std::unique_ptr<FRMBar> window;
+    IFillProgress* progress = seams.progress;
+    if (!progress) {
+        window = std::make_unique<FRMBar>();
+        window->show();
+        progress = window.get();
+    }
+    progress->setLabel(kFillWaitText);
+    WriteSeedRows(db, answers);
+    progress->advance();
+    progress->setLabel(kFillWaitText);
+
+    ImportContext ctx(db, *progress);
+    ctx.FillPlanMenuChoice = answers.FillPlanMenuChoice;
+    ctx.ChildStayMode = answers.ChildStayMode;
+    ctx.StayVariantIndex = answers.StayVariantIndex;
+    FillReferenceBooksFromXml(ctx, FindCollectionPackage(true, false), QString(), false);
+    progress->advance();
+    progress->setLabel(kFillWaitText);
+
+    if (!FillSampleDocuments(db)) return false;
+    database::CheckRepairDatabase(true, true);
+    progress->advance();
+    return true;
+}
+
+}  // namespace
+
+void WriteSeedRows(dao::Database& db, const NewDbAnswers& answers) {
+    dao::Transaction transaction(db);
+    // Version 4.0.0, as the settings row of a new database is written, so that the next open
+    // brings it up to the program's structure.
+    db.execute(QStringLiteral("UPDATE INF SET Naim = ?1, FamDir = ?2, ImDir = ?3, OtchDir = ?4, REF = 0, appMajor = 4, "
+                              "appMinor = 0, appRevision = 0, AREF = ?5, ASEC = 0, norms = ?6, eatings = ?6, \"5week\" = ?7"),
+               {QStringLiteral("Vovodur edu №2"), QStringLiteral("Соколова"), QStringLiteral("Елена"),
+                QStringLiteral("Викторовна"), false, true, answers.WorkingWeekMode != 1});
+    db.execute(QStringLiteral("INSERT INTO USERS (NAIM, ROLE) VALUES (?1, 1), (?2, 2)"),
+               {QStringLiteral("Оператор"), QStringLiteral("Пользователь")});
+    transaction.commit();
+}
+
+bool CreateSampleDatabase(const QString& path, bool& sampleDocuments, const CreationSeams& seams) {
+    sampleDocuments = false;
+    database::CloseDatabase();
+    if (QFileInfo::exists(path)) {
+        shell::ReportDatabaseCreationFailure(dao::errFileExists,
+                                             QStringLiteral("файл %1 уже существует").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    BuildingFile building(buildingPath(path));
+    // The database services tell the user themselves why they failed.
+    if (!database::OpenOrCreateDatabase(building.path(), 1) || !database::OpenOrCreateDatabase(building.path(), 0))
+        return false;
+    try {
+        database::Db = dao::Database::open(building.path());
+        bool abandoned = false;
+        if (!fill(*database::Db, abandoned, seams)) return false;
+        // Closing the last connection folds the journal into the file and removes it.
+        database::CloseDatabase();
+        if (!QFile::rename(building.path(), path))
+            throw dao::DaoError(dao::errCannotOpen,
+                                QStringLiteral("не удалось сохранить файл %1").arg(QDir::toNativeSeparators(path)));
+        building.keep();
+        database::Db = dao::Database::open(path);
+    } catch (const dao::DaoError& e) {
+        shell::ReportDatabaseCreationFailure(e.number(), e.description());
+        return false;
+    } catch (const std::exception& e) {
+        shell::ReportDatabaseCreationFailure(dao::errGeneric, QString::fromUtf8(e.what()));
+        return false;
+    }
+    sampleDocuments = true;
+    return true;
+}
+
+}  // namespace newdatabase
