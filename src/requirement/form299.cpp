@@ -156,6 +156,11 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299Header(run);
     if (!Form299EaterTypes(run)) return {};
     Form299DishColumns(run);
+    Form299ChildrenBlock(run);
+    Form299StaffBlock(run);
+    Form299Products(run);
+    Form299Quantities(run);
+    Form299Finish(run);
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

@@ -41,6 +41,13 @@ struct Form299Run {
     int firstDishColumn = 9;
     int dayOutputColumn = 9;
     int columnCursor = 9;
+    double columnNumber = 0;   // the running number of the last column laid out (row 20)
+    int childTypeCount = 0;    // K: children's types with eaters, one day-output column each
+    std::vector<EaterType> childTypes;
+    int adjustmentColumn = 0;
+    int lastColumn = 0;
+    int lastProductRow = 0;
+    std::vector<qint64> products;  // in row order: product k takes rows 26 + 2k and 27 + 2k
     std::optional<calc::CalcError> costError;
 
     // A row of the template below the eater-type table, moved by the inserted rows.
@@ -48,12 +55,18 @@ struct Form299Run {
     excel::Range cell(int r, int c) const { return app.Cells(r, c); }
     excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
     void sized(const excel::Range& r) const { r.Font().setSize(settings.Schrif); }
+    int firstProductRow() const { return row(26); }
 };
 
 // The sections, in the order of the run. Form299EaterTypes returns false when the run must end.
 void Form299Header(Form299Run& run);
 bool Form299EaterTypes(Form299Run& run);
 void Form299DishColumns(Form299Run& run);
+void Form299ChildrenBlock(Form299Run& run);
+void Form299StaffBlock(Form299Run& run);
+void Form299Products(Form299Run& run);
+void Form299Quantities(Form299Run& run);
+void Form299Finish(Form299Run& run);
 
 // Prints the form; returns the path of the saved workbook, empty when refused or not saved.
 QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx);

@@ -147,6 +147,7 @@ void Form299DishColumns(Form299Run& run) {
             groupStart = c + 1;
         }
     }
+    run.columnNumber = number;
     run.dayOutputColumn = first + int(rows.size());
     run.columnCursor = run.dayOutputColumn;
     if (rows.empty()) return;  // no children's dish: no block, no day output of the children

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using stocktest::day;
@@ -64,8 +67,11 @@ protected:
                            {day(10), menuType, filtr});
         ctx = {dayMenu, requirementId, status, 0};
     }
-    // A dish line with its eaters per type, and one stored line per type.
-    void serve(long long card, const QVariant& mealId, const std::vector<std::pair<long long, int>>& eaters) {
+    // A dish line with its eaters per type, and the stored lines of each type: grams of a portion
+    // per product (kept in kilograms), or one line without a product.
+    using Grams = std::map<long long, std::vector<std::pair<long long, double>>>;
+    void serve(long long card, const QVariant& mealId, const std::vector<std::pair<long long, int>>& eaters,
+               const Grams& grams = {}) {
         const long long line = s.insert(
             QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
             {card, dayMenu, mealId});
@@ -74,22 +80,46 @@ protected:
                      {line, t, count});
             const QVariant output = db().scalar(
                 QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2"), {card, t});
-            s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
-                                    "VALUES (?1, 0, ?2, ?3, ?4, 0, 0, ?5)"),
-                     {requirementId, t, mealId, card, output});
+            const auto it = grams.find(t);
+            const std::vector<std::pair<long long, double>> products =
+                it == grams.end() ? std::vector<std::pair<long long, double>>{{0, 0}} : it->second;
+            for (const auto& [product, kol] : products)
+                s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
+                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                         {requirementId, product, t, mealId, card, kol, kol * count / 1000, output});
         }
     }
+    // Prints and reads the saved workbook back.
     bool print() {
         path = requirement::PrintForm299(db(), ctx);
+        at = &app;
         return !path.isEmpty() && app.openWorkbook(path) != nullptr;
     }
-    QVariant value(int r, int c) { return app.Cells(r, c).Value(); }
-    QString text(int r, int c) { return app.Cells(r, c).Text(); }
+    // Fills the sections on a workbook of the template, up to the tidy-up or through it.
+    bool fill(bool finish = false) {
+        sheet.addWorkbook(excel::templatePath(requirement::kForm299Template));
+        at = &sheet;
+        run = std::make_unique<requirement::Form299Run>(db(), ctx, sheet);
+        run->priceMode = int(db().scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?1"), {dayMenu}).toInt());
+        requirement::Form299Header(*run);
+        if (!requirement::Form299EaterTypes(*run)) return false;
+        for (auto section : {requirement::Form299DishColumns, requirement::Form299ChildrenBlock, requirement::Form299StaffBlock,
+                             requirement::Form299Products, requirement::Form299Quantities})
+            section(*run);
+        if (finish) requirement::Form299Finish(*run);
+        return true;
+    }
+    QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
+    QString text(int r, int c) { return at->Cells(r, c).Text(); }
+    QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
+    QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
     dao::Database& db() { return s.db(); }
 
     test::TempDir dir;
     stocktest::StockDb s;
-    excel::Application app;
+    excel::Application app, sheet;
+    excel::Application* at = &app;
+    std::unique_ptr<requirement::Form299Run> run;
     QString path;
     requirement::RequirementPrintContext ctx;
     long long small = 0, big = 0, staff = 0, porridge = 0, compote = 0, requirementId = 0, dayMenu = 0;
@@ -99,8 +129,7 @@ TEST_F(Form299, GoldenHeadByCategories) {
     dayMenuOf(1);
     serve(porridge, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
     serve(compote, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
-    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 10.03.2024.xlsx"));
+    ASSERT_TRUE(fill()) << test::messages().lastText().toStdString();
     // Header.
     EXPECT_EQ(text(2, 5), QStringLiteral("Иванова М."));
     EXPECT_EQ(value(3, 17).toString(), QStringLiteral("007"));
@@ -115,18 +144,18 @@ TEST_F(Form299, GoldenHeadByCategories) {
     EXPECT_EQ(text(9, 3), QStringLiteral("Сотр"));
     EXPECT_DOUBLE_EQ(value(8, 9).toDouble(), 20);
     EXPECT_EQ(text(10, 3), QStringLiteral("Всего"));
-    EXPECT_EQ(app.Cells(10, 9).Formula(), QStringLiteral("=SUM(I7:J9)"));
-    EXPECT_EQ(app.Cells(10, 13).Formula(), QStringLiteral("=SUM(M7:N9)"));
-    EXPECT_EQ(app.Cells(10, 17).Formula(), QStringLiteral("=SUM(Q7:R9)"));
+    EXPECT_EQ(at->Cells(10, 9).Formula(), QStringLiteral("=SUM(I7:J9)"));
+    EXPECT_EQ(at->Cells(10, 13).Formula(), QStringLiteral("=SUM(M7:N9)"));
+    EXPECT_EQ(at->Cells(10, 17).Formula(), QStringLiteral("=SUM(Q7:R9)"));
     EXPECT_DOUBLE_EQ(value(10, 9).toDouble(), 35);
     // Dish columns 9 to 12 under two category captions; the staff has none.
-    EXPECT_EQ(app.Cells(12, 9).MergeArea().Address(), QStringLiteral("I12:J12"));
+    EXPECT_EQ(at->Cells(12, 9).MergeArea().Address(), QStringLiteral("I12:J12"));
     EXPECT_EQ(text(12, 9), QStringLiteral("Каши"));
     EXPECT_EQ(text(12, 11), QStringLiteral("Напитки"));
-    EXPECT_EQ(app.Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
+    EXPECT_EQ(at->Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
     EXPECT_EQ(text(13, 11), QStringLiteral("Компот"));
     EXPECT_EQ(text(17, 10), QStringLiteral("3-7"));
-    EXPECT_EQ(app.Cells(17, 10).Orientation(), 90);
+    EXPECT_EQ(at->Cells(17, 10).Orientation(), 90);
     const double dayOutputs[] = {1500, 4000, 1500, 3600}, portions[] = {10, 20, 10, 20};
     for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(value(22, 9 + i).toDouble(), dayOutputs[i]) << i;
@@ -136,7 +165,7 @@ TEST_F(Form299, GoldenHeadByCategories) {
     EXPECT_EQ(value(23, 9).toLongLong(), porridge);
     EXPECT_EQ(value(25, 10).toLongLong(), big);
     EXPECT_EQ(text(12, 13), QStringLiteral("Выход на день (дети)"));
-    EXPECT_TRUE(text(17, 13).isEmpty());
+    EXPECT_EQ(run->dayOutputColumn, 13);
 }
 
 TEST_F(Form299, PlannedCostsAndOutputs) {
@@ -153,7 +182,7 @@ TEST_F(Form299, PlannedCostsAndOutputs) {
     for (const auto& c : cases) {
         db().execute(QStringLiteral("UPDATE menutr_point SET output = ?1"), {c.output});
         db().execute(QStringLiteral("UPDATE quantity_eating SET quantity = ?1"), {c.eaters});
-        ASSERT_TRUE(print());
+        ASSERT_TRUE(fill());
         EXPECT_DOUBLE_EQ(value(22, 9).toDouble(), c.expected) << c.output;
     }
     EXPECT_DOUBLE_EQ(value(7, 13).toDouble(), 120.38);  // the cost of 5 March, not of January or April
@@ -167,7 +196,7 @@ TEST_F(Form299, ByMealsEveryReturnOfAMealIsAGroup) {
     serve(compote, lunch, {{small, 12}});
     serve(compote, breakfast, {{small, 8}});
     serve(porridge, lunch2, {{small, 4}});
-    ASSERT_TRUE(print());
+    ASSERT_TRUE(fill());
     EXPECT_EQ(text(12, 9), QStringLiteral("Завтрак"));
     EXPECT_EQ(text(12, 10), QStringLiteral("Обед"));
     EXPECT_EQ(text(12, 11), QStringLiteral("Завтрак"));
@@ -180,8 +209,8 @@ TEST_F(Form299, ADishAtTwoLinesKeepsEachCount) {
     dayMenuOf(1);
     serve(porridge, QVariant(), {{small, 20}});
     serve(porridge, QVariant(), {{small, 15}});
-    ASSERT_TRUE(print());
-    EXPECT_EQ(app.Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(at->Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
     EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 20);
     EXPECT_DOUBLE_EQ(value(24, 10).toDouble(), 15);
     EXPECT_DOUBLE_EQ(value(22, 10).toDouble(), 2250);
@@ -192,10 +221,10 @@ TEST_F(Form299, SixTypesPushTheHeadingsDown) {
     std::vector<std::pair<long long, int>> eaters = {{small, 10}, {big, 20}, {staff, 5}};
     for (int i = 0; i < 3; ++i) eaters.push_back({type(QStringLiteral("Т%1").arg(i), -1), 1});
     serve(porridge, QVariant(), eaters);
-    ASSERT_TRUE(print());
+    ASSERT_TRUE(fill());
     EXPECT_EQ(text(12, 3), QStringLiteral("Т2"));
     EXPECT_EQ(text(13, 3), QStringLiteral("Всего"));
-    EXPECT_EQ(app.Cells(13, 9).Formula(), QStringLiteral("=SUM(I7:J12)"));
+    EXPECT_EQ(at->Cells(13, 9).Formula(), QStringLiteral("=SUM(I7:J12)"));
     EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));  // the dish headings two rows lower
     EXPECT_EQ(text(15, 9), QStringLiteral("Каша"));
     EXPECT_DOUBLE_EQ(value(26, 9).toDouble(), 10);  // portions
@@ -224,6 +253,145 @@ TEST_F(Form299, TheRunsChecksAndFileNames) {
     test::messages().clear();
     EXPECT_FALSE(print());
     EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("\"Меню-требование№299.xlsx\"")));
+}
+
+// The products of the golden sheet: milk and sugar kept in kilograms with prices 80 and 95.
+class Form299Products : public Form299 {
+protected:
+    void SetUp() override {
+        Form299::SetUp();
+        kg = s.unit(QStringLiteral("л"), 1000);
+        milk = s.product(QStringLiteral("Молоко"), kg);
+        sugar = s.product(QStringLiteral("Сахар"), kg);
+        db().execute(QStringLiteral("UPDATE products SET plpris = 80 WHERE id = ?1"), {milk});
+        db().execute(QStringLiteral("UPDATE products SET plpris = 95 WHERE id = ?1"), {sugar});
+    }
+    void golden(int filtr = 1) {
+        dayMenuOf(1, filtr);
+        serve(porridge, QVariant(), {{small, 10}, {big, 20}, {staff, 5}},
+              {{small, {{milk, 100}, {sugar, 5}}}, {big, {{milk, 130}, {sugar, 6}}}});
+        serve(compote, QVariant(), {{small, 10}, {big, 20}, {staff, 5}}, {{small, {{sugar, 10}}}, {big, {{sugar, 12}}}});
+    }
+    long long kg = 0, milk = 0, sugar = 0;
+};
+
+TEST_F(Form299Products, GoldenSheet) {
+    golden();
+    ASSERT_TRUE(fill(false));
+    // Columns: day outputs 13-14, issue 15, adjustments 16-17, "Всего" 18, price 20, sum 21, staff 22-27.
+    EXPECT_EQ(merged(12, 13), QStringLiteral("M12:N16"));
+    EXPECT_EQ(text(17, 13), QStringLiteral("1-3"));
+    EXPECT_EQ(text(12, 15), QStringLiteral("Отпуск продуктов питания со склада (дети)"));
+    EXPECT_EQ(merged(12, 16), QStringLiteral("P12:R16"));
+    EXPECT_EQ(text(17, 18), QStringLiteral("Всего"));
+    EXPECT_EQ(text(12, 20), QStringLiteral("Цена"));
+    EXPECT_EQ(text(12, 21), QStringLiteral("Сумма"));
+    EXPECT_EQ(text(12, 22), QStringLiteral("Меню сотрудников"));
+    EXPECT_EQ(merged(12, 22), QStringLiteral("V12:AA12"));
+    EXPECT_EQ(text(18, 25), QStringLiteral("всего"));
+    EXPECT_DOUBLE_EQ(value(20, 27).toDouble(), 22);  // numbering runs on without a gap
+    EXPECT_EQ(run->lastColumn, 27);
+    // Products from row 26, two rows each.
+    EXPECT_EQ(text(26, 4), QStringLiteral("Молоко"));
+    EXPECT_EQ(text(26, 8), QStringLiteral("л"));
+    EXPECT_DOUBLE_EQ(value(26, 3).toDouble(), 1);
+    EXPECT_EQ(text(28, 4), QStringLiteral("Сахар"));
+    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 80);
+    EXPECT_DOUBLE_EQ(value(26, 9).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value(27, 9).toDouble(), 1);
+    EXPECT_TRUE(at->Cells(27, 9).Font().Bold());
+    EXPECT_DOUBLE_EQ(value(29, 12).toDouble(), 0.24);
+    EXPECT_EQ(formula(26, 13), QStringLiteral("=I26 +K26"));
+    EXPECT_EQ(formula(26, 21), QStringLiteral("=(T26*O26)/1000"));
+    EXPECT_EQ(formula(27, 21), QStringLiteral("=T26*O27"));
+    EXPECT_EQ(at->Cells(27, 21).NumberFormat(), QStringLiteral("#0.00"));
+
+    requirement::Form299Finish(*run);
+    EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);   // the issue, row 27 before the tidy-up
+    EXPECT_DOUBLE_EQ(value(26, 15).toDouble(), 0.51);
+    EXPECT_DOUBLE_EQ(value(24, 21).toDouble(), 288);
+    EXPECT_DOUBLE_EQ(value(26, 21).toDouble(), 48.45);
+    EXPECT_EQ(text(23, 4), QStringLiteral("Молоко"));
+    EXPECT_EQ(formula(23, 13), QStringLiteral("=I23 +K23"));
+    EXPECT_TRUE(value(23, 1).isNull());
+    EXPECT_EQ(text(28, 2), QStringLiteral("Бухгалтер"));
+
+    // The whole run: saved and read back as printed.
+    ASSERT_TRUE(print());
+    EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);
+    EXPECT_EQ(text(28, 2), QStringLiteral("Бухгалтер"));
+}
+
+TEST_F(Form299Products, OneValuePerProduct) {
+    golden();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    ASSERT_TRUE(fill(true));
+    EXPECT_EQ(merged(23, 9), QStringLiteral("I23:I24"));
+    EXPECT_DOUBLE_EQ(value(23, 9).toDouble(), 1);  // kolv only
+    EXPECT_TRUE(at->Cells(23, 9).Font().Bold());
+    EXPECT_EQ(merged(23, 13), QStringLiteral("M23:M24"));
+    EXPECT_EQ(merged(23, 15), QStringLiteral("O23:O24"));
+    EXPECT_EQ(merged(23, 27), QStringLiteral("AA23:AA24"));
+    EXPECT_EQ(formula(23, 21), QStringLiteral("=(T23*O23)"));
+    EXPECT_DOUBLE_EQ(value(23, 21).toDouble(), 288);
+}
+
+TEST_F(Form299Products, LastDeliveryPrices) {
+    const long long store1 = s.store(QStringLiteral("Склад 1")), store2 = s.store(QStringLiteral("Склад 2"));
+    const long long gram = s.unit(QStringLiteral("г"), 1);
+    s.batch(milk, kg, 5, s.receipt(QDate(2024, 3, 1), true), store2, day(30), 80);
+    const long long same = s.receipt(day(5), true);
+    s.batch(milk, kg, 5, same, store1, day(30), 90);
+    s.batch(milk, gram, 500, same, store1, day(30), 0.095);  // 95 a kilogram, the highest that day
+    s.batch(milk, kg, 5, s.receipt(day(6), true), store1, day(30), 100);  // after the menu
+    s.batch(milk, kg, 5, s.receipt(day(5), false), store1, day(30), 120);  // a draft
+    golden(0);
+    db().execute(QStringLiteral("UPDATE day_menu SET ddate = ?1"), {day(5)});
+    ASSERT_TRUE(fill());
+    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 95);
+    EXPECT_DOUBLE_EQ(value(28, 20).toDouble(), 0);  // sugar: no batch
+    ctx.storeId = store2;
+    ASSERT_TRUE(fill());
+    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 80);
+    // A priced batch of that day in a unit without grams: no price, one message naming the product.
+    ctx.storeId = 0;
+    const long long broken = s.unit(QStringLiteral("уп"), 0);
+    s.batch(sugar, broken, 1, same, store1, day(30), 10);
+    ASSERT_TRUE(fill());
+    EXPECT_TRUE(value(28, 20).isNull());
+    ASSERT_TRUE(run->costError.has_value());
+    EXPECT_TRUE(run->costError->text().contains(QStringLiteral("Сахар")));
+}
+
+TEST_F(Form299Products, PlannedPricesRoundAndMayBeMissing) {
+    golden();
+    db().execute(QStringLiteral("UPDATE products SET plpris = 0.125 WHERE id = ?1"), {milk});
+    db().execute(QStringLiteral("UPDATE products SET plpris = NULL WHERE id = ?1"), {sugar});
+    ASSERT_TRUE(fill());
+    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 0.12);
+    EXPECT_TRUE(value(28, 20).isNull());
+}
+
+TEST_F(Form299Products, ADishAtTwoLinesCountsEachLineOnce) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 20}}, {{small, {{milk, 100}}}});
+    serve(porridge, QVariant(), {{small, 15}}, {{small, {{milk, 100}}}});
+    ASSERT_TRUE(fill(true));
+    EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value(24, 10).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(value(24, 11).toDouble(), 3.5);  // the day output: the stored total
+}
+
+TEST_F(Form299Products, NoProductsAndAProductWithoutUnit) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 10}});
+    ASSERT_TRUE(fill(true));
+    EXPECT_EQ(text(24, 2), QStringLiteral("Бухгалтер"));
+    const long long loose = s.product(QStringLiteral("Соль"), 0);
+    db().execute(QStringLiteral("UPDATE menutr_point SET id_product = ?1"), {loose});
+    ASSERT_TRUE(fill(true));
+    EXPECT_EQ(text(23, 4), QStringLiteral("Соль"));
+    EXPECT_EQ(text(23, 8), QString());
 }
 
 }  // namespace

@@ -1,0 +1,333 @@
+// Form 299: the children's and staff total columns, the product rows with their prices and cost
+// formulas, the quantities of the dish columns, the issue column and the tidy-up.
+
+#include "requirement/form299.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "requirement/storedruns.h"
+#include "shell/state.h"
+#include "stock/prices.h"
+
+#include <map>
+#include <tuple>
+
+namespace requirement {
+
+namespace {
+
+QString costFormat() { return QStringLiteral("#0.") + QString(std::max(0, shell::RoundDigits), QLatin1Char('0')); }
+
+QString rc(int r, int c) { return QStringLiteral("R%1C%2").arg(r).arg(c); }
+
+// "=R26C9 +R26C11 " as the sheet's sums of a row are written; empty for no term.
+QString rowSum(int r, const std::vector<int>& columns) {
+    QString formula;
+    for (int c : columns) formula += rc(r, c) + QStringLiteral(" +");
+    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
+}
+
+// The next running number in row 20, bold and centred.
+void numberCell(Form299Run& run, int c) {
+    const excel::Range cell = run.cell(run.row(20), c);
+    cell.setHorizontalAlignment(excel::xlCenter);
+    run.sized(cell);
+    cell.setValue(++run.columnNumber);
+    cell.Font().setBold(true);
+}
+
+// A heading over rows 17 to 19 of one column, kept as text and turned.
+void turnedHeading(Form299Run& run, int c, const QString& text, bool bold) {
+    run.block(run.row(17), c, run.row(19), c).Merge();
+    const excel::Range cell = run.cell(run.row(17), c);
+    cell.setHorizontalAlignment(excel::xlCenter);
+    cell.setOrientation(90);
+    cell.Font().setBold(bold);
+    writeText(cell, text);
+    run.sized(cell);
+    numberCell(run, c);
+}
+
+// A heading over rows 12 to 19 of one column.
+void singleHeading(Form299Run& run, int c, const QString& text) {
+    run.block(run.row(12), c, run.row(19), c).Merge();
+    const excel::Range cell = run.cell(run.row(12), c);
+    cell.setHorizontalAlignment(excel::xlCenter);
+    run.sized(cell);
+    cell.setOrientation(0);
+    cell.setValue(text);
+    cell.Font().setBold(true);
+    numberCell(run, c);
+}
+
+// Rows of every product: every row, or the first of each when a product shows one value.
+std::vector<int> productRows(const Form299Run& run, bool firstOnly) {
+    std::vector<int> rows;
+    for (int r = run.firstProductRow(); r <= run.lastProductRow; r += firstOnly ? 2 : 1) rows.push_back(r);
+    return rows;
+}
+
+// A total cell of a product row: one merged cell of both rows in Schrif2, or the first row in
+// Schrif and the second in Schrif2.
+void totalCell(const Form299Run& run, int r, int c, const QString& formula) {
+    const bool two = run.settings.onePortion();
+    if (!two) {
+        run.block(r, c, r + 1, c).Merge();
+        run.cell(r, c).Font().setSize(run.settings.Schrif2);
+    } else {
+        run.cell(r, c).Font().setSize((r - run.firstProductRow()) % 2 == 0 ? run.settings.Schrif : run.settings.Schrif2);
+    }
+    run.cell(r, c).setFormulaLocal(formula);
+    run.cell(r, c).setHorizontalAlignment(excel::xlRight);
+}
+
+struct ProductRow {
+    qint64 id = 0;
+    QString name, unit;
+    QVariant koef;
+    QVariant plpris;
+};
+
+std::vector<ProductRow> productsOf(const Form299Run& run) {
+    std::vector<ProductRow> products;
+    for (dao::RecordsetPtr rs = run.db.openRecordset(
+             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), e.koef, p.plpris "
+                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
+                            "ORDER BY pnam COLLATE RU, p.id"),
+             {run.ctx.requirementId});
+         !rs->eof(); rs->moveNext())
+        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
+                            rs->value(3), rs->value(4)});
+    return products;
+}
+
+// The price of each product in its own unit at its last delivery on or before the day-menu date
+// in the context's store: the stock engine's rule. A product whose priced batch has a unit without
+// grams gets no price (and the message, once); one without a delivery gets 0.
+std::map<qint64, std::optional<double>> deliveryPrices(Form299Run& run, const std::vector<ProductRow>& products) {
+    std::map<qint64, std::optional<double>> prices;
+    calc::IdSet ids;
+    for (const ProductRow& p : products) {
+        ids.insert(p.id);
+        prices[p.id] = 0.0;
+    }
+    if (ids.empty()) return prices;
+    stock::BalanceQuery query;
+    query.date = run.date;
+    query.storeId = run.ctx.storeId;
+    QVariantList params = stock::balanceParams(query);
+    params << calc::idList(ids);
+    const QString sql =
+        QStringLiteral("SELECT pr.id_product, pr.per_gram, pr.unit_unknown, p.pname, e.koef FROM (%1) AS pr "
+                       "JOIN products AS p ON p.id = pr.id_product LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer")
+            .arg(stock::lastDeliveryPriceSql(query, QStringLiteral("SELECT value FROM json_each(?%1)").arg(stock::kFirstFreeParam)));
+    for (dao::RecordsetPtr rs = run.db.openRecordset(sql, params); !rs->eof(); rs->moveNext()) {
+        const qint64 id = rs->value(0).toLongLong();
+        if (rs->value(2).toInt() != 0) {
+            prices[id].reset();
+            if (!run.costError) run.costError = calc::CalcError(stock::unknownUnitText(rs->value(3).toString()));
+            continue;
+        }
+        const std::optional<double> koef = calc::optNum(rs->value(4));
+        prices[id] = koef ? calc::num(rs->value(1)) * *koef : std::optional<double>();
+    }
+    return prices;
+}
+
+}  // namespace
+
+void Form299ChildrenBlock(Form299Run& run) {
+    printProgress(QStringLiteral("15%"));
+    for (const EaterType& t : ActiveEaterTypes(run.db, run.ctx.dayMenuId))
+        if (calc::num(run.db.scalar(QStringLiteral("SELECT pes FROM type_eating WHERE id = ?1"), {t.id})) == 0)
+            run.childTypes.push_back(t);
+    run.childTypeCount = int(run.childTypes.size());
+    const int D = run.dayOutputColumn;
+    for (const EaterType& t : run.childTypes) turnedHeading(run, run.columnCursor++, t.shname, false);
+    if (run.childTypeCount > 0) run.block(run.row(12), D, run.row(16), run.columnCursor - 1).Merge();
+    singleHeading(run, run.columnCursor++, QStringLiteral("Отпуск продуктов питания со склада (дети)"));
+    run.adjustmentColumn = run.columnCursor;
+    const excel::Range adjustment = run.cell(run.row(12), run.adjustmentColumn);
+    run.sized(adjustment);
+    adjustment.setHorizontalAlignment(excel::xlCenter);
+    adjustment.setValue(QStringLiteral("Снятие (-) добавление (+)"));
+    adjustment.Font().setBold(true);
+    for (const EaterType& t : run.childTypes) turnedHeading(run, run.columnCursor++, t.shname, true);
+    turnedHeading(run, run.columnCursor, QStringLiteral("Всего"), true);
+    run.block(run.row(12), run.adjustmentColumn, run.row(16), run.columnCursor).Merge();
+    ++run.columnCursor;
+    for (const char* caption : {"Фактически выдано продуктов питания на детей с учетом снятия и добавления", "Цена", "Сумма"})
+        singleHeading(run, run.columnCursor++, QString::fromUtf8(caption));
+    run.block(run.row(12), run.columnCursor, run.row(12), run.columnCursor + 5).Merge();
+    run.sized(run.cell(run.row(12), run.columnCursor));
+}
+
+void Form299StaffBlock(Form299Run& run) {
+    const int S = run.columnCursor;
+    const auto heading = [&](int r1, int c1, int r2, int c2, const char* text, bool centred) {
+        run.block(r1, c1, r2, c2).Merge();
+        const excel::Range cell = run.cell(r1, c1);
+        run.sized(cell);
+        if (centred) cell.setHorizontalAlignment(excel::xlCenter);
+        cell.setValue(QString::fromUtf8(text));
+        cell.Font().setBold(true);
+    };
+    run.cell(run.row(12), S).setValue(QStringLiteral("Меню сотрудников"));
+    run.cell(run.row(12), S).Font().setBold(true);
+    for (int r = 13; r <= 16; ++r) run.block(run.row(r), S, run.row(r), S + 5).Merge();
+    heading(run.row(17), S, run.row(19), S + 1, "выдано продуктов питания на сотрудников", false);
+    numberCell(run, S);
+    numberCell(run, S + 1);
+    heading(run.row(17), S + 2, run.row(17), S + 3, "снятие (-) добавление (+)", true);
+    heading(run.row(18), S + 2, run.row(19), S + 2, "на 1-го чел.", true);
+    numberCell(run, S + 2);
+    heading(run.row(18), S + 3, run.row(19), S + 3, "всего", true);
+    numberCell(run, S + 3);
+    heading(run.row(17), S + 4, run.row(19), S + 4,
+            "фактически выдано продуктов питания на сотрудников с учетом снятия и добавления", true);
+    numberCell(run, S + 4);
+    heading(run.row(17), S + 5, run.row(19), S + 5, "сумма", true);
+    numberCell(run, S + 5);
+    run.columnCursor = run.lastColumn = S + 5;
+    excel::SetRangeBorders(run.block(run.row(12), run.dayOutputColumn, run.row(20), run.lastColumn));
+    excel::SetRangeBorders(run.block(run.row(20), run.dayOutputColumn, run.row(20), run.lastColumn));
+}
+
+void Form299Products(Form299Run& run) {
+    const int P = run.lastColumn - 7, S = run.lastColumn - 6, Q = run.adjustmentColumn - 1;
+    run.app.Columns(run.lastColumn - 8, run.lastColumn - 6).setColumnWidth(10);
+    const std::vector<ProductRow> products = productsOf(run);
+    std::map<qint64, std::optional<double>> delivery;
+    if (run.priceMode == 0) delivery = deliveryPrices(run, products);
+    const bool two = run.settings.onePortion();
+    int r = run.firstProductRow();
+    int number = 0;
+    for (const ProductRow& p : products) {
+        run.products.push_back(p.id);
+        run.block(r, 1, r + 1, 1).Merge();
+        run.block(r, 4, r + 1, 7).Merge();
+        run.sized(run.cell(r, 4));
+        writeText(run.cell(r, 4), p.name);
+        run.cell(r, 4).setHorizontalAlignment(excel::xlLeft);
+        run.block(r, 8, r + 1, 8).Merge();
+        run.cell(r, 8).setHorizontalAlignment(excel::xlCenter);
+        run.sized(run.cell(r, 8));
+        writeText(run.cell(r, 8), p.unit);
+        run.block(r, 3, r + 1, 3).Merge();
+        run.cell(r, 3).setHorizontalAlignment(excel::xlCenter);
+        run.sized(run.cell(r, 3));
+        run.cell(r, 3).setValue(++number);
+        // The price in the product's unit: of the last delivery, or planned; none leaves it empty.
+        std::optional<double> price;
+        if (run.priceMode == 0)
+            price = delivery[p.id];
+        else if (run.priceMode == 1)
+            price = calc::optNum(p.plpris);
+        if (price) run.cell(r, P).setValue(dao::roundHalfEven(*price, shell::RoundDigits));
+        run.sized(run.cell(r, P));
+        run.sized(run.cell(r, S));
+        run.block(r, P, r + 1, P).Merge();
+        if (!two) {
+            run.block(r, S, r + 1, S).Merge();
+            run.cell(r, S).setFormulaLocal(QStringLiteral("=(%1*%2)").arg(rc(r, P), rc(r, Q)));
+        } else {
+            run.cell(r + 1, S).setNumberFormat(costFormat());
+            run.cell(r + 1, S).setFormulaLocal(QStringLiteral("=%1*%2").arg(rc(r, P), rc(r + 1, Q)));
+            // The first row holds grams: its cost is divided by the grams of the unit.
+            if (const std::optional<double> koef = calc::optNum(p.koef))
+                run.cell(r, S).setFormulaLocal(
+                    QStringLiteral("=(%1*%2)/%3").arg(rc(r, P), rc(r, Q), QString::number(*koef, 'g', 15)));
+        }
+        run.cell(r, S).setNumberFormat(costFormat());
+        r += 2;
+    }
+    run.lastProductRow = r - 1;
+    if (!two)
+        for (int c = run.firstDishColumn; c < run.dayOutputColumn; ++c)
+            for (int pr : productRows(run, true)) run.block(pr, c, pr + 1, c).Merge();
+    excel::SetRangeBorders(run.block(run.row(21), run.dayOutputColumn, run.row(22), run.lastColumn));
+    if (products.empty()) return;
+    const int first = run.firstProductRow(), last = run.lastProductRow;
+    excel::SetRangeBorders(run.block(first, 3, last, 9));
+    if (run.dayOutputColumn > run.firstDishColumn)
+        excel::SetRangeBorders(run.block(first, run.firstDishColumn, last, run.dayOutputColumn - 1));
+    excel::SetRangeBorders(run.block(first, run.dayOutputColumn, last, run.lastColumn));
+}
+
+void Form299Quantities(Form299Run& run) {
+    printProgress(QStringLiteral("80%"));
+    std::map<qint64, int> rowOf;
+    for (size_t k = 0; k < run.products.size(); ++k) rowOf[run.products[k]] = run.firstProductRow() + 2 * int(k);
+    // Every stored line once: by meal for grouping by meal, as the builder's runs otherwise.
+    std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> byMeal;
+    std::map<qint64, std::vector<LineRun>> runs;
+    if (run.ctx.dayMenuTypeStatus != 1) {
+        for (dao::RecordsetPtr rs = run.db.openRecordset(
+                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, id_product, kol, kolv FROM menutr_point "
+                                "WHERE IDM = ?1 ORDER BY IDMP"),
+                 {run.ctx.requirementId});
+             !rs->eof(); rs->moveNext())
+            byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
+                {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
+    }
+    const bool two = run.settings.onePortion();
+    for (size_t k = 0; k < run.columns.size(); ++k) {
+        const Form299Column& col = run.columns[k];
+        const int c = run.firstDishColumn + int(k);
+        std::vector<StoredLine> lines;
+        if (run.ctx.dayMenuTypeStatus != 1) {
+            lines = byMeal[{col.eaterType, col.dish, col.group}];
+        } else {
+            auto it = runs.find(col.eaterType);
+            if (it == runs.end()) it = runs.emplace(col.eaterType, StoredLineRuns(run.db, run.ctx.requirementId, col.eaterType)).first;
+            int n = col.run;
+            for (const LineRun& lr : it->second)
+                if (lr.dish == col.dish && n-- == 0) {
+                    lines = lr.lines;
+                    break;
+                }
+        }
+        for (const StoredLine& line : lines) {
+            const auto found = rowOf.find(line.product);
+            if (found == rowOf.end()) continue;
+            const int r = found->second;
+            const excel::Range first = run.cell(r, c);
+            run.sized(first);
+            const excel::Range all = two ? run.cell(r + 1, c) : first;
+            if (two) {
+                first.setValue(line.kol);
+                all.setHorizontalAlignment(excel::xlRight);
+            }
+            all.setValue(line.kolv);
+            all.Font().setBold(true);
+            all.Font().setSize(run.settings.Schrif1);
+            first.setHorizontalAlignment(excel::xlRight);
+        }
+    }
+    // The day output of each children's type: its dish columns added up, row by row.
+    for (int k = 0; k < run.childTypeCount; ++k) {
+        std::vector<int> columns;
+        for (size_t i = 0; i < run.columns.size(); ++i)
+            if (run.columns[i].eaterType == run.childTypes[size_t(k)].id) columns.push_back(run.firstDishColumn + int(i));
+        for (int r : productRows(run, !two)) totalCell(run, r, run.dayOutputColumn + k, rowSum(r, columns));
+    }
+}
+
+void Form299Finish(Form299Run& run) {
+    printProgress(QStringLiteral("95%"));
+    const bool two = run.settings.onePortion();
+    const int issue = run.dayOutputColumn + run.childTypeCount;
+    std::vector<int> dayOutputs;
+    for (int c = run.dayOutputColumn; c < issue; ++c) dayOutputs.push_back(c);
+    for (int r : productRows(run, !two)) totalCell(run, r, issue, rowSum(r, dayOutputs));
+    if (!two)
+        for (int r : productRows(run, true))
+            for (int c = run.dayOutputColumn + 2; c <= run.lastColumn; ++c) run.block(r, c, r + 1, c).Merge();
+    // The working rows of the dish columns go; the product rows move up by three.
+    run.app.Rows(run.row(23), run.row(25)).Delete();
+    for (int x = run.row(23); x <= run.lastProductRow; ++x) run.cell(x, 1).ClearContents();
+    WriteSignatureBlock(run.app, run.lastProductRow - 1, run.settings);
+}
+
+}  // namespace requirement
