@@ -9,6 +9,7 @@
 #include "listwindow/planneddays.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
+#include "newdatabase/accountingexport.h"
 #include "newdatabase/creation.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
@@ -57,6 +58,7 @@ void ConnectListWindow() {
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;
     shell::mainCommandHooks().autoOrderParameters = autoorder::ShowAutoOrderParameters;
+    shell::mainCommandHooks().accountingExport = newdatabase::ShowAccountingExportParameters;
 }
 
 }  // namespace

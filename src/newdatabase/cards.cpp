@@ -117,14 +117,14 @@ private:
 
     qint64 writeCardRow(const CardParams& p) {
         const qint64 collection = reference(p.CollectionShortName, p.CollectionId, "receptur", "namesh", [&](RowWriter& row) {
-            QString full, shortName;
+            QString full;
             const pugi::xml_node author = xml::XmlFindNode(recipe_, "entities/recipe/author");
-            for (pugi::xml_node c = author.first_child(); c; c = c.next_sibling()) {
+            for (pugi::xml_node c = author.first_child(); c; c = c.next_sibling())
                 if (xml::nodeName(c) == QLatin1String("namev")) full = xml::text(c);
-                if (xml::nodeName(c) == QLatin1String("namesh")) shortName = xml::text(c);
-            }
             row.set("namev", full);
-            row.set("namesh", shortName);
+            // The short name the card is looked up by: the package's, or the one the card
+            // import dialog gave a new collection.
+            row.set("namesh", p.CollectionShortName);
         }, "ID");
         const qint64 meal = reference(p.MealTypeName, p.MealTypeId, "type_meal", "tname",
                                       [&](RowWriter& row) { row.set("tname", p.MealTypeName); });

@@ -236,6 +236,7 @@ MainCommandHooks defaultMainCommandHooks() {
     hooks.institutionCard = [] { ShowListWindow(false); };
     hooks.haccpDocuments = ShowNotAvailable;
     hooks.autoOrderParameters = ShowNotAvailable;
+    hooks.accountingExport = ShowNotAvailable;
     hooks.prepareMenuNormsAnalysis = [] { openListCode(51); };
     hooks.prepareMenuRepeatAnalysis = [] { openListCode(61); };
     hooks.prepareCalorieAnalysis = [] { openListCode(60); };

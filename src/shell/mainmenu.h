@@ -62,6 +62,7 @@ struct MainCommandHooks {
     std::function<void()> find;                     // "Найти..."
     std::function<void()> findNext;                 // "Найти далее..."
     std::function<void()> startupPassword;          // the password dialog in its set mode
+    std::function<void()> accountingExport;         // Frm1c, modal
 };
 MainCommandHooks& mainCommandHooks();
 MainCommandHooks defaultMainCommandHooks();

@@ -223,7 +223,7 @@ void mnuEditPaste_Click() {
     if (QWidget* w = focusedControl()) setControlText(w, QApplication::clipboard()->text());
 }
 
-void mnu1C_Click() { ShowNotAvailable(); }
+void mnu1C_Click() { runHook(mainCommandHooks().accountingExport); }
 void mnuExportXML_Click() { ShowNotAvailable(); }
 void mnuPoisk_Click() { runHook(mainCommandHooks().find); }
 void mnuPoiskd_Click() { runHook(mainCommandHooks().findNext); }
