@@ -98,14 +98,7 @@ void buildForm299(Workbook& book) {
     headings.setVerticalAlignment(xlCenter);
     for (int r = 13; r <= 19; ++r) s.Rows(r).setRowHeight(14);
 
-    PageSetup& p = s.pageSetup();
-    p.orientation = xlLandscape;
-    p.leftMargin = p.rightMargin = 0.3;
-    p.topMargin = p.bottomMargin = 0.4;
-    p.fitToPage = true;
-    p.fitToPagesWide = 1;
-    p.fitToPagesTall = 0;
-    p.printTitleRows = std::make_pair(12, 22);
+    landscapeOnePageWide(s, 12, 22);
     s.Cells(1, 1).Select();
 }
 

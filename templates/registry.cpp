@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include "platform/excel/constants.h"
+
 #include <QDir>
 
 namespace templates {
@@ -14,6 +16,17 @@ const std::vector<TemplateDef>& all() {
         {"Меню-требование№299", buildForm299},
     };
     return table;
+}
+
+void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow) {
+    excel::PageSetup& p = sheet.pageSetup();
+    p.orientation = excel::xlLandscape;
+    p.leftMargin = p.rightMargin = 0.3;
+    p.topMargin = p.bottomMargin = 0.4;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printTitleRows = std::make_pair(firstTitleRow, lastTitleRow);
 }
 
 QStringList writeAll(const QString& folder) {

@@ -28,6 +28,10 @@ void buildExpense(excel::Workbook& book);
 void buildWriteOff(excel::Workbook& book);
 void buildOrder(excel::Workbook& book);
 
+// Landscape, narrow margins, one page wide and as many tall as needed, the heading rows repeated
+// on every page: the wide tables of the menu-requirement printouts.
+void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
+
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);

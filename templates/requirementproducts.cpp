@@ -82,14 +82,7 @@ void buildRequirementProducts(Workbook& book) {
     headings.setVerticalAlignment(xlCenter);
     s.Range(s.Cells(15, 9), s.Cells(15, kLastColumn)).setOrientation(90);
 
-    PageSetup& p = s.pageSetup();
-    p.orientation = xlLandscape;
-    p.leftMargin = p.rightMargin = 0.3;
-    p.topMargin = p.bottomMargin = 0.4;
-    p.fitToPage = true;
-    p.fitToPagesWide = 1;
-    p.fitToPagesTall = 0;
-    p.printTitleRows = std::make_pair(15, 17);
+    landscapeOnePageWide(s, 15, 17);
     s.Cells(1, 1).Select();
 }
 

@@ -4,7 +4,7 @@
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
 #include "shell/state.h"
-#include "stockfixture.h"
+#include "printfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,10 @@ namespace {
 
 // A dish for one type of eaters (a portion of 200 g) with products in kilograms and in grams, a
 // nested dish and a day menu on day 10.
-class CardRows : public ::testing::Test {
+class CardRows : public printtest::PrintFixture {
 protected:
     void SetUp() override {
-        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
-        test::messages().clear();
-        shell::RoundDigits = 2;
-        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
-            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
+        PrintFixture::SetUp();
         db().execute(QStringLiteral("UPDATE inf SET vestskl = 0, Sezonnost = 0"));
         kg = s.unit(QStringLiteral("кг"), 1000);
         gram = s.unit(QStringLiteral("г"), 1);
@@ -35,10 +31,6 @@ protected:
         dayMenu = s.insert(QStringLiteral("INSERT INTO day_menu (ddate, nom, status, id_type_menu, filtr) VALUES (?1, '1', 0, ?2, 0)"),
                            {day(10), menuType});
         app.addWorkbook();
-    }
-    void TearDown() override {
-        settings::setFilePath(QString());
-        test::messages().clear();
     }
     long long productWith(const QString& name, long long unit, const QVariant& rule, const QVariant& price) {
         const long long p = s.product(name, unit);
@@ -64,10 +56,6 @@ protected:
         return offset;
     }
     QVariant cell(int row, int column) { return app.Cells(row, column).Value(); }
-    dao::Database& db() { return s.db(); }
-
-    test::TempDir dir;
-    stocktest::StockDb s;
     excel::Application app;
     long long kg = 0, gram = 0, meat = 0, salt = 0, flour = 0, type = 0, dish = 0, sauce = 0, dayMenu = 0, requirementId = 0;
 };

@@ -5,7 +5,7 @@
 #include "platform/settings/settings.h"
 #include "registry.h"
 #include "shell/state.h"
-#include "stockfixture.h"
+#include "printfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +22,11 @@ namespace {
 
 // Children's types "1-3" and "3-7" and the staff "Сотр"; porridge (category "Каши") and compote
 // ("Напитки") with outputs 150/200 and 150/180; a day menu of 10 March.
-class Form299 : public ::testing::Test {
+class Form299 : public printtest::PrintFixture {
 protected:
     void SetUp() override {
-        files::setProgramFolder(dir.path());
-        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
-        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
-        test::messages().clear();
-        shell::RoundDigits = 2;
-        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
-            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
+        PrintFixture::SetUp();
+        writeTemplates();
         db().execute(QStringLiteral("UPDATE inf SET naim = 'Детский сад', famdir = 'Иванова', imdir = 'Мария', "
                                     "famk = 'Петров', okpo = '0012345', struktur = 'Пищеблок', vestskl = 0"));
         small = type(QStringLiteral("1-3"), 0);
@@ -40,11 +35,6 @@ protected:
         porridge = dish(QStringLiteral("Каша"), category(QStringLiteral("Каши")), 200);
         compote = dish(QStringLiteral("Компот"), category(QStringLiteral("Напитки")), 180);
         requirementId = s.insert(QStringLiteral("INSERT INTO menutr (status, id_ex) VALUES (0, 0)"), {});
-    }
-    void TearDown() override {
-        files::setProgramFolder(QString());
-        settings::setFilePath(QString());
-        test::messages().clear();
     }
     long long type(const QString& name, int pes) {
         return s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status, pes, kod) VALUES (?1, ?1, -1, ?2, '01')"),
@@ -113,10 +103,6 @@ protected:
     QString text(int r, int c) { return at->Cells(r, c).Text(); }
     QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
     QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
-    dao::Database& db() { return s.db(); }
-
-    test::TempDir dir;
-    stocktest::StockDb s;
     excel::Application app, sheet;
     excel::Application* at = &app;
     std::unique_ptr<requirement::Form299Run> run;

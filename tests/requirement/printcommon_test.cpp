@@ -5,7 +5,7 @@
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
 #include "shell/state.h"
-#include "stockfixture.h"
+#include "printfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +30,7 @@ TEST(RequirementPrint, NameWithInitials) {
         EXPECT_EQ(requirement::NameWithInitials(c.surname, c.given, c.patronymic), QString::fromUtf8(c.expected)) << c.expected;
 }
 
-class PrintFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
-        test::messages().clear();
-        shell::RoundDigits = 2;
-        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
-            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
-    }
-    void TearDown() override {
-        settings::setFilePath(QString());
-        test::messages().clear();
-    }
-    dao::Database& db() { return s.db(); }
-    test::TempDir dir;
-    stocktest::StockDb s;
-};
+using printtest::PrintFixture;
 
 TEST_F(PrintFixture, SignatureBlockAtRow40) {
     db().execute(QStringLiteral("UPDATE inf SET famB = 'Иванова', ImB = 'анна', OtchB = 'петровна', famP = 'Сидоров', "

@@ -6,7 +6,7 @@
 #include "platform/settings/settings.h"
 #include "registry.h"
 #include "shell/state.h"
-#include "stockfixture.h"
+#include "printfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,16 +21,11 @@ namespace {
 // Two types of eaters, two meals, dishes with their outputs and a stored requirement whose lines
 // the test adds. The saved workbook is read back: column 2 is gone by then, so every column a
 // test names is the printed one.
-class ProductsPrint : public ::testing::Test {
+class ProductsPrint : public printtest::PrintFixture {
 protected:
     void SetUp() override {
-        files::setProgramFolder(dir.path());
-        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
-        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
-        test::messages().clear();
-        shell::RoundDigits = 2;
-        if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
-            db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
+        PrintFixture::SetUp();
+        writeTemplates();
         db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famdir = 'Иванова', imdir = 'мария', otchdir = 'петровна', "
                                     "okpo = '0012345', vestskl = 0"),
                      {QStringLiteral("Детский сад\r\n№ 5")});
@@ -47,11 +42,6 @@ protected:
         porridge = dish(QStringLiteral("Каша"), porridges);
         soup = dish(QStringLiteral("Суп"), soups);
         requirementId = s.insert(QStringLiteral("INSERT INTO menutr (status, id_ex) VALUES (0, 0)"), {});
-    }
-    void TearDown() override {
-        files::setProgramFolder(QString());
-        settings::setFilePath(QString());
-        test::messages().clear();
     }
     long long productWith(const QString& name, long long unit, const QString& code) {
         const long long p = s.product(name, unit);
@@ -109,10 +99,6 @@ protected:
     }
     QVariant value(int r, int c) { return app.Cells(r, c).Value(); }
     QString text(int r, int c) { return app.Cells(r, c).Text(); }
-    dao::Database& db() { return s.db(); }
-
-    test::TempDir dir;
-    stocktest::StockDb s;
     excel::Application app;
     QString path;
     requirement::RequirementPrintContext ctx;
