@@ -6,15 +6,25 @@
 
 namespace templates {
 
+namespace {
+
+// The documents' own templates followed by those of the list printout.
+std::vector<TemplateDef> withListTemplates(std::vector<TemplateDef> defs) {
+    for (const TemplateDef& def : listBookTemplates()) defs.push_back(def);
+    return defs;
+}
+
+}  // namespace
+
 const std::vector<TemplateDef>& all() {
-    static const std::vector<TemplateDef> table = {
+    static const std::vector<TemplateDef> table = withListTemplates({
         {"Документ Приход", buildReceipt},
         {"Документ Расход", buildExpense},
         {"Документ Списание", buildWriteOff},
         {"Документ Заказ", buildOrder},
         {"Меню-требованиеПродукты", buildRequirementProducts},
         {"Меню-требование№299", buildForm299},
-    };
+    });
     return table;
 }
 

@@ -36,4 +36,7 @@ void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTi
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);
 
+// The reference books and document journals of the list printout, one template per list.
+std::vector<TemplateDef> listBookTemplates();
+
 }  // namespace templates

@@ -1,6 +1,7 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
 #include "app/listcommands.h"
+#include "app/listprint.h"
 #include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
@@ -32,6 +33,7 @@ namespace {
 void ConnectListWindow() {
     listwindow::RegisterListWindow();
     app::InstallListCommands();
+    app::InstallListPrint();
     cards::RegisterCardEditor();
     cards::RegisterProductEditor();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);

@@ -198,23 +198,10 @@ void printList(frmSprav& w) {
     w.bPrint_Click();
 }
 
-void printPlanMenu(frmSprav& w) {
-    const std::optional<long long> menuType = chosenEntry(w);
-    if (!menuType) return;
-    const bool byMeals = menuTypeStatus(*menuType).toInt() == 2;
-    const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
-    if (answer == ui::Cancel) return;
-    // The menu type goes to the printout as an argument: PlanMenuTypeStatus is the status the
-    // detail list reads, not a place to hand a menu type over.
-    if (!byMeals) Commands().ПланМеню(w, *menuType, answer == ui::No);
-    else if (answer == ui::Yes) Commands().ПланМенюСанпин(w, *menuType);
-    else Commands().ПланМенюСанпинПродукт(w, *menuType);
-}
-
 void printDocument(frmSprav& w) {
     SetIds(w);
     if (!listHasRows() || shell::CurrentRecordId == 0) return;
-    if (w.ListKind() == shell::ListCodePlanMenu) printPlanMenu(w);
+    if (w.ListKind() == shell::ListCodePlanMenu) PrintPlanMenu(w);
     else if (w.ListKind() == shell::ListCodeDishes) Commands().БлюдаСанПин(w);
     else w.bPrint_Click();
 }
@@ -306,6 +293,19 @@ void SetListCommands(std::unique_ptr<ListCommands> commands) { installed() = std
 QString NoFilterEntryText(int kind) {
     const FilterSpec* filter = FilterFor(kind);
     return filter ? QString::fromUtf8(filter->tooltip) + QLatin1Char('.') : QStringLiteral("Выберите запись в списке.");
+}
+
+void PrintPlanMenu(frmSprav& w) {
+    const std::optional<long long> menuType = chosenEntry(w);
+    if (!menuType) return;
+    const bool byMeals = menuTypeStatus(*menuType).toInt() == 2;
+    const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
+    if (answer == ui::Cancel) return;
+    // The menu type goes to the printout as an argument: PlanMenuTypeStatus is the status the
+    // detail list reads, not a place to hand a menu type over.
+    if (!byMeals) Commands().ПланМеню(w, *menuType, answer == ui::No);
+    else if (answer == ui::Yes) Commands().ПланМенюСанпин(w, *menuType);
+    else Commands().ПланМенюСанпинПродукт(w, *menuType);
 }
 
 void ToolbarDispatch(frmSprav& w, const QString& key) {

@@ -77,6 +77,10 @@ void SetRecordEditorOpener(RecordEditorOpener opener);
 // The tool-bar command of a key, as the window's button or the main window's menu runs it.
 void ToolbarDispatch(frmSprav& w, const QString& key);
 
+// The plan-menu printout of the menu type chosen in the filter: asks by dishes or by products and
+// starts the printout that fits the menu type's grouping.
+void PrintPlanMenu(frmSprav& w);
+
 // The texts of the messages of the dispatch.
 inline constexpr const char* kEmptyListText =
     "Справочник пуст. Сначала заполните справочник, после чего можно будет распечатать документ.";

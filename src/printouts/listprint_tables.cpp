@@ -41,6 +41,8 @@ const ListPrintKind kKinds[] = {
     {62, "Виды фритюрных жиров", 1, true},
     {63, "Типы жарочного оборудования", 1, true},
     {64, "Помещения", 1, true},
+    // The equipment of the rooms, which the program prints as the list of technological equipment.
+    {65, "Перечень тех.оборудования", 4, true},
     {66, "Оборудование", 2, true},
     {68, "Схема учета использования фритюрных жиров", 9, false},
 };

@@ -1,0 +1,134 @@
+#include "app/listprint.h"
+
+#include "listwindow/dispatch.h"
+#include "listwindow/events.h"
+#include "listwindow/frmsprav.h"
+#include "listwindow/services.h"
+#include "platform/ui/messages.h"
+#include "recordeditor/handover.h"
+#include "shell/listcodes.h"
+#include "shell/unavailable.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTreeWidget>
+
+namespace app {
+
+namespace {
+
+using listwindow::frmSprav;
+
+std::vector<printouts::ListPrintRow> rowsOf(const QTreeWidget& list) {
+    std::vector<printouts::ListPrintRow> rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list.topLevelItem(i);
+        printouts::ListPrintRow row;
+        for (int c = 1; c < list.columnCount(); ++c) row.cells << item->text(c);
+        row.selected = item->isSelected();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool printsDetail(int kind) { return kind == shell::ListCodeVitaminQuantity || kind == shell::ListCodeReplace; }
+
+// The calculation cards of a dish: after the question, when the selected row has an id.
+void calculationCard(frmSprav& w) {
+    const int answer = ui::msgBox(QString::fromUtf8(kCalculationCardText), ui::YesNoCancel | ui::Question, ui::appTitle());
+    long long id = 0;
+    if (answer == ui::Cancel || !listwindow::MasterRowKey(w, w.Спр->currentItem(), &id)) return;
+    shell::ShowNotAvailable();
+}
+
+void vitaminJournal(frmSprav& w) {
+    if (w.Спр->topLevelItemCount() == 0) {
+        ui::msgBox(QString::fromUtf8(printouts::kEmptyBookText), ui::OkOnly | ui::Exclamation, ui::appTitle());
+        return;
+    }
+    if (ui::msgBox(QString::fromUtf8(listwindow::kPrintJournalText), ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes)
+        listwindow::Commands().PrintVitaminJournal(w);
+}
+
+void info(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Information, ui::appTitle()); }
+
+// The kinds that hand over to a printout of their own or only say something, after the search
+// window has been closed.
+struct Handover {
+    int kind;
+    void (*print)(frmSprav& w);
+};
+
+const Handover kHandovers[] = {
+    {shell::ListCodeOutputs, [](frmSprav&) { info(kOutputsPrintText); }},
+    {shell::ListCodeTechCards, calculationCard},
+    {shell::ListCodeSezon, [](frmSprav&) { shell::ShowNotAvailable(); }},
+    {shell::ListCodeVitaminReport, vitaminJournal},
+    {shell::ListCodeDishes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
+    {shell::ListCodeRecipes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
+    {shell::ListCodePlanMenu, listwindow::PrintPlanMenu},
+    {shell::ListCodeNorms, [](frmSprav&) { shell::ShowNotAvailable(); }},
+    {shell::ListCodeStorage, [](frmSprav&) { shell::ShowNotAvailable(); }},
+};
+
+long long chosenMenuType(const frmSprav& w) {
+    long long id = 0;
+    return w.filterId(&id) ? id : 0;
+}
+
+}  // namespace
+
+printouts::ListPrintJob ListPrintJobOf(const frmSprav& w) {
+    printouts::ListPrintJob job;
+    job.kind = w.ListKind();
+    job.rows = rowsOf(printsDetail(job.kind) ? *w.Спр2 : *w.Спр);
+    job.columnCaptions = w.layout().MasterCaptions;
+    for (int i = 0; i < w.Cm1->count(); ++i) job.filterEntries.push_back({w.Cm1->itemText(i), w.Cm1->itemData(i).toLongLong()});
+    long long id = 0;
+    if (w.filterId(&id)) job.filter = printouts::FilterEntry{w.Cm1->currentText(), id};
+    job.periodStart = w.DTPicker2->date();
+    job.periodEnd = w.DTPicker3->date();
+    if (const QTreeWidgetItem* selected = w.Спр->currentItem(); selected && selected->isSelected())
+        job.selectedMasterName = selected->text(1);
+    job.masterRowCount = w.Спр->topLevelItemCount();
+    return job;
+}
+
+void PrintListWindow(frmSprav& w) {
+    const int kind = w.ListKind();
+    if (kind == shell::ListCodeRoomJur) {
+        printouts::PrintList(ListPrintJobOf(w));
+        return;
+    }
+    if (kind == shell::ListCodeMenuReqJournal) {
+        info(kMenuRequirementPrintText);
+        return;
+    }
+    if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
+    for (const Handover& h : kHandovers)
+        if (h.kind == kind) return h.print(w);
+    printouts::PrintList(ListPrintJobOf(w));
+}
+
+void PrintMenuClick(frmSprav& w, const QString& key) {
+    using listwindow::Commands;
+    if (key == u"HimSostav" || key == u"keyplCalc" || key == u"keyPlanCalc") {
+        shell::ShowNotAvailable();
+    } else if (key == u"keypl") {
+        Commands().ПланМенюСанпинПродукт(w, chosenMenuType(w));
+    } else if (key == u"keyPlan") {
+        Commands().ПланМенюСанпин(w, chosenMenuType(w));
+    } else if (key == u"keyCard") {
+        if (w.ListKind() != shell::ListCodeDishes) recordeditor::PrintKind = 3;
+        Commands().БлюдаСанПин(w);
+    } else if (key == u"keyCalc") {
+        calculationCard(w);
+    }
+}
+
+void InstallListPrint() {
+    listwindow::Services().bPrint_Click = PrintListWindow;
+    listwindow::Services().Toolbar1_ButtonMenuClick = PrintMenuClick;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The print command of a list window and the menu of its print button, as the program connects
+// them: the kinds that have a printout of their own go to it, every other list is printed by the
+// list printout from a job filled from the window.
+
+#include "printouts/listprint.h"
+
+#include <QString>
+
+namespace listwindow {
+class frmSprav;
+}
+
+namespace app {
+
+// The list printout's job: the window's kind, printed list, captions, filter and period.
+printouts::ListPrintJob ListPrintJobOf(const listwindow::frmSprav& w);
+
+// The window's print command (frmSprav.bPrint_Click).
+void PrintListWindow(listwindow::frmSprav& w);
+
+// A click on an entry of the print button's menu, by the entry's key.
+void PrintMenuClick(listwindow::frmSprav& w, const QString& key);
+
+// Installs both in the list window's services.
+void InstallListPrint();
+
+inline constexpr const char* kMenuRequirementPrintText =
+    "Для того, чтобы распечатать меню-требование выберите необходимый документ и откройте его.";
+inline constexpr const char* kOutputsPrintText = "Данные печатаются из справочника \"Блюда\".";
+inline constexpr const char* kCalculationCardText =
+    "Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий довольствующихся, "
+    "\"Отмена\" - не печатать.";
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#include "app/listprint.h"
+
+#include "listwindow/dispatch.h"
+#include "listwindow/windowfixture.h"
+#include "platform/files/folders.h"
+#include "platform/ui/status.h"
+#include "recordeditor/handover.h"
+#include "shell/unavailable.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listwindow;
+
+// Records which printout each command started.
+struct RecordingCommands : ListCommands {
+    QStringList* log;
+    explicit RecordingCommands(QStringList* l) : log(l) {}
+    void PrintVitaminJournal(frmSprav&) override { *log << "журнал витаминизации"; }
+    void БлюдаСанПин(frmSprav&) override { *log << "техкарты"; }
+    void ПланМенюСанпин(frmSprav&, long long id) override { *log << QString("по блюдам %1").arg(id); }
+    void ПланМенюСанпинПродукт(frmSprav&, long long id) override { *log << QString("по продуктам %1").arg(id); }
+    void ПланМеню(frmSprav&, long long id, bool byProducts) override { *log << QString("план-меню %1 %2").arg(id).arg(byProducts); }
+};
+
+class ListPrintCommandTest : public ListWindowFixture {
+protected:
+    void SetUp() override {
+        openMainWindow();
+        app::InstallListPrint();
+        SetListCommands(std::make_unique<RecordingCommands>(&log));
+        test::messages().clear();
+        fresh.db().execute("DELETE FROM type_menu");
+        fresh.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (7, 'А по категориям', 1, 0), "
+                           "(8, 'Б по приемам', 2, 0)");
+        fresh.db().execute("DELETE FROM days");
+        fresh.db().execute("INSERT INTO days (id, id_type_menu, dname) VALUES (1, 7, 'День 1'), (2, 8, 'День 1')");
+        fresh.db().execute("DELETE FROM ed_izmer");
+        fresh.db().execute("INSERT INTO ed_izmer (id, ename, koef) VALUES (1, 'кг', 1000), (2, 'л', 1000), (3, 'шт', 1)");
+    }
+    void TearDown() override {
+        SetListCommands(nullptr);
+        ListWindowFixture::TearDown();
+    }
+    QString notAvailable() const { return shell::NotAvailableText(); }
+    QStringList log;
+};
+
+TEST_F(ListPrintCommandTest, KindsWithAPrintoutOfTheirOwnHandOverOrSaySo) {
+    int searchClosed = 0;
+    Services().closeSharedRecordEditor = [&] { ++searchClosed; };
+    const struct {
+        int kind;
+        QStringList started;
+        QString message;
+        bool closesSearch;
+    } cases[] = {
+        {shell::ListCodeMenuReqJournal, {}, app::kMenuRequirementPrintText, false},
+        {shell::ListCodeOutputs, {}, app::kOutputsPrintText, true},
+        {shell::ListCodeDishes, {"техкарты"}, {}, true},
+        {shell::ListCodeRecipes, {"техкарты"}, {}, true},
+        {shell::ListCodeNorms, {}, notAvailable(), true},
+        {shell::ListCodeStorage, {}, notAvailable(), true},
+        {shell::ListCodeVitaminReport, {}, printouts::kEmptyBookText, true},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        test::messages().clear();
+        searchClosed = 0;
+        frmSprav* w = open(c.kind);
+        ASSERT_NE(w, nullptr) << c.kind;
+        w->bPrint_Click();
+        EXPECT_EQ(log, c.started) << c.kind;
+        EXPECT_EQ(test::messages().lastText(), c.message) << c.kind;
+        EXPECT_EQ(searchClosed, c.closesSearch ? 1 : 0) << c.kind;
+        shell::closeChildWindow(w);
+    }
+}
+
+TEST_F(ListPrintCommandTest, ThePlanMenuAsksAndHandsTheMenuTypeOver) {
+    frmSprav* w = open(shell::ListCodePlanMenu);
+    w->Cm1->setCurrentIndex(1);
+    test::messages().answer(ui::No);
+    w->bPrint_Click();
+    EXPECT_EQ(log, QStringList{"по продуктам 8"});
+}
+
+TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {
+    frmSprav* plan = open(shell::ListCodePlanMenu);
+    plan->Cm1->setCurrentIndex(1);
+    recordeditor::PrintKind = 0;
+    for (const char* key : {"keyPlan", "keypl", "keyCard"}) plan->Toolbar1_ButtonMenuClick(key);
+    EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8", "техкарты"}));
+    EXPECT_EQ(recordeditor::PrintKind, 3);
+    test::messages().clear();
+    for (const char* key : {"keyPlanCalc", "keyplCalc", "HimSostav"}) plan->Toolbar1_ButtonMenuClick(key);
+    ASSERT_EQ(test::messages().shown.size(), 3u);
+    EXPECT_EQ(test::messages().lastText(), notAvailable());
+
+    log.clear();
+    recordeditor::PrintKind = 0;
+    frmSprav* dishes = open(shell::ListCodeDishes);
+    dishes->Toolbar1_ButtonMenuClick("keyCard");
+    EXPECT_EQ(log, QStringList{"техкарты"});
+    EXPECT_EQ(recordeditor::PrintKind, 0);
+    test::messages().clear();
+    test::messages().answer(ui::Cancel);
+    dishes->Toolbar1_ButtonMenuClick("keyCalc");
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), app::kCalculationCardText);
+}
+
+TEST_F(ListPrintCommandTest, AReferenceBookPrintsItsRowsFromTheWindow) {
+    frmSprav* w = open(shell::ListCodeEdIzmer);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 3);
+    const printouts::ListPrintJob job = app::ListPrintJobOf(*w);
+    EXPECT_EQ(job.kind, shell::ListCodeEdIzmer);
+    EXPECT_EQ(job.columnCaptions.size(), 4);
+    ASSERT_EQ(job.rows.size(), 3u);
+    EXPECT_EQ(job.rows[0].cells.value(1), "1000");
+
+    test::messages().answer(ui::Yes);
+    test::messages().answer(ui::Yes);
+    w->bPrint_Click();
+    EXPECT_TRUE(QFileInfo::exists(QDir(files::documentsFolder()).filePath("Справочник Единицы измерения.xlsx")));
+    EXPECT_EQ(ui::statusText(), "Печатная форма справочника выполнена.");
+}
+
+}  // namespace

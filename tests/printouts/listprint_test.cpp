@@ -1,0 +1,284 @@
+#include "printouts/listprint.h"
+
+#include "platform/excel/printing.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/status.h"
+#include "printouts/listprint_tables.h"
+#include "registry.h"
+#include "shell/listcodes.h"
+#include "shell/state.h"
+#include "support/testsupport.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace printouts;
+using excel::Worksheet;
+
+namespace {
+
+class ListPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::setProgramFolder(dir.path());
+        settings::setFilePath(dir.file("trapevik.ini"));
+        shell::PortionMassTitle = "Масса порции";
+        shell::BuildListCodeTable();
+        test::messages().clear();
+        test::clearDialogs();
+    }
+    void TearDown() override {
+        test::clearDialogs();
+        files::setProgramFolder({});
+        settings::setFilePath({});
+    }
+    // n rows of the given cells, none selected.
+    static std::vector<ListPrintRow> rows(int n, const QStringList& cells) {
+        return std::vector<ListPrintRow>(n, ListPrintRow{cells, false});
+    }
+    static ListPrintJob job(int kind, std::vector<ListPrintRow> r, QStringList captions = {}) {
+        ListPrintJob j;
+        j.kind = kind;
+        j.rows = std::move(r);
+        j.columnCaptions = std::move(captions);
+        j.periodStart = QDate(2024, 3, 1);
+        j.periodEnd = QDate(2024, 3, 31);
+        return j;
+    }
+    Worksheet& fill(const ListPrintJob& j, bool withTemplate = false) {
+        excel::Workbook& book = app.addWorkbook(withTemplate ? excel::templatePath(templateName(j.kind)) : QString());
+        FillListSheet(app, j, {!withTemplate});
+        return *book.ActiveSheet();
+    }
+    void writeTemplates() { ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty()); }
+    static int edge(const Worksheet& s, int row, int column, excel::Side side) {
+        return s.styleAt(row, column).borders[side].weight * (s.styleAt(row, column).borders[side].drawn() ? 1 : 0);
+    }
+
+    test::TempDir dir;
+    excel::Application app;
+    const QStringList journalCaptions{"", "Статус", "Дата", "Номер", "Сумма, руб.", "Комментарий", "id"};
+};
+
+TEST_F(ListPrintTest, TheExpenseJournalGetsItsRowsASumRowAndTheRoundingFormat) {
+    const QStringList cells{"Проведен", "01.03.2024", "0005", "100,5", "к обеду"};
+    Worksheet& s = fill(job(shell::ListCodeExpense, rows(12, cells), journalCaptions));
+    EXPECT_EQ(s.Name(), QString(shell::ListWindowCaptions[shell::ListCodeExpense]).remove(':').left(31));
+    EXPECT_EQ(s.text(2, 1), "01.03.24 - 31.03.2024");
+    EXPECT_EQ(s.value(4, 1).toDouble(), 1);
+    EXPECT_EQ(s.value(15, 1).toDouble(), 12);
+    EXPECT_EQ(s.value(15, 2).toString(), "Проведен");
+    EXPECT_EQ(s.value(4, 3).toString(), "01.03.2024");  // kept as text, not turned into a date
+    EXPECT_EQ(s.styleAt(4, 3).numberFormat, "@");
+    EXPECT_EQ(s.value(4, 4).toDouble(), 5);
+    EXPECT_EQ(s.value(4, 5).toDouble(), 100.5);
+    EXPECT_TRUE(s.value(16, 2).isNull());
+
+    ASSERT_TRUE(s.mergeAt(16, 1).has_value());
+    EXPECT_EQ(*s.mergeAt(16, 1), (excel::Rect{16, 1, 16, 4}));
+    EXPECT_EQ(s.value(16, 1).toString(), "ИТОГО");
+    EXPECT_TRUE(s.styleAt(16, 1).font.bold);
+    EXPECT_EQ(s.styleAt(16, 1).horizontalAlignment, excel::xlRight);
+    EXPECT_EQ(s.cell(16, 5)->formula, "=SUM(E4:E15)");
+    EXPECT_TRUE(s.styleAt(16, 5).font.bold);
+    EXPECT_DOUBLE_EQ(s.value(16, 5).toDouble(), 1206);
+    EXPECT_EQ(s.styleAt(4, 5).numberFormat, "#0.00");  // no setting: two decimals
+
+    // Frames: the header row, the data block and the sum row, each with a medium outline.
+    EXPECT_EQ(edge(s, 3, 1, excel::SideTop), excel::xlMedium);
+    EXPECT_EQ(edge(s, 3, 6, excel::SideRight), excel::xlMedium);
+    EXPECT_EQ(edge(s, 4, 1, excel::SideTop), excel::xlMedium);
+    EXPECT_EQ(edge(s, 10, 3, excel::SideTop), excel::xlThin);
+    EXPECT_EQ(edge(s, 15, 6, excel::SideBottom), excel::xlMedium);
+    EXPECT_EQ(edge(s, 16, 6, excel::SideBottom), excel::xlMedium);
+    EXPECT_EQ(edge(s, 16, 7, excel::SideBottom), 0);
+}
+
+TEST_F(ListPrintTest, TheSumFormatFollowsTheRoundingSetting) {
+    const struct {
+        const char* setting;
+        const char* format;
+    } cases[] = {{"2", "#0.00"}, {"3", "#0.000"}, {"0", "#0.0000"}, {"1", "#0.0000"},
+                 {"4", "#0.0000"}, {"5", "#0.0000"}, {"abc", "#0.0000"}};
+    for (const auto& c : cases) {
+        settings::SaveSetting("User", "tochOkrugl", c.setting);
+        Worksheet& s = fill(job(shell::ListCodeExpense, rows(2, {"", "", "", "1", ""}), journalCaptions));
+        for (int r = 4; r <= 6; ++r) EXPECT_EQ(s.styleAt(r, 5).numberFormat, c.format) << c.setting << " row " << r;
+    }
+}
+
+TEST_F(ListPrintTest, TheColumnChoiceRemovesItsColumnsAndTheTitleFollows) {
+    const QStringList captions{"", "Наименование", "Краткое", "Код", "Сотрудники", "Тип меню", "На довольствии", "id"};
+    const QStringList cells{"Ясли", "ясли", "К1", "Нет", "Общее", "Да"};
+    const struct {
+        const char* stored;
+        QStringList secondRow;  // sheet columns B.. of the first printed row
+        int last;               // the last printed column
+    } cases[] = {
+        {"101", {"Ясли", "К1", "Нет", "Общее", "Да"}, 6},
+        {"1", {"Ясли", "ясли", "К1", "Нет", "Общее", "Да"}, 7},
+        {" 01", {"ясли", "К1", "Нет", "Общее", "Да"}, 6},
+        {"1x0111", {"Ясли", "Нет", "Общее", "Да"}, 5},
+    };
+    for (const auto& c : cases) {
+        settings::SaveSetting("User", "Spr3", c.stored);
+        Worksheet& s = fill(job(shell::ListCodeTypeEating, rows(2, cells), captions));
+        QStringList printed;
+        for (int col = 2; col <= c.last; ++col) printed << s.text(4, col);
+        EXPECT_EQ(printed, c.secondRow) << c.stored;
+        EXPECT_TRUE(s.value(4, c.last + 1).isNull()) << c.stored;
+        EXPECT_EQ(*s.mergeAt(1, 1), (excel::Rect{1, 1, 1, c.last})) << c.stored;
+        EXPECT_EQ(edge(s, 3, c.last, excel::SideRight), excel::xlMedium) << c.stored;
+        EXPECT_EQ(s.value(1, 1).toString(), QString(shell::ListWindowCaptions[shell::ListCodeTypeEating]).remove(':'));
+        EXPECT_TRUE(s.styleAt(1, 1).font.bold);
+        EXPECT_EQ(s.styleAt(1, 1).font.size, 14);
+    }
+}
+
+TEST_F(ListPrintTest, PhysiologicalNormsTakeTheVitaminColumnsFromTheTemplateColumnG) {
+    test::FreshDatabase fresh;
+    writeTemplates();
+    fresh.db().execute("DELETE FROM vitamin");
+    fresh.db().execute("INSERT INTO vitamin (id, vname, shname, ispCard) VALUES (4, 'Витамин C', 'C', -1), "
+                       "(1, 'Витамин A', 'A', -1), (2, 'Кальций', 'Ca', -1), (3, 'Железо', 'Fe', -1), (5, 'Йод', 'I', 0)");
+    QStringList captions{"", "Тип довольствующихся", "Белки, г", "Жиры, г", "Углеводы, г", "Калорийность, ккал",
+                         "A, мг", "Ca, мг", "Fe, мг", "C, мг", "IDF"};
+    Worksheet& s = fill(job(shell::ListCodeFnorms, rows(2, {"Ясли", "10", "11", "12", "13", "0,5", "1", "2", "3"}), captions), true);
+    EXPECT_EQ(s.text(3, 7), "A, мг");
+    EXPECT_EQ(s.text(3, 10), "C, мг");
+    EXPECT_EQ(s.value(5, 10).toDouble(), 3);
+    EXPECT_EQ(*s.mergeAt(2, 7), (excel::Rect{2, 7, 2, 10}));
+    EXPECT_EQ(*s.mergeAt(1, 1), (excel::Rect{1, 1, 1, 10}));
+
+    fresh.db().execute("UPDATE vitamin SET ispCard = 0");
+    captions = {"", "Тип довольствующихся", "Белки, г", "Жиры, г", "Углеводы, г", "Калорийность, ккал", "IDF"};
+    Worksheet& none = fill(job(shell::ListCodeFnorms, rows(1, {"Ясли", "10", "11", "12", "13"}), captions), true);
+    EXPECT_TRUE(none.value(2, 7).isNull());  // the template's vitamin column is gone
+    EXPECT_EQ(*none.mergeAt(1, 1), (excel::Rect{1, 1, 1, 6}));
+}
+
+TEST_F(ListPrintTest, EnergySharesKeepLeadingZerosInPairsOfMergedColumns) {
+    Worksheet& s = fill(job(shell::ListCodeRaspsCall, rows(1, {"Завтрак", "025"}), {"", "Прием пищи", "Процент", "id"}));
+    EXPECT_EQ(*s.mergeAt(4, 2), (excel::Rect{4, 2, 4, 3}));
+    EXPECT_EQ(*s.mergeAt(4, 4), (excel::Rect{4, 4, 4, 5}));
+    EXPECT_EQ(s.value(4, 4).toString(), "025");
+    EXPECT_EQ(edge(s, 4, 5, excel::SideRight), excel::xlMedium);
+}
+
+TEST_F(ListPrintTest, OneSelectedRowPrintsAllTwoOrMoreTheSelection) {
+    std::vector<ListPrintRow> list = rows(5, {"x"});
+    EXPECT_EQ(printedRows(list).size(), 5u);
+    list[2].selected = true;
+    EXPECT_EQ(printedRows(list).size(), 5u);
+    list[0].selected = list[4].selected = true;
+    const auto printed = printedRows(list);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1], &list[2]);
+}
+
+TEST_F(ListPrintTest, TheSheetNameDropsWhatASheetNameCannotHold) {
+    shell::ListWindowCaptions[shell::ListCodeEating] = "Приемы: пищи [все] 'с'/ очень длинное название списка";
+    EXPECT_EQ(listSheetName(shell::ListCodeEating), QString("Приемы пищи все с очень длинное названи").left(31));
+    EXPECT_EQ(listSheetName(shell::ListCodeVitaminQuantity), "Содержание витаминов");
+}
+
+TEST_F(ListPrintTest, EachPrintTakesTheNextFreeNameAndADeletedOneIsReused) {
+    const ListPrintJob units = job(shell::ListCodeEdIzmer, rows(2, {"кг", "1000"}), {"", "Наименование", "Коэффициент", "id"});
+    QStringList saved;
+    for (int i = 0; i < 3; ++i) {
+        test::messages().answer(ui::Yes);  // print?
+        test::messages().answer(ui::Yes);  // without the template?
+        saved << QFileInfo(PrintList(units)).fileName();
+    }
+    EXPECT_EQ(saved, (QStringList{"Справочник Единицы измерения.xlsx", "Справочник Единицы измерения (1).xlsx",
+                                  "Справочник Единицы измерения (2).xlsx"}));
+    const auto& shown = test::messages().shown;
+    ASSERT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shown[0].text, "Печатать справочник Единицы измерения?");
+    EXPECT_EQ(shown[0].defaultButton, ui::DefaultButton2);
+    EXPECT_EQ(shown[1].text, "Шаблон справочника не найден! Он должен находиться в файле \"Справочник Единицы измерения (шаблон).xlsx\" в "
+                             "папке \"Шаблоны\". Выполнить печать без шаблона?");
+    EXPECT_EQ(shown[2].text, "Печатная форма справочника выполнена и сохранена в файле \"Справочник Единицы измерения.xlsx\".");
+    EXPECT_EQ(ui::statusText(), "Печатная форма справочника выполнена.");
+
+    QFile::remove(QDir(files::documentsFolder()).filePath("Справочник Единицы измерения.xlsx"));
+    test::messages().answer(ui::Yes);
+    test::messages().answer(ui::Yes);
+    EXPECT_EQ(QFileInfo(PrintList(units)).fileName(), "Справочник Единицы измерения.xlsx");
+
+    test::messages().answer(ui::No);  // not printed: nothing saved, nothing said
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    EXPECT_TRUE(PrintList(units).isEmpty());
+    EXPECT_EQ(test::messages().shown.size(), 1u);
+}
+
+TEST_F(ListPrintTest, WithoutADocumentsFolderThePrintoutGoesIntoTheProgramFolder) {
+    writeTemplates();
+    QFile blocker(dir.file("Документы"));  // a file where the folder would be made
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ListPrintJob expenses = job(shell::ListCodeExpense, rows(1, {"", "", "", "5", ""}), journalCaptions);
+    const QString saved = PrintList(expenses);
+    EXPECT_EQ(saved, dir.file("Журнал документов Расход.xlsx"));
+    EXPECT_EQ(test::messages().shown.size(), 1u);  // neither a question nor a template message
+    excel::Application reader;
+    excel::Workbook* book = reader.openWorkbook(saved);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->ActiveSheet()->text(1, 1), "Журнал документов Расход");  // the template's title stays
+    EXPECT_EQ(book->ActiveSheet()->text(3, 2), "Статус");
+    EXPECT_EQ(book->ActiveSheet()->value(5, 5).toDouble(), 5);
+}
+
+TEST_F(ListPrintTest, CancelledColumnChoiceOrAnEmptyJournalCreatesNothing) {
+    const QStringList captions{"", "Наименование", "Краткое", "Код", "Сотрудники", "Тип меню", "На довольствии", "id"};
+    test::onNextDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(PrintList(job(shell::ListCodeTypeEating, rows(1, {"Ясли"}), captions)).isEmpty());
+    EXPECT_EQ(ui::statusText(), "Печатная форма не создана.");
+    EXPECT_TRUE(test::messages().shown.empty());
+
+    EXPECT_TRUE(PrintList(job(shell::ListCodeReceipt, {}, journalCaptions)).isEmpty());
+    EXPECT_EQ(test::messages().lastText(), "Справочник пуст. Печать невозможна.");
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Документы")));
+}
+
+TEST_F(ListPrintTest, TheBaseNameIsCleanedAndCut) {
+    EXPECT_EQ(printoutBaseName("Справочник Продукты по группе Мясо: \"свежее\"\t"), "Справочник Продукты по группе Мясо   свежее ");
+    EXPECT_EQ(printoutBaseName(QString(200, QChar(u'я'))).toUtf8().size(), 254);
+}
+
+}  // namespace
+
+namespace {
+
+// The printed expense journal as LibreOffice renders it. Slow: named LibreOffice so that a fast run
+// leaves it out (ctest -E LibreOffice); skipped without LibreOffice or with TRAPEVIK_SKIP_LIBREOFFICE.
+class LibreOffice : public ListPrintTest {};
+
+TEST_F(LibreOffice, RendersThePrintedExpenseJournal) {
+    if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
+    QString program;
+    for (const char* name : {"libreoffice", "soffice"})
+        if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    writeTemplates();
+    const QString saved = PrintList(job(shell::ListCodeExpense, rows(12, {"Проведен", "01.03.2024", "0005", "100,5", "к обеду"}),
+                                        journalCaptions));
+    ASSERT_FALSE(saved.isEmpty());
+    QProcess p;
+    p.start(program, {"--headless", "--norestore",
+                      "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(), "--convert-to", "pdf",
+                      "--outdir", dir.path(), saved});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    EXPECT_GT(QFileInfo(dir.file(QFileInfo(saved).completeBaseName() + ".pdf")).size(), 0);
+}
+
+}  // namespace
