@@ -136,7 +136,71 @@ std::vector<TemplateDef> listBookDefs() {
     return defs;
 }
 
+// --- the books with printouts of their own ---
+
+void headerRow(Worksheet& s, const std::vector<const char*>& captions, int firstColumn = 1) {
+    for (int k = 0; k < int(captions.size()); ++k) {
+        headerCell(s, kHeaderRow, firstColumn + k, kHeaderRow, firstColumn + k, QString::fromUtf8(captions[k]));
+        s.Columns(firstColumn + k).setColumnWidth(12);
+    }
+}
+
+const std::vector<const char*> kProductColumns = {
+    "№", "Наименование", "Ед. изм.", "Шифр", "Белки, г", "Жиры, г", "Углеводы, г", "Калорийность, ккал", "Срок хранения",
+    "Правило округления", "Процент неиспользуемой части, %", "Плановая цена", "Обогащен витаминами и микроэлементами",
+    "Обогащен лакто- и бифидобактериями"};
+
+void titleCell(Worksheet& s, const char* text) {
+    s.Cells(kTitleRow, 1).setValue(QString::fromUtf8(text));
+    s.Cells(kTitleRow, 1).Font().setBold(true);
+    s.Cells(kTitleRow, 1).Font().setSize(14);
+}
+
+void buildProductsAll(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    titleCell(s, "Продукты");
+    headerRow(s, {"Группа продуктов"});
+    headerRow(s, kProductColumns, 2);
+    s.pageSetup().orientation = xlLandscape;
+}
+
+void buildProductsOfGroup(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    titleCell(s, "Группа продуктов");
+    headerRow(s, kProductColumns);
+    s.pageSetup().orientation = xlLandscape;
+}
+
+void buildPortionMass(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    titleCell(s, "Масса порции в граммах");
+    s.Cells(kGroupRow, 1).setValue(QStringLiteral("Тип довольствующегося"));
+    headerRow(s, {"Прием пищи", "Масса порции, г"});
+    s.Columns(1).setColumnWidth(25);
+    s.Columns(2).setColumnWidth(18);
+}
+
+void buildSeasonLosses(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    titleCell(s, "Сезонные проценты потерь");
+    // The headings span rows 3 and 4; the periods follow from row 5.
+    const char* captions[] = {"№", "Начало периода", "Конец периода", "Процент потерь"};
+    for (int c = 1; c <= 4; ++c) headerCell(s, kHeaderRow, c, kHeaderRow + 1, c, QString::fromUtf8(captions[c - 1]));
+    s.Columns(1).setColumnWidth(6);
+    s.Columns(2, 4).setColumnWidth(16);
+}
+
 }  // namespace
+
+std::vector<TemplateDef> ownPrintoutTemplates() {
+    return {
+        {"Справочник Продукты (шаблон) все", buildProductsAll},
+        {"Справочник Продукты (шаблон) по выбранной группе", buildProductsOfGroup},
+        {"Справочник Масса порции в граммах в зависимости от возраста детей (шаблон)", buildPortionMass},
+        {"Справочник Сезонные проценты потерь (шаблон) все", buildSeasonLosses},
+        {"Справочник Сезонные проценты потерь (шаблон)", buildSeasonLosses},
+    };
+}
 
 std::vector<TemplateDef> listBookTemplates() {
     using namespace shell;

@@ -11,6 +11,7 @@ namespace {
 // The documents' own templates followed by those of the list printout.
 std::vector<TemplateDef> withListTemplates(std::vector<TemplateDef> defs) {
     for (const TemplateDef& def : listBookTemplates()) defs.push_back(def);
+    for (const TemplateDef& def : ownPrintoutTemplates()) defs.push_back(def);
     return defs;
 }
 

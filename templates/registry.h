@@ -38,5 +38,7 @@ void buildForm299(excel::Workbook& book);
 
 // The reference books and document journals of the list printout, one template per list.
 std::vector<TemplateDef> listBookTemplates();
+// The products (all groups, one group), the portion masses and the seasonal losses.
+std::vector<TemplateDef> ownPrintoutTemplates();
 
 }  // namespace templates

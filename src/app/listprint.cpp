@@ -5,6 +5,7 @@
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
+#include "printouts/productsprint.h"
 #include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
@@ -62,7 +63,7 @@ struct Handover {
 const Handover kHandovers[] = {
     {shell::ListCodeOutputs, [](frmSprav&) { info(kOutputsPrintText); }},
     {shell::ListCodeTechCards, calculationCard},
-    {shell::ListCodeSezon, [](frmSprav&) { shell::ShowNotAvailable(); }},
+    {shell::ListCodeSezon, [](frmSprav& w) { printouts::PrintSeasonLosses(ListPrintJobOf(w)); }},
     {shell::ListCodeVitaminReport, vitaminJournal},
     {shell::ListCodeDishes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
     {shell::ListCodeRecipes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
@@ -90,7 +91,6 @@ printouts::ListPrintJob ListPrintJobOf(const frmSprav& w) {
     job.periodEnd = w.DTPicker3->date();
     if (const QTreeWidgetItem* selected = w.Спр->currentItem(); selected && selected->isSelected())
         job.selectedMasterName = selected->text(1);
-    job.masterRowCount = w.Спр->topLevelItemCount();
     return job;
 }
 

@@ -3,12 +3,14 @@
 
 #include "printouts/listprint.h"
 
+#include "database/access.h"
 #include "platform/excel/printing.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "printouts/listprint_tables.h"
+#include "printouts/productsprint.h"
 #include "shell/frmurdial.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -42,8 +44,6 @@ bool isStoreJournal(int kind) {
     return isOneOf(kind, {shell::ListCodeExpense, shell::ListCodeReceipt, shell::ListCodeSpisanie, shell::ListCodeOrders});
 }
 
-void emptyBook() { ui::msgBox(QString::fromUtf8(kEmptyBookText), ui::OkOnly | ui::Exclamation, ui::appTitle()); }
-
 QString choiceKey(int kind) { return QStringLiteral("Spr") + QString::number(kind); }
 
 // The column choice for a wide list, or the confirmation for a narrow one. False stops the command.
@@ -63,46 +63,18 @@ bool askColumnsOrConfirm(const ListPrintJob& job, const QString& title) {
     return ui::msgBox(question, ui::YesNo | ui::Question | ui::DefaultButton2, ui::appTitle()) == ui::Yes;
 }
 
-// A missing template: asks whether to print without it. False stops the command.
-bool templateOrConsent(int kind, const QString& name, bool* withoutTemplate) {
-    *withoutTemplate = false;
-    if (QFileInfo::exists(excel::templatePath(name))) return true;
-    const QString text = QStringLiteral("Шаблон ") + kindWord(kind, KindWordUse::Message) +
-                         QStringLiteral("не найден! Он должен находиться в файле \"") + name +
-                         QStringLiteral(".xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
-    if (ui::msgBox(text, ui::YesNo | ui::Exclamation | ui::DefaultButton2, ui::appTitle()) != ui::Yes) return false;
-    *withoutTemplate = true;
-    return true;
-}
-
-// --- cells ---
-
-void writeCell(const excel::Range& cell, const PrintCell& value) {
-    switch (value.kind) {
-    case PrintCell::Empty: return;
-    case PrintCell::Number: cell.setValue(value.number); return;
-    case PrintCell::Text:
-        // Kept as text: a code or a date-like name must not become a number or a date.
-        cell.setNumberFormat(QStringLiteral("@"));
-        cell.setValue(value.text);
-        return;
-    }
-}
-
-void writeText(const excel::Range& cell, const QString& text) { writeCell(cell, printCell(text)); }
-
 // --- the sheet header ---
 
 void writeHeader(excel::Application& app, const ListPrintJob& job) {
     if (excel::Worksheet* sheet = app.ActiveSheet()) sheet->setName(listSheetName(job.kind));
     const int kind = job.kind;
-    if (kind == shell::ListCodePlstoim && job.filter) writeText(app.Cells(2, 1), job.filter->text);
+    if (kind == shell::ListCodePlstoim && job.filter) writeTextCell(app.Cells(2, 1), job.filter->text);
     if (isDocumentJournal(kind))
-        writeText(app.Cells(2, 1), job.periodStart.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" - ") +
+        writeTextCell(app.Cells(2, 1), job.periodStart.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" - ") +
                                        job.periodEnd.toString(QStringLiteral("dd.MM.yyyy")));
     // The group line of the vitamin contents would be overwritten by the title: it is not written.
     if (isOneOf(kind, {shell::ListCodeReplace, shell::ListCodeVitaminQuantity}) && job.selectedMasterName)
-        writeText(app.Cells(2, 1), QStringLiteral("Продукт: ") + *job.selectedMasterName);
+        writeTextCell(app.Cells(2, 1), QStringLiteral("Продукт: ") + *job.selectedMasterName);
 }
 
 // --- rows, totals and formats ---
@@ -150,12 +122,6 @@ void removeUnchosenColumns(excel::Application& app, int kind, Body& b) {
     }
 }
 
-void frame(excel::Application& app, int top, int left, int bottom, int right) {
-    excel::Range area = app.Range(app.Cells(top, left), app.Cells(bottom, right));
-    area.Select();
-    excel::SetRangeBorders(app, false);
-}
-
 void fitColumns(excel::Application& app, int first, int last) {
     app.Columns(std::min(first, last), std::max(first, last)).AutoFit();
 }
@@ -165,7 +131,7 @@ void writeTitle(excel::Application& app, int kind) {
                               ? QStringLiteral("Содержание витаминов и минералов")
                               : QString(shell::ListWindowCaptions.value(kind)).remove(QLatin1Char(':'));
     const excel::Range a1 = app.Cells(1, 1);
-    writeText(a1, title);
+    writeTextCell(a1, title);
     a1.Font().setBold(true);
     a1.Font().setSize(14.0);
     app.Rows(1).setRowHeight(50);
@@ -202,7 +168,7 @@ void writeTotals(excel::Application& app, int kind, const Body& b) {
     const excel::Range sum = app.Cells(t, s);
     sum.setFormulaLocal(QStringLiteral("=СУММ(R4C%1:R%2C%1)").arg(s).arg(b.n + 3));
     sum.Font().setBold(true);
-    frame(app, t, 1, t, b.L());
+    frameBlock(app, t, 1, t, b.L());
 }
 
 void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheetOptions& options) {
@@ -230,9 +196,9 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
         for (int m = 1; m <= b.U - 1 - b.D; ++m) app.Cells(5, m).setValue(m);
 
     if (b.n > 0) {
-        if (kind == shell::ListCodeRaspsCall) frame(app, 4, 1, b.n + 3, b.C + 2 + b.N);
-        else if (fatUseLayout) frame(app, 6, 1, b.n + 5, b.L());
-        else frame(app, 4, 1, b.n + 3, b.L());
+        if (kind == shell::ListCodeRaspsCall) frameBlock(app, 4, 1, b.n + 3, b.C + 2 + b.N);
+        else if (fatUseLayout) frameBlock(app, 6, 1, b.n + 5, b.L());
+        else frameBlock(app, 4, 1, b.n + 3, b.L());
         if (kind == shell::ListCodeFnorms) {
             fitColumns(app, 2, 2);
             fitColumns(app, 7, b.L());
@@ -240,13 +206,46 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
             fitColumns(app, 2, b.L());
         }
     }
-    frame(app, 3, 1, 3, b.L());
+    frameBlock(app, 3, 1, 3, b.L());
     app.Cells(1, 1).Select();
     if (!isDocumentJournal(kind)) writeTitle(app, kind);
     if (isStoreJournal(kind)) writeTotals(app, kind, b);
 }
 
 }  // namespace
+
+void writeCell(const excel::Range& cell, const PrintCell& value) {
+    switch (value.kind) {
+    case PrintCell::Empty: return;
+    case PrintCell::Number: cell.setValue(value.number); return;
+    case PrintCell::Text:
+        // Kept as text: a code or a date-like name must not become a number or a date.
+        cell.setNumberFormat(QStringLiteral("@"));
+        cell.setValue(value.text);
+        return;
+    }
+}
+
+void writeTextCell(const excel::Range& cell, const QString& text) {
+    if (!text.isEmpty()) writeCell(cell, {PrintCell::Text, 0, text});
+}
+
+void frameBlock(excel::Application& app, int top, int left, int bottom, int right) {
+    app.Range(app.Cells(top, left), app.Cells(bottom, right)).Select();
+    excel::SetRangeBorders(app, false);
+}
+
+bool templateOrConsent(const QString& kindWordMessage, const QString& name, bool* withoutTemplate) {
+    *withoutTemplate = false;
+    if (QFileInfo::exists(excel::templatePath(name))) return true;
+    const QString text = QStringLiteral("Шаблон ") + kindWordMessage + QStringLiteral("не найден! Он должен находиться в файле \"") + name +
+                         QStringLiteral(".xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
+    if (ui::msgBox(text, ui::YesNo | ui::Exclamation | ui::DefaultButton2, ui::appTitle()) != ui::Yes) return false;
+    *withoutTemplate = true;
+    return true;
+}
+
+void emptyBookMessage() { ui::msgBox(QString::fromUtf8(kEmptyBookText), ui::OkOnly | ui::Exclamation, ui::appTitle()); }
 
 std::vector<const ListPrintRow*> printedRows(const std::vector<ListPrintRow>& rows) {
     const auto selected = std::count_if(rows.begin(), rows.end(), [](const ListPrintRow& r) { return r.selected; });
@@ -289,32 +288,89 @@ QString savePrintout(excel::Workbook& book, const QString& baseName, const QStri
 
 void FillListSheet(excel::Application& app, const ListPrintJob& job, const ListSheetOptions& options) {
     writeHeader(app, job);
+    if (job.kind == shell::ListCodePortionMass) {
+        if (options.allEaterTypes) {
+            if (database::Db) FillAllPortionMasses(app, *database::Db, job.filterEntries);
+            return;
+        }
+        WritePortionMassHead(app, job.filter ? job.filter->text : QString());
+    }
     writeBody(app, job, options);
 }
+
+namespace {
+
+QString progressText(int kind) { return QStringLiteral("Идет создание печатной формы ") + kindWord(kind, KindWordUse::Progress); }
+
+// A new workbook from the template, or an empty one when there is none.
+excel::Workbook& openPrintWorkbook(excel::Application& app, const QString& name, int kind) {
+    excel::Workbook& book = app.addWorkbook(excel::templatePath(name));
+    if (!book.fromTemplate()) ui::setStatusText(QStringLiteral("Создаем рабочий лист"));
+    ui::setStatusText(progressText(kind));
+    return book;
+}
+
+// The products book: all groups or the chosen one, each from its own template.
+QString printProducts(const ListPrintJob& job, const QString& title) {
+    const int kind = job.kind;
+    const int answer = ui::msgBox(QString::fromUtf8(kProductsScopeText), ui::YesNoCancel | ui::Question | ui::DefaultButton2, ui::appTitle());
+    if (answer == ui::Cancel) return {};
+    const bool all = answer == ui::Yes;
+    const QString name = templateName(kind) + (all ? QStringLiteral(" все") : QStringLiteral(" по выбранной группе"));
+    bool withoutTemplate = false;
+    if (!templateOrConsent(kindWord(kind, KindWordUse::Message), name, &withoutTemplate)) return {};
+    ui::setStatusText(progressText(kind));
+
+    excel::Application app;
+    excel::Workbook& book = openPrintWorkbook(app, name, kind);
+    writeHeader(app, job);
+    if (!all && job.filter) writeTextCell(app.Cells(1, 1), QStringLiteral("Группа продуктов: ") + job.filter->text);
+    const std::optional<long long> group = job.filter ? std::optional<long long>(job.filter->id) : std::nullopt;
+    if (database::Db) FillProductsSheet(app, *database::Db, all, all ? std::nullopt : group);
+    const QString suffix = all ? QStringLiteral(" все")
+                               : QStringLiteral(" по группе ") + (job.filter ? QString(job.filter->text).remove(QLatin1Char(':')) : QString());
+    return savePrintout(book, kindWord(kind, KindWordUse::FileName) + title + suffix, kindWord(kind, KindWordUse::Message));
+}
+
+// The portion masses: every type of eaters, or the chosen one from the window's rows. False stops.
+bool askPortionMassScope(const ListPrintJob& job, bool* allEaterTypes) {
+    if (!database::Db || database::GetRecordCount(QStringLiteral("select * from sobblud")) == 0) {
+        emptyBookMessage();
+        return false;
+    }
+    *allEaterTypes = ui::msgBox(QString::fromUtf8(kPortionMassScopeText), ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes;
+    if (!*allEaterTypes && job.rows.empty()) {
+        emptyBookMessage();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 QString PrintList(const ListPrintJob& job) {
     const int kind = job.kind;
     const std::optional<ListPrintKind> row = listPrintKind(kind);
     if (!row) return {};
     if (stopsWhenEmpty(kind) && job.rows.empty()) {
-        emptyBook();
+        emptyBookMessage();
         return {};
     }
     const QString title = QString::fromUtf8(row->title);
-    const QString name = templateName(kind);
+    if (kind == shell::ListCodeProducts) return printProducts(job, title);
     if (!isStoreJournal(kind) && !askColumnsOrConfirm(job, title)) return {};
-    ui::setStatusText(QStringLiteral("Идет создание печатной формы ") + kindWord(kind, KindWordUse::Progress));
+    ui::setStatusText(progressText(kind));
+    ListSheetOptions options;
+    if (kind == shell::ListCodePortionMass && !askPortionMassScope(job, &options.allEaterTypes)) return {};
     if (kind == shell::ListCodePlstoim && job.rows.empty()) {
-        emptyBook();
+        emptyBookMessage();
         return {};
     }
-    ListSheetOptions options;
-    if (!templateOrConsent(kind, name, &options.withoutTemplate)) return {};
+    const QString name = templateName(kind);
+    if (!templateOrConsent(kindWord(kind, KindWordUse::Message), name, &options.withoutTemplate)) return {};
 
     excel::Application app;
-    excel::Workbook& book = app.addWorkbook(excel::templatePath(name));
-    if (!book.fromTemplate()) ui::setStatusText(QStringLiteral("Создаем рабочий лист"));
-    ui::setStatusText(QStringLiteral("Идет создание печатной формы ") + kindWord(kind, KindWordUse::Progress));
+    excel::Workbook& book = openPrintWorkbook(app, name, kind);
     FillListSheet(app, job, options);
     return savePrintout(book, kindWord(kind, KindWordUse::FileName) + title, kindWord(kind, KindWordUse::Message));
 }

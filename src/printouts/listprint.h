@@ -40,8 +40,6 @@ struct ListPrintJob {
     QDate periodStart, periodEnd;
     // The name (second column) of the selected master row, if one is selected.
     std::optional<QString> selectedMasterName;
-    // The number of rows of the master list.
-    int masterRowCount = 0;
 };
 
 // Which rows print: every row, unless two or more are selected, then the selected ones. (A list
@@ -51,6 +49,7 @@ std::vector<const ListPrintRow*> printedRows(const std::vector<ListPrintRow>& ro
 // What the body of the printout needs beside the job.
 struct ListSheetOptions {
     bool withoutTemplate = false;
+    bool allEaterTypes = false;  // the portion masses of every type of eaters
 };
 
 // Writes the sheet header and the rows, totals and formats of the job on the active sheet.
@@ -71,8 +70,30 @@ QString savePrintout(excel::Workbook& book, const QString& baseName, const QStri
 // The list's sheet name: ":" and the characters a sheet name may not hold removed, 31 characters.
 QString listSheetName(int kind);
 
+// What the printouts of this folder share.
+struct PrintCell;
+// Writes a cell's value; a text is kept as text (format "@"), whatever it looks like.
+void writeCell(const excel::Range& cell, const PrintCell& value);
+// Writes a text as text, even one that reads as a number or a date; an empty text writes nothing.
+void writeTextCell(const excel::Range& cell, const QString& text);
+// Frames the block with the standard table frame, inner lines drawn.
+void frameBlock(excel::Application& app, int top, int left, int bottom, int right);
+// A missing template "<name>.xlsx": asks whether to print without it (kind word in its message
+// form). False stops the printout; withoutTemplate tells whether it goes on without one.
+bool templateOrConsent(const QString& kindWordMessage, const QString& name, bool* withoutTemplate);
+// An empty book: says so.
+void emptyBookMessage();
+
 // The messages of the printout.
 inline constexpr const char* kEmptyBookText = "Справочник пуст. Печать невозможна.";
 inline constexpr const char* kNotCreatedText = "Печатная форма не создана.";
+inline constexpr const char* kProductsScopeText =
+    "Печатать справочник Продукты по группам продуктов? \"Да\" - по всем, \"Нет\" - по выбранной, \"Отмена\" - не печатать.";
+inline constexpr const char* kPortionMassScopeText =
+    "Печатать массы порций по всем типам довольствующихся? \"Да\" - по всем, \"Нет\" - выбранный тип.";
+inline constexpr const char* kSeasonScopeText =
+    "Печатать справочник \"Сезонные проценты потерь\" по продуктам? \"Да\" - по всем, \"Нет\" - по выбранному, \"Отмена\" - не "
+    "печатать.";
+inline constexpr const char* kProductWithoutDataText = "У выбранного продукта нет данных. Печать невозможна.";
 
 }  // namespace printouts

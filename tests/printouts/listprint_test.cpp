@@ -261,24 +261,43 @@ namespace {
 
 // The printed expense journal as LibreOffice renders it. Slow: named LibreOffice so that a fast run
 // leaves it out (ctest -E LibreOffice); skipped without LibreOffice or with TRAPEVIK_SKIP_LIBREOFFICE.
-class LibreOffice : public ListPrintTest {};
+class LibreOffice : public ListPrintTest {
+protected:
+    void SetUp() override {
+        ListPrintTest::SetUp();
+        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
+        for (const char* name : {"libreoffice", "soffice"})
+            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+        writeTemplates();
+    }
+    // Whether LibreOffice turns the saved printout into a PDF.
+    bool rendersToPdf(const QString& saved) {
+        QProcess p;
+        p.start(program, {"--headless", "--norestore",
+                          "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(), "--convert-to", "pdf",
+                          "--outdir", dir.path(), saved});
+        return p.waitForFinished(180000) && QFileInfo(dir.file(QFileInfo(saved).completeBaseName() + ".pdf")).size() > 0;
+    }
+    QString program;
+};
 
 TEST_F(LibreOffice, RendersThePrintedExpenseJournal) {
-    if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
-    QString program;
-    for (const char* name : {"libreoffice", "soffice"})
-        if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
-    writeTemplates();
     const QString saved = PrintList(job(shell::ListCodeExpense, rows(12, {"Проведен", "01.03.2024", "0005", "100,5", "к обеду"}),
                                         journalCaptions));
     ASSERT_FALSE(saved.isEmpty());
-    QProcess p;
-    p.start(program, {"--headless", "--norestore",
-                      "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(), "--convert-to", "pdf",
-                      "--outdir", dir.path(), saved});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    EXPECT_GT(QFileInfo(dir.file(QFileInfo(saved).completeBaseName() + ".pdf")).size(), 0);
+    EXPECT_TRUE(rendersToPdf(saved));
+}
+
+TEST_F(LibreOffice, RendersTheProductsOfAllGroups) {
+    test::FreshDatabase fresh;
+    fresh.db().execute("INSERT INTO vitamin (vname, shname, ispCard) VALUES ('Витамин C', 'C', -1)");
+    ListPrintJob products;
+    products.kind = shell::ListCodeProducts;
+    test::messages().answer(ui::Yes);  // all groups
+    const QString saved = PrintList(products);
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(rendersToPdf(saved));
 }
 
 }  // namespace
