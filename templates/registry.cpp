@@ -49,6 +49,7 @@ QStringList writeAll(const QString& folder) {
         const QString name = QString::fromUtf8(def.name);
         if (!book.SaveAs(QDir(folder).filePath(name + QStringLiteral(".xlsx")))) failed << name;
     }
+    failed << writeHaccpTemplates(QDir(folder).filePath(QStringLiteral("Шаблоны ХАССП")));
     return failed;
 }
 

@@ -41,4 +41,9 @@ std::vector<TemplateDef> listBookTemplates();
 // The products (all groups, one group), the portion masses and the seasonal losses.
 std::vector<TemplateDef> ownPrintoutTemplates();
 
+// The HACCP document templates (.docx), written into the folder given; returns the names that
+// could not be written.
+QStringList writeHaccpTemplates(const QString& folder);
+QStringList haccpTemplateNames();
+
 }  // namespace templates

@@ -1,11 +1,19 @@
 #include "app/listprint.h"
 
+#include "database/access.h"
 #include "listwindow/dispatch.h"
+#include "listwindow/layout.h"
+#include "listwindow/recordsource.h"
+#include "listwindow/refresh.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
+#include "printouts/haccp.h"
 #include "printouts/productsprint.h"
+#include "shell/mainmenu.h"
+#include "shell/state.h"
+#include "shell/windows.h"
 #include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
@@ -126,7 +134,40 @@ void PrintMenuClick(frmSprav& w, const QString& key) {
     }
 }
 
+printouts::ListPrintJob EquipmentListJob(dao::Database& db) {
+    const int kind = shell::ListCodeRoomJur;
+    const listwindow::ListLayout layout = listwindow::BuildListLayout(kind, listwindow::ReadLayoutContext(kind));
+    listwindow::SourceInputs in;
+    in.kind = kind;
+    listwindow::RecordSource source = listwindow::ComposeRecordSource(in);
+    if (source.sql.isEmpty()) source.sql = listwindow::FixedRecordSource(kind);
+    printouts::ListPrintJob job;
+    job.kind = kind;
+    job.columnCaptions = layout.MasterCaptions;
+    for (const listwindow::MasterRow& row : listwindow::LoadMasterRows(db, layout, source)) job.rows.push_back({row.cells, false});
+    return job;
+}
+
+void ShowHaccpDocuments() {
+    printouts::HaccpServices services;
+    services.openEquipmentList = [] {
+        shell::CurrentListCode = shell::ListCodeRoomJur;
+        shell::ShowListWindow(false);
+    };
+    services.printEquipmentList = [] {
+        if (!database::Db) return;
+        try {
+            printouts::PrintList(EquipmentListJob(*database::Db));
+        } catch (const dao::DaoError& e) {
+            ui::msgBox(e.description(), ui::OkOnly | ui::Exclamation, ui::appTitle());
+        }
+    };
+    printouts::frmHASSP dialog(std::move(services));
+    ui::execDialog(dialog);
+}
+
 void InstallListPrint() {
+    shell::mainCommandHooks().haccpDocuments = ShowHaccpDocuments;
     listwindow::Services().bPrint_Click = PrintListWindow;
     listwindow::Services().Toolbar1_ButtonMenuClick = PrintMenuClick;
 }

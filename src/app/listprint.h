@@ -3,6 +3,7 @@
 // them: the kinds that have a printout of their own go to it, every other list is printed by the
 // list printout from a job filled from the window.
 
+#include "platform/dao/dao.h"
 #include "printouts/listprint.h"
 
 #include <QString>
@@ -22,7 +23,12 @@ void PrintListWindow(listwindow::frmSprav& w);
 // A click on an entry of the print button's menu, by the entry's key.
 void PrintMenuClick(listwindow::frmSprav& w, const QString& key);
 
-// Installs both in the list window's services.
+// The list of technological equipment with every row, as the HACCP documents print it.
+printouts::ListPrintJob EquipmentListJob(dao::Database& db);
+// The window "Документы по ХАССП", modal.
+void ShowHaccpDocuments();
+
+// Installs both in the list window's services, and the HACCP documents in the main menu.
 void InstallListPrint();
 
 inline constexpr const char* kMenuRequirementPrintText =

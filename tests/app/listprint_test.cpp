@@ -132,3 +132,22 @@ TEST_F(ListPrintCommandTest, AReferenceBookPrintsItsRowsFromTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListPrintCommandTest, TheEquipmentListOfTheHaccpDocumentsHoldsEveryRow) {
+    auto& db = fresh.db();
+    db.execute("INSERT INTO ROOM (idRoom, Name) VALUES (1, 'Пищеблок')");
+    db.execute("INSERT INTO OBORUDOV (idObor, Naim, Marka) VALUES (1, 'Плита', 'ПЭ-4'), (2, 'Холодильник', 'ШХ-0,7')");
+    db.execute("INSERT INTO ROOM_JUR (IDRJ, idRoom, idObor, Prim) VALUES (1, 1, 1, NULL), (2, 1, 2, 'у окна')");
+    const printouts::ListPrintJob job = app::EquipmentListJob(db);
+    EXPECT_EQ(job.kind, shell::ListCodeRoomJur);
+    EXPECT_EQ(job.columnCaptions.size(), 6);
+    ASSERT_EQ(job.rows.size(), 2u);
+    QStringList equipment;
+    for (const auto& row : job.rows) equipment << row.cells.value(1);
+    equipment.sort();
+    EXPECT_EQ(equipment, (QStringList{"Плита", "Холодильник"}));
+}
+
+}  // namespace

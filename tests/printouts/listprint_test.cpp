@@ -8,6 +8,7 @@
 #include "registry.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "printfolder.h"
 #include "support/testsupport.h"
 
 #include <QDialog>
@@ -25,21 +26,8 @@ using excel::Worksheet;
 
 namespace {
 
-class ListPrintTest : public ::testing::Test {
+class ListPrintTest : public PrintFolderTest {
 protected:
-    void SetUp() override {
-        files::setProgramFolder(dir.path());
-        settings::setFilePath(dir.file("trapevik.ini"));
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        test::messages().clear();
-        test::clearDialogs();
-    }
-    void TearDown() override {
-        test::clearDialogs();
-        files::setProgramFolder({});
-        settings::setFilePath({});
-    }
     // n rows of the given cells, none selected.
     static std::vector<ListPrintRow> rows(int n, const QStringList& cells) {
         return std::vector<ListPrintRow>(n, ListPrintRow{cells, false});
@@ -63,7 +51,6 @@ protected:
         return s.styleAt(row, column).borders[side].weight * (s.styleAt(row, column).borders[side].drawn() ? 1 : 0);
     }
 
-    test::TempDir dir;
     excel::Application app;
     const QStringList journalCaptions{"", "Статус", "Дата", "Номер", "Сумма, руб.", "Комментарий", "id"};
 };

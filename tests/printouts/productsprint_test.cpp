@@ -8,6 +8,7 @@
 #include "registry.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "printfolder.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -28,14 +29,10 @@ struct StatusLog : ui::StatusSink {
     void setProgressValue(double) override {}
 };
 
-class OwnPrintoutsTest : public ::testing::Test {
+class OwnPrintoutsTest : public PrintFolderTest {
 protected:
     void SetUp() override {
-        files::setProgramFolder(dir.path());
-        settings::setFilePath(dir.file("trapevik.ini"));
-        shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
-        test::messages().clear();
+        PrintFolderTest::SetUp();
         auto& db = fresh.db();
         for (const char* table : {"products", "product_group", "ed_izmer", "vitamin", "vitamin_quantity", "sezon", "sobblud",
                                   "eating", "type_eating"})
@@ -43,8 +40,7 @@ protected:
     }
     void TearDown() override {
         ui::setStatusSink(nullptr);
-        files::setProgramFolder({});
-        settings::setFilePath({});
+        PrintFolderTest::TearDown();
     }
     void fillProducts() {
         auto& db = fresh.db();
@@ -56,7 +52,6 @@ protected:
                    "(5, 'Лук', 3, 1, NULL, NULL, NULL, NULL, 4, 0), (6, 'Без единицы', 1, 99, NULL, NULL, NULL, NULL, 1, 0)");
     }
     excel::Application app;
-    test::TempDir dir;
     test::FreshDatabase fresh;
 };
 
