@@ -3,6 +3,7 @@
 #include "calc/recalc.h"
 #include "calc/vitaminjournal.h"
 #include "database/access.h"
+#include "listwindow/deleterows.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmsprav.h"
@@ -263,7 +264,7 @@ void prepareCommand(frmSprav& w) {
 void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
 void ListCommands::ImportRows(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::DeleteRows(frmSprav&, QTreeWidget*) { shell::ShowNotAvailable(); }
+void ListCommands::DeleteRows(frmSprav& w, QTreeWidget* list) { listwindow::DeleteRows(w, list); }
 void ListCommands::DeleteAllNorms(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::DeleteWholePlanMenu(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::MoveRow(frmSprav&, int) { shell::ShowNotAvailable(); }
