@@ -7,6 +7,8 @@
 #include "shell/state.h"
 #include "printfixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using stocktest::day;
@@ -72,6 +74,17 @@ TEST_F(PrintFixture, AnUnstoredRequirementIsNotPrinted) {
     EXPECT_FALSE(requirement::requireStored({1, 0, 1, 0}));
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Меню-требование не сохранено. Печать невозможна."));
     EXPECT_TRUE(requirement::requireStored({1, 5, 1, 0}));
+}
+
+TEST_F(PrintFixture, APrintoutThatCannotBeSavedSaysSo) {
+    // A program folder under a plain file: no folder can be made and no file written.
+    QFile plain(dir.file(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    files::setProgramFolder(dir.file(QStringLiteral("plain/inside")));
+    excel::Workbook book;
+    EXPECT_TRUE(requirement::savePrintout(book, QStringLiteral("Меню-требование на"), day(15)).isEmpty());
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."));
 }
 
 // Card cost 60 per 100 g, output 150, one stored line of 150 g of a product kept in kilograms
