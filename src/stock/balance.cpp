@@ -53,14 +53,25 @@ const char* const kWriteOffText =
     "JOIN spisanie AS d ON d.id = w.id_spisanie "
     "WHERE d.status = -1 AND d.wdate < %D GROUP BY w.id_storage";
 
-// Quantity less expense less write-off, each only when above 0.
+// What executed documents up to the date take from one batch p, summed. The lines are read
+// through their index on the batch (CROSS JOIN keeps them the outer loop), so that a balance
+// asked for a few batches reads only their lines.
+const char* const kExpenseOfBatch =
+    "(SELECT SUM(e.quantity) FROM expense AS e CROSS JOIN expence_docum AS d ON d.id = e.id_expence_docum "
+    "WHERE e.id_storage = p.id AND d.status = -1 AND d.ddate < %D AND d.id <> %X)";
+
+const char* const kWriteOffOfBatch =
+    "(SELECT SUM(w.quantity) FROM spisanie_point AS w CROSS JOIN spisanie AS d ON d.id = w.id_spisanie "
+    "WHERE w.id_storage = p.id AND d.status = -1 AND d.wdate < %D)";
+
+// Quantity less expense less write-off, each only when above 0 (a sum that is missing or not
+// above 0 takes nothing away).
 QString balanceText(bool knownStoresOnly) {
     return QStringLiteral(
                "SELECT p.id AS id, p.id_product AS id_product, p.IDSS AS IDSS, p.id_ed_izmer AS id_ed_izmer, "
-               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - CASE WHEN r.r > 0 THEN r.r ELSE 0 END "
-               "- CASE WHEN w.s > 0 THEN w.s ELSE 0 END AS ostatok "
-               "FROM (%1) AS p LEFT JOIN (%2) AS r ON r.id_storage = p.id LEFT JOIN (%3) AS w ON w.id_storage = p.id")
-        .arg(countedBatchesText(knownStoresOnly), QLatin1String(kExpenseText), QLatin1String(kWriteOffText));
+               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - max(coalesce(%2, 0), 0) "
+               "- max(coalesce(%3, 0), 0) AS ostatok FROM (%1) AS p")
+        .arg(countedBatchesText(knownStoresOnly), QLatin1String(kExpenseOfBatch), QLatin1String(kWriteOffOfBatch));
 }
 
 double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
