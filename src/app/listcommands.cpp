@@ -1,8 +1,19 @@
 #include "app/listcommands.h"
 
+#include "planmenu/frmrashod.h"
+#include "shell/listcodes.h"
+
 #include <memory>
 
 namespace app {
+
+void ProgramListCommands::PrepareCalorieAnalysis(long long menuTypeId) {
+    planmenu::OpenAnalysisWindow(shell::ListCodeCalorieAnalysis, menuTypeId);
+}
+
+void ProgramListCommands::PrepareMenuRepeatAnalysis(long long menuTypeId) {
+    planmenu::OpenAnalysisWindow(shell::ListCodeRepeatAnalysis, menuTypeId);
+}
 
 void InstallListCommands() { listwindow::SetListCommands(std::make_unique<ProgramListCommands>()); }
 

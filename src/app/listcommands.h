@@ -9,6 +9,8 @@ namespace app {
 
 class ProgramListCommands : public listwindow::ListCommands {
 public:
+    void PrepareCalorieAnalysis(long long menuTypeId) override;
+    void PrepareMenuRepeatAnalysis(long long menuTypeId) override;
 };
 
 // Installs the program's list commands in the list window.

@@ -12,6 +12,7 @@
 #include "listwindow/services.h"
 #include "newdatabase/accountingexport.h"
 #include "newdatabase/creation.h"
+#include "planmenu/frmrashod.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
@@ -36,6 +37,7 @@ void ConnectListWindow() {
     app::InstallListPrint();
     cards::RegisterCardEditor();
     cards::RegisterProductEditor();
+    planmenu::RegisterAnalysisWindow();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {

@@ -25,11 +25,6 @@ long long SearchPosition = -1;
 
 namespace {
 
-bool allowsSeveralRows(const QTreeWidget* list) {
-    const auto mode = list->selectionMode();
-    return mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
-}
-
 // Asks whether to open the reference book of the code and opens it with the same filter entry.
 void offerReferenceBook(frmSprav& w, const char* question, int code) {
     if (ui::msgBox(QString::fromUtf8(question), ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
@@ -61,21 +56,6 @@ bool PlanMenuEditingForbidden() {
     const double v = dao::parseNumber(settings::GetSetting(QStringLiteral("User"), QStringLiteral("zapretPlM"),
                                                            QStringLiteral("0")), &ok);
     return ok && v == 1;
-}
-
-QString StatusLineText(const QTreeWidget* list) {
-    const QTreeWidgetItem* row = list->currentItem();
-    if (list->topLevelItemCount() == 0 || !row) return {};
-    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
-                       .arg(list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1)
-                       .arg(list->topLevelItemCount());
-    if (allowsSeveralRows(list)) text += QStringLiteral("Выделено строк: %1.").arg(list->selectedItems().size());
-    return text;
-}
-
-void ShowStatusLine(const QTreeWidget* list) {
-    const QString text = StatusLineText(list);
-    if (!text.isEmpty()) ui::setStatusText(text);
 }
 
 bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id) {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "shell/listview.h"
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -16,11 +18,8 @@ class frmSprav;
 // The position from which the next search steps on; -1 starts at the first row.
 extern long long SearchPosition;
 
-// The status line of a list: "Строка: 2. Всего строк: 3. " and, where several rows can be
-// chosen, "Выделено строк: 2."; empty when the list has no rows or no selected row.
-QString StatusLineText(const QTreeWidget* list);
-// Writes it into the main window's status bar; an empty text leaves the bar as it was.
-void ShowStatusLine(const QTreeWidget* list);
+using shell::ShowStatusLine;
+using shell::StatusLineText;
 
 // The user's setting forbids changes to the plan-menu; read afresh at every call.
 bool PlanMenuEditingForbidden();

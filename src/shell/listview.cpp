@@ -1,6 +1,7 @@
 #include "shell/listview.h"
 
 #include "platform/dao/dao.h"
+#include "platform/ui/status.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -116,6 +117,30 @@ void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {
     list->addTopLevelItems(items);
     list->header()->setSortIndicator(cell, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     list->header()->setSortIndicatorShown(true);
+}
+
+namespace {
+
+bool allowsSeveralRows(const QTreeWidget* list) {
+    const auto mode = list->selectionMode();
+    return mode == QAbstractItemView::ExtendedSelection || mode == QAbstractItemView::MultiSelection;
+}
+
+}  // namespace
+
+QString StatusLineText(const QTreeWidget* list) {
+    const QTreeWidgetItem* row = list->currentItem();
+    if (list->topLevelItemCount() == 0 || !row) return {};
+    QString text = QStringLiteral("Строка: %1. Всего строк: %2. ")
+                       .arg(list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1)
+                       .arg(list->topLevelItemCount());
+    if (allowsSeveralRows(list)) text += QStringLiteral("Выделено строк: %1.").arg(list->selectedItems().size());
+    return text;
+}
+
+void ShowStatusLine(const QTreeWidget* list) {
+    const QString text = StatusLineText(list);
+    if (!text.isEmpty()) ui::setStatusText(text);
 }
 
 }  // namespace shell

@@ -39,4 +39,10 @@ QString ListSortKey(const QString& cellText, int kind);
 // c - 1), as the given kind, in the direction asked. Sorting by the key column changes nothing.
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind);
 
+// The status line of a list: "Строка: 2. Всего строк: 3. " and, where several rows can be
+// chosen, "Выделено строк: 2."; empty when the list has no rows or no current row.
+QString StatusLineText(const QTreeWidget* list);
+// Writes it into the main window's status bar; an empty text leaves the bar as it was.
+void ShowStatusLine(const QTreeWidget* list);
+
 }  // namespace shell

@@ -1,0 +1,119 @@
+#pragma once
+// The plan-menu analysis window: one analysis of one plan-menu in two lists. Mode 60 shows the
+// calorie distribution, mode 61 the repeated dishes, mode 51 the plan against the food norms
+// with a day filter, mode 33 the product need of a day menu. Every request opens a window of its
+// own, which keeps the menu type it was opened for; every activation (a second or more after the
+// last) recomputes its lists.
+
+#include "planmenu/analysisrows.h"
+#include "planmenu/repeatanalysis.h"
+#include "shell/childwindow.h"
+
+#include <QTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace planmenu {
+
+// Opens a new analysis window of the mode (a list code) for the menu type.
+void OpenAnalysisWindow(int mode, long long menuTypeId);
+
+// Makes the shell build analysis windows from CurrentListCode and the menu type handed over.
+void RegisterAnalysisWindow();
+
+// The time of day the activation compares with: the system clock, or the one a test sets.
+void setActivationClock(std::function<QTime()> clock);  // an empty function restores the system clock
+
+// A column of an analysis list; lengths in twips.
+struct AnalysisColumn {
+    const char* caption;
+    const char* field;
+    int alignment;  // 0 left, 1 right, 2 centred
+    int divisor;
+    int minWidth;
+    int sortKind;
+};
+
+// The visible columns of the upper and the lower list of a mode (the hidden column 0 is implied).
+struct ModeColumns {
+    std::vector<AnalysisColumn> upper, lower;
+};
+const ModeColumns& ColumnsOfMode(int mode);
+
+// The widths of a list's columns for its width in twips, the hidden column 0 first.
+std::vector<int> AnalysisColumnWidths(const std::vector<AnalysisColumn>& columns, int listWidth);
+
+class frmRashod;
+
+// What fills the lists of modes 51 and 33, which other parts of the program compute: ref
+// recomputes both lists, dayChosen refills the lower list for the day combo's choice.
+struct ModeFill {
+    std::function<void(frmRashod&)> ref;
+    std::function<void(frmRashod&)> dayChosen;
+};
+void SetModeFill(int mode, ModeFill fill);
+
+class frmRashod : public QWidget, public shell::ChildWindow {
+    Q_OBJECT
+public:
+    // Loads the window for shell::CurrentListCode and the menu type handed over, and fills it.
+    frmRashod();
+    ~frmRashod() override;
+
+    QWidget* widget() override { return this; }
+    void bPrint_Click() override;
+    void ref() override;
+    void Form_Activate() override;
+
+    int windowMode() const { return WindowMode; }
+    long long menuTypeId() const { return MenuTypeId; }
+    // The plan day chosen in the day combo, -1 for all days, none when nothing is chosen.
+    std::optional<long long> chosenDay() const;
+
+    // Set while the window selects a day from code: the choice then computes nothing.
+    bool DayMenuFilterOn = false;
+
+    QFrame* Рамка4 = nullptr;
+    QComboBox* Cm1 = nullptr;
+    QTreeWidget* Спр = nullptr;
+    QTreeWidget* Спр2 = nullptr;
+    QFrame* Frame1 = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* bCancel = nullptr;
+
+    // The day combo's choice and the upper list's events.
+    void Cm1_Change();
+    void Cm1_Click();
+    void Спр_Click();
+    void Спр_KeyUp(int keyCode);
+    void Спр_ItemClick(QTreeWidgetItem* row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void Form_Load();
+    void fillDayCombo();
+    void layOut(int W, int H);
+    void CalorieDistributionAnalysis();
+    void DishRepeatList();
+    void ShowServingDays(QTreeWidgetItem* row);
+
+    int WindowMode = 0;
+    long long MenuTypeId = 0;
+    std::optional<QTime> LastActivationTime;
+    DishRepeats repeats_;
+};
+
+}  // namespace planmenu

@@ -1,0 +1,134 @@
+// The analysis window: its columns, its day combo, its activation and its windows side by side.
+#include "planmenu/frmrashod.h"
+
+#include "fixture.h"
+#include "platform/ui/status.h"
+#include "shell/listcodes.h"
+#include "shell/listview.h"
+#include "shell/windows.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+namespace planmenu {
+
+namespace {
+
+TEST(AnalysisColumns, WidthsFollowTheDivisorsAndTheMinimums) {
+    const auto& norms = ColumnsOfMode(shell::ListCodeNormsAnalysis).upper;
+    EXPECT_EQ(AnalysisColumnWidths(norms, 3000), (std::vector<int>{0, 2000, 1000, 1000, 900, 1000}));
+    EXPECT_EQ(AnalysisColumnWidths(norms, 11900), (std::vector<int>{0, 2975, 2380, 2380, 1983, 1983}));
+    EXPECT_TRUE(ColumnsOfMode(shell::ListCodeProductCalc).lower.empty());
+}
+
+class AnalysisWindowTest : public PlanMenuDb {
+protected:
+    void SetUp() override {
+        shell::BuildListCodeTable();
+        shell::DbOpened = true;
+        main = new shell::frmMain;
+        RegisterAnalysisWindow();
+        setActivationClock([this] { return clock; });
+        menuType(1, "Основное");
+        menuType(2, "Летнее");
+        day(1, "Понедельник");
+        day(2, "Вторник");
+        day(3, "День лета", 2);
+        exec("INSERT INTO card_recipes (id, cname, number) VALUES (1, ?1, ?2)", {"Суп", "1"});
+        exec("INSERT INTO card_recipes (id, cname, number) VALUES (2, ?1, ?2)", {"Окрошка", "2"});
+        plan(1, 1, 1);
+        plan(3, 1, 2);
+    }
+    void TearDown() override {
+        SetModeFill(shell::ListCodeNormsAnalysis, {});
+        setActivationClock({});
+        shell::RegisterWindowFactory(shell::WindowKind::Analysis, {});
+        shelltest::closeEveryWindow();
+    }
+    frmRashod* open(int mode, long long menuTypeId) {
+        OpenAnalysisWindow(mode, menuTypeId);
+        return dynamic_cast<frmRashod*>(shell::LoadedWindows().back());
+    }
+
+    QTime clock{10, 0, 0};
+    shell::frmMain* main = nullptr;
+};
+
+TEST_F(AnalysisWindowTest, TheDayComboListsThePlanDaysThenAllDaysWithoutComputingTheFirstChoice) {
+    int refs = 0, dayViews = 0;
+    SetModeFill(shell::ListCodeNormsAnalysis, {[&](frmRashod&) { ++refs; }, [&](frmRashod&) { ++dayViews; }});
+    frmRashod* w = open(shell::ListCodeNormsAnalysis, 1);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Анализ плана-меню \"Основное\" на соответствие нормам питания");
+    ASSERT_EQ(w->Cm1->count(), 3);
+    EXPECT_EQ(w->Cm1->itemText(0), "Понедельник");
+    EXPECT_EQ(w->Cm1->itemText(1), "Вторник");
+    EXPECT_EQ(w->Cm1->itemText(2), "Все дни");
+    EXPECT_EQ(w->Cm1->currentIndex(), 0);
+    EXPECT_EQ(refs, 1);
+    EXPECT_EQ(dayViews, 0);
+    w->Cm1->setCurrentIndex(2);
+    EXPECT_EQ(dayViews, 1);
+    EXPECT_EQ(w->chosenDay(), -1);
+}
+
+TEST_F(AnalysisWindowTest, AnActivationWithinTheSameSecondComputesNothing) {
+    int refs = 0;
+    SetModeFill(shell::ListCodeNormsAnalysis, {[&](frmRashod&) { ++refs; }, {}});
+    frmRashod* w = open(shell::ListCodeNormsAnalysis, 1);
+    w->Form_Activate();
+    EXPECT_EQ(refs, 1);
+    clock = clock.addSecs(1);
+    w->Form_Activate();
+    w->Form_Activate();
+    EXPECT_EQ(refs, 2);
+}
+
+TEST_F(AnalysisWindowTest, EachWindowRecomputesItsOwnPlanMenu) {
+    frmRashod* first = open(shell::ListCodeRepeatAnalysis, 1);
+    frmRashod* second = open(shell::ListCodeRepeatAnalysis, 2);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->windowTitle(), "Анализ плана-меню \"Основное\" на повтор блюд в разрезе 3х дней");
+    EXPECT_EQ(second->windowTitle(), "Анализ плана-меню \"Летнее\" на повтор блюд в разрезе 3х дней");
+    clock = clock.addSecs(5);
+    first->Form_Activate();
+    second->Form_Activate();
+    ASSERT_EQ(first->Спр->topLevelItemCount(), 1);
+    EXPECT_EQ(first->Спр->topLevelItem(0)->text(2), "Суп");
+    EXPECT_EQ(first->Спр2->topLevelItem(0)->text(1), "Понедельник");
+    ASSERT_EQ(second->Спр->topLevelItemCount(), 1);
+    EXPECT_EQ(second->Спр->topLevelItem(0)->text(2), "Окрошка");
+}
+
+TEST_F(AnalysisWindowTest, TheCalorieWindowReportsItsEndAndPrintsNothingYet) {
+    frmRashod* w = open(shell::ListCodeCalorieAnalysis, 7);
+    EXPECT_EQ(w->windowTitle(), "Анализ распределения калорийности плана-меню \"\"");
+    EXPECT_EQ(ui::statusText(), "Анализ плана-меню выполнен.");
+    test::messages().clear();
+    w->bPrint_Click();
+    EXPECT_EQ(test::messages().shown.size(), 1u);
+    frmRashod* norms = open(shell::ListCodeNormsAnalysis, 1);
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    norms->bPrint_Click();
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), "Печатать Анализ \"План-меню\"?");
+}
+
+TEST_F(AnalysisWindowTest, AClickOnTheUpperListShowsThePosition) {
+    frmRashod* w = open(shell::ListCodeRepeatAnalysis, 1);
+    AnalysisRows rows(10);
+    for (AnalysisRow& r : rows) r.cells << "x";
+    FillList(w->Спр, rows);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(2));
+    ui::setStatusText({});
+    w->Спр_Click();
+    EXPECT_EQ(ui::statusText(), "Строка: 3. Всего строк: 10. ");
+    ui::setStatusText({});
+    w->Спр_KeyUp(Qt::Key_PageDown);
+    EXPECT_EQ(ui::statusText(), "");
+}
+
+}  // namespace
+
+}  // namespace planmenu
