@@ -261,7 +261,7 @@ void Form299Quantities(Form299Run& run) {
     for (size_t k = 0; k < run.products.size(); ++k) rowOf[run.products[k]] = run.firstProductRow() + 2 * int(k);
     // Every stored line once: by meal for grouping by meal, as the builder's runs otherwise.
     std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> byMeal;
-    std::map<qint64, std::vector<LineRun>> runs;
+    StoredRuns runs(run.db, run.ctx.requirementId);
     if (run.ctx.dayMenuTypeStatus != 1) {
         for (dao::RecordsetPtr rs = run.db.openRecordset(
                  QStringLiteral("SELECT id_type_eating, id_card, id_eating, id_product, kol, kolv FROM menutr_point "
@@ -275,19 +275,9 @@ void Form299Quantities(Form299Run& run) {
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const Form299Column& col = run.columns[k];
         const int c = run.firstDishColumn + int(k);
-        std::vector<StoredLine> lines;
-        if (run.ctx.dayMenuTypeStatus != 1) {
-            lines = byMeal[{col.eaterType, col.dish, col.group}];
-        } else {
-            auto it = runs.find(col.eaterType);
-            if (it == runs.end()) it = runs.emplace(col.eaterType, StoredLineRuns(run.db, run.ctx.requirementId, col.eaterType)).first;
-            int n = col.run;
-            for (const LineRun& lr : it->second)
-                if (lr.dish == col.dish && n-- == 0) {
-                    lines = lr.lines;
-                    break;
-                }
-        }
+        const std::vector<StoredLine> lines = run.ctx.dayMenuTypeStatus != 1
+                                                  ? byMeal[{col.eaterType, col.dish, col.group}]
+                                                  : runs.linesOf(col.eaterType, col.dish, col.run);
         for (const StoredLine& line : lines) {
             const auto found = rowOf.find(line.product);
             if (found == rowOf.end()) continue;

@@ -37,6 +37,13 @@ struct Product {
     QString name, unit, code;
 };
 
+// The dish, type and group ids, the dish, type and group names, the output and the portions, in
+// this order, as both dish-row queries give them.
+DishRow dishRowOf(const dao::Recordset& rs) {
+    return {rs.value(0).toLongLong(), rs.value(1).toLongLong(), rs.value(2).toLongLong(), dao::valueText(rs.value(3)),
+            dao::valueText(rs.value(4)), dao::valueText(rs.value(5)), rs.value(6), rs.value(7), {}};
+}
+
 // Under grouping by category: one row per dish line and type of eaters with eaters, the count
 // of its own line; the k-th row of a dish and type shows the k-th run of its stored lines.
 std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintContext& ctx, bool byDishes) {
@@ -53,21 +60,10 @@ std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintCon
                  .arg(key),
              {ctx.dayMenuId});
          !rs->eof(); rs->moveNext())
-        rows.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(),
-                        dao::valueText(rs->value(3)), dao::valueText(rs->value(4)), dao::valueText(rs->value(5)),
-                        rs->value(6), rs->value(7), {}});
-    std::map<qint64, std::vector<LineRun>> runs;
-    std::map<std::pair<qint64, qint64>, size_t> taken;  // runs of a dish and type already shown
-    for (DishRow& row : rows) {
-        auto it = runs.find(row.eaterType);
-        if (it == runs.end()) it = runs.emplace(row.eaterType, StoredLineRuns(db, ctx.requirementId, row.eaterType)).first;
-        size_t k = taken[{row.dish, row.eaterType}]++;
-        for (const LineRun& run : it->second)
-            if (run.dish == row.dish && k-- == 0) {
-                row.lines = run.lines;
-                break;
-            }
-    }
+        rows.push_back(dishRowOf(*rs));
+    StoredRuns runs(db, ctx.requirementId);
+    std::map<std::pair<qint64, qint64>, int> taken;  // runs of a dish and type already shown
+    for (DishRow& row : rows) row.lines = runs.linesOf(row.eaterType, row.dish, taken[{row.dish, row.eaterType}]++);
     return rows;
 }
 
@@ -89,9 +85,7 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
                  .arg(allowanceOnly, order),
              {ctx.requirementId, ctx.dayMenuId});
          !rs->eof(); rs->moveNext())
-        rows.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(),
-                        dao::valueText(rs->value(3)), dao::valueText(rs->value(4)), dao::valueText(rs->value(5)),
-                        rs->value(6), rs->value(7), {}});
+        rows.push_back(dishRowOf(*rs));
     // Every line of the requirement in one query; a row shows the lines of its dish, type and meal.
     std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> lines;
     for (dao::RecordsetPtr rs = db.openRecordset(

@@ -34,4 +34,12 @@ std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, 
     return runs;
 }
 
+std::vector<StoredLine> StoredRuns::linesOf(qint64 eaterType, qint64 dish, int k) {
+    auto it = byType_.find(eaterType);
+    if (it == byType_.end()) it = byType_.emplace(eaterType, StoredLineRuns(db_, requirementId_, eaterType)).first;
+    for (const LineRun& run : it->second)
+        if (run.dish == dish && k-- == 0) return run.lines;
+    return {};
+}
+
 }  // namespace requirement

@@ -8,6 +8,7 @@
 
 #include <QVariant>
 
+#include <map>
 #include <vector>
 
 namespace requirement {
@@ -27,5 +28,19 @@ struct LineRun {
 
 // The runs of one type of eaters, in the order the lines were stored.
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
+
+// The runs of every type of eaters of one requirement, each type read when first asked for: the
+// k-th row or column of a dish and type shows the k-th run of that dish.
+class StoredRuns {
+public:
+    StoredRuns(dao::Database& db, long long requirementId) : db_(db), requirementId_(requirementId) {}
+    // The lines of the k-th run of the dish for the type; none when there is no such run.
+    std::vector<StoredLine> linesOf(qint64 eaterType, qint64 dish, int k);
+
+private:
+    dao::Database& db_;
+    long long requirementId_;
+    std::map<qint64, std::vector<LineRun>> byType_;
+};
 
 }  // namespace requirement
