@@ -5,8 +5,10 @@
 #include "listwindow/deleterules.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/refresh.h"
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
+#include "stock/documents.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/guard.h"
@@ -18,6 +20,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace listwindow {
 
@@ -59,7 +63,7 @@ long long rowId(const DeletionHost& host, int row) {
     return ok ? qint64(dao::roundHalfEven(value)) : 0;
 }
 
-enum class Outcome { Deleted, Kept, Stop };
+enum class Outcome { Deleted, Kept, Stop, EndCommand };
 
 struct RunState {
     dao::Database& db;
@@ -68,7 +72,9 @@ struct RunState {
     int remaining = 0;  // selected rows not yet handled, the current one included
     int deleted = 0;
     int firstPosition = 0;
-    std::vector<long long> changedCards;  // cards that lost a nested line
+    std::vector<long long> changedCards;  // cards whose recipe changed
+    std::set<const DeleteRuleStep*> answered;  // the once-per-command questions answered yes
+    bool normsAnswered = false;
 };
 
 QString stepText(const DeleteRuleStep& step, const QString& name) { return QString::fromUtf8(step.text).replace(QStringLiteral("%1"), name); }
@@ -87,12 +93,78 @@ bool counts(dao::Database& db, const DeleteRuleStep& step, const QVariantList& p
     return db.scalar(QString::fromUtf8(step.sql), params).toLongLong() > 0;
 }
 
+std::vector<long long> idsOf(dao::Database& db, const DeleteRuleStep& step, const QVariantList& params) {
+    std::vector<long long> ids;
+    for (dao::RecordsetPtr r = db.openRecordset(QString::fromUtf8(step.sql), params); !r->eof(); r->moveNext())
+        if (!r->value(0).isNull()) ids.push_back(r->value(0).toLongLong());
+    return ids;
+}
+
+Outcome otherwise(const DeleteRuleStep& step) {
+    switch (step.otherwise) {
+    case DeleteRuleStep::Otherwise::Stop: return Outcome::Stop;
+    case DeleteRuleStep::Otherwise::EndCommand: return Outcome::EndCommand;
+    case DeleteRuleStep::Otherwise::KeepRow: break;
+    }
+    return Outcome::Kept;
+}
+
+// The group of a norms row: the nearest name above it (or its own, for a product row), passing
+// over the group-total rows.
+QString normsGroupOf(const DeletionHost& host, int row, bool groupRow) {
+    for (int r = groupRow ? row - 1 : row; r >= 0; --r) {
+        const QString text = host.text(r, 1);
+        if (!text.isEmpty() && text != QString::fromUtf8(kNormGroupTotal)) return text;
+    }
+    return {};
+}
+
+// A norms row, judged by its own kind: a group-total row deletes the whole group's norms of the
+// chosen type of eaters with their splits by meal, a product row its own norm. One question per
+// command; No ends it.
+Outcome deleteNormsRow(RunState& run, int row, long long id) {
+    const bool groupRow = run.host.text(row, 1) == QString::fromUtf8(kNormGroupTotal);
+    const QString group = normsGroupOf(run.host, row, groupRow);
+    long long eaterType = 0;
+    run.host.filterId(&eaterType);
+    const QVariantList groupParams{group, eaterType};
+    if (!run.normsAnswered) {
+        QString question;
+        if (groupRow) {
+            const long long products =
+                run.db.scalar(QStringLiteral("SELECT Count(*) FROM norms WHERE gname = ?1 AND id_type_eating = ?2"), groupParams).toLongLong();
+            question = QStringLiteral("Удалить нормы для всей группы продуктов %1? Продуктов в группе: %2").arg(group).arg(products);
+        } else {
+            const QString product = run.db.scalar(QStringLiteral("SELECT p.pname FROM norms AS n, products AS p "
+                                                                 "WHERE n.id_product = p.id AND n.id = ?1"), {id}).toString();
+            question = QStringLiteral("Удалить продукт \"%1\" из группы продуктов \"%2\"?").arg(product, group);
+        }
+        if (ui::msgBox(question, ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return Outcome::EndCommand;
+        run.normsAnswered = true;
+    }
+    dao::Transaction transaction(run.db);
+    if (groupRow) {
+        run.db.execute(QStringLiteral("DELETE FROM NORMS_POINT WHERE id_norms IN "
+                                      "(SELECT id FROM norms WHERE gname = ?1 AND id_type_eating = ?2)"), groupParams);
+        run.db.execute(QStringLiteral("DELETE FROM norms WHERE gname = ?1 AND id_type_eating = ?2"), groupParams);
+    } else {
+        run.db.execute(QStringLiteral("DELETE FROM NORMS_POINT WHERE id_norms = ?1"), {id});
+        run.db.execute(QStringLiteral("DELETE FROM norms WHERE id = ?1"), {id});
+    }
+    transaction.commit();
+    return Outcome::Deleted;
+}
+
 // One row: its checks, questions, cascade and deletion in one transaction, so that a refused or
 // failed row leaves every table as it was.
-Outcome judgeAndDelete(RunState& run, long long id, const QString& name) {
+Outcome judgeAndDelete(RunState& run, int row, long long id) {
+    if (run.rule.steps.front().kind == DeleteStep::NormsRow) return deleteNormsRow(run, row, id);
+    const QString name = run.host.text(row, run.rule.nameColumn);
     dao::Transaction transaction(run.db);
     const QVariantList params{id};
     std::vector<long long> cards;
+    std::vector<std::pair<int, long long>> documents;
+    bool asked = false;
     for (const DeleteRuleStep& step : run.rule.steps) {
         switch (step.kind) {
         case DeleteStep::RefuseIds:
@@ -102,11 +174,19 @@ Outcome judgeAndDelete(RunState& run, long long id, const QString& name) {
             if (counts(run.db, step, params)) return refuse(run, stepText(step, name));
             break;
         case DeleteStep::AskIfUsed:
-            if (counts(run.db, step, params) && ui::msgBox(stepText(step, name), step.style) != step.proceed) return Outcome::Kept;
+            if ((step.firstQuestionOnly && asked) || run.answered.count(&step)) break;
+            if (step.sql && !counts(run.db, step, params)) break;
+            asked = true;
+            if (ui::msgBox(stepText(step, name), step.style) != step.proceed) return otherwise(step);
+            if (step.oncePerCommand) run.answered.insert(&step);
             break;
-        case DeleteStep::RememberCards:
-            for (dao::RecordsetPtr r = run.db.openRecordset(QString::fromUtf8(step.sql), params); !r->eof(); r->moveNext())
-                cards.push_back(r->value(0).toLongLong());
+        case DeleteStep::RememberCards: {
+            const std::vector<long long> ids = idsOf(run.db, step, params);
+            cards.insert(cards.end(), ids.begin(), ids.end());
+            break;
+        }
+        case DeleteStep::ResumDocuments:
+            for (long long document : idsOf(run.db, step, params)) documents.emplace_back(step.documentKind, document);
             break;
         case DeleteStep::RequireAdmin:
             if (!CurrentUserIsAdministrator(run.db)) {
@@ -114,9 +194,11 @@ Outcome judgeAndDelete(RunState& run, long long id, const QString& name) {
                 return Outcome::Stop;
             }
             break;
+        case DeleteStep::NormsRow: break;
         case DeleteStep::Run: run.db.execute(QString::fromUtf8(step.sql), params); break;
         }
     }
+    for (const auto& [kind, document] : documents) stock::DocumentSum(run.db, kind, document, RoundDigits);
     transaction.commit();
     run.changedCards.insert(run.changedCards.end(), cards.begin(), cards.end());
     return Outcome::Deleted;
@@ -147,7 +229,7 @@ void RunDeletion(dao::Database& db, DeletionHost& host) {
     }
     if (host.rowCount() == 0) return;
 
-    RunState run{db, host, *rule, 0, 0, 0, {}};
+    RunState run{db, host, *rule, 0, 0, 0, {}, {}, false};
     bool anyId = false;
     for (int row = 0; row < host.rowCount(); ++row) {
         if (!host.isSelected(row)) continue;
@@ -172,7 +254,8 @@ void RunDeletion(dao::Database& db, DeletionHost& host) {
         if (run.firstPosition == 0) run.firstPosition = row + 1;
         Outcome outcome = Outcome::Stop;
         // A database error keeps the row whole, is shown, and ends the loop.
-        RunGuarded([&] { outcome = judgeAndDelete(run, id, host.text(row, rule->nameColumn)); });
+        RunGuarded([&] { outcome = judgeAndDelete(run, row, id); });
+        if (outcome == Outcome::EndCommand) return;
         if (outcome == Outcome::Stop) break;
         if (outcome == Outcome::Deleted) ++run.deleted;
         --run.remaining;
@@ -197,6 +280,7 @@ public:
     int rowCount() const override { return list_->topLevelItemCount(); }
     bool isSelected(int row) const override { return list_->topLevelItem(row)->isSelected(); }
     QString text(int row, int column) const override { return list_->topLevelItem(row)->text(column); }
+    bool filterId(long long* id) const override { return w_.filterId(id); }
     int idColumn() const override {
         return listwindow::ArrayUpper(onMaster() ? w_.layout().MasterCaptions : w_.layout().DetailCaptions);
     }

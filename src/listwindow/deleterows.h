@@ -25,6 +25,8 @@ public:
     virtual bool isSelected(int row) const = 0;
     virtual QString text(int row, int column) const = 0;  // column 0 is the hidden sort key
     virtual int idColumn() const = 0;
+    // The id carried by the window's chosen filter entry (the type of eaters of the norms).
+    virtual bool filterId(long long* /*id*/) const { return false; }
     virtual void focusList() = 0;
     // After a deletion: refills the window and leaves the row at position (from 1, lowered to
     // the last row; 0 for none) the only selected row of the run's list.

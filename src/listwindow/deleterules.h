@@ -17,9 +17,12 @@ namespace listwindow {
 enum class DeleteStep {
     RefuseIds,      // refused when the row id is one of `ids` (fixed rows; no database read)
     RefuseIfUsed,   // refused when the count query `sql` gives more than 0
-    AskIfUsed,      // when `sql` counts more than 0, asks `text`; an answer but `proceed` keeps the row
+    AskIfUsed,      // when `sql` counts more than 0 (or always, without `sql`), asks `text`; an answer
+                    // but `proceed` ends the row as `otherwise` says
     RememberCards,  // `sql` lists cards whose recipe the row's removal changes, offered a recalculation
+    ResumDocuments, // `sql` lists documents of `documentKind` whose stored sum is made again afterwards
     RequireAdmin,   // only an administrator deletes; otherwise the rights message stops the run
+    NormsRow,       // a norms row: a whole group's norms or one product's, judged by the row itself
     Run,            // a statement of the cascade or the row deletion
 };
 
@@ -31,6 +34,10 @@ struct DeleteRuleStep {
     std::vector<long long> ids = {};
     int style = 0;    // the buttons, icon and default of a question
     int proceed = 0;  // the answer of a question that lets the row go
+    enum class Otherwise { KeepRow, Stop, EndCommand } otherwise = Otherwise::KeepRow;
+    bool oncePerCommand = false;    // once answered `proceed`, not asked again in the command
+    bool firstQuestionOnly = false; // not asked when an earlier question of the row was asked
+    int documentKind = 0;
 };
 
 struct DeleteRule {

@@ -92,17 +92,18 @@ TEST_P(ReferrerTest, RefusesWhileUsedOrCascades) {
     exec(QString::fromUtf8(c.setup));
     const QString left = QString::fromUtf8(c.left);
     const long long before = count(left);
-    run(c.code, {c.id}, c.answers);
+    run(c.code, {c.id}, c.answers, c.code != shell::ListCodeStorage);  // batches are the detail list's rows
     const QStringList shown = texts();
+    const QString done = c.code == shell::ListCodeDayMenu ? "Удалено меню: " : "Удалено строк: ";
     ASSERT_FALSE(shown.isEmpty());
     if (*c.refusal) {
         EXPECT_EQ(shown.size(), 2) << shown.join('|').toStdString();
         EXPECT_EQ(shown.value(1), QString::fromUtf8(c.refusal));
         EXPECT_EQ(count(left), before);
-        EXPECT_EQ(ui::statusText(), "Удалено строк: 0");
+        EXPECT_EQ(ui::statusText(), done + "0");
     } else {
         EXPECT_EQ(count(left), 0) << shown.join('|').toStdString();
-        EXPECT_EQ(ui::statusText(), "Удалено строк: 1");
+        EXPECT_EQ(ui::statusText(), done + "1");
     }
 }
 
@@ -153,6 +154,63 @@ const ReferrerCase kReferrers[] = {
     {"BaseUnit1", shell::ListCodeEdIzmer, "", 1, "Невозможно удалить единицу измерения \"X1\", так как она является базовой.", "SELECT 0"},
     {"BaseUnit2", shell::ListCodeEdIzmer, "", 2, "Невозможно удалить единицу измерения \"X2\", так как она является базовой.", "SELECT 0"},
     {"BaseMenuType", shell::ListCodeTypeMenu, "", 1, "Невозможно удалить базовый тип меню \"X1\".", "SELECT 0"},
+    {"EaterTypeInWorkingMenuRequirement", shell::ListCodeTypeEating,
+     "INSERT INTO type_eating (id, ename) VALUES (50, 'Т'); INSERT INTO MENUTR_POINT1 (id_type_eating) VALUES (50)", 50,
+     "Невозможно удалить тип довольствующихся \"X50\", так как он используется в меню-требованиях или расходе.",
+     "SELECT Count(*) FROM type_eating WHERE id = 50"},
+    {"EaterTypeWithEverythingHungOnIt", shell::ListCodeTypeEating,
+     "INSERT INTO type_eating (id, ename) VALUES (50, 'Т'); INSERT INTO norms (id, id_type_eating) VALUES (70, 50);"
+     "INSERT INTO NORMS_POINT (id_norms) VALUES (70), (70); INSERT INTO output (id_type_eating) VALUES (50);"
+     "INSERT INTO FNORMS (IDF, id_type_eating) VALUES (71, 50); INSERT INTO FNORMS_VIT (idf) VALUES (71);"
+     "INSERT INTO quantity_eating (id_type_eating) VALUES (50); INSERT INTO PLSTOIM (id_type_eating) VALUES (50);"
+     "INSERT INTO SOBBLUD (id_type_eating) VALUES (50); INSERT INTO AVTZAK_POINT (id_type_eating) VALUES (50)", 50, "",
+     "SELECT (SELECT Count(*) FROM type_eating WHERE id = 50) + (SELECT Count(*) FROM norms) + (SELECT Count(*) FROM NORMS_POINT) + "
+     "(SELECT Count(*) FROM output WHERE id_type_eating = 50) + (SELECT Count(*) FROM FNORMS) + (SELECT Count(*) FROM FNORMS_VIT) + "
+     "(SELECT Count(*) FROM quantity_eating WHERE id_type_eating = 50) + (SELECT Count(*) FROM PLSTOIM) + (SELECT Count(*) FROM SOBBLUD) + "
+     "(SELECT Count(*) FROM AVTZAK_POINT)", {ui::Ok, ui::Yes}},
+    {"StoreInMenuRequirement", shell::ListCodeStorages, "INSERT INTO STORAGES (IDSS, name) VALUES (50, 'С'); INSERT INTO MENUTM (IDSkl) VALUES (50)", 50,
+     "Невозможно удалить склад \"X50\", так как он используется в меню-требованиях.", "SELECT Count(*) FROM STORAGES WHERE IDSS = 50"},
+    {"StoreInWorkingMenuRequirement", shell::ListCodeStorages, "INSERT INTO STORAGES (IDSS, name) VALUES (50, 'С'); INSERT INTO MENUTM1 (IDSkl) VALUES (50)", 50,
+     "Невозможно удалить склад \"X50\", так как он используется в меню-требованиях.", "SELECT Count(*) FROM STORAGES WHERE IDSS = 50"},
+    {"DayMenuInWorkingMenuRequirement", shell::ListCodeDayMenu, "INSERT INTO day_menu (id) VALUES (50); INSERT INTO MENUTM1 (ID_day_menu) VALUES (50)", 50,
+     "Невозможно удалить документ меню на день №\"X50\", так как на него составлено меню-требование.", "SELECT Count(*) FROM day_menu WHERE id = 50"},
+    {"DayMenuWithLinesAndEaters", shell::ListCodeDayMenu,
+     "INSERT INTO day_menu (id) VALUES (50); INSERT INTO day_menu_point (id, id_day_menu) VALUES (60, 50), (61, 50);"
+     "INSERT INTO quantity_eating (id_day_menu_point) VALUES (60), (61), (61)", 50, "",
+     "SELECT (SELECT Count(*) FROM day_menu WHERE id = 50) + (SELECT Count(*) FROM day_menu_point WHERE id_day_menu = 50) + "
+     "(SELECT Count(*) FROM quantity_eating WHERE id_day_menu_point IN (60, 61))"},
+    {"ProductWithEveryBook", shell::ListCodeProducts,
+     "INSERT INTO products (id, pname) VALUES (50, 'П'), (51, 'Р'); INSERT INTO norms (id, id_product) VALUES (70, 50);"
+     "INSERT INTO NORMS_POINT (id_norms) VALUES (70); INSERT INTO \"replace\" (id_product, id_product_replace) VALUES (50, 51), (51, 50);"
+     "INSERT INTO vitamin_quantity (id_product) VALUES (50); INSERT INTO SEZON (id_PRODUCT) VALUES (50)", 50, "",
+     "SELECT (SELECT Count(*) FROM products WHERE id = 50) + (SELECT Count(*) FROM norms) + (SELECT Count(*) FROM NORMS_POINT) + "
+     "(SELECT Count(*) FROM \"replace\") + (SELECT Count(*) FROM vitamin_quantity) + (SELECT Count(*) FROM SEZON)", {ui::Yes}},
+    {"ProductReturnedToStore", shell::ListCodeProducts, "INSERT INTO products (id, pname) VALUES (50, 'П'); INSERT INTO return_on_storage (id_product) VALUES (50)", 50,
+     "Невозможно удалить продукт \"X50\", так как он используется в возвратах на склад.", "SELECT Count(*) FROM products WHERE id = 50"},
+    {"ProductInVitaminJournal", shell::ListCodeProducts, "INSERT INTO products (id, pname) VALUES (50, 'П'); INSERT INTO vitamin_report (id_vitamin, PRO) VALUES (50, -1)", 50,
+     "Невозможно удалить продукт \"X50\", так как он используется в журнале витаминизации.", "SELECT Count(*) FROM products WHERE id = 50"},
+    {"ProductIdOnlyOnANestedCardLine", shell::ListCodeProducts,
+     "INSERT INTO products (id, pname) VALUES (50, 'П'); INSERT INTO recipes (id_card_recipes, id_product, isCard) VALUES (1, 50, -1)", 50, "",
+     "SELECT Count(*) FROM products WHERE id = 50"},
+    {"VitaminIdOnlyOnAProductJournalRow", shell::ListCodeVitamins,
+     "INSERT INTO vitamin (id, vname) VALUES (50, 'В'); INSERT INTO vitamin_report (id_vitamin, PRO) VALUES (50, -1);"
+     "INSERT INTO CARD_VITAMIN (id_vitamin) VALUES (50); INSERT INTO FNORMS_VIT (id_vitamin) VALUES (50)", 50, "",
+     "SELECT (SELECT Count(*) FROM vitamin WHERE id = 50) + (SELECT Count(*) FROM CARD_VITAMIN) + (SELECT Count(*) FROM FNORMS_VIT)"},
+    {"SupplierWithReturns", shell::ListCodeSuppliers, "INSERT INTO supplier (id, sname) VALUES (50, 'П'); INSERT INTO supplier_return (id_supplier) VALUES (50)", 50,
+     "Невозможно удалить поставщика \"X50\", так как он используется в возвратах поставщику.", "SELECT Count(*) FROM supplier WHERE id = 50"},
+    {"ReceiptWhoseBatchIsWrittenOff", shell::ListCodeReceipt,
+     "INSERT INTO receipt (id) VALUES (50); INSERT INTO storage (id, id_receipt) VALUES (60, 50);"
+     "INSERT INTO spisanie (id, status) VALUES (70, 0); INSERT INTO spisanie_point (id_spisanie, id_storage) VALUES (70, 60)", 50,
+     "Невозможно удалить документ №\"X50\", так как по его строкам есть расход, списание или возврат.",
+     "SELECT (SELECT Count(*) FROM receipt WHERE id = 50) + (SELECT Count(*) FROM storage WHERE id = 60) + (SELECT Count(*) FROM spisanie_point)"},
+    {"BatchOnExecutedExpense", shell::ListCodeStorage,
+     "INSERT INTO storage (id, id_receipt) VALUES (60, 1); INSERT INTO expence_docum (id, status) VALUES (70, -1);"
+     "INSERT INTO expense (id_expence_docum, id_storage) VALUES (70, 60)", 60,
+     "Невозможно удалить продукт \"X60\", так как по нему проведены документы.",
+     "SELECT (SELECT Count(*) FROM storage WHERE id = 60) + (SELECT Count(*) FROM expense)"},
+    {"BatchWithReturnLine", shell::ListCodeStorage,
+     "INSERT INTO storage (id, id_receipt) VALUES (60, 1); INSERT INTO return_point (id_storage) VALUES (60)", 60,
+     "Невозможно удалить продукт \"X60\", так как по нему проведены документы.", "SELECT Count(*) FROM storage WHERE id = 60"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, ReferrerTest, ::testing::ValuesIn(kReferrers),
@@ -283,6 +341,61 @@ TEST_F(DeletionTest, OnlyAnAdministratorDeletesUsers) {
             EXPECT_EQ(texts().value(1), "Невозможно удалить пользователя \"X52\". Недостаточно прав.");
         }
     }
+}
+
+TEST_F(DeletionTest, CancelAtTheDayMenuQuestionStopsTheEaterTypes) {
+    exec("INSERT INTO type_eating (id, ename) VALUES (50, 'А'), (51, 'Б'), (52, 'В'); INSERT INTO quantity_eating (id_type_eating) VALUES (51)");
+    run(shell::ListCodeTypeEating, {50, 51, 52}, {ui::Yes, ui::Cancel});
+    EXPECT_EQ(count("SELECT Count(*) FROM type_eating WHERE id >= 50"), 2);
+    EXPECT_EQ(ui::statusText(), "Удалено строк: 1");
+}
+
+// A norms list: a group of three products with its total row, a second group, as the window shows them.
+TEST_F(DeletionTest, NormsGoByTheirOwnRowsWithTheirSplits) {
+    exec("INSERT INTO products (id, pname) VALUES (61, 'Мясо'), (62, 'Рыба'), (63, 'Яйца'), (64, 'Молоко');"
+         "INSERT INTO norms (id, id_type_eating, id_product, gname) VALUES (71, 5, 61, 'Белки \"А\"'), (72, 5, 62, 'Белки \"А\"'), "
+         "(73, 5, 63, 'Белки \"А\"'), (74, 5, 64, 'Молочные'), (75, 6, 61, 'Белки \"А\"');"
+         "INSERT INTO NORMS_POINT (id_norms) VALUES (71), (71), (72), (72), (73), (73), (74), (74), (75)");
+    struct NormsHost : FakeHost {
+        QStringList groups;
+        QString text(int row, int column) const override {
+            if (column == 1) return groups.value(row);
+            return FakeHost::text(row, column);
+        }
+        bool filterId(long long* id) const override {
+            *id = 5;
+            return true;
+        }
+    } host;
+    host.code = shell::ListCodeNorms;
+    host.rows = {{71, false}, {72, false}, {73, false}, {0, true}, {74, true}, {0, false}};
+    host.groups = {"Белки \"А\"", "", "", "Норма по группе продуктов, г", "Молочные", "Норма по группе продуктов, г"};
+    test::messages().answer(ui::Yes);
+    RunDeletion(db(), host);
+    ASSERT_EQ(texts().size(), 1);  // no confirmation: the rule's one question
+    EXPECT_EQ(texts()[0], "Удалить нормы для всей группы продуктов Белки \"А\"? Продуктов в группе: 3");
+    EXPECT_EQ(count("SELECT Count(*) FROM norms"), 1);  // the other type of eaters keeps its norm
+    EXPECT_EQ(count("SELECT Count(*) FROM NORMS_POINT"), 1);
+    EXPECT_EQ(ui::statusText(), "Удалено строк: 2");
+}
+
+TEST_F(DeletionTest, ABatchOfADraftExpenseGoesAndTheSumsAreStoredAgain) {
+    exec("INSERT INTO receipt (id, sum) VALUES (50, 0); INSERT INTO storage (id, id_receipt, cost, quantity) VALUES (60, 50, 10, 5), (61, 50, 4, 5);"
+         "INSERT INTO expence_docum (id, status, sum) VALUES (70, 0, 0);"
+         "INSERT INTO expense (id_expence_docum, id_storage, quantity) VALUES (70, 60, 2), (70, 61, 3)");
+    run(shell::ListCodeStorage, {60}, {ui::Ok}, false);
+    EXPECT_EQ(count("SELECT Count(*) FROM storage WHERE id = 60"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM expense"), 1);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT sum FROM expence_docum WHERE id = 70").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT sum FROM receipt WHERE id = 50").toDouble(), 20);
+}
+
+TEST_F(DeletionTest, AnExpenseFreesEveryMenuRequirementMadeOnIt) {
+    exec("INSERT INTO expence_docum (id, status) VALUES (70, 0); INSERT INTO menutr (idm, id_ex) VALUES (80, 70), (81, 70);"
+         "INSERT INTO MENUTR1 (IDM1, id_ex) VALUES (82, 70)");
+    run(shell::ListCodeExpense, {70});
+    EXPECT_EQ(count("SELECT Count(*) FROM expence_docum"), 0);
+    EXPECT_EQ(count("SELECT (SELECT Count(*) FROM menutr WHERE id_ex = 0) + (SELECT Count(*) FROM MENUTR1 WHERE id_ex = 0)"), 3);
 }
 
 // --- the window ---
