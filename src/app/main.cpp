@@ -5,6 +5,7 @@
 #include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
+#include "documents/frmpfsch.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/find.h"
 #include "listwindow/planneddays.h"
@@ -58,6 +59,7 @@ void ConnectListWindow() {
     });
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();
+    documents::RegisterDocumentEditor();
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

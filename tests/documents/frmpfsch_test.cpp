@@ -1,0 +1,148 @@
+#include "documents/frmpfsch.h"
+
+#include "shell/documenteditor.h"
+
+#include "docfixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+using namespace doctest;
+using documents::frmPFSch;
+using stocktest::day;
+
+namespace {
+
+class DocumentWindow : public StockedFixture {
+protected:
+    long long receiptWithBatches(int batches) {
+        const long long r = s.receipt(day(1), false, QStringLiteral("7"));
+        for (int i = 0; i < batches; ++i) s.batch(product, kg, 1 + i, r, store, day(20), 10);
+        return r;
+    }
+    long long lineCount(long long receipt) {
+        return value(QStringLiteral("SELECT count(*) FROM storage WHERE id_receipt = ?1"), {receipt}).toLongLong();
+    }
+    void selectRows(frmPFSch& w, std::initializer_list<int> rows) {
+        w.Спр->setCurrentItem(w.Спр->topLevelItem(*rows.begin()));
+        for (int r : rows) w.Спр->topLevelItem(r)->setSelected(true);
+    }
+};
+
+TEST_F(DocumentWindow, AStoredReceiptOpensWithItsLinesAndAMissingOneIsReported) {
+    const long long r = receiptWithBatches(2);
+    frmPFSch w(documents::kReceiptKind, r, false);
+    ASSERT_TRUE(w.loaded());
+    EXPECT_EQ(w.Спр->topLevelItemCount(), 2);
+    EXPECT_FALSE(w.state.Changed);
+    EXPECT_FALSE(w.windowTitle().endsWith("*"));
+
+    frmPFSch missing(documents::kReceiptKind, 999, false);
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_EQ(test::messages().lastText(), "Не найдена редактируемая запись. Обновите окно (F5), выделите другую строку.");
+    frmPFSch missingCopy(documents::kReceiptKind, 999, true);
+    EXPECT_EQ(test::messages().lastText(), "Не найдена копируемая запись. Обновите окно (F5), выделите другую строку.");
+}
+
+TEST_F(DocumentWindow, ClosingAsksAboutChangesOnce) {
+    const long long r = receiptWithBatches(1);
+    struct Case {
+        const char* how;
+        int answer;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"esc", ui::Cancel, false}, {"esc", ui::No, true},    {"box", ui::Cancel, false},
+        {"box", ui::No, true},      {"cancel", ui::No, true}, {"cancel", ui::Cancel, false},
+    };
+    for (const Case& c : cases) {
+        frmPFSch w(documents::kReceiptKind, r, false);
+        w.show();
+        auto* comment = w.Text2;
+        comment->setPlainText(QStringLiteral("правка"));
+        ASSERT_TRUE(w.state.Changed);
+        test::messages().clear();
+        test::messages().answer(c.answer);
+        const QString how = QString::fromUtf8(c.how);
+        if (how == "esc") w.AskSaveAndClose();
+        else if (how == "box") w.close();
+        else w.bCancel_Click();
+        ASSERT_EQ(test::messages().shown.size(), 1u) << c.how;
+        EXPECT_EQ(test::messages().lastText(), documents::kSaveChangesText);
+        EXPECT_EQ(w.isVisible(), !c.closed) << c.how << " " << c.answer;
+        if (c.closed) EXPECT_EQ(shell::CurrentRecordId, r);
+    }
+    // Unchanged: no question.
+    frmPFSch w(documents::kReceiptKind, r, false);
+    w.show();
+    test::messages().clear();
+    w.close();
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(DocumentWindow, DeletingLinesIsOneTransactionAndABatchInUseIsRefused) {
+    const long long r = receiptWithBatches(5);
+    frmPFSch w(documents::kReceiptKind, r, false);
+    ASSERT_EQ(w.Спр->topLevelItemCount(), 5);
+    selectRows(w, {3, 4});
+    test::messages().answer(ui::Yes);
+    w.DeleteSelectedLines();
+    EXPECT_EQ(test::messages().lastText(), "Удалить выделенные строки?");
+    EXPECT_EQ(test::messages().shown.back().defaultButton, ui::DefaultButton2);
+    EXPECT_EQ(lineCount(r), 3);
+    EXPECT_EQ(w.Спр->topLevelItemCount(), 3);
+    EXPECT_EQ(w.Спр->currentItem(), w.Спр->topLevelItem(2));
+
+    // A batch an expense takes from stays.
+    const long long used = value(QStringLiteral("SELECT min(id) FROM storage WHERE id_receipt = ?1"), {r}).toLongLong();
+    s.expenseLine(s.expenseDoc(day(2), false), used, 1);
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    w.DeleteAllLines();
+    EXPECT_EQ(test::messages().lastText(), "Партию продукта \"Мука\" удалить нельзя: она использована в расходе или списании.");
+    EXPECT_EQ(lineCount(r), 3);
+
+    // A failing delete changes nothing.
+    db().execute(QStringLiteral("DELETE FROM expense"));
+    db().execute(QStringLiteral("CREATE TRIGGER no_delete BEFORE DELETE ON storage WHEN old.id = %1 BEGIN SELECT RAISE(ABORT, 'запрещено'); END").arg(used));
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    w.DeleteAllLines();
+    EXPECT_TRUE(test::messages().lastText().startsWith("Произошла непредвиденная ошибка: "));
+    EXPECT_EQ(lineCount(r), 3);
+}
+
+TEST_F(DocumentWindow, ADayMenuLineTakesItsEaterCountsWithIt) {
+    const long long menu = dayMenu(typeMenu(1));
+    const long long eater = eaterType(QStringLiteral("Я"));
+    const long long meal = s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Супы')"), {});
+    const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, number, cost) VALUES ('Суп', ?1, '3', 12.5)"), {meal});
+    s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 150)"), {card, eater});
+    const long long point = s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {card, menu});
+    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 20)"), {point, eater});
+    frmPFSch w(documents::kDayMenuKind, menu, false);
+    ASSERT_TRUE(w.loaded());
+    ASSERT_GE(w.Спр->topLevelItemCount(), 1);
+    test::messages().answer(ui::Yes);
+    w.DeleteAllLines();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM day_menu_point")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM quantity_eating")).toInt(), 0);
+}
+
+TEST_F(DocumentWindow, TheShellOpensTheEditorOnceInstalled) {
+    const long long r = receiptWithBatches(1);
+    documents::RegisterDocumentEditor();
+    bool opened = false;
+    test::onNextDialog([&opened](QDialog& d) {
+        opened = dynamic_cast<frmPFSch*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    shell::OpenDocumentEditor(documents::kReceiptKind, r);
+    shell::SetDocumentEditorOpener({});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(shell::CurrentRecordId, r);
+}
+
+}  // namespace
