@@ -103,6 +103,41 @@ bool documentRowExists(const DocumentState& state) {
     }
 }
 
+// An expense that a menu-requirement points to gets its lines from the posting: no line is added,
+// copied or deleted by hand.
+bool expenseOfRequirement(const DocumentState& state) {
+    if (state.DocKind != kExpenseKind || state.DocumentId == 0) return false;
+    try {
+        return !database::Db->scalar(QStringLiteral("SELECT IDM FROM menutr WHERE id_ex = ?1 LIMIT 1"), {state.DocumentId}).isNull();
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+}
+
+// The menu type whose eater types a day-menu line offers: that of the selected line's eater type,
+// or the day menu's own when no line is selected.
+long long dayMenuLineMenuType(long long eaterType) {
+    const QString sql = eaterType != 0 ? QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?1")
+                                       : QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?1");
+    try {
+        return database::Db->scalar(sql, {eaterType != 0 ? eaterType : recordeditor::CurrentDayMenuId}).toLongLong();
+    } catch (const dao::DaoError&) {
+        return 0;
+    }
+}
+
+void handOverDayMenuLine(long long eaterType) {
+    try {
+        recordeditor::DayMenuPlanDays =
+            database::Db->scalar(QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?1"), {recordeditor::CurrentDayMenuId}).toString();
+        const long long menuType = dayMenuLineMenuType(eaterType);
+        shell::EaterListMenuTypeId = menuType;
+        recordeditor::DayMenuTypeStatus =
+            database::Db->scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
+    } catch (const dao::DaoError&) {
+    }
+}
+
 QPointer<frmPFSch>& openEditor() {
     static QPointer<frmPFSch> editor;
     return editor;
@@ -145,6 +180,9 @@ void frmPFSch::buildControls() {
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
     layout->addWidget(Toolbar1);
+    if (expenseOfRequirement(state))
+        for (const char* key : {"keyAdd", "keyCopy", "keyDel", "keyAllDay"})
+            if (QAction* a = Toolbar1->findChild<QAction*>(QString::fromUtf8(key))) a->setVisible(false);
     auto* form = new QFormLayout;
     for (int i = 0; i < state.FieldCaptions.size(); ++i) {
         QWidget* control = nullptr;
@@ -406,8 +444,13 @@ bool frmPFSch::saveFirst() {
     }
 }
 
+bool frmPFSch::commandShown(const QString& key) const {
+    const QAction* a = Toolbar1->findChild<QAction*>(key);
+    return a && a->isVisible();
+}
+
 void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
-    if (!saveFirst()) return;
+    if (!commandShown(key) || !saveFirst()) return;
     if (key == QLatin1String("keyAdd")) AddLine();
     else if (key == QLatin1String("keyEdit")) EditLine();
     else if (key == QLatin1String("keyCopy")) CopyLine();
@@ -455,6 +498,7 @@ void frmPFSch::openLineEditor(bool copy) {
     if (state.DocKind == kWriteOffKind) recordeditor::LineEditorDate = date;
     recordeditor::LineDocId = 0;
     if (row) recordeditor::LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
+    if (state.DocKind == kDayMenuKind) handOverDayMenuLine(recordeditor::LineDocId);
     if (row && state.DocKind != kNormsKind) {
         listwindow::LineDocNumber = row->text(1);
         recordeditor::LineColumn3Text = row->text(3);

@@ -68,6 +68,7 @@ private:
     void collectFields();
     void markChanged();
     bool saveFirst();
+    bool commandShown(const QString& key) const;
     void openLineEditor(bool copy);
     bool queryUnload();
     void unloadSteps();

@@ -4,7 +4,9 @@
 
 #include "docfixture.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -129,6 +131,49 @@ TEST_F(DocumentWindow, ADayMenuLineTakesItsEaterCountsWithIt) {
     w.DeleteAllLines();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM day_menu_point")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM quantity_eating")).toInt(), 0);
+}
+
+TEST_F(DocumentWindow, AnExpenseOfAMenuRequirementKeepsItsLines) {
+    const long long r = receiptWithBatches(1);
+    const long long batch = value(QStringLiteral("SELECT id FROM storage WHERE id_receipt = ?1"), {r}).toLongLong();
+    const long long expense = s.expenseDoc(day(2), false);
+    s.expenseLine(expense, batch, 1);
+    s.insert(QStringLiteral("INSERT INTO menutr (date, status, id_ex) VALUES ('2024-03-02', 0, ?1)"), {expense});
+    frmPFSch w(documents::kExpenseKind, expense, false);
+    ASSERT_TRUE(w.loaded());
+    for (const char* key : {"keyAdd", "keyCopy", "keyDel", "keyAllDay"})
+        EXPECT_FALSE(w.Toolbar1->findChild<QAction*>(QString::fromUtf8(key))->isVisible()) << key;
+    EXPECT_TRUE(w.Toolbar1->findChild<QAction*>(QStringLiteral("keyEdit"))->isVisible());
+    test::messages().answer(ui::Yes);
+    w.Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM expense WHERE id_expence_docum = ?1"), {expense}).toInt(), 1);
+}
+
+TEST_F(DocumentWindow, ADayMenuLineHandsOverTheMenuTypeOfItsEaterType) {
+    const long long own = typeMenu(1);
+    const long long other = typeMenu(2);
+    const long long menu = dayMenu(own);
+    db().execute(QStringLiteral("UPDATE day_menu SET idd_tm = '1*1' WHERE id = ?1"), {menu});
+    const long long eater = s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status, id_type_menu) VALUES ('Ясли', 'Я', -1, ?1)"), {other});
+    const long long meal = s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Супы')"), {});
+    const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, number, cost) VALUES ('Суп', ?1, '3', 12.5)"), {meal});
+    s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 150)"), {card, eater});
+    const long long point = s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {card, menu});
+    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 20)"), {point, eater});
+    frmPFSch w(documents::kDayMenuKind, menu, false);
+    ASSERT_GE(w.Спр->topLevelItemCount(), 1);
+    QTreeWidgetItem* line = nullptr;
+    for (int i = 0; i < w.Спр->topLevelItemCount(); ++i)
+        if (w.Спр->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == point) line = w.Спр->topLevelItem(i);
+    ASSERT_NE(line, nullptr);
+    w.Спр->setCurrentItem(line);
+    shell::EaterListMenuTypeId = -1;
+    recordeditor::DayMenuPlanDays.clear();
+    w.EditLine();  // the line editor reads what the window handed over
+    const long long menuType = shell::EaterListMenuTypeId;
+    const QString planDays = recordeditor::DayMenuPlanDays;
+    EXPECT_EQ(menuType, other);
+    EXPECT_EQ(planDays, "1*1");
 }
 
 TEST_F(DocumentWindow, TheShellOpensTheEditorOnceInstalled) {
