@@ -120,6 +120,12 @@ double ProductBook::plannedPerGram(qint64 product) const {
 
 // --- the walker ---
 
+RecipeWalker::RecipeWalker(RecipeBook& book, bool roundFactors)
+    : RecipeWalker(book, [roundFactors](double netto, double factor, int) {
+          const double f = netto * factor / 100;
+          return roundFactors ? dao::roundHalfEven(f, 2) : f;
+      }) {}
+
 void RecipeWalker::walk(qint64 card, std::array<double, 2> factors, const OnProduct& onProduct) {
     path_.clear();
     visit(WalkStep{card, factors, 0}, onProduct);
@@ -139,10 +145,7 @@ void RecipeWalker::visit(const WalkStep& step, const OnProduct& onProduct) {
         if (!line.nestedExists) continue;  // the nested dish was deleted: it adds nothing
         if (std::find(path_.begin(), path_.end(), line.product) != path_.end()) throwCycle(book_, path_, line.product);
         WalkStep child{line.product, {}, step.depth + 1};
-        for (size_t i = 0; i < child.factors.size(); ++i) {
-            const double f = line.netto * step.factors[i] / 100;
-            child.factors[i] = roundFactors_ ? dao::roundHalfEven(f, 2) : f;
-        }
+        for (size_t i = 0; i < child.factors.size(); ++i) child.factors[i] = childFactor_(line.netto, step.factors[i], child.depth);
         visit(child, onProduct);
     }
     path_.pop_back();

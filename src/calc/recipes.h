@@ -88,9 +88,14 @@ public:
     static constexpr int CallLimit = 3000;
     using OnProduct = std::function<void(const RecipeLine&, const WalkStep&)>;
 
+    // The grams of a nested card from its row's netto, the factor of the card that holds it and
+    // the nested card's depth (1 for a card nested in the dish itself).
+    using ChildFactor = std::function<double(double netto, double factor, int depth)>;
+
     // roundFactors: a nested card gets round(netto × factor / 100, 2) (the cost expansion);
     // otherwise the exact product.
-    RecipeWalker(RecipeBook& book, bool roundFactors) : book_(book), roundFactors_(roundFactors) {}
+    RecipeWalker(RecipeBook& book, bool roundFactors);
+    RecipeWalker(RecipeBook& book, ChildFactor childFactor) : book_(book), childFactor_(std::move(childFactor)) {}
     void walk(qint64 card, std::array<double, 2> factors, const OnProduct& onProduct);
     void newRun() { calls_ = 0; }
 
@@ -98,7 +103,7 @@ private:
     void visit(const WalkStep& step, const OnProduct& onProduct);
 
     RecipeBook& book_;
-    bool roundFactors_;
+    ChildFactor childFactor_;
     int calls_ = 0;
     std::vector<qint64> path_;
 };
