@@ -1,29 +1,39 @@
 #include "documents/frmpfsch.h"
 
+#include "calc/common.h"
 #include "database/access.h"
 #include "documents/headerevents.h"
 #include "documents/headersave.h"
+#include "documents/moveline.h"
 #include "documents/open.h"
 #include "documents/totals.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
+#include "recordeditor/widgets.h"
+#include "shell/combotypeahead.h"
 #include "shell/documenteditor.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
+#include "shell/numbering.h"
 #include "shell/state.h"
+#include "shell/unavailable.h"
 #include "shell/windows.h"
+#include "stock/documents.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,9 +42,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace documents {
 
@@ -57,18 +67,45 @@ const LineTable* lineTableOf(int kind) {
     return nullptr;
 }
 
-// The tool bar's buttons: key, tool tip.
+// Which documents show a button.
+enum class Shown { Always, DayMenuOnly, NotForRequirementExpense };
+
+// The tool bar's buttons: key, tool tip, which documents show it, whether it is a toggle.
 struct ToolButton {
     const char* key;
     const char* tip;
+    Shown shown;
+    bool toggle;
 };
 constexpr ToolButton kToolButtons[] = {
-    {"keyAdd", "Новая строка (Insert)"},
-    {"keyEdit", "Изменить (открыть) (Enter)"},
-    {"keyCopy", "Копировать строку (F9)"},
-    {"keyDel", "Удалить строку (Delete)"},
-    {"keyAllDay", "Удалить все строки"},
+    {"keyAdd", "Новая строка (Insert)", Shown::NotForRequirementExpense, false},
+    {"keyEdit", "Изменить (открыть) (Enter)", Shown::Always, false},
+    {"keyCopy", "Копировать строку (F9)", Shown::NotForRequirementExpense, false},
+    {"keyDel", "Удалить строку (Delete)", Shown::NotForRequirementExpense, false},
+    {"keyAllDay", "Удалить все строки", Shown::NotForRequirementExpense, false},
+    {"keyUp", "Переместить строку вверх", Shown::DayMenuOnly, false},
+    {"keyDown", "Переместить строку вниз", Shown::DayMenuOnly, false},
+    {"keyUpdateSumma", "Пересчитывать стоимость меню на дату документа", Shown::DayMenuOnly, true},
+    {"keyPrint", "Печать", Shown::Always, false},
 };
+
+// What the line commands do, by key.
+struct Command {
+    const char* key;
+    void (frmPFSch::*run)();
+};
+const Command kCommands[] = {
+    {"keyAdd", &frmPFSch::AddLine},
+    {"keyEdit", &frmPFSch::EditLine},
+    {"keyCopy", &frmPFSch::CopyLine},
+    {"keyDel", &frmPFSch::DeleteSelectedLines},
+    {"keyAllDay", &frmPFSch::DeleteAllLines},
+};
+
+// The norms' header fields.
+constexpr int kNormsGroupField = 1, kNormsNormField = 2, kNormsProductField = 3;
+// The date of every kind but the norms is field 1.
+constexpr int kDateField = 1;
 
 QString whole(const QString& text) {
     bool ok = false;
@@ -77,6 +114,10 @@ QString whole(const QString& text) {
 }
 
 long long wholeNumber(const QString& text) { return whole(text).toLongLong(); }
+
+bool plainKey(const QKeyEvent* key) {
+    return (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
 
 // A stored unconfirmed norm copy is removed with its split by meals.
 void deleteNormCopy(long long normId) {
@@ -104,13 +145,25 @@ bool documentRowExists(const DocumentState& state) {
 }
 
 // An expense that a menu-requirement points to gets its lines from the posting: no line is added,
-// copied or deleted by hand.
-bool expenseOfRequirement(const DocumentState& state) {
-    if (state.DocKind != kExpenseKind || state.DocumentId == 0) return false;
+// copied or deleted by hand, and its date stays.
+bool expenseOfRequirement(int kind, long long id) {
+    if (kind != kExpenseKind || id == 0) return false;
     try {
-        return !database::Db->scalar(QStringLiteral("SELECT IDM FROM menutr WHERE id_ex = ?1 LIMIT 1"), {state.DocumentId}).isNull();
+        return !database::Db->scalar(QStringLiteral("SELECT IDM FROM menutr WHERE id_ex = ?1 LIMIT 1"), {id}).isNull();
     } catch (const dao::DaoError&) {
         return false;
+    }
+}
+
+// Ingredient lines whose product is gone would break every costing; they go before a document
+// is read. The norms do not cost dishes.
+void removeOrphanRecipeLines(int kind) {
+    if (kind == kNormsKind) return;
+    try {
+        database::Db->execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND id_product IS NOT NULL "
+                                             "AND NOT EXISTS (SELECT 1 FROM products AS p WHERE p.id = recipes.id_product)"));
+    } catch (const dao::DaoError&) {
+        // A step of the load that fails is skipped.
     }
 }
 
@@ -138,6 +191,30 @@ void handOverDayMenuLine(long long eaterType) {
     }
 }
 
+// The caption: the kind's title and "Новое" or the title field; a day menu its number and date.
+QString captionOf(const DocumentState& state) {
+    const QString title = QString::fromUtf8(kindOf(state).title);
+    if (state.DocKind == kDayMenuKind) {
+        QString numberAndDate;
+        try {
+            const dao::RecordsetPtr rs = database::Db->openRecordset(
+                QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?1"), {recordeditor::CurrentDayMenuId});
+            if (!rs->eof())
+                numberAndDate = dao::valueText(rs->value(0)) + QStringLiteral(" от ") +
+                                dao::toDate(rs->value(1)).toString(QStringLiteral("dd.MM.yyyy"));
+        } catch (const dao::DaoError&) {
+        }
+        return title + QStringLiteral(" №") + numberAndDate;
+    }
+    if (state.DocumentId == 0 || shell::CopyRecordMode) return title + QStringLiteral(": Новое");
+    QString documentTitle;
+    if (!state.Fields.empty()) {
+        const HeaderValue& f = state.Fields.front();
+        documentTitle = state.FieldKinds.value(0) == ListField ? (f.index >= 0 ? f.items[size_t(f.index)].text : QString()) : f.text;
+    }
+    return title + QStringLiteral(": ") + documentTitle;
+}
+
 QPointer<frmPFSch>& openEditor() {
     static QPointer<frmPFSch> editor;
     return editor;
@@ -147,118 +224,298 @@ QPointer<frmPFSch>& openEditor() {
 
 int LineEditorCode(int kind) { return kind == kNormsKind ? shell::ListCodeNormsPoint : kind; }
 
+bool ToolButtonShown(const QString& key, int kind, bool requirementExpense) {
+    for (const ToolButton& b : kToolButtons) {
+        if (key != QLatin1String(b.key)) continue;
+        switch (b.shown) {
+        case Shown::Always: return true;
+        case Shown::DayMenuOnly: return kind == kDayMenuKind;
+        case Shown::NotForRequirementExpense: return !requirementExpense;
+        }
+    }
+    return false;
+}
+
 frmPFSch::frmPFSch(int kind, long long documentId, bool copy, QWidget* parent)
     : QDialog(parent), shell::ChildWindow(shell::WindowKind::DocumentEditor, kind) {
     shell::CopyRecordMode = copy;
     shell::DialogResult = false;
+    recordeditor::UnconfirmedCopy = false;
     if (!database::Db || !findKind(kind)) return;
-    state = OpenDocument(*database::Db, kind, documentId);
+    runLoadSteps(documentId, copy);
+}
+
+frmPFSch::~frmPFSch() = default;
+
+void frmPFSch::runLoadSteps(long long documentId, bool copy) {
+    dao::Database& db = *database::Db;
+    removeOrphanRecipeLines(listCode());
+    state = OpenDocument(db, listCode(), documentId);
     if (documentId > 0 && !documentRowExists(state)) {
         ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
                        .arg(copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
                    ui::OkOnly | ui::Exclamation);
         return;
     }
-    if (copy) AssignDocumentNumber(state);
+    state.Loading = true;
+    ApplyPresets(db, state);
+    linkedExpense_ = expenseOfRequirement(state.DocKind, documentId);
+    // Documents just written by other code have a stale total.
+    if (recordeditor::OpenDocFromCode && (state.DocKind == kOrderKind || state.DocKind == kReceiptKind) && state.DocumentId != 0) {
+        try {
+            stock::DocumentSum(db, state.DocKind, state.DocumentId, shell::RoundDigits);
+        } catch (const dao::DaoError&) {
+        }
+    }
     buildControls();
     drawFields();
+    state.Loading = false;
+    // An expense made from a menu is stored at once, dated by the menu, and kept out of sight.
+    if (state.DocKind == kExpenseKind && recordeditor::ExpenseFromMenu && state.DocumentId == 0) {
+        try {
+            const QString number = shell::NextDocumentNumber(kExpenseKind, calc::today());
+            state.DocumentId = stock::createExpenseHeader(db, recordeditor::ReportDate, number);
+            recordeditor::CurrentDocumentId = state.DocumentId;
+            state.Fields.front().text = number;
+            if (auto* box = qobject_cast<QLineEdit*>(FieldControl(0))) {
+                const QSignalBlocker block(box);
+                box->setText(number);
+            }
+            state.Changed = false;
+            state.HeaderSaved = true;
+            shell::DialogResult = true;
+            hiddenByLoad_ = true;
+        } catch (const dao::DaoError& e) {
+            ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
+        }
+    }
+    if (state.DocKind == kDayMenuKind) {
+        bPrint->hide();
+        bCancel->move(recordeditor::toPixels({2640, 0, 0, 0}).topLeft());
+        OKButton->move(recordeditor::toPixels({1320, 0, 0, 0}).topLeft());
+    }
+    if (state.DocKind == kNormsKind) shell::CopyRecordMode = false;
+    state.Caption = captionOf(state);
     ref();
     setWindowTitle(state.Caption + (state.Changed ? QStringLiteral(" *") : QString()));
     loaded_ = true;
 }
 
-frmPFSch::~frmPFSch() = default;
+// --- building ---
 
-void frmPFSch::buildControls() {
-    auto* layout = new QVBoxLayout(this);
+void frmPFSch::buildToolbar() {
     Toolbar1 = new QToolBar(this);
     for (const ToolButton& b : kToolButtons) {
         QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
-        a->setObjectName(QString::fromUtf8(b.key));
-        a->setToolTip(QString::fromUtf8(b.tip));
         const QString key = QString::fromUtf8(b.key);
+        a->setObjectName(key);
+        a->setToolTip(QString::fromUtf8(b.tip));
+        a->setCheckable(b.toggle);
+        a->setVisible(ToolButtonShown(key, state.DocKind, linkedExpense_));
         connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
     }
-    layout->addWidget(Toolbar1);
-    if (expenseOfRequirement(state))
-        for (const char* key : {"keyAdd", "keyCopy", "keyDel", "keyAllDay"})
-            if (QAction* a = Toolbar1->findChild<QAction*>(QString::fromUtf8(key))) a->setVisible(false);
-    auto* form = new QFormLayout;
-    for (int i = 0; i < state.FieldCaptions.size(); ++i) {
-        QWidget* control = nullptr;
-        switch (state.FieldKinds[i]) {
-        case ListField: {
-            auto* box = new QComboBox(this);
-            box->setEditable(true);
-            connect(box, &QComboBox::activated, this, [this] { markChanged(); });
-            control = box;
-            break;
-        }
-        case CheckField: {
-            auto* box = new QCheckBox(this);
-            connect(box, &QCheckBox::clicked, this, [this] { markChanged(); });
-            control = box;
-            break;
-        }
-        case DateField: {
-            auto* date = new QDateEdit(this);
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            connect(date, &QDateEdit::dateChanged, this, [this] { markChanged(); });
-            control = date;
-            break;
-        }
-        default: {
-            auto* text = new QLineEdit(this);
-            text->setReadOnly(state.FieldKinds[i] == PlanDaysField || state.FieldLocked.value(i) != 0);
-            connect(text, &QLineEdit::textEdited, this, [this, i](const QString& t) {
-                if (t != state.Fields[size_t(i)].tag) markChanged();
-            });
-            control = text;
-            break;
-        }
-        }
-        fieldControls.push_back(control);
-        form->addRow(state.FieldCaptions[i], control);
-    }
-    layout->addLayout(form);
-    Спр = new QTreeWidget(this);
+}
+
+void frmPFSch::buildControls() {
+    resize(800, 560);
+    buildToolbar();
+    Frame1 = new QGroupBox(QStringLiteral("Данные по документу:"), this);
+    buildHeader();
+    Спр = new QTreeWidget(Frame1);
     Спр->setRootIsDecorated(false);
     Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Спр->setColumnCount(int(state.ColumnCaptions.size()));
+    Спр->setHeaderLabels(state.ColumnCaptions);
+    Спр->installEventFilter(this);
     connect(Спр, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!saveFirst()) return;
         if (Спр->topLevelItemCount() > 0) EditLine();
         else AddLine();
     });
-    layout->addWidget(Спр, 1);
-    Summa = new QLabel(this);
-    layout->addWidget(Summa);
-    Text2 = new QPlainTextEdit(this);
-    Text2->setMaximumHeight(60);
-    connect(Text2, &QPlainTextEdit::textChanged, this, [this] {
-        if (!state.Loading) markChanged();
-    });
-    layout->addWidget(new QLabel(QStringLiteral("Комментарий:"), this));
-    layout->addWidget(Text2);
-    auto* buttons = new QHBoxLayout;
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    buttons->addStretch();
-    buttons->addWidget(OKButton);
-    buttons->addWidget(bCancel);
-    layout->addLayout(buttons);
+    Summa = new QLabel(Frame1);
+    Frame4 = new QWidget(Frame1);
+    auto* label2 = new QLabel(QStringLiteral("Комментарий:"), Frame4);
+    label2->setGeometry(recordeditor::toPixels({0, 120, 1095, 255}));
+    Text4 = new QPlainTextEdit(Frame4);
+    Text4->setTabChangesFocus(true);
+    Text4->installEventFilter(this);
+    connect(Text4, &QPlainTextEdit::textChanged, this, [this] { textChangeCheck(-1); });
+    const bool norms = state.DocKind == kNormsKind;
+    Summa->setVisible(!norms);
+    Frame4->setVisible(!norms);
+    Frame4->setEnabled(!state.ReadOnlyMode);
+    Frame2 = new QWidget(Frame1);
+    OKButton = new QPushButton(QStringLiteral("OK"), Frame2);
+    bPrint = new QPushButton(QStringLiteral("Печать"), Frame2);
+    bCancel = new QPushButton(QStringLiteral("Отмена"), Frame2);
+    int left = 0;
+    for (QPushButton* b : {OKButton, bPrint, bCancel}) {
+        b->setGeometry(recordeditor::toPixels({left, 0, 1215, kButtonStripHeight}));
+        left += 1320;
+        b->setAutoDefault(true);
+        b->installEventFilter(this);
+    }
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+    layoutControls();
+}
+
+void frmPFSch::buildHeader() {
+    Frame3 = new QWidget(Frame1);
+    const QFontMetrics metrics(font());
+    placement = placeHeaderFields(state.FieldKinds, state.FieldWidths, [&](int i) {
+        return metrics.horizontalAdvance(state.FieldCaptions[i]) * 15;  // pixels to twips
+    });
+    for (int i = 0; i < state.FieldCaptions.size(); ++i) {
+        const HeaderFieldPlace& place = placement.fields[size_t(i)];
+        QWidget* control = makeFieldControl(i, place);
+        control->setGeometry(recordeditor::toPixels(place.control));
+        control->setEnabled(control->isEnabled() && !state.ReadOnlyMode);
+        control->installEventFilter(this);
+        fieldControls.push_back(control);
+        auto* label = new QLabel(state.FieldCaptions[i], Frame3);
+        label->setGeometry(recordeditor::toPixels(place.label));
+        label->setAlignment(Qt::AlignRight | (place.labelWraps ? Qt::AlignVCenter : Qt::AlignTop));
+        label->setWordWrap(place.labelWraps);
+        Label1.push_back(label);
+        connectFieldEvents(i, control);
+    }
+    for (size_t i = 1; i < fieldControls.size(); ++i) setTabOrder(fieldControls[i - 1], fieldControls[i]);
+}
+
+// One factory per field kind.
+QWidget* frmPFSch::makeFieldControl(int i, const HeaderFieldPlace&) {
+    const bool locked = state.FieldLocked.value(i) == 1;
+    switch (state.FieldKinds[i]) {
+    case ListField: {
+        auto* box = new QComboBox(Frame3);
+        box->setEditable(true);
+        shell::InstallComboTypeAhead(box);
+        if (locked) recordeditor::lockInput(box);
+        return box;
+    }
+    case CheckField: return new QCheckBox(Frame3);
+    case DateField: {
+        auto* date = new QDateEdit(Frame3);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // The date of an expense a menu or a menu-requirement made is the menu's.
+        if (state.DocKind == kExpenseKind)
+            date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !recordeditor::ExpenseFromMenu);
+        return date;
+    }
+    case PlanDaysField: {
+        auto* text = new QPlainTextEdit(Frame3);
+        text->setReadOnly(locked);
+        text->setTabChangesFocus(true);
+        return text;
+    }
+    default: {
+        auto* text = new QLineEdit(Frame3);
+        text->setReadOnly(locked);
+        if (state.FieldListCodes.value(i) > 0) text->setMaxLength(state.FieldListCodes[i]);
+        return text;
+    }
+    }
+}
+
+void frmPFSch::connectFieldEvents(int i, QWidget* control) {
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        connect(box, &QComboBox::activated, this, [this, i] { runHeaderEvent(int(HeaderEvent::ListClicked), i); });
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, i] { runHeaderEvent(int(HeaderEvent::ListTyped), i); });
+        box->lineEdit()->installEventFilter(this);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        connect(check, &QCheckBox::clicked, this, [this, i] { runHeaderEvent(int(HeaderEvent::CheckClicked), i); });
+    } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
+        connect(date, &QDateEdit::dateChanged, this, [this, i] { runHeaderEvent(int(HeaderEvent::DateChanged), i); });
+    } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
+        connect(text, &QLineEdit::textChanged, this, [this, i] { textChangeCheck(i); });
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this, i] { textChangeCheck(i); });
+    }
+}
+
+// The change check of a text box: marks the document when the text differs from the loaded one
+// (field -1 is the comment).
+void frmPFSch::textChangeCheck(int field) {
+    if (state.Loading) return;
+    QString text, tag;
+    if (field < 0) {
+        text = Text4->toPlainText();
+        tag = state.Comment;
+    } else {
+        QWidget* c = FieldControl(field);
+        if (auto* line = qobject_cast<QLineEdit*>(c)) text = line->text();
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) text = memo->toPlainText();
+        tag = state.Fields[size_t(field)].tag;
+    }
+    if (text != tag) markChanged();
+}
+
+// Runs the core's actions of a header event on field.
+void frmPFSch::runHeaderEvent(int kind, int field) {
+    const auto event = HeaderEvent(kind);
+    for (EventAction action : actionsFor(state, event, field)) {
+        switch (action) {
+        case EventAction::MarkChangedIfTagDiffers: {
+            collectField(size_t(field));
+            const HeaderValue& v = state.Fields[size_t(field)];
+            const QString now = state.FieldKinds[field] == CheckField ? (v.checked ? QStringLiteral("1") : QStringLiteral("0"))
+                                                                      : QString::number(v.index);
+            if (now != v.tag) markChanged();
+            break;
+        }
+        case EventAction::MarkChanged: markChanged(); break;
+        case EventAction::TypeAhead:
+        case EventAction::BackspaceTypeAhead:
+        case EventAction::CommitListText:
+        case EventAction::KeepTypedGroup:
+            // The combo box's own type-ahead (installed with it) completes, trims and commits.
+            break;
+        case EventAction::GroupNormLookup:
+            if (!database::Db) break;
+            collectFields();
+            try {
+                const QString before = state.Fields[kNormsNormField].text;
+                GroupNormLookup(*database::Db, state);
+                if (state.Fields[kNormsNormField].text != before) setNormField(state.Fields[kNormsNormField].text);
+            } catch (const dao::DaoError&) {
+                // A look-up that fails leaves the norm as it was.
+            }
+            break;
+        case EventAction::RecalcSellByDatesAndRefresh: {
+            collectField(size_t(field));
+            HeaderValue& v = state.Fields[size_t(field)];
+            const QString now = v.date.toString(QStringLiteral("dd.MM.yyyy"));
+            if (now == v.tag || !database::Db) break;
+            v.tag = now;
+            try {
+                RecalcBatchSellByDates(*database::Db, state);
+            } catch (const dao::DaoError& e) {
+                ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
+            }
+            ref();
+            break;
+        }
+        }
+    }
+}
+
+void frmPFSch::setNormField(const QString& text) {
+    state.Fields[kNormsNormField].text = text;
+    if (auto* box = qobject_cast<QLineEdit*>(FieldControl(kNormsNormField))) box->setText(text);  // its change check marks
 }
 
 // Draws the state into the controls with their signals blocked, so loading marks nothing.
 void frmPFSch::drawFields() {
-    state.Loading = true;
+    const bool wasLoading = std::exchange(state.Loading, true);
     for (size_t i = 0; i < fieldControls.size(); ++i) {
         const HeaderValue& v = state.Fields[i];
         QWidget* c = fieldControls[i];
         const QSignalBlocker block(c);
         if (auto* box = qobject_cast<QComboBox*>(c)) {
+            const QSignalBlocker blockEdit(box->lineEdit());
             box->clear();
             for (const shell::ComboItem& item : v.items) box->addItem(item.text, item.data);
             box->setCurrentIndex(v.index);
@@ -269,32 +526,37 @@ void frmPFSch::drawFields() {
             if (v.date.isValid()) date->setDate(v.date);
         } else if (auto* text = qobject_cast<QLineEdit*>(c)) {
             text->setText(v.text);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
+            memo->setPlainText(v.text);
         }
     }
     {
-        const QSignalBlocker block(Text2);
-        Text2->setPlainText(state.Comment);
+        const QSignalBlocker block(Text4);
+        Text4->setPlainText(state.Comment);
     }
-    state.Loading = false;
+    state.Loading = wasLoading;
+}
+
+void frmPFSch::collectField(size_t i) {
+    HeaderValue& v = state.Fields[i];
+    QWidget* c = fieldControls[i];
+    if (auto* box = qobject_cast<QComboBox*>(c)) {
+        const int exact = box->findText(box->currentText(), Qt::MatchFixedString);
+        selectEntry(v, box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == box->currentText() ? box->currentIndex() : exact);
+        if (v.index < 0) v.text = box->currentText();
+    } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
+        v.checked = check->isChecked();
+    } else if (auto* date = qobject_cast<QDateEdit*>(c)) {
+        v.date = date->date();
+    } else if (auto* text = qobject_cast<QLineEdit*>(c)) {
+        v.text = text->text();
+    }
+    // The plan-day box shows names; its list stays in the state.
 }
 
 void frmPFSch::collectFields() {
-    for (size_t i = 0; i < fieldControls.size(); ++i) {
-        HeaderValue& v = state.Fields[i];
-        QWidget* c = fieldControls[i];
-        if (auto* box = qobject_cast<QComboBox*>(c)) {
-            const int exact = box->findText(box->currentText(), Qt::MatchFixedString);
-            selectEntry(v, box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == box->currentText() ? box->currentIndex() : exact);
-            if (v.index < 0) v.text = box->currentText();
-        } else if (auto* check = qobject_cast<QCheckBox*>(c)) {
-            v.checked = check->isChecked();
-        } else if (auto* date = qobject_cast<QDateEdit*>(c)) {
-            v.date = date->date();
-        } else if (auto* text = qobject_cast<QLineEdit*>(c)) {
-            v.text = text->text();
-        }
-    }
-    state.Comment = Text2->toPlainText();
+    for (size_t i = 0; i < fieldControls.size(); ++i) collectField(i);
+    state.Comment = Text4->toPlainText();
 }
 
 void frmPFSch::markChanged() {
@@ -303,8 +565,50 @@ void frmPFSch::markChanged() {
     setWindowTitle(state.Caption);
 }
 
+QWidget* frmPFSch::FieldControl(int i) const {
+    return i >= 0 && size_t(i) < fieldControls.size() ? fieldControls[size_t(i)] : nullptr;
+}
+
+void frmPFSch::FocusNextField(int i) {
+    QWidget* next = i + 1 < int(fieldControls.size()) ? FieldControl(i + 1) : OKButton;
+    if (next && next->isEnabled() && next->isVisibleTo(this)) next->setFocus(Qt::TabFocusReason);
+}
+
+// --- layout ---
+
+void frmPFSch::layoutControls() {
+    if (!Frame1) return;
+    const int toolbarHeight = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, width(), toolbarHeight);
+    const int widthTwips = width() * 15, heightTwips = (height() - toolbarHeight) * 15 + 370;
+    const int summaWidth = Summa->sizeHint().width() * 15;
+    const WindowLayout l = layoutWindow(widthTwips, heightTwips, placement.frameHeight, state.DocKind == kNormsKind, summaWidth);
+    QRect frame1 = recordeditor::toPixels(l.frame1);
+    frame1.moveTop(toolbarHeight);
+    Frame1->setGeometry(frame1);
+    Frame3->setGeometry(recordeditor::toPixels({10, 200, l.frame1.width - 100, placement.frameHeight}));
+    Спр->setGeometry(recordeditor::toPixels(l.lines));
+    const std::vector<int> widths = lineColumnWidths(l.lines.width, state.ColumnWidthShares, state.ColumnMinWidths);
+    for (size_t i = 1; i < widths.size() && int(i) < Спр->columnCount(); ++i) {
+        Спр->setColumnWidth(int(i), widths[i] / 15);
+        Спр->setColumnHidden(int(i), widths[i] == 0);
+    }
+    Спр->setColumnHidden(0, true);
+    Summa->setGeometry(recordeditor::toPixels(l.summa));
+    Frame4->setGeometry(recordeditor::toPixels(l.comment));
+    Text4->setGeometry(recordeditor::toPixels({1200, 120, l.comment.width - 1095 - 140, kCommentBoxHeight}));
+    Frame2->setGeometry(recordeditor::toPixels(l.buttons));
+}
+
+void frmPFSch::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+// --- lines ---
+
 void frmPFSch::ref() {
-    if (!database::Db) return;
+    if (!database::Db || !Спр) return;
     try {
         lines = Refresh(*database::Db, state);
     } catch (const dao::DaoError& e) {
@@ -316,14 +620,33 @@ void frmPFSch::ref() {
 
 void frmPFSch::drawLines() {
     Спр->clear();
-    Спр->setColumnCount(int(state.ColumnCaptions.size()));
+    if (Спр->columnCount() != int(state.ColumnCaptions.size())) Спр->setColumnCount(int(state.ColumnCaptions.size()));
     Спр->setHeaderLabels(state.ColumnCaptions);
     for (const LineRow& row : lines.rows) {
         auto* item = new QTreeWidgetItem(Спр);
-        for (int c = 0; c < row.cells.size(); ++c) item->setText(c, row.cells[c]);
+        for (int c = 0; c < row.cells.size(); ++c) {
+            item->setText(c, row.cells[c]);
+            if (state.ColumnAlignments.value(c) == 1) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            else if (state.ColumnAlignments.value(c) == 2) item->setTextAlignment(c, Qt::AlignCenter);
+        }
         item->setData(0, Qt::UserRole, row.id);
     }
     Summa->setText(state.Summa);
+    layoutControls();
+}
+
+void frmPFSch::selectRow(int row) {
+    if (row < 0 || row >= Спр->topLevelItemCount()) return;
+    QTreeWidgetItem* item = Спр->topLevelItem(row);
+    Спр->clearSelection();
+    Спр->setCurrentItem(item);
+    item->setSelected(true);
+}
+
+void frmPFSch::selectLineOf(long long id) {
+    const int last = Спр->columnCount() - 1;
+    for (int i = 0; i < Спр->topLevelItemCount(); ++i)
+        if (wholeNumber(Спр->topLevelItem(i)->text(last)) == id) return selectRow(i);
 }
 
 // --- closing ---
@@ -410,19 +733,135 @@ void frmPFSch::unloadSteps() {
     }
 }
 
-void frmPFSch::keyPressEvent(QKeyEvent* event) {
-    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    if (plain && Спр->hasFocus()) {
-        switch (event->key()) {
-        case Qt::Key_Insert: Toolbar1_ButtonClick(QStringLiteral("keyAdd")); return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: Toolbar1_ButtonClick(QStringLiteral("keyEdit")); return;
-        case Qt::Key_F9: Toolbar1_ButtonClick(QStringLiteral("keyCopy")); return;
-        case Qt::Key_Delete: Toolbar1_ButtonClick(QStringLiteral("keyDel")); return;
-        default: break;
+// --- activation ---
+
+bool frmPFSch::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && loaded_ && !closing_) Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmPFSch::Form_Activate() {
+    if (shell::frmMain* main = shell::frmMain::instance()) {
+        main->menuItem(QStringLiteral("mnuDeySpr"))->setVisible(true);
+        main->menuItem(QStringLiteral("mnuPoisk"))->setEnabled(true);
+        main->menuItem(QStringLiteral("mnuPoiskd"))->setEnabled(true);
+    }
+    if (state.DocKind == kDayMenuKind && !Vopros_Bill) {
+        bool ok = false;
+        const QString vopr = settings::GetSetting(QStringLiteral("User"), QStringLiteral("vopr"));
+        const double n = vopr.trimmed().toDouble(&ok);
+        if (!ok || n == 1) {
+            Vopros_Bill = true;
+            const bool again = ui::msgBox(QString::fromUtf8(kDayMenuHintText), ui::YesNo | ui::Question) == ui::Yes;
+            settings::SaveSetting(QStringLiteral("User"), QStringLiteral("vopr"), again ? QStringLiteral("1") : QStringLiteral("0"));
         }
     }
-    QDialog::keyPressEvent(event);
+    QWidget* focus = Спр;
+    if (state.DocKind == kNormsKind) {
+        const HeaderValue& group = state.Fields[kNormsGroupField];
+        focus = group.index >= 0 ? (state.Fields[kNormsNormField].text.isEmpty() ? FieldControl(kNormsNormField)
+                                                                                 : FieldControl(kNormsProductField))
+                                 : FieldControl(kNormsGroupField);
+    } else if (headerId(state) == 0) {
+        focus = FieldControl(kDateField);
+    }
+    if (focus && focus->isEnabled()) focus->setFocus();
+    if (shell::DialogResult) {
+        ref();
+        selectLineOf(shell::CurrentRecordId);
+    } else {
+        Спр->setFocus();
+    }
+}
+
+// --- keys ---
+
+void frmPFSch::keyPressEvent(QKeyEvent* event) {
+    // Enter and Esc are the window's own (the event filter); the dialog adds no default button or
+    // closing of its own.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == Спр && plainKey(key)) {
+            const bool editable = commandShown(QStringLiteral("keyDel"));
+            switch (key->key()) {
+            case Qt::Key_Insert: AddLine(); return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (editable) EditLine();
+                return true;
+            case Qt::Key_F9:
+                if (editable) CopyLine();
+                return true;
+            case Qt::Key_Delete:
+                if (editable) DeleteSelectedLines();
+                return true;
+            default: break;
+            }
+        }
+        if (windowKey(watched, key)) return true;
+        // Backspace and Delete change a text box without a change notice of their own when the
+        // text already differs from the loaded one; check again after the box has acted.
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            for (size_t i = 0; i < fieldControls.size(); ++i)
+                if (watched == fieldControls[i] && (state.FieldKinds[int(i)] == TextField || state.FieldKinds[int(i)] == PlanDaysField))
+                    QTimer::singleShot(0, this, [this, i] { textChangeCheck(int(i)); });
+            if (watched == Text4) QTimer::singleShot(0, this, [this] { textChangeCheck(-1); });
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (auto* line = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, line, [line] { line->selectAll(); });
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) QTimer::singleShot(0, memo, [memo] { memo->selectAll(); });
+    } else if (event->type() == QEvent::FocusOut) {
+        for (size_t i = 0; i < fieldControls.size(); ++i) {
+            if (watched != fieldControls[i]) continue;
+            if (qobject_cast<QComboBox*>(watched) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                runHeaderEvent(int(HeaderEvent::ListLeft), int(i));
+            if (qobject_cast<QDateEdit*>(watched)) runHeaderEvent(int(HeaderEvent::DateLeft), int(i));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Enter moves on, Ctrl+Enter confirms, Esc closes; never in the comment box. True when the key
+// was the window's alone (the control gets every other key as well).
+bool frmPFSch::windowKey(QObject* watched, QKeyEvent* key) {
+    if (watched == Text4) return false;
+    QObject* owner = watched;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && qobject_cast<QComboBox*>(edit->parent())) owner = edit->parent();
+    const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    int field = -1;
+    for (size_t i = 0; i < fieldControls.size(); ++i)
+        if (owner == fieldControls[i]) field = int(i);
+    if (enter && mods == Qt::NoModifier) {
+        if (field >= 0 && state.FieldKinds[field] != PlanDaysField) {
+            FocusNextField(field);
+            return true;
+        }
+        return false;
+    }
+    if (enter && mods == Qt::ControlModifier) {
+        if (field >= 0 && state.FieldKinds[field] == ListField) {
+            shell::ComboSelectText(qobject_cast<QComboBox*>(fieldControls[size_t(field)]), 0);
+            runHeaderEvent(int(HeaderEvent::ListLeft), field);
+        }
+        OKButton_Click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        if (auto* box = qobject_cast<QComboBox*>(owner); box && box->view() && box->view()->isVisible()) return false;
+        AskSaveAndClose();
+        return true;
+    }
+    return false;
 }
 
 // --- line commands ---
@@ -437,7 +876,9 @@ bool frmPFSch::saveFirst() {
     collectFields();
     state.Changed = true;
     try {
-        return SaveDocumentHeader(*database::Db, state);
+        const bool stored = SaveDocumentHeader(*database::Db, state);
+        if (stored) setWindowTitle(state.Caption = captionOf(state));
+        return stored;
     } catch (const dao::DaoError& e) {
         ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
         return false;
@@ -451,11 +892,22 @@ bool frmPFSch::commandShown(const QString& key) const {
 
 void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
     if (!commandShown(key) || !saveFirst()) return;
-    if (key == QLatin1String("keyAdd")) AddLine();
-    else if (key == QLatin1String("keyEdit")) EditLine();
-    else if (key == QLatin1String("keyCopy")) CopyLine();
-    else if (key == QLatin1String("keyDel")) DeleteSelectedLines();
-    else if (key == QLatin1String("keyAllDay")) DeleteAllLines();
+    for (const Command& c : kCommands)
+        if (key == QLatin1String(c.key)) return (this->*c.run)();
+    if (key == QLatin1String("keyUp") || key == QLatin1String("keyDown")) return MoveDayMenuLine(key == QLatin1String("keyDown"));
+    if (key == QLatin1String("keyUpdateSumma")) {
+        // Costs at the day menu's own date instead of today.
+        state.CostAtDocumentDate = Toolbar1->findChild<QAction*>(key)->isChecked();
+        return ref();
+    }
+    if (key == QLatin1String("keyPrint") && state.DocKind == kDayMenuKind) bPrint_Click();
+}
+
+// The printouts of the documents are not made yet.
+void frmPFSch::bPrint_Click() {
+    if (state.DocKind == kDayMenuKind && ui::msgBox(QStringLiteral("Печатать меню в Excel?"), ui::YesNo | ui::Question) != ui::Yes)
+        return;
+    shell::ShowNotAvailable();
 }
 
 void frmPFSch::AddLine() {
@@ -488,12 +940,12 @@ void frmPFSch::CopyLine() {
 
 // The line editor gets the document, its date and the selected line's texts, as each kind needs.
 void frmPFSch::openLineEditor(bool copy) {
+    collectFields();
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::CurrentDocumentId = state.DocumentId;
-    const int dateField = FieldIndexByCaption(state, QStringLiteral("Дата"));
-    const QDate date = dateField >= 0 && size_t(dateField) < state.Fields.size() ? state.Fields[size_t(dateField)].date : QDate();
+    const QDate date = state.DocKind != kNormsKind && state.Fields.size() > kDateField ? state.Fields[kDateField].date : QDate();
     if (state.DocKind == kExpenseKind) recordeditor::ReportDate = date;
     if (state.DocKind == kWriteOffKind) recordeditor::LineEditorDate = date;
     recordeditor::LineDocId = 0;
@@ -506,18 +958,23 @@ void frmPFSch::openLineEditor(bool copy) {
     const long long id = shell::CurrentRecordId;
     const bool saved = recordeditor::OpenRecordEditor(LineEditorCode(state.DocKind), id, copy, this);
     shell::CopyRecordMode = false;
+    shell::CurrentListCode = state.DocKind;
+    if (state.DocKind == kNormsKind) afterNormsLineEditor();
     ref();
     if (!saved) {
         Спр->setFocus();
         return;
     }
-    for (int i = 0; i < Спр->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = Спр->topLevelItem(i);
-        if (wholeNumber(item->text(last)) != shell::CurrentRecordId) continue;
-        Спр->clearSelection();
-        Спр->setCurrentItem(item);
-        item->setSelected(true);
-        break;
+    selectLineOf(shell::CurrentRecordId);
+}
+
+// The norm of the group is the sum of its per-meal norms, which the line editor just changed.
+void frmPFSch::afterNormsLineEditor() {
+    if (!database::Db || state.DocumentId == 0) return;
+    try {
+        const double sum = NormsPointSum(*database::Db, state.DocumentId);
+        setNormField(calc::numberText(dao::roundHalfEven(sum, 2)));
+    } catch (const dao::DaoError&) {
     }
 }
 
@@ -528,8 +985,18 @@ void frmPFSch::DeleteSelectedLines() {
     for (QTreeWidgetItem* item : Спр->selectedItems()) ids.push_back(item->data(0, Qt::UserRole).toLongLong());
     if (ids.empty()) return;
     const QString question = ids.size() == 1 ? QStringLiteral("Удалить выделенную строку?") : QStringLiteral("Удалить выделенные строки?");
-    if (ui::msgBox(question, ui::YesNo | ui::Question | ui::DefaultButton2) != ui::Yes) return;
+    if (ui::msgBox(question, ui::YesNo | ui::Question | ui::DefaultButton2) != ui::Yes) {
+        Спр->setFocus();
+        return;
+    }
     deleteLines(ids);
+    // The norm of the group follows the per-meal norms that remain.
+    if (state.DocKind == kNormsKind && database::Db) {
+        try {
+            setNormField(calc::numberText(NormsPointSum(*database::Db, state.DocumentId)));
+        } catch (const dao::DaoError&) {
+        }
+    }
 }
 
 void frmPFSch::DeleteAllLines() {
@@ -578,12 +1045,32 @@ void frmPFSch::deleteLines(const std::vector<long long>& ids) {
     const int before = Спр->indexOfTopLevelItem(Спр->currentItem());
     ref();
     ui::setStatusText(QStringLiteral("Удалено строк: %1").arg(ids.size()));
+    Спр->setFocus();
     const int count = Спр->topLevelItemCount();
-    if (count > 0) {
-        QTreeWidgetItem* item = Спр->topLevelItem(qBound(0, before, count - 1));
-        Спр->setCurrentItem(item);
-        item->setSelected(true);
+    if (count > 0) selectRow(qBound(0, before, count - 1));
+}
+
+// --- moving day-menu lines ---
+
+void frmPFSch::MoveDayMenuLine(bool down) {
+    if (state.DocKind != kDayMenuKind || !database::Db) return;
+    if (!Спр->hasFocus()) return;
+    QTreeWidgetItem* current = Спр->currentItem();
+    if (!current || !current->isSelected()) {
+        ui::msgBox(QStringLiteral("Не выделена строка. Сначала выделите строку, которую нужно переместить."), ui::OkOnly | ui::Exclamation);
+        return;
     }
+    std::optional<int> target;
+    try {
+        target = documents::MoveDayMenuLine(*database::Db, lines, Спр->indexOfTopLevelItem(current),
+                                            down ? MoveDirection::Down : MoveDirection::Up);
+    } catch (const dao::DaoError& e) {
+        ui::msgBox(QStringLiteral("Произошла непредвиденная ошибка: ") + e.description(), ui::OkOnly | ui::Critical);
+        return;
+    }
+    if (!target) return;
+    ref();
+    selectRow(*target);
 }
 
 // --- opening ---
@@ -593,10 +1080,19 @@ void OpenDocumentEditorWindow(int kind, long long documentId, bool copy, bool hi
     shell::CurrentListCode = kind;
     auto* editor = new frmPFSch(kind, documentId, copy, shell::frmMain::instance());
     openEditor() = editor;
-    if (editor->loaded() && !hidden) {
-        ui::execDialog(*editor);
-        editor->close();
+    if (!editor->loaded() || hidden) {
+        delete editor;
+        return;
     }
+    if (editor->hiddenByLoad()) {
+        // An expense made from a menu stays open beside its opener.
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->setModal(false);
+        editor->show();
+        return;
+    }
+    ui::execDialog(*editor);
+    editor->close();
     delete editor;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The document editor window: the header fields of the document's kind over its lines, the line
-// commands through the line editor, deleting lines, and one way of closing that asks about
-// unsaved changes. The window draws the state that the core of this folder keeps and changes.
+// commands through the line editor, deleting and moving lines, the keyboard of the header, and
+// one way of closing that asks about unsaved changes. The window draws the state that the core of
+// this folder keeps and changes.
 
+#include "documents/geometry.h"
 #include "documents/lines.h"
 #include "documents/state.h"
 #include "shell/childwindow.h"
@@ -11,7 +13,9 @@
 
 #include <vector>
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
@@ -29,9 +33,13 @@ public:
     QWidget* widget() override { return this; }
     void ref() override;
     void Toolbar1_ButtonClick(const QString& key) override;
+    void bPrint_Click() override;
+    void Form_Activate() override;
 
     // Whether the document row was found (a missing one has been reported).
     bool loaded() const { return loaded_; }
+    // An expense made from a menu was stored by the load and is kept out of sight.
+    bool hiddenByLoad() const { return hiddenByLoad_; }
 
     // OK: stores the header and closes; false when a check kept it open.
     bool OKButton_Click();
@@ -45,44 +53,83 @@ public:
     void CopyLine();
     void DeleteSelectedLines();
     void DeleteAllLines();
+    // Moves the selected dish of a day menu; only while the lines list has the focus.
+    void MoveDayMenuLine(bool down);
+
+    // The input control of header field i, or nullptr.
+    QWidget* FieldControl(int i) const;
+    // Moves the focus to field i + 1, or to OK after the last field.
+    void FocusNextField(int i);
 
     DocumentState state;
     LineModel lines;
+    QToolBar* Toolbar1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QWidget* Frame3 = nullptr;  // the header fields
+    QWidget* Frame4 = nullptr;  // the comment
+    QWidget* Frame2 = nullptr;  // the buttons
     QTreeWidget* Спр = nullptr;
-    QPlainTextEdit* Text2 = nullptr;  // the comment
+    QPlainTextEdit* Text4 = nullptr;  // the comment
     QLabel* Summa = nullptr;
     QPushButton* OKButton = nullptr;
+    QPushButton* bPrint = nullptr;
     QPushButton* bCancel = nullptr;
-    QToolBar* Toolbar1 = nullptr;
     std::vector<QWidget*> fieldControls;  // one per header field
+    std::vector<QLabel*> Label1;          // one per header field
+    HeaderPlacement placement;
+    bool Vopros_Bill = false;  // the day-menu hint was offered in this window
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
+    void runLoadSteps(long long documentId, bool copy);
     void buildControls();
+    void buildToolbar();
+    void buildHeader();
+    QWidget* makeFieldControl(int i, const HeaderFieldPlace& place);
+    void connectFieldEvents(int i, QWidget* control);
+    void runHeaderEvent(int kind, int field);
     void drawFields();
     void drawLines();
     void collectFields();
+    void collectField(size_t i);
     void markChanged();
+    void textChangeCheck(int field);
+    void layoutControls();
     bool saveFirst();
     bool commandShown(const QString& key) const;
     void openLineEditor(bool copy);
+    void afterNormsLineEditor();
     bool queryUnload();
     void unloadSteps();
     void deleteLines(const std::vector<long long>& ids);
+    void selectLineOf(long long id);
+    void selectRow(int row);
+    void setNormField(const QString& text);
+    bool windowKey(QObject* watched, QKeyEvent* key);
 
     bool loaded_ = false;
     bool closing_ = false;
     bool unloaded_ = false;
+    bool hiddenByLoad_ = false;
+    bool linkedExpense_ = false;
 };
 
 // The list code of the line editor of a document kind: 67 for norms, the kind otherwise.
 int LineEditorCode(int kind);
 
-// Opens the document editor modally (hidden: loaded and closed again without a window).
+// Which tool-bar buttons a kind shows: the day menu's own buttons only for a day menu, and no
+// adding, copying or deleting of lines for an expense a menu-requirement made.
+bool ToolButtonShown(const QString& key, int kind, bool requirementExpense);
+
+// Opens the document editor: modally, or (an expense made from a menu) modeless, or hidden:
+// loaded, which stores such an expense, and closed again without a window.
 void OpenDocumentEditorWindow(int kind, long long documentId, bool copy, bool hidden, bool fromCode);
 
 // Closes the editor that is open, through its own closing.
@@ -92,5 +139,8 @@ void CloseOpenDocumentEditor();
 void RegisterDocumentEditor();
 
 inline constexpr const char* kSaveChangesText = "Сохранить изменения?";
+inline constexpr const char* kDayMenuHintText =
+    "Меню на день создано. Вам необходимо ввести количество порций по каждому типу довольствующихся, для этого "
+    "дважды щелкните по строке с наименованием блюда и заполните количество. Показывать это сообщение в дальнейшем?";
 
 }  // namespace documents

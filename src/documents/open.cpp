@@ -1,7 +1,10 @@
 #include "documents/open.h"
 
 #include "calc/common.h"
+#include "documents/headerevents.h"
 #include "documents/layouts.h"
+#include "documents/plandays.h"
+#include "listwindow/recordcommands.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
@@ -81,12 +84,15 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
             field.tag = field.checked ? QStringLiteral("1") : QStringLiteral("0");
             break;
         case DateField:
-            field.date = stored ? dao::toDate(value(name)) : calc::today();
+            field.date = stored ? dao::toDate(value(name))
+                                : (recordeditor::ExpenseFromMenu ? recordeditor::ReportDate : calc::today());
             field.tag = field.date.toString(QStringLiteral("dd.MM.yyyy"));
             break;
         case PlanDaysField:
-            field.tag = dao::valueText(value(name));
-            field.text = field.tag;
+            // The box shows the plan days by name; the list itself stays in the tag. A new day
+            // menu takes the plan days its opener handed over.
+            field.tag = stored || headerId(state) > 0 ? dao::valueText(value(name)) : recordeditor::DayMenuPlanDays;
+            field.text = PlanDayLines(db, field.tag);
             break;
         default:
             // The grouping text is computed: the day menu has no column st.
@@ -101,6 +107,23 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
     }
     state.Comment = dao::valueText(value(QStringLiteral("comment")));
     if (state.DocKind == kNormsKind && state.Fields.size() > 1) state.StoredGroupIndex = std::max(0, state.Fields[1].index);
+}
+
+void ApplyPresets(dao::Database& db, DocumentState& state) {
+    if (state.DocKind == kNormsKind && state.Fields.size() > 3) {
+        if (state.DocumentId == 0) {
+            // The opener's type of eaters and group; the last matching entry wins.
+            HeaderValue& eaters = state.Fields[0];
+            for (size_t p = 0; p < eaters.items.size(); ++p)
+                if (eaters.items[p].data == recordeditor::NewRowOwnerId) selectEntry(eaters, int(p)), eaters.tag = QString::number(p);
+            HeaderValue& group = state.Fields[1];
+            for (size_t p = 0; p < group.items.size(); ++p)
+                if (group.items[p].text == listwindow::LineDocNumber) selectEntry(group, int(p)), group.tag = QString::number(p);
+        }
+        GroupNormLookup(db, state);
+        state.FocusField = 3;
+    }
+    if (shell::CopyRecordMode || headerId(state) == 0) AssignDocumentNumber(state);
 }
 
 }  // namespace documents

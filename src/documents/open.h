@@ -16,4 +16,9 @@ DocumentState OpenDocument(dao::Database& db, int kind, long long recordId);
 // Fills the header fields from the header row (a new document gets today's date).
 void LoadHeaderValues(dao::Database& db, DocumentState& state);
 
+// The presets of the load: a new norm takes the opener's type of eaters (recordeditor::
+// NewRowOwnerId) and group (listwindow::LineDocNumber) and looks up the group's norm; a new or
+// copied document gets the next number of its kind.
+void ApplyPresets(dao::Database& db, DocumentState& state);
+
 }  // namespace documents

@@ -4,7 +4,15 @@
 
 #include "docfixture.h"
 
+#include "platform/settings/settings.h"
+#include "listwindow/recordcommands.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QPlainTextEdit>
@@ -61,7 +69,7 @@ TEST_F(DocumentWindow, ClosingAsksAboutChangesOnce) {
     for (const Case& c : cases) {
         frmPFSch w(documents::kReceiptKind, r, false);
         w.show();
-        auto* comment = w.Text2;
+        auto* comment = w.Text4;
         comment->setPlainText(QStringLiteral("правка"));
         ASSERT_TRUE(w.state.Changed);
         test::messages().clear();
@@ -188,6 +196,160 @@ TEST_F(DocumentWindow, TheShellOpensTheEditorOnceInstalled) {
     shell::SetDocumentEditorOpener({});
     EXPECT_TRUE(opened);
     EXPECT_EQ(shell::CurrentRecordId, r);
+}
+
+TEST_F(DocumentWindow, CaptionNumberAndButtonsFollowTheKindAndTheOpening) {
+    const long long r = receiptWithBatches(1);
+    struct Case {
+        int kind;
+        long long id;
+        bool copy;
+        const char* caption;
+    };
+    const long long menu = dayMenu(typeMenu(1), 0, QStringLiteral("12"));
+    const Case cases[] = {
+        {documents::kReceiptKind, 0, false, "Приход: Новое"},
+        {documents::kReceiptKind, r, false, "Приход: 7"},
+        {documents::kReceiptKind, r, true, "Приход: Новое"},
+        {documents::kDayMenuKind, menu, false, "Меню на день №12 от 01.03.2024"},
+    };
+    for (const Case& c : cases) {
+        frmPFSch w(c.kind, c.id, c.copy);
+        ASSERT_TRUE(w.loaded());
+        EXPECT_TRUE(w.windowTitle().startsWith(QString::fromUtf8(c.caption))) << w.windowTitle().toStdString();
+        EXPECT_EQ(w.state.Changed, c.id == 0 || c.copy) << c.caption;
+        const bool dayMenu = c.kind == documents::kDayMenuKind;
+        for (const char* key : {"keyUp", "keyDown", "keyUpdateSumma"})
+            EXPECT_EQ(w.Toolbar1->findChild<QAction*>(QString::fromUtf8(key))->isVisible(), dayMenu) << key;
+        EXPECT_EQ(w.bPrint->isVisibleTo(&w), !dayMenu);
+        if (dayMenu) {
+            EXPECT_EQ(w.OKButton->x(), 1320 / 15);
+            EXPECT_EQ(w.bCancel->x(), 2640 / 15);
+        }
+    }
+    // A new or copied document gets the next number of its kind.
+    frmPFSch fresh(documents::kReceiptKind, 0, false);
+    EXPECT_EQ(fresh.state.Fields[0].text, "8");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(fresh.FieldControl(0))->text(), "8");
+}
+
+TEST_F(DocumentWindow, EnterMovesOnCtrlEnterConfirmsAndTheCommentKeepsItsKeys) {
+    const long long r = receiptWithBatches(1);
+    frmPFSch w(documents::kReceiptKind, r, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto press = [](QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &e);
+    };
+    w.FieldControl(0)->setFocus();
+    press(w.FieldControl(0), Qt::Key_Return);
+    EXPECT_TRUE(w.FieldControl(1)->hasFocus());
+    w.FieldControl(3)->setFocus();
+    press(w.FieldControl(3), Qt::Key_Return);
+    EXPECT_TRUE(w.OKButton->hasFocus());
+    // Shift+Enter and Enter, Esc or Ctrl+Enter in the comment do nothing at the window's level.
+    w.FieldControl(0)->setFocus();
+    press(w.FieldControl(0), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(w.FieldControl(0)->hasFocus());
+    w.Text4->setFocus();
+    w.Text4->setPlainText(QStringLiteral("правка"));
+    test::messages().clear();
+    press(w.Text4, Qt::Key_Escape);
+    press(w.Text4, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_TRUE(w.isVisible());
+    // Ctrl+Enter elsewhere stores and closes.
+    press(w.FieldControl(3), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT comment FROM receipt WHERE id = ?1"), {r}).toString(), "правка");
+}
+
+TEST_F(DocumentWindow, ATextMarksTheDocumentOnlyWhenItDiffersFromTheLoadedOne) {
+    const long long r = receiptWithBatches(1);
+    frmPFSch w(documents::kReceiptKind, r, false);
+    auto* number = qobject_cast<QLineEdit*>(w.FieldControl(0));
+    number->setText(number->text());
+    EXPECT_FALSE(w.state.Changed);
+    number->setText(QStringLiteral("70"));
+    number->setText(QStringLiteral("7"));
+    EXPECT_TRUE(w.state.Changed);
+}
+
+TEST_F(DocumentWindow, TheDayMenuHintComesOncePerWindowUntilTheUserDeclinesIt) {
+    QTemporaryDir dir;
+    settings::setFilePath(dir.filePath(QStringLiteral("t.ini")));
+    const long long menu = dayMenu(typeMenu(1));
+    struct Case {
+        const char* stored;  // nullptr: absent
+        int answer;
+        bool asked;
+        const char* after;
+    };
+    const Case cases[] = {{nullptr, ui::Yes, true, "1"}, {"1", ui::No, true, "0"}, {"0", ui::Yes, false, "0"}, {"да", ui::No, true, "0"}};
+    for (const Case& c : cases) {
+        if (c.stored) settings::SaveSetting(QStringLiteral("User"), QStringLiteral("vopr"), QString::fromUtf8(c.stored));
+        frmPFSch w(documents::kDayMenuKind, menu, false);
+        test::messages().clear();
+        test::messages().answer(c.answer);
+        w.Form_Activate();
+        w.Form_Activate();
+        EXPECT_EQ(test::messages().shown.size(), c.asked ? 1u : 0u) << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("vopr")), QString::fromUtf8(c.after));
+    }
+    settings::setFilePath({});
+}
+
+TEST_F(DocumentWindow, ANewNormStartsFromTheOpenersTypeOfEatersAndGroup) {
+    const long long young = eaterType(QStringLiteral("Ясли"));
+    const long long old = eaterType(QStringLiteral("Сад"));
+    s.insert(QStringLiteral("INSERT INTO norms (id_type_eating, norm, id_product, gname) VALUES (?1, 12.5, ?2, 'Молочные продукты')"),
+             {old, product});
+    s.insert(QStringLiteral("INSERT INTO norms (id_type_eating, norm, id_product, gname) VALUES (?1, 7, ?2, 'Молочные продукты')"),
+             {young, product});
+    recordeditor::NewRowOwnerId = old;
+    listwindow::LineDocNumber = QStringLiteral("Молочные продукты");
+    frmPFSch w(documents::kNormsKind, 0, false);
+    auto* eaters = qobject_cast<QComboBox*>(w.FieldControl(0));
+    auto* group = qobject_cast<QComboBox*>(w.FieldControl(1));
+    EXPECT_EQ(eaters->currentData().toLongLong(), old);
+    EXPECT_EQ(group->currentText(), "Молочные продукты");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w.FieldControl(2))->text(), "12,5");
+
+    listwindow::LineDocNumber = QStringLiteral("молочные продукты");  // the group's name is matched exactly
+    frmPFSch other(documents::kNormsKind, 0, false);
+    EXPECT_EQ(qobject_cast<QComboBox*>(other.FieldControl(1))->currentIndex(), -1);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(other.FieldControl(2))->text(), "");
+    listwindow::LineDocNumber.clear();
+    recordeditor::NewRowOwnerId = 0;
+}
+
+TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
+    const long long eater = eaterType(QStringLiteral("Сад"));
+    const long long norm = s.insert(QStringLiteral("INSERT INTO norms (id_type_eating, norm, id_product, gname) VALUES (?1, 30, ?2, 'Хлеб')"),
+                                    {eater, product});
+    for (double kol : {10.25, 12.5, 7.25})
+        s.insert(QStringLiteral("INSERT INTO norms_point (id_norms, id_eating, kol) VALUES (?1, 0, ?2)"), {norm, kol});
+    listwindow::LineDocComment = QStringLiteral("Хлеб");
+    frmPFSch w(documents::kNormsKind, norm, false);
+    ASSERT_EQ(w.Спр->topLevelItemCount(), 3);
+    selectRows(w, {2});
+    test::messages().answer(ui::Yes);
+    w.DeleteSelectedLines();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w.FieldControl(2))->text(), "22,75");
+    EXPECT_TRUE(w.state.Changed);
+}
+
+TEST_F(DocumentWindow, AnExpenseMadeFromAMenuIsStoredHiddenAtItsMenusDate) {
+    recordeditor::ExpenseFromMenu = true;
+    recordeditor::ReportDate = QDate(2024, 3, 4);
+    documents::OpenDocumentEditorWindow(documents::kExpenseKind, 0, false, true, false);
+    recordeditor::ExpenseFromMenu = false;
+    const long long id = recordeditor::CurrentDocumentId;
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {id}).toDate(), QDate(2024, 3, 4));
+    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(test::messages().shown.empty());
 }
 
 }  // namespace
