@@ -6,6 +6,7 @@
 #include "listwindow/deleterows.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
+#include "listwindow/frmimport.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/recipefind.h"
 #include "listwindow/recordcommands.h"
@@ -263,7 +264,7 @@ void prepareCommand(frmSprav& w) {
 
 void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
-void ListCommands::ImportRows(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::ImportRows(frmSprav& w) { ShowImportDialog(w); }
 void ListCommands::DeleteRows(frmSprav& w, QTreeWidget* list) { listwindow::DeleteRows(w, list); }
 void ListCommands::DeleteAllNorms(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::DeleteWholePlanMenu(frmSprav&) { shell::ShowNotAvailable(); }

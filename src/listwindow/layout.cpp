@@ -119,16 +119,18 @@ ListLayout BuildListLayout(int kind, const LayoutContext& context) {
     return layout;
 }
 
+QString CurrentCurrencyShortName() {
+    return database::GetFieldValue(QStringLiteral("select shnamev from valuta where status = -1 order by IDVAL"),
+                                   QStringLiteral("shnamev"))
+        .toString();
+}
+
 LayoutContext ReadLayoutContext(int kind) {
     LayoutContext context;
     context.portionMassTitle = shell::PortionMassTitle;
     const KindLayout* k = FindKindLayout(kind);
     if (!k) return context;
-    if (needs(*k, ColumnText::Currency))
-        context.currencyShortName =
-            database::GetFieldValue(QStringLiteral("select shnamev from valuta where status = -1 order by IDVAL"),
-                                    QStringLiteral("shnamev"))
-                .toString();
+    if (needs(*k, ColumnText::Currency)) context.currencyShortName = CurrentCurrencyShortName();
     if (needs(*k, ColumnText::Vitamins)) context.vitamins = shell::VitaminShortNames(false);
     return context;
 }

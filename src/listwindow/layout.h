@@ -102,6 +102,8 @@ ListLayout BuildListLayout(int kind, const LayoutContext& context);
 // Reads what the kind's layout needs: the currency's short name and the vitamins only for the
 // kinds that show them.
 LayoutContext ReadLayoutContext(int kind);
+// The short name of the current currency (the valuta row with status -1).
+QString CurrentCurrencyShortName();
 
 // The record source the load sets for the kinds whose rows do not depend on the filter or the
 // period; empty for the others, whose record source is composed before every load.
