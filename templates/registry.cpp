@@ -25,6 +25,7 @@ const std::vector<TemplateDef>& all() {
         {"Документ Заказ", buildOrder},
         {"Меню-требованиеПродукты", buildRequirementProducts},
         {"Меню-требование№299", buildForm299},
+        {"ПланМенюШаблон шаблон", buildPlanMenu},
     });
     return table;
 }

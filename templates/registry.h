@@ -36,6 +36,9 @@ void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTi
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);
 
+// The plan-menu printout: the title's format and the heading of the dish table.
+void buildPlanMenu(excel::Workbook& book);
+
 // The reference books and document journals of the list printout, one template per list.
 std::vector<TemplateDef> listBookTemplates();
 // The products (all groups, one group), the portion masses and the seasonal losses.

@@ -1,5 +1,6 @@
 #include "app/listcommands.h"
 
+#include "app/planmenuprint.h"
 #include "planmenu/frmrashod.h"
 #include "shell/listcodes.h"
 
@@ -13,6 +14,10 @@ void ProgramListCommands::PrepareCalorieAnalysis(long long menuTypeId) {
 
 void ProgramListCommands::PrepareMenuRepeatAnalysis(long long menuTypeId) {
     planmenu::OpenAnalysisWindow(shell::ListCodeRepeatAnalysis, menuTypeId);
+}
+
+void ProgramListCommands::ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) {
+    PrintPlanMenuByTemplate(w, menuTypeId, byProducts);
 }
 
 void InstallListCommands() { listwindow::SetListCommands(std::make_unique<ProgramListCommands>()); }

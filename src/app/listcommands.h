@@ -11,6 +11,7 @@ class ProgramListCommands : public listwindow::ListCommands {
 public:
     void PrepareCalorieAnalysis(long long menuTypeId) override;
     void PrepareMenuRepeatAnalysis(long long menuTypeId) override;
+    void ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) override;
 };
 
 // Installs the program's list commands in the list window.

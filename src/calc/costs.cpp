@@ -14,27 +14,6 @@ IdSet productsOf(const std::vector<CostRow>& rows) {
     return ids;
 }
 
-// Last-delivery cost of expanded rows. A product without a delivery adds nothing; with seasonal
-// losses on, its grams are first scaled to the loss in force at the date.
-struct DeliveryPricing {
-    std::map<qint64, DeliveryPrice> prices;
-    SeasonTable season;
-    bool seasonal = false;
-    QDate date;
-    int roundDigits = 2;
-
-    DeliveryPricing(dao::Database& db, const IdSet& products, const QDate& d, int digits)
-        : prices(LastDeliveryPrices(db, products, d)), season(db, products), seasonal(SeasonalityOn(db)), date(d),
-          roundDigits(digits) {}
-
-    double grams(const CostRow& r) const { return seasonal ? season.adjust(date, r.product, r.bruttto) : r.bruttto; }
-
-    double lineCost(const CostRow& r) const {
-        const auto it = prices.find(r.product);
-        return it == prices.end() ? 0.0 : dao::roundHalfEven(it->second.perGram * grams(r), roundDigits);
-    }
-};
-
 }  // namespace
 
 PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits) {
@@ -46,7 +25,8 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
         sql += QStringLiteral(" AND (p.id_eating = ?3 OR p.id_type_meal = ?3)");
         params << id;
     }
-    Expansion expansion(db);
+    DeliveryCosts pricing(db, today(), roundDigits);
+    Expansion& expansion = pricing.expansion();
     expansion.newRun();  // the size limit counts over the whole day
     std::vector<CostRow> rows;
     for (auto rs = db.openRecordset(sql + QStringLiteral(" ORDER BY p.id"), params); !rs->eof(); rs->moveNext()) {
@@ -54,8 +34,7 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
         const auto part = expansion.ExpandRecipe(dish, num(rs->value(1)), dish);
         rows.insert(rows.end(), part.begin(), part.end());
     }
-    const QDate date = today();
-    const DeliveryPricing pricing(db, productsOf(rows), date, roundDigits);
+    pricing.loadPrices(productsOf(rows));
     ProductBook& products = expansion.products();
     PlanDayCost total;
     for (const CostRow& r : rows) {
@@ -66,12 +45,52 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
 }
 
 double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits) {
-    Expansion expansion(db);
-    const auto rows = expansion.ExpandRecipe(dish, portion, dish);
-    const DeliveryPricing pricing(db, productsOf(rows), date, roundDigits);
+    return DeliveryCosts(db, date, roundDigits).cost(dish, portion);
+}
+
+DeliveryCosts::DeliveryCosts(dao::Database& db, const QDate& date, int roundDigits)
+    : db_(db), expansion_(db), seasonal_(SeasonalityOn(db)), date_(date), roundDigits_(roundDigits) {}
+
+void DeliveryCosts::load(const IdSet& dishes) {
+    RecipeBook& recipes = expansion_.recipes();
+    recipes.load(dishes);
+    const IdSet products = recipes.productIds();
+    expansion_.products().load(products);
+    loadPrices(products);
+}
+
+void DeliveryCosts::loadPrices(const IdSet& products) {
+    IdSet missing;
+    for (qint64 p : products)
+        if (!priced_.count(p)) missing.insert(p);
+    if (missing.empty()) return;
+    prices_.merge(LastDeliveryPrices(db_, missing, date_));
+    priced_.insert(missing.begin(), missing.end());
+    if (seasonal_) season_ = SeasonTable(db_, priced_);
+}
+
+double DeliveryCosts::grams(const CostRow& r) const {
+    return seasonal_ ? season_.adjust(date_, r.product, r.bruttto) : r.bruttto;
+}
+
+double DeliveryCosts::lineCost(const CostRow& r) const {
+    const auto it = prices_.find(r.product);
+    return it == prices_.end() ? 0.0 : dao::roundHalfEven(it->second.perGram * grams(r), roundDigits_);
+}
+
+double DeliveryCosts::cost(qint64 dish, double portion) {
+    expansion_.newRun();
+    const auto rows = expansion_.ExpandRecipe(dish, portion, dish);
+    loadPrices(productsOf(rows));
     double cost = 0;
-    for (const CostRow& r : rows) cost += pricing.lineCost(r);
+    for (const CostRow& r : rows) cost += lineCost(r);
     return cost;
+}
+
+std::optional<double> DeliveryCosts::perGram(qint64 product) const {
+    const auto it = prices_.find(product);
+    if (it == prices_.end()) return std::nullopt;
+    return it->second.perGram;
 }
 
 namespace {

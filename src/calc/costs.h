@@ -5,7 +5,9 @@
 // shows it with ReportCalcError. Sums are kept in double precision and each line is rounded to
 // the decimals of money where the rule says so, halves to the even digit.
 
-#include "calc/common.h"
+#include "calc/prices.h"
+#include "calc/recipes.h"
+#include "calc/season.h"
 
 namespace calc {
 
@@ -21,6 +23,36 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
 
 // The cost of a portion of a dish at the prices of the last deliveries on or before the date.
 double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits);
+
+// Last-delivery costs at one date for many dishes: the recipes, the prices and the seasonal
+// periods are read once for all of them, and every cost is MenuCostByDelivery's. A product
+// without a delivery on or before the date adds nothing; with seasonal losses on, its grams are
+// first scaled to the loss in force at the date.
+class DeliveryCosts {
+public:
+    DeliveryCosts(dao::Database& db, const QDate& date, int roundDigits);
+    Expansion& expansion() { return expansion_; }
+    // The recipes of the dishes down to the last nested dish, and the prices of their products.
+    void load(const IdSet& dishes);
+    // The prices and seasonal periods of products not read yet.
+    void loadPrices(const IdSet& products);
+    double grams(const CostRow& row) const;
+    double lineCost(const CostRow& row) const;
+    // The cost of portion grams of the dish; its call limit counts from 0.
+    double cost(qint64 dish, double portion);
+    // The price per gram at the date, none for a product without one.
+    std::optional<double> perGram(qint64 product) const;
+
+private:
+    dao::Database& db_;
+    Expansion expansion_;
+    std::map<qint64, DeliveryPrice> prices_;
+    IdSet priced_;
+    SeasonTable season_;
+    bool seasonal_;
+    QDate date_;
+    int roundDigits_;
+};
 
 // Where RequirementCostPlanned takes the products of a dish from.
 enum class PlannedSource {

@@ -137,9 +137,10 @@ void Range::setColumnWidth(double width) const {
 
 void Range::AutoFit() const {
     if (!sheet_) return;
-    if (wholeColumns()) {
-        for (int column = rect_.left; column <= rect_.right; ++column) sheet_->autoFitColumn(column);
-    }
+    if (wholeRows()) return;
+    // A block narrower than whole columns fits its columns to its own cells.
+    for (int column = rect_.left; column <= rect_.right; ++column)
+        wholeColumns() ? sheet_->autoFitColumn(column) : sheet_->autoFitColumn(column, rect_.top, rect_.bottom);
 }
 
 void Range::Merge() const {

@@ -215,17 +215,17 @@ void Worksheet::setColumnWidth(int column, double width) {
     if (width >= 0 && width <= 255) columnWidths_[column] = width;
 }
 
-void Worksheet::autoFitColumn(int column) {
+void Worksheet::autoFitColumn(int column, int first, int last) {
     double widest = 0;
     bool any = false;
     for (const auto& [key, cell] : cells_) {
-        if (key.second != column || !cell.hasContent()) continue;
+        if (key.second != column || key.first < first || key.first > last || !cell.hasContent()) continue;
         if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
         widest = std::max(widest, textWidthInCharacters(text(key.first, key.second), cell.style.font));
         any = true;
     }
     if (any) columnWidths_[column] = std::min(255.0, widest);
-    else columnWidths_.erase(column);
+    else if (first == 1 && last == kMaxRows) columnWidths_.erase(column);
 }
 
 void Worksheet::merge(const Rect& area) {

@@ -113,8 +113,9 @@ public:
     const std::map<int, Style>& columnStyles() const { return columnStyles_; }
     void setRowStyle(int row, const Style& style) { rowStyles_[row] = style; }
     void setColumnStyle(int column, const Style& style) { columnStyles_[column] = style; }
-    // Widest text of the column measured with the cell fonts (merged cells left out).
-    void autoFitColumn(int column);
+    // Widest text of the column measured with the cell fonts (merged cells left out), over the
+    // rows first to last.
+    void autoFitColumn(int column, int first = 1, int last = kMaxRows);
 
     const std::vector<Rect>& merges() const { return merges_; }
     // Merging drops the areas it overlaps and the values of all but the top-left cell.
