@@ -18,6 +18,7 @@
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
+#include "requirement/posting.h"
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
 #include "shell/assistant.h"
@@ -60,6 +61,7 @@ void ConnectListWindow() {
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();
     documents::RegisterDocumentEditor();
+    listwindow::Services().RepostExpenses = &requirement::RepostExpenses;
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

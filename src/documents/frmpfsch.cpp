@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "documents/execute.h"
 #include "documents/headerevents.h"
 #include "documents/headersave.h"
 #include "documents/moveline.h"
@@ -25,6 +26,7 @@
 #include "shell/unavailable.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
+#include "stock/writeoff.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -654,21 +656,113 @@ void frmPFSch::selectLineOf(long long id) {
 bool frmPFSch::OKButton_Click() {
     collectFields();
     if (!database::Db) return false;
-    bool stored = false;
+    dao::Database& db = *database::Db;
+    // A copied norm not yet confirmed is stored whatever its state.
+    if (state.DocKind == kNormsKind && (shell::CopyRecordMode || recordeditor::UnconfirmedCopy)) state.Changed = true;
     try {
-        stored = SaveDocumentHeader(*database::Db, state);
+        if (!SaveDocumentHeader(db, state)) return false;
     } catch (const dao::DaoError& e) {
         ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
         return false;
     }
-    if (!stored) return false;
-    shell::DialogResult = true;
     recordeditor::UnconfirmedCopy = false;
+    if (state.DocKind == kNormsKind) return closeAfterOk();
+    if (state.DocKind == kDayMenuKind) return dayMenuRoad();
+    const int answer = ui::msgBox(ExecuteQuestion(state.DocKind), ui::YesNoCancel | ui::Question);
+    if (answer != ui::Yes && answer != ui::No) return false;
+    std::optional<QDate> repostFrom;
+    try {
+        repostFrom = ExecuteDocument(db, state.DocKind, state.DocumentId, answer == ui::Yes, state.Fields[kDateField].date);
+    } catch (const dao::DaoError& e) {
+        // Nothing was written: the window stays open with the document as the user left it.
+        ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
+                       .arg(e.number())
+                       .arg(e.description()),
+                   ui::OkOnly | ui::Exclamation);
+        return false;
+    }
+    closeAfterOk();
+    if (repostFrom) RepostExpensesFrom(*repostFrom);
+    return true;
+}
+
+// The closing of every road of OK that ends the document.
+bool frmPFSch::closeAfterOk() {
+    shell::DialogResult = true;
     state.Changed = false;
+    state.HeaderSaved = false;
     closing_ = true;
     unloadSteps();
     QDialog::done(QDialog::Accepted);
     return true;
+}
+
+// A day menu goes on to its menu-requirement, or stays a draft with everything made from it.
+bool frmPFSch::dayMenuRoad() {
+    dao::Database& db = *database::Db;
+    const long long dayMenu = recordeditor::CurrentDayMenuId;
+    const int answer = ui::msgBox(QStringLiteral("Открыть меню-требование? \"Да\" - открыть, \"Нет\" - сохранить меню на день как "
+                                                 "черновик, \"Отмена\" - вернуться."),
+                                  ui::YesNoCancel | ui::Question);
+    if (answer == ui::No) {
+        try {
+            DayMenuToDraft(db, dayMenu);
+        } catch (const dao::DaoError& e) {
+            ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
+                           .arg(e.number())
+                           .arg(e.description()),
+                       ui::OkOnly | ui::Exclamation);
+            return false;
+        }
+        return closeAfterOk();
+    }
+    if (answer != ui::Yes) return false;
+    QDate date = state.Fields[kDateField].date;
+    offerExpiredWriteOff();
+    if (DayMenuEaters(db, dayMenu) <= 0) {
+        ui::msgBox(QStringLiteral("Сначала введите количество питающихся."), ui::OkOnly | ui::Exclamation);
+        return false;
+    }
+    closeAfterOk();
+    try {
+        if (const auto expenseDate = LinkedExpenseDateDiffering(db, dayMenu, date)) {
+            const int move = ui::msgBox(
+                QStringLiteral("Дата утвержденного документа меню на день должна соответствовать дате утвержденного документа расхода. "
+                               "Изменить дату у всех связанных документов? \"Да\" - изменить, \"Нет\" - оставить прежней."),
+                ui::YesNo | ui::Question);
+            if (move == ui::Yes) MoveLinkedDocumentsTo(db, dayMenu, date);
+            else date = *expenseDate;
+        }
+        db.execute(QStringLiteral("UPDATE day_menu SET ddate = ?1 WHERE id = ?2"), {date, dayMenu});
+    } catch (const dao::DaoError& e) {
+        ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
+                       .arg(e.number())
+                       .arg(e.description()),
+                   ui::OkOnly | ui::Exclamation);
+    }
+    shell::MenuReqDayMenuId = dayMenu;
+    shell::CurrentListCode = shell::ListCodeMenuReq;
+    shell::ShowListWindow(false);
+    return true;
+}
+
+// Expired stock is offered for writing off before a menu-requirement is made, unless the
+// settings switch the offer off; a write-off made opens in its own editor.
+void frmPFSch::offerExpiredWriteOff() {
+    dao::Database& db = *database::Db;
+    try {
+        if (calc::num(db.scalar(QStringLiteral("SELECT AvtSpis FROM inf"))) != 0) return;
+        const QDate today = calc::today();
+        const auto writeOff = stock::WriteOffExpiredBatches(
+            db, today, [&] { return shell::NextDocumentNumber(kWriteOffKind, today); }, shell::RoundDigits);
+        if (!writeOff) return;
+        const long long keep = shell::CurrentRecordId;
+        shell::OpenDocumentEditor(kWriteOffKind, *writeOff);
+        shell::CurrentListCode = kDayMenuKind;
+        shell::CurrentRecordId = keep;
+    } catch (const dao::DaoError& e) {
+        ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
+    }
 }
 
 // The question of the close box and of Отмена: false keeps the window open. No deletes an

@@ -41,7 +41,8 @@ public:
     // An expense made from a menu was stored by the load and is kept out of sight.
     bool hiddenByLoad() const { return hiddenByLoad_; }
 
-    // OK: stores the header and closes; false when a check kept it open.
+    // OK: stores the header, executes the document or keeps it a draft (a day menu goes on to its
+    // menu-requirement) and closes; false when the window stays open.
     bool OKButton_Click();
     // Esc: asks about changes; Cancel and a failing OK keep the window open.
     void AskSaveAndClose();
@@ -106,6 +107,9 @@ private:
     bool commandShown(const QString& key) const;
     void openLineEditor(bool copy);
     void afterNormsLineEditor();
+    bool closeAfterOk();
+    bool dayMenuRoad();
+    void offerExpiredWriteOff();
     bool queryUnload();
     void unloadSteps();
     void deleteLines(const std::vector<long long>& ids);

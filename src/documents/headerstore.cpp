@@ -1,6 +1,7 @@
 // The last phase of the header save: the header row written as a new row or over the stored one,
 // with the norms' group writes and a receipt's new sell-by dates, in one transaction.
 
+#include "documents/headerevents.h"
 #include "documents/headersave.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
@@ -43,8 +44,14 @@ void writeFields(dao::Recordset& rs, const DocumentState& state) {
         // The grouping text of a day menu is computed, not stored.
         if (state.DocKind == kDayMenuKind && name == QLatin1String("st")) continue;
         rs.setValue(name, fieldValue(state, i));
-        if (state.FieldKinds[i] == PlanDaysField && name == QLatin1String("idd_tm"))
-            rs.setValue(QStringLiteral("id_type_menu"), listwindow::PlanMenuTypeStatus);
+        if (state.FieldKinds[i] == PlanDaysField && name == QLatin1String("idd_tm")) {
+            // The menu type is that of the plan days ("type*day/…"); without one a stored day
+            // menu keeps its own and a new one takes the opener's.
+            bool ok = false;
+            const long long planType = state.Fields[size_t(i)].tag.section(QLatin1Char('*'), 0, 0).trimmed().toLongLong(&ok);
+            if (ok && planType > 0) rs.setValue(QStringLiteral("id_type_menu"), planType);
+            else if (headerId(state) == 0 || shell::CopyRecordMode) rs.setValue(QStringLiteral("id_type_menu"), listwindow::PlanMenuTypeStatus);
+        }
     }
 }
 
@@ -75,6 +82,16 @@ void writeSellByDates(dao::Database& db, const DocumentState& state) {
     }
 }
 
+// A receipt moved to another date takes its batches along: each keeps a copy of the date.
+void followReceiptDate(dao::Database& db, const DocumentState& state, long long id) {
+    if (state.DocKind != kReceiptKind || id == 0 || shell::CopyRecordMode) return;
+    const int dateField = FieldIndexByCaption(state, QStringLiteral("Дата"));
+    const QDate date = state.Fields[size_t(dateField)].date;
+    const QDate stored = dao::toDate(db.scalar(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?1"), {id}));
+    if (!date.isValid() || stored == date) return;
+    db.execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id_receipt = ?2"), {date, id});
+}
+
 bool copyModeEndsWithStore(int kind) { return kind != kNormsKind && kind != kDayMenuKind; }
 
 }  // namespace
@@ -91,6 +108,7 @@ PhaseResult storeHeader(HeaderSaveRun& run) {
         dao::Transaction t(db);
         applyGroupWrites(db, run);
         writeSellByDates(db, state);
+        followReceiptDate(db, state, id);
         dao::RecordsetPtr rs;
         if (isNew) {
             rs = db.openRecordset(table);
