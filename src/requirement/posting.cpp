@@ -50,36 +50,47 @@ long long prepareExpense(dao::Database& db, const PostCtx& ctx, const QDate& dat
     return created;
 }
 
-// The counted batches of the copy's products with their balance at the date, each product's in
-// spending order.
-std::vector<BatchRest> readBatches(dao::Database& db, const PostCtx& ctx, const QDate& date) {
+// Where the requirement's lines are read from: its working copy, or (re-posting) the stored
+// requirement itself, whose lines the working copy would only repeat.
+struct LineSource {
+    const char* table;
+    const char* key;
+    long long id;
+};
+LineSource workCopyLines(long long workCopyId) { return {"menutr_point1", "IDM1", workCopyId}; }
+LineSource storedLines(long long requirementId) { return {"menutr_point", "IDM", requirementId}; }
+
+// The counted batches of the requirement's products with their balance at the date, each
+// product's in spending order.
+std::vector<BatchRest> readBatches(dao::Database& db, const LineSource& from, long long storeId, const QDate& date) {
     stock::BalanceQuery q;
     q.date = date;
-    q.storeId = ctx.storeId;
+    q.storeId = storeId;
     const QString sql = QStringLiteral("SELECT b.id, b.id_product, e.koef, b.ostatok FROM (%1) AS b JOIN storage AS s ON s.id = b.id "
                                        "LEFT JOIN ed_izmer AS e ON e.id = b.id_ed_izmer "
-                                       "WHERE b.id_product IN (SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%2) "
+                                       "WHERE b.id_product IN (SELECT id_product FROM %4 WHERE %5 = ?%2) "
                                        "ORDER BY b.id_product, %3")
                             .arg(stock::batchBalanceSql(q))
                             .arg(stock::kFirstFreeParam)
-                            .arg(QString::fromLatin1(stock::kSpendOrderSql));
+                            .arg(QString::fromLatin1(stock::kSpendOrderSql), QString::fromLatin1(from.table), QString::fromLatin1(from.key));
     std::vector<BatchRest> out;
-    for (dao::RecordsetPtr rs = db.openRecordset(sql, stock::balanceParams(q) + QVariantList{ctx.workCopyId}); !rs->eof(); rs->moveNext())
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, stock::balanceParams(q) + QVariantList{from.id}); !rs->eof(); rs->moveNext())
         out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), calc::num(rs->value(2)), calc::num(rs->value(3))});
     return out;
 }
 
 // The need of every category of eaters with eaters in the day menu, in grams, by category and
 // product in ascending key order.
-std::vector<Need> readNeeds(dao::Database& db, const PostCtx& ctx) {
+std::vector<Need> readNeeds(dao::Database& db, const LineSource& from, long long dayMenuId) {
     std::vector<Need> out;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT m.id_type_eating, m.id_product, p.pname, total(m.kolv) * e.koef FROM menutr_point1 AS m "
+             QStringLiteral("SELECT m.id_type_eating, m.id_product, p.pname, total(m.kolv) * e.koef FROM %1 AS m "
                             "JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                            "WHERE m.IDM1 = ?1 AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating AS q "
+                            "WHERE m.%2 = ?1 AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating AS q "
                             "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ?2 AND q.quantity > 0) "
-                            "GROUP BY m.id_type_eating, m.id_product ORDER BY m.id_type_eating, m.id_product"),
-             {ctx.workCopyId, ctx.dayMenuId});
+                            "GROUP BY m.id_type_eating, m.id_product ORDER BY m.id_type_eating, m.id_product")
+                 .arg(QString::fromLatin1(from.table), QString::fromLatin1(from.key)),
+             {from.id, dayMenuId});
          !rs->eof(); rs->moveNext())
         out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))});
     return out;
@@ -89,6 +100,32 @@ void writeLines(dao::Database& db, long long expenseId, const std::vector<Expens
     const QString insert = QStringLiteral(
         "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?1, ?2, ?3, ?4)");
     for (const ExpenseLine& l : lines) db.execute(insert, {l.batchId, l.quantity, expenseId, l.typeEating});
+}
+
+QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
+    return dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
+}
+
+// Allocates the requirement's need over the batches into the emptied expense document and
+// stores its total.
+void fillExpense(dao::Database& db, const LineSource& from, long long dayMenuId, long long storeId, long long expenseId) {
+    const QDate date = dayMenuDate(db, dayMenuId);
+    std::vector<BatchRest> batches = readBatches(db, from, storeId, date);
+    writeLines(db, expenseId, AllocateNeeds(readNeeds(db, from, dayMenuId), batches));
+    stock::DocumentSum(db, stock::kExpenseKind, expenseId, shell::RoundDigits);
+}
+
+// Re-posting one approved requirement: its expense document (a new one when it has none) is
+// filled again from its stored lines; no status, line or cost of the requirement changes.
+void repostOne(dao::Database& db, long long requirementId, long long dayMenuId, long long storeId) {
+    auto expense = (long long)calc::num(db.scalar(QStringLiteral("SELECT id_ex FROM menutr WHERE IDM = ?1"), {requirementId}));
+    if (expense > 0 && !db.scalar(QStringLiteral("SELECT id FROM expence_docum WHERE id = ?1"), {expense}).isNull()) {
+        db.execute(QStringLiteral("DELETE FROM expense WHERE id_expence_docum = ?1"), {expense});
+    } else {
+        expense = stock::createExpenseHeader(db, dayMenuDate(db, dayMenuId), shell::NextDocumentNumber(stock::kExpenseKind, calc::today()));
+        db.execute(QStringLiteral("UPDATE menutr SET id_ex = ?1 WHERE IDM = ?2"), {expense, requirementId});
+    }
+    fillExpense(db, storedLines(requirementId), dayMenuId, storeId, expense);
 }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
@@ -153,11 +190,8 @@ PostResult postRequirement(dao::Database& db, const PostCtx& ctx) {
         ui::msgBox(kShortageQuestion, ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes)
         return result;
     dao::Transaction tx(db);
-    const QDate date = dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {ctx.dayMenuId}));
-    result.expenseId = prepareExpense(db, ctx, date);
-    std::vector<BatchRest> batches = readBatches(db, ctx, date);
-    writeLines(db, result.expenseId, AllocateNeeds(readNeeds(db, ctx), batches));
-    stock::DocumentSum(db, stock::kExpenseKind, result.expenseId, shell::RoundDigits);
+    result.expenseId = prepareExpense(db, ctx, dayMenuDate(db, ctx.dayMenuId));
+    fillExpense(db, workCopyLines(ctx.workCopyId), ctx.dayMenuId, ctx.storeId, result.expenseId);
     SaveArgs save;
     save.dayMenuId = ctx.dayMenuId;
     save.workCopyId = ctx.workCopyId;
@@ -181,11 +215,10 @@ RepostReport repostFrom(dao::Database& db, const QDate& fromDate, long long excl
         QDate date;
         long long dayMenu;
         long long store;
-        double cost;
     };
     std::vector<Item> items;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT r.IDM, r.date, m.ID_day_menu, m.IDSkl, r.STOIM FROM menutr AS r "
+             QStringLiteral("SELECT r.IDM, r.date, m.ID_day_menu, m.IDSkl FROM menutr AS r "
                             "LEFT JOIN menutm AS m ON m.IDTM = (SELECT min(IDTM) FROM menutm WHERE IDM = r.IDM) "
                             "WHERE r.date >= ?1 AND r.status = -1 AND "
                             "NOT EXISTS (SELECT 1 FROM menutm AS x WHERE x.IDM = r.IDM AND x.ID_day_menu = ?2 AND ?2 <> 0) "
@@ -193,7 +226,7 @@ RepostReport repostFrom(dao::Database& db, const QDate& fromDate, long long excl
              {fromDate, excludeDayMenuId});
          !rs->eof(); rs->moveNext())
         items.push_back({rs->value(0).toLongLong(), dao::toDate(rs->value(1)), (long long)calc::num(rs->value(2)),
-                         (long long)calc::num(rs->value(3)), calc::num(rs->value(4))});
+                         (long long)calc::num(rs->value(3))});
     if (items.empty()) return report;
     const QString from = dateText(fromDate);
     const bool go =
@@ -226,17 +259,7 @@ RepostReport repostFrom(dao::Database& db, const QDate& fromDate, long long excl
             ui::setProgressValue(++n);
             if (item.dayMenu <= 0) continue;  // a requirement without its day menu has nothing to post from
             dao::Transaction one(db);
-            const CopyInfo copy = CopyRequirementToWork(db, item.dayMenu, item.idm, item.store);
-            PostCtx ctx;
-            ctx.dayMenuId = item.dayMenu;
-            ctx.workCopyId = copy.workCopyId;
-            ctx.requirementId = item.idm;
-            ctx.storeId = item.store;
-            ctx.silent = true;
-            ctx.keepStatus = true;
-            ctx.cost = item.cost;
-            postRequirement(db, ctx);
-            DeleteRequirementCopy(db, copy.workCopyId);
+            repostOne(db, item.idm, item.dayMenu, item.store);
             one.commit();
             ++report.reposted;
         }
