@@ -217,6 +217,11 @@ QString captionOf(const DocumentState& state) {
     return title + QStringLiteral(": ") + documentTitle;
 }
 
+// A failed write of OK: the Part's message, in the record editor's words.
+void showStoreError(const dao::DaoError& e) {
+    ui::msgBox(recordeditor::saveErrorText(e, QStringLiteral("документе")), ui::OkOnly | ui::Exclamation);
+}
+
 QPointer<frmPFSch>& openEditor() {
     static QPointer<frmPFSch> editor;
     return editor;
@@ -675,10 +680,7 @@ bool frmPFSch::OKButton_Click() {
         repostFrom = ExecuteDocument(db, state.DocKind, state.DocumentId, answer == ui::Yes, state.Fields[kDateField].date);
     } catch (const dao::DaoError& e) {
         // Nothing was written: the window stays open with the document as the user left it.
-        ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
-                       .arg(e.number())
-                       .arg(e.description()),
-                   ui::OkOnly | ui::Exclamation);
+        showStoreError(e);
         return false;
     }
     closeAfterOk();
@@ -708,10 +710,7 @@ bool frmPFSch::dayMenuRoad() {
         try {
             DayMenuToDraft(db, dayMenu);
         } catch (const dao::DaoError& e) {
-            ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
-                           .arg(e.number())
-                           .arg(e.description()),
-                       ui::OkOnly | ui::Exclamation);
+            showStoreError(e);
             return false;
         }
         return closeAfterOk();
@@ -735,10 +734,7 @@ bool frmPFSch::dayMenuRoad() {
         }
         db.execute(QStringLiteral("UPDATE day_menu SET ddate = ?1 WHERE id = ?2"), {date, dayMenu});
     } catch (const dao::DaoError& e) {
-        ui::msgBox(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: %1 %2")
-                       .arg(e.number())
-                       .arg(e.description()),
-                   ui::OkOnly | ui::Exclamation);
+        showStoreError(e);
     }
     shell::MenuReqDayMenuId = dayMenu;
     shell::CurrentListCode = shell::ListCodeMenuReq;

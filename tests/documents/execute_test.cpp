@@ -110,11 +110,17 @@ TEST_F(ExpenseOfADayMenu, ExecutingOneExpenseMakesItTheDayMenusOnly) {
     EXPECT_EQ(requirementStatus(0), 0);
     EXPECT_EQ(statusOf("day_menu", menu), -1);
 
+    // Left as a draft, it takes its own requirement and day menu back to draft; last year's day
+    // menu of the same number is not touched.
+    const long long lastYear = s.insert(QStringLiteral("INSERT INTO day_menu (ddate, status, id_type_menu, nom, sum) "
+                                                       "VALUES ('2023-03-01', -1, 1, '1', 0)"),
+                                        {});
     frmPFSch draft(documents::kExpenseKind, expenses[1], false);
     test::messages().answer(ui::No);
     ASSERT_TRUE(draft.OKButton_Click());
     EXPECT_EQ(requirementStatus(1), 0);
     EXPECT_EQ(statusOf("day_menu", menu), 0);
+    EXPECT_EQ(statusOf("day_menu", lastYear), -1);
 }
 
 TEST_F(ExpenseOfADayMenu, TheDayMenuRoad) {
