@@ -26,6 +26,7 @@ const std::vector<TemplateDef>& all() {
         {"Меню-требованиеПродукты", buildRequirementProducts},
         {"Меню-требование№299", buildForm299},
         {"ПланМенюШаблон шаблон", buildPlanMenu},
+        {"Меню-требование (ОКУД 0504202)", buildRequirementOkud},
     });
     return table;
 }

@@ -20,64 +20,12 @@ using stocktest::day;
 
 namespace {
 
-// Children's types "1-3" and "3-7" and the staff "Сотр"; porridge (category "Каши") and compote
-// ("Напитки") with outputs 150/200 and 150/180; a day menu of 10 March.
-class Form299 : public printtest::PrintFixture {
+class Form299 : public printtest::MenuPrintFixture {
 protected:
     void SetUp() override {
-        PrintFixture::SetUp();
-        writeTemplates();
+        MenuPrintFixture::SetUp();
         db().execute(QStringLiteral("UPDATE inf SET naim = 'Детский сад', famdir = 'Иванова', imdir = 'Мария', "
                                     "famk = 'Петров', okpo = '0012345', struktur = 'Пищеблок', vestskl = 0"));
-        small = type(QStringLiteral("1-3"), 0);
-        big = type(QStringLiteral("3-7"), 0);
-        staff = type(QStringLiteral("Сотр"), -1);
-        porridge = dish(QStringLiteral("Каша"), category(QStringLiteral("Каши")), 200);
-        compote = dish(QStringLiteral("Компот"), category(QStringLiteral("Напитки")), 180);
-        requirementId = s.insert(QStringLiteral("INSERT INTO menutr (status, id_ex) VALUES (0, 0)"), {});
-    }
-    long long type(const QString& name, int pes) {
-        return s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status, pes, kod) VALUES (?1, ?1, -1, ?2, '01')"),
-                        {name, pes});
-    }
-    long long category(const QString& name) { return s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES (?1)"), {name}); }
-    long long meal(const QString& name) { return s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {name}); }
-    long long dish(const QString& name, long long cat, int bigOutput) {
-        const long long c = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES (?1, ?2, 0)"),
-                                     {name, cat});
-        for (const auto& [t, out] : {std::pair{small, 150}, {big, bigOutput}, {staff, 250}})
-            s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
-                     {c, t, out});
-        return c;
-    }
-    void dayMenuOf(int status, int filtr = 0) {
-        const long long menuType = s.insert(QStringLiteral("INSERT INTO type_menu (tname, status) VALUES ('Меню', ?1)"), {status});
-        dayMenu = s.insert(QStringLiteral("INSERT INTO day_menu (ddate, nom, status, id_type_menu, filtr, sum) "
-                                          "VALUES (?1, '007', 0, ?2, ?3, 0)"),
-                           {day(10), menuType, filtr});
-        ctx = {dayMenu, requirementId, status, 0};
-    }
-    // A dish line with its eaters per type, and the stored lines of each type: grams of a portion
-    // per product (kept in kilograms), or one line without a product.
-    using Grams = std::map<long long, std::vector<std::pair<long long, double>>>;
-    void serve(long long card, const QVariant& mealId, const std::vector<std::pair<long long, int>>& eaters,
-               const Grams& grams = {}) {
-        const long long line = s.insert(
-            QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
-            {card, dayMenu, mealId});
-        for (const auto& [t, count] : eaters) {
-            s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
-                     {line, t, count});
-            const QVariant output = db().scalar(
-                QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2"), {card, t});
-            const auto it = grams.find(t);
-            const std::vector<std::pair<long long, double>> products =
-                it == grams.end() ? std::vector<std::pair<long long, double>>{{0, 0}} : it->second;
-            for (const auto& [product, kol] : products)
-                s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
-                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
-                         {requirementId, product, t, mealId, card, kol, kol * count / 1000, output});
-        }
     }
     // Prints and reads the saved workbook back.
     bool print() {
@@ -107,8 +55,6 @@ protected:
     excel::Application* at = &app;
     std::unique_ptr<requirement::Form299Run> run;
     QString path;
-    requirement::RequirementPrintContext ctx;
-    long long small = 0, big = 0, staff = 0, porridge = 0, compote = 0, requirementId = 0, dayMenu = 0;
 };
 
 TEST_F(Form299, GoldenHeadByCategories) {

@@ -1,0 +1,198 @@
+// Form OKUD 0504202: the run, the header, the eater-type table and the finish.
+
+#include "requirement/okud.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "requirement/printsettingsdialog.h"
+#include "shell/state.h"
+
+namespace requirement {
+
+using namespace okud;
+
+namespace {
+
+double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
+
+QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
+
+bool anyEaterCount(dao::Database& db, long long dayMenuId) {
+    return db.scalar(QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q "
+                                    "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
+                                    "WHERE dm.id_day_menu = ?1 AND q.quantity > 0"),
+                     {dayMenuId})
+               .toLongLong() > 0;
+}
+
+// The types of one part (children 0, staff -1) counted on the day menu, a count of 0 included,
+// by id, with their most eaters.
+struct CountedType {
+    EaterType type;
+    double eaters = 0;
+};
+std::vector<CountedType> countedTypes(dao::Database& db, long long dayMenuId, int pes) {
+    std::vector<CountedType> types;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT t.id, t.shname, max(qe.quantity) FROM type_eating AS t "
+                            "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
+                            "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
+                            "WHERE dmp.id_day_menu = ?1 AND t.pes = ?2 GROUP BY t.id, t.shname ORDER BY t.id"),
+             {dayMenuId, pes});
+         !rs->eof(); rs->moveNext())
+        types.push_back({{rs->value(0).toLongLong(), dao::valueText(rs->value(1))}, calc::num(rs->value(2))});
+    return types;
+}
+
+void mergeSpans(const OkudRun& run, int row) {
+    for (const Span& s : kEaterSpans) run.block(row, s.first, row, s.last).Merge();
+}
+
+// Rows 9 and 10 are the template's; a further row is inserted, moving everything below down.
+void makeEaterRow(const OkudRun& run, int row) {
+    if (row >= kFirstEaterRow + kTemplateEaterRows) run.app.Rows(row).Insert();
+    mergeSpans(run, row);
+}
+
+std::optional<double> storedCost(OkudRun& run, qint64 type) {
+    try {
+        return StoredRequirementCost(run.db, run.ctx, type);
+    } catch (const calc::CalcError& e) {
+        if (!run.costError) run.costError = e;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+OkudRun::OkudRun(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
+    : db(d), ctx(c), app(a), settings(PrintSettings::read()) {}
+
+bool OkudRun::repeatHeading() const {
+    bool ok = false;
+    const double v = dao::parseNumber(settings.Dub, &ok);
+    return !ok || v == 1;
+}
+
+void OkudHeader(OkudRun& run) {
+    const auto at = [&](const okud::Cell& c) { return run.cell(c.row, c.column); };
+    for (const okud::Cell& c : {kInstitution, kDirector, kTitleDate}) run.sized(at(c));
+    const dao::RecordsetPtr inf = run.db.openRecordset(
+        QStringLiteral("SELECT naim, famdir, imdir, otchdir, fammat, immat, otchmat, okpo, struktur FROM INF"));
+    if (!inf->eof()) {
+        // The institution stands on one line.
+        if (!inf->value(0).isNull())
+            writeText(at(kInstitution), inf->value(0).toString().replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        writeText(at(kDirector), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
+        writeText(at(kResponsible), NameWithInitials(inf->value(4), inf->value(5), inf->value(6)));
+        writeText(at(kOkpo), dao::valueText(inf->value(7)));
+        writeText(at(kDepartment), dao::valueText(inf->value(8)));
+    }
+    run.date = menuDate(run.db, run.ctx);
+    at(kTitleDate).setValue(run.date);
+    at(kCodesDate).setValue(run.date);
+    writeText(at(kMenuNumber),
+              dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
+}
+
+bool OkudEaterTypes(OkudRun& run) {
+    if (ActiveEaterTypes(run.db, run.ctx.dayMenuId).empty()) {
+        refusePrint(noActiveEatersText());
+        return false;
+    }
+    printProgress(QStringLiteral("1%"));
+    const std::vector<CountedType> children = countedTypes(run.db, run.ctx.dayMenuId, 0);
+    QStringList eaters, planned, stored;
+    for (const CountedType& t : children) {
+        printProgress();
+        const int r = run.r;
+        run.childTypes.push_back(t.type);
+        makeEaterRow(run, r);
+        const excel::Range name = run.cell(r, kEaterNameColumn);
+        writeText(name, t.type.shname);
+        name.setHorizontalAlignment(excel::xlLeft);
+        run.sized(name);
+        run.cell(r, kPlannedColumn).setValue(money(PlannedEaterCost(run.db, t.type.id, run.date)));
+        run.cell(r, kEatersColumn).setValue(t.eaters);
+        run.cell(r, kPlannedAllColumn)
+            .setFormulaLocal(QStringLiteral("=%1*%2").arg(rc(r, kPlannedColumn), rc(r, kEatersColumn)));
+        // A cost that cannot be worked out leaves its cell empty, never 0.
+        if (const std::optional<double> cost = storedCost(run, t.type.id)) run.cell(r, kStoredColumn).setValue(money(*cost));
+        for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
+        eaters << rc(r, kEatersColumn);
+        planned << rc(r, kPlannedAllColumn);
+        stored << rc(r, kStoredColumn);
+        printProgress(QStringLiteral("3%"));
+        ++run.r;
+    }
+    const int r = run.r;
+    makeEaterRow(run, r);
+    run.block(r, kEaterNameColumn, r, kPlannedColumn + 1).Merge();
+    const excel::Range total = run.cell(r, kEaterNameColumn);
+    total.setValue(QStringLiteral("Всего"));
+    run.sized(total);
+    total.setHorizontalAlignment(excel::xlRight);
+    total.Font().setBold(true);
+    if (!children.empty()) {
+        for (const auto& [c, terms] : {std::pair{kEatersColumn, eaters}, {kPlannedAllColumn, planned}, {kStoredColumn, stored}}) {
+            const excel::Range sum = run.cell(r, c);
+            sum.setFormulaLocal(QStringLiteral("=сумм(") + terms.join(QLatin1Char(';')) + QLatin1Char(')'));
+            run.sized(sum);
+            sum.Font().setBold(true);
+        }
+    }
+    // The staff: the most eaters of the staff type with the lowest id.
+    const std::vector<CountedType> staff = countedTypes(run.db, run.ctx.dayMenuId, -1);
+    run.cell(r, kStaffColumn).setValue(staff.empty() ? 0.0 : staff.front().eaters);
+    run.sized(run.cell(r, kStaffColumn));
+    ++run.r;
+    excel::SetRangeBorders(run.block(kFirstEaterRow, kEaterFirstColumn, run.r - 1, kEaterLastColumn));
+    return true;
+}
+
+void OkudFinish(OkudRun& run) {
+    // The working rows of dish and type ids and the working column of product ids go.
+    run.app.Rows(run.r + kDishIdRow, run.r + kTypeIdRow).Delete();
+    run.app.Columns(1).Delete();
+    // The row under the product table, now two rows higher.
+    WriteSignatureBlock(run.app, run.lastProductRow + 1 - 2, run.settings);
+    printProgress(QStringLiteral("100%"));
+    run.app.Columns(kCodeColumn, kUnitColumn).setWrapText(true);
+    run.cell(4, 13).Select();
+}
+
+QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& ctx) {
+    if (!ShowRequirementPrintSettings(nullptr)) return {};
+    if (!requireStored(ctx)) return {};
+    printProgress();
+    if (!templateFound(kOkudTemplate)) return {};
+    if (ActiveEaterTypes(db, ctx.dayMenuId).empty()) {
+        refusePrint(noActiveEatersText());
+        return {};
+    }
+    if (!anyEaterCount(db, ctx.dayMenuId)) {
+        refusePrint(QStringLiteral("Невозможно сформировать меню-требование! Укажите количество довольствующихся!"));
+        return {};
+    }
+    excel::Application app;
+    excel::Workbook& book = app.addWorkbook(excel::templatePath(kOkudTemplate));
+    if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    OkudRun run(db, ctx, app);
+    try {
+        OkudHeader(run);
+        if (!OkudEaterTypes(run)) return {};
+        for (auto block : {OkudDishColumns, OkudExpenseHeading, OkudProducts, OkudQuantities, OkudTotals, OkudFinish})
+            block(run);
+    } catch (const dao::DaoError& e) {
+        // A query that fails ends the printout: half a form is never saved.
+        calc::ReportCalcError(e);
+        ui::setStatusText(QString());
+        return {};
+    }
+    if (run.costError) calc::ReportCalcError(*run.costError);
+    return savePrintout(book, QStringLiteral("Меню-требование (ОКУД 0504202) на"), run.date);
+}
+
+}  // namespace requirement

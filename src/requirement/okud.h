@@ -1,0 +1,88 @@
+#pragma once
+// The menu-requirement on form OKUD 0504202: the header, the eater-type table with costs, a
+// column per dish of the children and of the staff with portions and outputs, the expense
+// columns per type of eaters, two rows per product with its quantity in every dish column, and
+// the totals per type as formulas. The run keeps every position and id in OkudRun; each block is
+// a function over it, and no block reads back what another wrote into a cell.
+
+#include "calc/common.h"
+#include "requirement/okudlayout.h"
+#include "requirement/printcommon.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace requirement {
+
+inline const QString kOkudTemplate = QStringLiteral("Меню-требование (ОКУД 0504202)");
+
+// One dish column: what it shows and which stored lines fill it.
+struct OkudColumn {
+    qint64 dish = 0;
+    qint64 eaterType = 0;
+    qint64 group = 0;  // the meal, or the dish category when the day menu groups by category
+    QVariant meal;     // the meal of its stored lines (none when the day menu groups by category)
+    double output = 0;
+    QVariant portions;  // Null when the day menu counts no eaters for it
+    int run = 0;        // grouping by category: the column is the run-th of its dish and type
+    bool staff = false;
+    QString groupName, dishName, typeName;
+};
+
+// One pair of expense columns: a children's type, or the staff ("на персонал").
+struct OkudPair {
+    qint64 eaterType = 0;  // the staff pair keeps the first staff type's id, 0 without one
+    bool staff = false;
+    int column = 0;
+};
+
+struct OkudRun {
+    OkudRun(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app);
+
+    dao::Database& db;
+    const RequirementPrintContext ctx;
+    excel::Application& app;
+    const PrintSettings settings;
+    QDate date;
+    int r = okud::kFirstEaterRow;  // after the eater table: the heading row of the product table
+    std::vector<EaterType> childTypes;  // children's types counted on the day menu, by id
+    std::vector<OkudColumn> columns;    // children's from column 9, then the staff's from C
+    int C = okud::kFirstDishColumn;     // the first staff dish column
+    int Ns = 0;                         // staff dish columns
+    int D = 0, E = 0, L = 0;            // dish-area end, first and last expense column
+    int lastNumber = okud::kLastProductColumnNumber;  // the running number of the last column
+    std::vector<OkudPair> pairs;
+    std::vector<qint64> products;          // in row order
+    std::map<qint64, int> productRow;      // upper row of each product
+    std::vector<int> pageOfProduct;        // page breaks before each product
+    int pageBreaks = 0;
+    int lastProductRow = 0;
+    std::set<std::pair<int, int>> filled;  // quantity cells holding a number, (row, column)
+    std::optional<calc::CalcError> costError;
+
+    int column(size_t k) const { return okud::kFirstDishColumn + int(k); }
+    int firstProductRow() const { return r + okud::kFirstProductRow; }
+    excel::Range cell(int row, int c) const { return app.Cells(row, c); }
+    excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
+    void sized(const excel::Range& range) const { range.Font().setSize(settings.Schrif); }
+    // Repeat the heading on every page: Dub 1, or a Dub that is no number.
+    bool repeatHeading() const;
+};
+
+// The blocks, in the order of the run. OkudEaterTypes returns false when the run must end.
+void OkudHeader(OkudRun& run);
+bool OkudEaterTypes(OkudRun& run);
+void OkudDishColumns(OkudRun& run);
+void OkudExpenseHeading(OkudRun& run);
+void OkudProducts(OkudRun& run);
+void OkudQuantities(OkudRun& run);
+void OkudTotals(OkudRun& run);
+void OkudFinish(OkudRun& run);
+
+// Asks the print settings, prints the form and saves it; returns the path of the saved workbook,
+// empty when cancelled, refused, failed or not saved.
+QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& ctx);
+
+}  // namespace requirement

@@ -1,0 +1,64 @@
+#pragma once
+// Where form OKUD 0504202 keeps its fields: the template builder lays its captions and formats
+// out by these positions and the printout writes its values there, so the two never drift apart.
+// Rows and columns are those of the sheet while it is filled, before the printout deletes its
+// working column 1 and its two working rows.
+
+namespace requirement::okud {
+
+struct Cell {
+    int row, column;
+};
+
+// The header.
+constexpr Cell kMenuNumber = {1, 29};         // the day menu's number, text
+constexpr Cell kDirector = {2, 10};           // the director's name with initials
+constexpr Cell kTitleDate = {5, 21};          // the day-menu date under the title
+constexpr Cell kInstitution = {6, 22};        // the institution on one line
+constexpr Cell kCodesDate = {6, 32};          // the day-menu date in the codes box
+constexpr Cell kDepartment = {7, 24};         // the structural unit
+constexpr Cell kOkpo = {7, 32};               // the OKPO code, text
+constexpr Cell kResponsible = {8, 25};        // the materially responsible person
+constexpr int kCodesColumn = 32;
+
+// The eater-type table: its first row, its columns 3 to 18 in the column pairs below; the
+// template holds two rows of it, further types insert rows.
+constexpr int kFirstEaterRow = 9;
+constexpr int kTemplateEaterRows = 2;
+constexpr int kEaterFirstColumn = 3, kEaterLastColumn = 18;
+struct Span {
+    int first, last;
+};
+constexpr Span kEaterSpans[] = {{3, 4}, {5, 7}, {8, 9}, {10, 12}, {13, 14}, {15, 16}, {17, 18}};
+constexpr int kEaterNameColumn = 3, kPlannedColumn = 8, kEatersColumn = 10, kPlannedAllColumn = 13,
+              kStoredColumn = 15, kStaffColumn = 17;
+
+// The product table below the eater table, from its heading row r (the row under "Всего"):
+// headings in rows r+1 to r+7, working rows r+8 (dish ids) and r+9 (type ids), products from
+// r+10, two rows each. Product columns 3 to 8, dish columns from 9.
+constexpr int kNameFirstColumn = 3, kNameLastColumn = 6, kCodeColumn = 7, kUnitColumn = 8;
+constexpr int kFirstDishColumn = 9;
+constexpr int kGroupRow = 2, kTypeRow = 3, kDishRow = 4, kNumberRow = 5, kPortionsRow = 6, kOutputRow = 7,
+              kDishIdRow = 8, kTypeIdRow = 9, kFirstProductRow = 10;
+constexpr double kDishRowHeight = 75;
+
+// The captions of the product columns in the heading, rows counted from r; the column numbers
+// of row r+5 end with kLastProductColumnNumber in column 8, from which the dishes number on.
+struct HeadingBox {
+    int top, left, bottom, right;
+    const char* text;
+};
+constexpr HeadingBox kProductHeading[] = {
+    {1, 3, 4, 6, "Продукты питания: наименование"},
+    {1, 7, 4, 7, "код"},
+    {1, 8, 4, 8, "единица измерения"},
+    {5, 3, 5, 6, "1"},
+    {5, 7, 5, 7, "2"},
+    {5, 8, 5, 8, "3"},
+    {6, 3, 6, 8, "Количество порций"},
+    {7, 3, 7, 8, "Выход (масса порции), г"},
+};
+constexpr int kLastProductColumnNumber = 3;
+constexpr const char* kDishesCaption = "Наименование блюд";
+
+}  // namespace requirement::okud

@@ -1,0 +1,242 @@
+// Form OKUD 0504202: two rows per product with the heading repeated on each page when asked,
+// every product's quantity in every dish column, and the totals per type of eaters.
+
+#include "requirement/okud.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "requirement/storedruns.h"
+
+#include <tuple>
+
+namespace requirement {
+
+using namespace okud;
+
+namespace {
+
+QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
+
+struct ProductRow {
+    qint64 id = 0;
+    QString name, unit, code;
+};
+
+// Every product of the stored lines once, by trimmed name in Russian order; a product whose unit
+// is gone is listed all the same.
+std::vector<ProductRow> productsOf(const OkudRun& run) {
+    std::vector<ProductRow> products;
+    for (dao::RecordsetPtr rs = run.db.openRecordset(
+             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) "
+                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
+                            "ORDER BY pnam COLLATE RU, p.id"),
+             {run.ctx.requirementId});
+         !rs->eof(); rs->moveNext())
+        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
+                            dao::valueText(rs->value(3))});
+    return products;
+}
+
+// A product's cells merged over its two rows, kept as text so that a name or code is never
+// read as a number or a formula.
+void productCell(const OkudRun& run, int p, int first, int last, const QVariant& value, int alignment) {
+    run.block(p, first, p + 1, last).Merge();
+    const excel::Range cell = run.cell(p, first);
+    run.sized(cell);
+    if (value.typeId() == QMetaType::QString)
+        writeText(cell, value.toString());
+    else
+        cell.setValue(value);
+    cell.Font().setBold(false);
+    if (alignment) cell.setHorizontalAlignment(alignment);
+}
+
+void writeProduct(const OkudRun& run, int p, const ProductRow& product) {
+    productCell(run, p, 1, 1, product.id, 0);
+    productCell(run, p, kNameFirstColumn, kNameLastColumn, product.name, excel::xlLeft);
+    productCell(run, p, kUnitColumn, kUnitColumn, product.unit, excel::xlCenter);
+    productCell(run, p, kCodeColumn, kCodeColumn, product.code, excel::xlCenter);
+}
+
+// The frames of product rows first..last: product columns, dish columns, expense columns.
+void frameProducts(const OkudRun& run, int first, int last) {
+    if (last < first) return;
+    excel::SetRangeBorders(run.block(first, kNameFirstColumn, last, kUnitColumn));
+    if (run.E - 1 >= kFirstDishColumn) excel::SetRangeBorders(run.block(first, kFirstDishColumn, last, run.E - 1));
+    excel::SetRangeBorders(run.block(first, run.E, last, run.L));
+}
+
+// The quantity cells of one column for one product, as ChOdin lays them out.
+void writeQuantity(OkudRun& run, int p, int c, const QVariant& kol, const QVariant& kolv) {
+    const bool two = run.settings.onePortion();
+    const excel::Range upper = run.cell(p, c);
+    run.sized(upper);
+    upper.Font().setBold(false);
+    upper.setHorizontalAlignment(excel::xlRight);
+    const excel::Range all = two ? run.cell(p + 1, c) : upper;
+    if (two && !kol.isNull()) {
+        upper.setValue(kol);
+        run.filled.insert({p, c});
+    }
+    if (!kolv.isNull()) {
+        all.setValue(kolv);
+        run.filled.insert({all.Row(), c});
+    }
+    all.setHorizontalAlignment(excel::xlRight);
+    all.Font().setBold(true);
+    all.Font().setSize(run.settings.Schrif1);
+}
+
+// The font size of a total cell by the parity of its row, as the form has it: in the first pass
+// an odd row takes Schrif and an even one Schrif2, swapped on every other page; the zero pair
+// takes the reverse.
+QString rowSize(const OkudRun& run, int row, int page, bool zeroPair) {
+    const int phase = zeroPair ? (run.pageBreaks + page) % 2 : page % 2;
+    const bool matches = row % 2 == (phase ? 0 : 1);
+    return matches != zeroPair ? run.settings.Schrif : run.settings.Schrif2;
+}
+
+// A pair's cells on product row R: one cell over both rows and both columns, or a cell per row.
+void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const QString& upper, const QString& lower) {
+    const auto put = [&](int row, const QString& formula) {
+        const excel::Range cell = run.cell(row, c);
+        if (zeroPair)
+            cell.setValue(0);
+        else
+            cell.setFormulaLocal(formula);
+        cell.setHorizontalAlignment(excel::xlRight);
+    };
+    if (!run.settings.onePortion()) {
+        run.block(R, c, R + 1, c + 1).Merge();
+        run.cell(R, c).Font().setSize(run.settings.Schrif2);
+        put(R, upper);
+        return;
+    }
+    for (int row : {R, R + 1}) {
+        run.cell(row, c).Font().setSize(rowSize(run, row, page, zeroPair));
+        run.block(row, c, row, c + 1).Merge();
+    }
+    put(R + 1, lower);
+    put(R, upper);
+}
+
+// "=R25C9 +R25C12 ": the filled cells of the row among the columns, empty when there is none.
+QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
+    QString formula;
+    for (int c : columns)
+        if (run.filled.count({row, c})) formula += rc(row, c) + QStringLiteral(" +");
+    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
+}
+
+}  // namespace
+
+void OkudProducts(OkudRun& run) {
+    printProgress(QStringLiteral("15%"));
+    const std::vector<ProductRow> products = productsOf(run);
+    const int r = run.r;
+    // The first page holds what fits under the eater table, a later page 12 products.
+    int d = 28 - (r + kTypeIdRow);
+    if (d % 2 == 0) ++d;
+    int b = r + kTypeIdRow, o = -1, progress = 10;
+    int pageFirst = b + 1;
+    for (const ProductRow& product : products) {
+        const int divisor = b == r + kTypeIdRow ? d : 25;
+        if (run.repeatHeading() && o % divisor == 0) {
+            const int e = b + o + 1;  // the lower row of the page's last product
+            if (progress + 25 <= 75) printProgress(QString::number(progress + 25) + QLatin1Char('%'));
+            progress += 10;
+            frameProducts(run, pageFirst, e);
+            run.app.Rows(r + 1, r + kOutputRow).Copy();
+            run.app.Rows(e + 3, e + 3 + kOutputRow - 1).PasteSpecial(excel::xlPasteAll);
+            b = e + 7;
+            o = 1;
+            pageFirst = b + 1;
+            ++run.pageBreaks;
+        }
+        o += 2;
+        const int p = b + o;
+        writeProduct(run, p, product);
+        run.products.push_back(product.id);
+        run.productRow[product.id] = p;
+        run.pageOfProduct.push_back(run.pageBreaks);
+    }
+    run.lastProductRow = b + o + 1;
+    // One merged cell per product in the dish columns when only the quantity for all is shown;
+    // the expense pairs merge their own cells.
+    if (!run.settings.onePortion())
+        for (const auto& [id, p] : run.productRow)
+            for (int c = kFirstDishColumn; c < run.E; ++c) run.block(p, c, p + 1, c).Merge();
+    frameProducts(run, pageFirst, run.lastProductRow);
+}
+
+void OkudQuantities(OkudRun& run) {
+    printProgress(QStringLiteral("80%"));
+    // Every stored line once, by type, dish, meal and output: grouping by meal gives each column
+    // the lines of its own meal; grouping by category gives the k-th column the k-th run.
+    using Key = std::tuple<qint64, qint64, QString, double>;
+    std::map<Key, std::map<qint64, std::pair<double, double>>> byMeal;
+    std::map<Key, std::map<qint64, std::pair<bool, bool>>> present;
+    const bool byCategory = run.ctx.dayMenuTypeStatus == 1;
+    if (!byCategory)
+        for (dao::RecordsetPtr rs = run.db.openRecordset(
+                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, output, id_product, kol, kolv FROM menutr_point "
+                                "WHERE IDM = ?1 ORDER BY IDMP"),
+                 {run.ctx.requirementId});
+             !rs->eof(); rs->moveNext()) {
+            const Key key{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)),
+                          calc::num(rs->value(3))};
+            const qint64 product = rs->value(4).toLongLong();
+            auto& sums = byMeal[key][product];
+            auto& has = present[key][product];
+            sums.first += calc::num(rs->value(5));
+            sums.second += calc::num(rs->value(6));
+            has.first = has.first || !rs->value(5).isNull();
+            has.second = has.second || !rs->value(6).isNull();
+        }
+    StoredRuns runs(run.db, run.ctx.requirementId);
+    for (size_t k = 0; k < run.columns.size(); ++k) {
+        const OkudColumn& col = run.columns[k];
+        const int c = run.column(k);
+        std::vector<StoredLine> lines;
+        if (byCategory) {
+            lines = runs.linesOf(col.eaterType, col.dish, col.run);
+        } else {
+            const Key key{col.eaterType, col.dish, dao::valueText(col.meal), col.output};
+            for (const auto& [product, sums] : byMeal[key]) {
+                const auto& has = present[key][product];
+                lines.push_back({product, has.first ? QVariant(sums.first) : QVariant(),
+                                 has.second ? QVariant(sums.second) : QVariant()});
+            }
+        }
+        for (const StoredLine& line : lines) {
+            const auto row = run.productRow.find(line.product);
+            if (row != run.productRow.end()) writeQuantity(run, row->second, c, line.kol, line.kolv);
+        }
+    }
+}
+
+void OkudTotals(OkudRun& run) {
+    const bool two = run.settings.onePortion();
+    for (const OkudPair& pair : run.pairs) {
+        if (pair.staff && run.Ns == 0) continue;  // the zero pair below
+        std::vector<int> columns;
+        for (size_t k = 0; k < run.columns.size(); ++k) {
+            const OkudColumn& col = run.columns[k];
+            if (pair.staff ? col.staff : (!col.staff && col.eaterType == pair.eaterType)) columns.push_back(run.column(k));
+        }
+        for (size_t i = 0; i < run.products.size(); ++i) {
+            const int R = run.productRow[run.products[i]];
+            pairCells(run, R, pair.column, run.pageOfProduct[i], false, rowSum(run, R, columns),
+                      two ? rowSum(run, R + 1, columns) : QString());
+        }
+    }
+    printProgress(QStringLiteral("95%"));
+    if (run.Ns != 0) return;
+    // No staff dishes: the staff pair holds 0 on every product row.
+    const int z = run.pairs.back().column;
+    for (size_t i = 0; i < run.products.size(); ++i)
+        pairCells(run, run.productRow[run.products[i]], z, run.pageOfProduct[i], true, QString(), QString());
+}
+
+}  // namespace requirement

@@ -1,0 +1,460 @@
+#include "requirement/okud.h"
+
+#include "platform/excel/printing.h"
+#include "platform/settings/settings.h"
+#include "printfixture.h"
+#include "requirement/printsettingsdialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using stocktest::day;
+
+namespace {
+
+void setUser(const QString& key, const QString& value) { settings::SaveSetting(QStringLiteral("User"), key, value); }
+
+class Okud : public printtest::MenuPrintFixture {
+protected:
+    void SetUp() override {
+        MenuPrintFixture::SetUp();
+        db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famdir = 'иванова', imdir = 'мария', otchdir = 'петровна', "
+                                    "fammat = 'Петров', okpo = '0012345', struktur = 'Пищеблок', vestskl = 0"),
+                     {QStringLiteral("Детский сад\r\nНомер 5")});
+        kg = s.unit(QStringLiteral("кг"), 1000);
+    }
+    // Answers the print settings with OK, prints and reads the saved workbook back.
+    bool print() {
+        test::onNextDialog([](QDialog& d) {
+            static_cast<requirement::FrmParamMT&>(d).Ok->click();
+            return d.result();
+        });
+        path = requirement::PrintRequirementOkud(db(), ctx);
+        at = &app;
+        return !path.isEmpty() && app.openWorkbook(path) != nullptr;
+    }
+    // Fills the blocks on a workbook of the template, without the finish: sheet coordinates.
+    bool fill() {
+        sheet.addWorkbook(excel::templatePath(requirement::kOkudTemplate));
+        at = &sheet;
+        run = std::make_unique<requirement::OkudRun>(db(), ctx, sheet);
+        requirement::OkudHeader(*run);
+        if (!requirement::OkudEaterTypes(*run)) return false;
+        for (auto block : {requirement::OkudDishColumns, requirement::OkudExpenseHeading, requirement::OkudProducts,
+                           requirement::OkudQuantities, requirement::OkudTotals})
+            block(*run);
+        return true;
+    }
+    QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
+    QString text(int r, int c) { return at->Cells(r, c).Text(); }
+    QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
+    QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
+    // Whether any cell of the saved sheet shows "#REF!".
+    bool anyBrokenReference() {
+        const excel::Worksheet& ws = *at->ActiveSheet();
+        for (const auto& [rc, cell] : ws.cells())
+            if (ws.text(rc.first, rc.second).contains(QStringLiteral("#REF!")) || cell.formula.contains(QStringLiteral("#REF!")))
+                return true;
+        return false;
+    }
+    long long product(const QString& name) { return s.product(name, kg); }
+
+    excel::Application app, sheet;
+    excel::Application* at = &app;
+    std::unique_ptr<requirement::OkudRun> run;
+    QString path;
+    long long kg = 0;
+};
+
+TEST_F(Okud, HeaderInTheSavedForm) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 10}});
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (ОКУД 0504202) на 10.03.2024.xlsx"));
+    // Final coordinates: the working column 1 is gone.
+    EXPECT_EQ(value(1, 28), QVariant(QStringLiteral("007")));  // AB1: the day menu's number, as text
+    EXPECT_EQ(text(2, 9), QStringLiteral("иванова М.П."));
+    EXPECT_EQ(text(6, 21), QStringLiteral("Детский сад Номер 5"));
+    EXPECT_DOUBLE_EQ(at->Cells(6, 21).Font().Size(), 8);
+    EXPECT_EQ(text(8, 24), QStringLiteral("Петров "));
+    EXPECT_EQ(value(7, 31), QVariant(QStringLiteral("0012345")));
+    EXPECT_EQ(text(7, 23), QStringLiteral("Пищеблок"));
+    EXPECT_EQ(value(5, 20).toDate(), day(10));
+    EXPECT_EQ(text(6, 31), QStringLiteral("10.03.2024"));
+    EXPECT_FALSE(anyBrokenReference());
+    EXPECT_EQ(test::messages().lastText(),
+              QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"") + QFileInfo(path).fileName() +
+                  QStringLiteral("\"."));
+
+    db().execute(QStringLiteral("UPDATE inf SET imdir = NULL"));
+    ASSERT_TRUE(print());
+    EXPECT_EQ(text(2, 9), QStringLiteral("иванова "));
+}
+
+TEST_F(Okud, EaterTableGrowsByInsertedRows) {
+    const long long third = type(QStringLiteral("7-10"), 0);
+    const std::vector<std::vector<long long>> children = {{}, {small}, {small, big}, {small, big, third}};
+    for (size_t n = 0; n < children.size(); ++n) {
+        SCOPED_TRACE(n);
+        db().execute(QStringLiteral("DELETE FROM quantity_eating"));
+        dayMenuOf(1);
+        std::vector<std::pair<long long, int>> eaters = {{staff, 5}};
+        for (long long t : children[n]) eaters.push_back({t, t == small ? 10 : 20});
+        serve(porridge, QVariant(), eaters);
+        ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+        const int total = 9 + int(n);
+        EXPECT_EQ(text(total, 2), QStringLiteral("Всего"));
+        EXPECT_EQ(value(total, 16).toDouble(), 5);  // the staff
+        EXPECT_EQ(formula(total, 9).isEmpty(), n == 0);
+        EXPECT_FALSE(anyBrokenReference());
+    }
+    // Two types: the cost formula per row, the sums over both rows, a frame from B9 to Q11.
+    db().execute(QStringLiteral("DELETE FROM quantity_eating"));
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 10}, {big, 20}});
+    for (const auto& [date, cost] : {std::pair{day(5), 10.0}, {day(10), 55.125}, {day(12), 99.0}})
+        s.insert(QStringLiteral("INSERT INTO plstoim (id_type_eating, pldate, stoim) VALUES (?1, ?2, ?3)"), {small, date, cost});
+    ASSERT_TRUE(print());
+    EXPECT_EQ(formula(9, 12), QStringLiteral("=G9*I9"));
+    EXPECT_DOUBLE_EQ(value(9, 7).toDouble(), 55.12);
+    EXPECT_DOUBLE_EQ(value(9, 12).toDouble(), 551.2);
+    for (int c : {9, 12, 14}) {
+        const QString col = excel::columnLetters(c);
+        EXPECT_EQ(formula(11, c), QStringLiteral("=SUM(") + col + QStringLiteral("9,") + col + QStringLiteral("10)"));
+    }
+    EXPECT_DOUBLE_EQ(value(11, 9).toDouble(), 30);
+    const excel::Range frame = at->Range(QStringLiteral("B9:Q11"));
+    for (int edge : {excel::xlEdgeLeft, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlEdgeRight})
+        EXPECT_EQ(frame.Borders(edge).Weight(), excel::xlMedium) << edge;
+}
+
+TEST_F(Okud, DishColumnsByCategoryThenTheStaff) {
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
+    serve(compote, QVariant(), {{small, 11}, {big, 21}, {staff, 6}});
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(run->r, 12);
+    EXPECT_EQ(run->C, 13);
+    // Categories over their columns, a type heading per run, numbers going on from 3.
+    EXPECT_EQ(merged(14, 9), QStringLiteral("I14:J14"));
+    EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));
+    EXPECT_EQ(text(14, 11), QStringLiteral("Напитки"));
+    const char* types[] = {"1-3", "3-7", "1-3", "3-7"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(text(15, 9 + k), QString::fromUtf8(types[k]));
+    EXPECT_EQ(text(16, 9), QStringLiteral("Каша"));
+    EXPECT_EQ(text(16, 14), QStringLiteral("Компот"));
+    EXPECT_EQ(value(17, 8).toInt(), 3);
+    const int portions[] = {10, 20, 11, 21, 5, 6};
+    const int outputs[] = {150, 200, 150, 180, 250, 250};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(value(17, 9 + k).toInt(), 4 + k);
+        EXPECT_EQ(value(18, 9 + k).toInt(), portions[k]);
+        EXPECT_EQ(value(19, 9 + k).toInt(), outputs[k]);
+    }
+    EXPECT_EQ(text(14, 13), QStringLiteral("Для обслуживающего персонала"));
+    EXPECT_EQ(merged(14, 13), QStringLiteral("M14:N15"));
+    EXPECT_EQ(merged(13, 9), QStringLiteral("I13:N13"));
+}
+
+TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
+    dayMenuOf(2);
+    const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
+    const long long milk = product(QStringLiteral("Молоко"));
+    serve(porridge, breakfast, {{small, 10}}, {{small, {{milk, 100}}}});
+    serve(porridge, lunch, {{small, 12}}, {{small, {{milk, 150}}}});
+    // A stored line whose dish the day menu does not serve at that meal.
+    s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
+                            "VALUES (?1, ?2, ?3, ?4, ?5, 5, 0.05, 150)"),
+             {requirementId, milk, small, lunch, compote});
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(run->r, 11);
+    EXPECT_EQ(text(13, 9), QStringLiteral("Завтрак"));
+    EXPECT_EQ(text(13, 10), QStringLiteral("Обед"));
+    EXPECT_EQ(merged(13, 10), QStringLiteral("J13:K13"));
+    EXPECT_EQ(value(17, 9).toInt(), 10);
+    EXPECT_EQ(value(17, 10).toInt(), 12);
+    EXPECT_TRUE(value(17, 11).isNull());
+    // Each column takes its own meal's line.
+    EXPECT_DOUBLE_EQ(value(21, 9).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value(21, 10).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(value(21, 11).toDouble(), 5);
+
+    // Grouped by category, a dish at two lines shows each line's count.
+    db().execute(QStringLiteral("DELETE FROM menutr_point"));
+    dayMenuOf(1);
+    serve(porridge, QVariant(), {{small, 20}}, {{small, {{milk, 100}}}});
+    serve(porridge, QVariant(), {{small, 15}}, {{small, {{milk, 100}}}});
+    sheet = excel::Application();
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(value(17, 9).toInt(), 20);
+    EXPECT_EQ(value(17, 10).toInt(), 15);
+    EXPECT_DOUBLE_EQ(value(22, 9).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value(22, 10).toDouble(), 1.5);
+}
+
+TEST_F(Okud, RunChecks) {
+    dayMenuOf(1);
+    // Cancel in the settings: nothing, not even a message.
+    EXPECT_TRUE(requirement::PrintRequirementOkud(db(), ctx).isEmpty());
+    EXPECT_TRUE(test::messages().shown.empty());
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no eaters", [] {}, "Печать невозможна! Нет активных типов довольствующихся!"},
+        {"never stored", [&] { ctx.requirementId = 0; }, "Меню-требование не сохранено. Печать невозможна."},
+        {"no template",
+         [&] {
+             serve(porridge, QVariant(), {{small, 10}});
+             QFile::remove(excel::templatePath(requirement::kOkudTemplate));
+         },
+         "Шаблон Меню-требования не найден! Он должен находиться в файле \"Меню-требование (ОКУД 0504202).xlsx\" в папке "
+         "\"Шаблоны\". Печать невозможна"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.requirementId = requirementId;
+        c.prepare();
+        test::messages().clear();
+        EXPECT_FALSE(print());
+        EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(QDir(files::documentsFolder()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(Okud, AFailingQueryStopsTheRun) {
+    dayMenuOf(2);
+    const long long breakfast = meal(QStringLiteral("Завтрак"));
+    serve(porridge, breakfast, {{small, 10}}, {{small, {{product(QStringLiteral("Молоко")), 100}}}});
+    db().execute(QStringLiteral("ALTER TABLE products RENAME COLUMN schif TO schif_gone"));
+    EXPECT_FALSE(print());
+    EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("schif"))) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(QDir(files::documentsFolder()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+class OkudProducts : public Okud {
+protected:
+    void SetUp() override {
+        Okud::SetUp();
+        milk = product(QStringLiteral("Молоко"));
+        sugar = product(QStringLiteral("Сахар"));
+        apple = product(QStringLiteral("Яблоко"));
+        soup = dish(QStringLiteral("Суп"), category(QStringLiteral("Супы")), 220);
+        breakfast = meal(QStringLiteral("Завтрак"));
+        lunch = meal(QStringLiteral("Обед"));
+    }
+    // Two children's types and the staff, three dishes, three products, porridge at two meals.
+    void consistencyMenu() {
+        dayMenuOf(2);
+        serve(porridge, breakfast, {{small, 10}, {big, 20}, {staff, 5}},
+              {{small, {{milk, 100}, {sugar, 5}}}, {big, {{milk, 130}, {sugar, 6}}}, {staff, {{milk, 150}}}});
+        serve(compote, lunch, {{small, 10}, {big, 20}}, {{small, {{sugar, 10}}}, {big, {{sugar, 12}, {apple, 30}}}});
+        serve(porridge, lunch, {{small, 12}}, {{small, {{milk, 90}}}});
+        serve(soup, lunch, {{big, 20}, {staff, 5}}, {{big, {{apple, 40}}}, {staff, {{apple, 50}}}});
+    }
+    // Product rows of the sheet by the name in the column given.
+    std::map<QString, int> rowsByName(int nameColumn, int first, int last) {
+        std::map<QString, int> rows;
+        for (int r = first; r <= last; ++r)
+            if (db().scalar(QStringLiteral("SELECT count(*) FROM products WHERE pname = ?1"), {text(r, nameColumn)}).toInt() > 0)
+                rows[text(r, nameColumn)] = r;
+        return rows;
+    }
+    double stored(const char* field, long long productId, const QString& typeCondition) {
+        return s.numberOf(QStringLiteral("SELECT coalesce(sum(m.%1), 0) FROM menutr_point AS m JOIN type_eating AS t ON t.id = "
+                                         "m.id_type_eating WHERE m.IDM = ?1 AND m.id_product = ?2 AND ")
+                              .arg(QString::fromLatin1(field)) +
+                              typeCondition,
+                          {requirementId, productId});
+    }
+    void servePlain(int products) {
+        dayMenuOf(1);
+        std::vector<std::pair<long long, double>> grams;
+        for (int k = 1; k <= products; ++k) grams.push_back({product(QStringLiteral("Продукт %1").arg(k)), 10.0 * k});
+        serve(porridge, QVariant(), {{small, 10}, {big, 20}}, {{small, grams}, {big, grams}});
+    }
+    long long milk = 0, sugar = 0, apple = 0, soup = 0, breakfast = 0, lunch = 0;
+};
+
+TEST_F(OkudProducts, ExpenseHeadingByStaffDishesAndChildrensTypes) {
+    struct Case {
+        int staffDishes, childTypes, r, C, Ns, E, D, L, staffNumber;
+    };
+    const Case cases[] = {{0, 2, 12, 11, 0, 11, 11, 16, 8}, {1, 2, 12, 11, 1, 12, 11, 17, 9}, {2, 0, 10, 9, 2, 11, 10, 12, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.staffDishes * 10 + c.childTypes);
+        db().execute(QStringLiteral("DELETE FROM quantity_eating"));
+        dayMenuOf(1);
+        std::vector<std::pair<long long, int>> eaters;
+        if (c.childTypes) eaters = {{small, 10}, {big, 20}};
+        if (c.staffDishes) eaters.push_back({staff, 5});
+        serve(porridge, QVariant(), eaters);
+        if (c.staffDishes == 2) serve(compote, QVariant(), {{staff, 5}});
+        sheet = excel::Application();
+        ASSERT_TRUE(fill());
+        EXPECT_EQ(run->r, c.r);
+        EXPECT_EQ(run->C, c.C);
+        EXPECT_EQ(run->Ns, c.Ns);
+        EXPECT_EQ(run->E, c.E);
+        EXPECT_EQ(run->D, c.D);
+        EXPECT_EQ(run->L, c.L);
+        const int r = c.r;
+        EXPECT_EQ(text(r + 1, c.E), QStringLiteral("Расход продуктов питания (количество)"));
+        EXPECT_EQ(merged(r + 1, c.E), excel::rectAddress({r + 1, c.E, r + 2, c.L}));
+        EXPECT_EQ(text(r + 3, c.E), QStringLiteral("операция"));
+        EXPECT_EQ(text(r + 4, c.L - 1), QStringLiteral("на персонал"));
+        EXPECT_EQ(merged(r + 4, c.L - 1), excel::rectAddress({r + 4, c.L - 1, r + 4, c.L}));
+        EXPECT_EQ(value(r + 5, c.L - 1).toInt(), c.staffNumber);
+        if (c.childTypes) {
+            EXPECT_EQ(text(r + 4, c.E), QStringLiteral("1-3"));
+            EXPECT_EQ(text(r + 4, c.E + 2), QStringLiteral("3-7"));
+            EXPECT_EQ(value(r + 5, c.E + 2).toInt(), c.staffNumber - 1);
+        }
+    }
+}
+
+TEST_F(OkudProducts, PagesRepeatTheHeading) {
+    servePlain(6);
+    setUser(QStringLiteral("Dub"), QStringLiteral("1"));
+    ASSERT_TRUE(print());
+    // Final rows: products 1-4 at 20-27, two free rows, the heading again at 30-36, product 5 at 37.
+    const std::map<QString, int> rows = rowsByName(2, 20, 60);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rows.at(QStringLiteral("Продукт %1").arg(k)), k <= 4 ? 18 + 2 * k : 27 + 2 * k);
+    EXPECT_EQ(text(30, 2), QStringLiteral("Продукты питания: наименование"));
+    EXPECT_EQ(merged(30, 2), QStringLiteral("B30:E33"));
+    EXPECT_EQ(text(33, 14), QStringLiteral("на персонал"));
+    EXPECT_EQ(value(34, 7).toInt(), 3);
+    EXPECT_TRUE(text(28, 2).isEmpty());
+    EXPECT_EQ(text(rows.at(QStringLiteral("Продукт 6")) + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
+    EXPECT_FALSE(anyBrokenReference());
+
+    struct Case {
+        const char* dub;
+        const char* chOdin;
+        int fifthRow;  // sheet rows, before the working rows go
+    };
+    for (const Case& c : {Case{"0", "1", 30}, Case{"x", "1", 39}, Case{"1", "0", 39}}) {
+        SCOPED_TRACE(c.dub);
+        setUser(QStringLiteral("Dub"), QString::fromUtf8(c.dub));
+        setUser(QStringLiteral("ChOdin"), QString::fromUtf8(c.chOdin));
+        sheet = excel::Application();
+        ASSERT_TRUE(fill());
+        EXPECT_EQ(run->productRow.at(run->products[4]), c.fifthRow);
+        if (QByteArray(c.chOdin) == "0") {
+            // Product rows are merged per dish column; the free rows between pages are not.
+            EXPECT_EQ(merged(22, 9), QStringLiteral("I22:I23"));
+            EXPECT_EQ(merged(30, 9), QStringLiteral("I30"));
+            EXPECT_EQ(merged(22, run->E), excel::rectAddress({22, run->E, 23, run->E + 1}));
+        }
+    }
+}
+
+TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
+    consistencyMenu();
+    for (const char* chOdin : {"0", "1"}) {
+        SCOPED_TRACE(chOdin);
+        setUser(QStringLiteral("ChOdin"), QString::fromUtf8(chOdin));
+        ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+        EXPECT_FALSE(anyBrokenReference());
+        // The pair captions in the final heading row 16 (r = 12, column 1 gone).
+        std::map<QString, int> pairColumn;
+        for (int c = 9; c <= 40; ++c)
+            for (const QString& caption : {QStringLiteral("1-3"), QStringLiteral("3-7"), QStringLiteral("на персонал")})
+                if (text(16, c) == caption) pairColumn[caption] = c;
+        ASSERT_EQ(pairColumn.size(), 3u);
+        const std::map<QString, int> rows = rowsByName(2, 20, 40);
+        ASSERT_EQ(rows.size(), 3u);
+        const std::pair<QString, QString> types[] = {{QStringLiteral("1-3"), QStringLiteral("t.id = %1").arg(small)},
+                                                     {QStringLiteral("3-7"), QStringLiteral("t.id = %1").arg(big)},
+                                                     {QStringLiteral("на персонал"), QStringLiteral("t.pes = -1")}};
+        const std::pair<QString, long long> products[] = {
+            {QStringLiteral("Молоко"), milk}, {QStringLiteral("Сахар"), sugar}, {QStringLiteral("Яблоко"), apple}};
+        for (const auto& [name, id] : products)
+            for (const auto& [caption, condition] : types) {
+                SCOPED_TRACE((name + QLatin1Char('/') + caption).toStdString());
+                const int row = rows.at(name), c = pairColumn.at(caption);
+                const double kolv = stored("kolv", id, condition), kol = stored("kol", id, condition);
+                if (QByteArray(chOdin) == "0") {
+                    EXPECT_NEAR(value(row, c).toDouble(), kolv, 1e-9);
+                    continue;
+                }
+                EXPECT_NEAR(value(row + 1, c).toDouble(), kolv, 1e-9);
+                EXPECT_NEAR(value(row, c).toDouble(), kol, 1e-9);
+                // A product none of the type's dishes uses leaves the cell empty.
+                if (kol == 0) EXPECT_TRUE(formula(row, c).isEmpty());
+            }
+    }
+}
+
+TEST_F(OkudProducts, EdgeCases) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"no staff dishes: 0 in the staff pair",
+         [&] {
+             dayMenuOf(2);
+             serve(porridge, breakfast, {{small, 10}}, {{small, {{milk, 100}, {sugar, 5}}}});
+         },
+         [&] {
+             const int P = run->pairs.back().column;
+             for (const auto& [id, row] : run->productRow)
+                 for (int r : {row, row + 1}) {
+                     EXPECT_EQ(value(r, P), QVariant(0)) << r;
+                     EXPECT_EQ(merged(r, P), excel::rectAddress({r, P, r, P + 1}));
+                 }
+         }},
+        {"two staff types: both in the staff pair, nothing right of it",
+         [&] {
+             const long long cooks = type(QStringLiteral("Повара"), -1);
+             dayMenuOf(2);
+             serve(porridge, breakfast, {{small, 10}, {staff, 5}, {cooks, 4}},
+                   {{small, {{milk, 100}}}, {staff, {{milk, 150}}}, {cooks, {{milk, 200}}}});
+         },
+         [&] {
+             const int P = run->pairs.back().column, row = run->productRow.at(milk);
+             EXPECT_EQ(run->L, P + 1);
+             EXPECT_NEAR(value(row + 1, P).toDouble(), 0.75 + 0.8, 1e-9);
+             for (int r : {row, row + 1}) EXPECT_FALSE(at->Cells(r, run->L + 1).Value().isValid() &&
+                                                       !at->Cells(r, run->L + 1).Value().isNull());
+         }},
+        {"a product without a unit and one named like a formula",
+         [&] {
+             dayMenuOf(2);
+             const long long lost = s.product(QStringLiteral("Без единицы"), 999);
+             const long long formulaLike = product(QStringLiteral("=1+1"));
+             serve(porridge, breakfast, {{small, 10}}, {{small, {{lost, 100}, {formulaLike, 20}}}});
+         },
+         [&] {
+             const int lost = run->productRow.at(run->products[1]);
+             EXPECT_EQ(text(lost, 3), QStringLiteral("Без единицы"));
+             EXPECT_DOUBLE_EQ(value(lost + 1, 9).toDouble(), 1);
+             const int formulaRow = run->productRow.at(run->products[0]);
+             EXPECT_EQ(text(formulaRow, 3), QStringLiteral("=1+1"));
+             EXPECT_TRUE(at->ActiveSheet()->cell(formulaRow, 3)->formula.isEmpty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("DELETE FROM menutr_point"));
+        c.prepare();
+        sheet = excel::Application();
+        ASSERT_TRUE(fill());
+        c.check();
+    }
+}
+
+}  // namespace
