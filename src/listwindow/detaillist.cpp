@@ -169,7 +169,7 @@ struct RecipeLine {
     QVariant vot, name, brutto, netto, number;
 };
 
-std::tuple<long long, double, long long> recipeOrder(const RecipeLine& l) { return RecipeLineOrder(l.id, l.mainId); }
+calc::RecipeOrderKey recipeOrder(const RecipeLine& l) { return RecipeLineOrder(l.id, l.mainId); }
 
 // "Соус №12 (3):": the name up to its first blank, "№", the number, ":" unless a variant.
 QString cardLabel(const QString& name, const QString& number, bool closing) {
@@ -373,10 +373,7 @@ QString groupField(bool byCategory) { return byCategory ? QStringLiteral("tname"
 
 }  // namespace
 
-std::tuple<long long, double, long long> RecipeLineOrder(long long id, long long mainId) {
-    if (mainId == 0) return {id, 0.0, id};
-    return {mainId, (QStringLiteral("0.") + QString::number(mainId) + QString::number(id)).toDouble(), id};
-}
+calc::RecipeOrderKey RecipeLineOrder(long long id, long long mainId) { return calc::RecipeLineOrderKey(mainId, id); }
 
 QString FirstWordOf(const QString& name) {
     const qsizetype blank = name.indexOf(QLatin1Char(' '));

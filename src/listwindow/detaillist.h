@@ -5,6 +5,7 @@
 // window-free functions over the database into a row model; thin functions draw them into the
 // window's detail list, highlight the master row they belong to and keep the user's sort.
 
+#include "calc/recipeorder.h"
 #include "listwindow/layout.h"
 #include "platform/dao/dao.h"
 
@@ -81,10 +82,9 @@ struct DetailList {
 DetailList LoadDetailList(dao::Database& db, const DetailInputs& in);
 std::vector<DetailRow> LoadDetailRows(dao::Database& db, const DetailInputs& in);
 
-// The order of a dish's recipe lines: every variant line right after its main line, as (main
-// line, the digits of the main line and the variant read as a decimal fraction, line), so that
-// under main 12 the variants 105, 15 and 150 come in that order.
-std::tuple<long long, double, long long> RecipeLineOrder(long long id, long long mainId);
+// The order of a dish's recipe lines: every variant line right after its main line (see
+// calc::RecipeLineOrderKey), so that under main 12 the variants 105, 15 and 150 come in that order.
+calc::RecipeOrderKey RecipeLineOrder(long long id, long long mainId);
 
 // A name up to and including its first blank; the whole name and a blank when it has none.
 QString FirstWordOf(const QString& name);

@@ -3,11 +3,14 @@
 #include "calc/recalc.h"
 #include "calc/vitaminjournal.h"
 #include "database/access.h"
+#include "listwindow/copycommands.h"
+#include "listwindow/deleteall.h"
 #include "listwindow/deleterows.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmimport.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/moverow.h"
 #include "listwindow/recipefind.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
@@ -266,14 +269,14 @@ void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
 void ListCommands::ImportRows(frmSprav& w) { ShowImportDialog(w); }
 void ListCommands::DeleteRows(frmSprav& w, QTreeWidget* list) { listwindow::DeleteRows(w, list); }
-void ListCommands::DeleteAllNorms(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::DeleteWholePlanMenu(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::MoveRow(frmSprav&, int) { shell::ShowNotAvailable(); }
-void ListCommands::CopySeasonLosses(frmSprav&, long long) { shell::ShowNotAvailable(); }
-void ListCommands::CopyNorms(frmSprav&, long long) { shell::ShowNotAvailable(); }
-void ListCommands::CopyOutputs(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::CopyReplacements(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::CopyRecipe(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::DeleteAllNorms(frmSprav& w) { listwindow::DeleteAllNorms(w); }
+void ListCommands::DeleteWholePlanMenu(frmSprav& w) { listwindow::DeleteWholePlanMenu(w); }
+void ListCommands::MoveRow(frmSprav& w, int direction) { listwindow::MoveRow(w, direction); }
+void ListCommands::CopySeasonLosses(frmSprav& w, long long productId) { listwindow::CopySeasonLosses(w, productId); }
+void ListCommands::CopyNorms(frmSprav& w, long long eaterType) { listwindow::CopyNorms(w, eaterType); }
+void ListCommands::CopyOutputs(frmSprav& w) { listwindow::CopyOutputs(w); }
+void ListCommands::CopyReplacements(frmSprav& w) { listwindow::CopyReplacements(w); }
+void ListCommands::CopyRecipe(frmSprav& w) { listwindow::CopyRecipe(w); }
 void ListCommands::PrepareMenuNormsAnalysis(long long) { shell::ShowNotAvailable(); }
 void ListCommands::PrepareCalorieAnalysis(long long) { shell::ShowNotAvailable(); }
 void ListCommands::PrepareMenuRepeatAnalysis(long long) { shell::ShowNotAvailable(); }

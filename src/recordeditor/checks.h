@@ -50,13 +50,6 @@ const std::vector<ExtraCheckRow>& extraChecks();
 // list code 32) is then saved under the rules of code 2.
 bool ValidateExtra(SaveRun& run, const std::vector<ExtraCheckRow>& checks = extraChecks());
 
-// --- nested dishes ---
-
-// Whether card stands in the composition of dish as a nested dish, directly or at any depth.
-// Each dish is visited once, so nesting that already closes a circle ends the walk. A walk that
-// cannot run throws dao::DaoError: the save refuses rather than pass.
-bool DishContainsCard(dao::Database& db, long long dish, long long card);
-
 // --- seasonal periods ---
 
 // A period of the year from a start day and month to an end day and month (months 0..11). A

@@ -1,6 +1,7 @@
 // The rules of single list codes: units, replacements, print choice, planned days, outputs,
 // nested dishes, vitamin contents, the allowance of an expense line and seasonal periods.
 
+#include "calc/recipeorder.h"
 #include "database/access.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
@@ -75,7 +76,7 @@ StepResult checkNestedDish(SaveRun& run) {
     const long long dish = f.chosenId(1);
     const QString message = QStringLiteral("Нельзя вложить блюдо в себя!");
     if (nested == dish) return run.refuse(message, 3);
-    if (DishContainsCard(run.db, nested, dish)) return run.refuse(message);
+    if (calc::DishContainsCard(run.db, nested, dish)) return run.refuse(message);
     return StepResult::Next;
 }
 

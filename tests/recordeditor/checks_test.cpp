@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "calc/recipeorder.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/state.h"
@@ -79,17 +80,17 @@ TEST_F(Checks, ContainmentFollowsNestingToAnyDepthAndEndsOnStoredCircles) {
     nest(a, b);
     nest(b, c);
     insert("recipes", {"id_card_recipes", "id_product", "isCard", "isComment"}, {c, d, 0, 0});  // a product line
-    EXPECT_TRUE(DishContainsCard(db(), a, b));
-    EXPECT_TRUE(DishContainsCard(db(), a, c));   // depth 2
-    EXPECT_FALSE(DishContainsCard(db(), c, a));  // nesting C into... A→B→C holds no A below C
-    EXPECT_FALSE(DishContainsCard(db(), a, d));  // a product, not a nested dish
+    EXPECT_TRUE(calc::DishContainsCard(db(), a, b));
+    EXPECT_TRUE(calc::DishContainsCard(db(), a, c));   // depth 2
+    EXPECT_FALSE(calc::DishContainsCard(db(), c, a));  // nesting C into... A→B→C holds no A below C
+    EXPECT_FALSE(calc::DishContainsCard(db(), a, d));  // a product, not a nested dish
     // A circle already stored (B ↔ C) that does not pass through the dish sought.
     nest(c, b);
-    EXPECT_FALSE(DishContainsCard(db(), b, d));
-    EXPECT_TRUE(DishContainsCard(db(), c, c));
+    EXPECT_FALSE(calc::DishContainsCard(db(), b, d));
+    EXPECT_TRUE(calc::DishContainsCard(db(), c, c));
     // A walk that cannot run does not answer "not contained".
     db().execute("DROP TABLE recipes");
-    EXPECT_THROW(DishContainsCard(db(), b, d), dao::DaoError);
+    EXPECT_THROW(calc::DishContainsCard(db(), b, d), dao::DaoError);
 }
 
 TEST_F(Checks, NestingADishIntoItselfIsRefused) {

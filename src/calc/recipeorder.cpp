@@ -1,13 +1,19 @@
-// Whether a dish holds a card among its nested dishes, at any depth.
+#include "calc/recipeorder.h"
 
-#include "recordeditor/checks.h"
+#include "platform/dao/dao.h"
 
-namespace recordeditor {
+namespace calc {
+
+RecipeOrderKey RecipeLineOrderKey(long long mainId, long long lineId) {
+    if (mainId == 0) return {lineId, QString(), lineId};
+    QString digits = QString::number(mainId) + QString::number(lineId);
+    while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    return {mainId, digits, lineId};
+}
 
 bool DishContainsCard(dao::Database& db, long long dish, long long card) {
     // The walk keeps every dish it reached (UNION drops repeats), so a circle already stored in
-    // the recipes ends it, and a dish reached along several chains is read once. A walk that
-    // cannot run throws: the save then refuses, as "not contained" would let a dish into itself.
+    // the recipes ends it, and a dish reached along several chains is read once.
     return db.scalar(QStringLiteral("WITH RECURSIVE reached(id) AS ("
                                     "SELECT id_product FROM recipes WHERE id_card_recipes = ?1 AND iscard <> 0 "
                                     "UNION SELECT r.id_product FROM recipes r JOIN reached ON r.id_card_recipes = reached.id "
@@ -17,4 +23,4 @@ bool DishContainsCard(dao::Database& db, long long dish, long long card) {
                .toLongLong() > 0;
 }
 
-}  // namespace recordeditor
+}  // namespace calc
