@@ -5,6 +5,7 @@
 #include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
+#include "database/access.h"
 #include "documents/frmpfsch.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/find.h"
@@ -18,6 +19,7 @@
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
+#include "requirement/fromdaymenu.h"
 #include "requirement/posting.h"
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
@@ -62,6 +64,9 @@ void ConnectListWindow() {
     recordeditor::ConnectSearchDialog();
     documents::RegisterDocumentEditor();
     listwindow::Services().RepostExpenses = &requirement::RepostExpenses;
+    listwindow::Services().RequirementFromDayMenu = [](long long dayMenuId, long long requirementId) {
+        return database::Db && requirement::RequirementFromDayMenu(*database::Db, dayMenuId, requirementId);
+    };
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

@@ -2,6 +2,7 @@
 // can be entered, the offer to open the list to fill first, and the preset parents of the new row.
 #include "listwindow/addrecord.h"
 
+#include "listwindow/derived.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
@@ -193,7 +194,15 @@ void carryOut(frmSprav& w, const AddRule& r, AddState& s) {
 // The steps that come before the rules; false when the command ends there.
 bool beforeRules(frmSprav& w) {
     const int code = w.ListKind();
-    if (names({ListCodeMenuReqJournal, ListCodeDayMenu, ListCodeReceipt}, code)) {
+    if (code == ListCodeReceipt) {
+        AddReceipt(w);
+        return false;
+    }
+    if (code == ListCodeMenuReqJournal) {
+        AddRequirement(w);
+        return false;
+    }
+    if (code == ListCodeDayMenu) {
         // A document derived from another comes with the derived documents.
         shell::ShowNotAvailable();
         return false;

@@ -6,6 +6,7 @@
 #include "listwindow/copycommands.h"
 #include "listwindow/deleteall.h"
 #include "listwindow/deleterows.h"
+#include "listwindow/derived.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmimport.h"
@@ -265,7 +266,7 @@ void prepareCommand(frmSprav& w) {
 
 // --- placeholders ---
 
-void ListCommands::CreateOnBasis(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::CreateOnBasis(frmSprav& w) { CreateOnBasisCommand(w); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
 void ListCommands::ImportRows(frmSprav& w) { ShowImportDialog(w); }
 void ListCommands::DeleteRows(frmSprav& w, QTreeWidget* list) { listwindow::DeleteRows(w, list); }

@@ -1,6 +1,7 @@
 #include "listwindow/openeditor.h"
 
 #include "database/access.h"
+#include "listwindow/derived.h"
 #include "listwindow/detaillist.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
@@ -303,8 +304,11 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
         return;
     }
     if (kind == ListCodeMenuReqJournal) {
-        // The menu-requirement editor comes with the derived documents.
-        ShowNotAvailable();
+        // Edit and Copy alike open the stored requirement in its editor.
+        const QVariant dayMenu = database::Db ? database::Db->scalar(QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?1"),
+                                                                     {CurrentRecordId})
+                                              : QVariant();
+        if (!dayMenu.isNull()) OpenRequirement(dayMenu.toLongLong(), CurrentRecordId);
         return;
     }
     const std::optional<QDate> datedBefore = kind == ListCodeStorage ? BatchPostingDate(CurrentRecordId) : std::nullopt;

@@ -63,6 +63,9 @@ struct ListWindowServices {
     // (frmPFSch) when it is open.
     std::function<void()> closeSharedRecordEditor;
     std::function<void()> closeSharedDocumentEditor;
+    // The menu-requirement of a day menu in its editor: requirementId 0 for a new one (or one the
+    // day menu has, as the user chooses), else that stored one; false when nothing was opened.
+    std::function<bool(long long dayMenuId, long long requirementId)> RequirementFromDayMenu;
     // The clock of the window: the default period and the activation's time guard.
     std::function<QDateTime()> now;
 };

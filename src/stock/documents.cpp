@@ -71,4 +71,17 @@ QDateTime ExpiryDate(dao::Database& db, long long productId, const QDateTime& st
     }
 }
 
+std::optional<QDate> SellByDate(const QVariant& timeStorage, const QVariant& timePeriod, const QDate& received) {
+    if (timeStorage.isNull() || !timeStorage.isValid()) return std::nullopt;
+    const long long n = timeStorage.toLongLong();
+    switch (timePeriod.toInt()) {
+    case 1: return received.addDays(qint64(dao::roundHalfEven(double(n) / 24)));
+    case 2: return received.addDays(n);
+    case 3: return received.addDays(n * 7);
+    case 4: return received.addMonths(int(n));
+    case 5: return received.addYears(int(n));
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace stock

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace stock {
 
 // Document kinds by their list code. An expense's header table is reached under list code 26.
@@ -26,5 +28,11 @@ long long createExpenseHeader(dao::Database& db, const QDate& date, const QStrin
 // year landing past the end of a shorter month takes its last day). startDate itself when the
 // product is missing or has no storage time.
 QDateTime ExpiryDate(dao::Database& db, long long productId, const QDateTime& startDate);
+
+// The sell-by day of a batch received on the day `received`, for a storage time of timeStorage
+// units of timePeriod: 1 hours (whole days, a half to the even day), 2 days, 3 weeks, 4 months
+// and 5 years (a day past the end of a shorter month takes its last day). None for any other
+// unit or without a storage time.
+std::optional<QDate> SellByDate(const QVariant& timeStorage, const QVariant& timePeriod, const QDate& received);
 
 }  // namespace stock

@@ -84,6 +84,31 @@ TEST(ExpiryDate, StorageTimeByUnit) {
     EXPECT_EQ(stock::ExpiryDate(s.db(), 9999, morning), morning);  // no such product
 }
 
+TEST(SellByDate, FromTheDayOfReceiptByUnit) {
+    const QDate jan31(2024, 1, 31), jan31_2023(2023, 1, 31), leapDay(2024, 2, 29);
+    struct Case {
+        QVariant time;
+        int period;
+        QDate received;
+        std::optional<QDate> expected;
+    };
+    const Case cases[] = {
+        {36, 1, jan31, jan31.addDays(2)},  // 1.5 days: a half to the even day
+        {12, 1, jan31, jan31},             // 0.5 days
+        {60, 1, jan31, jan31.addDays(2)},  // 2.5 days
+        {3, 2, jan31, jan31.addDays(3)},
+        {2, 3, jan31, jan31.addDays(14)},
+        {1, 4, jan31, QDate(2024, 2, 29)},
+        {1, 4, jan31_2023, QDate(2023, 2, 28)},
+        {1, 5, leapDay, QDate(2025, 2, 28)},
+        {5, 0, jan31, std::nullopt},
+        {5, 6, jan31, std::nullopt},
+        {QVariant(), 2, jan31, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stock::SellByDate(c.time, c.period, c.received), c.expected) << c.time.toInt() << " " << c.period;
+}
+
 }  // namespace
 
 TEST(CreateExpenseHeader, StoresADraftWithTheGivenNumber) {
