@@ -55,6 +55,7 @@ void ConnectListWindow() {
         take(v.PlanGroupPresetId, recordeditor::PlanGroupPresetId);
         take(v.CopySourceMenuTypeId, recordeditor::CopySourceMenuTypeId);
         take(v.DayMenuTypeStatus, recordeditor::DayMenuTypeStatus);
+        take(v.DayMenuPlanDays, recordeditor::DayMenuPlanDays);
         take(v.ReportDate2, recordeditor::ReportDate2);
         take(v.FillFromPlan, recordeditor::FillFromPlan);
         take(v.StockBatchMode, recordeditor::StockBatchMode);

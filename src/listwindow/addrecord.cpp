@@ -203,8 +203,7 @@ bool beforeRules(frmSprav& w) {
         return false;
     }
     if (code == ListCodeDayMenu) {
-        // A document derived from another comes with the derived documents.
-        shell::ShowNotAvailable();
+        AddDayMenu(w);
         return false;
     }
     if (code == ListCodeDays) {

@@ -3,10 +3,13 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "listwindow/events.h"
+#include "listwindow/frmdaymenu.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/openeditor.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/status.h"
 #include "shell/documenteditor.h"
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
@@ -17,6 +20,9 @@
 
 #include <QComboBox>
 #include <QTreeWidget>
+
+#include <map>
+#include <set>
 
 namespace listwindow {
 
@@ -135,6 +141,164 @@ std::optional<long long> ReceiptFromOrder(dao::Database& db, long long orderId, 
     }
     transaction.commit();
     return receipt;
+}
+
+QString PlanDaysText(const std::vector<PlanDayChoice>& choices) {
+    QStringList items;
+    for (const PlanDayChoice& c : choices)
+        if (c.MenuTypeId > 0 && c.PlanDayId > 0) items << QStringLiteral("%1*%2").arg(c.MenuTypeId).arg(c.PlanDayId);
+    return items.join(QLatin1Char('/'));
+}
+
+QString SkippedDishesText(const QStringList& names) {
+    const bool one = names.size() == 1;
+    QStringList quoted;
+    for (const QString& n : names) quoted << QLatin1Char('"') + n + QLatin1Char('"');
+    return (one ? QStringLiteral("Блюдо ") : QStringLiteral("Блюда ")) + quoted.join(QLatin1Char(',')) +
+           QStringLiteral(" не добавлен") + (one ? QStringLiteral("о") : QStringLiteral("ы")) +
+           QStringLiteral(", так как нет данных о выходах и рецептур") + (one ? QStringLiteral("е") : QStringLiteral("ах")) +
+           QLatin1Char('.');
+}
+
+namespace {
+
+// What the filling of a day menu reads once for all the chosen planned days.
+struct PlanSources {
+    struct PlanRow {
+        long long day = 0, card = 0;
+        QVariant meal, category;
+    };
+    std::map<long long, int> menuStatus;                        // by menu type
+    std::vector<PlanRow> rows;                                  // every chosen day's rows, in plan order
+    std::map<long long, std::vector<long long>> eaterTypes;     // on allowance, by menu type
+    std::set<std::pair<long long, long long>> withOutput;       // (dish, menu type)
+    std::set<long long> withRecipe;                             // dishes with a recipe line
+    std::map<long long, QString> names;
+
+    PlanSources(dao::Database& db, const std::vector<PlanDayChoice>& used) {
+        calc::IdSet types, days;
+        for (const PlanDayChoice& c : used) {
+            types.insert(c.MenuTypeId);
+            days.insert(c.PlanDayId);
+        }
+        const QString typeList = calc::idList(types);
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT id, status FROM type_menu WHERE id IN (SELECT value FROM json_each(?1))"),
+                                        {typeList});
+             !rs->eof(); rs->moveNext())
+            menuStatus[rs->value(0).toLongLong()] = rs->value(1).toInt();
+        calc::IdSet cards;
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT id_day, id_card_recipes, id_eating, id_type_meal FROM plan_menu "
+                                                       "WHERE id_day IN (SELECT value FROM json_each(?1)) "
+                                                       "ORDER BY id_eating, id, id_card_recipes"),
+                                        {calc::idList(days)});
+             !rs->eof(); rs->moveNext()) {
+            rows.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2), rs->value(3)});
+            cards.insert(rows.back().card);
+        }
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT id, id_type_menu FROM type_eating WHERE status = -1 "
+                                                       "AND id_type_menu IN (SELECT value FROM json_each(?1)) ORDER BY id"),
+                                        {typeList});
+             !rs->eof(); rs->moveNext())
+            eaterTypes[rs->value(1).toLongLong()].push_back(rs->value(0).toLongLong());
+        const QString cardList = calc::idList(cards);
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT DISTINCT o.id_card_recipe, t.id_type_menu FROM output AS o "
+                                                       "JOIN type_eating AS t ON t.id = o.id_type_eating "
+                                                       "WHERE t.status <> 0 AND o.id_card_recipe IN (SELECT value FROM json_each(?1))"),
+                                        {cardList});
+             !rs->eof(); rs->moveNext())
+            withOutput.emplace(rs->value(0).toLongLong(), rs->value(1).toLongLong());
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT DISTINCT id_card_recipes FROM recipes "
+                                                       "WHERE id_card_recipes IN (SELECT value FROM json_each(?1))"),
+                                        {cardList});
+             !rs->eof(); rs->moveNext())
+            withRecipe.insert(rs->value(0).toLongLong());
+        for (auto rs = db.openRecordset(QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (SELECT value FROM json_each(?1))"),
+                                        {cardList});
+             !rs->eof(); rs->moveNext())
+            names[rs->value(0).toLongLong()] = rs->value(1).toString();
+    }
+
+    bool usable(long long card, long long menuType) const {
+        return withOutput.count({card, menuType}) && withRecipe.count(card);
+    }
+};
+
+}  // namespace
+
+DayMenuFromPlanResult DayMenuFromPlan(dao::Database& db, const std::vector<PlanDayChoice>& choices, const QDate& today) {
+    std::vector<PlanDayChoice> used;
+    for (const PlanDayChoice& c : choices)
+        if (c.MenuTypeId > 0 && c.PlanDayId > 0) used.push_back(c);
+    DayMenuFromPlanResult result;
+    if (used.empty()) return result;
+    const PlanSources sources(db, used);
+    const QString number = shell::NextDayMenuNumber(today);
+    dao::Transaction transaction(db);
+    db.execute(QStringLiteral("INSERT INTO day_menu (ddate, id_type_menu, sum, nom, idd_tm) VALUES (?1, ?2, 0, ?3, ?4)"),
+               {today, used.front().MenuTypeId, number, PlanDaysText(used)});
+    result.dayMenuId = db.lastInsertId();
+    std::map<std::pair<long long, QString>, long long> points;  // (dish, meal) → dish row
+    std::set<std::pair<long long, long long>> eaterRows;        // (dish row, type of eaters)
+    for (const PlanDayChoice& c : used) {
+        const auto status = sources.menuStatus.find(c.MenuTypeId);
+        const bool byCategory = status != sources.menuStatus.end() && status->second == 1;
+        const auto types = sources.eaterTypes.find(c.MenuTypeId);
+        for (const PlanSources::PlanRow& row : sources.rows) {
+            if (row.day != c.PlanDayId) continue;
+            if (!sources.usable(row.card, c.MenuTypeId)) {
+                const auto name = sources.names.find(row.card);
+                if (name != sources.names.end() && !name->second.isEmpty()) result.skipped << name->second;
+                continue;
+            }
+            const QVariant meal = byCategory ? row.category : row.meal;
+            const auto key = std::make_pair(row.card, meal.isNull() ? QString() : meal.toString());
+            auto point = points.find(key);
+            if (point == points.end()) {
+                db.execute(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_eating, id_day_menu) VALUES (?1, ?2, ?3)"),
+                           {row.card, meal, result.dayMenuId});
+                point = points.emplace(key, db.lastInsertId()).first;
+            }
+            if (types == sources.eaterTypes.end()) continue;
+            for (long long type : types->second)
+                if (eaterRows.emplace(point->second, type).second)
+                    db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                                              "VALUES (?1, ?2, 0)"),
+                               {point->second, type});
+        }
+    }
+    transaction.commit();
+    return result;
+}
+
+void AddDayMenu(frmSprav& w) {
+    if (!database::Db) return;
+    dao::Database& db = *database::Db;
+    const bool fill = ui::msgBox(QStringLiteral("Заполнить меню из плана-меню?"),
+                                 ui::YesNo | ui::Exclamation | ui::DefaultButton2, ui::appTitle()) == ui::Yes;
+    const std::optional<std::vector<PlanDayChoice>> choices = ChoosePlanDays(db);
+    if (!choices) return;
+    if (choices->empty()) return tell("Не были выбраны план-меню. Меню на день не создано.", ui::Exclamation);
+    ui::setStatusText(QStringLiteral("Идет заполнение меню на день..."));
+    if (fill) {
+        DayMenuFromPlanResult made;
+        try {
+            made = DayMenuFromPlan(db, *choices, calc::today());
+        } catch (const std::exception& e) {
+            calc::ReportCalcError(e);
+            return;
+        }
+        if (!made.skipped.isEmpty())
+            ui::msgBox(SkippedDishesText(made.skipped), ui::OkOnly | ui::Information, ui::appTitle());
+        w.ref();
+        OpenEditorFor(w, w.Спр, made.dayMenuId, false);
+    } else {
+        const long long menuType = choices->back().MenuTypeId;
+        const int status = db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
+        HandOverToEditor({.CurrentDocumentId = 0, .DayMenuTypeStatus = status, .DayMenuPlanDays = PlanDaysText(*choices),
+                          .PlanMenuTypeId = choices->back().PlanDayId, .PlanMenuTypeStatus = int(menuType)});
+        OpenEditorOn(w, w.Спр, true, false);
+    }
+    ui::setStatusText(QStringLiteral("Готово"));
 }
 
 void ReceiveOrder(dao::Database& db, long long orderId, long long receiptId) {

@@ -6,8 +6,10 @@
 #include "platform/dao/dao.h"
 
 #include <QDate>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace listwindow {
 
@@ -43,6 +45,34 @@ void AddRequirement(frmSprav& w);
 
 // The menu-requirement editor through the installed service; false when it opened nothing.
 bool OpenRequirement(long long dayMenuId, long long requirementId);
+
+// A planned day chosen for a menu type.
+struct PlanDayChoice {
+    long long MenuTypeId = 0;
+    long long PlanDayId = 0;
+};
+
+// "3*17/5*40": the menu type and planned day of each choice whose two ids are above 0.
+QString PlanDaysText(const std::vector<PlanDayChoice>& choices);
+
+struct DayMenuFromPlanResult {
+    long long dayMenuId = 0;  // 0 when no choice could be used
+    QStringList skipped;      // dishes left out, in the order met (a dish twice is named twice)
+};
+
+// A new draft day menu dated today with the next number, the menu type of the first choice and the
+// planned-days text, holding the dishes of the chosen planned days in their order (by meal, plan
+// row, dish), one dish row per dish and meal (by dish category when the menu type groups by them)
+// with an eater count of 0 for each type of eaters on allowance of its menu type. A dish without an
+// output for those types or without a recipe line is left out and named. One transaction.
+DayMenuFromPlanResult DayMenuFromPlan(dao::Database& db, const std::vector<PlanDayChoice>& choices, const QDate& today);
+
+// The message that names the dishes left out: "Блюдо "А" не добавлено, …" or "Блюда "А","Б" не добавлены, …".
+QString SkippedDishesText(const QStringList& names);
+
+// Add in the journal of day menus: the question whether to fill it from the plan-menu and the
+// choice of planned days; Yes writes the day menu and opens it, No opens a new one carrying the days.
+void AddDayMenu(frmSprav& w);
 
 // "Ввести на основании" in the journals of day menus and of orders.
 void CreateOnBasisCommand(frmSprav& w);

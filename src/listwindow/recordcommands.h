@@ -35,6 +35,7 @@ struct EditorHandOver {
     std::optional<long long> PlanGroupPresetId;
     std::optional<long long> CopySourceMenuTypeId;
     std::optional<int> DayMenuTypeStatus;
+    std::optional<QString> DayMenuPlanDays;
     std::optional<QDate> ReportDate2;
     std::optional<bool> FillFromPlan;
     std::optional<bool> StockBatchMode;

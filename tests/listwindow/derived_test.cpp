@@ -249,3 +249,241 @@ TEST_F(RequirementHandOverTest, TheJournalAddsFromAChosenDayMenuAndEditsItsStore
 
 }  // namespace
 }  // namespace listwindow
+
+#include "listwindow/frmdaymenu.h"
+
+#include <QCheckBox>
+
+namespace listwindow {
+namespace {
+
+// Two plan-menus by meals: menu type 3 with planned day 17, menu type 5 with planned day 40.
+class DayMenuFromPlanTest : public ListWindowFixture {
+protected:
+    void SetUp() override {
+        openMainWindow();
+        calc::setClock([] { return QDate(2024, 3, 4); });
+        exec("DELETE FROM day_menu");
+        exec("INSERT INTO type_menu (id, tname, status, sezon) VALUES (3, 'Ясли', 2, 0), (5, 'Сад', 2, 0)");
+        exec("INSERT INTO days (id, dname, id_type_menu) VALUES (17, 'День 17', 3), (40, 'День 40', 5)");
+        exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES "
+             "(31, 'Я1', 'Я1', -1, 3), (32, 'Я2', 'Я2', 0, 3), (51, 'С1', 'С1', -1, 5)");
+        exec("INSERT INTO eating (id, ename) VALUES (91, 'Завтрак'), (92, 'Обед')");
+        soup = dish("Суп", {31, 51});
+        porridge = dish("Каша", {31});
+        tea = dish("Чай", {51});
+        test::messages().clear();
+    }
+    void TearDown() override {
+        calc::setClock({});
+        ListWindowFixture::TearDown();
+    }
+    void exec(const char* sql, const QVariantList& values = {}) { fresh.db().execute(QString::fromUtf8(sql), values); }
+    long long count(const char* sql, const QVariantList& values = {}) { return fresh.db().scalar(QString::fromUtf8(sql), values).toLongLong(); }
+    long long dish(const QString& name, std::initializer_list<int> types, bool recipe = true) {
+        exec("INSERT INTO card_recipes (cname) VALUES (?1)", {name});
+        const long long id = fresh.db().lastInsertId();
+        for (int t : types) exec("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 100)", {id, t});
+        if (recipe) exec("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isCard, isComment, isVariant) "
+                         "VALUES (?1, 1, 10, 10, 0, 0, 0)", {id});
+        return id;
+    }
+    void plan(int day, long long card, int meal) {
+        exec("INSERT INTO plan_menu (id_day, id_card_recipes, id_eating) VALUES (?1, ?2, ?3)", {day, card, meal});
+    }
+
+    long long soup = 0, porridge = 0, tea = 0;
+};
+
+TEST_F(DayMenuFromPlanTest, TwoPlannedDaysMakeOneDayMenuWithTheirDishesInOrder) {
+    plan(40, tea, 91);
+    plan(17, porridge, 91);
+    plan(17, soup, 92);
+    plan(40, soup, 92);  // the same dish at the same meal: one dish row
+    plan(17, porridge, 91);  // repeated: no second set of eater rows
+    const DayMenuFromPlanResult r = DayMenuFromPlan(fresh.db(), {{3, 17}, {5, 40}}, calc::today());
+    ASSERT_GT(r.dayMenuId, 0);
+    EXPECT_TRUE(r.skipped.isEmpty());
+    auto m = fresh.db().openRecordset("SELECT id_type_menu, sum, idd_tm, ddate, nom, status FROM day_menu WHERE id = ?1", {r.dayMenuId});
+    EXPECT_EQ(m->value(0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(m->value(1).toDouble(), 0);
+    EXPECT_EQ(m->value(2).toString(), "3*17/5*40");
+    EXPECT_EQ(dao::toDate(m->value(3)), QDate(2024, 3, 4));
+    EXPECT_FALSE(m->value(4).toString().isEmpty());
+    EXPECT_NE(m->value(5).toInt(), -1);
+    QList<long long> cards;
+    for (auto p = fresh.db().openRecordset("SELECT id_card_recipe FROM day_menu_point WHERE id_day_menu = ?1 ORDER BY id", {r.dayMenuId});
+         !p->eof(); p->moveNext())
+        cards << p->value(0).toLongLong();
+    EXPECT_EQ(cards, (QList<long long>{porridge, soup, tea}));
+    // soup: the eaters on allowance of both menu types; porridge once for type 31
+    EXPECT_EQ(count("SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                    "WHERE d.id_card_recipe = ?1",
+                    {soup}),
+              2);
+    EXPECT_EQ(count("SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                    "WHERE d.id_card_recipe = ?1",
+                    {porridge}),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM quantity_eating WHERE quantity <> 0"), 0);
+}
+
+TEST_F(DayMenuFromPlanTest, DishesWithoutOutputsOrRecipesAreNamed) {
+    const long long water = dish("Вода", {32});            // output only for a type not on allowance
+    const long long bread = dish("Хлеб", {31}, false);     // no recipe line
+    plan(17, water, 91);
+    plan(17, bread, 92);
+    const DayMenuFromPlanResult r = DayMenuFromPlan(fresh.db(), {{3, 17}}, calc::today());
+    EXPECT_EQ(r.skipped, (QStringList{"Вода", "Хлеб"}));
+    EXPECT_EQ(SkippedDishesText(r.skipped),
+              "Блюда \"Вода\",\"Хлеб\" не добавлены, так как нет данных о выходах и рецептурах.");
+    EXPECT_EQ(SkippedDishesText({"Вода"}), "Блюдо \"Вода\" не добавлено, так как нет данных о выходах и рецептуре.");
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {r.dayMenuId}), 0);
+}
+
+TEST_F(DayMenuFromPlanTest, AFailureWritesNothing) {
+    plan(17, soup, 92);
+    exec("CREATE TRIGGER failing BEFORE INSERT ON quantity_eating BEGIN SELECT RAISE(ABORT, 'сбой'); END");
+    EXPECT_THROW(DayMenuFromPlan(fresh.db(), {{3, 17}}, calc::today()), std::exception);
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu_point"), 0);
+}
+
+TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
+    plan(17, soup, 92);
+    frmSprav* w = open(shell::ListCodeDayMenu);
+    QStringList documents;
+    shell::SetDocumentEditorOpener([&](int kind, long long id, bool, bool, bool) { documents << QString("%1 %2").arg(kind).arg(id); });
+    test::messages().answer(ui::No);
+    test::onNextDialog([](QDialog& d) {
+        auto& f = static_cast<FrmDayMenu&>(d);
+        for (FrmDayMenu::Row& r : f.rows)
+            if (r.menuTypeId == 3) {
+                r.Ch1->click();
+                r.Cm1->setCurrentIndex(r.Cm1->findData(17));
+            }
+        f.OKButton->click();
+        return f.result();
+    });
+    Commands().AddRecord(*w);
+    shell::SetDocumentEditorOpener({});
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu"), 0);
+    EXPECT_EQ(documents, QStringList{"11 0"});
+    EXPECT_EQ(PlanMenuTypeStatus, 3);
+}
+
+TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNothing) {
+    plan(17, soup, 92);
+    frmSprav* w = open(shell::ListCodeDayMenu);
+    QStringList documents;
+    shell::SetDocumentEditorOpener([&](int kind, long long id, bool, bool, bool) { documents << QString("%1 %2").arg(kind).arg(id); });
+    const auto answer = [](bool ok, bool tick) {
+        test::onNextDialog([=](QDialog& d) {
+            auto& f = static_cast<FrmDayMenu&>(d);
+            for (FrmDayMenu::Row& r : f.rows)
+                if (tick && r.menuTypeId == 3) r.Ch1->click();
+            (ok ? f.OKButton : f.CancelButton)->click();
+            return f.result();
+        });
+    };
+    test::messages().answer(ui::Yes);
+    answer(false, true);
+    Commands().AddRecord(*w);
+    test::messages().answer(ui::Yes);
+    answer(true, false);
+    Commands().AddRecord(*w);
+    EXPECT_EQ(test::messages().lastText(), "Не были выбраны план-меню. Меню на день не создано.");
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu"), 0);
+
+    test::messages().answer(ui::Yes);
+    answer(true, true);
+    Commands().AddRecord(*w);
+    shell::SetDocumentEditorOpener({});
+    const long long made = count("SELECT max(id) FROM day_menu");
+    EXPECT_EQ(count("SELECT count(*) FROM day_menu"), 1);
+    EXPECT_EQ(documents, QStringList{QString("11 %1").arg(made)});
+}
+
+TEST(FrmDayMenuNames, SeasonAndGrouping) {
+    EXPECT_EQ(MenuTypeDisplayName("Меню", QVariant(), 1), "Меню по категориям блюд");
+    EXPECT_EQ(MenuTypeDisplayName("Меню", 1, 2), "Меню (осенне-зимний) по приемам пищи");
+    EXPECT_EQ(MenuTypeDisplayName("Меню", 7, 0), "Меню (зимне-весенний) по категориям блюд");
+    EXPECT_EQ(MenuTypeDisplayName("Меню", 12, 2), "Меню (летне-осенний) по приемам пищи");
+}
+
+class FrmDayMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fresh.db().execute("DELETE FROM days");
+        fresh.db().execute("DELETE FROM type_menu");
+        test::messages().clear();
+    }
+    // n menu types "Меню 01" … with one planned day each, the first half by meals.
+    void menuTypes(int n, bool withDays = true) {
+        for (int i = 1; i <= n; ++i) {
+            fresh.db().execute("INSERT INTO type_menu (id, tname, status) VALUES (?1, ?2, ?3)",
+                               {i, QString("Меню %1").arg(i, 2, 10, QChar('0')), i <= n / 2 ? 2 : 1});
+            if (withDays) fresh.db().execute("INSERT INTO days (id, dname, id_type_menu) VALUES (?1, 'День 1', ?2)", {100 + i, i});
+        }
+    }
+    std::vector<int> shown(const FrmDayMenu& f) {
+        std::vector<int> rows;
+        for (int j = 0; j < int(f.rows.size()); ++j)
+            if (f.rowShown(j)) rows.push_back(j);
+        return rows;
+    }
+    test::FreshDatabase fresh;
+};
+
+TEST_F(FrmDayMenuTest, PagesOfNineThenEight) {
+    menuTypes(9);
+    FrmDayMenu nine(fresh.db());
+    nine.Cmd1_Click(1);
+    EXPECT_EQ(nine.CurrentPage, 1);
+    EXPECT_TRUE(shown(nine).empty());
+
+    fresh.db().execute("DELETE FROM days");
+    fresh.db().execute("DELETE FROM type_menu");
+    menuTypes(20);
+    FrmDayMenu f(fresh.db());
+    ASSERT_EQ(f.rows.size(), 20u);
+    EXPECT_EQ(shown(f).size(), 9u);
+    f.Cmd1_Click(1);
+    EXPECT_EQ(shown(f).front(), 9);
+    EXPECT_EQ(shown(f).back(), 16);
+    f.Cmd1_Click(1);
+    EXPECT_EQ(shown(f), (std::vector<int>{17, 18, 19}));
+    f.Cmd1_Click(1);
+    EXPECT_EQ(f.CurrentPage, 2);
+    f.Cmd1_Click(0);
+    f.Cmd1_Click(0);
+    f.Cmd1_Click(0);
+    EXPECT_EQ(f.CurrentPage, 0);
+}
+
+TEST_F(FrmDayMenuTest, OnlyOneGroupingAtATimeAndADayIsRequired) {
+    menuTypes(4);
+    FrmDayMenu f(fresh.db());
+    ASSERT_EQ(f.rows.size(), 4u);  // 01, 02 by meals; 03, 04 by categories
+    f.rows[0].Ch1->click();
+    EXPECT_TRUE(f.rows[1].Ch1->isEnabled());
+    EXPECT_FALSE(f.rows[2].Ch1->isEnabled());
+    EXPECT_TRUE(f.rows[0].Cm1->isEnabled());
+    f.rows[0].Ch1->click();
+    EXPECT_TRUE(f.rows[2].Ch1->isEnabled());
+
+    f.rows[3].Ch1->click();
+    f.rows[3].Cm1->setCurrentIndex(-1);
+    f.OKButton->click();
+    EXPECT_EQ(test::messages().lastText(),
+              "Необходимо обязательно выбрат из списка день у плана меню \"Меню 04 по категориям блюд\" .");
+    EXPECT_EQ(f.result(), 0);
+    f.rows[3].Cm1->setCurrentIndex(0);
+    f.OKButton->click();
+    ASSERT_EQ(f.DayMenuDays.size(), 1u);
+    EXPECT_EQ(f.DayMenuDays[0].MenuTypeId, 4);
+    EXPECT_EQ(f.DayMenuDays[0].PlanDayId, 104);
+}
+
+}  // namespace
+}  // namespace listwindow
