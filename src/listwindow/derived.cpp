@@ -54,10 +54,15 @@ std::optional<long long> chooseOpenOrder() {
 // Makes the receipt of the order and opens it; true when a receipt was made.
 bool receiptFromOrderOpened(long long orderId) {
     if (!database::Db) return false;
-    const std::optional<long long> receipt = ReceiptFromOrder(*database::Db, orderId, calc::today());
-    if (!receipt) return false;
-    ReceiveOrder(*database::Db, orderId, *receipt);
-    return true;
+    try {
+        const std::optional<long long> receipt = ReceiptFromOrder(*database::Db, orderId, calc::today());
+        if (!receipt) return false;
+        ReceiveOrder(*database::Db, orderId, *receipt);
+        return true;
+    } catch (const std::exception& e) {
+        calc::ReportCalcError(e);
+        return false;
+    }
 }
 
 // The total of eaters entered on the day menu's dishes is above 0.
