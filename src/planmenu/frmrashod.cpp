@@ -2,6 +2,7 @@
 
 #include "database/access.h"
 #include "planmenu/calorieanalysis.h"
+#include "planmenu/normswindow.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -154,6 +155,7 @@ void OpenAnalysisWindow(int mode, long long menuTypeId) {
 
 void RegisterAnalysisWindow() {
     shell::RegisterWindowFactory(shell::WindowKind::Analysis, [] { return new frmRashod; });
+    RegisterNormsAnalysisFill();
 }
 
 void setActivationClock(std::function<QTime()> clock) { activationClock() = std::move(clock); }

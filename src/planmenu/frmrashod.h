@@ -6,6 +6,7 @@
 // last) recomputes its lists.
 
 #include "planmenu/analysisrows.h"
+#include "planmenu/normsanalysis.h"
 #include "planmenu/repeatanalysis.h"
 #include "shell/childwindow.h"
 
@@ -80,6 +81,11 @@ public:
 
     // Set while the window selects a day from code: the choice then computes nothing.
     bool DayMenuFilterOn = false;
+
+    // The plan against the norms of the last refresh: the planned products and the whole-cycle
+    // rows, from which the day combo's choice refills the lower list.
+    std::vector<PlannedProduct> PlannedRows;
+    std::vector<NormRow> WholeCycle;
 
     QFrame* Рамка4 = nullptr;
     QComboBox* Cm1 = nullptr;

@@ -23,8 +23,10 @@ void storeWorkRows(dao::Database& db, const std::vector<PlannedProduct>& planned
     db.execute(QStringLiteral("DELETE FROM vremTablAnaliz"));
     const QString insert = QStringLiteral("INSERT INTO vremTablAnaliz (tid, pid, pname, plano, dname, shname, id_eating, tname, did) "
                                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    for (const PlannedProduct& p : planned)
-        db.execute(insert, {p.typeId, p.productId, p.pname, p.plano, p.dname, p.shname, p.eatingId, p.tname, p.dayId});
+    std::vector<QVariantList> rows;
+    rows.reserve(planned.size());
+    for (const PlannedProduct& p : planned) rows.push_back({p.typeId, p.productId, p.pname, p.plano, p.dname, p.shname, p.eatingId, p.tname, p.dayId});
+    db.executeEach(insert, rows);
     tx.commit();
 }
 
@@ -67,8 +69,9 @@ std::vector<NormRow> WholeCycleRows(dao::Database& db, long long menuTypeId, con
     }
     std::stable_sort(rows.begin(), rows.end(), [](const NormRow& a, const NormRow& b) {
         if (a.typeId != b.typeId) return a.typeId < b.typeId;
-        if (a.gname != b.gname) return a.gname.localeAwareCompare(b.gname) < 0;
-        return a.tt.localeAwareCompare(b.tt) < 0;
+        if (const int c = dao::compareRu(a.gname, b.gname)) return c < 0;
+        if (const int c = dao::compareRu(a.tt, b.tt)) return c < 0;
+        return dao::compareRu(a.pp.value_or(QString()), b.pp.value_or(QString())) < 0;
     });
     return rows;
 }

@@ -21,7 +21,7 @@ struct NormRow {
     QString gname;
 };
 
-// The whole-cycle rows from the planned products, ordered by type id, group and short name.
+// The whole-cycle rows from the planned products, ordered by type id, group, short name and product.
 // With no planned day of the menu type the result is empty.
 std::vector<NormRow> WholeCycleRows(dao::Database& db, long long menuTypeId, const std::vector<PlannedProduct>& planned);
 

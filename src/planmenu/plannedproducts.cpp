@@ -3,6 +3,10 @@
 #include "calc/recipes.h"
 #include "platform/dao/dao.h"
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 namespace planmenu {
 
 namespace {
@@ -52,7 +56,17 @@ double PlannedGrams(double netto, double factor, int depth, int digits) {
     return dao::roundHalfEven(dao::roundHalfEven(netto / 100, 4) * factor, digits);
 }
 
-std::vector<PlannedProduct> PlannedProducts(dao::Database& db, long long menuTypeId) {
+namespace {
+
+// The rounding of a nested card's grams and of a product row's grams, chosen per expansion.
+struct GramsRules {
+    calc::RecipeWalker::ChildFactor nestedCard;
+    std::function<double(double netto, double factor, int depth, int digits)> product;
+};
+
+// Walks every plan-menu line of the menu type for its types on allowance and hands each product
+// row, its grams rounded by the rules, to onRow.
+void walkPlan(dao::Database& db, long long menuTypeId, const GramsRules& rules, const std::function<void(const PlannedProduct&)>& onRow) {
     const std::vector<PlanLine> lines = planLines(db, menuTypeId);
     calc::IdSet cards;
     for (const PlanLine& l : lines) cards.insert(l.card);
@@ -60,9 +74,8 @@ std::vector<PlannedProduct> PlannedProducts(dao::Database& db, long long menuTyp
     book.load(cards);
     calc::ProductBook products(db);
     products.load(book.productIds());
-    calc::RecipeWalker walker(book, &NestedCardGrams);
+    calc::RecipeWalker walker(book, rules.nestedCard);
 
-    std::vector<PlannedProduct> rows;
     for (const PlanLine& l : lines) {
         walker.newRun();
         walker.walk(l.card, {l.output, 0}, [&](const calc::RecipeLine& line, const calc::WalkStep& step) {
@@ -71,10 +84,42 @@ std::vector<PlannedProduct> PlannedProducts(dao::Database& db, long long menuTyp
             PlannedProduct row = l.columns;
             row.productId = line.product;
             row.pname = p->name;
-            row.plano = PlannedGrams(line.netto, step.factors[0], step.depth, calc::roundingDecimals(p->ruleOkr));
-            rows.push_back(row);
+            row.plano = rules.product(line.netto, step.factors[0], step.depth, calc::roundingDecimals(p->ruleOkr));
+            onRow(row);
         });
     }
+}
+
+double round2(double v) { return dao::roundHalfEven(v, 2); }
+
+}  // namespace
+
+std::vector<PlannedProduct> PlannedProducts(dao::Database& db, long long menuTypeId) {
+    std::vector<PlannedProduct> rows;
+    walkPlan(db, menuTypeId, {&NestedCardGrams, &PlannedGrams}, [&](const PlannedProduct& row) { rows.push_back(row); });
+    return rows;
+}
+
+std::vector<SummedProduct> ПродПланАнализ(dao::Database& db, long long menuTypeId, long long typeId) {
+    const GramsRules rules{
+        [](double netto, double factor, int depth) {
+            return depth <= 1 ? round2(netto * factor / 100) : round2(round2(netto / 100) * factor);
+        },
+        [](double netto, double factor, int depth, int digits) {
+            return depth == 0 ? dao::roundHalfEven(netto * factor / 100, digits) : dao::roundHalfEven(round2(netto / 100) * factor, digits);
+        }};
+    std::vector<SummedProduct> rows;
+    std::map<std::pair<long long, long long>, size_t> at;  // by meal and product
+    walkPlan(db, menuTypeId, rules, [&](const PlannedProduct& p) {
+        if (p.typeId != typeId) return;
+        const auto [it, added] = at.try_emplace({p.eatingId, p.productId}, rows.size());
+        if (added) rows.push_back({p.typeId, p.productId, p.pname, 0, p.shname, p.eatingId});
+        rows[it->second].plano += p.plano;
+    });
+    std::stable_sort(rows.begin(), rows.end(), [](const SummedProduct& a, const SummedProduct& b) {
+        if (a.eatingId != b.eatingId) return a.eatingId < b.eatingId;
+        return dao::compareRu(a.pname, b.pname) < 0;
+    });
     return rows;
 }
 

@@ -29,6 +29,18 @@ struct PlannedProduct {
 // calc::CalcError naming the loop.
 std::vector<PlannedProduct> PlannedProducts(dao::Database& db, long long menuTypeId);
 
+// The plan-menu summed per meal and product for one type of eaters on allowance: the same walk,
+// with a nested card's grams and a nested product's per-gram value rounded to 2 decimals.
+struct SummedProduct {
+    long long typeId = 0;
+    long long productId = 0;
+    QString pname;
+    double plano = 0;  // net grams per portion summed over the days
+    QString shname;
+    long long eatingId = 0;
+};
+std::vector<SummedProduct> ПродПланАнализ(dao::Database& db, long long menuTypeId, long long typeId);
+
 // The grams of a nested card at its depth: the first level round(netto × output / 100, 4),
 // deeper ones round(round(netto / 100, 4) × factor, 4).
 double NestedCardGrams(double netto, double factor, int depth);

@@ -3,6 +3,14 @@
 
 #include "calc/common.h"
 #include "fixture.h"
+#include "planmenu/frmrashod.h"
+#include "planmenu/normsview.h"
+#include "platform/ui/status.h"
+#include "shell/listcodes.h"
+#include "shell/windows.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
 
 namespace planmenu {
 
@@ -124,6 +132,193 @@ TEST_F(NormsAnalysisTest, AMenuTypeWithoutDaysGivesNothingQuietly) {
     EXPECT_TRUE(BuildPlanAnalysisTable(db(), 1, planned, rows));
     EXPECT_TRUE(rows.empty());
     EXPECT_TRUE(test::messages().shown.empty());
+}
+
+// A list row as "kind|cells joined by |", red rows marked by "!".
+QString rowText(const AnalysisRow& r) {
+    return QString::number(int(r.kind)) + (r.colour == RowColour::Red ? "!" : "") + "|" + r.cells.join('|');
+}
+
+QStringList listText(const AnalysisRows& rows) {
+    QStringList texts;
+    for (const AnalysisRow& r : rows) texts << rowText(r);
+    return texts;
+}
+
+ComplianceRow planned(QString group, QString product, double plan, double norm, QString type = "A") {
+    return {std::nullopt, type, product, plan, norm, group};
+}
+
+TEST(NormsComplianceList, GroupTotalsAreRedOutsideNinetyFiveToOneHundredFivePercent) {
+    struct Case {
+        std::vector<double> plans;
+        double norm;
+        QString total, difference, percent;
+        bool red;
+    };
+    const Case cases[] = {
+        {{95}, 100, "95", "-5", "95", false},
+        {{100, 5}, 100, "105", "5", "105", false},
+        {{94.99}, 100, "94,99", "-5,01", "94,99", true},
+        {{105.01}, 100, "105,01", "5,01", "105,01", true},
+        {{0.1, 0.2}, 0.3, "0,3", "0", "100", false},  // summed as numbers, not as texts
+        {{12.5}, 0, "12,5", "12,5", "0", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<ComplianceRow> rows;
+        for (double p : c.plans) rows.push_back(planned("Молочные", "Молоко", p, c.norm));
+        const AnalysisRows list = ComplianceList(rows);
+        ASSERT_EQ(list.size(), c.plans.size() + 3) << c.total.toStdString();
+        const AnalysisRow& group = list[1];
+        EXPECT_EQ(group.kind, RowKind::GroupHeader);
+        EXPECT_EQ(group.cells, (QStringList{"Молочные", c.total, calc::numberText(c.norm), c.difference, c.percent}));
+        EXPECT_TRUE(group.bold);
+        EXPECT_EQ(group.colour == RowColour::Red, c.red) << c.total.toStdString();
+        EXPECT_EQ(list[2].cells, (QStringList{"Молоко", calc::numberText(c.plans[0]), "", " ", " "}));
+        EXPECT_EQ(list.back().kind, RowKind::Last);
+    }
+}
+
+TEST(NormsComplianceList, EveryHeaderStartsTheLevelsBelowAnewAndProductlessRowsAreSkipped) {
+    std::vector<ComplianceRow> rows = {
+        {QString("День 1"), "A", QString("Молоко"), 50, 100, "Молочные"},
+        {QString("День 1"), "A", std::nullopt, 0, 10, "Молочные"},
+        {QString("День 2"), "A", QString("Кефир"), 100, 100, "Молочные"},
+        {QString("День 2"), "B", QString("Кефир"), 100, 100, "Молочные"},
+    };
+    EXPECT_EQ(listText(ComplianceList(rows)), (QStringList{
+                                                  "1|День 1||| | ",
+                                                  "2|A||| | ",
+                                                  "3!|Молочные|50|100|-50|50",
+                                                  "0|Молоко|50|| | ",
+                                                  "1|День 2||| | ",
+                                                  "2|A||| | ",
+                                                  "3|Молочные|100|100|0|100",
+                                                  "0|Кефир|100|| | ",
+                                                  "2|B||| | ",
+                                                  "3|Молочные|100|100|0|100",
+                                                  "0|Кефир|100|| | ",
+                                                  "5|||||",
+                                              }));
+    EXPECT_EQ(listText(ComplianceList({})), QStringList{"5|||||"});
+    EXPECT_EQ(ComplianceList({}, "Итог").size(), 1u);
+}
+
+TEST(NormsComplianceList, AGroupWithAPlanShowsItsPlannedProductsOnly) {
+    const std::vector<ComplianceRow> shown = ShownRows({planned("Молочные", "Молоко", 70, 100), planned("Молочные", "Сыр", 0, 100),
+                                                        planned("Жиры", "Масло", 0, 20), planned("Жиры", "Сало", 0, 20, "B")});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(*shown[0].pp, "Молоко");
+    EXPECT_EQ(*shown[1].pp, "Масло");
+    EXPECT_EQ(*shown[2].pp, "Сало");
+}
+
+TEST_F(NormsAnalysisTest, TheWholeCycleAndTheDayViews) {
+    day(11, "День 0");  // a plan day without dishes
+    product(4, "Кефир");
+    norm(1, 4, 100, "Молочные");
+    line(1, 4, 10);
+    std::vector<PlannedProduct> planned;
+    std::vector<NormRow> rows;
+    ASSERT_TRUE(BuildPlanAnalysisTable(db(), 1, planned, rows));
+    // 20 g of kefir and 70 g of milk a day over 11 days
+    EXPECT_EQ(listText(WholeCycleView(rows)), (QStringList{
+                                                  "1|Итог||| | ",
+                                                  "2|A||| | ",
+                                                  "3!|Жиры|0|20|-20|0",
+                                                  "0|Масло|0|| | ",
+                                                  "3!|Молочные|81,82|100|-18,18|81,82",
+                                                  "0|Кефир|18,18|| | ",
+                                                  "0|Молоко|63,64|| | ",
+                                                  "5|||||",
+                                              }));
+    EXPECT_EQ(listText(NormsComplianceView(rows, planned, 3, {})), (QStringList{
+                                                                        "2|A||| | ",
+                                                                        "3!|Жиры|0|20|-20|0",
+                                                                        "0|Масло|0|| | ",
+                                                                        "3!|Молочные|90|100|-10|90",
+                                                                        "0|Кефир|20|| | ",
+                                                                        "0|Молоко|70|| | ",
+                                                                        "5|||||",
+                                                                    }));
+    // Nothing planned that day: every norm product at 0, each group red.
+    const QStringList empty = listText(NormsComplianceView(rows, planned, 11, {}));
+    EXPECT_TRUE(empty.contains("3!|Молочные|0|100|-100|0"));
+    EXPECT_TRUE(empty.contains("0|Сыр|0|| | "));
+    // All days: in the order of the days' names, each under its header with its own group rows.
+    const std::vector<PlanDay> days = PlanDays(db(), 1);
+    ASSERT_EQ(days.size(), 11u);
+    EXPECT_EQ(days[0].name, "День 0");
+    EXPECT_EQ(days[1].name, "День 1");
+    EXPECT_EQ(days[2].name, "День 10");
+    const QStringList all = listText(NormsComplianceView(rows, planned, kAllDays, days));
+    EXPECT_EQ(all.count("2|A||| | "), 11);
+    EXPECT_EQ(all.count("3!|Молочные|90|100|-10|90"), 10);
+    EXPECT_EQ(all.mid(0, 3), (QStringList{"1|День 0||| | ", "2|A||| | ", "3!|Жиры|0|20|-20|0"}));
+    EXPECT_EQ(all.back(), "5|||||");
+}
+
+TEST_F(NormsAnalysisTest, TheSummedTwinAddsTheDaysPerMealAndProduct) {
+    card(2, "Запеканка", 0);
+    card(3, "Основа", 0);
+    output(2, 1, 150);
+    line(2, 3, 33.333, true);  // 49,9995 g of the base, 50 g at 2 decimals
+    line(3, 1, 12.345);        // 0,12345 g of milk per gram, 0,12 at 2 decimals
+    plan(1, 2, 2);
+    plan(2, 2, 2);
+    const std::vector<SummedProduct> rows = ПродПланАнализ(db(), 1, 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].eatingId, 1);
+    EXPECT_DOUBLE_EQ(rows[0].plano, 700);  // 70 g on each of ten days
+    EXPECT_EQ(rows[1].eatingId, 2);
+    EXPECT_DOUBLE_EQ(rows[1].plano, 12);   // 2 × round(0,12 × 50, 3)
+    EXPECT_EQ(rows[1].shname, "A");
+    EXPECT_TRUE(ПродПланАнализ(db(), 1, 2).empty());
+}
+
+class NormsWindowTest : public NormsAnalysisTest {
+protected:
+    void SetUp() override {
+        NormsAnalysisTest::SetUp();
+        shell::BuildListCodeTable();
+        shell::DbOpened = true;
+        main = new shell::frmMain;
+        RegisterAnalysisWindow();
+    }
+    void TearDown() override {
+        shell::RegisterWindowFactory(shell::WindowKind::Analysis, {});
+        shelltest::closeEveryWindow();
+    }
+    static QStringList texts(QTreeWidget* list) {
+        QStringList rows;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < list->columnCount(); ++c) cells << list->topLevelItem(r)->text(c);
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+    shell::frmMain* main = nullptr;
+};
+
+TEST_F(NormsWindowTest, TheWindowShowsTheCycleAboveAndTheChosenDayBelow) {
+    ui::setStatusText({});
+    OpenAnalysisWindow(shell::ListCodeNormsAnalysis, 1);
+    auto* w = dynamic_cast<frmRashod*>(shell::LoadedWindows().back());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ui::statusText(), "Анализ плана-меню выполнен.");
+    const QStringList upper = texts(w->Спр);
+    ASSERT_EQ(upper.size(), 7);
+    EXPECT_EQ(upper[0], "Итог||| | ");
+    EXPECT_EQ(upper[4], "Молочные|70|100|-30|70");
+    EXPECT_EQ(w->Спр->topLevelItem(4)->foreground(1).color(), kRed);
+    EXPECT_TRUE(w->Спр->topLevelItem(0)->font(1).bold());
+    EXPECT_EQ(texts(w->Спр2)[3], "Молочные|70|100|-30|70");
+    w->Cm1->setCurrentIndex(w->Cm1->count() - 1);  // all days
+    EXPECT_EQ(texts(w->Спр2).count("Молочные|70|100|-30|70"), 10);
+    EXPECT_EQ(texts(w->Спр2)[0], "День 1||| | ");
+    w->ref();
+    EXPECT_EQ(texts(w->Спр), upper);
 }
 
 }  // namespace

@@ -198,6 +198,8 @@ public:
     // INSERT or UPDATE stores into a number, yes/no or date column is converted by that column's
     // type first, as Recordset::setValue converts it (errConversion when it cannot be).
     int execute(const QString& sql, const QVariantList& params = {});
+    // Runs one statement once per row of values, prepared once (many rows of one INSERT).
+    void executeEach(const QString& sql, const std::vector<QVariantList>& rows);
     // Runs several statements without values (schema scripts).
     void executeScript(const QString& sql);
     qint64 lastInsertId() const;

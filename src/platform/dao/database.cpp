@@ -205,6 +205,20 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     return sqlite3_changes(db_);
 }
 
+void Database::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
+    if (rows.empty()) return;
+    sqlite3_stmt* st = prepare(sql);
+    StatementGuard guard{st};
+    for (const QVariantList& params : rows) {
+        sqlite3_reset(st);
+        bindAll(st, typedParameters(sql, st, params));
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) fail(rc);
+    }
+}
+
 void Database::executeScript(const QString& sql) {
     if (!db_) throw DaoError(errNoDatabase, QStringLiteral("База данных не открыта"));
     char* err = nullptr;
