@@ -15,6 +15,7 @@
 #include "newdatabase/accountingexport.h"
 #include "newdatabase/creation.h"
 #include "planmenu/frmrashod.h"
+#include "planmenu/planpanelwindow.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
@@ -42,6 +43,7 @@ void ConnectListWindow() {
     cards::RegisterCardEditor();
     cards::RegisterProductEditor();
     planmenu::RegisterAnalysisWindow();
+    planmenu::InstallPlanMenuPanel();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {

@@ -194,6 +194,21 @@ void frmSprav::createControls() {
     Справ->header()->setMinimumSectionSize(0);
     Справ->header()->setStretchLastSection(false);
     Check1 = new QCheckBox(QStringLiteral("Рассчитать стоимость"), Frame1);
+    // The scopes of the plan-menu analysis; the analysis writes the captions of the day and the meal.
+    static const struct {
+        const char *key, *caption, *tip;
+    } kTabs[] = {
+        {"Toolsplan", "План-меню", "Показатели за весь период плана-меню"},
+        {"Toolspland", "", "Показатели за выбранный день плана-меню"},
+        {"Toolsplanp", "", "Показатели за выбранный прием пищи плана-меню"},
+    };
+    for (const auto& tab : kTabs) {
+        const int i = TS->addTab(QString::fromUtf8(tab.caption));
+        TS->setTabData(i, QString::fromLatin1(tab.key));
+        TS->setTabToolTip(i, QString::fromUtf8(tab.tip));
+    }
+    connect(TS, &QTabBar::tabBarClicked, this, shell::Guarded([this](int index) { TS_Click(index); }));
+    connect(Check1, &QCheckBox::clicked, this, shell::Guarded([this] { Check1_Click(); }));
 
     connect(Спр, &QTreeWidget::itemClicked, this, shell::Guarded([this] { Спр_Click(); }));
     connect(Спр2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
@@ -511,6 +526,17 @@ void frmSprav::ref() {
 void frmSprav::refillDetail() {
     if (ListKind() == shell::ListCodePlanMenu && showsDayView()) run(Services().FillPlanMenuDayView, *this);
     else run(Services().FillDetailList, *this);
+}
+
+void frmSprav::TS_Click(int index) {
+    if (index >= 0) TS->setCurrentIndex(index);
+    run(Services().AnalysePlanMenu, *this);
+}
+
+void frmSprav::Check1_Click() {
+    if (ListKind() != shell::ListCodePlanMenu) return;
+    ui::setStatusText(QStringLiteral("Идет подсчет стоимости..."));
+    run(Services().AnalysePlanMenu, *this);
 }
 
 // --- commands ---

@@ -48,6 +48,9 @@ public:
     void Спр_Click();
     // Fills the detail list (or the plan-menu's day view) for the selected master row.
     void refillDetail();
+    // The plan-menu's analysis panel: a tab chosen (from 0), the cost box clicked.
+    void TS_Click(int index);
+    void Check1_Click();
 
     int ListKind() const { return layout_.ListKind; }
     ListLayout& layout() { return layout_; }

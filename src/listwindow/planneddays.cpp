@@ -12,16 +12,6 @@ namespace listwindow {
 
 namespace {
 
-// An input box with the program's title; the empty text when cancelled.
-QString askNumberOfDays() {
-    QInputDialog box;
-    box.setWindowTitle(ui::appTitle());
-    box.setLabelText(QString::fromUtf8(kPlannedDaysPrompt));
-    box.setTextValue(QStringLiteral("10"));
-    if (ui::execDialog(box) != QDialog::Accepted) return {};
-    return box.textValue();
-}
-
 long long firstMenuType() {
     bool ok = false;
     const long long id = database::GetFieldValue(QStringLiteral("select id from type_menu order by id"), QStringLiteral("id"))
@@ -36,6 +26,15 @@ void openPlannedDays() {
 }
 
 }  // namespace
+
+QString AskNumberOfDays(const QString& prompt) {
+    QInputDialog box;
+    box.setWindowTitle(ui::appTitle());
+    box.setLabelText(prompt);
+    box.setTextValue(QStringLiteral("10"));
+    if (ui::execDialog(box) != QDialog::Accepted) return {};
+    return box.textValue();
+}
 
 std::optional<int> PlannedDaysNumber(const QString& answer) {
     bool ok = false;
@@ -58,7 +57,7 @@ void CreateNumberedDays(int count, long long menuType) {
 void mnuDays_Click() {
     const int existing = int(database::GetRecordCount(QStringLiteral("select id from days")));
     if (existing < 1) {
-        const QString answer = askNumberOfDays();
+        const QString answer = AskNumberOfDays(QString::fromUtf8(kPlannedDaysPrompt));
         if (answer.isEmpty()) return;
         const std::optional<int> n = PlannedDaysNumber(answer);
         if (!n || *n == 0) {
