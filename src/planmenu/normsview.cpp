@@ -61,11 +61,11 @@ std::vector<ComplianceRow> dayRows(const std::vector<NormRow>& wholeCycle, const
 
 }  // namespace
 
-std::vector<PlanDay> PlanDays(dao::Database& db, long long menuTypeId) {
-    std::vector<PlanDay> days;
+std::vector<AnalysisDay> AnalysisDays(dao::Database& db, long long menuTypeId) {
+    std::vector<AnalysisDay> days;
     auto rs = db.openRecordset(QStringLiteral("SELECT id, dname FROM days WHERE id_type_menu = ?1"), {menuTypeId});
     for (; !rs->eof(); rs->moveNext()) days.push_back({rs->value(0).toLongLong(), rs->value(1).toString()});
-    std::stable_sort(days.begin(), days.end(), [](const PlanDay& a, const PlanDay& b) { return dao::compareRu(a.name, b.name) < 0; });
+    std::stable_sort(days.begin(), days.end(), [](const AnalysisDay& a, const AnalysisDay& b) { return dao::compareRu(a.name, b.name) < 0; });
     return days;
 }
 
@@ -88,9 +88,9 @@ AnalysisRows ComplianceList(const std::vector<ComplianceRow>& rows, const QStrin
         if (group) list[groupAt] = groupRow(*group, total, norm);
         group.reset();
     };
+    if (!title.isEmpty()) list.push_back(headerRow(RowKind::DayHeader, title));
     for (const ComplianceRow& r : rows) {
         if (!r.pp) continue;
-        if (list.empty() && !title.isEmpty()) list.push_back(headerRow(RowKind::DayHeader, title));
         if (r.dd && r.dd != day) {
             closeGroup();
             day = r.dd;
@@ -129,12 +129,12 @@ AnalysisRows WholeCycleView(const std::vector<NormRow>& wholeCycle) {
 }
 
 AnalysisRows NormsComplianceView(const std::vector<NormRow>& wholeCycle, const std::vector<PlannedProduct>& planned,
-                                 long long dayId, const std::vector<PlanDay>& days) {
+                                 long long dayId, const std::vector<AnalysisDay>& days) {
     DaySums sums;
     for (const PlannedProduct& p : planned) sums[{p.dayId, p.typeId, p.productId}] += p.plano;
     if (dayId != kAllDays) return ComplianceList(dayRows(wholeCycle, sums, dayId, std::nullopt));
     std::vector<ComplianceRow> rows;
-    for (const PlanDay& d : days) {
+    for (const AnalysisDay& d : days) {
         const std::vector<ComplianceRow> day = dayRows(wholeCycle, sums, d.id, d.name);
         rows.insert(rows.end(), day.begin(), day.end());
     }

@@ -18,13 +18,13 @@ struct ComplianceRow {
     QString gname;
 };
 
-struct PlanDay {
+struct AnalysisDay {
     long long id = 0;
     QString name;
 };
 
 // The plan days of the menu type in the order of their names.
-std::vector<PlanDay> PlanDays(dao::Database& db, long long menuTypeId);
+std::vector<AnalysisDay> AnalysisDays(dao::Database& db, long long menuTypeId);
 
 // The rows a group shows: those with a plan, or every row of a group with nothing planned (per day,
 // type of eaters and group).
@@ -32,7 +32,7 @@ std::vector<ComplianceRow> ShownRows(const std::vector<ComplianceRow>& rows);
 
 // The list of rows already ordered: a header before each new day (when the rows carry days), each
 // new type of eaters and each new group, a header starting the levels below it anew; then the
-// empty last row. title, when given, heads the list.
+// empty last row. title, when given, heads the list even when it has no rows.
 AnalysisRows ComplianceList(const std::vector<ComplianceRow>& rows, const QString& title = {});
 
 // The upper list: the whole-cycle rows in their order under the title "Итог".
@@ -40,7 +40,7 @@ AnalysisRows WholeCycleView(const std::vector<NormRow>& wholeCycle);
 
 // The lower list for a plan day (its id) or, with -1, for every day of days under its header.
 AnalysisRows NormsComplianceView(const std::vector<NormRow>& wholeCycle, const std::vector<PlannedProduct>& planned,
-                                 long long dayId, const std::vector<PlanDay>& days);
+                                 long long dayId, const std::vector<AnalysisDay>& days);
 
 inline constexpr long long kAllDays = -1;
 

@@ -20,7 +20,7 @@ void NormsComplianceView(frmRashod& window) {
     try {
         const std::optional<long long> day = window.chosenDay();
         if (!day) throw std::runtime_error("no plan day chosen");
-        const std::vector<PlanDay> days = *day == kAllDays ? PlanDays(*database::Db, window.menuTypeId()) : std::vector<PlanDay>{};
+        const std::vector<AnalysisDay> days = *day == kAllDays ? AnalysisDays(*database::Db, window.menuTypeId()) : std::vector<AnalysisDay>{};
         FillList(window.Спр2, planmenu::NormsComplianceView(window.WholeCycle, window.PlannedRows, *day, days));
     } catch (const std::exception&) {
         reportFailure();

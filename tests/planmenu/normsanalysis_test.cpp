@@ -201,7 +201,7 @@ TEST(NormsComplianceList, EveryHeaderStartsTheLevelsBelowAnewAndProductlessRowsA
                                                   "5|||||",
                                               }));
     EXPECT_EQ(listText(ComplianceList({})), QStringList{"5|||||"});
-    EXPECT_EQ(ComplianceList({}, "Итог").size(), 1u);
+    EXPECT_EQ(listText(ComplianceList({}, "Итог")), (QStringList{"1|Итог||| | ", "5|||||"}));
 }
 
 TEST(NormsComplianceList, AGroupWithAPlanShowsItsPlannedProductsOnly) {
@@ -246,7 +246,7 @@ TEST_F(NormsAnalysisTest, TheWholeCycleAndTheDayViews) {
     EXPECT_TRUE(empty.contains("3!|Молочные|0|100|-100|0"));
     EXPECT_TRUE(empty.contains("0|Сыр|0|| | "));
     // All days: in the order of the days' names, each under its header with its own group rows.
-    const std::vector<PlanDay> days = PlanDays(db(), 1);
+    const std::vector<AnalysisDay> days = AnalysisDays(db(), 1);
     ASSERT_EQ(days.size(), 11u);
     EXPECT_EQ(days[0].name, "День 0");
     EXPECT_EQ(days[1].name, "День 1");
