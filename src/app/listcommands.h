@@ -9,6 +9,7 @@ namespace app {
 
 class ProgramListCommands : public listwindow::ListCommands {
 public:
+    void PrepareMenuNormsAnalysis(long long menuTypeId) override;
     void PrepareCalorieAnalysis(long long menuTypeId) override;
     void PrepareMenuRepeatAnalysis(long long menuTypeId) override;
     void ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) override;

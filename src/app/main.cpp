@@ -14,6 +14,7 @@
 #include "listwindow/services.h"
 #include "newdatabase/accountingexport.h"
 #include "newdatabase/creation.h"
+#include "planmenu/analysislaunch.h"
 #include "planmenu/frmrashod.h"
 #include "planmenu/planpanelwindow.h"
 #include "recordeditor/handover.h"
@@ -44,6 +45,7 @@ void ConnectListWindow() {
     cards::RegisterProductEditor();
     planmenu::RegisterAnalysisWindow();
     planmenu::InstallPlanMenuPanel();
+    planmenu::InstallAnalysisLaunch();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {
