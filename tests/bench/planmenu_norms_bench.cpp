@@ -67,7 +67,7 @@ void BM_PlanMenuAgainstNorms(benchmark::State& state) {
         std::vector<planmenu::NormRow> wholeCycle;
         if (!planmenu::BuildPlanAnalysisTable(db, 1, planned, wholeCycle)) state.SkipWithError("the analysis failed");
         const auto upper = planmenu::WholeCycleView(wholeCycle);
-        const auto lower = planmenu::NormsComplianceView(wholeCycle, planned, planmenu::kAllDays, planmenu::PlanDays(db, 1));
+        const auto lower = planmenu::NormsComplianceView(wholeCycle, planned, planmenu::kAllDays, planmenu::AnalysisDays(db, 1));
         rows = planned.size() + upper.size() + lower.size();
     }
     state.counters["rows"] = double(rows);
