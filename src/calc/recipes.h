@@ -96,6 +96,9 @@ public:
     // otherwise the exact product.
     RecipeWalker(RecipeBook& book, bool roundFactors);
     RecipeWalker(RecipeBook& book, ChildFactor childFactor) : book_(book), childFactor_(std::move(childFactor)) {}
+    // A plain function's address would otherwise convert to bool and pick the rounding rule above.
+    RecipeWalker(RecipeBook& book, double (*childFactor)(double, double, int))
+        : RecipeWalker(book, ChildFactor(childFactor)) {}
     void walk(qint64 card, std::array<double, 2> factors, const OnProduct& onProduct);
     void newRun() { calls_ = 0; }
 

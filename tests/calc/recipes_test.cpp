@@ -68,6 +68,20 @@ TEST_F(Expanded, OtherMembersCarryExactFactors) {
     EXPECT_DOUBLE_EQ(net[0].neto100, 18000);
 }
 
+double TenGramsPerNestedDish(double, double, int) { return 10; }
+
+TEST_F(Expanded, WalkerTakesAPlainFunctionAsItsNestedGramsRule) {
+    calc::RecipeBook book(fresh.db());
+    book.load({k.soup});
+    calc::RecipeWalker walker(book, &TenGramsPerNestedDish);
+    std::vector<double> nested;
+    walker.walk(k.soup, {200, 0}, [&](const calc::RecipeLine&, const calc::WalkStep& step) {
+        if (step.depth > 0) nested.push_back(step.factors[0]);
+    });
+    ASSERT_FALSE(nested.empty());
+    for (double f : nested) EXPECT_DOUBLE_EQ(f, 10);
+}
+
 TEST_F(Expanded, DiamondCountsEveryRoad) {
     const qint64 d = k.card("Ассорти");
     k.nested(d, k.base, 10);
