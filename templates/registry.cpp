@@ -27,6 +27,7 @@ const std::vector<TemplateDef>& all() {
         {"Меню-требование№299", buildForm299},
         {"ПланМенюШаблон шаблон", buildPlanMenu},
         {"Меню-требование (ОКУД 0504202)", buildRequirementOkud},
+        {"Меню-требование", buildCookCopy},
     });
     return table;
 }

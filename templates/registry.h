@@ -36,6 +36,7 @@ void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTi
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);
 void buildRequirementOkud(excel::Workbook& book);
+void buildCookCopy(excel::Workbook& book);
 
 // The plan-menu printout: the title's format and the heading of the dish table.
 void buildPlanMenu(excel::Workbook& book);

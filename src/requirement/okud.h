@@ -6,6 +6,7 @@
 // a function over it, and no block reads back what another wrote into a cell.
 
 #include "calc/common.h"
+#include "requirement/dishcolumns.h"
 #include "requirement/okudlayout.h"
 #include "requirement/printcommon.h"
 
@@ -19,16 +20,8 @@ namespace requirement {
 inline const QString kOkudTemplate = QStringLiteral("Меню-требование (ОКУД 0504202)");
 
 // One dish column: what it shows and which stored lines fill it.
-struct OkudColumn {
-    qint64 dish = 0;
-    qint64 eaterType = 0;
-    qint64 group = 0;  // the meal, or the dish category when the day menu groups by category
-    QVariant meal;     // the meal of its stored lines (none when the day menu groups by category)
-    double output = 0;
-    QVariant portions;  // Null when the day menu counts no eaters for it
-    int run = 0;        // grouping by category: the column is the run-th of its dish and type
+struct OkudColumn : DishColumn {
     bool staff = false;
-    QString groupName, dishName, typeName;
 };
 
 // One pair of expense columns: a children's type, or the staff ("на персонал").

@@ -6,8 +6,6 @@
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 
-#include <map>
-
 namespace requirement {
 
 using namespace okud;
@@ -35,71 +33,19 @@ void writeProductHeading(const OkudRun& run) {
     run.sized(dishes);
 }
 
-OkudColumn columnOf(const dao::RecordsetPtr& rs, bool staff) {
-    OkudColumn c;
-    c.dish = rs->value(0).toLongLong();
-    c.eaterType = rs->value(1).toLongLong();
-    c.group = rs->value(2).toLongLong();
-    c.groupName = dao::valueText(rs->value(3));
-    c.dishName = dao::valueText(rs->value(4));
-    c.output = calc::num(rs->value(5));
-    c.portions = rs->value(6);
-    c.typeName = dao::valueText(rs->value(7));
-    c.meal = rs->value(8);
-    c.staff = staff;
-    return c;
-}
-
-// Grouping by category: a column per day-menu line, type with eaters and output of the dish,
-// counting the eaters of its own line; the k-th column of a dish and type takes the k-th run of
-// its stored lines.
-std::vector<OkudColumn> dayMenuColumns(const OkudRun& run, bool staff) {
-    const QString order = staff ? QStringLiteral("c.id_type_meal, e.id, t.id, dmp.id, dmp.id_card_recipe, o.id")
-                                : QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id");
+// The children's columns as the dishes come (by category, dish and type, or as the lines were
+// stored); the staff's by category, type and line, or by meal, type, dish and output.
+std::vector<OkudColumn> columnsOf(const OkudRun& run, bool staff) {
+    const bool byCategory = run.ctx.dayMenuTypeStatus == 1;
+    const QString order = byCategory ? (staff ? QStringLiteral("c.id_type_meal, e.id, t.id, dmp.id, dmp.id_card_recipe, o.id")
+                                              : QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id"))
+                                     : (staff ? QStringLiteral("e.id, t.id, c.cname, c.id, m.output") : QStringLiteral("m.IDMP"));
     std::vector<OkudColumn> columns;
-    std::map<std::pair<qint64, qint64>, int> runs;
-    for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL "
-                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe "
-                            "JOIN type_meal AS e ON e.id = c.id_type_meal "
-                            "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
-                            "JOIN type_eating AS t ON t.id = qe.id_type_eating "
-                            "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
-                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 AND t.pes = ?2 ORDER BY ") +
-                 order,
-             {run.ctx.dayMenuId, staff ? -1 : 0});
-         !rs->eof(); rs->moveNext()) {
-        OkudColumn c = columnOf(rs, staff);
-        c.run = runs[{c.dish, c.eaterType}]++;
-        columns.push_back(c);
+    for (const DishColumn& c : DishColumns(run.db, run.ctx, staff ? -1 : 0, order)) {
+        columns.push_back({c});
+        columns.back().staff = staff;
     }
     return columns;
-}
-
-// Grouping by meal: a column per dish, output, type and meal of the stored lines, counting the
-// eaters of the type at that dish and meal; the children's in the order the lines were stored,
-// the staff's by meal, type, dish and output.
-std::vector<OkudColumn> storedColumns(const OkudRun& run, bool staff) {
-    const QString order = staff ? QStringLiteral("e.id, t.id, c.cname, c.id, m.output") : QStringLiteral("m.IDMP");
-    std::vector<OkudColumn> columns;
-    for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, "
-                            "(SELECT q.quantity FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
-                            " WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 AND d.id_card_recipe = c.id "
-                            " AND d.id_eating = e.id ORDER BY q.id LIMIT 1), t.shname, m.id_eating "
-                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
-                            "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
-                            "WHERE m.IDM = ?1 AND t.pes = ?3 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
-                            "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
-                 order,
-             {run.ctx.requirementId, run.ctx.dayMenuId, staff ? -1 : 0});
-         !rs->eof(); rs->moveNext())
-        columns.push_back(columnOf(rs, staff));
-    return columns;
-}
-
-std::vector<OkudColumn> columnsOf(const OkudRun& run, bool staff) {
-    return run.ctx.dayMenuTypeStatus == 1 ? dayMenuColumns(run, staff) : storedColumns(run, staff);
 }
 
 // A caption over columns first..last of one heading row, bold and centred.

@@ -17,42 +17,11 @@ namespace {
 
 QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
 
-struct ProductRow {
-    qint64 id = 0;
-    QString name, unit, code;
-};
-
-// Every product of the stored lines once, by trimmed name in Russian order; a product whose unit
-// is gone is listed all the same.
-std::vector<ProductRow> productsOf(const OkudRun& run) {
-    std::vector<ProductRow> products;
-    for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) "
-                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
-                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
-                            "ORDER BY pnam COLLATE RU, p.id"),
-             {run.ctx.requirementId});
-         !rs->eof(); rs->moveNext())
-        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
-                            dao::valueText(rs->value(3))});
-    return products;
+void productCell(const OkudRun& run, int R, int first, int last, const QVariant& value, int alignment) {
+    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
 }
 
-// A product's cells merged over its two rows, kept as text so that a name or code is never
-// read as a number or a formula.
-void productCell(const OkudRun& run, int p, int first, int last, const QVariant& value, int alignment) {
-    run.block(p, first, p + 1, last).Merge();
-    const excel::Range cell = run.cell(p, first);
-    run.sized(cell);
-    if (value.typeId() == QMetaType::QString)
-        writeText(cell, value.toString());
-    else
-        cell.setValue(value);
-    cell.Font().setBold(false);
-    if (alignment) cell.setHorizontalAlignment(alignment);
-}
-
-void writeProduct(const OkudRun& run, int p, const ProductRow& product) {
+void writeProduct(const OkudRun& run, int p, const PrintedProduct& product) {
     productCell(run, p, 1, 1, product.id, 0);
     productCell(run, p, kNameFirstColumn, kNameLastColumn, product.name, excel::xlLeft);
     productCell(run, p, kUnitColumn, kUnitColumn, product.unit, excel::xlCenter);
@@ -133,14 +102,14 @@ QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
 
 void OkudProducts(OkudRun& run) {
     printProgress(QStringLiteral("15%"));
-    const std::vector<ProductRow> products = productsOf(run);
+    const std::vector<PrintedProduct> products = StoredProducts(run.db, run.ctx.requirementId, false);
     const int r = run.r;
     // The first page holds what fits under the eater table, a later page 12 products.
     int d = 28 - (r + kTypeIdRow);
     if (d % 2 == 0) ++d;
     int b = r + kTypeIdRow, o = -1, progress = 10;
     int pageFirst = b + 1;
-    for (const ProductRow& product : products) {
+    for (const PrintedProduct& product : products) {
         const int divisor = b == r + kTypeIdRow ? d : 25;
         if (run.repeatHeading() && o % divisor == 0) {
             const int e = b + o + 1;  // the lower row of the page's last product

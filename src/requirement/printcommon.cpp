@@ -63,11 +63,11 @@ bool requireStored(const RequirementPrintContext& ctx) {
     return false;
 }
 
-PrintSettings PrintSettings::read() {
+PrintSettings PrintSettings::read(const QString& totalSizeDefault) {
     PrintSettings s;
     s.Schrif = settings::GetSetting(kUser, QStringLiteral("Schrif"), QStringLiteral("8"));
     s.Schrif1 = setting(QStringLiteral("Schrif1"), QString(), QStringLiteral("10"));
-    s.Schrif2 = setting(QStringLiteral("Schrif2"), QStringLiteral("8"), QStringLiteral("12"));
+    s.Schrif2 = setting(QStringLiteral("Schrif2"), totalSizeDefault, QStringLiteral("12"));
     s.ChOdin = setting(QStringLiteral("ChOdin"), QStringLiteral("1"), QStringLiteral("1"));
     s.SortShif = setting(QStringLiteral("SortShif"), QString(), QStringLiteral("0"));
     s.Dub = setting(QStringLiteral("Dub"), QString(), QStringLiteral("1"));

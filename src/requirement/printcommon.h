@@ -44,7 +44,8 @@ struct PrintSettings {
     bool groupByDishes() const;
     // The quantity for one portion is printed beside the quantity for all eaters.
     bool onePortion() const;
-    static PrintSettings read();
+    // Schrif2 is read with the default of the printout (8, the cook's copy 11).
+    static PrintSettings read(const QString& totalSizeDefault = QStringLiteral("8"));
 };
 
 // "Петров И.С.": the surname as stored, a blank, the initials each with a point. A Null surname

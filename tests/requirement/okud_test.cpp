@@ -458,3 +458,25 @@ TEST_F(OkudProducts, EdgeCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The consistency workbook as LibreOffice renders it; slow, skipped without LibreOffice.
+class LibreOfficeOkud : public OkudProducts {
+protected:
+    void SetUp() override {
+        OkudProducts::SetUp();
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    }
+    QString program;
+};
+
+TEST_F(LibreOfficeOkud, RendersTheConsistencyWorkbook) {
+    consistencyMenu();
+    ASSERT_TRUE(print());
+    EXPECT_TRUE(test::rendersToPdf(program, path, dir.path()));
+}
+
+}  // namespace

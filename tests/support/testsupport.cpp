@@ -2,6 +2,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <zip.h>
 
@@ -23,6 +27,26 @@ static std::deque<std::function<int(QDialog&)>>& dialogQueue() {
 void onNextDialog(std::function<int(QDialog&)> handler) { dialogQueue().push_back(std::move(handler)); }
 
 void clearDialogs() { dialogQueue().clear(); }
+
+QString libreOfficeProgram(QString* whyNot) {
+    if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) {
+        *whyNot = QStringLiteral("TRAPEVIK_SKIP_LIBREOFFICE is set");
+        return {};
+    }
+    for (const char* name : {"libreoffice", "soffice"})
+        if (const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name)); !program.isEmpty()) return program;
+    *whyNot = QStringLiteral("LibreOffice is not installed");
+    return {};
+}
+
+bool rendersToPdf(const QString& program, const QString& file, const QString& outDir) {
+    QProcess p;
+    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(outDir).filePath(QStringLiteral("profile"))).toString(),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, file});
+    return p.waitForFinished(180000) &&
+           QFileInfo(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))).size() > 0;
+}
 
 void installScriptedUi() {
     ui::setMessageHandler([](const ui::Message& m) {

@@ -38,6 +38,12 @@ void clearDialogs();
 // libzip chooses: the workbooks and documents of other programs that tests read.
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts);
 
+// LibreOffice for the rendering checks: its program, or an empty text with the reason in whyNot
+// when it is not installed or TRAPEVIK_SKIP_LIBREOFFICE is set.
+QString libreOfficeProgram(QString* whyNot);
+// Whether LibreOffice turns the file into a non-empty PDF in outDir (with its own profile there).
+bool rendersToPdf(const QString& program, const QString& file, const QString& outDir);
+
 // A fresh folder for one test, removed afterwards.
 class TempDir {
 public:

@@ -1,0 +1,173 @@
+// The cook's copy: the run, the dish columns with their "Итого" columns, and the heads of the
+// product-code column and the sum columns per type of eaters.
+
+#include "requirement/cookcopy.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+
+namespace requirement {
+
+using namespace cook;
+
+namespace {
+
+// The columns of the dish table: the dishes by meal (or category), dish and type; with several
+// types on the day every dish ends in its "Итого", whose portions add up the dish's columns.
+std::vector<CookColumn> layOutColumns(const CookCopyRun& run) {
+    const QString order = run.ctx.dayMenuTypeStatus == 1
+                              ? QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id")
+                              : QStringLiteral("e.id, c.cname, c.id, m.output, t.id, m.IDMP");
+    const std::vector<DishColumn> dishes = DishColumns(run.db, run.ctx, std::nullopt, order);
+    std::vector<CookColumn> columns;
+    double portions = 0;
+    for (size_t k = 0; k < dishes.size(); ++k) {
+        CookColumn c{dishes[k]};
+        columns.push_back(c);
+        portions += calc::num(c.portions);
+        const bool last = k + 1 == dishes.size();
+        const bool mealEnds = !last && dishes[k + 1].group != c.group;
+        if (run.N > 1 && (last || mealEnds || dishes[k + 1].dish != c.dish)) {
+            CookColumn total = c;
+            total.total = true;
+            total.boldNumber = !mealEnds;  // closed by the next meal: the number in regular type
+            total.portions = portions;
+            columns.push_back(total);
+        }
+        if (last || mealEnds || dishes[k + 1].dish != c.dish) portions = 0;
+    }
+    return columns;
+}
+
+void headed(const CookCopyRun& run, int r1, int c1, int r2, int c2, const QString& text, bool bold) {
+    run.block(r1, c1, r2, c2).Merge();
+    const excel::Range cell = run.cell(r1, c1);
+    run.sized(cell);
+    writeText(cell, text);
+    if (bold) cell.Font().setBold(true);
+}
+
+void numberCell(const CookCopyRun& run, int c, int number, bool bold) {
+    const excel::Range cell = run.cell(kNumberRow, c);
+    cell.setHorizontalAlignment(excel::xlCenter);
+    run.sized(cell);
+    cell.setValue(number);
+    cell.Font().setBold(bold);
+}
+
+void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int number) {
+    headed(run, kTypeRow, c, kTypeRow + 2, c, col.total ? QStringLiteral("Итого") : col.typeName, true);
+    const excel::Range type = run.cell(kTypeRow, c);
+    type.setOrientation(90);
+    if (col.total) type.setHorizontalAlignment(excel::xlCenter);
+    numberCell(run, c, number, col.boldNumber);
+    const auto centred = [&](int row, const QVariant& value) {
+        const excel::Range cell = run.cell(row, c);
+        run.sized(cell);
+        if (!value.isNull()) cell.setValue(value);
+        cell.Font().setBold(true);
+        cell.setHorizontalAlignment(excel::xlCenter);
+    };
+    centred(kPortionsRow, col.portions);
+    if (col.total) return;
+    centred(kOutputRow, col.output);
+    run.cell(kDishIdRow, c).setValue(col.dish);
+    run.cell(kTypeIdRow, c).setValue(col.eaterType);
+}
+
+}  // namespace
+
+CookCopyRun::CookCopyRun(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
+    : db(d), ctx(c), app(a), settings(PrintSettings::read(QStringLiteral("11"))) {}
+
+void CookCopyDishColumns(CookCopyRun& run) {
+    printProgress(QStringLiteral("10%"));
+    run.columns = layOutColumns(run);
+    int mealStart = kFirstColumn, dishStart = kFirstColumn;
+    for (size_t k = 0; k < run.columns.size(); ++k) {
+        const CookColumn& col = run.columns[k];
+        const int c = run.column(k);
+        writeColumn(run, c, col, kFirstNumber + int(k));
+        // A dish is headed over its columns and its "Итого"; a meal over its dishes.
+        const bool last = k + 1 == run.columns.size();
+        const CookColumn* next = last ? nullptr : &run.columns[k + 1];
+        const bool mealEnds = last || next->group != col.group;
+        if (mealEnds || (next->dish != col.dish && !next->total)) {
+            headed(run, kDishRow, dishStart, kDishRow + 2, c, col.dishName, true);
+            dishStart = c + 1;
+        }
+        if (mealEnds) {
+            headed(run, kMealRow, mealStart, kMealRow, c, col.groupName, last);
+            mealStart = c + 1;
+        }
+    }
+    run.P = run.column(run.columns.size());
+    if (run.P > kFirstColumn) {
+        excel::SetRangeBorders(run.block(kHeadTop, kFirstColumn, kNumberRow, run.P - 1));
+        excel::SetRangeBorders(run.block(kPortionsRow, kFirstColumn, kOutputRow, run.P - 1));
+        run.block(kHeadTop, kFirstColumn, kHeadTop, run.P - 1).Merge();
+    }
+}
+
+void CookCopySumColumns(CookCopyRun& run) {
+    const int P = run.P;
+    int number = kFirstNumber + int(run.columns.size());
+    const excel::Range code = run.cell(kHeadTop, P);
+    headed(run, kHeadTop, P, kTypeRow + 2, P, QStringLiteral("Шифр продукта"), false);
+    code.setHorizontalAlignment(excel::xlCenter);
+    run.block(kPortionsRow, P, kOutputRow, P).Merge();
+    numberCell(run, P, number++, true);
+    printProgress(QStringLiteral("15%"));
+    const bool several = run.N > 1;
+    int E = P + 1;
+    for (const EaterType& t : run.types) {
+        headed(run, several ? kMealRow : kHeadTop, E, kTypeRow + 2, E, t.shname, false);
+        numberCell(run, E, number++, true);
+        ++E;
+    }
+    if (several) {
+        headed(run, kHeadTop, P + 1, kHeadTop, P + run.N + 1, QStringLiteral("Итого"), false);
+        run.cell(kHeadTop, P + 1).setHorizontalAlignment(excel::xlCenter);
+        headed(run, kMealRow, E, kTypeRow + 2, E, QStringLiteral("Всего"), false);
+        run.cell(kMealRow, E).setHorizontalAlignment(excel::xlCenter);
+        numberCell(run, E, number, true);
+    }
+    run.L = several ? E : E - 1;
+    excel::SetRangeBorders(run.block(kHeadTop, P, kNumberRow, run.L));
+    excel::SetRangeBorders(run.block(kPortionsRow, P, kOutputRow, run.L));
+}
+
+QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
+    if (!requireStored(ctx)) return {};
+    printProgress();
+    if (!templateFound(kCookCopyTemplate)) return {};
+    const std::vector<EaterType> types = ActiveEaterTypes(db, ctx.dayMenuId);
+    if (types.empty()) {
+        refusePrint(noActiveEatersText());
+        return {};
+    }
+    excel::Application app;
+    excel::Workbook& book = app.addWorkbook(excel::templatePath(kCookCopyTemplate));
+    if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    CookCopyRun run(db, ctx, app);
+    run.date = menuDate(db, ctx);
+    run.types = types;
+    run.N = int(types.size());
+    printProgress(QStringLiteral("1%"));
+    try {
+        for (auto stage : {CookCopyDishColumns, CookCopySumColumns, CookCopyProducts, CookCopyQuantities, CookCopySums,
+                           CookCopyLayout})
+            stage(run);
+    } catch (const dao::DaoError& e) {
+        // A query that fails ends the printout: half a copy is never saved.
+        calc::ReportCalcError(e);
+        return {};
+    }
+    WriteSignatureBlock(app, run.B - 8, run.settings);
+    app.DisplayAlerts = false;
+    if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
+    app.Cells(4, 13).Select();
+    return savePrintout(book, QStringLiteral("Меню-требование для повара на"), run.date);
+}
+
+}  // namespace requirement

@@ -1,0 +1,216 @@
+// The cook's copy: two rows per product, the quantities of every column, the sums per type and in
+// all as formulas, and the document sheet with its title.
+
+#include "requirement/cookcopy.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "requirement/storedruns.h"
+#include "shell/utilities.h"
+
+#include <tuple>
+
+namespace requirement {
+
+using namespace cook;
+
+namespace {
+
+QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
+
+// By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
+std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
+    bool ok = false;
+    const bool byCode = dao::roundHalfEven(dao::parseNumber(run.settings.SortShif, &ok)) == 1 && ok;
+    return StoredProducts(run.db, run.ctx.requirementId, byCode);
+}
+
+void productCell(const CookCopyRun& run, int R, int first, int last, const QVariant& value, int alignment) {
+    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
+}
+
+// A number into the dish table, remembered for the "Итого" of its dish.
+void put(CookCopyRun& run, int row, int c, double value, const QString& size, bool bold) {
+    const excel::Range cell = run.cell(row, c);
+    cell.setValue(value);
+    cell.Font().setSize(size);
+    if (bold) cell.Font().setBold(true);
+    cell.setHorizontalAlignment(excel::xlRight);
+    run.quantities[{row, c}] = value;
+}
+
+// The quantities of one type of eaters of a dish: the grams of a portion as stored and the
+// quantity for all, rounded by the product's rule; or that quantity alone over both rows.
+void writeLines(CookCopyRun& run, int c, const std::vector<StoredLine>& lines, const std::map<qint64, QVariant>& rules) {
+    const bool two = run.settings.onePortion();
+    for (const StoredLine& line : lines) {
+        const auto row = run.productRow.find(line.product);
+        if (row == run.productRow.end()) continue;
+        const int R = row->second;
+        const auto rule = rules.find(line.product);
+        const int d = calc::roundingDecimals(rule == rules.end() ? QVariant() : rule->second);
+        const std::optional<double> all =
+            line.kolv.isNull() ? std::nullopt : std::optional<double>(shell::RoundUp(calc::num(line.kolv), d));
+        run.sized(run.cell(R, c));
+        if (!two) {
+            if (all) put(run, R, c, *all, run.settings.Schrif1, true);
+            continue;
+        }
+        if (!line.kol.isNull()) put(run, R, c, calc::num(line.kol), run.settings.Schrif, false);
+        if (all) put(run, R + 1, c, *all, run.settings.Schrif2, true);
+        run.cell(R, c).setHorizontalAlignment(excel::xlRight);
+    }
+}
+
+// An "Итого" column: per product, the sums of its dish's columns, row by row; a product without a
+// quantity there keeps its cells empty.
+void writeTotal(CookCopyRun& run, int c, int groupStart) {
+    for (const auto& [id, R] : run.productRow) {
+        double sums[2] = {0, 0};
+        bool any = false;
+        for (int row : {0, 1})
+            for (int k = groupStart; k < c; ++k) {
+                const auto it = run.quantities.find({R + row, k});
+                if (it == run.quantities.end()) continue;
+                sums[row] += it->second;
+                any = true;
+            }
+        if (!any) continue;
+        put(run, R, c, sums[0], run.settings.Schrif, false);
+        if (run.settings.onePortion()) put(run, R + 1, c, sums[1], run.settings.Schrif2, true);
+    }
+}
+
+// "=R28C10 +R28C13 ": the columns' cells of the row, empty without any.
+QString rowSum(int row, const std::vector<int>& columns) {
+    QString formula;
+    for (int c : columns) formula += rc(row, c) + QStringLiteral(" +");
+    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
+}
+
+QString paritySize(const CookCopyRun& run, int row) { return row % 2 ? run.settings.Schrif2 : run.settings.Schrif; }
+
+// A block of the working sheet pasted at the same place of the document, which stays active.
+void copyToDocument(excel::Application& app, const excel::Range& source) {
+    source.Copy();
+    if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Select();
+    app.Cells(source.Row(), source.Column()).PasteSpecial(excel::xlPasteAll);
+}
+
+}  // namespace
+
+void CookCopyProducts(CookCopyRun& run) {
+    const bool merged = !run.settings.onePortion();
+    int R = kBaseRow + 1;
+    for (const PrintedProduct& p : productsOf(run)) {
+        productCell(run, R, 1, 1, p.id, 0);
+        productCell(run, R, 2, 7, p.name, excel::xlLeft);
+        productCell(run, R, 8, 9, p.unit, excel::xlCenter);
+        productCell(run, R, run.P, run.P, p.code, excel::xlCenter);
+        if (merged)
+            for (int c = kFirstColumn; c <= run.L; ++c) run.block(R, c, R + 1, c).Merge();
+        run.products.push_back(p.id);
+        run.productRow[p.id] = R;
+        R += 2;
+    }
+    run.B = R - 1;
+    if (run.products.empty()) return;
+    const int first = kBaseRow + 1;
+    excel::SetRangeBorders(run.block(first, 2, run.B, 9));
+    if (run.P > kFirstColumn) excel::SetRangeBorders(run.block(first, kFirstColumn, run.B, run.P - 1));
+    excel::SetRangeBorders(run.block(first, run.P, run.B, run.P));
+    excel::SetRangeBorders(run.block(first, run.N > 1 ? run.P + 1 : run.P, run.B, run.L));
+}
+
+void CookCopyQuantities(CookCopyRun& run) {
+    printProgress(QStringLiteral("80%"));
+    std::map<qint64, QVariant> rules;
+    using Key = std::tuple<qint64, qint64, QString, double>;
+    std::map<Key, std::vector<StoredLine>> byMeal;
+    for (dao::RecordsetPtr rs = run.db.openRecordset(
+             QStringLiteral("SELECT m.id_type_eating, m.id_card, m.id_eating, m.output, m.id_product, m.kol, m.kolv, p.rule_okr "
+                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product WHERE m.IDM = ?1 ORDER BY m.IDMP"),
+             {run.ctx.requirementId});
+         !rs->eof(); rs->moveNext()) {
+        rules[rs->value(4).toLongLong()] = rs->value(7);
+        byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))}]
+            .push_back({rs->value(4).toLongLong(), rs->value(5), rs->value(6)});
+    }
+    StoredRuns runs(run.db, run.ctx.requirementId);
+    int groupStart = kFirstColumn;
+    for (size_t k = 0; k < run.columns.size(); ++k) {
+        const CookColumn& col = run.columns[k];
+        const int c = run.column(k);
+        if (col.total) {
+            writeTotal(run, c, groupStart);
+            groupStart = c + 1;
+            continue;
+        }
+        // Each column takes its own lines: of its meal, or the run-th of its dish and type.
+        writeLines(run, c,
+                   run.ctx.dayMenuTypeStatus == 1
+                       ? runs.linesOf(col.eaterType, col.dish, col.run)
+                       : byMeal[{col.eaterType, col.dish, dao::valueText(col.meal), col.output}],
+                   rules);
+    }
+}
+
+void CookCopySums(CookCopyRun& run) {
+    const bool merged = !run.settings.onePortion();
+    for (size_t t = 0; t < run.types.size(); ++t) {
+        const int T = run.P + 1 + int(t);
+        std::vector<int> columns;
+        for (size_t k = 0; k < run.columns.size(); ++k)
+            if (!run.columns[k].total && run.columns[k].eaterType == run.types[t].id) columns.push_back(run.column(k));
+        for (int r = kBaseRow + 1; r <= run.B; ++r) {
+            const excel::Range cell = run.cell(r, T);
+            cell.Font().setSize(merged ? run.settings.Schrif : paritySize(run, r));
+            cell.setFormulaLocal(rowSum(r, columns));
+            cell.setHorizontalAlignment(excel::xlRight);
+        }
+    }
+    printProgress(QStringLiteral("95%"));
+    if (run.N > 1) {
+        const int T = run.P + run.N + 1;
+        for (int r = kBaseRow + 1; r <= run.B; ++r) {
+            QStringList terms;
+            for (int c = run.P + 1; c <= run.P + run.N; ++c) terms << rc(r, c);
+            const excel::Range cell = run.cell(r, T);
+            cell.Font().setSize(paritySize(run, r));
+            cell.setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+            cell.setHorizontalAlignment(excel::xlRight);
+        }
+    }
+    run.app.Columns(run.P).AutoFit();
+    run.app.Rows(kDishIdRow, kTypeIdRow).Delete();
+    for (int r = kDishIdRow; r <= run.B - 2; ++r) run.cell(r, 1).ClearContents();
+}
+
+void CookCopyLayout(CookCopyRun& run) {
+    printProgress(QStringLiteral("100%"));
+    excel::Application& app = run.app;
+    const auto selectWork = [&] {
+        if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Select();
+    };
+    const int last = run.B - 2;  // the last product row since the id rows went
+    app.Columns(8, 9).setWrapText(true);
+    // The table goes over to the document in three blocks, each to the same place.
+    copyToDocument(app, run.block(kNumberRow, kFirstColumn, last, run.P + 1 + run.N));
+    app.Columns(1, run.P + run.N).AutoFit();
+    selectWork();
+    copyToDocument(app, run.block(kNumberRow, 1, last, 9));
+    selectWork();
+    copyToDocument(app, app.Rows(kHeadTop, kTypeRow + 2));
+    if (run.P > kFirstColumn) app.Columns(kFirstColumn, run.P - 1).setColumnWidth(5.5);
+    app.Rows(1, kDroppedRows).Delete();
+    const excel::Range title = app.Range(app.Cells(2, 3), app.Cells(3, run.P));
+    title.Merge();
+    const excel::Range cell = app.Cells(2, 3);
+    cell.setValue(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №") +
+                  dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})) +
+                  QStringLiteral(" на ") + run.date.toString(QStringLiteral("dd.MM.yyyy")));
+    cell.setHorizontalAlignment(excel::xlCenter);
+    cell.Font().setBold(true);
+}
+
+}  // namespace requirement

@@ -1,0 +1,101 @@
+#include "requirement/dishcolumns.h"
+
+#include "calc/common.h"
+
+#include <map>
+
+namespace requirement {
+
+namespace {
+
+DishColumn columnOf(const dao::RecordsetPtr& rs) {
+    DishColumn c;
+    c.dish = rs->value(0).toLongLong();
+    c.eaterType = rs->value(1).toLongLong();
+    c.group = rs->value(2).toLongLong();
+    c.groupName = dao::valueText(rs->value(3));
+    c.dishName = dao::valueText(rs->value(4));
+    c.output = calc::num(rs->value(5));
+    c.portions = rs->value(6);
+    c.typeName = dao::valueText(rs->value(7));
+    c.meal = rs->value(8);
+    return c;
+}
+
+// The k-th column of a dish and type takes the k-th line of the day menu, and so its own count.
+std::vector<DishColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+                                       const QString& order) {
+    std::vector<DishColumn> columns;
+    std::map<std::pair<qint64, qint64>, int> runs;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL "
+                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe "
+                            "JOIN type_meal AS e ON e.id = c.id_type_meal "
+                            "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
+                            "JOIN type_eating AS t ON t.id = qe.id_type_eating "
+                            "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
+                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 AND (?2 IS NULL OR t.pes = ?2) ORDER BY ") +
+                 order,
+             {ctx.dayMenuId, pes ? QVariant(*pes) : QVariant()});
+         !rs->eof(); rs->moveNext()) {
+        DishColumn c = columnOf(rs);
+        c.run = runs[{c.dish, c.eaterType}]++;
+        columns.push_back(c);
+    }
+    return columns;
+}
+
+std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+                                      const QString& order) {
+    std::vector<DishColumn> columns;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, "
+                            "(SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
+                            " ON d.id = q.id_day_menu_point WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 "
+                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id), t.shname, m.id_eating "
+                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
+                            "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
+                            "WHERE m.IDM = ?1 AND (?3 IS NULL OR t.pes = ?3) AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
+                            "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
+                 order,
+             {ctx.requirementId, ctx.dayMenuId, pes ? QVariant(*pes) : QVariant()});
+         !rs->eof(); rs->moveNext())
+        columns.push_back(columnOf(rs));
+    return columns;
+}
+
+}  // namespace
+
+std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+                                    const QString& order) {
+    return ctx.dayMenuTypeStatus == 1 ? dayMenuColumns(db, ctx, pes, order) : storedColumns(db, ctx, pes, order);
+}
+
+std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode) {
+    const QString order = byCode ? QStringLiteral("sch, p.id") : QStringLiteral("pnam COLLATE RU, p.id");
+    std::vector<PrintedProduct> products;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) AS sch "
+                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 ORDER BY ") +
+                 order,
+             {requirementId});
+         !rs->eof(); rs->moveNext())
+        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
+                            dao::valueText(rs->value(3))});
+    return products;
+}
+
+void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size) {
+    area.Merge();
+    const excel::Range cell = area.Cells(1, 1);
+    cell.Font().setSize(size);
+    if (value.typeId() == QMetaType::QString)
+        writeText(cell, value.toString());
+    else
+        cell.setValue(value);
+    cell.Font().setBold(false);
+    if (alignment) cell.setHorizontalAlignment(alignment);
+}
+
+}  // namespace requirement

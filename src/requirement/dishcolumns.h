@@ -1,0 +1,43 @@
+#pragma once
+// What the menu-requirement printouts that lay the day's dishes side by side share: the dish
+// columns, from the day menu when it groups by dish category (a column per dish line and type with
+// eaters and an output) or from the stored lines when it groups by meal (a column per dish, output,
+// type and meal), and the products of the stored lines. One query each.
+
+#include "requirement/printcommon.h"
+
+#include <optional>
+
+namespace requirement {
+
+struct DishColumn {
+    qint64 dish = 0;
+    qint64 eaterType = 0;
+    qint64 group = 0;  // the meal, or the dish category when the day menu groups by category
+    QVariant meal;     // the meal of its stored lines (none when the day menu groups by category)
+    double output = 0;
+    QVariant portions;  // the eaters of its own day-menu line, or the most at its dish and meal
+    int run = 0;        // grouping by category: the column is the run-th of its dish and type
+    QString groupName, dishName, typeName;
+};
+
+// The columns of the types with that pes (all types without one), in the order given (an ORDER
+// BY list over the aliases dmp, c, e, t, o for the day menu and m, c, e, t for the stored lines).
+std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+                                    const QString& order);
+
+// A product of the stored lines with its trimmed name, unit and code.
+struct PrintedProduct {
+    qint64 id = 0;
+    QString name, unit, code;
+};
+
+// Every product of the stored lines once, by trimmed code as text or by trimmed name in Russian
+// order; a product whose unit is gone is listed all the same.
+std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode);
+
+// A product's cell merged over its two rows (and the columns of the area): a text kept as text, so
+// that a name or code is never read as a number or a formula; a number as it is.
+void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size);
+
+}  // namespace requirement
