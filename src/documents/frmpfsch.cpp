@@ -2,7 +2,9 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "documents/copy.h"
 #include "documents/execute.h"
+#include "documents/expiredwriteoff.h"
 #include "documents/headerevents.h"
 #include "documents/headersave.h"
 #include "documents/moveline.h"
@@ -274,6 +276,10 @@ void frmPFSch::runLoadSteps(long long documentId, bool copy) {
         } catch (const dao::DaoError&) {
         }
     }
+    // A copy is stored now, with its lines when asked; a new write-off may fill itself with the
+    // expired batches. Both happen before the fields are drawn, so they show what was stored.
+    if (copy) CopyStep(db, state, documentId);
+    else OfferExpiredWriteOff(db, state);
     buildControls();
     drawFields();
     state.Loading = false;
@@ -301,7 +307,6 @@ void frmPFSch::runLoadSteps(long long documentId, bool copy) {
         bCancel->move(recordeditor::toPixels({2640, 0, 0, 0}).topLeft());
         OKButton->move(recordeditor::toPixels({1320, 0, 0, 0}).topLeft());
     }
-    if (state.DocKind == kNormsKind) shell::CopyRecordMode = false;
     state.Caption = captionOf(state);
     ref();
     setWindowTitle(state.Caption + (state.Changed ? QStringLiteral(" *") : QString()));

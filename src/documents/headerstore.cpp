@@ -92,7 +92,9 @@ void followReceiptDate(dao::Database& db, const DocumentState& state, long long 
     db.execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id_receipt = ?2"), {date, id});
 }
 
-bool copyModeEndsWithStore(int kind) { return kind != kNormsKind && kind != kDayMenuKind; }
+// A stored copy is an ordinary document from then on (a norm leaves copy mode when it opens); a
+// day menu that kept copy mode would add another day menu at every save.
+bool copyModeEndsWithStore(int kind) { return kind != kNormsKind; }
 
 }  // namespace
 

@@ -97,8 +97,8 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         EXPECT_EQ(test::messages().shown.size(), c.questions) << c.what;
         EXPECT_EQ(state.Fields[0].text, (c.stored ? QStringLiteral("6") : QStringLiteral("5"))) << c.what;
         if (c.stored && c.source != 0) EXPECT_NE(documents::headerId(state), c.source) << c.what;
-        // A copied day menu stays in copy mode, its lines still to be copied; other kinds leave it.
-        if (c.stored) EXPECT_EQ(shell::CopyRecordMode, c.kind == documents::kDayMenuKind) << c.what;
+        // A stored copy leaves copy mode, so that a second save edits it.
+        if (c.stored) EXPECT_FALSE(shell::CopyRecordMode) << c.what;
     }
 }
 
