@@ -7,6 +7,7 @@
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 
+#include <tuple>
 #include <vector>
 
 using namespace excel;
@@ -59,14 +60,30 @@ void hint(Worksheet& s, int row, int first, int last, const char* text) {
     r.Font().setSize(6);
 }
 
+// The pixels of one column in each group of the table, chosen so that the whole form is narrower
+// than an A4 page in portrait and prints at full size, and so that every caption's longest word
+// fits its group at the heading's font.
+struct ColumnPixels {
+    int first, last, pixels;
+};
+const ColumnPixels kColumnPixels[] = {
+    {1, 1, 6},    {2, 13, 13},  {14, 15, 13}, {16, 18, 27}, {19, 22, 14}, {23, 25, 13},
+    {26, 29, 12}, {30, 33, 15}, {34, 37, 15}, {38, 41, 15}, {42, 45, 14}, {46, 49, 15},
+};
+
+// A column width for a width in pixels at the standard font (7 pixels a character and 5 of padding;
+// below 12 pixels a width counts 12 pixels a character).
+double widthForPixels(int pixels) { return pixels < 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
+
+constexpr double kHeadingFontSize = 7;
+
 void setUpSheet(Worksheet& s, const DocumentLayout& layout) {
-    s.Columns(1).setColumnWidth(1.5);
-    for (int c = 2; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(2.3);
+    for (const ColumnPixels& c : kColumnPixels) s.Columns(c.first, c.last).setColumnWidth(widthForPixels(c.pixels));
     s.Columns(1, kLastColumn + 1).Font().setName(QStringLiteral("Arial"));
     s.Columns(1, kLastColumn + 1).Font().setSize(8);
     PageSetup& p = s.pageSetup();
     p.orientation = xlPortrait;
-    p.leftMargin = p.rightMargin = 0.4;
+    p.leftMargin = p.rightMargin = 0.35;
     p.topMargin = p.bottomMargin = 0.5;
     p.fitToPage = true;
     p.fitToPagesWide = 1;
@@ -103,7 +120,7 @@ void writeTableHead(Worksheet& s, const DocumentLayout& layout) {
     std::vector<ColumnGroup> groups = kCommonGroups;
     groups.insert(groups.end(), layout.groups.begin(), layout.groups.end());
     const int top = layout.startRow - 3;
-    for (int r = top; r < layout.startRow; ++r) s.Rows(r).setRowHeight(12);
+    for (int r = top; r < layout.startRow; ++r) s.Rows(r).setRowHeight(13);
     int number = 1;
     for (const ColumnGroup& g : groups) {
         const Range head = s.Range(s.Cells(top, g.first), s.Cells(layout.startRow - 1, g.last));
@@ -112,6 +129,7 @@ void writeTableHead(Worksheet& s, const DocumentLayout& layout) {
         head.setHorizontalAlignment(xlCenter);
         head.setVerticalAlignment(xlCenter);
         head.setWrapText(true);
+        head.Font().setSize(kHeadingFontSize);
         const Range numbered = caption(s, layout.startRow, g.first, g.last, "", xlCenter);
         numbered.setValue(number++);
     }
@@ -123,9 +141,10 @@ void writeFooter(Worksheet& s, const DocumentLayout& layout) {
     caption(s, start + 1, 2, 33, "Итого", xlRight).Font().setBold(true);
     caption(s, start + 2, 2, 33, "Всего по документу", xlRight).Font().setBold(true);
     for (int r : {start + 1, start + 2}) {
-        for (const auto& [first, last] : {std::pair{34, 37}, std::pair{46, kLastColumn}}) {
+        // The totals take the formats of the line rows: quantities to three decimals, money to two.
+        for (const auto& [first, last, format] : {std::tuple{34, 37, "0.000"}, std::tuple{46, kLastColumn, "0.00"}}) {
             const Range total = caption(s, r, first, last, "", xlRight);
-            total.setNumberFormat(QStringLiteral("0.00"));
+            total.setNumberFormat(QString::fromUtf8(format));
             SetRangeBorders(total, true);
         }
     }

@@ -23,6 +23,7 @@ const std::vector<TemplateDef>& all() {
         {"Документ Расход", buildExpense},
         {"Документ Списание", buildWriteOff},
         {"Документ Заказ", buildOrder},
+        {"Меню на день", buildDayMenu},
         {"Меню-требованиеПродукты", buildRequirementProducts},
         {"Меню-требование№299", buildForm299},
         {"ПланМенюШаблон шаблон", buildPlanMenu},

@@ -27,6 +27,8 @@ void buildReceipt(excel::Workbook& book);
 void buildExpense(excel::Workbook& book);
 void buildWriteOff(excel::Workbook& book);
 void buildOrder(excel::Workbook& book);
+// The menu of a day menu.
+void buildDayMenu(excel::Workbook& book);
 
 // Landscape, narrow margins, one page wide and as many tall as needed, the heading rows repeated
 // on every page: the wide tables of the menu-requirement printouts.

@@ -9,6 +9,7 @@
 #include "documents/headersave.h"
 #include "documents/moveline.h"
 #include "documents/open.h"
+#include "documents/print.h"
 #include "documents/totals.h"
 #include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
@@ -25,7 +26,6 @@
 #include "shell/mainwindow.h"
 #include "shell/numbering.h"
 #include "shell/state.h"
-#include "shell/unavailable.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
 #include "stock/writeoff.h"
@@ -998,11 +998,11 @@ void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("keyPrint") && state.DocKind == kDayMenuKind) bPrint_Click();
 }
 
-// The printouts of the documents are not made yet.
+// Prints the document as its header fields show it; norms are not printed.
 void frmPFSch::bPrint_Click() {
-    if (state.DocKind == kDayMenuKind && ui::msgBox(QStringLiteral("Печатать меню в Excel?"), ui::YesNo | ui::Question) != ui::Yes)
-        return;
-    shell::ShowNotAvailable();
+    if (!database::Db || state.DocKind == kNormsKind) return;
+    collectFields();
+    printDocument(*database::Db, state.DocKind, headerId(state), state, lines);
 }
 
 void frmPFSch::AddLine() {

@@ -21,10 +21,6 @@ QString setting(const QString& key, const QString& absent, const QString& empty)
     return v.isEmpty() ? empty : v;
 }
 
-QString initial(const QVariant& part) {
-    return part.toString().left(1).toUpper() + QLatin1Char('.');
-}
-
 }  // namespace
 
 void printProgress(const QString& percent) {
@@ -84,15 +80,6 @@ bool PrintSettings::onePortion() const {
     bool ok = false;
     const double v = dao::parseNumber(ChOdin, &ok);
     return !ok || v != 0;
-}
-
-QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic) {
-    if (surname.isNull()) return {};
-    QString name = surname.toString() + QLatin1Char(' ');
-    if (given.isNull()) return name;
-    name += initial(given);
-    if (!patronymic.isNull()) name += initial(patronymic);
-    return name;
 }
 
 void writeText(const excel::Range& cell, const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/excel/workbook.h"
+#include "shell/utilities.h"
 
 #include <QDate>
 #include <QString>
@@ -48,9 +49,8 @@ struct PrintSettings {
     static PrintSettings read(const QString& totalSizeDefault = QStringLiteral("8"));
 };
 
-// "Петров И.С.": the surname as stored, a blank, the initials each with a point. A Null surname
-// gives an empty text, a Null given name the surname and a blank, a Null patronymic one initial.
-QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic);
+// The surname with initials, shared with the document printouts.
+using shell::NameWithInitials;
 
 // Whether the printout's template "<name>.xlsx" is there; the template message when it is not.
 bool templateFound(const QString& name);

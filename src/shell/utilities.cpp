@@ -12,6 +12,8 @@ namespace shell {
 
 namespace {
 
+QString initial(const QVariant& part) { return part.toString().left(1).toUpper() + QLatin1Char('.'); }
+
 int wholeDigits(const QVariant& digits) {
     if (digits.typeId() == QMetaType::QString) return int(dao::roundHalfEven(dao::val(digits.toString())));
     bool ok = false;
@@ -73,6 +75,15 @@ void ActivateDishesWindow() {
 
 void ActivateListWindow() {
     activateFirst([](ChildWindow* w) { return w->kind() == WindowKind::ListWindow; });
+}
+
+QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic) {
+    if (surname.isNull()) return {};
+    QString name = surname.toString() + QLatin1Char(' ');
+    if (given.isNull()) return name;
+    name += initial(given);
+    if (!patronymic.isNull()) name += initial(patronymic);
+    return name;
 }
 
 void NoOperation() {}

@@ -10,6 +10,10 @@ namespace shell {
 // (* | \ : " < > ? /); the length stays. Changes text and returns it.
 QString CleanText(QString& text);
 
+// "Петров И.С.": the surname as stored, a blank, the initials each with a point. A Null surname
+// gives an empty text, a Null given name the surname and a blank, a Null patronymic one initial.
+QString NameWithInitials(const QVariant& surname, const QVariant& given, const QVariant& patronymic);
+
 // The highest index of an array, -1 when it holds no elements.
 template <typename Container>
 long long ArrayUpper(const Container& array) {

@@ -1,0 +1,303 @@
+// The printed warehouse documents and the day menu, read back from the saved workbooks.
+#include "documents/print.h"
+
+#include "documents/daymenuprint.h"
+#include "documents/frmpfsch.h"
+#include "documents/lines.h"
+#include "platform/excel/printing.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
+#include "registry.h"
+
+#include "docfixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace doctest;
+using documents::DocumentState;
+using stocktest::day;
+
+namespace {
+
+class DocumentPrint : public DocFixture {
+protected:
+    void SetUp() override {
+        DocFixture::SetUp();
+        files::setProgramFolder(dir.path());
+        settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
+        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
+        litre = s.unit(QStringLiteral("л"), 1000);
+        store = s.store(QStringLiteral("Склад"));
+        db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famdir = 'Иванова', imdir = 'Петра', otchdir = NULL"),
+                     {QStringLiteral("МБДОУ\r\n«Детский сад № 1»")});
+    }
+    void TearDown() override {
+        files::setProgramFolder(QString());
+        settings::setFilePath(QString());
+        DocFixture::TearDown();
+    }
+
+    long long product(const QString& name, int rule = 3) {
+        const long long p = s.product(name, litre);
+        db().execute(QStringLiteral("UPDATE products SET rule_okr = ?1 WHERE id = ?2"), {rule, p});
+        return p;
+    }
+    // Prints the stored document as the editor shows it, answering Yes to the question.
+    QString print(int kind, long long id, const std::function<void(DocumentState&)>& edit = {}) {
+        DocumentState state = documents::OpenDocument(db(), kind, id);
+        const documents::LineModel lines = documents::LoadLines(db(), state);
+        if (edit) edit(state);
+        test::messages().clear();
+        test::messages().answer(ui::Yes);
+        return documents::printDocument(db(), kind, id, state, lines);
+    }
+    excel::Worksheet& read(const QString& path) {
+        EXPECT_FALSE(path.isEmpty());
+        excel::Workbook* book = app.openWorkbook(path);
+        if (!book) throw std::runtime_error("unreadable printout");
+        return *book->ActiveSheet();
+    }
+    double num(excel::Worksheet& s, int row, int column) { return s.value(row, column).toDouble(); }
+
+    test::TempDir dir;
+    excel::Application app;
+    long long litre = 0, store = 0;
+};
+
+TEST_F(DocumentPrint, AReceiptGroupsAdjacentLinesAndWritesTotalsBelowItsRows) {
+    const long long milk = product(QStringLiteral("Молоко")), bread = product(QStringLiteral("Хлеб пшеничный"), 1);
+    const long long r = s.receipt(day(1), false, QStringLiteral("12/А"));
+    s.batch(milk, litre, 1.234, r, store, day(20), 80);
+    s.batch(milk, litre, 0.5, r, store, day(21), 80);
+    s.batch(bread, litre, 2.3, r, store, day(21), 30);
+    const long long supplier = s.insert(QStringLiteral("INSERT INTO supplier (sname) VALUES ('ООО Ромашка')"), {});
+    db().execute(QStringLiteral("UPDATE receipt SET id_supplier = ?1 WHERE id = ?2"), {supplier, r});
+
+    const QString path = print(documents::kReceiptKind, r);
+    ASSERT_EQ(test::messages().shown.size(), 2u);
+    EXPECT_EQ(test::messages().shown[0].text, QStringLiteral("Печатать документ прихода в Excel?"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Документ Приход №12 А от 01.03.2024.xlsx"));
+    EXPECT_EQ(test::messages().lastText(),
+              QStringLiteral("Печатная форма документа выполнена и сохранена в файле \"Документ Приход №12 А от 01.03.2024.xlsx\"."));
+    excel::Worksheet& s = read(path);
+    EXPECT_EQ(s.text(10, 2), QStringLiteral("МБДОУ «Детский сад № 1»"));
+    EXPECT_EQ(s.text(3, 30), QStringLiteral("Иванова П."));
+    EXPECT_EQ(s.text(18, 21), QStringLiteral("12/А"));
+    EXPECT_EQ(s.value(18, 31), QVariant(day(1)));
+    EXPECT_EQ(s.text(20, 2), QStringLiteral("Поставщик: ООО Ромашка"));
+
+    // Молоко: 1,234 rounded to two decimals and 0,5 in one row; Хлеб: 2,3 rounded up to whole units.
+    EXPECT_EQ(s.text(35, 2), QStringLiteral("Молоко"));
+    EXPECT_NEAR(num(s, 35, 34), 1.73, 1e-9);
+    EXPECT_EQ(s.text(35, 19), QStringLiteral("л"));
+    EXPECT_NEAR(num(s, 35, 42), 80, 1e-9);
+    EXPECT_NEAR(num(s, 35, 46), 138.72, 1e-6);
+    EXPECT_EQ(s.text(36, 2), QStringLiteral("Хлеб пшеничный"));
+    EXPECT_NEAR(num(s, 36, 34), 3, 1e-9);
+    EXPECT_NEAR(num(s, 36, 46), 69, 1e-6);
+    for (int row : {37, 38}) {
+        EXPECT_NEAR(num(s, row, 46), 207.72, 1e-6) << row;
+        EXPECT_NEAR(num(s, row, 34), 4.73, 1e-9) << row;
+    }
+    EXPECT_EQ(s.text(37, 2), QStringLiteral("Итого"));
+    EXPECT_EQ(s.text(45, 7), QStringLiteral("Двести семь тг. 72"));
+    // One format and alignment for each kind of number, lines and totals alike.
+    for (int row : {35, 36, 37}) {
+        EXPECT_EQ(s.styleAt(row, 34).numberFormat, QStringLiteral("0.000")) << row;
+        EXPECT_EQ(s.styleAt(row, 46).numberFormat, QStringLiteral("0.00")) << row;
+        EXPECT_EQ(s.styleAt(row, 34).horizontalAlignment, excel::xlRight) << row;
+    }
+    EXPECT_TRUE(s.styleAt(35, 2).wrapText);
+    EXPECT_EQ(s.mergeAt(35, 2)->right, 13);
+    EXPECT_EQ(s.selection().top, 1);
+}
+
+TEST_F(DocumentPrint, AWriteOffPrintsItsStoredLinesGroupedByProductPriceAndReason) {
+    const long long milk = product(QStringLiteral("Молоко"));
+    const long long r = s.receipt(day(1), true);
+    const long long b1 = s.batch(milk, litre, 5, r, store, day(20), 80), b2 = s.batch(milk, litre, 5, r, store, day(20), 80);
+    const long long w = s.writeOffDoc(day(5), false);
+    db().execute(QStringLiteral("UPDATE spisanie SET \"№docum\" = '3' WHERE id = ?1"), {w});
+    for (auto [batch, q] : {std::pair{b1, 1.5}, std::pair{b2, 0.25}})
+        db().execute(QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (?1, ?2, ?3, 'Порча')"),
+                     {w, batch, q});
+
+    // The number edited and not yet stored: the lines are still found by the document's key.
+    excel::Worksheet& s = read(print(documents::kWriteOffKind, w, [](DocumentState& st) { st.Fields[0].text = "3/1"; }));
+    EXPECT_EQ(s.text(18, 21), QStringLiteral("3/1"));
+    EXPECT_EQ(s.text(42, 2), QStringLiteral("Молоко"));
+    EXPECT_NEAR(num(s, 42, 30), 1.75, 1e-9);
+    EXPECT_EQ(s.text(42, 34), QStringLiteral("Порча"));
+    EXPECT_NEAR(num(s, 42, 46), 140, 1e-6);
+    EXPECT_EQ(s.styleAt(42, 30).numberFormat, QStringLiteral("0.000"));
+    for (int row : {43, 44}) EXPECT_NEAR(num(s, row, 46), 140, 1e-6) << row;
+    EXPECT_EQ(s.text(47, 18), QStringLiteral("140 тг."));
+    EXPECT_EQ(s.text(47, 29), QStringLiteral("Сто сорок тг. 00"));
+}
+
+TEST_F(DocumentPrint, RefusalsQuestionsAndFileNames) {
+    // An empty document is refused before any question.
+    const long long empty = s.receipt(day(1), false, QStringLiteral("1"));
+    EXPECT_TRUE(print(documents::kReceiptKind, empty).isEmpty());
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), documents::kEmptyDocumentPrintText);
+
+    const long long milk = product(QStringLiteral("Молоко"));
+    const long long r = s.receipt(day(1), false, QStringLiteral("7"));
+    s.batch(milk, litre, 1, r, store, day(20), 80);
+    // The same document again is saved beside the first.
+    const QString first = print(documents::kReceiptKind, r), second = print(documents::kReceiptKind, r);
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Документ Приход №7 от 01.03.2024 (1).xlsx"));
+    EXPECT_NE(first, second);
+
+    // Without its template the printout asks, and "Да" prints the same cells into an empty sheet.
+    QFile::remove(excel::templatePath(QStringLiteral("Документ Приход")));
+    DocumentState state = documents::OpenDocument(db(), documents::kReceiptKind, r);
+    const documents::LineModel lines = documents::LoadLines(db(), state);
+    test::messages().clear();
+    for (int a : {ui::Yes, ui::Yes}) test::messages().answer(a);
+    excel::Worksheet& bare = read(documents::printDocument(db(), documents::kReceiptKind, r, state, lines));
+    EXPECT_EQ(test::messages().shown[1].text,
+              QStringLiteral("Шаблон документа не найден! Он должен находиться в файле \"Документ Приход.xlsx\" в папке "
+                             "\"Шаблоны\". Выполнить печать без шаблона?"));
+    EXPECT_EQ(test::messages().shown[1].defaultButton, ui::DefaultButton2);
+    EXPECT_EQ(bare.text(35, 2), QStringLiteral("Молоко"));
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    test::messages().answer(ui::No);
+    EXPECT_TRUE(documents::printDocument(db(), documents::kReceiptKind, r, state, lines).isEmpty());
+
+    // The base name: "/" and what a file name does not allow become blanks; a long one is cut.
+    EXPECT_EQ(documents::printoutBaseName(QStringLiteral("Документ Заказ"), QStringLiteral("5/2:б"), day(3)),
+              QStringLiteral("Документ Заказ №5 2 б от 03.03.2024"));
+    const QString cut = documents::printoutBaseName(QStringLiteral("Документ Заказ"), QString(300, QChar(u'Ж')), day(3));
+    EXPECT_LE(cut.toUtf8().size() + QByteArray(" (99).xlsx").size(), 255);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Документ Заказ №ЖЖЖ")));
+}
+
+TEST_F(DocumentPrint, ADayMenuPrintsItsDishesByMealWithOutputsAndCosts) {
+    const long long menuType = typeMenu(2);  // by meals
+    const long long menu = dayMenu(menuType, 2);  // the planned price of the cards
+    const long long young = eaterType(QStringLiteral("Ясли")), old = eaterType(QStringLiteral("Сад"));
+    const QStringList meals = {QStringLiteral("Завтрак"), QStringLiteral("Обед")};
+    int dishNumber = 0;
+    for (const QString& meal : meals) {
+        const long long mealId = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {meal});
+        for (int d = 0; d < 2; ++d) {
+            ++dishNumber;
+            const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES (?1, ?2)"),
+                                            {QStringLiteral("Блюдо %1").arg(dishNumber), 10 * dishNumber});
+            const long long line = s.insert(
+                QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                {card, menu, mealId});
+            for (auto [type, grams] : {std::pair{young, 100}, std::pair{old, 150}}) {
+                s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
+                         {card, type, grams + dishNumber});
+                s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+                         {line, type});
+            }
+        }
+    }
+    DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
+    const documents::LineModel lines = documents::LoadLines(db(), state);
+    ASSERT_EQ(lines.rows.size(), 8u);
+
+    test::messages().clear();
+    test::messages().answer(ui::Yes);  // with costing
+    excel::Worksheet& s = read(documents::printDocument(db(), documents::kDayMenuKind, menu, state, lines));
+    EXPECT_EQ(s.Name(), QStringLiteral("Меню на день"));
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("Меню на день №1 от 01.03.2024"));
+    EXPECT_EQ(s.text(3, 2), QStringLiteral("Ясли"));
+    EXPECT_EQ(s.text(3, 4), QStringLiteral("Сад"));
+    const int rows[] = {6, 7, 9, 10};
+    EXPECT_EQ(s.text(5, 1), QStringLiteral("Завтрак"));
+    EXPECT_EQ(s.text(8, 1), QStringLiteral("Обед"));
+    for (int d = 0; d < 4; ++d) {
+        const int row = rows[d];
+        EXPECT_EQ(s.text(row, 1), QStringLiteral("Блюдо %1").arg(d + 1)) << row;
+        EXPECT_EQ(s.text(row, 2), QString::number(101 + d)) << row;
+        EXPECT_EQ(s.text(row, 4), QString::number(151 + d)) << row;
+    }
+    // The cost column is the editor's cost of a portion.
+    const int costColumn = int(state.ColumnFields.indexOf(QStringLiteral("sum")));
+    for (const documents::LineRow& line : lines.rows) {
+        const int dish = line.cells[4].mid(6).toInt();
+        const int column = line.cells[1] == QStringLiteral("Ясли") ? 3 : 5;
+        EXPECT_NEAR(num(s, rows[dish - 1], column), QString(line.cells[costColumn]).replace(',', '.').toDouble(), 1e-9) << dish;
+    }
+
+    test::messages().clear();
+    test::messages().answer(ui::No);  // without costing
+    excel::Worksheet& plain = read(documents::printDocument(db(), documents::kDayMenuKind, menu, state, lines));
+    EXPECT_EQ(plain.text(3, 3), QStringLiteral("Сад"));
+    EXPECT_EQ(plain.text(6, 3), QStringLiteral("151"));
+    EXPECT_EQ(plain.text(11, 1), QString());  // no total without costing
+}
+
+TEST_F(DocumentPrint, TheEditorsPrintButtonPrintsWhatItsFieldsShow) {
+    const long long milk = product(QStringLiteral("Молоко"));
+    const long long r = s.receipt(day(1), false, QStringLiteral("7"));
+    s.batch(milk, litre, 1, r, store, day(20), 80);
+    documents::frmPFSch w(documents::kReceiptKind, r, false);
+    ASSERT_TRUE(w.loaded());
+    qobject_cast<QLineEdit*>(w.FieldControl(0))->setText(QStringLiteral("7-бис"));
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    w.bPrint->click();
+    EXPECT_TRUE(QFileInfo::exists(QDir(files::documentsFolder()).filePath(QStringLiteral("Документ Приход №7-бис от 01.03.2024.xlsx"))));
+
+    const long long norm = s.insert(QStringLiteral("INSERT INTO norms (gname, norm) VALUES ('Молочные', 1)"), {});
+    documents::frmPFSch norms(documents::kNormsKind, norm, false);
+    test::messages().clear();
+    norms.bPrint_Click();
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+// The document forms fit an A4 page in portrait at full size: the columns are narrower than the
+// page within its margins (7 pixels a character and 5 of padding, 96 pixels an inch).
+TEST_F(DocumentPrint, TheFormsFitAnA4PageInPortrait) {
+    for (const char* name : {"Документ Приход", "Документ Расход", "Документ Списание", "Документ Заказ"}) {
+        excel::Application a;
+        a.addWorkbook(excel::templatePath(QString::fromUtf8(name)));
+        excel::Worksheet& s = *a.ActiveSheet();
+        double pixels = 0;
+        for (int c = 1; c <= 49; ++c) {
+            const double w = s.Columns(c).ColumnWidth();
+            pixels += w < 1 ? std::trunc(w * 12 + 0.5) : std::trunc(w * 7 + 5 + 0.5);
+        }
+        const excel::PageSetup& p = s.pageSetup();
+        EXPECT_EQ(p.orientation, excel::xlPortrait) << name;
+        EXPECT_LE(pixels, (8.27 - p.leftMargin - p.rightMargin) * 96) << name;
+    }
+}
+
+// The printed receipt passes LibreOffice: it converts to PDF. Skipped without LibreOffice.
+class LibreOffice : public DocumentPrint {};
+
+TEST_F(LibreOffice, APrintedReceiptConvertsToPdf) {
+    if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
+    QString program;
+    for (const char* name : {"libreoffice", "soffice"})
+        if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    const long long milk = product(QStringLiteral("Молоко питьевое ультрапастеризованное 3,2% в бутылке"));
+    const long long r = s.receipt(day(1), false, QStringLiteral("7"));
+    s.batch(milk, litre, 1.5, r, store, day(20), 80);
+    const QString path = print(documents::kReceiptKind, r);
+    ASSERT_FALSE(path.isEmpty());
+    QProcess p;
+    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.file(QStringLiteral("profile"))).toString(),
+                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.file(QStringLiteral("pdf")),
+                      path});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_GT(QFileInfo(QDir(dir.file(QStringLiteral("pdf"))).filePath(QFileInfo(path).completeBaseName() + ".pdf")).size(), 0);
+}
+
+}  // namespace
