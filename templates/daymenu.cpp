@@ -22,14 +22,7 @@ void buildDayMenu(Workbook& book) {
     title.Font().setBold(true);
     s.Rows(1).setRowHeight(24);
     s.Rows(4).setRowHeight(27);
-    PageSetup& p = s.pageSetup();
-    p.orientation = xlPortrait;
-    p.leftMargin = p.rightMargin = 0.5;
-    p.topMargin = p.bottomMargin = 0.6;
-    p.fitToPage = true;
-    p.fitToPagesWide = 1;
-    p.fitToPagesTall = 0;
-    p.printTitleRows = std::make_pair(3, 4);
+    onePageWide(s, xlPortrait, 0.5, 0.6, 3, 4);
     s.Cells(1, 1).Select();
 }
 

@@ -81,14 +81,7 @@ void setUpSheet(Worksheet& s, const DocumentLayout& layout) {
     for (const ColumnPixels& c : kColumnPixels) s.Columns(c.first, c.last).setColumnWidth(widthForPixels(c.pixels));
     s.Columns(1, kLastColumn + 1).Font().setName(QStringLiteral("Arial"));
     s.Columns(1, kLastColumn + 1).Font().setSize(8);
-    PageSetup& p = s.pageSetup();
-    p.orientation = xlPortrait;
-    p.leftMargin = p.rightMargin = 0.35;
-    p.topMargin = p.bottomMargin = 0.5;
-    p.fitToPage = true;
-    p.fitToPagesWide = 1;
-    p.fitToPagesTall = 0;
-    p.printTitleRows = std::make_pair(layout.startRow - 3, layout.startRow);
+    onePageWide(s, xlPortrait, 0.35, 0.5, layout.startRow - 3, layout.startRow);
 }
 
 void writeHeader(Worksheet& s, const DocumentLayout& layout) {

@@ -34,10 +34,15 @@ const std::vector<TemplateDef>& all() {
 }
 
 void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow) {
+    onePageWide(sheet, excel::xlLandscape, 0.3, 0.4, firstTitleRow, lastTitleRow);
+}
+
+void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, double topMargin, int firstTitleRow,
+                 int lastTitleRow) {
     excel::PageSetup& p = sheet.pageSetup();
-    p.orientation = excel::xlLandscape;
-    p.leftMargin = p.rightMargin = 0.3;
-    p.topMargin = p.bottomMargin = 0.4;
+    p.orientation = orientation;
+    p.leftMargin = p.rightMargin = sideMargin;
+    p.topMargin = p.bottomMargin = topMargin;
     p.fitToPage = true;
     p.fitToPagesWide = 1;
     p.fitToPagesTall = 0;

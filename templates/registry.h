@@ -33,6 +33,9 @@ void buildDayMenu(excel::Workbook& book);
 // Landscape, narrow margins, one page wide and as many tall as needed, the heading rows repeated
 // on every page: the wide tables of the menu-requirement printouts.
 void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
+// The same page set-up for any orientation and margins (inches).
+void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, double topMargin, int firstTitleRow,
+                 int lastTitleRow);
 
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);
