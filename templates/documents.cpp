@@ -67,7 +67,7 @@ struct ColumnPixels {
     int first, last, pixels;
 };
 const ColumnPixels kColumnPixels[] = {
-    {1, 1, 6},    {2, 13, 13},  {14, 15, 13}, {16, 18, 27}, {19, 22, 14}, {23, 25, 13},
+    {1, 1, 6},    {2, 13, 13},  {14, 15, 13}, {16, 18, 30}, {19, 22, 14}, {23, 25, 13},
     {26, 29, 12}, {30, 33, 15}, {34, 37, 15}, {38, 41, 15}, {42, 45, 14}, {46, 49, 15},
 };
 
@@ -81,7 +81,7 @@ void setUpSheet(Worksheet& s, const DocumentLayout& layout) {
     for (const ColumnPixels& c : kColumnPixels) s.Columns(c.first, c.last).setColumnWidth(widthForPixels(c.pixels));
     s.Columns(1, kLastColumn + 1).Font().setName(QStringLiteral("Arial"));
     s.Columns(1, kLastColumn + 1).Font().setSize(8);
-    onePageWide(s, xlPortrait, 0.35, 0.5, layout.startRow - 3, layout.startRow);
+    onePageWide(s, xlPortrait, 0.3, 0.5, layout.startRow - 3, layout.startRow);
 }
 
 void writeHeader(Worksheet& s, const DocumentLayout& layout) {
