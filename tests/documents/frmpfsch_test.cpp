@@ -210,14 +210,14 @@ TEST_F(DocumentWindow, CaptionNumberAndButtonsFollowTheKindAndTheOpening) {
     const Case cases[] = {
         {documents::kReceiptKind, 0, false, "Приход: Новое"},
         {documents::kReceiptKind, r, false, "Приход: 7"},
-        {documents::kReceiptKind, r, true, "Приход: Новое"},
+        {documents::kReceiptKind, r, true, "Приход: 8"},  // a copy is stored as it opens
         {documents::kDayMenuKind, menu, false, "Меню на день №12 от 01.03.2024"},
     };
     for (const Case& c : cases) {
         frmPFSch w(c.kind, c.id, c.copy);
         ASSERT_TRUE(w.loaded());
         EXPECT_TRUE(w.windowTitle().startsWith(QString::fromUtf8(c.caption))) << w.windowTitle().toStdString();
-        EXPECT_EQ(w.state.Changed, c.id == 0 || c.copy) << c.caption;
+        EXPECT_EQ(w.state.Changed, c.id == 0) << c.caption;
         const bool dayMenu = c.kind == documents::kDayMenuKind;
         for (const char* key : {"keyUp", "keyDown", "keyUpdateSumma"})
             EXPECT_EQ(w.Toolbar1->findChild<QAction*>(QString::fromUtf8(key))->isVisible(), dayMenu) << key;
@@ -227,10 +227,10 @@ TEST_F(DocumentWindow, CaptionNumberAndButtonsFollowTheKindAndTheOpening) {
             EXPECT_EQ(w.bCancel->x(), 2640 / 15);
         }
     }
-    // A new or copied document gets the next number of its kind.
+    // A new or copied document gets the next number of its kind (the copy above took 8).
     frmPFSch fresh(documents::kReceiptKind, 0, false);
-    EXPECT_EQ(fresh.state.Fields[0].text, "8");
-    EXPECT_EQ(qobject_cast<QLineEdit*>(fresh.FieldControl(0))->text(), "8");
+    EXPECT_EQ(fresh.state.Fields[0].text, "9");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(fresh.FieldControl(0))->text(), "9");
 }
 
 TEST_F(DocumentWindow, EnterMovesOnCtrlEnterConfirmsAndTheCommentKeepsItsKeys) {

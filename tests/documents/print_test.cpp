@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
