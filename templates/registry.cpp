@@ -29,6 +29,7 @@ const std::vector<TemplateDef>& all() {
         {"ПланМенюШаблон шаблон", buildPlanMenu},
         {"Меню-требование (ОКУД 0504202)", buildRequirementOkud},
         {"Меню-требование", buildCookCopy},
+        {"Технологические карты (санпин_выходы)", buildTechCards},
     });
     return table;
 }

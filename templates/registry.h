@@ -46,6 +46,9 @@ void buildCookCopy(excel::Workbook& book);
 // The plan-menu printout: the title's format and the heading of the dish table.
 void buildPlanMenu(excel::Workbook& book);
 
+// The technological-card printout: the card block and the approval heading.
+void buildTechCards(excel::Workbook& book);
+
 // The reference books and document journals of the list printout, one template per list.
 std::vector<TemplateDef> listBookTemplates();
 // The products (all groups, one group), the portion masses and the seasonal losses.

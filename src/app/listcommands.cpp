@@ -1,11 +1,71 @@
 #include "app/listcommands.h"
 
 #include "app/planmenuprint.h"
+#include "calc/common.h"
+#include "database/access.h"
+#include "listwindow/events.h"
+#include "listwindow/frmsprav.h"
 #include "planmenu/analysislaunch.h"
+#include "printouts/techcards.h"
+#include "recordeditor/openeditor.h"
+#include "shell/listcodes.h"
+#include "shell/unavailable.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
 
 #include <memory>
 
 namespace app {
+
+namespace {
+
+// What the window hands to the card printout: the chosen category or menu type, the selected
+// planned day, and the selected dishes.
+void fillFromWindow(const listwindow::frmSprav& w, dao::Database& db, printouts::TechCardRequest& r) {
+    r.planMenu = w.ListKind() == shell::ListCodePlanMenu;
+    long long chosen = 0;
+    const bool filtered = w.filterId(&chosen);
+    if (filtered) r.filterText = w.Cm1->currentText();
+    const QTreeWidgetItem* current = w.Спр->currentItem();
+    if (r.planMenu) {
+        r.menuTypeId = filtered ? chosen : 0;
+        r.menuTypeStatus = int(calc::num(db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {r.menuTypeId})));
+        long long day = 0;
+        if (current && current->isSelected() && listwindow::MasterRowKey(w, current, &day)) {
+            r.selectionId = day;
+            r.dayText = current->text(1);
+        }
+        return;
+    }
+    if (filtered) r.selectionId = chosen;
+    for (const QTreeWidgetItem* item : w.Спр->selectedItems()) {
+        long long id = 0;
+        if (listwindow::MasterRowKey(w, item, &id)) r.cardIds.push_back(id);
+    }
+}
+
+}  // namespace
+
+void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w) {
+    if (!database::Db) return;
+    if (!recordeditor::OpenRecordEditor(shell::ListCodePrintParams, 0, false, &w)) return;
+    dao::Database& db = *database::Db;
+    const auto inf = db.openRecordset(QStringLiteral("SELECT allPrint, out, vloj, genVloj FROM INF ORDER BY IDLU LIMIT 1"));
+    if (inf->eof()) return;
+    // Per 100 g of output comes with a later version.
+    if (calc::num(inf->value(1)) != 2) {
+        shell::ShowNotAvailable();
+        return;
+    }
+    printouts::TechCardRequest request;
+    request.mode = int(calc::num(inf->value(0)));
+    if (request.mode < 1 || request.mode > 3) request.mode = 3;
+    request.nested = calc::num(inf->value(2)) != 0;
+    request.totalSet = calc::num(inf->value(3)) != 0;
+    fillFromWindow(w, db, request);
+    printouts::PrintTechCards(db, request);
+}
 
 void ProgramListCommands::PrepareMenuNormsAnalysis(long long menuTypeId) {
     planmenu::PrepareAnalysis(planmenu::AnalysisKind::Norms, menuTypeId);

@@ -13,6 +13,8 @@ public:
     void PrepareCalorieAnalysis(long long menuTypeId) override;
     void PrepareMenuRepeatAnalysis(long long menuTypeId) override;
     void ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) override;
+    // The technological cards of the dish or plan-menu window, after the print parameters.
+    void БлюдаСанПин(listwindow::frmSprav& w) override;
 };
 
 // Installs the program's list commands in the list window.
