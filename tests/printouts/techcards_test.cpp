@@ -312,3 +312,52 @@ TEST(TechCardTexts, MoneyAndNumbers) {
 }
 
 }  // namespace
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// The printed cards as LibreOffice renders them. Slow: named LibreOffice so that a fast run leaves
+// it out (ctest -E LibreOffice); skipped without LibreOffice or with TRAPEVIK_SKIP_LIBREOFFICE.
+class LibreOfficeTechCards : public TechCardTest {
+protected:
+    void SetUp() override {
+        TechCardTest::SetUp();
+        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
+        for (const char* name : {"libreoffice", "soffice"})
+            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    bool rendersToPdf(const QString& file) {
+        QProcess p;
+        p.start(program, {"--headless", "--norestore", "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(),
+                          "--convert-to", "pdf", "--outdir", dir.path(), file});
+        return p.waitForFinished(180000) && QFileInfo(dir.file(QFileInfo(file).completeBaseName() + ".pdf")).size() > 0;
+    }
+    QString program;
+};
+
+TEST_F(LibreOfficeTechCards, RendersACardWithTwoLevelsOfNestedDishesAndTheDetails) {
+    const qint64 nursery = type("Ясли", "Ясли");
+    const qint64 groats = product("Крупа");
+    const qint64 porridge = card("Каша", "12", {{"cost", 50}, {"description", "Крупу промыть и варить до готовности."}});
+    const qint64 sauce = card("Соус", "5", {{"description", "Варить 10 минут."}});
+    const qint64 base = card("Основа", "6");
+    line(porridge, groats, 25, 25);
+    nested(porridge, sauce, 10);
+    line(sauce, groats, 50, 40);
+    nested(sauce, base, 20);
+    line(base, groats, 100, 100);
+    output(porridge, nursery, 200, 150);
+    setInf("DopRekvizit", -1);
+    TechCardRequest request;
+    request.mode = 1;
+    request.cardIds = {porridge};
+    request.nested = request.totalSet = true;
+    ASSERT_NE(print(request), nullptr);
+    EXPECT_TRUE(rendersToPdf(saved));
+}
+
+}  // namespace
