@@ -56,12 +56,12 @@ std::optional<double> scaled(const QVariant& perHundred, double factor, double d
 }  // namespace
 
 Run::Run(dao::Database& db, excel::Application& app, excel::Workbook& book)
-    : db_(db), app_(app), book_(book), expansion_(std::make_unique<calc::Expansion>(db)),
-      names_(std::make_unique<calc::RecipeBook>(db)) {
+    : db_(db), app_(app), book_(book), names_(std::make_unique<calc::RecipeBook>(db)) {
     tpl = book.Worksheets(QStringLiteral("шаблон"));
     tpl2 = book.Worksheets(QStringLiteral("шаблон2"));
     roundDigits = shell::RoundDigits;
     today = calc::today();
+    costs_ = std::make_unique<calc::DeliveryCosts>(db, today, roundDigits);
     auto inf = db.openRecordset(QStringLiteral("SELECT * FROM INF ORDER BY IDLU LIMIT 1"));
     if (!inf->eof()) {
         requisites = yes(*inf, "DopRekvizit");
@@ -86,6 +86,12 @@ Run::Run(dao::Database& db, excel::Application& app, excel::Workbook& book)
 }
 
 Run::~Run() = default;
+
+void Run::loadCards(const std::vector<CardRow>& cards) {
+    calc::IdSet ids;
+    for (const CardRow& c : cards) ids.insert(c.id);
+    costs_->load(ids);
+}
 
 void Run::startType() {
     sheetNumber = 0;
@@ -300,7 +306,7 @@ std::optional<double> Run::outputsAndCost(const CardRow& card, const std::option
     const double o1 = dao::roundHalfEven(outs->output1, 2);
     std::optional<double> c;
     try {
-        c = dao::roundHalfEven(calc::MenuCostByDelivery(db_, card.id, o1, today, roundDigits), roundDigits);
+        c = dao::roundHalfEven(costs_->cost(card.id, o1), roundDigits);
     } catch (const calc::CalcError& e) {
         addProblem(e.text());
     }

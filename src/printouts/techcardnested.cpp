@@ -2,6 +2,7 @@
 // output of the card holds, and the total product set of the dish with every nested dish taken in.
 
 #include "calc/common.h"
+#include "calc/costs.h"
 #include "calc/recipes.h"
 #include "platform/excel/printing.h"
 #include "printouts/listprint.h"
@@ -139,7 +140,7 @@ void Run::totalSet(qint64 card, double o1) {
     if (!hasNested) return;
     std::vector<calc::NetRow> net;
     try {
-        net = expansion_->TechCardProductsNet(card, o1);
+        net = costs_->expansion().TechCardProductsNet(card, o1);
     } catch (const calc::CalcError& e) {
         // A dish inside itself has no total set: it is left out and the loop named at the end.
         addProblem(e.text());

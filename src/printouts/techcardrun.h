@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace calc {
-class Expansion;
+class DeliveryCosts;
 class RecipeBook;
 }
 
@@ -103,6 +103,8 @@ public:
     QStringList problems;               // cycles met, named once at the end
     TechCardProgress progress;
 
+    // Reads the recipes and delivery prices of the cards and their nested dishes at once.
+    void loadCards(const std::vector<CardRow>& cards);
     // A new type of eaters: its sheets count from 1 and the running row starts at 2.
     void startType();
 
@@ -148,7 +150,7 @@ private:
     calc::SeasonTable season_;
     std::map<qint64, std::vector<Line>> lines_;
     std::map<qint64, std::map<qint64, QVariant>> cardVitamins_;
-    std::unique_ptr<calc::Expansion> expansion_;
+    std::unique_ptr<calc::DeliveryCosts> costs_;
     std::unique_ptr<calc::RecipeBook> names_;
 };
 

@@ -150,6 +150,7 @@ QString PrintTechCards(dao::Database& db, const TechCardRequest& request, const 
         run.progress = report;
         const std::vector<EaterType> types = eaterTypes(db, request);
         const std::vector<CardRow> list = types.empty() ? std::vector<CardRow>{} : cards(db, request);
+        run.loadCards(list);
         for (size_t t = 0; t < types.size(); ++t) {
             run.startType();
             for (size_t c = 0; c < list.size(); ++c) {
