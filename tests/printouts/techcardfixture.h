@@ -3,6 +3,7 @@
 // of eaters, the templates written, and small helpers that add cards, lines and outputs.
 
 #include "calc/common.h"
+#include "calc/fixture.h"
 #include "platform/excel/workbook.h"
 #include "printfolder.h"
 #include "printouts/techcards.h"
@@ -35,17 +36,7 @@ protected:
     }
     dao::Database& db() { return fresh.db(); }
 
-    qint64 insert(const QString& table, const QVariantMap& values) {
-        QStringList names, marks;
-        QVariantList params;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            names << it.key();
-            params << it.value();
-            marks << QStringLiteral("?%1").arg(params.size());
-        }
-        db().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')), params);
-        return db().lastInsertId();
-    }
+    qint64 insert(const QString& table, const QVariantMap& values) { return calctest::insert(db(), table, values); }
     qint64 type(const QString& shortName, const QString& name) {
         return insert("type_eating", {{"shname", shortName}, {"ename", name}, {"status", -1}, {"id_type_menu", 1}});
     }
