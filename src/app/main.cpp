@@ -22,6 +22,7 @@
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
 #include "requirement/fromdaymenu.h"
+#include "requirement/frmhpos.h"
 #include "requirement/posting.h"
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
@@ -72,6 +73,7 @@ void ConnectListWindow() {
     listwindow::Services().RequirementFromDayMenu = [](long long dayMenuId, long long requirementId) {
         return database::Db && requirement::RequirementFromDayMenu(*database::Db, dayMenuId, requirementId);
     };
+    requirement::RegisterRequirementEditor();
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

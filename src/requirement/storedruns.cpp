@@ -6,15 +6,13 @@
 
 namespace requirement {
 
-std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType) {
+namespace {
+
+std::vector<LineRun> lineRuns(dao::Database& db, const QString& sql, long long documentId, long long eaterType) {
     std::vector<LineRun> runs;
     bool open = false;  // the last stored row read belongs to the last run
     std::set<qint64> products;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol, kolv FROM menutr_point "
-                            "WHERE IDM = ?1 ORDER BY IDMP"),
-             {requirementId});
-         !rs->eof(); rs->moveNext()) {
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, {documentId}); !rs->eof(); rs->moveNext()) {
         if (rs->value(1).toLongLong() != eaterType) {
             open = false;
             continue;
@@ -32,6 +30,22 @@ std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, 
         open = true;
     }
     return runs;
+}
+
+}  // namespace
+
+std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType) {
+    return lineRuns(db,
+                    QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol, kolv FROM menutr_point "
+                                   "WHERE IDM = ?1 ORDER BY IDMP"),
+                    requirementId, eaterType);
+}
+
+std::vector<LineRun> WorkCopyLineRuns(dao::Database& db, long long copyId, long long eaterType) {
+    return lineRuns(db,
+                    QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol, kolv FROM menutr_point1 "
+                                   "WHERE IDM1 = ?1 ORDER BY IDMP1"),
+                    copyId, eaterType);
 }
 
 std::vector<StoredLine> StoredRuns::linesOf(qint64 eaterType, qint64 dish, int k) {

@@ -28,6 +28,8 @@ struct LineRun {
 
 // The runs of one type of eaters, in the order the lines were stored.
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
+// The same runs of a working copy.
+std::vector<LineRun> WorkCopyLineRuns(dao::Database& db, long long copyId, long long eaterType);
 
 // The runs of every type of eaters of one requirement, each type read when first asked for: the
 // k-th row or column of a dish and type shows the k-th run of that dish.

@@ -1,0 +1,242 @@
+#include "editorfixture.h"
+#include "requirement/form299.h"
+#include "requirement/frmhpos.h"
+#include "requirement/productsprint.h"
+#include "shell/listcodes.h"
+#include "shell/windows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace requirement;
+
+namespace {
+
+class Editor : public editortest::EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        type = eaterType(QStringLiteral("Ясли"));
+        lunch = meal(QStringLiteral("Обед"));
+        flour = product(QStringLiteral("Мука"));
+        porridge = dish(QStringLiteral("Каша"), 50);
+        serve(porridge, lunch, type, 10);
+        work = copy();
+        line(work, flour, type, lunch, porridge, 20, 0.2, 200);
+    }
+    void TearDown() override {
+        for (QPointer<frmHPos>& w : windows) delete w.data();
+        SetRequirementPoster({});
+        EditorFixture::TearDown();
+    }
+    frmHPos* open(long long copyId, bool isNew = false, long long requirementId = 0) {
+        EditorOpening o;
+        o.dayMenuId = dayMenu;
+        o.requirementId = requirementId;
+        o.copy.workCopyId = copyId;
+        o.copy.dayMenuTypeStatus = 2;
+        o.copyIsNew = isNew;
+        auto* w = new frmHPos(o);
+        windows.emplace_back(w);
+        return w;
+    }
+    long long copyLines(long long copyId) { return qint64(number(QStringLiteral("SELECT count(*) FROM menutr_point1 WHERE idm1 = ?1"), {copyId})); }
+    long long stored() { return qint64(number(QStringLiteral("SELECT count(*) FROM menutr"))); }
+
+    long long type = 0, lunch = 0, flour = 0, porridge = 0, work = 0;
+    std::vector<QPointer<frmHPos>> windows;
+};
+
+TEST_F(Editor, LoadMarksNewCopyOnceSwitchesAllDishesOnAndRefreshesOnce) {
+    frmHPos* w = open(work, true);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Меню-требование № 12 от 05.09.2023 (3)*"));
+    EXPECT_TRUE(w->Check1->isChecked());
+    EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("bludo_prod")), QStringLiteral("1"));
+    EXPECT_EQ(w->refreshCount, 1);
+    EXPECT_EQ(w->SummText->text(), QStringLiteral("0"));  // last delivery: nothing delivered yet
+    EXPECT_EQ(w->Cm1->count(), 3);
+
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("bludo_prod"), QStringLiteral("0"));
+    frmHPos* stored = open(copy(4));
+    EXPECT_FALSE(stored->Check1->isChecked());
+    EXPECT_FALSE(stored->windowTitle().endsWith(QLatin1Char('*')));
+}
+
+TEST_F(Editor, ChoosingAStoreRewritesOnlyThisWindowsBalances) {
+    const long long store1 = s.store(QStringLiteral("Первый")), store2 = s.store(QStringLiteral("Второй"));
+    s.batch(flour, kg, 3, 0, store1, QDate(2024, 1, 1));
+    s.batch(flour, kg, 2, 0, store2, QDate(2024, 1, 1));
+    const long long other = copy(4);
+    line(other, flour, type, lunch, porridge, 20, 0.2, 200, 9.0);
+    frmHPos* w = open(work);
+    open(other);
+    w->Form_Activate();
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ost FROM menutr_point1 WHERE idm1 = ?1"), {work}), 5);
+    w->CmdS->setCurrentIndex(w->CmdS->findData(store2));
+    EXPECT_EQ(w->StoreId, store2);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ost FROM menutr_point1 WHERE idm1 = ?1"), {work}), 2);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT ost FROM menutr_point1 WHERE idm1 = ?1"), {other}), 9);
+}
+
+// Closing by the decision table: what is stored, what the day menu shows and that the copy goes.
+TEST_F(Editor, ClosingStoresByTheAnswerAndAlwaysDropsTheCopy) {
+    struct Case {
+        bool warehouse;
+        bool changed;
+        int answer;
+        long long storedRows;
+        int storedStatus;
+        int dayMenuStatus;
+    };
+    const Case cases[] = {
+        {false, true, ui::Yes, 1, -1, -1},  // M4 Yes: stored approved, the day menu too
+        {false, true, ui::No, 1, 0, 0},     // M4 No: stored not approved
+        {false, true, ui::Cancel, 0, 0, 0}, // M4 Cancel: nothing stored
+        {true, true, ui::No, 1, 0, 0},      // M3 No: stored, the day menu left alone
+        {true, false, ui::No, 0, 0, 0},     // M5 No: nothing
+        {false, false, ui::Yes, 1, -1, -1}, // M6 Yes: approved
+    };
+    for (const Case& k : cases) {
+        db().execute(QStringLiteral("DELETE FROM menutr"));
+        db().execute(QStringLiteral("UPDATE day_menu SET status = 0"));
+        db().execute(QStringLiteral("UPDATE inf SET vestskl = ?1"), {k.warehouse ? -1 : 0});
+        const long long c = copy();
+        line(c, flour, type, lunch, porridge, 20, 0.2, 200);
+        frmHPos* w = open(c, k.changed);
+        test::messages().clear();
+        test::messages().answer(k.answer);
+        w->close();
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        EXPECT_EQ(stored(), k.storedRows) << k.warehouse << k.changed << k.answer;
+        if (k.storedRows) {
+            EXPECT_EQ(int(number(QStringLiteral("SELECT status FROM menutr"))), k.storedStatus) << k.warehouse << k.changed << k.answer;
+        }
+        EXPECT_EQ(int(number(QStringLiteral("SELECT status FROM day_menu WHERE id = ?1"), {dayMenu})), k.dayMenuStatus);
+        EXPECT_EQ(copyLines(c), 0);
+    }
+}
+
+TEST_F(Editor, SaveTwiceStoresOneRequirementAndTwoWindowsKeepTheirOwn) {
+    priceMode(false, 1);
+    frmHPos* w = open(work, true);
+    EXPECT_EQ(w->SummText->text(), QStringLiteral("1000"));
+    test::messages().answer(ui::No);
+    test::messages().answer(ui::No);
+    w->Toolbar1_ButtonClick(QStringLiteral("keySav"));
+    w->Toolbar1_ButtonClick(QStringLiteral("keySav"));
+    EXPECT_EQ(stored(), 1);
+    EXPECT_FALSE(w->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT STOIM FROM menutr")), 1000);
+
+    const long long second = copy(5);
+    line(second, flour, type, lunch, porridge, 30, 0.3, 200);
+    frmHPos* other = open(second);
+    test::messages().answer(ui::No);
+    other->Toolbar1_ButtonClick(QStringLiteral("keySav"));
+    EXPECT_EQ(stored(), 2);
+    EXPECT_NE(other->EditorRequirementId, w->EditorRequirementId);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sum(kol) FROM menutr_point WHERE IDM = ?1"), {w->EditorRequirementId}), 20);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sum(kol) FROM menutr_point WHERE IDM = ?1"), {other->EditorRequirementId}), 30);
+}
+
+TEST_F(Editor, PostingDeclinedKeepsTheMarkAndCompletedClosesToTheExpense) {
+    bool answer = false;
+    int posts = 0;
+    SetRequirementPoster([&](dao::Database&, PostRequest& r) {
+        ++posts;
+        EXPECT_EQ(r.copyId, work);
+        if (answer) r.requirementId = 77;
+        return answer;
+    });
+    QPointer<frmHPos> w = open(work, true);
+    test::messages().answer(ui::Yes);
+    w->Command1_Click();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(stored(), 0);
+
+    answer = true;
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    w->Command1_Click();
+    EXPECT_FALSE(w);
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeExpense);
+    EXPECT_EQ(test::messages().shown.size(), 1u);  // no question on the closing
+    EXPECT_EQ(copyLines(work), 0);
+}
+
+TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
+    std::vector<RequirementPrintout> printed;
+    for (RequirementPrintout p : {RequirementPrintout::Products, RequirementPrintout::Form299, RequirementPrintout::Okud,
+                                  RequirementPrintout::Cook})
+        SetRequirementPrinter(p, [&printed, p](dao::Database&, const RequirementPrintContext& c) {
+            EXPECT_EQ(c.requirementId, 5);
+            printed.push_back(p);
+        });
+    std::vector<DayMenuPrintRequest> menus;
+    SetDayMenuPrinter([&](dao::Database&, const DayMenuPrintRequest& r) { menus.push_back(r); });
+    frmHPos* w = open(work, false, 5);
+    using P = RequirementPrintout;
+    const std::pair<int, P> byOption[] = {{0, P::Products}, {1, P::Form299}, {2, P::Okud}, {7, P::Products}};
+    for (const auto& [schab, expected] : byOption) {
+        db().execute(QStringLiteral("UPDATE inf SET schab = ?1"), {schab});
+        printed.clear();
+        w->Toolbar1_ButtonMenuClick(QStringLiteral("keyDen"));
+        w->Toolbar1_ButtonClick(QStringLiteral("Den"));
+        EXPECT_EQ(printed, (std::vector<P>{expected, expected})) << schab;
+    }
+    printed.clear();
+    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyPrintPovar"));
+    EXPECT_EQ(printed, std::vector<P>{P::Cook});
+    test::messages().answer(ui::No);
+    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM1"));
+    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM"));
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(test::messages().shown.at(0).text, kMenuCostQuestion);
+    EXPECT_FALSE(menus[0].withCost);
+    EXPECT_TRUE(menus[0].withoutCosting);
+    EXPECT_TRUE(menus[1].withCost);
+    EXPECT_EQ(menus[1].dayMenuId, dayMenu);
+    EXPECT_EQ(menus[1].copyId, work);
+
+    SetRequirementPrinter(P::Cook, {});
+    SetDayMenuPrinter({});
+    test::messages().clear();
+    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyPrintPovar"));
+    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM"));
+    ASSERT_EQ(test::messages().shown.size(), 2u);
+    EXPECT_EQ(test::messages().shown[0].text, QStringLiteral("Эта возможность недоступна в данной версии программы."));
+    // The printouts of this folder go back to their own printers.
+    SetRequirementPrinter(P::Products, [](dao::Database& d, const RequirementPrintContext& c) { PrintRequirementProducts(d, c); });
+    SetRequirementPrinter(P::Form299, [](dao::Database& d, const RequirementPrintContext& c) { PrintForm299(d, c); });
+    SetRequirementPrinter(P::Okud, {});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, JournalOpensAStoredRequirementOnACopyOfItsLines) {
+    frmHPos* w = open(work, true);
+    test::messages().answer(ui::No);
+    w->Toolbar1_ButtonClick(QStringLiteral("keySav"));
+    const long long stored = w->EditorRequirementId;
+    RegisterRequirementEditor();
+    OpenStoredRequirement(db(), stored);
+    frmHPos* opened = nullptr;
+    for (shell::ChildWindow* c : shell::LoadedWindows())
+        if (auto* e = dynamic_cast<frmHPos*>(c); e && e != w) opened = e;
+    ASSERT_NE(opened, nullptr);
+    windows.emplace_back(opened);
+    EXPECT_EQ(opened->EditorRequirementId, stored);
+    EXPECT_EQ(opened->EditorDayMenuId, dayMenu);
+    EXPECT_NE(opened->EditorWorkCopyId, work);
+    EXPECT_EQ(copyLines(opened->EditorWorkCopyId), 1);
+    EXPECT_FALSE(opened->windowTitle().endsWith(QLatin1Char('*')));
+    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
+}
+
+}  // namespace
