@@ -2,6 +2,7 @@
 // included, or from the lines of the stored menu-requirement.
 
 #include "requirement/printcommon.h"
+#include "requirement/editorcommands.h"
 
 #include "calc/prices.h"
 #include "calc/recipes.h"
@@ -107,7 +108,7 @@ private:
     void prepare(const calc::IdSet& products) {
         products_.load(products);
         season_ = calc::SeasonalityOn(db_) ? calc::SeasonTable(db_, products) : calc::SeasonTable();
-        const bool warehouse = calc::num(db_.scalar(QStringLiteral("SELECT vestskl FROM inf"))) == -1;
+        const bool warehouse = WarehouseAccounting(db_);
         const int filtr = db_.scalar(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId}).toInt();
         if (calc::priceModeOf(warehouse, filtr) == calc::PriceMode::LastDelivery)
             delivery_ = calc::LastDeliveryPrices(db_, products, date_);

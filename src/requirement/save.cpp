@@ -2,6 +2,7 @@
 // neighbouring documents, in one transaction.
 
 #include "requirement/workcopy.h"
+#include "requirement/editorcommands.h"
 
 #include "calc/common.h"
 #include "shell/state.h"
@@ -77,7 +78,7 @@ void writeLinkAndLines(dao::Database& db, const SaveArgs& args) {
 // Another approved requirement of the day menu keeps it approved when its expense is executed
 // (or the store is not kept).
 bool anotherApprovedKeepsDayMenu(dao::Database& db, const SaveArgs& args) {
-    const bool warehouse = calc::num(db.scalar(QStringLiteral("SELECT vestskl FROM inf"))) == -1;
+    const bool warehouse = WarehouseAccounting(db);
     return db.scalar(QStringLiteral("SELECT count(*) FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
                                     "LEFT JOIN expence_docum AS e ON e.id = r.id_ex "
                                     "WHERE m.ID_day_menu = ?1 AND r.IDM <> ?2 AND r.status = -1 AND (?3 = 0 OR e.status = -1)"),

@@ -2,6 +2,7 @@
 // of its day menu.
 
 #include "requirement/printcommon.h"
+#include "requirement/editorcommands.h"
 #include "requirement/storedruns.h"
 
 #include "calc/common.h"
@@ -57,7 +58,7 @@ std::vector<const LineRun*> runsOfDishLines(dao::Database& db, const Requirement
 }  // namespace
 
 double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& ctx, long long category) {
-    const bool warehouse = calc::num(db.scalar(QStringLiteral("SELECT vestskl FROM inf"))) == -1;
+    const bool warehouse = WarehouseAccounting(db);
     // A day menu that is not found prices by the first mode; an empty mode names none.
     const dao::RecordsetPtr dm = db.openRecordset(QStringLiteral("SELECT filtr FROM day_menu WHERE id = ?1"), {ctx.dayMenuId});
     if (!dm->eof() && dm->value(0).isNull()) return 0;
