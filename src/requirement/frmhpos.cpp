@@ -9,6 +9,7 @@
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
+#include "requirement/replacement.h"
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
 #include "shell/guard.h"
@@ -240,6 +241,7 @@ void frmHPos::createControls() {
     Command2 = new QPushButton(QStringLiteral("Заменить"), Frame1);
     Command2->setGeometry(px(6120), px(1680), px(1545), px(315));
     Command2->setEnabled(false);
+    connect(Command2, &QPushButton::clicked, this, shell::Guarded([this] { Command2_Click(); }));
 }
 
 // The load fills the selectors with their signals blocked and ends with one full refresh.
@@ -584,6 +586,35 @@ void frmHPos::HF1_DblClick() {
     }
     FocusProductId = productId;
     if (code != 0) Cm2_Click();
+}
+
+// The dialog gets the cell by the ids of the row model and this window's own day menu, copy and
+// store; its result says whether the copy changed and which product replaced.
+void frmHPos::Command2_Click() {
+    if (panel.dish == QLatin1String("-")) return;
+    const int index = Cm1->currentIndex();
+    const CellIds ids = CellIdsAt(grid, HF1->currentRow(), HF1->currentColumn(), index == 0 ? -1 : index == 1 ? 0 : selectorData(),
+                                  listProductId);
+    ReplaceCtx ctx;
+    ctx.productId = ids.product;
+    ctx.dishId = ids.dish;
+    ctx.groupId = ids.group;
+    ctx.eaterTypeId = ids.eaterType;
+    ctx.eaterCount = int(dao::roundHalfEven(dao::val(panel.eaters)));
+    ctx.balanceText = panel.stock;
+    ctx.needText = panel.need;
+    ctx.dayMenuId = EditorDayMenuId;
+    ctx.ReplaceDayMenuDate = stock::dayMenuDate(db(), EditorDayMenuId);
+    ctx.copyId = EditorWorkCopyId;
+    ctx.dayMenuTypeStatus = DayMenuTypeStatus;
+    ctx.storeId = StoreId;
+    ctx.expenseToExclude = MenuReqExpenseId;
+    const ReplaceResult result = ReplacementDialog().run(ctx);
+    if (result.changed) {
+        markChanged();
+        FocusProductId = result.productId;
+    }
+    Cm2_Click();
 }
 
 bool frmHPos::eventFilter(QObject* watched, QEvent* event) {

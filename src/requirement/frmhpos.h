@@ -59,6 +59,7 @@ public:
     void Toolbar1_ButtonMenuClick(const QString& key);
     void Command1_Click();
     void Cm2_Click();
+    void Command2_Click();
     void клик1();
     void HF1_DblClick();
     void QuickSaveRequirement();
