@@ -4,7 +4,9 @@
 #include "calc/costs.h"
 #include "database/access.h"
 #include "platform/ui/messages.h"
+#include "requirement/posting.h"
 #include "requirement/productsprint.h"
+#include "shell/documenteditor.h"
 #include "requirement/form299.h"
 #include "requirement/storedruns.h"
 #include "shell/listcodes.h"
@@ -159,8 +161,23 @@ bool WarehouseAccounting(dao::Database& db) { return calc::num(db.scalar(QString
 
 namespace {
 
+// The posting of this folder: the expense over the batches, then the expense in its editor.
+bool postAndShowExpense(dao::Database& db, PostRequest& request) {
+    PostCtx ctx;
+    ctx.dayMenuId = request.dayMenuId;
+    ctx.workCopyId = request.copyId;
+    ctx.requirementId = request.requirementId;
+    ctx.storeId = request.storeId;
+    ctx.cost = request.cost;
+    const PostResult result = postRequirement(db, ctx);
+    if (!result.posted) return false;
+    request.requirementId = result.requirementId;
+    shell::OpenDocumentEditor(shell::ListCodeExpense, result.expenseId);
+    return true;
+}
+
 RequirementPoster& poster() {
-    static RequirementPoster p;
+    static RequirementPoster p = postAndShowExpense;
     return p;
 }
 
@@ -180,7 +197,7 @@ std::map<RequirementPrintout, RequirementPrinter>& printers() {
 
 }  // namespace
 
-void SetRequirementPoster(RequirementPoster p) { poster() = std::move(p); }
+void SetRequirementPoster(RequirementPoster p) { poster() = p ? std::move(p) : RequirementPoster(postAndShowExpense); }
 
 bool PostRequirement(dao::Database& db, PostRequest& request) {
     if (!poster()) {

@@ -73,8 +73,9 @@ struct PostRequest {
     long long expenseToExclude = -1;
 };
 using RequirementPoster = std::function<bool(dao::Database&, PostRequest&)>;
+// Replaces the posting (tests); an empty one goes back to postRequirement with the expense shown
+// in the document editor.
 void SetRequirementPoster(RequirementPoster poster);
-// Posts through the installed poster; without one shows the not-available message and returns false.
 bool PostRequirement(dao::Database& db, PostRequest& request);
 
 // The printouts of a stored menu-requirement the print menu reaches.

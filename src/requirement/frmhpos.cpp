@@ -20,6 +20,7 @@
 #include "stock/workcopy.h"
 
 #include <QCheckBox>
+#include <utility>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -113,9 +114,29 @@ void OpenStoredRequirement(dao::Database& db, long long requirementId) {
     OpenRequirementEditor(opening);
 }
 
+// The window a caller asked for; a caller that only named the day menu (shell::MenuReqDayMenuId,
+// as the day menu's editor does) gets its stored requirement, or a new one built from it.
+static EditorOpening takeOpening() {
+    EditorOpening opening = std::exchange(pendingOpening(), EditorOpening{});
+    if (opening.copy.workCopyId != 0 || !database::Db) return opening;
+    dao::Database& db = *database::Db;
+    opening.dayMenuId = shell::MenuReqDayMenuId;
+    opening.requirementId = db.scalar(QStringLiteral("SELECT r.IDM FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
+                                                     "WHERE m.ID_day_menu = ?1 ORDER BY r.status, r.IDM DESC LIMIT 1"),
+                                      {opening.dayMenuId})
+                                .toLongLong();
+    if (opening.requirementId != 0) {
+        opening.copy = CopyRequirementToWork(db, opening.dayMenuId, opening.requirementId, 0);
+    } else {
+        opening.copy = NewRequirementFromDayMenu(db, opening.dayMenuId, 0);
+        opening.copyIsNew = true;
+    }
+    return opening;
+}
+
 void RegisterRequirementEditor() {
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [] {
-        auto* window = new frmHPos(pendingOpening());
+        auto* window = new frmHPos(takeOpening());
         watchDocumentArea();
         return window;
     });

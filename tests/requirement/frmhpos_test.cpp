@@ -240,3 +240,40 @@ TEST_F(Editor, JournalOpensAStoredRequirementOnACopyOfItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor posts through the program's posting: the expense is written and stored with the
+// requirement, and the window closes without a question.
+TEST_F(Editor, SaveAndCloseWithStockPostsTheExpense) {
+    s.batch(flour, kg, 5, 0, 0, QDate(2023, 1, 1));
+    QPointer<frmHPos> w = open(work, true);
+    test::messages().answer(ui::Yes);
+    w->Command1_Click();
+    EXPECT_FALSE(w);
+    ASSERT_EQ(stored(), 1);
+    const long long expense = qint64(number(QStringLiteral("SELECT id_ex FROM menutr")));
+    EXPECT_GT(expense, 0);
+    EXPECT_GT(number(QStringLiteral("SELECT count(*) FROM expense WHERE id_expence_docum = ?1"), {expense}), 0);
+    EXPECT_EQ(copyLines(work), 0);
+}
+
+// A day menu's editor names only the day menu: the editor builds its copy from it.
+TEST_F(Editor, OpeningByTheDayMenuAloneBuildsANewCopy) {
+    RegisterRequirementEditor();
+    shell::MenuReqDayMenuId = dayMenu;
+    shell::CurrentListCode = shell::ListCodeMenuReq;
+    shell::ShowListWindow(false);
+    frmHPos* opened = nullptr;
+    for (shell::ChildWindow* c : shell::LoadedWindows())
+        if (auto* e = dynamic_cast<frmHPos*>(c)) opened = e;
+    ASSERT_NE(opened, nullptr);
+    windows.emplace_back(opened);
+    EXPECT_EQ(opened->EditorDayMenuId, dayMenu);
+    EXPECT_NE(opened->EditorWorkCopyId, work);
+    EXPECT_EQ(opened->EditorRequirementId, 0);
+    EXPECT_TRUE(opened->windowTitle().endsWith(QLatin1Char('*')));
+    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
+}
+
+}  // namespace
