@@ -8,6 +8,7 @@
 #include "requirement/productsprint.h"
 #include "shell/documenteditor.h"
 #include "requirement/form299.h"
+#include "requirement/okud.h"
 #include "requirement/storedruns.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
@@ -186,12 +187,17 @@ DayMenuPrinter& dayMenuPrinter() {
     return p;
 }
 
-std::map<RequirementPrintout, RequirementPrinter>& printers() {
-    // The two printouts of this folder are there from the start; the others join when installed.
-    static std::map<RequirementPrintout, RequirementPrinter> p{
+// The printouts of this folder; the cook's copy joins when installed.
+std::map<RequirementPrintout, RequirementPrinter> ownPrinters() {
+    return {
         {RequirementPrintout::Products, [](dao::Database& db, const RequirementPrintContext& c) { PrintRequirementProducts(db, c); }},
         {RequirementPrintout::Form299, [](dao::Database& db, const RequirementPrintContext& c) { PrintForm299(db, c); }},
+        {RequirementPrintout::Okud, [](dao::Database& db, const RequirementPrintContext& c) { PrintRequirementOkud(db, c); }},
     };
+}
+
+std::map<RequirementPrintout, RequirementPrinter>& printers() {
+    static std::map<RequirementPrintout, RequirementPrinter> p = ownPrinters();
     return p;
 }
 
@@ -208,6 +214,11 @@ bool PostRequirement(dao::Database& db, PostRequest& request) {
 }
 
 void SetRequirementPrinter(RequirementPrintout which, RequirementPrinter printer) {
+    if (!printer) {
+        const auto own = ownPrinters();
+        const auto it = own.find(which);
+        if (it != own.end()) printer = it->second;
+    }
     if (printer) printers()[which] = std::move(printer);
     else printers().erase(which);
 }

@@ -81,7 +81,8 @@ bool PostRequirement(dao::Database& db, PostRequest& request);
 // The printouts of a stored menu-requirement the print menu reaches.
 enum class RequirementPrintout { Products, Form299, Okud, Cook };
 using RequirementPrinter = std::function<void(dao::Database&, const RequirementPrintContext&)>;
-// Replaces a printer; an empty one leaves the entry not available.
+// Replaces a printer; an empty one goes back to this folder's own printout of that entry, or
+// leaves the entry not available when the folder has none.
 void SetRequirementPrinter(RequirementPrintout which, RequirementPrinter printer);
 // Kind 1 is the cook's copy; kind 0 follows the printout chosen in the options (INF.schab): 1 form
 // 299, 2 the OKUD form, anything else the products form.

@@ -1,7 +1,5 @@
 #include "editorfixture.h"
-#include "requirement/form299.h"
 #include "requirement/frmhpos.h"
-#include "requirement/productsprint.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
 
@@ -202,17 +200,13 @@ TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
     EXPECT_EQ(menus[1].dayMenuId, dayMenu);
     EXPECT_EQ(menus[1].copyId, work);
 
-    SetRequirementPrinter(P::Cook, {});
+    for (P p : {P::Products, P::Form299, P::Okud, P::Cook}) SetRequirementPrinter(p, {});
     SetDayMenuPrinter({});
     test::messages().clear();
     w->Toolbar1_ButtonMenuClick(QStringLiteral("keyPrintPovar"));
     w->Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM"));
     ASSERT_EQ(test::messages().shown.size(), 2u);
     EXPECT_EQ(test::messages().shown[0].text, QStringLiteral("Эта возможность недоступна в данной версии программы."));
-    // The printouts of this folder go back to their own printers.
-    SetRequirementPrinter(P::Products, [](dao::Database& d, const RequirementPrintContext& c) { PrintRequirementProducts(d, c); });
-    SetRequirementPrinter(P::Form299, [](dao::Database& d, const RequirementPrintContext& c) { PrintForm299(d, c); });
-    SetRequirementPrinter(P::Okud, {});
 }
 
 }  // namespace
