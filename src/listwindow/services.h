@@ -59,8 +59,6 @@ struct ListWindowServices {
     std::function<void(long long menuTypeId)> CreatePlanDays;
     // Posts the expenses again from the date on, after a stock batch changed.
     std::function<void(const QDate& from)> RepostExpenses;
-    // Opens a stored menu-requirement of the journal in its editor, on a working copy of it.
-    std::function<void(long long requirementId)> OpenStoredRequirement;
     // Close the shared instance of the record editor (frmSD1) and of the document editor
     // (frmPFSch) when it is open.
     std::function<void()> closeSharedRecordEditor;

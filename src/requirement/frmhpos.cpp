@@ -2,13 +2,13 @@
 
 #include "calc/common.h"
 #include "database/access.h"
-#include "listwindow/services.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
+#include "requirement/fromdaymenu.h"
 #include "requirement/replacement.h"
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
@@ -100,27 +100,24 @@ void OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
     shell::ShowListWindow(hidden);
 }
 
-void OpenStoredRequirement(dao::Database& db, long long requirementId) {
-    const QVariant dayMenu = db.scalar(QStringLiteral("SELECT ID_day_menu FROM menutm WHERE IDM = ?1 ORDER BY IDTM LIMIT 1"),
-                                       {requirementId});
-    if (dayMenu.isNull()) {
-        ui::msgBox(QStringLiteral("Не найдено меню на день этого меню-требования."), ui::OkOnly | ui::Exclamation);
-        return;
-    }
-    EditorOpening opening;
-    opening.dayMenuId = dayMenu.toLongLong();
-    opening.requirementId = requirementId;
-    opening.copy = CopyRequirementToWork(db, opening.dayMenuId, requirementId, 0);
-    OpenRequirementEditor(opening);
-}
-
-// The window a caller asked for; a caller that only named the day menu (shell::MenuReqDayMenuId,
-// as the day menu's editor does) gets its stored requirement, or a new one built from it.
+// The window a caller asked for; the hand-over of RequirementFromDayMenu (WorkCopyId,
+// MenuReqDayMenuId, CurrentRecordId); or, for a caller that only named the day menu, its stored
+// requirement or a new one built from it.
 static EditorOpening takeOpening() {
     EditorOpening opening = std::exchange(pendingOpening(), EditorOpening{});
     if (opening.copy.workCopyId != 0 || !database::Db) return opening;
     dao::Database& db = *database::Db;
     opening.dayMenuId = shell::MenuReqDayMenuId;
+    if (const long long handed = std::exchange(WorkCopyId, 0); handed != 0) {
+        opening.requirementId = shell::CurrentRecordId;
+        opening.copy.workCopyId = handed;
+        opening.copyIsNew = opening.requirementId == 0;
+        const QVariant expense = db.scalar(QStringLiteral("SELECT r.id_ex FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
+                                                          "WHERE m.ID_day_menu = ?1 AND r.status = -1 ORDER BY r.IDM LIMIT 1"),
+                                           {opening.dayMenuId});
+        opening.copy.expenseToExclude = expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
+        return opening;
+    }
     opening.requirementId = db.scalar(QStringLiteral("SELECT r.IDM FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
                                                      "WHERE m.ID_day_menu = ?1 ORDER BY r.status, r.IDM DESC LIMIT 1"),
                                       {opening.dayMenuId})
@@ -140,9 +137,6 @@ void RegisterRequirementEditor() {
         watchDocumentArea();
         return window;
     });
-    listwindow::Services().OpenStoredRequirement = [](long long requirementId) {
-        if (database::Db) OpenStoredRequirement(*database::Db, requirementId);
-    };
 }
 
 frmHPos::frmHPos(const EditorOpening& opening, QWidget* parent)

@@ -37,9 +37,6 @@ struct EditorOpening {
 // Opens a new editor on the copy (hidden: loaded without being shown).
 void OpenRequirementEditor(const EditorOpening& opening, bool hidden = false);
 
-// Opens a stored menu-requirement on a new working copy of it, in the store it was saved for.
-void OpenStoredRequirement(dao::Database& db, long long requirementId);
-
 // Makes the shell build the editor for list code 50 and follow the activation of its windows.
 void RegisterRequirementEditor();
 

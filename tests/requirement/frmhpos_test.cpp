@@ -1,4 +1,5 @@
 #include "editorfixture.h"
+#include "requirement/fromdaymenu.h"
 #include "requirement/frmhpos.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
@@ -219,7 +220,8 @@ TEST_F(Editor, JournalOpensAStoredRequirementOnACopyOfItsLines) {
     w->Toolbar1_ButtonClick(QStringLiteral("keySav"));
     const long long stored = w->EditorRequirementId;
     RegisterRequirementEditor();
-    OpenStoredRequirement(db(), stored);
+    db().execute(QStringLiteral("UPDATE inf SET AvtSpis = -1"));
+    ASSERT_TRUE(RequirementFromDayMenu(db(), dayMenu, stored));
     frmHPos* opened = nullptr;
     for (shell::ChildWindow* c : shell::LoadedWindows())
         if (auto* e = dynamic_cast<frmHPos*>(c); e && e != w) opened = e;
