@@ -7,6 +7,7 @@
 #include "requirement/posting.h"
 #include "requirement/productsprint.h"
 #include "shell/documenteditor.h"
+#include "requirement/cookcopy.h"
 #include "requirement/form299.h"
 #include "requirement/okud.h"
 #include "requirement/storedruns.h"
@@ -187,12 +188,13 @@ DayMenuPrinter& dayMenuPrinter() {
     return p;
 }
 
-// The printouts of this folder; the cook's copy joins when installed.
+// The printouts of this folder.
 std::map<RequirementPrintout, RequirementPrinter> ownPrinters() {
     return {
         {RequirementPrintout::Products, [](dao::Database& db, const RequirementPrintContext& c) { PrintRequirementProducts(db, c); }},
         {RequirementPrintout::Form299, [](dao::Database& db, const RequirementPrintContext& c) { PrintForm299(db, c); }},
         {RequirementPrintout::Okud, [](dao::Database& db, const RequirementPrintContext& c) { PrintRequirementOkud(db, c); }},
+        {RequirementPrintout::Cook, [](dao::Database& db, const RequirementPrintContext& c) { PrintCookCopy(db, c); }},
     };
 }
 
