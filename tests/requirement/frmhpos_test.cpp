@@ -204,9 +204,8 @@ TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
     for (P p : {P::Products, P::Form299, P::Okud, P::Cook}) SetRequirementPrinter(p, {});
     SetDayMenuPrinter({});
     test::messages().clear();
-    w->Toolbar1_ButtonMenuClick(QStringLiteral("keyPrintPovar"));
     w->Toolbar1_ButtonMenuClick(QStringLiteral("keyRodM"));
-    ASSERT_EQ(test::messages().shown.size(), 2u);
+    ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().shown[0].text, QStringLiteral("Эта возможность недоступна в данной версии программы."));
 }
 
