@@ -2,6 +2,7 @@
 // runs, and the main window's event loop follows.
 #include "app/listcommands.h"
 #include "app/listprint.h"
+#include "app/requirementprint.h"
 #include "autoorder/autoorder.h"
 #include "cards/frmprod.h"
 #include "cards/frmsprav2.h"
@@ -74,6 +75,7 @@ void ConnectListWindow() {
         return database::Db && requirement::RequirementFromDayMenu(*database::Db, dayMenuId, requirementId);
     };
     requirement::RegisterRequirementEditor();
+    app::InstallRequirementDayMenuPrint();
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;
