@@ -20,15 +20,16 @@
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
 #include "recordeditor/widgets.h"
+#include "requirement/fromdaymenu.h"
 #include "shell/combotypeahead.h"
 #include "shell/documenteditor.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/numbering.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
-#include "stock/writeoff.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -722,7 +723,8 @@ bool frmPFSch::dayMenuRoad() {
     }
     if (answer != ui::Yes) return false;
     QDate date = state.Fields[kDateField].date;
-    offerExpiredWriteOff();
+    // Expired stock is offered for writing off before the eaters are asked for.
+    shell::RunGuarded([&] { requirement::OfferExpiredWriteOff(db); });
     if (DayMenuEaters(db, dayMenu) <= 0) {
         ui::msgBox(QStringLiteral("Сначала введите количество питающихся."), ui::OkOnly | ui::Exclamation);
         return false;
@@ -741,29 +743,12 @@ bool frmPFSch::dayMenuRoad() {
     } catch (const dao::DaoError& e) {
         showStoreError(e);
     }
-    shell::MenuReqDayMenuId = dayMenu;
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(false);
+    shell::CurrentRecordId = 0;
+    // The chooser cancelled or left empty, or no editor opened: the day menu stays stored as it is.
+    bool opened = false;
+    shell::RunGuarded([&] { opened = requirement::OpenRequirementOfDayMenu(db, dayMenu, 0); });
+    shell::DialogResult = opened;
     return true;
-}
-
-// Expired stock is offered for writing off before a menu-requirement is made, unless the
-// settings switch the offer off; a write-off made opens in its own editor.
-void frmPFSch::offerExpiredWriteOff() {
-    dao::Database& db = *database::Db;
-    try {
-        if (calc::num(db.scalar(QStringLiteral("SELECT AvtSpis FROM inf"))) != 0) return;
-        const QDate today = calc::today();
-        const auto writeOff = stock::WriteOffExpiredBatches(
-            db, today, [&] { return shell::NextDocumentNumber(kWriteOffKind, today); }, shell::RoundDigits);
-        if (!writeOff) return;
-        const long long keep = shell::CurrentRecordId;
-        shell::OpenDocumentEditor(kWriteOffKind, *writeOff);
-        shell::CurrentListCode = kDayMenuKind;
-        shell::CurrentRecordId = keep;
-    } catch (const dao::DaoError& e) {
-        ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
-    }
 }
 
 // The question of the close box and of Отмена: false keeps the window open. No deletes an

@@ -109,7 +109,6 @@ private:
     void afterNormsLineEditor();
     bool closeAfterOk();
     bool dayMenuRoad();
-    void offerExpiredWriteOff();
     bool queryUnload();
     void unloadSteps();
     void deleteLines(const std::vector<long long>& ids);

@@ -100,40 +100,37 @@ void OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
     shell::ShowListWindow(hidden);
 }
 
-// The window a caller asked for; the hand-over of RequirementFromDayMenu (WorkCopyId,
-// MenuReqDayMenuId, CurrentRecordId); or, for a caller that only named the day menu, its stored
-// requirement or a new one built from it.
+// The window a caller asked for, or the hand-over of OpenRequirementOfDayMenu (WorkCopyId,
+// MenuReqDayMenuId, CurrentRecordId); no copy when there is neither.
 static EditorOpening takeOpening() {
     EditorOpening opening = std::exchange(pendingOpening(), EditorOpening{});
     if (opening.copy.workCopyId != 0 || !database::Db) return opening;
+    const long long handed = std::exchange(WorkCopyId, 0);
+    if (handed == 0) return opening;
     dao::Database& db = *database::Db;
     opening.dayMenuId = shell::MenuReqDayMenuId;
-    if (const long long handed = std::exchange(WorkCopyId, 0); handed != 0) {
-        opening.requirementId = shell::CurrentRecordId;
-        opening.copy.workCopyId = handed;
-        opening.copyIsNew = opening.requirementId == 0;
-        const QVariant expense = db.scalar(QStringLiteral("SELECT r.id_ex FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
-                                                          "WHERE m.ID_day_menu = ?1 AND r.status = -1 ORDER BY r.IDM LIMIT 1"),
-                                           {opening.dayMenuId});
-        opening.copy.expenseToExclude = expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
-        return opening;
-    }
-    opening.requirementId = db.scalar(QStringLiteral("SELECT r.IDM FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
-                                                     "WHERE m.ID_day_menu = ?1 ORDER BY r.status, r.IDM DESC LIMIT 1"),
-                                      {opening.dayMenuId})
-                                .toLongLong();
-    if (opening.requirementId != 0) {
-        opening.copy = CopyRequirementToWork(db, opening.dayMenuId, opening.requirementId, 0);
-    } else {
-        opening.copy = NewRequirementFromDayMenu(db, opening.dayMenuId, 0);
-        opening.copyIsNew = true;
-    }
+    opening.requirementId = shell::CurrentRecordId;
+    opening.copy.workCopyId = handed;
+    opening.copyIsNew = opening.requirementId == 0;
+    const QVariant expense = db.scalar(QStringLiteral("SELECT r.id_ex FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
+                                                      "WHERE m.ID_day_menu = ?1 AND r.status = -1 ORDER BY r.IDM LIMIT 1"),
+                                       {opening.dayMenuId});
+    opening.copy.expenseToExclude = expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
     return opening;
 }
 
+// The editor owns the copy it is opened on: one that fails to open removes it.
 void RegisterRequirementEditor() {
-    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [] {
-        auto* window = new frmHPos(takeOpening());
+    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, []() -> shell::ChildWindow* {
+        const EditorOpening opening = takeOpening();
+        if (opening.copy.workCopyId == 0) return nullptr;
+        frmHPos* window = nullptr;
+        try {
+            window = new frmHPos(opening);
+        } catch (...) {
+            if (database::Db) DeleteRequirementCopy(*database::Db, opening.copy.workCopyId);
+            throw;
+        }
         watchDocumentArea();
         return window;
     });

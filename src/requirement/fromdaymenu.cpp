@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace requirement {
@@ -24,14 +25,6 @@ namespace {
 
 bool automaticWriteOffOff(dao::Database& db) {
     return db.scalar(QStringLiteral("SELECT AvtSpis FROM INF")).toInt() != 0;
-}
-
-void offerWriteOff(dao::Database& db) {
-    if (automaticWriteOffOff(db)) return;
-    const QDate today = calc::today();
-    const std::optional<long long> writeOff = stock::WriteOffExpiredBatches(
-        db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::RoundDigits);
-    if (writeOff) shell::OpenDocumentEditor(shell::ListCodeSpisanie, *writeOff);
 }
 
 std::vector<long long> linkedRequirements(dao::Database& db, long long dayMenuId) {
@@ -70,8 +63,20 @@ std::optional<long long> requirementToOpen(dao::Database& db, long long dayMenuI
 
 }  // namespace
 
-bool RequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long requirementId) {
-    offerWriteOff(db);
+void OfferExpiredWriteOff(dao::Database& db) {
+    if (automaticWriteOffOff(db)) return;
+    const QDate today = calc::today();
+    const std::optional<long long> writeOff = stock::WriteOffExpiredBatches(
+        db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::RoundDigits);
+    if (!writeOff) return;
+    const int listCode = shell::CurrentListCode;
+    const long long record = shell::CurrentRecordId;
+    shell::OpenDocumentEditor(shell::ListCodeSpisanie, *writeOff);
+    shell::CurrentListCode = listCode;
+    shell::CurrentRecordId = record;
+}
+
+bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long requirementId) {
     if (requirementId == 0) {
         const std::optional<long long> chosen = requirementToOpen(db, dayMenuId);
         if (!chosen) return false;
@@ -86,7 +91,15 @@ bool RequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long re
     shell::CurrentRecordId = requirementId;
     shell::CurrentListCode = shell::ListCodeMenuReq;
     shell::ShowListWindow(false);
-    return true;
+    // The editor takes the copy when it opens; one that did not open leaves nothing behind.
+    const long long left = std::exchange(WorkCopyId, 0);
+    if (left != 0) DeleteRequirementCopy(db, left);
+    return left == 0;
+}
+
+bool RequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long requirementId) {
+    OfferExpiredWriteOff(db);
+    return OpenRequirementOfDayMenu(db, dayMenuId, requirementId);
 }
 
 }  // namespace requirement

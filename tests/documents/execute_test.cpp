@@ -3,7 +3,18 @@
 
 #include "docfixture.h"
 
+#include "requirement/fromdaymenu.h"
+#include "requirement/workcopy.h"
+#include "shell/frminput.h"
+#include "shell/windows.h"
+
+#include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 using namespace doctest;
 using documents::frmPFSch;
@@ -162,6 +173,110 @@ TEST_F(ExpenseOfADayMenu, TheDayMenuRoad) {
         EXPECT_EQ(dao::toDate(value(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {menu})), expected);
         EXPECT_EQ(dao::toDate(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {expenses[0]})), expected);
         EXPECT_EQ(shell::MenuReqDayMenuId, menu);
+    }
+}
+
+// The end of the day menu's Yes road: a new or a stored requirement on a working copy, and the
+// menu-requirement editor opened on it (the editor stands in as a seam that takes the copy).
+class DayMenuToItsRequirement : public ExpenseOfADayMenu {
+protected:
+    void SetUp() override {
+        ExpenseOfADayMenu::SetUp();
+        db().execute(QStringLiteral("UPDATE inf SET AvtSpis = -1"));
+        db().execute(QStringLiteral("UPDATE expence_docum SET ddate = ?1"), {day(1)});  // no date question
+        const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Суп')"), {});
+        const long long point =
+            s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {card, menu});
+        s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+                 {point, eaterType(QStringLiteral("Я"))});
+        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
+            editor = Opened{std::exchange(requirement::WorkCopyId, 0), shell::MenuReqDayMenuId, shell::CurrentRecordId};
+            return nullptr;
+        });
+    }
+    void TearDown() override {
+        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
+        test::clearDialogs();
+        ExpenseOfADayMenu::TearDown();
+    }
+    long long copies() { return value(QStringLiteral("SELECT count(*) FROM menutr1")).toLongLong(); }
+
+    struct Opened {
+        long long copy, dayMenu, requirement;
+    };
+    std::optional<Opened> editor;
+};
+
+TEST_F(DayMenuToItsRequirement, TheQuestionAndTheChooserDecideTheCopyTheEditorOpensOn) {
+    enum Chooser { NotShown, TakeFirst, Cancel, ChooseNothing };
+    struct Case {
+        const char* what;
+        int linked;        // requirements left linked with the day menu
+        int answer;        // to "Уже есть составленные меню-требования. …"; 0 when not asked
+        Chooser chooser;
+        int opensOn;       // the requirement the editor opens on: 0 new, 1 the approved one, -1 no editor
+    };
+    const Case cases[] = {
+        {"none stored", 0, 0, NotShown, 0},
+        {"Yes: a new one", 2, ui::Yes, NotShown, 0},
+        {"No, one stored: that one", 1, ui::No, NotShown, 1},
+        {"No, two stored: the chosen one", 2, ui::No, TakeFirst, 1},
+        {"No, chooser cancelled", 2, ui::No, Cancel, -1},
+        {"No, chooser left empty", 2, ui::No, ChooseNothing, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("DELETE FROM menutm"));
+        for (int i = 0; i < c.linked; ++i)
+            s.insert(QStringLiteral("INSERT INTO menutm (IDM, ID_day_menu) VALUES (?1, ?2)"), {requirements[i], menu});
+        editor.reset();
+        QStringList offered;
+        if (c.chooser != NotShown)
+            test::onNextDialog([&](QDialog& d) {
+                auto& f = static_cast<shell::frmInput&>(d);
+                offered << f.windowTitle();
+                for (int i = 0; i < f.Cm1->count(); ++i) offered << f.Cm1->itemText(i);
+                if (c.chooser == Cancel) f.bCancel->click();
+                else {
+                    if (c.chooser == ChooseNothing) f.Cm1->setCurrentIndex(-1);
+                    f.bPrint->click();
+                }
+                return f.result();
+            });
+        const long long copiesBefore = copies();
+        frmPFSch w(documents::kDayMenuKind, menu, false);
+        w.show();
+        test::messages().clear();
+        test::messages().answer(ui::Yes);
+        if (c.answer) test::messages().answer(c.answer);
+        EXPECT_TRUE(w.OKButton_Click());
+        EXPECT_FALSE(w.isVisible());
+
+        const auto& shown = test::messages().shown;
+        const bool asked = std::any_of(shown.begin(), shown.end(), [](const auto& m) {
+            return m.text == QString::fromUtf8(requirement::kRequirementsExistQuestion);
+        });
+        EXPECT_EQ(asked, c.answer != 0);
+        EXPECT_EQ(test::messages().lastText() == QString::fromUtf8(requirement::kNoRequirementChosenText),
+                  c.chooser == ChooseNothing);
+        if (c.chooser != NotShown) {
+            ASSERT_EQ(offered.size(), 3);
+            EXPECT_EQ(offered[0], "Выберите меню-требование");
+            EXPECT_TRUE(offered[1].endsWith("(Утверждено)"));
+            EXPECT_TRUE(offered[2].endsWith("(Черновик)"));
+        }
+        EXPECT_EQ(shell::DialogResult, c.opensOn >= 0);
+        if (c.opensOn < 0) {
+            EXPECT_FALSE(editor);
+            EXPECT_EQ(copies(), copiesBefore);  // nothing built for a cancelled choice
+            continue;
+        }
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(copies(), copiesBefore + 1);
+        EXPECT_EQ(editor->dayMenu, menu);
+        EXPECT_EQ(editor->requirement, c.opensOn == 0 ? 0 : requirements[0]);
+        EXPECT_EQ(value(QStringLiteral("SELECT ID_day_menu FROM menutm1 WHERE IDM1 = ?1"), {editor->copy}).toLongLong(), menu);
+        requirement::DeleteRequirementCopy(db(), editor->copy);  // what the editor does on closing
     }
 }
 

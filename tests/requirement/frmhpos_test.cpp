@@ -253,21 +253,32 @@ TEST_F(Editor, SaveAndCloseWithStockPostsTheExpense) {
     EXPECT_EQ(copyLines(work), 0);
 }
 
-// A day menu's editor names only the day menu: the editor builds its copy from it.
-TEST_F(Editor, OpeningByTheDayMenuAloneBuildsANewCopy) {
+// The day menu's hand-over opens the editor on the new copy it built; the editor opened with no
+// copy handed to it is not made at all.
+TEST_F(Editor, TheDayMenusHandOverOpensTheEditorOnItsCopy) {
     RegisterRequirementEditor();
-    shell::MenuReqDayMenuId = dayMenu;
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(false);
-    frmHPos* opened = nullptr;
-    for (shell::ChildWindow* c : shell::LoadedWindows())
-        if (auto* e = dynamic_cast<frmHPos*>(c)) opened = e;
-    ASSERT_NE(opened, nullptr);
+    db().execute(QStringLiteral("UPDATE inf SET AvtSpis = -1"));
+    const long long copiesBefore = qint64(number(QStringLiteral("SELECT count(*) FROM menutr1")));
+    ASSERT_TRUE(OpenRequirementOfDayMenu(db(), dayMenu, 0));
+    auto editors = [] {
+        std::vector<frmHPos*> found;
+        for (shell::ChildWindow* c : shell::LoadedWindows())
+            if (auto* e = dynamic_cast<frmHPos*>(c)) found.push_back(e);
+        return found;
+    };
+    ASSERT_EQ(editors().size(), 1u);
+    frmHPos* opened = editors().front();
     windows.emplace_back(opened);
     EXPECT_EQ(opened->EditorDayMenuId, dayMenu);
     EXPECT_NE(opened->EditorWorkCopyId, work);
     EXPECT_EQ(opened->EditorRequirementId, 0);
     EXPECT_TRUE(opened->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM menutr1")), copiesBefore + 1);
+
+    shell::CurrentListCode = shell::ListCodeMenuReq;
+    shell::ShowListWindow(false);
+    EXPECT_EQ(editors().size(), 1u);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM menutr1")), copiesBefore + 1);
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
 }
 

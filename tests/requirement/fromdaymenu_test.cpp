@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,8 +29,10 @@ protected:
         db().execute("UPDATE inf SET Sezonnost = 0, vestskl = -1, AvtSpis = -1");
         dayMenu = s.insert("INSERT INTO day_menu (ddate, nom, sum, status) VALUES ('2024-03-01', '5', 40, -1)", {});
         shell::SetDocumentEditorOpener([this](int kind, long long id, bool, bool, bool) { opened << QString("%1 %2").arg(kind).arg(id); });
+        // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
             editorOpened = true;
+            if (editorTakesCopy) handed = std::exchange(requirement::WorkCopyId, 0);
             return nullptr;
         });
     }
@@ -50,6 +54,8 @@ protected:
     long long dayMenu = 0;
     QStringList opened;
     bool editorOpened = false;
+    bool editorTakesCopy = true;
+    long long handed = 0;
 };
 
 TEST_F(FromDayMenu, WithoutARequirementANewOneOpensWithoutAQuestion) {
@@ -58,9 +64,18 @@ TEST_F(FromDayMenu, WithoutARequirementANewOneOpensWithoutAQuestion) {
     EXPECT_EQ(copies(), 1);
     EXPECT_EQ(shell::MenuReqDayMenuId, dayMenu);
     EXPECT_EQ(shell::CurrentRecordId, 0);
-    EXPECT_GT(requirement::WorkCopyId, 0);
+    EXPECT_GT(handed, 0);
     EXPECT_TRUE(editorOpened);
     EXPECT_TRUE(opened.isEmpty());  // the write-off is switched off
+}
+
+// A copy whose editor did not open is not left in the working tables.
+TEST_F(FromDayMenu, ACopyNoEditorTookIsRemoved) {
+    editorTakesCopy = false;
+    EXPECT_FALSE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
+    EXPECT_TRUE(editorOpened);
+    EXPECT_EQ(copies(), 0);
+    EXPECT_EQ(requirement::WorkCopyId, 0);
 }
 
 TEST_F(FromDayMenu, TheAnswerDecidesBetweenANewAndAStoredRequirement) {
