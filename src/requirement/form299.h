@@ -4,6 +4,7 @@
 // keeps its cursors in Form299Run; each section is a function over it.
 
 #include "calc/common.h"
+#include "requirement/dishcolumns.h"
 #include "requirement/printcommon.h"
 
 #include <optional>
@@ -12,18 +13,6 @@
 namespace requirement {
 
 inline const QString kForm299Template = QStringLiteral("Меню-требование№299");
-
-// What one dish column shows, kept in memory: the later sections never read it back from cells.
-struct Form299Column {
-    qint64 dish = 0;
-    qint64 eaterType = 0;
-    qint64 group = 0;  // the meal, or the dish category under grouping by category
-    qint64 dayMenuLine = 0;  // grouping by category: the day-menu line whose eaters the column counts
-    QString groupName, dishName;
-    double output = 0;  // grams of one portion
-    QVariant eaters;    // the number of portions
-    int run = 0;        // grouping by category: the column is the run-th of its dish and type
-};
 
 struct Form299Run {
     Form299Run(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app);
@@ -37,7 +26,7 @@ struct Form299Run {
     int typeRow = 7;          // the next row of the eater-type table
     int activeTypeCount = 0;  // types with eaters above 0
     int rowShift = 0;         // rows inserted at row 11 for more than four types
-    std::vector<Form299Column> columns;
+    std::vector<DishColumn> columns;  // the children's dish columns, kept: later sections never read cells back
     int firstDishColumn = 9;
     int dayOutputColumn = 9;
     int columnCursor = 9;

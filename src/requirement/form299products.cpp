@@ -273,7 +273,7 @@ void Form299Quantities(Form299Run& run) {
     }
     const bool two = run.settings.onePortion();
     for (size_t k = 0; k < run.columns.size(); ++k) {
-        const Form299Column& col = run.columns[k];
+        const DishColumn& col = run.columns[k];
         const int c = run.firstDishColumn + int(k);
         const std::vector<StoredLine> lines = run.ctx.dayMenuTypeStatus != 1
                                                   ? byMeal[{col.eaterType, col.dish, col.group}]

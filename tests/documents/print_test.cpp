@@ -15,9 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 using namespace doctest;
 using documents::DocumentState;
@@ -281,24 +278,15 @@ TEST_F(DocumentPrint, TheFormsFitAnA4PageInPortrait) {
 class LibreOffice : public DocumentPrint {};
 
 TEST_F(LibreOffice, APrintedReceiptConvertsToPdf) {
-    if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
-    QString program;
-    for (const char* name : {"libreoffice", "soffice"})
-        if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-    if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
     const long long milk = product(QStringLiteral("Молоко питьевое ультрапастеризованное 3,2% в бутылке"));
     const long long r = s.receipt(day(1), false, QStringLiteral("7"));
     s.batch(milk, litre, 1.5, r, store, day(20), 80);
     const QString path = print(documents::kReceiptKind, r);
     ASSERT_FALSE(path.isEmpty());
-    QProcess p;
-    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.file(QStringLiteral("profile"))).toString(),
-                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.file(QStringLiteral("pdf")),
-                      path});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_GT(QFileInfo(QDir(dir.file(QStringLiteral("pdf"))).filePath(QFileInfo(path).completeBaseName() + ".pdf")).size(), 0);
+    EXPECT_TRUE(test::rendersToPdf(program, path, dir.path()));
 }
 
 }  // namespace

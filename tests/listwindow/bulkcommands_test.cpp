@@ -24,17 +24,11 @@ using namespace listwindow;
 
 class BulkTest : public ListWindowFixture {
 protected:
-    void SetUp() override {
-        shell::BuildListCodeTable();
-        test::fillReferenceBooks(db());
-        test::messages().clear();
-    }
+    void SetUp() override { fillWithoutWindow(); }
     void TearDown() override {
         test::clearDialogs();
         ListWindowFixture::TearDown();
     }
-    dao::Database& db() { return fresh.db(); }
-    long long scalar(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
     long long insert(const QString& sql, const QVariantList& params = {}) {
         db().execute(sql, params);
         return db().lastInsertId();

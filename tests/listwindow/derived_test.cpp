@@ -45,7 +45,6 @@ protected:
         calc::setClock({});
         ListWindowFixture::TearDown();
     }
-    dao::Database& db() { return fresh.db(); }
     void exec(const char* sql, const QVariantList& values = {}) { db().execute(QString::fromUtf8(sql), values); }
     long long product(const QString& name, int time, int period) {
         exec("INSERT INTO products (pname, id_ed_izmer, time_storage, time_period) VALUES (?1, 50, ?2, ?3)", {name, time, period});

@@ -28,7 +28,6 @@ protected:
         test::fillReferenceBooks(db());
         test::messages().clear();
     }
-    dao::Database& db() { return fresh.db(); }
     void exec(const char* sql) { db().execute(QString::fromUtf8(sql)); }
     static QStringList column(const QTreeWidget* list, int c) {
         QStringList out;

@@ -24,17 +24,11 @@ using Cells = std::vector<std::vector<QVariant>>;  // rows from row 1, columns f
 
 class ImportTest : public ListWindowFixture {
 protected:
-    void SetUp() override {
-        shell::BuildListCodeTable();
-        test::fillReferenceBooks(db());
-        test::messages().clear();
-    }
+    void SetUp() override { fillWithoutWindow(); }
     void TearDown() override {
         SetImportFileChooser({});
         ListWindowFixture::TearDown();
     }
-    dao::Database& db() { return fresh.db(); }
-    long long count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
 
     // A workbook with the given sheets, the first one active unless said otherwise.
     QString workbook(const std::vector<std::pair<QString, Cells>>& sheets, int active = 0) {
@@ -183,8 +177,8 @@ TEST_F(ImportTest, YesNoCells) {
     ASSERT_EQ(write(shell::ListCodeTypeEating, {{QStringLiteral("Сад"), QStringLiteral("С"), QStringLiteral("да")},
                                                {QStringLiteral("Гости"), QStringLiteral("Г"), QStringLiteral("нет")}}),
               2);
-    EXPECT_EQ(count(QStringLiteral("select status from type_eating where ename = 'Сад'")), -1);
-    EXPECT_EQ(count(QStringLiteral("select status from type_eating where ename = 'Гости'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select status from type_eating where ename = 'Сад'")), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select status from type_eating where ename = 'Гости'")), 0);
 }
 
 TEST_F(ImportTest, RepeatsAreComparedAsTheDatabaseComparesText) {
@@ -193,11 +187,11 @@ TEST_F(ImportTest, RepeatsAreComparedAsTheDatabaseComparesText) {
     const std::vector<QStringList> rows{{QStringLiteral("Овощи ")}, {QStringLiteral("овощи")}, {QStringLiteral("Крупы")},
                                         {QStringLiteral(" крупы")}, {QString()}, {QStringLiteral("Фрукты")}};
     EXPECT_EQ(check(shell::ListCodeProductGroup, rows), (std::vector<bool>{false, false, true, false, false, true}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from product_group")), 1);  // the check writes nothing
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from product_group")), 1);  // the check writes nothing
 
     // Without a check the write takes the first of two equal rows and rejects the second.
     EXPECT_EQ(write(shell::ListCodeProductGroup, rows), 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from product_group where pname = 'Крупы'")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from product_group where pname = 'Крупы'")), 1);
 }
 
 TEST_F(ImportTest, MemoRepeatsAreCaughtAndQuotedNamesAreLookedUp) {
@@ -235,11 +229,11 @@ TEST_F(ImportTest, TheWriteIsWholeOrNothing) {
                                 "begin select raise(abort, 'refused'); end"));
     const std::vector<QStringList> rows{{QStringLiteral("Первый")}, {QStringLiteral("Второй")}, {QStringLiteral("Третий")}};
     EXPECT_THROW(write(shell::ListCodeDays, rows), dao::DaoError);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from days")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from days")), 1);
 
     db().execute(QStringLiteral("drop trigger refuse"));
     EXPECT_EQ(write(shell::ListCodeDays, {{QStringLiteral("Первый")}, {QStringLiteral("День 1")}, {QStringLiteral("Второй")}}), 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from days")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from days")), 3);
 }
 
 // --- the norms ---
@@ -253,8 +247,8 @@ TEST_F(ImportTest, NormsKeepUnknownNamesAsZeroAndRejectOnlyEmptyCells) {
     };
     EXPECT_EQ(check(shell::ListCodeNorms, rows), (std::vector<bool>{true, false, true, true}));
     ASSERT_EQ(write(shell::ListCodeNorms, rows), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from norms where id_product = 0 and id_type_eating = 1")), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from norms where id_product = 1 and id_type_eating = 0 and norm = 35.5")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from norms where id_product = 0 and id_type_eating = 1")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from norms where id_product = 1 and id_type_eating = 0 and norm = 35.5")), 2);
 }
 
 // --- the dialog ---
@@ -308,15 +302,15 @@ TEST_F(ImportDialogTest, TheImportTakesTheSelectedRowsWhenTwoOrMoreAreSelected) 
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Импортировано строк: 2."));
     EXPECT_EQ(ui::statusText(), QString::fromUtf8(kImportDoneText));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from days where dname in ('А', 'В')")), 2);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from days where dname = 'Б'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from days where dname in ('А', 'В')")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from days where dname = 'Б'")), 0);
 
     // With one row selected every row is taken.
     d = load(shell::ListCodeDays, sheet({{QStringLiteral("День")}, {QStringLiteral("Г")}, {QStringLiteral("Д")}}));
     ASSERT_TRUE(d);
     d->Спр->topLevelItem(0)->setSelected(true);
     d->OKButton_Click();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from days where dname in ('Г', 'Д')")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from days where dname in ('Г', 'Д')")), 2);
 }
 
 TEST_F(ImportDialogTest, AFailedWriteIsShownAndTheDialogStaysOpen) {
@@ -382,7 +376,7 @@ TEST_F(ImportDialogTest, TheListWindowsCommandOpensTheDialogForItsStore) {
         return d.result();
     });
     stock->Toolbar1_ButtonClick(QStringLiteral("keyImp"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from storage where IDSS = 5 and status = -1 and quantity = 3")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from storage where IDSS = 5 and status = -1 and quantity = 3")), 1);
 }
 
 }  // namespace

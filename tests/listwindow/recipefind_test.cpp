@@ -36,7 +36,6 @@ protected:
         shell::RefreshOnActivate = false;
         ListWindowFixture::TearDown();
     }
-    dao::Database& db() { return fresh.db(); }
     void exec(const char* sql) { db().execute(QString::fromUtf8(sql)); }
 
     // The dish list on Суп овощной.

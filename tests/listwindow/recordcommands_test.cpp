@@ -46,7 +46,6 @@ protected:
         SetListCommands(nullptr);
         ListWindowFixture::TearDown();
     }
-    dao::Database& db() { return fresh.db(); }
     void exec(const char* sql) { db().execute(QString::fromUtf8(sql)); }
     void select(QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
 

@@ -28,6 +28,13 @@ protected:
         Services() = ListWindowServices{};
         Services().now = [] { return QDateTime(QDate(2024, 3, 1), QTime(10, 0)); };
     }
+    // The list codes and the filled reference books, without a main window: for the commands that
+    // work on the database alone.
+    void fillWithoutWindow() {
+        shell::BuildListCodeTable();
+        test::fillReferenceBooks(db());
+        test::messages().clear();
+    }
     void TearDown() override {
         shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});
         shelltest::closeEveryWindow();
@@ -40,6 +47,10 @@ protected:
         shell::ShowListWindow();
         return dynamic_cast<frmSprav*>(main->activeChild());
     }
+
+    dao::Database& db() { return fresh.db(); }
+    // A number the query gives, as a whole number.
+    long long scalar(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
 
     shelltest::ProgramFolder folder;
     test::FreshDatabase fresh;

@@ -5,7 +5,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/status.h"
 #include "printouts/listprint_tables.h"
-#include "registry.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "printfolder.h"
@@ -15,9 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +42,6 @@ protected:
         FillListSheet(app, j, {!withTemplate});
         return *book.ActiveSheet();
     }
-    void writeTemplates() { ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty()); }
     static int edge(const Worksheet& s, int row, int column, excel::Side side) {
         return s.styleAt(row, column).borders[side].weight * (s.styleAt(row, column).borders[side].drawn() ? 1 : 0);
     }
@@ -217,12 +212,10 @@ TEST_F(ListPrintTest, WithoutADocumentsFolderThePrintoutGoesIntoTheProgramFolder
     const QString saved = PrintList(expenses);
     EXPECT_EQ(saved, dir.file("Журнал документов Расход.xlsx"));
     EXPECT_EQ(test::messages().shown.size(), 1u);  // neither a question nor a template message
-    excel::Application reader;
-    excel::Workbook* book = reader.openWorkbook(saved);
-    ASSERT_NE(book, nullptr);
-    EXPECT_EQ(book->ActiveSheet()->text(1, 1), "Журнал документов Расход");  // the template's title stays
-    EXPECT_EQ(book->ActiveSheet()->text(3, 2), "Статус");
-    EXPECT_EQ(book->ActiveSheet()->value(5, 5).toDouble(), 5);
+    const Worksheet& s = savedSheet(saved);
+    EXPECT_EQ(s.text(1, 1), "Журнал документов Расход");  // the template's title stays
+    EXPECT_EQ(s.text(3, 2), "Статус");
+    EXPECT_EQ(s.value(5, 5).toDouble(), 5);
 }
 
 TEST_F(ListPrintTest, CancelledColumnChoiceOrAnEmptyJournalCreatesNothing) {
@@ -252,20 +245,13 @@ class LibreOffice : public ListPrintTest {
 protected:
     void SetUp() override {
         ListPrintTest::SetUp();
-        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
-        for (const char* name : {"libreoffice", "soffice"})
-            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
         writeTemplates();
     }
     // Whether LibreOffice turns the saved printout into a PDF.
-    bool rendersToPdf(const QString& saved) {
-        QProcess p;
-        p.start(program, {"--headless", "--norestore",
-                          "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(), "--convert-to", "pdf",
-                          "--outdir", dir.path(), saved});
-        return p.waitForFinished(180000) && QFileInfo(dir.file(QFileInfo(saved).completeBaseName() + ".pdf")).size() > 0;
-    }
+    bool rendersToPdf(const QString& saved) { return test::rendersToPdf(program, saved, dir.path()); }
     QString program;
 };
 

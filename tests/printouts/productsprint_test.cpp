@@ -5,7 +5,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/status.h"
 #include "printouts/listprint_tables.h"
-#include "registry.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "printfolder.h"
@@ -33,10 +32,8 @@ class OwnPrintoutsTest : public PrintFolderTest {
 protected:
     void SetUp() override {
         PrintFolderTest::SetUp();
-        auto& db = fresh.db();
-        for (const char* table : {"products", "product_group", "ed_izmer", "vitamin", "vitamin_quantity", "sezon", "sobblud",
-                                  "eating", "type_eating"})
-            db.execute(QStringLiteral("DELETE FROM ") + table);
+        emptyTables(fresh.db(), {"products", "product_group", "ed_izmer", "vitamin", "vitamin_quantity", "sezon", "sobblud",
+                                 "eating", "type_eating"});
     }
     void TearDown() override {
         ui::setStatusSink(nullptr);
@@ -102,15 +99,14 @@ TEST_F(OwnPrintoutsTest, AllProductsPrintInGroupBlocksWithTheirVitamins) {
 
 TEST_F(OwnPrintoutsTest, OneGroupPrintsUnderItsTitleWithoutAGroupColumn) {
     fillProducts();
-    ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
+    writeTemplates();
     ListPrintJob job;
     job.kind = shell::ListCodeProducts;
     job.filter = FilterEntry{"Ово:щи", 1};
     test::messages().answer(ui::No);  // the chosen group
     const QString saved = PrintList(job);
     EXPECT_EQ(QFileInfo(saved).fileName(), "Справочник Продукты по группе Овощи.xlsx");
-    excel::Application reader;
-    const Worksheet& s = *reader.openWorkbook(saved)->ActiveSheet();
+    const Worksheet& s = savedSheet(saved);
     EXPECT_EQ(s.text(1, 1), "Группа продуктов: Ово:щи");
     EXPECT_TRUE(s.styleAt(1, 1).font.bold);
     EXPECT_EQ(s.styleAt(1, 1).font.size, 12);
@@ -158,8 +154,7 @@ TEST_F(OwnPrintoutsTest, PortionMassesWithoutTypesHoldTheTitleAndAreSaved) {
     for (int a : {ui::Yes, ui::Yes, ui::Yes}) test::messages().answer(a);  // print, all types, without a template
     const QString saved = PrintList(job);
     ASSERT_FALSE(saved.isEmpty());
-    excel::Application reader;
-    const Worksheet& s = *reader.openWorkbook(saved)->ActiveSheet();
+    const Worksheet& s = savedSheet(saved);
     EXPECT_EQ(s.text(1, 1), "Масса порции в граммах");
     EXPECT_TRUE(s.text(2, 1).isEmpty());
 }
@@ -175,8 +170,7 @@ TEST_F(OwnPrintoutsTest, SeasonalLossesPrintPerProductWithHeadings) {
     EXPECT_EQ(test::messages().shown[1].text,
               "Шаблон справочника не найден! Он должен находиться в файле \"Справочник Сезонные проценты потерь (шаблон) все.xlsx\" в "
               "папке \"Шаблоны\". Выполнить печать без шаблона?");
-    excel::Application reader;
-    const Worksheet& s = *reader.openWorkbook(saved)->ActiveSheet();
+    const Worksheet& s = savedSheet(saved);
     EXPECT_EQ(s.text(5, 1), "Бета: свёкла");
     EXPECT_EQ(s.text(8, 1), "Картофель");
     QList<double> numbers;
@@ -199,7 +193,7 @@ TEST_F(OwnPrintoutsTest, SeasonalLossesPrintPerProductWithHeadings) {
     for (int a : {ui::No, ui::Yes}) test::messages().answer(a);
     const QString product = PrintSeasonLosses(one);
     EXPECT_EQ(QFileInfo(product).fileName(), "Справочник  Сезонные проценты потерь  по продукту Бета свёкла.xlsx");
-    const Worksheet& p = *reader.openWorkbook(product)->ActiveSheet();
+    const Worksheet& p = savedSheet(product);
     EXPECT_EQ(p.text(2, 1), "Продукт: Бета: свёкла");
     EXPECT_EQ(p.value(5, 1).toDouble(), 1);
     EXPECT_EQ(p.text(5, 2), "01.01");

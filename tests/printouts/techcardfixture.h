@@ -7,7 +7,6 @@
 #include "platform/excel/workbook.h"
 #include "printfolder.h"
 #include "printouts/techcards.h"
-#include "registry.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -18,10 +17,9 @@ class TechCardTest : public PrintFolderTest {
 protected:
     void SetUp() override {
         PrintFolderTest::SetUp();
-        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
-        for (const char* table : {"card_recipes", "recipes", "output", "type_eating", "products", "vitamin", "CARD_VITAMIN", "sezon",
-                                  "type_culinary", "receptur", "storage", "receipt", "ed_izmer"})
-            db().execute(QStringLiteral("DELETE FROM ") + table);
+        writeTemplates();
+        emptyTables(db(), {"card_recipes", "recipes", "output", "type_eating", "products", "vitamin", "CARD_VITAMIN", "sezon",
+                           "type_culinary", "receptur", "storage", "receipt", "ed_izmer"});
         if (db().scalar("SELECT count(*) FROM INF").toInt() == 0) insert("INF", {{"Naim", "Детский сад"}});
         db().execute("UPDATE INF SET DopRekvizit = 0, TKlist = 0, Sezonnost = 0, NewSanpin = 1");
         insert("type_culinary", {{"id", 1}, {"cname", "Варка"}});
@@ -69,7 +67,6 @@ protected:
     static TechCardRequest all() { return {}; }
 
     test::FreshDatabase fresh;
-    excel::Application reader;
     QString saved;
 };
 

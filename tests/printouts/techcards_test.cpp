@@ -313,9 +313,6 @@ TEST(TechCardTexts, MoneyAndNumbers) {
 
 }  // namespace
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 
@@ -325,17 +322,11 @@ class LibreOfficeTechCards : public TechCardTest {
 protected:
     void SetUp() override {
         TechCardTest::SetUp();
-        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
-        for (const char* name : {"libreoffice", "soffice"})
-            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
     }
-    bool rendersToPdf(const QString& file) {
-        QProcess p;
-        p.start(program, {"--headless", "--norestore", "-env:UserInstallation=" + QUrl::fromLocalFile(dir.file("profile")).toString(),
-                          "--convert-to", "pdf", "--outdir", dir.path(), file});
-        return p.waitForFinished(180000) && QFileInfo(dir.file(QFileInfo(file).completeBaseName() + ".pdf")).size() > 0;
-    }
+    bool rendersToPdf(const QString& file) { return test::rendersToPdf(program, file, dir.path()); }
     QString program;
 };
 

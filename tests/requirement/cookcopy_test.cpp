@@ -15,10 +15,10 @@ using stocktest::day;
 
 namespace {
 
-class CookCopy : public printtest::MenuPrintFixture {
+class CookCopy : public printtest::SheetPrintFixture {
 protected:
     void SetUp() override {
-        MenuPrintFixture::SetUp();
+        SheetPrintFixture::SetUp();
         kg = s.unit(QStringLiteral("кг"), 1000);
         tea = dish(QStringLiteral("Чай"), category(QStringLiteral("Напитки")), 200);
         soup = dish(QStringLiteral("Суп"), category(QStringLiteral("Супы")), 250);
@@ -26,15 +26,12 @@ protected:
         lunch = meal(QStringLiteral("Обед"));
     }
     bool print() {
-        path = requirement::PrintCookCopy(db(), ctx);
-        at = &app;
-        return !path.isEmpty() && app.openWorkbook(path) != nullptr;
+        return readBack(requirement::PrintCookCopy(db(), ctx));
     }
     // Builds the table on the working sheet up to the stage given (1 dish columns … 5 sums).
     void fill(int stages) {
-        sheet.addWorkbook(excel::templatePath(requirement::kCookCopyTemplate));
+        onTemplate(requirement::kCookCopyTemplate);
         sheet.Worksheets(QStringLiteral("Лист1"))->Select();
-        at = &sheet;
         run = std::make_unique<requirement::CookCopyRun>(db(), ctx, sheet);
         run->date = day(10);
         run->types = requirement::ActiveEaterTypes(db(), dayMenu);
@@ -45,10 +42,6 @@ protected:
         for (auto stage : all)
             if (k++ < stages) stage(*run);
     }
-    QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
-    QString text(int r, int c) { return at->Cells(r, c).Text(); }
-    QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
-    QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
     long long product(const QString& name, const QString& code = QString()) {
         const long long id = s.product(name, kg);
         db().execute(QStringLiteral("UPDATE products SET schif = ?1 WHERE id = ?2"), {code, id});
@@ -61,10 +54,7 @@ protected:
         serve(tea, breakfast, {{small, 21}, {big, 26}}, teaGrams);
     }
 
-    excel::Application app, sheet;
-    excel::Application* at = &app;
     std::unique_ptr<requirement::CookCopyRun> run;
-    QString path;
     long long kg = 0, tea = 0, soup = 0, breakfast = 0, lunch = 0;
 };
 
@@ -211,31 +201,8 @@ TEST_F(CookCopy, ByCategoryEachLineKeepsItsCount) {
 
 TEST_F(CookCopy, RunChecks) {
     dayMenuOf(2);
-    struct Case {
-        const char* what;
-        std::function<void()> prepare;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
-        {"no eaters", [] {}, "Печать невозможна! Нет активных типов довольствующихся!"},
-        {"never stored", [&] { ctx.requirementId = 0; }, "Меню-требование не сохранено. Печать невозможна."},
-        {"no template",
-         [&] {
-             serve(porridge, breakfast, {{small, 10}});
-             QFile::remove(excel::templatePath(requirement::kCookCopyTemplate));
-         },
-         "Шаблон Меню-требования не найден! Он должен находиться в файле \"Меню-требование.xlsx\" в папке "
-         "\"Шаблоны\". Печать невозможна"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ctx.requirementId = requirementId;
-        c.prepare();
-        test::messages().clear();
-        EXPECT_FALSE(print());
-        EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.message));
-        EXPECT_TRUE(QDir(files::documentsFolder()).entryList(QDir::Files).isEmpty());
-    }
+    expectRefusals([this] { return print(); }, [this] { serve(porridge, breakfast, {{small, 10}}); },
+                   requirement::kCookCopyTemplate, QStringLiteral("Меню-требование.xlsx"));
 }
 
 }  // namespace

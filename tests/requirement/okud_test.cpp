@@ -19,10 +19,10 @@ namespace {
 
 void setUser(const QString& key, const QString& value) { settings::SaveSetting(QStringLiteral("User"), key, value); }
 
-class Okud : public printtest::MenuPrintFixture {
+class Okud : public printtest::SheetPrintFixture {
 protected:
     void SetUp() override {
-        MenuPrintFixture::SetUp();
+        SheetPrintFixture::SetUp();
         db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famdir = 'иванова', imdir = 'мария', otchdir = 'петровна', "
                                     "fammat = 'Петров', okpo = '0012345', struktur = 'Пищеблок', vestskl = 0"),
                      {QStringLiteral("Детский сад\r\nНомер 5")});
@@ -34,14 +34,11 @@ protected:
             static_cast<requirement::FrmParamMT&>(d).Ok->click();
             return d.result();
         });
-        path = requirement::PrintRequirementOkud(db(), ctx);
-        at = &app;
-        return !path.isEmpty() && app.openWorkbook(path) != nullptr;
+        return readBack(requirement::PrintRequirementOkud(db(), ctx));
     }
     // Fills the blocks on a workbook of the template, without the finish: sheet coordinates.
     bool fill() {
-        sheet.addWorkbook(excel::templatePath(requirement::kOkudTemplate));
-        at = &sheet;
+        onTemplate(requirement::kOkudTemplate);
         run = std::make_unique<requirement::OkudRun>(db(), ctx, sheet);
         requirement::OkudHeader(*run);
         if (!requirement::OkudEaterTypes(*run)) return false;
@@ -50,10 +47,6 @@ protected:
             block(*run);
         return true;
     }
-    QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
-    QString text(int r, int c) { return at->Cells(r, c).Text(); }
-    QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
-    QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
     // Whether any cell of the saved sheet shows "#REF!".
     bool anyBrokenReference() {
         const excel::Worksheet& ws = *at->ActiveSheet();
@@ -64,10 +57,7 @@ protected:
     }
     long long product(const QString& name) { return s.product(name, kg); }
 
-    excel::Application app, sheet;
-    excel::Application* at = &app;
     std::unique_ptr<requirement::OkudRun> run;
-    QString path;
     long long kg = 0;
 };
 
@@ -202,31 +192,8 @@ TEST_F(Okud, RunChecks) {
     // Cancel in the settings: nothing, not even a message.
     EXPECT_TRUE(requirement::PrintRequirementOkud(db(), ctx).isEmpty());
     EXPECT_TRUE(test::messages().shown.empty());
-    struct Case {
-        const char* what;
-        std::function<void()> prepare;
-        const char* message;
-    };
-    const std::vector<Case> cases = {
-        {"no eaters", [] {}, "Печать невозможна! Нет активных типов довольствующихся!"},
-        {"never stored", [&] { ctx.requirementId = 0; }, "Меню-требование не сохранено. Печать невозможна."},
-        {"no template",
-         [&] {
-             serve(porridge, QVariant(), {{small, 10}});
-             QFile::remove(excel::templatePath(requirement::kOkudTemplate));
-         },
-         "Шаблон Меню-требования не найден! Он должен находиться в файле \"Меню-требование (ОКУД 0504202).xlsx\" в папке "
-         "\"Шаблоны\". Печать невозможна"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ctx.requirementId = requirementId;
-        c.prepare();
-        test::messages().clear();
-        EXPECT_FALSE(print());
-        EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.message));
-        EXPECT_TRUE(QDir(files::documentsFolder()).entryList(QDir::Files).isEmpty());
-    }
+    expectRefusals([this] { return print(); }, [this] { serve(porridge, QVariant(), {{small, 10}}); },
+                   requirement::kOkudTemplate, QStringLiteral("Меню-требование (ОКУД 0504202).xlsx"));
 }
 
 TEST_F(Okud, AFailingQueryStopsTheRun) {

@@ -2,6 +2,7 @@
 // What every printout test starts from: its own settings file and program folder (with the
 // templates the build writes), no messages, two decimals and a settings row.
 
+#include "platform/excel/printing.h"
 #include "platform/files/folders.h"
 #include "requirement/printcommon.h"
 #include "platform/settings/settings.h"
@@ -9,7 +10,12 @@
 #include "shell/state.h"
 #include "stockfixture.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <map>
 #include <vector>
@@ -98,6 +104,63 @@ protected:
     }
     requirement::RequirementPrintContext ctx;
     long long small = 0, big = 0, staff = 0, porridge = 0, compote = 0, requirementId = 0, dayMenu = 0;
+};
+
+// A printout of the menu's day read back from its saved workbook, or filled section by section on
+// a workbook of its template: the cell helpers read whichever the test used last.
+class SheetPrintFixture : public MenuPrintFixture {
+protected:
+    // Takes the saved workbook; false when nothing readable was saved.
+    bool readBack(const QString& saved) {
+        path = saved;
+        at = &app;
+        return !path.isEmpty() && app.openWorkbook(path) != nullptr;
+    }
+    // A new workbook of the template to fill section by section.
+    void onTemplate(const QString& templateName) {
+        sheet.addWorkbook(excel::templatePath(templateName));
+        at = &sheet;
+    }
+    QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
+    QString text(int r, int c) { return at->Cells(r, c).Text(); }
+    QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
+    QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
+
+    // The checks before a printout of the stored requirement: without eaters, never stored, and
+    // without its template (serveOne gives the menu its eaters first; the message names the file).
+    // Each says why and saves nothing.
+    void expectRefusals(const std::function<bool()>& print, const std::function<void()>& serveOne, const QString& templateName,
+                        const QString& templateFile) {
+        const struct {
+            const char* what;
+            std::function<void()> prepare;
+            QString message;
+        } cases[] = {
+            {"no eaters", [] {}, QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!")},
+            {"never stored", [this] { ctx.requirementId = 0; }, QStringLiteral("Меню-требование не сохранено. Печать невозможна.")},
+            {"no template",
+             [&] {
+                 serveOne();
+                 QFile::remove(excel::templatePath(templateName));
+             },
+             QStringLiteral("Шаблон Меню-требования не найден! Он должен находиться в файле \"%1\" в папке \"Шаблоны\". "
+                            "Печать невозможна")
+                 .arg(templateFile)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            ctx.requirementId = requirementId;
+            c.prepare();
+            test::messages().clear();
+            EXPECT_FALSE(print());
+            EXPECT_EQ(test::messages().lastText(), c.message);
+            EXPECT_TRUE(QDir(files::documentsFolder()).entryList(QDir::Files).isEmpty());
+        }
+    }
+
+    excel::Application app, sheet;
+    excel::Application* at = &app;
+    QString path;
 };
 
 }  // namespace printtest

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -22,10 +21,9 @@ namespace {
 class LibreOffice : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) GTEST_SKIP() << "TRAPEVIK_SKIP_LIBREOFFICE is set";
-        for (const char* name : {"libreoffice", "soffice"})
-            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (program.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
     }
 
     // Converts the file into the folder `to`; returns the converted file, empty on failure.
