@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace calc {
 
 CalcError::CalcError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
@@ -64,6 +66,22 @@ int roundingDecimals(const QVariant& ruleOkr) {
     const std::optional<double> rule = optNum(ruleOkr);
     if (!rule || *rule <= 0) return 3;
     return int(*rule) - 1;
+}
+
+double roundByRule(double quantity, const QVariant& ruleOkr) {
+    const std::optional<double> rule = optNum(ruleOkr);
+    if (!rule || int(*rule) <= 0) return dao::roundHalfEven(quantity, 4);
+    const int r = int(*rule);
+    if (dao::roundHalfEven(quantity, r - 1) != 0) {
+        if (r != 1) return dao::roundHalfEven(quantity, r - 1);
+        // The noise of a division (3.0000000000000004) is no fraction to round up.
+        const double x = dao::roundHalfEven(quantity, 9);
+        const double whole = std::trunc(x);
+        return x > whole ? whole + 1 : whole;
+    }
+    for (int extra = 0; extra < 4; ++extra)
+        if (const double v = dao::roundHalfEven(quantity, r + extra); v != 0) return v;
+    return dao::roundHalfEven(quantity, r + 4);
 }
 
 QString numberText(double v) { return dao::valueText(v); }

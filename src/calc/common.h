@@ -59,6 +59,12 @@ std::optional<PriceMode> priceModeOf(bool warehouse, int datum);
 // 4 thousandths); 0, a negative rule or none gives 3.
 int roundingDecimals(const QVariant& ruleOkr);
 
+// A quantity of a product's unit rounded by its rounding rule r for a need that must not vanish:
+// no rule (or 0) keeps 4 decimals; otherwise r - 1 decimals (rule 1 rounds a fraction up to the
+// next whole unit), but a quantity that would round to 0 keeps the first of r .. r + 3 decimals
+// that leaves it above 0, else r + 4. So rule 1 turns 1.2 into 2 yet keeps 0.3 as 0.3.
+double roundByRule(double quantity, const QVariant& ruleOkr);
+
 // Grams per unit of measure of a product. A missing or zero coefficient makes every quantity in
 // that unit meaningless, so it stops the calculation with a message naming the product.
 double gramsPerUnit(const std::optional<double>& koef, const QString& productName);
