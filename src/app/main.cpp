@@ -1,5 +1,6 @@
 // The program's entry: the windows built by the subsystems join the shell, then the start-up
 // runs, and the main window's event loop follows.
+#include "app/consumption.h"
 #include "app/listcommands.h"
 #include "app/listprint.h"
 #include "app/requirementprint.h"
@@ -48,6 +49,7 @@ void ConnectListWindow() {
     planmenu::RegisterAnalysisWindow();
     planmenu::InstallPlanMenuPanel();
     planmenu::InstallAnalysisLaunch();
+    app::InstallDayMenuNeedWindow();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {

@@ -16,6 +16,7 @@
 #include "shell/windows.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -38,8 +39,23 @@ constexpr int kDayFrameHeight = 315;
 
 int px(double twips) { return int(dao::roundHalfEven(twips / kTwipsPerPixel)); }
 
-// The menu type the next analysis window is opened for.
+// The menu type the next analysis window is opened for; for mode 33 its day menu and date.
 long long pendingMenuTypeId = 0;
+long long pendingDayMenuId = 0;
+QDate pendingReportDate;
+
+const char kNoConsumptionDataText[] = "Нет данных для расчета расхода продуктов!";
+const char kFillStoreFirstText[] =
+    "На складе нет наименований продуктов! Сначала добавьте продукты на склад. Вы можете добавить продукты на склад без "
+    "поставки либо выполнить приход. \"Да\" - открыть склад, \"Нет\" - открыть приход, \"Отмена\" - вернуться.";
+
+// The stock list or the receipts, shown modally over the modal need window.
+void showStockListModally(int code) {
+    shell::OpenModal = true;
+    shell::CurrentListCode = code;
+    shell::ShowListWindow();
+    shell::OpenModal = false;
+}
 
 std::function<QTime()>& activationClock() {
     static std::function<QTime()> clock;
@@ -153,6 +169,14 @@ void OpenAnalysisWindow(int mode, long long menuTypeId) {
     shell::ShowListWindow();
 }
 
+void OpenConsumptionWindow(long long dayMenuId, const QDate& reportDate) {
+    shell::CurrentListCode = shell::ListCodeProductCalc;
+    pendingMenuTypeId = 0;
+    pendingDayMenuId = dayMenuId;
+    pendingReportDate = reportDate;
+    shell::ShowListWindow();
+}
+
 void RegisterAnalysisWindow() {
     shell::RegisterWindowFactory(shell::WindowKind::Analysis, [] { return new frmRashod; });
     RegisterNormsAnalysisFill();
@@ -210,7 +234,8 @@ void frmRashod::createControls() {
     Ok->hide();
     bCancel = new QPushButton(QStringLiteral("Отмена"), Frame1);
     bCancel->setGeometry(px(1320), px(120), px(1215), px(315));
-    connect(bCancel, &QPushButton::clicked, this, [this] { shell::closeChildWindow(this); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(Ok, &QPushButton::clicked, this, shell::Guarded([this] { Ok_Click(); }));
 }
 
 void frmRashod::Form_Load() {
@@ -221,6 +246,11 @@ void frmRashod::Form_Load() {
     if (WindowMode == shell::ListCodeNormsAnalysis) {
         Рамка4->show();
         fillDayCombo();
+    }
+    if (WindowMode == shell::ListCodeProductCalc) {
+        ConsumptionDate = pendingReportDate;
+        ConsumptionDayMenuId = pendingDayMenuId;
+        Ok->show();
     }
     setupColumns(Спр, columns.upper);
     if (isTwoListMode(WindowMode)) setupColumns(Спр2, columns.lower);
@@ -254,6 +284,7 @@ void frmRashod::Form_Activate() {
 }
 
 void frmRashod::ref() {
+    OpenModal = false;
     switch (WindowMode) {
     case shell::ListCodeCalorieAnalysis: CalorieDistributionAnalysis(); break;
     case shell::ListCodeRepeatAnalysis: DishRepeatList(); break;
@@ -281,6 +312,37 @@ void frmRashod::ShowServingDays(QTreeWidgetItem* row) {
     const long long card = row->text(int(ColumnsOfMode(WindowMode).upper.size())).toLongLong(&ok);
     const auto it = repeats_.serving.find(ok ? card : 0);
     FillList(Спр2, it == repeats_.serving.end() ? AnalysisRows{} : ServingDayRows(it->second, repeats_.ends));
+}
+
+void frmRashod::Ok_Click() {
+    if (WindowMode != shell::ListCodeProductCalc) {
+        closeWindow();
+        return;
+    }
+    if (Спр->topLevelItemCount() == 0) {
+        ui::msgBox(QString::fromUtf8(kNoConsumptionDataText), ui::OkOnly | ui::Exclamation);
+        closeWindow();
+        return;
+    }
+    if (OpenModal) {
+        switch (ui::msgBox(QString::fromUtf8(kFillStoreFirstText), ui::YesNoCancel | ui::Exclamation)) {
+        case ui::Yes: showStockListModally(shell::ListCodeStorage); break;
+        case ui::No: showStockListModally(shell::ListCodeReceipt); break;
+        default: return;
+        }
+        closeWindow();
+        return;
+    }
+    const ModeFill* fill = fillOf(WindowMode);
+    if (!fill || !fill->ok || fill->ok(*this)) closeWindow();
+}
+
+void frmRashod::closeWindow() {
+    if (auto* host = qobject_cast<QDialog*>(parentWidget())) {
+        host->reject();
+        return;
+    }
+    shell::closeChildWindow(this);
 }
 
 void frmRashod::Спр_ItemClick(QTreeWidgetItem* row) {
@@ -346,7 +408,7 @@ void frmRashod::layOut(int W, int H) {
 
 void frmRashod::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        shell::closeChildWindow(this);
+        closeWindow();
         return;
     }
     QWidget::keyPressEvent(event);

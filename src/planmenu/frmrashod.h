@@ -10,6 +10,7 @@
 #include "planmenu/repeatanalysis.h"
 #include "shell/childwindow.h"
 
+#include <QDate>
 #include <QTime>
 #include <QWidget>
 
@@ -26,6 +27,10 @@ namespace planmenu {
 
 // Opens a new analysis window of the mode (a list code) for the menu type.
 void OpenAnalysisWindow(int mode, long long menuTypeId);
+
+// Opens, modally, the window of a day menu's product need against the stock (mode 33); the date
+// stands for the day menu's own when it has none.
+void OpenConsumptionWindow(long long dayMenuId, const QDate& reportDate);
 
 // Makes the shell build analysis windows from CurrentListCode and the menu type handed over.
 void RegisterAnalysisWindow();
@@ -55,10 +60,13 @@ std::vector<int> AnalysisColumnWidths(const std::vector<AnalysisColumn>& columns
 class frmRashod;
 
 // What fills the lists of modes 51 and 33, which other parts of the program compute: ref
-// recomputes both lists, dayChosen refills the lower list for the day combo's choice.
+// recomputes both lists, dayChosen refills the lower list for the day combo's choice, and ok
+// does the work of the OK button once the window's own checks have passed; it returns whether
+// the window is done and closes.
 struct ModeFill {
     std::function<void(frmRashod&)> ref;
     std::function<void(frmRashod&)> dayChosen;
+    std::function<bool(frmRashod&)> ok;
 };
 void SetModeFill(int mode, ModeFill fill);
 
@@ -82,6 +90,13 @@ public:
     // Set while the window selects a day from code: the choice then computes nothing.
     bool DayMenuFilterOn = false;
 
+    // Mode 33: the day menu and its date (the date handed over until a refresh reads the day
+    // menu's own), and whether the last refresh found a needed product without any stock. The
+    // flag is the window's: the program-wide one is raised only while a stock list opens.
+    QDate ConsumptionDate;
+    long long ConsumptionDayMenuId = 0;
+    bool OpenModal = false;
+
     // The plan against the norms of the last refresh: the planned products and the whole-cycle
     // rows, from which the day combo's choice refills the lower list.
     std::vector<PlannedProduct> PlannedRows;
@@ -94,6 +109,11 @@ public:
     QFrame* Frame1 = nullptr;
     QPushButton* Ok = nullptr;
     QPushButton* bCancel = nullptr;
+
+    // Mode 33: posts the need after its checks; any other mode closes the window.
+    void Ok_Click();
+    // Closes the window, or the dialog that holds it when it is shown modally.
+    void closeWindow();
 
     // The day combo's choice and the upper list's events.
     void Cm1_Change();

@@ -60,25 +60,6 @@ struct LineSource {
 LineSource workCopyLines(long long workCopyId) { return {"menutr_point1", "IDM1", workCopyId}; }
 LineSource storedLines(long long requirementId) { return {"menutr_point", "IDM", requirementId}; }
 
-// The counted batches of the requirement's products with their balance at the date, each
-// product's in spending order.
-std::vector<BatchRest> readBatches(dao::Database& db, const LineSource& from, long long storeId, const QDate& date) {
-    stock::BalanceQuery q;
-    q.date = date;
-    q.storeId = storeId;
-    const QString sql = QStringLiteral("SELECT b.id, b.id_product, e.koef, b.ostatok FROM (%1) AS b JOIN storage AS s ON s.id = b.id "
-                                       "LEFT JOIN ed_izmer AS e ON e.id = b.id_ed_izmer "
-                                       "WHERE b.id_product IN (SELECT id_product FROM %4 WHERE %5 = ?%2) "
-                                       "ORDER BY b.id_product, %3")
-                            .arg(stock::batchBalanceSql(q))
-                            .arg(stock::kFirstFreeParam)
-                            .arg(QString::fromLatin1(stock::kSpendOrderSql), QString::fromLatin1(from.table), QString::fromLatin1(from.key));
-    std::vector<BatchRest> out;
-    for (dao::RecordsetPtr rs = db.openRecordset(sql, stock::balanceParams(q) + QVariantList{from.id}); !rs->eof(); rs->moveNext())
-        out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), calc::num(rs->value(2)), calc::num(rs->value(3))});
-    return out;
-}
-
 // The need of every category of eaters with eaters in the day menu, in grams, by category and
 // product in ascending key order.
 std::vector<Need> readNeeds(dao::Database& db, const LineSource& from, long long dayMenuId) {
@@ -96,12 +77,6 @@ std::vector<Need> readNeeds(dao::Database& db, const LineSource& from, long long
     return out;
 }
 
-void writeLines(dao::Database& db, long long expenseId, const std::vector<ExpenseLine>& lines) {
-    const QString insert = QStringLiteral(
-        "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?1, ?2, ?3, ?4)");
-    for (const ExpenseLine& l : lines) db.execute(insert, {l.batchId, l.quantity, expenseId, l.typeEating});
-}
-
 QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
     return dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
 }
@@ -109,9 +84,11 @@ QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
 // Allocates the requirement's need over the batches into the emptied expense document and
 // stores its total.
 void fillExpense(dao::Database& db, const LineSource& from, long long dayMenuId, long long storeId, long long expenseId) {
-    const QDate date = dayMenuDate(db, dayMenuId);
-    std::vector<BatchRest> batches = readBatches(db, from, storeId, date);
-    writeLines(db, expenseId, AllocateNeeds(readNeeds(db, from, dayMenuId), batches));
+    const std::vector<Need> needs = readNeeds(db, from, dayMenuId);
+    calc::IdSet products;
+    for (const Need& n : needs) products.insert(n.productId);
+    std::vector<BatchRest> batches = BatchRestsAt(db, products, storeId, dayMenuDate(db, dayMenuId));
+    WriteExpenseLines(db, expenseId, AllocateNeeds(needs, batches));
     stock::DocumentSum(db, stock::kExpenseKind, expenseId, shell::RoundDigits);
 }
 
@@ -181,6 +158,30 @@ std::vector<ExpenseLine> AllocateNeeds(const std::vector<Need>& needs, std::vect
         }
     }
     return lines;
+}
+
+std::vector<BatchRest> BatchRestsAt(dao::Database& db, const calc::IdSet& products, long long storeId, const QDate& date) {
+    stock::BalanceQuery q;
+    q.date = date;
+    q.storeId = storeId;
+    const QString sql = QStringLiteral("SELECT b.id, b.id_product, e.koef, b.ostatok FROM (%1) AS b JOIN storage AS s ON s.id = b.id "
+                                       "LEFT JOIN ed_izmer AS e ON e.id = b.id_ed_izmer "
+                                       "WHERE b.id_product IN (SELECT value FROM json_each(?%2)) "
+                                       "ORDER BY b.id_product, %3")
+                            .arg(stock::batchBalanceSql(q))
+                            .arg(stock::kFirstFreeParam)
+                            .arg(QString::fromLatin1(stock::kSpendOrderSql));
+    std::vector<BatchRest> out;
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, stock::balanceParams(q) + QVariantList{calc::idList(products)}); !rs->eof();
+         rs->moveNext())
+        out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), calc::num(rs->value(2)), calc::num(rs->value(3))});
+    return out;
+}
+
+void WriteExpenseLines(dao::Database& db, long long expenseId, const std::vector<ExpenseLine>& lines) {
+    const QString insert = QStringLiteral(
+        "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?1, ?2, ?3, ?4)");
+    for (const ExpenseLine& l : lines) db.execute(insert, {l.batchId, l.quantity, expenseId, l.typeEating});
 }
 
 PostResult postRequirement(dao::Database& db, const PostCtx& ctx) {

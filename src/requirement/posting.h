@@ -7,6 +7,7 @@
 // The allocation works in memory over one read of the balances and one read of the need, and
 // writes the lines with one prepared insert; every run is one transaction.
 
+#include "calc/common.h"
 #include "platform/dao/dao.h"
 
 #include <QDate>
@@ -60,6 +61,13 @@ struct Need {
 // spending order), carrying every batch's rest from one category to the next; a need beyond the
 // stock lands on the product's last batch. Throws DaoError for a batch whose unit has no grams.
 std::vector<ExpenseLine> AllocateNeeds(const std::vector<Need>& needs, std::vector<BatchRest>& batches);
+
+// The counted batches of the products with their balance at the date (storeId 0: every store),
+// each product's in spending order: what AllocateNeeds takes from.
+std::vector<BatchRest> BatchRestsAt(dao::Database& db, const calc::IdSet& products, long long storeId, const QDate& date);
+
+// Writes the allocated lines into the expense document.
+void WriteExpenseLines(dao::Database& db, long long expenseId, const std::vector<ExpenseLine>& lines);
 
 // Posts the working copy: asks (unless silent) when the stock falls short, empties or creates the
 // expense document, writes the lines, its total and the stored requirement, in one transaction.
