@@ -3,6 +3,7 @@
 
 #include "documents/state.h"
 #include "platform/dao/dao.h"
+#include "stock/writeoff.h"
 
 namespace documents {
 
@@ -14,6 +15,6 @@ namespace documents {
 bool OfferExpiredWriteOff(dao::Database& db, DocumentState& state);
 
 inline constexpr const char* kAutoWriteOffQuestion = "Выполнить автоматическое списание?";
-inline constexpr const char* kNothingToWriteOffText = "Не найдено продуктов на списание.";
+using stock::kNothingToWriteOffText;
 
 }  // namespace documents

@@ -135,13 +135,7 @@ void resortDetail(frmSprav& w) {
 // The plan-menu hides its analysis panel while a day with dishes is shown; the analysis shows it
 // again when it has something to show.
 void hidePanelForDay(frmSprav& w, dao::Database& db, long long dayId, long long menuType) {
-    const auto hasRow = [&db](const QString& sql, long long id) {
-        try {
-            return !db.openRecordset(sql, {id})->eof();
-        } catch (const dao::DaoError&) {
-            return false;
-        }
-    };
+    const auto hasRow = [&db](const QString& sql, long long id) { return !db.openRecordset(sql, {id})->eof(); };
     const bool hide = hasRow(QStringLiteral("SELECT id FROM plan_menu WHERE id_day = ?1"), dayId) ||
                       hasRow(QStringLiteral("SELECT id FROM type_eating WHERE id_type_menu = ?1"), menuType);
     if (!hide) return;

@@ -87,18 +87,14 @@ const PlainSource kPlainSources[] = {
 std::vector<DetailRow> readPlainRows(dao::Database& db, const QString& sql, const QVariantList& params,
                                      const QStringList& fields, const QString& itemField) {
     std::vector<DetailRow> rows;
-    try {
-        dao::RecordsetPtr r = db.openRecordset(sql, params);
-        const QString idField = fields.value(fields.size() - 1);
-        for (; !r->eof(); r->moveNext()) {
-            DetailRow row;
-            row.cells = plainCells(*r, fields);
-            if (r->hasField(idField)) row.id = idOf(r->value(idField));
-            if (r->hasField(itemField)) row.itemId = idOf(r->value(itemField));
-            rows.push_back(std::move(row));
-        }
-    } catch (const dao::DaoError&) {
-        rows.clear();  // a source that cannot be read leaves the list empty, as it says nothing
+    dao::RecordsetPtr r = db.openRecordset(sql, params);
+    const QString idField = fields.value(fields.size() - 1);
+    for (; !r->eof(); r->moveNext()) {
+        DetailRow row;
+        row.cells = plainCells(*r, fields);
+        if (r->hasField(idField)) row.id = idOf(r->value(idField));
+        if (r->hasField(itemField)) row.itemId = idOf(r->value(itemField));
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -216,14 +212,10 @@ std::map<long long, std::vector<NestedLine>> readNestedLines(dao::Database& db, 
         if (l.card && !l.variant) cards.insert(l.itemId);
     std::map<long long, std::vector<NestedLine>> out;
     if (cards.empty()) return out;
-    try {
-        dao::RecordsetPtr r = db.openRecordset(QString::fromUtf8(kNestedLinesSql), {calc::idList(cards)});
-        for (; !r->eof(); r->moveNext())
-            out[idOf(r->value(0))].push_back({r->value(1).toInt() == 1, idOf(r->value(3)), r->value(6), r->value(4),
-                                              r->value(5), r->value(7)});
-    } catch (const dao::DaoError&) {
-        out.clear();  // the lines stay unexpanded
-    }
+    dao::RecordsetPtr r = db.openRecordset(QString::fromUtf8(kNestedLinesSql), {calc::idList(cards)});
+    for (; !r->eof(); r->moveNext())
+        out[idOf(r->value(0))].push_back({r->value(1).toInt() == 1, idOf(r->value(3)), r->value(6), r->value(4),
+                                          r->value(5), r->value(7)});
     return out;
 }
 
@@ -261,12 +253,7 @@ DetailRow nestedRow(const NestedLine& n, double grams) {
 
 std::vector<DetailRow> recipeRows(dao::Database& db, long long dish) {
     std::vector<DetailRow> rows;
-    std::vector<RecipeLine> lines;
-    try {
-        lines = readRecipeLines(db, dish);
-    } catch (const dao::DaoError&) {
-        return rows;
-    }
+    const std::vector<RecipeLine> lines = readRecipeLines(db, dish);
     const std::map<long long, std::vector<NestedLine>> nested = readNestedLines(db, lines);
     for (const RecipeLine& l : lines) {
         rows.push_back(recipeRow(l));
@@ -279,11 +266,7 @@ std::vector<DetailRow> recipeRows(dao::Database& db, long long dish) {
 }
 
 bool productsBookEmpty(dao::Database& db) {
-    try {
-        return db.openRecordset(QStringLiteral("SELECT id FROM products LIMIT 1"))->eof();
-    } catch (const dao::DaoError&) {
-        return false;
-    }
+    return db.openRecordset(QStringLiteral("SELECT id FROM products LIMIT 1"))->eof();
 }
 
 // --- the outputs of a dish, under the names of their menu types ---
@@ -300,27 +283,23 @@ const char* const kOutputsSql =
 
 std::vector<DetailRow> outputRows(dao::Database& db, long long dish) {
     std::vector<DetailRow> rows;
-    try {
-        dao::RecordsetPtr r = db.openRecordset(QString::fromUtf8(kOutputsSql), {dish});
-        QString group;  // outputs without a menu type come first, without a heading
-        for (; !r->eof(); r->moveNext()) {
-            const QVariant tname = r->value(QStringLiteral("tname"));
-            if (!tname.isNull() && tname.toString() != group) {
-                group = tname.toString();
-                DetailRow header;
-                header.kind = DetailRowKind::GroupHeader;
-                header.cells = {DetailCell{CellText(tname), true, CellRole::GroupHeader}};
-                rows.push_back(header);
-            }
-            DetailRow row;
-            row.id = idOf(r->value(QStringLiteral("id")));
-            row.itemId = dish;
-            row.cells = {cell(CellText(r->value(QStringLiteral("shname")))), cell(CellText(r->value(QStringLiteral("output")))),
-                         cell(CellText(r->value(QStringLiteral("id"))))};
-            rows.push_back(row);
+    dao::RecordsetPtr r = db.openRecordset(QString::fromUtf8(kOutputsSql), {dish});
+    QString group;  // outputs without a menu type come first, without a heading
+    for (; !r->eof(); r->moveNext()) {
+        const QVariant tname = r->value(QStringLiteral("tname"));
+        if (!tname.isNull() && tname.toString() != group) {
+            group = tname.toString();
+            DetailRow header;
+            header.kind = DetailRowKind::GroupHeader;
+            header.cells = {DetailCell{CellText(tname), true, CellRole::GroupHeader}};
+            rows.push_back(header);
         }
-    } catch (const dao::DaoError&) {
-        rows.clear();
+        DetailRow row;
+        row.id = idOf(r->value(QStringLiteral("id")));
+        row.itemId = dish;
+        row.cells = {cell(CellText(r->value(QStringLiteral("shname")))), cell(CellText(r->value(QStringLiteral("output")))),
+                     cell(CellText(r->value(QStringLiteral("id"))))};
+        rows.push_back(row);
     }
     return rows;
 }
@@ -350,20 +329,16 @@ std::vector<DetailRow> planDishRows(dao::Database& db, const DetailInputs& in) {
     const std::optional<int> status = ReadMenuTypeStatus(db, *in.filter);
     if (!status) return rows;
     const QStringList fields = PlanDishColumns(status).fields;
-    try {
-        dao::RecordsetPtr r = db.openRecordset(planDaySql(groupsByCategory(status)), {in.masterId});
-        for (; !r->eof(); r->moveNext()) {
-            DetailRow row;
-            row.cells = plainCells(*r, fields);
-            // The group's name: nothing, not a blank, when it has none.
-            if (!row.cells.empty() && r->hasField(fields.value(1))) row.cells[0].text = CellText(r->value(fields[1]));
-            row.id = idOf(r->value(QStringLiteral("id")));
-            row.itemId = idOf(r->value(QStringLiteral("cid")));
-            row.groupId = idOf(r->value(QStringLiteral("gid")));
-            rows.push_back(std::move(row));
-        }
-    } catch (const dao::DaoError&) {
-        rows.clear();
+    dao::RecordsetPtr r = db.openRecordset(planDaySql(groupsByCategory(status)), {in.masterId});
+    for (; !r->eof(); r->moveNext()) {
+        DetailRow row;
+        row.cells = plainCells(*r, fields);
+        // The group's name: nothing, not a blank, when it has none.
+        if (!row.cells.empty() && r->hasField(fields.value(1))) row.cells[0].text = CellText(r->value(fields[1]));
+        row.id = idOf(r->value(QStringLiteral("id")));
+        row.itemId = idOf(r->value(QStringLiteral("cid")));
+        row.groupId = idOf(r->value(QStringLiteral("gid")));
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -381,13 +356,9 @@ QString FirstWordOf(const QString& name) {
 }
 
 std::optional<int> ReadMenuTypeStatus(dao::Database& db, long long menuType) {
-    try {
-        dao::RecordsetPtr r = db.openRecordset(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType});
-        if (r->eof()) return std::nullopt;
-        return r->value(0).isNull() ? 0 : r->value(0).toInt();
-    } catch (const dao::DaoError&) {
-        return std::nullopt;
-    }
+    dao::RecordsetPtr r = db.openRecordset(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType});
+    if (r->eof()) return std::nullopt;
+    return r->value(0).isNull() ? 0 : r->value(0).toInt();
 }
 
 ColumnArrays PlanDishColumns(std::optional<int> status) {
@@ -429,13 +400,9 @@ struct EaterType {
 
 std::vector<EaterType> eaterTypesOnAllowance(dao::Database& db, long long menuType) {
     std::vector<EaterType> types;
-    try {
-        dao::RecordsetPtr r = db.openRecordset(
-            QStringLiteral("SELECT shname FROM type_eating WHERE id_type_menu = ?1 AND status = -1 ORDER BY id"), {menuType});
-        for (; !r->eof(); r->moveNext()) types.push_back({r->value(0).toString().replace(QLatin1Char('.'), QLatin1Char('_'))});
-    } catch (const dao::DaoError&) {
-        types.clear();
-    }
+    dao::RecordsetPtr r = db.openRecordset(
+        QStringLiteral("SELECT shname FROM type_eating WHERE id_type_menu = ?1 AND status = -1 ORDER BY id"), {menuType});
+    for (; !r->eof(); r->moveNext()) types.push_back({r->value(0).toString().replace(QLatin1Char('.'), QLatin1Char('_'))});
     return types;
 }
 
@@ -478,21 +445,17 @@ PlanDayView LoadPlanMenuDayView(dao::Database& db, std::optional<long long> menu
     calc::ColumnSpec spec{view.columns.captions.mid(1), view.columns.fields.mid(1)};
     spec.captions << QStringLiteral("gid");
     spec.fields << QStringLiteral("gid");
-    try {
-        const std::vector<calc::ListRow> rows =
-            calc::FillTechCardColumns(db, planDaySql(groupsByCategory(view.status)), {dayId}, spec, QStringLiteral("pid"),
-                                      QStringLiteral("cid"), calc::OutputColumnsByCategory(db, *menuType));
-        for (const calc::ListRow& r : rows) {
-            DetailRow row;
-            QStringList cells = r.cells;
-            row.groupId = qRound64(dao::parseNumber(cells.takeLast()));
-            for (const QString& text : cells) row.cells.push_back(cell(text));
-            row.id = r.key.mid(1).toLongLong();
-            row.itemId = qRound64(dao::parseNumber(cells.value(cells.size() - 2)));
-            view.rows.push_back(std::move(row));
-        }
-    } catch (const dao::DaoError&) {
-        view.rows.clear();
+    const std::vector<calc::ListRow> rows =
+        calc::FillTechCardColumns(db, planDaySql(groupsByCategory(view.status)), {dayId}, spec, QStringLiteral("pid"),
+                                  QStringLiteral("cid"), calc::OutputColumnsByCategory(db, *menuType));
+    for (const calc::ListRow& r : rows) {
+        DetailRow row;
+        QStringList cells = r.cells;
+        row.groupId = qRound64(dao::parseNumber(cells.takeLast()));
+        for (const QString& text : cells) row.cells.push_back(cell(text));
+        row.id = r.key.mid(1).toLongLong();
+        row.itemId = qRound64(dao::parseNumber(cells.value(cells.size() - 2)));
+        view.rows.push_back(std::move(row));
     }
     return view;
 }

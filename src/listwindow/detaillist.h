@@ -79,6 +79,8 @@ struct DetailList {
     std::optional<long long> currentDocumentId;    // the recipes: the dish a new line belongs to
 };
 
+// A source that cannot be read throws dao::DaoError: the window's fill shows what failed and
+// clears the list, rather than showing an empty list as if there were nothing.
 DetailList LoadDetailList(dao::Database& db, const DetailInputs& in);
 std::vector<DetailRow> LoadDetailRows(dao::Database& db, const DetailInputs& in);
 
@@ -89,7 +91,8 @@ calc::RecipeOrderKey RecipeLineOrder(long long id, long long mainId);
 // A name up to and including its first blank; the whole name and a blank when it has none.
 QString FirstWordOf(const QString& name);
 
-// The status of a menu type (1 by dish category, 2 by meal), none when it cannot be read.
+// The status of a menu type (1 by dish category, 2 by meal), none when there is no such menu type.
+// A query that fails throws, so that the fill says what failed.
 std::optional<int> ReadMenuTypeStatus(dao::Database& db, long long menuType);
 
 // The plan-menu's detail columns for the status of its menu type: column 1 shows the dish

@@ -32,16 +32,13 @@ bool opensDocumentEditor(int kind) {
     return isOneOf(kind, {ListCodeNorms, ListCodeDayMenu, ListCodeExpense, ListCodeReceipt, ListCodeSpisanie, ListCodeOrders});
 }
 
-// One value looked up; none when there is no row, no database or the query fails.
+// One value looked up; none when there is no row or no database. A query that fails throws: the
+// command's guard says what failed instead of acting as if the row were missing.
 std::optional<QVariant> lookUp(const QString& sql, const QVariantList& params) {
     if (!database::Db) return std::nullopt;
-    try {
-        dao::RecordsetPtr r = database::Db->openRecordset(sql, params);
-        if (r->eof() || r->value(0).isNull()) return std::nullopt;
-        return r->value(0);
-    } catch (const dao::DaoError&) {
-        return std::nullopt;
-    }
+    dao::RecordsetPtr r = database::Db->openRecordset(sql, params);
+    if (r->eof() || r->value(0).isNull()) return std::nullopt;
+    return r->value(0);
 }
 
 long long wholeNumber(const std::optional<QVariant>& v) {

@@ -67,9 +67,6 @@ void frmSD1::Form_Load() {
     RowLocked = false;
     RowSql = RecordSql(EditorListCode);
     if (!openRow()) {
-        ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
-                       .arg(shell::CopyRecordMode ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
-                   ui::OkOnly | ui::Exclamation, ui::appTitle());
         EditorLoading = false;
         return;
     }
@@ -101,7 +98,8 @@ void frmSD1::Form_Load() {
     loaded_ = true;
 }
 
-// Opens the edited row; false when the row of a change or copy is missing.
+// Opens the edited row; false, once the user has been told, when the row of a change or copy is
+// missing or cannot be read.
 bool frmSD1::openRow() {
     const int code = EditorListCode;
     const long long id = shell::CurrentRecordId;
@@ -111,11 +109,18 @@ bool frmSD1::openRow() {
     if (!alwaysOpened && id <= 0) return true;
     try {
         RowRs = database::Db->openRecordset(RowSql.sql, RowSql.params);
-    } catch (const dao::DaoError&) {
+    } catch (const dao::DaoError& e) {
+        // A query that fails is not a missing row: the user sees what failed.
         RowRs.reset();
+        calc::ReportCalcError(e);
+        return false;
     }
     if (alwaysOpened && code != shell::ListCodePrintParams && code != shell::ListCodeCardPrintParams) return true;
-    return RowRs && !RowRs->eof();
+    if (!RowRs->eof()) return true;
+    ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
+                   .arg(shell::CopyRecordMode ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
+               ui::OkOnly | ui::Exclamation, ui::appTitle());
+    return false;
 }
 
 bool frmSD1::existingRow() const { return shell::CurrentRecordId > 0 && RowRs && !RowRs->eof(); }

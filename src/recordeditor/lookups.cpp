@@ -25,16 +25,12 @@ bool selectUnit(frmSD1& editor, const QVariant& unit) {
     return editor.selectId(1, qint64(calc::num(unit))) >= 0;
 }
 
+// The first value of a query; found is false when it gives no row. A query that fails throws, so
+// that the field event's guard shows what failed instead of treating it as no row.
 QVariant firstValue(const QString& sql, const QVariantList& params, bool* found) {
-    *found = false;
-    try {
-        dao::RecordsetPtr rs = database::Db->openRecordset(sql, params);
-        if (rs->eof()) return {};
-        *found = true;
-        return rs->value(0);
-    } catch (const dao::DaoError&) {
-        return {};
-    }
+    dao::RecordsetPtr rs = database::Db->openRecordset(sql, params);
+    *found = !rs->eof();
+    return *found ? rs->value(0) : QVariant();
 }
 
 // Shows in text field i the first value of a query about the chosen batch; leaves it without one.

@@ -78,15 +78,21 @@ std::optional<long long> WriteOffExpiredBatches(dao::Database& db, const QDate& 
         ui::YesNo | ui::Question);
     if (answer != ui::Yes) return std::nullopt;
 
-    dao::Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO spisanie (wdate, sum, \"№docum\", status) VALUES (?1, 0, ?2, -1)"),
-               {isoDate(today), nextNumber ? nextNumber() : QString()});
-    const long long id = db.lastInsertId();
-    // An executed write-off without lines would be an empty document reported as done.
-    if (addExpiredLines(db, id, today) == 0) return std::nullopt;
-    DocumentSum(db, kWriteOffKind, id, roundDigits);
-    t.commit();
-    return id;
+    {
+        dao::Transaction t(db);
+        db.execute(QStringLiteral("INSERT INTO spisanie (wdate, sum, \"№docum\", status) VALUES (?1, 0, ?2, -1)"),
+                   {isoDate(today), nextNumber ? nextNumber() : QString()});
+        const long long id = db.lastInsertId();
+        // An executed write-off without lines would be an empty document reported as done.
+        if (addExpiredLines(db, id, today) > 0) {
+            DocumentSum(db, kWriteOffKind, id, roundDigits);
+            t.commit();
+            return id;
+        }
+    }
+    // The stock went after the question: the user who answered Yes learns that nothing was written.
+    ui::msgBox(QString::fromUtf8(kNothingToWriteOffText), ui::OkOnly | ui::Exclamation);
+    return std::nullopt;
 }
 
 }  // namespace stock

@@ -16,6 +16,8 @@ namespace stock {
 
 // The reason written on every line of an expiry write-off.
 inline const QString kExpiredReason = QStringLiteral("Истек срок реализации");
+// What a write-off that finds nothing to write off says.
+inline constexpr const char* kNothingToWriteOffText = "Не найдено продуктов на списание.";
 
 // One batch to write off.
 struct ExpiredBatch {
@@ -44,7 +46,8 @@ int addExpiredLines(dao::Database& db, long long writeOffId, const QDate& today)
 // When expired stock is due, asks whether to write it off and on Yes creates, in one
 // transaction, an executed write-off document dated today, numbered by nextNumber(), with a line
 // per listed batch and its total (roundDigits decimals). Returns the new document's id; nothing
-// when there was nothing to write off or the user declined.
+// when there was nothing to write off or the user declined. When the stock went after the
+// question it stores nothing and says kNothingToWriteOffText.
 std::optional<long long> WriteOffExpiredBatches(dao::Database& db, const QDate& today,
                                                 const std::function<QString()>& nextNumber, int roundDigits);
 

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh database with the stock fixture's helpers, the shared state of the editor's opening
-// reset, today fixed and every message box scripted.
+// A fresh database with the stock fixture's helpers, the list codes built, the shared state of
+// the editor's opening reset, today fixed and every message box scripted.
 
 #include "calc/common.h"
 #include "documents/open.h"
@@ -8,6 +8,7 @@
 #include "listwindow/services.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/save.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 #include "stockfixture.h"
 
@@ -20,6 +21,9 @@ inline const QDate kToday{2024, 3, 15};
 class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The list codes, as a started program has them: the line editors and the shell read them.
+        shell::PortionMassTitle = "Масса порции";
+        shell::BuildListCodeTable();
         shell::RoundDigits = 2;
         shell::CopyRecordMode = false;
         shell::DialogResult = false;

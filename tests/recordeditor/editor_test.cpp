@@ -39,6 +39,17 @@ TEST_F(Editor, MissingRowIsReportedAndNothingIsShown) {
     EXPECT_FALSE(OpenRecordEditor(29, 424242, false));
 }
 
+TEST_F(Editor, ARowThatCannotBeReadSaysWhatFailedNotThatItIsMissing) {
+    const long long id = insert("supplier", {"sname"}, {"ООО Хлеб"});
+    db().execute(QStringLiteral("ALTER TABLE supplier RENAME TO supplier_gone"));
+    test::messages().clear();
+    auto editor = open(29, id);
+    EXPECT_FALSE(editor->loaded());
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Ошибка базы данных"))) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("supplier"))) << test::messages().lastText().toStdString();
+}
+
 TEST_F(Editor, ExistingRowShowsItsValuesAndNullsAsEmpty) {
     const long long id = insert("supplier", {"sname", "address"}, {"ООО Хлеб", "ул. Мира, 1"});
     auto editor = open(29, id);

@@ -108,6 +108,12 @@ TEST_F(Lookups, ProductUnitComesFromTheNewestBatchElseFromTheCard) {
     editor->combo(0)->setCurrentIndex(-1);
     SelectProductUnit(*editor);
     EXPECT_EQ(editor->chosenId(1), kg);
+    // Batches that cannot be read are not "never received": the error reaches the event's guard.
+    editor->selectId(0, received);
+    const long long shown = editor->chosenId(1);
+    db().execute(QStringLiteral("ALTER TABLE storage RENAME TO storage_gone"));
+    EXPECT_THROW(SelectProductUnit(*editor), dao::DaoError);
+    EXPECT_EQ(editor->chosenId(1), shown);
 }
 
 TEST_F(Lookups, BatchShowsItsUnitAndWarehouse) {

@@ -122,8 +122,9 @@ TEST_F(WriteOffTest, PendingWriteOffIsNotListedTwice) {
 namespace {
 
 // The stock listed as due is spent by someone else after the question, before the lines are
-// written (here while the number is taken): no executed document without lines is kept.
-TEST_F(WriteOffTest, StockSpentAfterTheQuestionLeavesNoDocumentWithoutLines) {
+// written (here while the number is taken): no executed document without lines is kept, and the
+// user hears why nothing came of the Yes.
+TEST_F(WriteOffTest, StockSpentAfterTheQuestionLeavesNoDocumentWithoutLinesAndSaysSo) {
     const long long old = s.batch(milk, kg, 3.5, rec, store, kToday.addDays(-1), 80);
     test::messages().answer(ui::Yes);
     const auto spendAll = [&] {
@@ -131,7 +132,8 @@ TEST_F(WriteOffTest, StockSpentAfterTheQuestionLeavesNoDocumentWithoutLines) {
         return QStringLiteral("8");
     };
     EXPECT_FALSE(stock::WriteOffExpiredBatches(s.db(), kToday, spendAll, 2).has_value());
-    EXPECT_EQ(test::messages().shown.size(), 1u);
+    ASSERT_EQ(test::messages().shown.size(), 2u);  // the user who said Yes is told that nothing was written
+    EXPECT_EQ(test::messages().lastText(), stock::kNothingToWriteOffText);
     EXPECT_EQ(count(QStringLiteral("spisanie")), 0);
     EXPECT_EQ(count(QStringLiteral("spisanie_point")), 0);
     EXPECT_FALSE(s.db().inTransaction());
