@@ -85,13 +85,12 @@ std::vector<CellLine> readCellLines(bool oneType) {
                             "SELECT m.kol, m.kolv, e.koef, p.rule_okr FROM menutr_point1 AS m, products AS p, ed_izmer AS e "
                             "WHERE %1 AND p.id = m.id_product AND e.id = p.id_ed_izmer ORDER BY m.IDMP1")
                             .arg(where.sql);
+    // A query that fails throws: the field event's guard says what failed, where an empty list
+    // would say that the requirement has no line of this product.
     std::vector<CellLine> lines;
-    try {
-        for (dao::RecordsetPtr rs = database::Db->openRecordset(sql, where.params); !rs->eof(); rs->moveNext())
-            lines.push_back({calc::num(rs->value(0)), calc::num(rs->value(1)), calc::num(rs->value(2)),
-                             int(calc::num(rs->value(3)))});
-    } catch (const dao::DaoError&) {
-    }
+    for (dao::RecordsetPtr rs = database::Db->openRecordset(sql, where.params); !rs->eof(); rs->moveNext())
+        lines.push_back({calc::num(rs->value(0)), calc::num(rs->value(1)), calc::num(rs->value(2)),
+                         int(calc::num(rs->value(3)))});
     return lines;
 }
 

@@ -85,8 +85,8 @@ TEST_F(RecipeFind, LinesAreClassedByTheirKind) {
         EXPECT_EQ(w->RecipeRowKind, c.expected);
         QAction* find = w->toolButton("keyFind");
         EXPECT_EQ(find->isEnabled(), c.expected != RecipeRowNothing);
-        if (c.expected == RecipeRowProduct) EXPECT_EQ(find->toolTip(), "Найти продукт");
-        if (c.expected == RecipeRowDish) EXPECT_EQ(find->toolTip(), "Найти блюдо");
+        if (c.expected == RecipeRowProduct) { EXPECT_EQ(find->toolTip(), "Найти продукт"); }
+        if (c.expected == RecipeRowDish) { EXPECT_EQ(find->toolTip(), "Найти блюдо"); }
         EXPECT_EQ(main->menuItem("mnuDS0")->isVisible(), c.expected != RecipeRowNothing);
     }
 }

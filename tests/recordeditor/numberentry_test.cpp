@@ -183,6 +183,12 @@ TEST_F(GridCellEntry, OneTypeAsksAndRecalculatesTheOtherField) {
     editor->text(0)->setText(QStringLiteral("0"));
     Text1_LostFocus(*editor, 0);
     EXPECT_TRUE(test::messages().shown.empty());
+
+    // Lines that cannot be read are not "no line of this product": the error reaches the guard.
+    db().execute(QStringLiteral("ALTER TABLE menutr_point1 RENAME TO menutr_point1_gone"));
+    editor->text(0)->setText(QStringLiteral("300"));
+    EXPECT_THROW(Text1_LostFocus(*editor, 0), dao::DaoError);
+    EXPECT_TRUE(test::messages().shown.empty());
 }
 
 TEST_F(GridCellEntry, UnchangedCellAsksNothing) {

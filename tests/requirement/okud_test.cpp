@@ -359,7 +359,7 @@ TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
                 EXPECT_NEAR(value(row + 1, c).toDouble(), kolv, 1e-9);
                 EXPECT_NEAR(value(row, c).toDouble(), kol, 1e-9);
                 // A product none of the type's dishes uses leaves the cell empty.
-                if (kol == 0) EXPECT_TRUE(formula(row, c).isEmpty());
+                if (kol == 0) { EXPECT_TRUE(formula(row, c).isEmpty()); }
             }
     }
 }
