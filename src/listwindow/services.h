@@ -3,6 +3,8 @@
 // parts of the program do for it. Each service does nothing until its owner installs it, so a
 // window opens with its columns and tool bar, and with no rows until its rows are provided.
 
+#include "shell/listcodes.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -13,12 +15,7 @@
 
 namespace listwindow {
 
-// Whether a list code is one of the codes: the rules of the list window name their lists so.
-inline bool isOneOf(int kind, std::initializer_list<int> kinds) {
-    for (int k : kinds)
-        if (k == kind) return true;
-    return false;
-}
+using shell::isOneOf;
 
 class frmSprav;
 

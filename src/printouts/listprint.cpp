@@ -29,7 +29,7 @@ const QString kUser = QStringLiteral("User");
 
 using shell::ListCode;
 
-bool isOneOf(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
+using shell::isOneOf;
 
 // The kinds whose command stops on an empty list before anything is asked.
 bool stopsWhenEmpty(int kind) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace shell {
 
 // The list codes that have a name.
@@ -88,5 +90,12 @@ QString ListKeyField(int code);
 int ListFlag(int code);
 QString ListCaption(int code);
 QString ListWindowCaption(int code);
+
+// Whether a list code is one of the codes: the rules of the lists name their codes so.
+inline bool isOneOf(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds)
+        if (k == kind) return true;
+    return false;
+}
 
 }  // namespace shell
