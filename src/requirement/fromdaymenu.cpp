@@ -84,8 +84,7 @@ bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long 
     }
     const CopyInfo copy = requirementId == 0 ? NewRequirementFromDayMenu(db, dayMenuId, 0)
                                              : CopyRequirementToWork(db, dayMenuId, requirementId, 0);
-    if (!copy.warnings.isEmpty())
-        ui::msgBox(copy.warnings.join(QLatin1Char('\n')), ui::OkOnly | ui::Exclamation, ui::appTitle());
+    // The builder shows its own warnings (a unit without grams): they are not repeated here.
     WorkCopyId = copy.workCopyId;
     shell::MenuReqDayMenuId = dayMenuId;
     shell::CurrentRecordId = requirementId;

@@ -78,6 +78,22 @@ TEST_F(FromDayMenu, ACopyNoEditorTookIsRemoved) {
     EXPECT_EQ(requirement::WorkCopyId, 0);
 }
 
+// A product whose unit has no grams is named once, by the copy that could not work it out.
+TEST_F(FromDayMenu, AUnitWithoutGramsIsReportedOnce) {
+    const long long salt = s.product("Соль", s.unit("пачка", 0));
+    const long long eaters = s.insert("INSERT INTO type_eating (ename, shname, status) VALUES ('Ясли', 'Ясли', -1)", {});
+    const long long card = s.insert("INSERT INTO card_recipes (cname) VALUES ('Каша')", {});
+    s.insert("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, isVariant) "
+             "VALUES (?1, ?2, 5, 5, 0, 0, 0)",
+             {card, salt});
+    s.insert("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 100)", {card, eaters});
+    const long long line = s.insert("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)", {card, dayMenu});
+    s.insert("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 10)", {line, eaters});
+    EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().contains("Соль"));
+}
+
 TEST_F(FromDayMenu, TheAnswerDecidesBetweenANewAndAStoredRequirement) {
     const long long only = stored(0, "2024-03-01");
     test::messages().answer(ui::No);
