@@ -101,34 +101,43 @@ void OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
 }
 
 // The window a caller asked for, or the hand-over of OpenRequirementOfDayMenu (WorkCopyId,
-// MenuReqDayMenuId, CurrentRecordId); no copy when there is neither.
-static EditorOpening takeOpening() {
+// MenuReqDayMenuId, CurrentRecordId); no copy when there is neither. handedOver tells which.
+static EditorOpening takeOpening(bool& handedOver) {
+    handedOver = false;
     EditorOpening opening = std::exchange(pendingOpening(), EditorOpening{});
     if (opening.copy.workCopyId != 0 || !database::Db) return opening;
     const long long handed = std::exchange(WorkCopyId, 0);
     if (handed == 0) return opening;
-    dao::Database& db = *database::Db;
+    handedOver = true;
     opening.dayMenuId = shell::MenuReqDayMenuId;
     opening.requirementId = shell::CurrentRecordId;
     opening.copy.workCopyId = handed;
     opening.copyIsNew = opening.requirementId == 0;
-    const QVariant expense = db.scalar(QStringLiteral("SELECT r.id_ex FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
-                                                      "WHERE m.ID_day_menu = ?1 AND r.status = -1 ORDER BY r.IDM LIMIT 1"),
-                                       {opening.dayMenuId});
-    opening.copy.expenseToExclude = expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
     return opening;
 }
 
-// The editor owns the copy it is opened on: one that fails to open removes it.
+// The expense that a handed-over copy's balances leave out: that of the day menu's approved requirement.
+static long long handedExpenseToExclude(dao::Database& db, long long dayMenuId) {
+    const QVariant expense = db.scalar(QStringLiteral("SELECT r.id_ex FROM menutr AS r JOIN menutm AS m ON m.IDM = r.IDM "
+                                                      "WHERE m.ID_day_menu = ?1 AND r.status = -1 ORDER BY r.IDM LIMIT 1"),
+                                       {dayMenuId});
+    return expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
+}
+
+// The editor owns the copy it is opened on: one that fails to open removes it, or, when it was
+// handed over, hands it back, so that the hand-over removes it and knows that no editor opened.
 void RegisterRequirementEditor() {
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, []() -> shell::ChildWindow* {
-        const EditorOpening opening = takeOpening();
+        bool handedOver = false;
+        EditorOpening opening = takeOpening(handedOver);
         if (opening.copy.workCopyId == 0) return nullptr;
         frmHPos* window = nullptr;
         try {
+            if (handedOver) opening.copy.expenseToExclude = handedExpenseToExclude(db(), opening.dayMenuId);
             window = new frmHPos(opening);
         } catch (...) {
-            if (database::Db) DeleteRequirementCopy(*database::Db, opening.copy.workCopyId);
+            if (handedOver) WorkCopyId = opening.copy.workCopyId;
+            else if (database::Db) DeleteRequirementCopy(*database::Db, opening.copy.workCopyId);
             throw;
         }
         watchDocumentArea();
