@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace calc {
@@ -84,7 +85,19 @@ double roundByRule(double quantity, const QVariant& ruleOkr) {
     return dao::roundHalfEven(quantity, r + 4);
 }
 
-QString numberText(double v) { return dao::valueText(v); }
+QString numberText(double v) {
+    QString text = dao::valueText(v);
+    if (!text.contains(QLatin1Char('e'))) return text;
+    // A figure of many leading or trailing zeros comes in exponent form ("2e-05"), which a reader
+    // of a need in кг does not read: it is written out, to the same 15 significant digits.
+    const int magnitude = int(std::floor(std::log10(std::fabs(v))));
+    text = QString::number(v, 'f', std::max(0, 14 - magnitude));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
 
 std::optional<double> optNum(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;

@@ -31,4 +31,11 @@ TEST(RoundByRule, KeepsTheDecimalsOfTheRuleButNeverLetsANeedVanish) {
         EXPECT_DOUBLE_EQ(calc::roundByRule(c.quantity, c.rule), c.expected) << c.quantity << " rule " << c.rule.toString().toStdString();
 }
 
+TEST(NumberText, WritesFiguresOutWithTheDecimalComma) {
+    const std::pair<double, const char*> cases[] = {
+        {1.25, "1,25"}, {0.1 + 0.2, "0,3"}, {0.00002, "0,00002"}, {-0.000035, "-0,000035"}, {1.5e-7, "0,00000015"}, {2e15, "2000000000000000"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(calc::numberText(v), QString::fromUtf8(text)) << v;
+}
+
 }  // namespace

@@ -129,6 +129,18 @@ TEST_F(DayMenuNeed, AShortageIsMarkedAndOnlyAProductWithoutBatchesAsksForStock) 
     }
 }
 
+// A pinch of a spice counted in кг needs five decimals, written out with the decimal comma.
+TEST_F(DayMenuNeed, ATinyNeedIsWrittenOutInFull) {
+    const long long vanilla = product(QStringLiteral("Ванилин"), kg, 4);
+    serve(menu, dish(vanilla, 0.02), {{a, 1}});
+    s.batch(vanilla, kg, 0.3, s.receipt(day(1), true), store, day(10));
+    const auto list = requirement::DayMenuNeedAgainstStock(db(), menu, day(20));
+    ASSERT_EQ(list.rows.size(), 1u);
+    EXPECT_EQ(cellsOf(list.rows[0]), (QStringList{"Ванилин", "А", "0,02 г (0 кг)", "0 г (0,00002 кг)", "300 г (0 кг)",
+                                                  QString::number(vanilla)}))
+        << list.rows[0].cells.join('|').toStdString();
+}
+
 TEST_F(DayMenuNeed, ADayMenuWithoutEatersOrDateGivesAnEmptyListAtTheDateHandedOver) {
     const long long undated = dayMenu(QVariant());
     const long long p = product(QStringLiteral("Молоко"), litre, 2);
