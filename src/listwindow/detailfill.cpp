@@ -231,10 +231,11 @@ void FillPlanMenuDayView(frmSprav& w) {
     dao::Database& db = *database::Db;
     const std::optional<long long> menuType = chosenMenuType(w);
     const long long dayId = w.Спр->topLevelItemCount() > 0 ? masterKey(w, w.Спр->currentItem()) : 0;
+    // Cleared before the read: a day that cannot be read never shows the dishes of the day before.
+    w.Спр2->clear();
     const PlanDayView view = LoadPlanMenuDayView(db, menuType, dayId);
     if (view.status) PlanMenuTypeStatus = *view.status;
     w.layout().setDetail(view.columns);
-    w.Спр2->clear();
     if (dayId == 0) return;
     highlightMasterRow(w, dayId, false);
     shell::SetupListColumns(w.Спр2, w.layout().DetailCaptions, w.layout().DetailAlignments);

@@ -173,6 +173,23 @@ TEST_F(DetailFillTest, ThePlanMenuShowsTheDayViewWithGalkaOnAndThePlainListOff) 
     EXPECT_FALSE(w->Спр->topLevelItem(1)->font(1).bold());
 }
 
+// A day whose dishes cannot be read says what failed and shows none: the dishes of the day shown
+// before do not stay under it.
+TEST_F(DetailFillTest, ADayViewThatCannotBeReadIsLeftEmpty) {
+    exec("INSERT INTO days (id, dname, id_type_menu) VALUES (2, 'День 2', 1)");
+    exec("UPDATE INF SET galka = -1");
+    frmSprav* w = open(shell::ListCodePlanMenu);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 2);
+    select(w, 0);
+    ASSERT_EQ(w->Спр2->topLevelItemCount(), 1);
+    exec("ALTER TABLE plan_menu RENAME TO plan_menu_gone");
+    test::messages().clear();
+    select(w, 1);
+    exec("ALTER TABLE plan_menu_gone RENAME TO plan_menu");
+    EXPECT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(w->Спр2->topLevelItemCount(), 0);
+}
+
 TEST_F(DetailFillTest, ArrowKeysWriteTheStatusLineAndRightClicksPopUpTheActions) {
     substitutes();
     frmSprav* w = open(shell::ListCodeReplace);
