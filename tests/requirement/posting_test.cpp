@@ -151,6 +151,23 @@ TEST_F(Posting, MilkGoesEarliestSellByFirstAcrossCategories) {
     EXPECT_EQ(s.numberOf(QStringLiteral("SELECT status FROM expence_docum WHERE id = ?1"), {result.expenseId}), 0);
 }
 
+// A requirement of one store takes that store's batches only, even when another store's batch
+// would be spent first.
+TEST_F(Posting, AChosenStoreGivesItsOwnBatchesOnly) {
+    const long long r1 = s.receipt(day(1), true);
+    const long long elsewhere = s.batch(milk, litre, 5, r1, s.store(QStringLiteral("Кладовая")), day(5), 80);
+    const long long own = s.batch(milk, litre, 5, r1, store, day(10), 80);
+    const long long dm = dayMenu(day(4));
+    requirement::PostCtx ctx;
+    ctx.dayMenuId = dm;
+    ctx.workCopyId = workCopy(dm, day(4), {{c1, 2.0}});
+    ctx.storeId = store;
+    const auto result = requirement::postRequirement(db(), ctx);
+    ASSERT_TRUE(result.posted);
+    EXPECT_NEAR(lineOf(result.expenseId, c1, own), 2.0, 1e-6);
+    EXPECT_EQ(lineOf(result.expenseId, c1, elsewhere), 0);
+}
+
 TEST_F(Posting, AShortageAsksFirstAndNoWritesNothing) {
     const long long r1 = s.receipt(day(1), true);
     s.batch(milk, litre, 1, r1, store, day(10), 80);
