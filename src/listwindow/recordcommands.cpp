@@ -86,15 +86,12 @@ long long filterEntry(const frmSprav& w) {
 // The name the refusals quote: the row's first data column (the list's sub-item 1).
 QString rowName(QTreeWidget* list) { return list->currentItem() ? list->currentItem()->text(1) : QString(); }
 
-// A stored value read by id; 0 when there is none.
+// A stored value read by id; 0 when there is none. A failing read goes to the command's guard
+// rather than passing for 0.
 long long lookUpId(const char* sql, long long id) {
     if (!database::Db) return 0;
-    try {
-        const QVariant v = database::Db->scalar(QString::fromUtf8(sql), {id});
-        return v.isNull() ? 0 : v.toLongLong();
-    } catch (const dao::DaoError&) {
-        return 0;
-    }
+    const QVariant v = database::Db->scalar(QString::fromUtf8(sql), {id});
+    return v.isNull() ? 0 : v.toLongLong();
 }
 
 // The outputs window: a heading row (or no row) cannot be edited or copied.

@@ -246,6 +246,18 @@ TEST_F(RequirementHandOverTest, TheJournalAddsFromAChosenDayMenuAndEditsItsStore
     EXPECT_EQ(calls.size(), 2);
 }
 
+TEST_F(RequirementHandOverTest, AJournalRowWhoseDayMenuCannotBeReadOpensNothing) {
+    fresh.db().execute("INSERT INTO menutr (idm, date, status) VALUES (70, '2024-03-01', 0)");
+    fresh.db().execute("INSERT INTO menutm (idm, id_day_menu) VALUES (70, 1)");
+    frmSprav* journal = open(shell::ListCodeMenuReqJournal);
+    ASSERT_GT(journal->Спр->topLevelItemCount(), 0);
+    journal->Спр->setCurrentItem(journal->Спр->topLevelItem(0));
+    fresh.db().execute("ALTER TABLE menutm RENAME TO menutm_gone");
+    // The failure goes to the command's guard; an id of 0 would hand over no day menu at all.
+    EXPECT_THROW(Commands().EditRecord(*journal, journal->Спр), dao::DaoError);
+    EXPECT_TRUE(calls.isEmpty());
+}
+
 }  // namespace
 }  // namespace listwindow
 
