@@ -22,7 +22,8 @@ void DayMenuTotals(dao::Database& db, DocumentState& state, const LineModel& lin
 // округлений по каждому блюду): ") with the total in its shortest form and the currency.
 QString SummaText(double total, const QString& currency, bool lastDeliveryCaption = false);
 
-// Reloads the lines and the totals, as every change of the lines does.
+// Reloads the lines and the totals, as every change of the lines does. A copy not yet stored
+// shows no lines and stores nothing.
 LineModel Refresh(dao::Database& db, DocumentState& state);
 
 // Chooses a price mode of a day menu (the first entry when index names none), lays the columns out

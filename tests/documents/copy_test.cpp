@@ -7,6 +7,8 @@
 #include "documents/headersave.h"
 #include "stock/balance.h"
 
+#include <QTreeWidget>
+
 #include "docfixture.h"
 
 using namespace doctest;
@@ -212,6 +214,27 @@ TEST_F(CopyDocument, TheEditorStoresTheCopyWhenItOpensAndShowsItsLines) {
     EXPECT_NE(w.state.DocumentId, source);
     EXPECT_EQ(batchesOf(w.state.DocumentId), 3);
     EXPECT_EQ(w.lines.rows.size(), 3u);
+}
+
+
+// A copy whose store failed still carries its source's key; the window must show none of the
+// source's lines, so that deleting "its" lines or storing its total never reaches the source.
+TEST_F(CopyDocument, AWindowWhoseCopyFailedLeavesTheSourceAlone) {
+    const long long source = receiptOfThree();
+    db().execute(QStringLiteral("UPDATE receipt SET sum = 123 WHERE id = ?1"), {source});
+    db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON storage BEGIN SELECT RAISE(ABORT, 'отказ'); END"));
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    shell::CopyRecordMode = true;
+    documents::frmPFSch w(documents::kReceiptKind, source, true);
+    ASSERT_TRUE(w.loaded());
+    ASSERT_TRUE(shell::CopyRecordMode);
+    EXPECT_TRUE(w.lines.rows.empty());
+    EXPECT_EQ(w.Спр->topLevelItemCount(), 0);
+    test::messages().answer(ui::Yes);
+    w.DeleteAllLines();
+    EXPECT_EQ(batchesOf(source), 3);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT sum FROM receipt WHERE id = ?1"), {source}).toDouble(), 123);
 }
 
 }  // namespace
