@@ -695,32 +695,51 @@ void frmHPos::Command1_Click() {
     const bool hadMark = changed();
     closingBySave_ = true;
     dropMark();
-    const bool vest = WarehouseAccounting(db());
-    const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
-    if (vest && yes) {
-        if (post()) {
-            closeAfterPosting();
-            showJournal();
-            shell::CurrentListCode = shell::ListCodeExpense;
-        } else if (hadMark) {
-            markChanged();  // nothing was stored
+    try {
+        const bool vest = WarehouseAccounting(db());
+        const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
+        if (vest && yes) {
+            if (post()) {
+                closeAfterPosting();
+                showJournal();
+                shell::CurrentListCode = shell::ListCodeExpense;
+            } else if (hadMark) {
+                markChanged();  // nothing was stored
+            }
+        } else {
+            save(!vest && yes, true, false);
+            shell::closeChildWindow(this);
         }
-    } else {
-        save(!vest && yes, true, false);
-        shell::closeChildWindow(this);
+    } catch (...) {
+        if (self) keepMarkAfterFailure(hadMark);
+        throw;
     }
     if (self) closingBySave_ = false;
 }
 
+// A save or posting that failed stored nothing: the mark comes back, so that the closing still
+// asks instead of dropping the copy with the edits.
+void frmHPos::keepMarkAfterFailure(bool hadMark) {
+    closingBySave_ = false;
+    if (hadMark && !changed()) markChanged();
+}
+
 void frmHPos::saveCommand() {
+    const QPointer<frmHPos> self(this);
+    const bool hadMark = changed();
     dropMark();
-    const bool vest = WarehouseAccounting(db());
-    const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
-    save(!vest && yes, true, false);
-    if (vest && yes && post()) {
-        closeAfterPosting();
-        showJournal();
-        shell::CurrentListCode = shell::ListCodeExpense;
+    try {
+        const bool vest = WarehouseAccounting(db());
+        const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
+        save(!vest && yes, true, false);
+        if (vest && yes && post()) {
+            closeAfterPosting();
+            showJournal();
+            shell::CurrentListCode = shell::ListCodeExpense;
+        }
+    } catch (...) {
+        if (self) keepMarkAfterFailure(hadMark);
+        throw;
     }
 }
 

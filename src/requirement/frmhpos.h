@@ -133,6 +133,7 @@ private:
     void closeAfterPosting();
     void recreate();
     void saveCommand();
+    void keepMarkAfterFailure(bool hadMark);
     void runClosingAction(CloseAction action);
     bool storedApproved();
     bool Form_Unload();

@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 #include "requirement/fromdaymenu.h"
 #include "requirement/frmhpos.h"
+#include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
 
@@ -165,6 +166,32 @@ TEST_F(Editor, PostingDeclinedKeepsTheMarkAndCompletedClosesToTheExpense) {
     EXPECT_EQ(shell::CurrentListCode, shell::ListCodeExpense);
     EXPECT_EQ(test::messages().shown.size(), 1u);  // no question on the closing
     EXPECT_EQ(copyLines(work), 0);
+}
+
+// A save that fails stored nothing: the window keeps its mark, so the closing still asks and the
+// edits can be saved once the fault is gone.
+TEST_F(Editor, AFailedSaveKeepsTheMarkAndTheClosingStillAsks) {
+    priceMode(false, 0);
+    db().execute(QStringLiteral("CREATE TRIGGER fail_save BEFORE INSERT ON menutr BEGIN SELECT RAISE(ABORT, 'диск полон'); END"));
+    for (const bool saveAndClose : {true, false}) {
+        test::messages().clear();
+        const long long c = copy();
+        line(c, flour, type, lunch, porridge, 20, 0.2, 200);
+        QPointer<frmHPos> w = open(c, true);
+        test::messages().answer(ui::No);  // not approved: just save
+        shell::RunGuarded([&] {
+            if (saveAndClose) w->Command1_Click();
+            else w->Toolbar1_ButtonClick(QStringLiteral("keySav"));
+        });
+        ASSERT_TRUE(w) << saveAndClose;
+        EXPECT_EQ(test::messages().shown.size(), 2u) << saveAndClose;  // the question, then what failed
+        EXPECT_TRUE(w->windowTitle().endsWith(QLatin1Char('*'))) << saveAndClose;
+        EXPECT_EQ(stored(), 0);
+        test::messages().clear();
+        test::messages().answer(ui::Cancel);
+        w->close();
+        ASSERT_EQ(test::messages().shown.size(), 1u) << saveAndClose;  // the closing asks about the changes
+    }
 }
 
 TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
