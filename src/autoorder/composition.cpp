@@ -115,15 +115,17 @@ void drawOn(std::vector<StockRow*>& rows, double need, double remainder) {
 }
 
 void writeStockBack(dao::Database& db, const std::vector<StockRow>& rows) {
+    std::vector<QVariantList> updates, inserts;
     for (const StockRow& r : rows) {
         if (r.id && r.changed)
-            db.execute(QStringLiteral("UPDATE VREM_OS SET osted = ?1, bolll = ?2 WHERE IDosvrem = ?3"),
-                       {r.grams, r.shortage ? -1 : 0, r.id});
+            updates.push_back({r.grams, r.shortage ? -1 : 0, r.id});
         else if (!r.id)
-            db.execute(QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef, id_ed_izmer) "
-                                      "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6)"),
-                       {r.product, r.store, r.name, r.grams, r.koef, r.unit});
+            inserts.push_back({r.product, r.store, r.name, r.grams, r.koef, r.unit});
     }
+    db.executeEach(QStringLiteral("UPDATE VREM_OS SET osted = ?1, bolll = ?2 WHERE IDosvrem = ?3"), updates);
+    db.executeEach(QStringLiteral("INSERT INTO VREM_OS (pid, idss, pname, osted, bolll, koef, id_ed_izmer) "
+                                  "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6)"),
+                   inserts);
 }
 
 // A line's price per unit of its own unit: the last delivery's price per gram times the unit's
@@ -178,16 +180,19 @@ void FillNeedPerProduct(dao::Database& db, calc::Expansion& expansion, const Cho
         if (seasonal) grams = season.adjust(today, r.product, grams);
         totals[r.product] += NeedUnits(grams, r.eaters, koef, p->ruleOkr);
     }
+    std::vector<QVariantList> needRows;
     for (const auto& [product, total] : totals) {
         const calc::ProductInfo& p = *expansion.products().find(product);
-        db.execute(QStringLiteral("INSERT INTO VREM_TAB_KOL (pid, pname, kol, koef, eid, idss_verm) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                   {product, p.name.left(255), clean(total), wholeKoef(*p.koef), p.unitId, store});
+        needRows.push_back({product, p.name.left(255), clean(total), wholeKoef(*p.koef), p.unitId, store});
     }
+    db.executeEach(QStringLiteral("INSERT INTO VREM_TAB_KOL (pid, pname, kol, koef, eid, idss_verm) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                   needRows);
 }
 
 void TakeNeedFromStock(dao::Database& db) {
     std::vector<StockRow> stock = stockOfNeededProducts(db);
-    stock.reserve(stock.size() + db.scalar(QStringLiteral("SELECT count(*) FROM VREM_TAB_KOL")).toLongLong());
+    const long long anyStore = lowestStore(db);  // where stock of "all stores" that never existed goes
+    std::vector<QVariantList> shortages;
     auto needs = db.openRecordset(QStringLiteral(
         "SELECT k.pid, k.pname, k.kol, k.eid, k.idss_verm, e.koef, p.rule_okr FROM VREM_TAB_KOL k "
         "LEFT JOIN ed_izmer e ON e.id = k.eid LEFT JOIN products p ON p.id = k.pid ORDER BY k.pid, k.IDtk"));
@@ -210,12 +215,11 @@ void TakeNeedFromStock(dao::Database& db) {
         const double left = clean(grams / koef - need);
         if (left < 0)
             // Once a product has run short in the run, every later need of it is ordered whole.
-            db.execute(QStringLiteral("INSERT INTO VREM_TAB (id_product, id_ed_izmer, quantity, idss) VALUES (?1, ?2, ?3, ?4)"),
-                       {product, unit, alreadyShort ? need : -left, store});
+            shortages.push_back({product, unit, alreadyShort ? need : -left, store});
         const double remainder = shell::RoundUp(left * koef, calc::roundingDecimals(needs->value(6)));
         if (matching.empty()) {
             if (left < 0)
-                stock.push_back({0, product, store ? store : lowestStore(db), unit, remainder, true, true, name.left(255),
+                stock.push_back({0, product, store ? store : anyStore, unit, remainder, true, true, name.left(255),
                                  wholeKoef(koef)});
             continue;
         }
@@ -223,6 +227,8 @@ void TakeNeedFromStock(dao::Database& db) {
         if (left < 0)
             for (StockRow* r : matching) r->shortage = r->changed = true;
     }
+    db.executeEach(QStringLiteral("INSERT INTO VREM_TAB (id_product, id_ed_izmer, quantity, idss) VALUES (?1, ?2, ?3, ?4)"),
+                   shortages);
     writeStockBack(db, stock);
 }
 
@@ -249,14 +255,16 @@ std::optional<long long> WriteOrder(dao::Database& db, const std::vector<ChosenD
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)")
         : QStringLiteral("INSERT INTO order_point (id_product, id_orders, id_ed_izmer, cost, IDSS, quantity) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    std::vector<QVariantList> orderLines;
     for (; !lines->eof(); lines->moveNext()) {
         const double quantity = std::abs(shell::RoundUp(clean(calc::num(lines->value(3))), orderDecimals(lines->value(4))));
         const long long store = lines->value(2).toLongLong();
-        db.execute(insertLine, {lines->value(0), orderId, lines->value(1), linePrice(*lines), store ? store : defaultStore, quantity});
+        orderLines.push_back({lines->value(0), orderId, lines->value(1), linePrice(*lines), store ? store : defaultStore, quantity});
     }
-    for (const ChosenDay& day : chosen)
-        db.execute(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?1, ?2, ?3)"),
-                   {day.menuTypeId, day.startDayId, orderId});
+    db.executeEach(insertLine, orderLines);
+    std::vector<QVariantList> links;
+    for (const ChosenDay& day : chosen) links.push_back({day.menuTypeId, day.startDayId, orderId});
+    db.executeEach(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?1, ?2, ?3)"), links);
     stock::DocumentSum(db, stock::kOrderKind, orderId, shell::RoundDigits);
     return orderId;
 }
