@@ -725,7 +725,9 @@ bool frmPFSch::dayMenuRoad() {
     QDate date = state.Fields[kDateField].date;
     // Expired stock is offered for writing off before the eaters are asked for.
     shell::RunGuarded([&] { requirement::OfferExpiredWriteOff(db); });
-    if (DayMenuEaters(db, dayMenu) <= 0) {
+    double eaters = 0;
+    if (!shell::RunGuarded([&] { eaters = DayMenuEaters(db, dayMenu); })) return false;
+    if (eaters <= 0) {
         ui::msgBox(QStringLiteral("Сначала введите количество питающихся."), ui::OkOnly | ui::Exclamation);
         return false;
     }
@@ -1158,7 +1160,9 @@ void frmPFSch::MoveDayMenuLine(bool down) {
 void OpenDocumentEditorWindow(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
     recordeditor::OpenDocFromCode = fromCode;
     shell::CurrentListCode = kind;
-    auto* editor = new frmPFSch(kind, documentId, copy, shell::frmMain::instance());
+    // A database that cannot be read while the window loads is reported, and no window opens.
+    frmPFSch* editor = nullptr;
+    if (!shell::RunGuarded([&] { editor = new frmPFSch(kind, documentId, copy, shell::frmMain::instance()); })) return;
     openEditor() = editor;
     if (!editor->loaded() || hidden) {
         delete editor;

@@ -352,4 +352,25 @@ TEST_F(DocumentWindow, AnExpenseMadeFromAMenuIsStoredHiddenAtItsMenusDate) {
     EXPECT_TRUE(test::messages().shown.empty());
 }
 
+
+// A database that fails under the window is reported; no error leaves the window's commands.
+TEST_F(DocumentWindow, AFailingDatabaseIsReportedNotThrown) {
+    const long long menu = dayMenu(typeMenu(1));
+    frmPFSch w(documents::kDayMenuKind, menu, false);
+    ASSERT_TRUE(w.loaded());
+    db().execute(QStringLiteral("ALTER TABLE quantity_eating RENAME TO gone"));
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    bool closed = true;
+    EXPECT_NO_THROW(closed = w.OKButton_Click());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(test::messages().lastText().contains("quantity_eating")) << test::messages().lastText().toStdString();
+
+    const long long r = receiptWithBatches(1);
+    db().execute(QStringLiteral("ALTER TABLE receipt RENAME TO gone_receipt"));
+    test::messages().clear();
+    EXPECT_NO_THROW(documents::OpenDocumentEditorWindow(documents::kReceiptKind, r, false, true, false));
+    EXPECT_FALSE(test::messages().shown.empty());
+}
+
 }  // namespace
