@@ -48,7 +48,9 @@ ReplacementModel::ReplacementModel(dao::Database& db, ReplaceCtx ctx) : db_(db),
     const bool vest = WarehouseAccounting(db_);
     balanceText = vest ? ctx_.balanceText : QStringLiteral("0");
     const std::vector<CellRow> rows = cellRows(ctx_.productId);
-    need_ = rows.empty() ? 0 : rows.front().kolv;
+    // The cell's need is all its rows together (a dish at several meals under grouping by category).
+    need_ = 0;
+    for (const CellRow& r : rows) need_ += r.kolv;
     needText = rows.empty() ? QString() : calc::numberText(need_);
 
     available_[int(ReplacementMode::Variants)] = !variantCandidates().empty();

@@ -195,6 +195,28 @@ TEST_F(Replacement, GroupedByCategoryTheNewRowHasNoMealAndAFailureWritesNothing)
     EXPECT_EQ(number(QStringLiteral("SELECT id_eating FROM menutr_point1 WHERE id_product = ?1"), {candidate}), 0);
 }
 
+// Grouped by category a dish at two meals gives the cell two rows: the need is theirs together,
+// so a partial replacement moves only what the candidate takes and nothing is lost.
+TEST_F(Replacement, APartialSplitOfACellOfTwoMealsKeepsTheCellsWholeNeed) {
+    groupByCategory();
+    const long long dinner = meal(QStringLiteral("Ужин"));
+    serve(porridge, dinner, type, 15);
+    line(work, replaced, type, dinner, porridge, 40, 0.6, 200);
+    const long long candidate = product(QStringLiteral("Сливки"), 3);
+    substitute(candidate, 100, 100);
+    ReplaceCtx c = ctx();
+    c.dayMenuTypeStatus = 1;
+    ReplacementModel m(db(), c);
+    EXPECT_EQ(m.needText, QStringLiteral("1,8"));
+    m.setPartial(true);
+    EXPECT_EQ(m.Text2, QStringLiteral("1,8"));
+    ASSERT_TRUE(m.editText2(QStringLiteral("1,5")));
+    EXPECT_EQ(m.Text3, QStringLiteral("0,3"));
+    ASSERT_TRUE(m.apply().changed);
+    EXPECT_NEAR(number(QStringLiteral("SELECT sum(kolv) FROM menutr_point1 WHERE id_product = ?1"), {replaced}), 1.5, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("SELECT sum(kolv) FROM menutr_point1 WHERE id_product = ?1"), {candidate}), 0.3, 1e-9);
+}
+
 TEST_F(Replacement, OpeningPicksTheFirstAvailableModeUnmarked) {
     const long long sibling = product(QStringLiteral("Маргарин"));
     const long long other = product(QStringLiteral("Спред"));
