@@ -325,7 +325,7 @@ void frmPFSch::buildToolbar() {
         a->setToolTip(QString::fromUtf8(b.tip));
         a->setCheckable(b.toggle);
         a->setVisible(ToolButtonShown(key, state.DocKind, linkedExpense_));
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
     }
 }
 
@@ -340,11 +340,11 @@ void frmPFSch::buildControls() {
     Спр->setColumnCount(int(state.ColumnCaptions.size()));
     Спр->setHeaderLabels(state.ColumnCaptions);
     Спр->installEventFilter(this);
-    connect(Спр, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(Спр, &QTreeWidget::itemDoubleClicked, this, shell::Guarded([this] {
         if (!saveFirst()) return;
         if (Спр->topLevelItemCount() > 0) EditLine();
         else AddLine();
-    });
+    }));
     Summa = new QLabel(Frame1);
     Frame4 = new QWidget(Frame1);
     auto* label2 = new QLabel(QStringLiteral("Комментарий:"), Frame4);
@@ -352,7 +352,7 @@ void frmPFSch::buildControls() {
     Text4 = new QPlainTextEdit(Frame4);
     Text4->setTabChangesFocus(true);
     Text4->installEventFilter(this);
-    connect(Text4, &QPlainTextEdit::textChanged, this, [this] { textChangeCheck(-1); });
+    connect(Text4, &QPlainTextEdit::textChanged, this, shell::Guarded([this] { textChangeCheck(-1); }));
     const bool norms = state.DocKind == kNormsKind;
     Summa->setVisible(!norms);
     Frame4->setVisible(!norms);
@@ -368,9 +368,9 @@ void frmPFSch::buildControls() {
         b->setAutoDefault(true);
         b->installEventFilter(this);
     }
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
-    connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+    connect(OKButton, &QPushButton::clicked, this, shell::Guarded([this] { OKButton_Click(); }));
+    connect(bPrint, &QPushButton::clicked, this, shell::Guarded([this] { bPrint_Click(); }));
+    connect(bCancel, &QPushButton::clicked, this, shell::Guarded([this] { bCancel_Click(); }));
     layoutControls();
 }
 
@@ -435,17 +435,17 @@ QWidget* frmPFSch::makeFieldControl(int i, const HeaderFieldPlace&) {
 
 void frmPFSch::connectFieldEvents(int i, QWidget* control) {
     if (auto* box = qobject_cast<QComboBox*>(control)) {
-        connect(box, &QComboBox::activated, this, [this, i] { runHeaderEvent(int(HeaderEvent::ListClicked), i); });
-        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, i] { runHeaderEvent(int(HeaderEvent::ListTyped), i); });
+        connect(box, &QComboBox::activated, this, shell::Guarded([this, i] { runHeaderEvent(int(HeaderEvent::ListClicked), i); }));
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, shell::Guarded([this, i] { runHeaderEvent(int(HeaderEvent::ListTyped), i); }));
         box->lineEdit()->installEventFilter(this);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        connect(check, &QCheckBox::clicked, this, [this, i] { runHeaderEvent(int(HeaderEvent::CheckClicked), i); });
+        connect(check, &QCheckBox::clicked, this, shell::Guarded([this, i] { runHeaderEvent(int(HeaderEvent::CheckClicked), i); }));
     } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
-        connect(date, &QDateEdit::dateChanged, this, [this, i] { runHeaderEvent(int(HeaderEvent::DateChanged), i); });
+        connect(date, &QDateEdit::dateChanged, this, shell::Guarded([this, i] { runHeaderEvent(int(HeaderEvent::DateChanged), i); }));
     } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
-        connect(text, &QLineEdit::textChanged, this, [this, i] { textChangeCheck(i); });
+        connect(text, &QLineEdit::textChanged, this, shell::Guarded([this, i] { textChangeCheck(i); }));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        connect(memo, &QPlainTextEdit::textChanged, this, [this, i] { textChangeCheck(i); });
+        connect(memo, &QPlainTextEdit::textChanged, this, shell::Guarded([this, i] { textChangeCheck(i); }));
     }
 }
 
@@ -791,7 +791,9 @@ void frmPFSch::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!queryUnload()) {
+    // A closing whose storing failed keeps the window, and its changes, open.
+    bool mayClose = false;
+    if (!shell::RunGuarded([&] { mayClose = queryUnload(); }) || !mayClose) {
         event->ignore();
         return;
     }
@@ -800,7 +802,7 @@ void frmPFSch::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    unloadSteps();
+    shell::RunGuarded([this] { unloadSteps(); });
     event->accept();
     QDialog::done(QDialog::Rejected);
 }
@@ -818,7 +820,7 @@ void frmPFSch::unloadSteps() {
 // --- activation ---
 
 bool frmPFSch::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && loaded_ && !closing_) Form_Activate();
+    if (event->type() == QEvent::WindowActivate && loaded_ && !closing_) shell::RunGuarded([this] { Form_Activate(); });
     return QDialog::event(event);
 }
 
@@ -869,7 +871,14 @@ void frmPFSch::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// Keys and focus changes come straight from the event loop: a failing command is shown there.
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
+    bool handled = false;
+    if (!shell::RunGuarded([&] { handled = filterEvent(watched, event); })) return true;
+    return handled || QDialog::eventFilter(watched, event);
+}
+
+bool frmPFSch::filterEvent(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == Спр && plainKey(key)) {
@@ -895,8 +904,8 @@ bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
             for (size_t i = 0; i < fieldControls.size(); ++i)
                 if (watched == fieldControls[i] && (state.FieldKinds[int(i)] == TextField || state.FieldKinds[int(i)] == PlanDaysField))
-                    QTimer::singleShot(0, this, [this, i] { textChangeCheck(int(i)); });
-            if (watched == Text4) QTimer::singleShot(0, this, [this] { textChangeCheck(-1); });
+                    QTimer::singleShot(0, this, shell::Guarded([this, i] { textChangeCheck(int(i)); }));
+            if (watched == Text4) QTimer::singleShot(0, this, shell::Guarded([this] { textChangeCheck(-1); }));
         }
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* line = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, line, [line] { line->selectAll(); });
@@ -909,7 +918,7 @@ bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
             if (qobject_cast<QDateEdit*>(watched)) runHeaderEvent(int(HeaderEvent::DateLeft), int(i));
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
 
 // Enter moves on, Ctrl+Enter confirms, Esc closes; never in the comment box. True when the key

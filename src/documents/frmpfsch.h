@@ -89,6 +89,7 @@ protected:
     void reject() override;
 
 private:
+    bool filterEvent(QObject* watched, QEvent* event);
     void runLoadSteps(long long documentId, bool copy);
     void buildControls();
     void buildToolbar();
