@@ -805,28 +805,33 @@ void frmHPos::runClosingAction(CloseAction action) {
     }
 }
 
-// The closing asks by the decision table and always ends by removing the working copy.
+// The closing asks by the decision table and ends by removing the working copy. A save chosen
+// there that fails keeps the window open with its mark: the copy holds the edits.
 bool frmHPos::Form_Unload() {
     if (unloaded_) return true;
-    unloaded_ = true;
-    if (!database::Db) return true;
+    if (!database::Db) return unloaded_ = true;
     if (!closedByPosting_) {
-        shell::RunGuarded([this] {
-            const bool mark = changed();
+        const bool mark = changed();
+        const bool done = shell::RunGuarded([this, mark] {
             const ClosingStep step = ClosingDecision(WarehouseAccounting(db()), mark, closingBySave_, storedApproved());
             if (mark) dropMark();
             if (step.question.isEmpty()) return;
             const int answer = ui::msgBox(step.question, step.buttons | ui::Question);
             runClosingAction(answer == ui::Yes ? step.yes : answer == ui::No ? step.no : step.cancel);
         });
+        if (!done && mark) {
+            keepMarkAfterFailure(true);
+            return false;
+        }
     }
+    unloaded_ = true;
     shell::RunGuarded([this] { DeleteRequirementCopy(db(), EditorWorkCopyId); });
     return true;
 }
 
 void frmHPos::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    event->accept();
+    if (Form_Unload()) event->accept();
+    else event->ignore();
 }
 
 }  // namespace requirement

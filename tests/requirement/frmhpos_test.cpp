@@ -194,6 +194,28 @@ TEST_F(Editor, AFailedSaveKeepsTheMarkAndTheClosingStillAsks) {
     }
 }
 
+TEST_F(Editor, AClosingWhoseSaveFailsKeepsTheWindowAndItsCopy) {
+    priceMode(false, 0);
+    db().execute(QStringLiteral("CREATE TRIGGER fail_save BEFORE INSERT ON menutr BEGIN SELECT RAISE(ABORT, 'диск полон'); END"));
+    const long long c = copy();
+    line(c, flour, type, lunch, porridge, 20, 0.2, 200);
+    db().execute(QStringLiteral("UPDATE inf SET vestskl = 0"));
+    QPointer<frmHPos> w = open(c, true);
+    test::messages().clear();
+    test::messages().answer(ui::Yes);  // save the changes
+    w->close();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_EQ(test::messages().shown.size(), 2u);  // the closing question, then what failed
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM menutr1 WHERE IDM1 = ?1"), {c}).toInt(), 1);
+
+    db().execute(QStringLiteral("DROP TRIGGER fail_save"));
+    test::messages().clear();
+    test::messages().answer(ui::Cancel);  // leave without saving: the copy goes
+    w->close();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM menutr1 WHERE IDM1 = ?1"), {c}).toInt(), 0);
+}
+
 TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
     std::vector<RequirementPrintout> printed;
     for (RequirementPrintout p : {RequirementPrintout::Products, RequirementPrintout::Form299, RequirementPrintout::Okud,
