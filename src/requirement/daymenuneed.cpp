@@ -7,6 +7,7 @@
 #include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
+#include "stock/workcopy.h"
 
 #include <algorithm>
 #include <map>
@@ -108,11 +109,6 @@ struct Sum {
     }
 };
 
-QDate dayMenuDate(dao::Database& db, long long dayMenuId, const QDate& fallback) {
-    const QDate d = dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
-    return d.isValid() ? d : fallback;
-}
-
 // Within a product's run of rows the name stays on the first, total and stock on the last.
 void blankRepeats(std::vector<DayMenuNeedRow>& rows) {
     const QString blank = QStringLiteral(" ");
@@ -128,7 +124,7 @@ void blankRepeats(std::vector<DayMenuNeedRow>& rows) {
 
 DayMenuNeedList DayMenuNeedAgainstStock(dao::Database& db, long long dayMenuId, const QDate& fallbackDate) {
     DayMenuNeedList out;
-    out.date = dayMenuDate(db, dayMenuId, fallbackDate);
+    out.date = stock::dayMenuDate(db, dayMenuId, fallbackDate);
     const std::map<long long, Category> categories = categoriesOf(db, dayMenuId);
     std::vector<long long> ids;
     for (const auto& [id, c] : categories) ids.push_back(id);

@@ -9,6 +9,7 @@
 #include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
+#include "stock/workcopy.h"
 
 #include <algorithm>
 #include <map>
@@ -77,9 +78,8 @@ std::vector<Need> readNeeds(dao::Database& db, const LineSource& from, long long
     return out;
 }
 
-QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
-    return dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
-}
+// An undated day menu posts with no date, as the expense header takes it.
+QDate dayMenuDate(dao::Database& db, long long dayMenuId) { return stock::dayMenuDate(db, dayMenuId, QDate()); }
 
 // Allocates the requirement's need over the batches into the emptied expense document and
 // stores its total.

@@ -46,9 +46,9 @@ QVariant costOrRefusal(dao::Database& db, const QString& sql, const QVariantList
 
 }  // namespace
 
-QDate dayMenuDate(dao::Database& db, long long dayMenuId) {
+QDate dayMenuDate(dao::Database& db, long long dayMenuId, const QDate& whenUndated) {
     const QDate d = dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenuId}));
-    return d.isValid() ? d : QDate(1899, 12, 30);
+    return d.isValid() ? d : whenUndated;
 }
 
 void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, long long storeId,

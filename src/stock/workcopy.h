@@ -9,9 +9,9 @@
 
 namespace stock {
 
-// The date of a day menu; the zero date (30 December 1899), before any batch, when the day menu
-// is missing.
-QDate dayMenuDate(dao::Database& db, long long dayMenuId);
+// The date of a day menu; whenUndated when it has none or is missing (by default the zero date,
+// 30 December 1899, before any batch).
+QDate dayMenuDate(dao::Database& db, long long dayMenuId, const QDate& whenUndated = QDate(1899, 12, 30));
 
 // Writes into ost of every line of the working copy copyId the balance of its product at the
 // date, in the store (0 = all) and without the lines of the expense document excludedExpenseId
