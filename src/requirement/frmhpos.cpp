@@ -683,26 +683,45 @@ bool frmHPos::post() {
     return posted;
 }
 
+// A posted requirement closes without asking and shows the expense journal; nothing of the window
+// is touched after the closing.
 void frmHPos::closeAfterPosting() {
     closedByPosting_ = true;
     shell::closeChildWindow(this);
+    showJournal();
+    shell::CurrentListCode = shell::ListCodeExpense;
 }
 
 
-// The window may be released by its closing: nothing of it is touched after that.
-void frmHPos::Command1_Click() {
+// Runs a save or posting with the mark dropped. The window may be released by its closing:
+// nothing of it is touched after that. One that fails stored nothing: the mark comes back, so that
+// the closing still asks instead of dropping the copy with the edits.
+void frmHPos::saveDroppingMark(const std::function<void(bool hadMark)>& work) {
     const QPointer<frmHPos> self(this);
     const bool hadMark = changed();
-    closingBySave_ = true;
     dropMark();
     try {
+        work(hadMark);
+    } catch (...) {
+        if (self) keepMarkAfterFailure(hadMark);
+        throw;
+    }
+}
+
+void frmHPos::keepMarkAfterFailure(bool hadMark) {
+    closingBySave_ = false;
+    if (hadMark && !changed()) markChanged();
+}
+
+void frmHPos::Command1_Click() {
+    const QPointer<frmHPos> self(this);
+    closingBySave_ = true;
+    saveDroppingMark([this](bool hadMark) {
         const bool vest = WarehouseAccounting(db());
         const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
         if (vest && yes) {
             if (post()) {
                 closeAfterPosting();
-                showJournal();
-                shell::CurrentListCode = shell::ListCodeExpense;
             } else if (hadMark) {
                 markChanged();  // nothing was stored
             }
@@ -710,37 +729,17 @@ void frmHPos::Command1_Click() {
             save(!vest && yes, true, false);
             shell::closeChildWindow(this);
         }
-    } catch (...) {
-        if (self) keepMarkAfterFailure(hadMark);
-        throw;
-    }
+    });
     if (self) closingBySave_ = false;
 }
 
-// A save or posting that failed stored nothing: the mark comes back, so that the closing still
-// asks instead of dropping the copy with the edits.
-void frmHPos::keepMarkAfterFailure(bool hadMark) {
-    closingBySave_ = false;
-    if (hadMark && !changed()) markChanged();
-}
-
 void frmHPos::saveCommand() {
-    const QPointer<frmHPos> self(this);
-    const bool hadMark = changed();
-    dropMark();
-    try {
+    saveDroppingMark([this](bool) {
         const bool vest = WarehouseAccounting(db());
         const bool yes = ui::msgBox(vest ? kPostQuestion : kApproveQuestion, ui::YesNo | ui::Question) == ui::Yes;
         save(!vest && yes, true, false);
-        if (vest && yes && post()) {
-            closeAfterPosting();
-            showJournal();
-            shell::CurrentListCode = shell::ListCodeExpense;
-        }
-    } catch (...) {
-        if (self) keepMarkAfterFailure(hadMark);
-        throw;
-    }
+        if (vest && yes && post()) closeAfterPosting();
+    });
 }
 
 void frmHPos::recreate() {

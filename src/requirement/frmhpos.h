@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -133,6 +135,7 @@ private:
     void closeAfterPosting();
     void recreate();
     void saveCommand();
+    void saveDroppingMark(const std::function<void(bool hadMark)>& work);
     void keepMarkAfterFailure(bool hadMark);
     void runClosingAction(CloseAction action);
     bool storedApproved();
