@@ -23,6 +23,7 @@
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
+#include "reports/runner.h"
 #include "requirement/fromdaymenu.h"
 #include "requirement/frmhpos.h"
 #include "requirement/posting.h"
@@ -83,6 +84,7 @@ void ConnectListWindow() {
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;
     shell::mainCommandHooks().autoOrderParameters = autoorder::ShowAutoOrderParameters;
     shell::mainCommandHooks().accountingExport = newdatabase::ShowAccountingExportParameters;
+    reports::InstallReportRunner();
 }
 
 }  // namespace

@@ -48,6 +48,52 @@ bool rendersToPdf(const QString& program, const QString& file, const QString& ou
            QFileInfo(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))).size() > 0;
 }
 
+namespace {
+
+// A poppler tool's standard output, or an empty text with the reason when it did not run.
+QString popplerOutput(const QString& tool, const QStringList& arguments, QString* error) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        *error = tool + QStringLiteral(" is not installed (poppler-utils)");
+        return {};
+    }
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = tool + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir) {
+    RenderedPdf r;
+    if (!rendersToPdf(program, file, outDir)) {
+        r.error = QStringLiteral("LibreOffice did not render ") + file;
+        return r;
+    }
+    r.pdf = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    const QString info = popplerOutput(QStringLiteral("pdfinfo"), {r.pdf}, &r.error);
+    if (info.isEmpty()) return r;
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:"))) r.pages = line.mid(6).trimmed().toInt();
+        if (line.startsWith(QLatin1String("Page size:"))) {
+            // "Page size:      841.89 x 595.28 pts (A4)"
+            const QStringList parts = line.mid(10).simplified().split(QLatin1Char(' '));
+            if (parts.size() >= 3) r.landscape = parts[0].toDouble() > parts[2].toDouble();
+        }
+    }
+    const QString text = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
+    if (!r.error.isEmpty()) return r;
+    r.pageTexts = text.split(QLatin1Char('\f'));
+    if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
+    r.ok = r.pages > 0;
+    if (!r.ok) r.error = QStringLiteral("the PDF has no pages");
+    return r;
+}
+
 void installScriptedUi() {
     ui::setMessageHandler([](const ui::Message& m) {
         MessageLog& log = messages();

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -43,6 +44,20 @@ void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArr
 QString libreOfficeProgram(QString* whyNot);
 // Whether LibreOffice turns the file into a non-empty PDF in outDir (with its own profile there).
 bool rendersToPdf(const QString& program, const QString& file, const QString& outDir);
+
+// What LibreOffice printed of a file: the PDF's pages (pdfinfo), its text page by page
+// (pdftotext, pages split at form feeds) and the first page's orientation. ok is false, with
+// the reason in error, when the file did not render or poppler's tools are missing.
+struct RenderedPdf {
+    bool ok = false;
+    QString error;
+    QString pdf;            // the PDF's path
+    int pages = 0;
+    bool landscape = false;  // the first page is wider than high
+    QStringList pageTexts;
+    QString text() const { return pageTexts.join(QLatin1Char('\n')); }
+};
+RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir);
 
 // A fresh folder for one test, removed afterwards.
 class TempDir {
