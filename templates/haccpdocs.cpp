@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <initializer_list>
 #include <vector>
 
 namespace templates {
@@ -39,6 +40,11 @@ void opening(Body& body, const char* title, const char* subtitle = nullptr) {
     body.title(u(title));
     if (subtitle) body.centered(u(subtitle));
     body.space();
+}
+
+// A list whose items each begin with a dash.
+void dashes(Body& body, std::initializer_list<const char*> items) {
+    for (const char* item : items) body.item(u("–"), u(item));
 }
 
 // --- the critical control points ---
@@ -148,16 +154,15 @@ void policy(Body& b) {
                   "ГОСТ Р 51705.1-2001 «Системы качества. Управление качеством пищевых продуктов на основе "
                   "принципов ХАССП»."));
     b.heading(u("1. Цели"));
-    const char* const goals[] = {
+    dashes(b, {
         "изготовление на пищеблоке безопасных блюд и кулинарных изделий, соответствующих требованиям "
         "технических регламентов и санитарных правил;",
         "предупреждение пищевых отравлений и инфекционных заболеваний, связанных с питанием;",
         "обеспечение воспитанников полноценным сбалансированным питанием по утвержденному меню и "
         "технологическим картам.",
-    };
-    for (const char* goal : goals) b.item(u("–"), u(goal));
+    });
     b.heading(u("2. Обязательства руководства"));
-    const char* const duties[] = {
+    dashes(b, {
         "разработать, внедрить и поддерживать в рабочем состоянии процедуры, основанные на принципах ХАССП;",
         "принимать пищевую продукцию только от поставщиков, подтверждающих ее качество и безопасность;",
         "обеспечить пищеблок исправным технологическим и холодильным оборудованием, измерительными приборами, "
@@ -168,8 +173,7 @@ void policy(Body& b) {
         "принципам ХАССП;",
         "вести записи, подтверждающие выполнение процедур ХАССП, и хранить их установленный срок;",
         "не реже одного раза в год анализировать работу системы и пересматривать настоящую Политику.",
-    };
-    for (const char* duty : duties) b.item(u("–"), u(duty));
+    });
     b.heading(u("3. Принципы ХАССП, на которых основана система"));
     const char* const principles[] = {
         "Проведение анализа опасных факторов.",
