@@ -11,6 +11,35 @@ double reduced(double sum, double lossPercent) { return sum * (100 - lossPercent
 
 }  // namespace
 
+std::vector<CompositionVitamin> CompositionVitamins(dao::Database& db) {
+    std::vector<CompositionVitamin> vitamins;
+    for (auto rs = db.openRecordset(QStringLiteral("SELECT id, shname FROM vitamin WHERE ispCard = -1 ORDER BY id"));
+         !rs->eof(); rs->moveNext())
+        vitamins.push_back({rs->value(0).toLongLong(), rs->value(1).toString()});
+    return vitamins;
+}
+
+std::map<qint64, ProductComposition> ProductCompositions(dao::Database& db, const IdSet& ids) {
+    std::map<qint64, ProductComposition> products;
+    for (auto rs = db.openRecordset(QStringLiteral("SELECT id, fat, protein, carbohyd, calories, procNe FROM products "
+                                                   "WHERE id IN (SELECT value FROM json_each(?1))"),
+                                    {idList(ids)});
+         !rs->eof(); rs->moveNext())
+        products[rs->value(0).toLongLong()] = {num(rs->value(1)), num(rs->value(2)), num(rs->value(3)),
+                                               num(rs->value(4)), (100 - num(rs->value(5))) / 100, {}};
+    for (auto rs = db.openRecordset(
+             QStringLiteral("SELECT q.id_product, q.id_vitamin, q.quantity FROM vitamin_quantity AS q "
+                            "JOIN vitamin AS v ON v.id = q.id_vitamin AND v.ispCard = -1 "
+                            "WHERE q.id_product IN (SELECT value FROM json_each(?1)) ORDER BY q.id DESC"),
+             {idList(ids)});
+         !rs->eof(); rs->moveNext()) {
+        // Read backwards so that the first row of a vitamin wins when a product holds two.
+        const auto it = products.find(rs->value(0).toLongLong());
+        if (it != products.end()) it->second.vitamins[rs->value(1).toLongLong()] = num(rs->value(2));
+    }
+    return products;
+}
+
 CompositionCalculator::CompositionCalculator(dao::Database& db, const IdSet& cards)
     : db_(db), recipes_(db), walker_(recipes_, false) {
     recipes_.load(cards);
@@ -22,14 +51,8 @@ CompositionCalculator::CompositionCalculator(dao::Database& db) : db_(db), recip
     loadData();
 }
 
-void CompositionCalculator::loadVitamins() {
-    for (auto rs = db_.openRecordset(QStringLiteral("SELECT id, shname FROM vitamin WHERE ispCard = -1 ORDER BY id"));
-         !rs->eof(); rs->moveNext())
-        vitamins_.push_back({rs->value(0).toLongLong(), rs->value(1).toString()});
-}
-
 void CompositionCalculator::loadData() {
-    loadVitamins();
+    vitamins_ = CompositionVitamins(db_);
     // The cards met: those asked for and every nested one.
     const QVariantList cards{idList(recipes_.cards())};
     auto cardRows = db_.openRecordset(
@@ -51,22 +74,7 @@ void CompositionCalculator::loadData() {
         const auto it = cards_.find(rs->value(0).toLongLong());
         if (it != cards_.end()) it->second.vitaminLoss[rs->value(1).toLongLong()] = rs->value(2);
     }
-    const IdSet ids = recipes_.productIds();
-    for (auto rs = db_.openRecordset(QStringLiteral("SELECT id, fat, protein, carbohyd, calories, procNe FROM products "
-                                                    "WHERE id IN (SELECT value FROM json_each(?1))"),
-                                     {idList(ids)});
-         !rs->eof(); rs->moveNext())
-        products_[rs->value(0).toLongLong()] = {num(rs->value(1)), num(rs->value(2)), num(rs->value(3)),
-                                                num(rs->value(4)), (100 - num(rs->value(5))) / 100, {}};
-    for (auto rs = db_.openRecordset(
-             QStringLiteral("SELECT q.id_product, q.id_vitamin, q.quantity FROM vitamin_quantity AS q "
-                            "JOIN vitamin AS v ON v.id = q.id_vitamin AND v.ispCard = -1 "
-                            "WHERE q.id_product IN (SELECT value FROM json_each(?1)) ORDER BY q.id DESC"),
-             {idList(ids)});
-         !rs->eof(); rs->moveNext()) {
-        const auto it = products_.find(rs->value(0).toLongLong());
-        if (it != products_.end()) it->second.vitamins[rs->value(1).toLongLong()] = num(rs->value(2));
-    }
+    products_ = ProductCompositions(db_, recipes_.productIds());
 }
 
 // The unreduced sums of every card met in the expansion of card: its own product rows and those
@@ -80,15 +88,15 @@ std::map<qint64, CompositionCalculator::Sums> CompositionCalculator::cardSums(qi
         const double w = step.depth == 0 ? line.netto : dao::roundHalfEven(line.netto * step.factors[0] / 100, 3);
         Sums& s = sums[step.card];
         s.vitamins.resize(vitamins_.size());
-        const Product& pr = p->second;
-        s.fat += w * pr.fat * pr.edible / 100;
-        s.protein += w * pr.protein * pr.edible / 100;
-        s.carbohyd += w * pr.carbohyd * pr.edible / 100;
-        s.calories += w * pr.calories * pr.edible / 100;
+        const ProductComposition& pr = p->second;
+        s.fat += pr.part(pr.fat, w);
+        s.protein += pr.part(pr.protein, w);
+        s.carbohyd += pr.part(pr.carbohyd, w);
+        s.calories += pr.part(pr.calories, w);
         for (size_t k = 0; k < vitamins_.size(); ++k) {
             const auto q = pr.vitamins.find(vitamins_[k].id);
             if (q != pr.vitamins.end())
-                s.vitamins[k] = dao::roundHalfEven(s.vitamins[k] + w * q->second * pr.edible / 100, 4);
+                s.vitamins[k] = dao::roundHalfEven(s.vitamins[k] + pr.part(q->second, w), 4);
         }
     });
     return sums;

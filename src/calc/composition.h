@@ -13,6 +13,26 @@
 
 namespace calc {
 
+// The composition of a product per 100 g, and its edible part (1 less the inedible share).
+struct ProductComposition {
+    double fat = 0, protein = 0, carbohyd = 0, calories = 0, edible = 1;
+    std::map<qint64, double> vitamins;  // content per 100 g by vitamin id
+    // What grams of the product bring of a value given per 100 g: its edible part only.
+    double part(double per100, double grams) const { return grams * per100 * edible / 100; }
+};
+
+// A vitamin (or mineral) taking part in the calculations.
+struct CompositionVitamin {
+    qint64 id = 0;
+    QString shname;
+};
+
+// The vitamins taking part, by id.
+std::vector<CompositionVitamin> CompositionVitamins(dao::Database& db);
+// The composition of the products, with the contents of the vitamins taking part; a product that
+// does not exist has no entry.
+std::map<qint64, ProductComposition> ProductCompositions(dao::Database& db, const IdSet& products);
+
 // The per-output values of the last recalculation that asked for them, for the card editor to
 // copy into its fields: protein, fat, carbohydrates, energy, then each vitamin of the list.
 extern QVector<double> CardComposition;
@@ -33,10 +53,6 @@ public:
     QVector<double> recalc(qint64 card);
 
 private:
-    struct Vitamin {
-        qint64 id;
-        QString shname;
-    };
     struct Sums {
         double fat = 0, protein = 0, carbohyd = 0, calories = 0;
         std::vector<double> vitamins;
@@ -46,12 +62,6 @@ private:
         std::optional<double> vih;
         std::map<qint64, QVariant> vitaminLoss;  // kolpr by vitamin id
     };
-    struct Product {
-        double fat = 0, protein = 0, carbohyd = 0, calories = 0, edible = 1;
-        std::map<qint64, double> vitamins;  // content per 100 g by vitamin id
-    };
-
-    void loadVitamins();
     void loadData();
     std::map<qint64, Sums> cardSums(qint64 card);
     void store(qint64 card, const Sums& total, const CardRow& row, QVector<double>& perOutput);
@@ -59,9 +69,9 @@ private:
     dao::Database& db_;
     RecipeBook recipes_;
     RecipeWalker walker_;
-    std::vector<Vitamin> vitamins_;  // those taking part, by id
+    std::vector<CompositionVitamin> vitamins_;  // those taking part, by id
     std::map<qint64, CardRow> cards_;
-    std::map<qint64, Product> products_;
+    std::map<qint64, ProductComposition> products_;
 };
 
 }  // namespace calc

@@ -16,7 +16,8 @@ IdSet productsOf(const std::vector<CostRow>& rows) {
 
 }  // namespace
 
-PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits) {
+PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits,
+                           const QDate& priceDate) {
     QString sql = QStringLiteral("SELECT p.id_card_recipes, o.output1 FROM plan_menu AS p "
                                  "JOIN output AS o ON o.id_card_recipe = p.id_card_recipes AND o.id_type_eating = ?2 "
                                  "WHERE p.id_day = ?1");
@@ -25,7 +26,7 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
         sql += QStringLiteral(" AND (p.id_eating = ?3 OR p.id_type_meal = ?3)");
         params << id;
     }
-    DeliveryCosts pricing(db, today(), roundDigits);
+    DeliveryCosts pricing(db, priceDate.isValid() ? priceDate : today(), roundDigits);
     Expansion& expansion = pricing.expansion();
     expansion.newRun();  // the size limit counts over the whole day
     std::vector<CostRow> rows;

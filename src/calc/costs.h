@@ -19,7 +19,9 @@ struct PlanDayCost {
 };
 
 // mode 2: every dish of the day; any other mode: the dishes whose meal or dish category is id.
-PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits);
+// The last deliveries count up to priceDate (today when it is not given).
+PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int mode, qint64 id, int roundDigits,
+                           const QDate& priceDate = QDate());
 
 // The cost of a portion of a dish at the prices of the last deliveries on or before the date.
 double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits);
