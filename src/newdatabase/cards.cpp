@@ -404,25 +404,78 @@ void CardImport::repaint(bool force) {
     if (!force && lastRepaint_ >= 0 && now - lastRepaint_ < kRepaintMs) return;
     lastRepaint_ = now;
     ctx_.progress.repaint();
+    ctx_.stopIfCancelled();
+}
+
+// What the scan's searches over the slots before the recipe in hand need, kept as the recipes
+// are finished, so that each search is a look-up instead of a pass over all earlier slots.
+// A finished slot never changes its package id, name or nested flag again; an empty slot holds
+// no nested card and matches a reference only when every slot does (see scanNestedCard).
+struct CardImport::ScanIndex {
+    std::unordered_map<qint64, int> firstNested;  // package id → the first slot with a nested card
+    std::unordered_map<qint64, int> lastOfId;     // package id → the last slot of that id
+    int firstNestedAny = -1;
+
+    void finish(const RecipeSlot& s, int index) {
+        if (s.HasNestedCard) {
+            firstNested.try_emplace(s.PackageId, index);
+            if (firstNestedAny < 0) firstNestedAny = index;
+        }
+        lastOfId[s.PackageId] = index;
+    }
+    static int find(const std::unordered_map<qint64, int>& map, qint64 id) {
+        const auto it = map.find(id);
+        return it == map.end() ? -1 : it->second;
+    }
+};
+
+// The `id` rule: the first slot of that id holding a nested card becomes ready; the slot in
+// hand counts after all earlier ones.
+void CardImport::scanId(RecipeSlot& s, const ScanIndex& index) {
+    const int first = ScanIndex::find(index.firstNested, s.PackageId);
+    if (first >= 0) slots_[size_t(first)].Ready = true;
+    else if (s.HasNestedCard) s.Ready = true;
+}
+
+// The nested-card rule. During the scan no slot has a card key yet, so a reference matches the
+// slots of its package id, and a reference 0 every slot (the empty ones too). The search takes
+// the name of each match and stops at the first match holding a nested card, the slot in hand
+// at the latest, since it holds one now.
+void CardImport::scanNestedCard(RecipeSlot& s, int sIndex, const QString& ref, const ScanIndex& index) {
+    s.HasNestedCard = true;
+    s.LookupName = ref;
+    s.Ready = false;
+    const auto number = wholeNumber(ref);
+    if (!number) return;
+    if (*number == 0) {
+        const int stop = index.firstNestedAny >= 0 ? index.firstNestedAny : sIndex - 1;
+        if (stop >= 0) s.LookupName = slots_[size_t(stop)].LookupName;
+        s.Ready = true;
+        return;
+    }
+    if (const int first = ScanIndex::find(index.firstNested, *number); first >= 0) {
+        s.LookupName = slots_[size_t(first)].LookupName;
+        s.Ready = true;
+        return;
+    }
+    if (const int last = ScanIndex::find(index.lastOfId, *number); last >= 0) s.LookupName = slots_[size_t(last)].LookupName;
+    if (s.PackageId == *number) s.Ready = true;
 }
 
 void CardImport::scan(pugi::xml_node root) {
+    ScanIndex finished;
     int index = 0;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling(), ++index) {
         nodes_.push_back(child);
         if (index == 0 || !xml::isElement(child) || xml::localName(child) != QLatin1String("recipe")) continue;
-        if (slots_.size() < size_t(index) + 1) slots_.resize(size_t(index) + 1);
+        slots_.resize(size_t(index) + 1);
         repaint();
         RecipeSlot& s = slots_[size_t(index)];
         for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
             const QString name = xml::localName(c);
             if (name == QLatin1String("id")) {
                 s.PackageId = wholeNumber(xml::text(c)).value_or(0);
-                for (RecipeSlot& t : slots_)
-                    if (t.PackageId == s.PackageId && t.HasNestedCard) {
-                        t.Ready = true;
-                        break;
-                    }
+                scanId(s, finished);
             } else if (name == QLatin1String("name")) {
                 s.LookupName = xml::text(c);
                 s.Ready = true;
@@ -431,22 +484,12 @@ void CardImport::scan(pugi::xml_node root) {
                 for (pugi::xml_node i = c.first_child(); i; i = i.next_sibling()) {
                     const QString part = xml::localName(i);
                     if (part == QLatin1String("name")) ref = xml::text(i);
-                    if (part != QLatin1String("isCard") || rawText(i) != QLatin1String("1")) continue;
-                    s.HasNestedCard = true;
-                    s.LookupName = ref;
-                    s.Ready = false;
-                    const auto number = wholeNumber(ref);
-                    for (const RecipeSlot& t : slots_) {
-                        if (!number || (*number != t.PackageId && *number != t.DbCardId)) continue;
-                        s.LookupName = t.LookupName;
-                        if (t.HasNestedCard) {
-                            s.Ready = true;
-                            break;
-                        }
-                    }
+                    if (part == QLatin1String("isCard") && rawText(i) == QLatin1String("1"))
+                        scanNestedCard(s, index, ref, finished);
                 }
             }
         }
+        finished.finish(s, index);
         recipes_.push_back(index);
     }
     for (int index : recipes_) slotByPackageId_[slots_[size_t(index)].PackageId] = index;
@@ -545,7 +588,9 @@ void CardImport::run(pugi::xml_document& doc) {
     nodes_.clear();
     recipes_.clear();
     slotByPackageId_.clear();
-    scan(xml::childAt(doc, 1));
+    const pugi::xml_node root = xml::childAt(doc, 1);
+    ctx_.takeRows(elementChildren(root));
+    scan(root);
     if (recipes_.empty()) {
         ui::msgBox(QStringLiteral("В файле нет данных о технологических картах. Заполнение технологических карт невозможно."),
                    ui::OkOnly | ui::Information);

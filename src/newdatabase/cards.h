@@ -43,7 +43,10 @@ public:
     QStringList notes() const;
 
 private:
+    struct ScanIndex;
     void scan(pugi::xml_node root);
+    void scanId(RecipeSlot& s, const ScanIndex& index);
+    void scanNestedCard(RecipeSlot& s, int sIndex, const QString& ref, const ScanIndex& index);
     void lookUpStoredCards();
     std::vector<int> secondPassOrder();
     void repaint(bool force = false);

@@ -5,8 +5,10 @@
 #include "platform/dao/dao.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace newdatabase {
@@ -19,6 +21,8 @@ public:
     virtual void repaint() {}
     virtual void advance() {}
     virtual void setLabel(const QString& text) {}
+    // The user asked to stop the filling.
+    virtual bool cancelled() const { return false; }
 };
 
 class NullProgress : public IFillProgress {};
@@ -57,6 +61,34 @@ struct CardParams {
 // Changes the card in hand after it is read and before it is written (the card import dialog).
 using CardParamsOverride = std::function<void(CardParams&)>;
 
+// The rows one document may hand to the import: far above any real collection, so that a small
+// package inflating to millions of rows is refused at once instead of filling for hours.
+inline constexpr qsizetype kMaxDocumentRows = 100000;
+
+// Ends the import of a document, which is then undone: the document is over a cap.
+class ImportRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Ends the import of the document in hand and of the rest of the package: the user stopped it.
+class FillCancelled : public ImportRefused {
+public:
+    FillCancelled() : ImportRefused("заполнение прервано пользователем") {}
+};
+
+// What the import of one document passed over, told to the user when the document is done.
+struct ImportTally {
+    qsizetype rows = 0;       // rows handed to the import so far
+    int namelessRows = 0;     // rows without their name, skipped
+    int incompletePlanRows = 0;  // plan entries whose dish, day or meal was not found
+    int refusedValues = 0;    // values the column did not take, left empty
+    QStringList refusedExamples;  // the first of them, "table.column = «text»"
+    void refuse(const QString& what);
+    // "" when nothing was passed over.
+    QString summary() const;
+};
+
 struct ImportContext {
     ImportContext(dao::Database& database, IFillProgress& fillProgress) : db(database), progress(fillProgress) {}
     dao::Database& db;
@@ -71,6 +103,12 @@ struct ImportContext {
     // The rules mode of the card printout; the new-database filling runs with 0.
     int newSanpinMode = 0;
     CardParamsOverride cardParamsOverride;
+    ImportTally tally;  // of the document in hand
+
+    // Counts rows of the document; throws ImportRefused past kMaxDocumentRows.
+    void takeRows(qsizetype count);
+    // Throws FillCancelled once the user has stopped the filling.
+    void stopIfCancelled() const;
 };
 
 }  // namespace newdatabase

@@ -1,10 +1,13 @@
 #include "newdatabase/fillprogress.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
-#include <QProgressBar>
-#include <QVBoxLayout>
 
 namespace newdatabase {
 namespace {
@@ -17,19 +20,36 @@ FRMBar::FRMBar() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHin
                                         Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Заполнение БД"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowModality(Qt::ApplicationModal);
     Label1 = new QLabel(kFillWaitText, this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(1, kFillStages);
     ProgressBar1->setValue(step_);
     ProgressBar1->setTextVisible(false);
+    stopButton_ = new QPushButton(QStringLiteral("Прервать"), this);
+    connect(stopButton_, &QPushButton::clicked, this, &FRMBar::cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
-    setFixedSize(529, 82);
+    layout->addWidget(stopButton_, 0, Qt::AlignRight);
+    setFixedSize(529, 118);
+}
+
+void FRMBar::cancel() {
+    cancelled_ = true;
+    stopButton_->setEnabled(false);
+    Label1->setText(QStringLiteral("Заполнение прерывается…"));
+}
+
+void FRMBar::closeEvent(QCloseEvent* event) {
+    // The filling is still running: the close box stops it, and the window stays until it ends.
+    cancel();
+    event->ignore();
 }
 
 void FRMBar::draw() {
     QWidget::repaint();
+    QCoreApplication::processEvents();
     sinceDrawn_.start();
 }
 
@@ -45,6 +65,7 @@ void FRMBar::advance() {
 }
 
 void FRMBar::setLabel(const QString& text) {
+    if (cancelled_) return;  // the label tells that the filling stops
     Label1->setText(text);
     repaint();
 }

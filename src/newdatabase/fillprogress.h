@@ -1,6 +1,7 @@
 #pragma once
-// The window "Заполнение БД" shown while a new database is filled: a waiting text and a bar that
-// moves one step after each finished stage of the filling.
+// The window "Заполнение БД" shown while a new database is filled: a waiting text, a bar that
+// moves one step after each finished stage of the filling, and "Прервать", which stops the
+// filling of the reference books (as does the close box).
 
 #include "newdatabase/context.h"
 
@@ -9,6 +10,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace newdatabase {
 
@@ -25,21 +27,29 @@ class FRMBar : public QWidget, public IFillProgress {
 public:
     FRMBar();
 
-    // Redraws at once, at most every 50 ms: the filling gives the event loop no turn.
+    // Redraws at once, at most every 50 ms, and takes the clicks made since: the filling gives
+    // the event loop no other turn. The window is modal, so no other window takes input then.
     void repaint() override;
     void advance() override;
     void setLabel(const QString& text) override;
+    bool cancelled() const override { return cancelled_; }
+    void cancel();
 
     // FillProgressStep: the stage last finished, 1 once the window is shown.
     int step() const { return step_; }
     QString labelText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void draw();
 
     QLabel* Label1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* stopButton_ = nullptr;
     int step_ = 1;
+    bool cancelled_ = false;
     QElapsedTimer sinceDrawn_;
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 const QString kCardBooksNotFilled = QStringLiteral("Не заполнены справочники технологических карт.");
 const QString kBooksNotFilled = QStringLiteral("Не заполнены справочники.");
+const QString kFillCancelled = QStringLiteral("Заполнение справочников прервано: изменения из прерванного файла отменены.");
 
 // Loads the document and checks its root; false, with the loader's message, when it is unfit.
 bool openDocument(pugi::xml_document& doc, const QString& path, const QString& wrongRootMessage) {
@@ -34,20 +35,28 @@ bool openDocument(pugi::xml_document& doc, const QString& path, const QString& w
 bool loadPackageDocument(pugi::xml_document& doc, const QString& path) {
     const pugi::xml_parse_result result = xml::loadFile(doc, path);
     if (result) return true;
-    ui::msgBox(QStringLiteral("Обнаружены ошибки в формате файла. %1 %2 Файл не был открыт.")
+    ui::msgBox(QStringLiteral("Обнаружены ошибки в формате файла. %1 %2. Файл не был открыт.")
                    .arg(int(result.status))
-                   .arg(QString::fromUtf8(result.description())),
+                   .arg(xml::parseErrorText(result, path)),
                ui::OkOnly | ui::Exclamation);
     return false;
 }
 
 bool runDocumentImport(ImportContext& ctx, const QString& path, const std::function<void()>& work) {
     QString failure;
+    ctx.tally = {};
     try {
         dao::Transaction transaction(ctx.db);
         work();
         transaction.commit();
+        if (const QString passedOver = ctx.tally.summary(); !passedOver.isEmpty())
+            ui::msgBox(QStringLiteral("Справочники из файла \"%1\" заполнены не полностью. %2")
+                           .arg(QFileInfo(path).fileName(), passedOver),
+                       ui::OkOnly | ui::Information);
         return true;
+    } catch (const FillCancelled&) {
+        ui::setStatusText(kFillCancelled);
+        return false;
     } catch (const dao::DaoError& e) {
         failure = QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
     } catch (const std::exception& e) {
@@ -84,10 +93,13 @@ void FillReferenceBooksFromXml(ImportContext& ctx, const QString& packagePath, c
         ui::setStatusText(kCardBooksNotFilled);
         return;
     }
+    // A filling the user stopped takes no further document.
     const QString products = FindXmlPackageFile(kProductsKind);
     if (!products.isEmpty()) ImportProductsXml(ctx, products);
+    if (ctx.progress.cancelled()) return;
     const QString standards = FindXmlPackageFile(kStandardsKind, legalAct, stayTimeText(ctx.ChildStayMode));
     if (!standards.isEmpty()) ImportSanPinXml(ctx, standards, numberDuplicates);
+    if (ctx.progress.cancelled()) return;
     const QString collection = FindXmlPackageFile(kCollectionKind);
     if (!collection.isEmpty()) ImportRecipeCollectionXml(ctx, collection);
 }
@@ -97,7 +109,7 @@ void ImportProductsXml(ImportContext& ctx, const QString& path) {
     if (!openDocument(doc, path, kBooksNotFilled)) return;
     ctx.progress.repaint();
     runDocumentImport(ctx, path, [&] {
-        ImportTables tables(ctx.db);
+        ImportTables tables(ctx.db, &ctx.tally);
         for (const QString& kind : productBookKindNames()) {
             ctx.progress.repaint();
             ImportProductBooksXml(ctx, tables, doc, kind);
@@ -112,7 +124,7 @@ void ImportSanPinXml(ImportContext& ctx, const QString& path, bool numberDuplica
     if (!openDocument(doc, path, kCardBooksNotFilled)) return;
     ctx.progress.repaint();
     runDocumentImport(ctx, path, [&] {
-        ImportTables tables(ctx.db);
+        ImportTables tables(ctx.db, &ctx.tally);
         ImportReplacementsXml(ctx, tables, doc);
         ImportNormsXml(ctx, tables, doc, numberDuplicates);
         ImportEatingTimesXml(ctx, tables, doc);
@@ -127,7 +139,7 @@ void ImportRecipeCollectionXml(ImportContext& ctx, const QString& path) {
     if (!openDocument(doc, path, kCardBooksNotFilled)) return;
     ctx.progress.repaint();
     runDocumentImport(ctx, path, [&] {
-        ImportTables tables(ctx.db);
+        ImportTables tables(ctx.db, &ctx.tally);
         ImportMenuTypesXml(ctx, tables, doc);
         ctx.progress.advance();
         ImportRecipeCardsXml(ctx, tables, doc);

@@ -3,6 +3,7 @@
 #include "newdatabase/loaders.h"
 #include "newdatabase/menutypes.h"
 #include "newdatabase/packages.h"
+#include "newdatabase/productbooks.h"
 #include "platform/archive/unzip.h"
 #include "platform/ui/messages.h"
 #include "platform/xml/xml.h"
@@ -179,11 +180,17 @@ void ImportPlansXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document
     for (pugi::xml_node plans = root.first_child(); plans; plans = plans.next_sibling()) {
         if (!xml::isElement(plans) || xml::localName(plans) != QLatin1String("plans")) continue;
         ctx.progress.repaint();
-        for (pugi::xml_node entry = plans.first_child(); entry; entry = entry.next_sibling())
+        ctx.takeRows(elementChildren(plans));
+        for (pugi::xml_node entry = plans.first_child(); entry; entry = entry.next_sibling()) {
+            ctx.stopIfCancelled();
             rows.push_back(reader.read(entry));
+        }
     }
     for (const PlanImportRow& row : rows) {
-        if (!row.complete()) continue;
+        if (!row.complete()) {
+            ++ctx.tally.incompletePlanRows;
+            continue;
+        }
         ctx.db.execute(QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) "
                                       "VALUES (?1, ?2, ?3, ?4)"),
                        {row.day, row.meal, row.dish, row.category});

@@ -13,6 +13,13 @@ const QString kProducts = QStringLiteral("products");
 
 }  // namespace
 
+qsizetype elementChildren(pugi::xml_node node) {
+    qsizetype count = 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (xml::isElement(c)) ++count;
+    return count;
+}
+
 bool inRowSavepoint(dao::Database& db, ImportTables& tables, const std::function<void()>& work) {
     dao::Transaction row(db);
     try {
@@ -37,6 +44,12 @@ public:
 
     void row(pugi::xml_node element) {
         ctx_.progress.repaint();
+        ctx_.stopIfCancelled();
+        // A row without its name is no entry of the book: it is counted, not saved.
+        if (!hasKey(element)) {
+            ++ctx_.tally.namelessRows;
+            return;
+        }
         inRowSavepoint(ctx_.db, tables_, [&] {
             RowWriter& writer = tables_.writer(kind_.table);
             bool save = true;
@@ -72,6 +85,12 @@ public:
 
 private:
     NameIndex& keyIndex(const KindField& field) { return tables_.names(kind_.table, field.element); }
+
+    bool hasKey(pugi::xml_node element) const {
+        for (const KindField& field : kind_.fields)
+            if (field.key && xml::text(xml::firstDescendant(element, field.element)).isEmpty()) return false;
+        return true;
+    }
 
     // Each child names a reference row; the last child's key stands. A child whose name is no
     // column of the reference table (its key included) is passed over.
@@ -167,6 +186,7 @@ void ImportProductBooksXml(ImportContext& ctx, ImportTables& tables, pugi::xml_d
         if (k.kind != kind) continue;
         KindImport import(ctx, tables, k);
         const pugi::xml_node container = xml::firstDescendant(doc, kind);
+        ctx.takeRows(elementChildren(container));
         for (pugi::xml_node row = container.first_child(); row; row = row.next_sibling())
             if (xml::isElement(row)) import.row(row);
     }

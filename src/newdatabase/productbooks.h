@@ -44,7 +44,12 @@ QStringList productBookKindNames();
 // whatever it wrote, and the import goes on; a failure that ended the whole transaction is thrown.
 bool inRowSavepoint(dao::Database& db, ImportTables& tables, const std::function<void()>& work);
 
-// Imports the rows of one kind; an unknown kind imports nothing.
+// The element children of a node: the rows a container hands to the import.
+qsizetype elementChildren(pugi::xml_node node);
+
+// Imports the rows of one kind; an unknown kind imports nothing. A row without its name is
+// counted in ctx.tally and skipped; a container past the document's row cap throws
+// ImportRefused, and a cancelled filling FillCancelled.
 void ImportProductBooksXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc, const QString& kind);
 
 }  // namespace newdatabase

@@ -6,9 +6,48 @@
 
 namespace newdatabase {
 
+namespace {
+
+constexpr int kRefusedExamples = 5;
+
+}  // namespace
+
+void ImportTally::refuse(const QString& what) {
+    ++refusedValues;
+    if (refusedExamples.size() < kRefusedExamples) refusedExamples << what;
+}
+
+QString ImportTally::summary() const {
+    QStringList parts;
+    if (namelessRows > 0) parts << QStringLiteral("%1 строк без названия пропущены.").arg(namelessRows);
+    if (incompletePlanRows > 0)
+        parts << QStringLiteral("%1 строк план-меню пропущены: в них не найдены блюдо, день или прием пищи.")
+                     .arg(incompletePlanRows);
+    if (refusedValues > 0) {
+        const QString more = refusedValues > refusedExamples.size() ? QStringLiteral(" …") : QString();
+        parts << QStringLiteral("%1 значений не загружены: %2%3.")
+                     .arg(refusedValues)
+                     .arg(refusedExamples.join(QStringLiteral("; ")), more);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void ImportContext::takeRows(qsizetype count) {
+    tally.rows += count;
+    if (tally.rows > kMaxDocumentRows)
+        throw ImportRefused(QStringLiteral("в документе больше %1 строк, столько не бывает в справочниках")
+                                .arg(kMaxDocumentRows)
+                                .toStdString());
+}
+
+void ImportContext::stopIfCancelled() const {
+    if (progress.cancelled()) throw FillCancelled();
+}
+
 QString foldName(const QString& name) { return name.trimmed().toLower(); }
 
-RowWriter::RowWriter(dao::Database& db, const QString& table) : db_(db), def_(db.tableDef(table)) {}
+RowWriter::RowWriter(dao::Database& db, const QString& table, ImportTally* tally)
+    : db_(db), def_(db.tableDef(table)), tally_(tally) {}
 
 QString RowWriter::column(const QString& name) const {
     const int index = def_.fieldIndex(name);
@@ -25,7 +64,9 @@ bool RowWriter::set(const QString& name, const QVariant& value) {
     try {
         put(name, value);
         return true;
-    } catch (const dao::DaoError&) {
+    } catch (const dao::DaoError& e) {
+        if (tally_ && e.number() != dao::errNotFound)
+            tally_->refuse(QStringLiteral("%1.%2 = «%3»").arg(def_.name, name, value.toString()));
         return false;
     }
 }
@@ -76,7 +117,7 @@ void NameIndex::add(const QString& name, qint64 id) {
     if (!ids_.contains(folded)) ids_.insert(folded, id);
 }
 
-ImportTables::ImportTables(dao::Database& db) : db_(db) {}
+ImportTables::ImportTables(dao::Database& db, ImportTally* tally) : db_(db), tally_(tally) {}
 ImportTables::~ImportTables() = default;
 
 void ImportTables::forgetNames() {
@@ -91,7 +132,7 @@ MenuTypes& ImportTables::menuTypes() {
 
 RowWriter& ImportTables::writer(const QString& table) {
     auto it = writers_.find(table);
-    if (it == writers_.end()) it = writers_.emplace(table, RowWriter(db_, table)).first;
+    if (it == writers_.end()) it = writers_.emplace(table, RowWriter(db_, table, tally_)).first;
     it->second.clear();
     return it->second;
 }

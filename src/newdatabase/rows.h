@@ -3,6 +3,7 @@
 // convert by the column's type as on assignment, and every value is bound. Name look-ups fold
 // names as the database's text comparison does, so that a map answers what a query would.
 
+#include "newdatabase/context.h"
 #include "platform/dao/dao.h"
 
 #include <QHash>
@@ -23,14 +24,15 @@ QString foldName(const QString& name);
 // One new row of a table, filled column by column and then inserted.
 class RowWriter {
 public:
-    RowWriter(dao::Database& db, const QString& table);
+    // A value the column refuses is counted in tally when one is given.
+    RowWriter(dao::Database& db, const QString& table, ImportTally* tally = nullptr);
     // The table's own spelling of a column named by package text; "" for an unknown column and
     // for the key, which the database numbers.
     QString column(const QString& name) const;
     // The definition of a column named by package text; null for an unknown column.
     const dao::FieldDef* field(const QString& name) const;
     // Sets a column, converted by its type. False, and the column left as it was, when the
-    // column is unknown or the value does not convert or is too long.
+    // column is unknown or the value does not convert or is too long (then counted).
     bool set(const QString& name, const QVariant& value);
     // Sets a column like set(), but an unknown column (errNotFound) or a value that does not
     // convert throws dao::DaoError.
@@ -43,6 +45,7 @@ public:
 private:
     dao::Database& db_;
     dao::TableDef def_;
+    ImportTally* tally_;
     std::map<int, QVariant> values_;  // by field index
 };
 
@@ -63,7 +66,8 @@ class MenuTypes;
 // The writers and indexes of one import, made on first use.
 class ImportTables {
 public:
-    explicit ImportTables(dao::Database& db);
+    // The writers count the values they refuse in tally when one is given.
+    explicit ImportTables(dao::Database& db, ImportTally* tally = nullptr);
     ~ImportTables();
     RowWriter& writer(const QString& table);
     NameIndex& names(const QString& table, const QString& column, const QString& key = QStringLiteral("id"));
@@ -73,6 +77,7 @@ public:
 
 private:
     dao::Database& db_;
+    ImportTally* tally_;
     std::map<QString, RowWriter> writers_;
     std::map<QString, NameIndex> indexes_;
     std::unique_ptr<MenuTypes> menuTypes_;

@@ -43,7 +43,10 @@ protected:
 
 TEST_F(ProductsImport, FillsTheFiveBooksFromTheGeneratedDocument) {
     ImportProductsXml(ctx, writeDocument("Продукты.xml", productsWithExtras()));
-    EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
+    // The one value a column refused is told at the end.
+    ASSERT_EQ(test::messages().shown.size(), 1u) << test::messages().lastText().toStdString();
+    EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. "
+                                           "1 значений не загружены: products.time_storage = «abc».");
     EXPECT_EQ(progress.advances, 5);
 
     EXPECT_EQ(count("SELECT count(*) FROM vitamin WHERE shname = 'C' AND vname = 'Витамин C' AND ispCard = -1"), 1);

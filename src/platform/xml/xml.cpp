@@ -5,12 +5,15 @@
 #include <QFile>
 
 #include <cstring>
+#include <optional>
 
 namespace xml {
 namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
 constexpr int kMaxPathSteps = 2000;
+// Tags one document may hold: many times a real reference package.
+constexpr qsizetype kMaxMarkup = 4000000;
 
 // The node after n in document order within the subtree of top; a null node at its end.
 pugi::xml_node nextInSubtree(pugi::xml_node n, pugi::xml_node top) {
@@ -42,10 +45,15 @@ qsizetype undefinedEntity(const QByteArray& text) {
                 break;
             }
             if (!skipped && text.mid(i, 9) == "<!DOCTYPE") {
-                // The internal subset may hold '>' inside its brackets.
-                const qsizetype bracket = text.indexOf('[', i), close = text.indexOf('>', i);
+                // The internal subset may hold '>' inside its brackets. Every search ends where
+                // the scan goes on, so many declarations in a row cost one pass over the text.
+                const qsizetype close = text.indexOf('>', i);
+                if (close < 0) return -1;
                 qsizetype end = close;
-                if (bracket >= 0 && bracket < close) end = text.indexOf(']', bracket) >= 0 ? text.indexOf('>', text.indexOf(']', bracket)) : -1;
+                if (const void* bracket = std::memchr(text.constData() + i, '[', size_t(close - i))) {
+                    const qsizetype closing = text.indexOf(']', static_cast<const char*>(bracket) - text.constData());
+                    end = closing < 0 ? -1 : text.indexOf('>', closing);
+                }
                 if (end < 0) return -1;
                 i = end;
             }
@@ -55,6 +63,18 @@ qsizetype undefinedEntity(const QByteArray& text) {
         const qsizetype semicolon = text.indexOf(';', i);
         if (semicolon < 0 || !kPredefined.contains(text.mid(i + 1, semicolon - i - 1))) return i;
     }
+    return -1;
+}
+
+// The offset of the first '<' past kMaxMarkup; -1 when the text holds no more. Every node of
+// the tree costs tens of bytes, so a document of a few megabytes holding tens of millions of
+// empty elements is refused before it is parsed.
+qsizetype pastMarkupCap(const QByteArray& text) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    qsizetype count = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))); ++p)
+        if (++count > kMaxMarkup) return p - begin;
     return -1;
 }
 
@@ -83,9 +103,57 @@ pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path) {
 }
 
 pugi::xml_parse_result loadText(pugi::xml_document& doc, const QByteArray& text) {
+    if (const qsizetype past = pastMarkupCap(text); past >= 0) {
+        doc.reset();
+        pugi::xml_parse_result result;
+        result.status = pugi::status_out_of_memory;
+        result.offset = ptrdiff_t(past);
+        return result;
+    }
     return refuseUndefinedEntity(doc, text, doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions));
 }
 
+namespace {
+
+QString faultText(pugi::xml_parse_status status) {
+    switch (status) {
+    case pugi::status_ok: return {};
+    case pugi::status_file_not_found: return QStringLiteral("файл не найден");
+    case pugi::status_io_error: return QStringLiteral("файл не удалось прочитать");
+    case pugi::status_out_of_memory: return QStringLiteral("документ слишком велик, не хватило памяти");
+    case pugi::status_unrecognized_tag: return QStringLiteral("неизвестная разметка");
+    case pugi::status_bad_pi: return QStringLiteral("ошибка в инструкции обработки <?...?>");
+    case pugi::status_bad_comment: return QStringLiteral("ошибка в комментарии <!--...-->");
+    case pugi::status_bad_cdata: return QStringLiteral("ошибка в разделе CDATA");
+    case pugi::status_bad_doctype: return QStringLiteral("ошибка в объявлении типа документа <!DOCTYPE>");
+    case pugi::status_bad_pcdata: return QStringLiteral("ошибка в тексте: ссылка на неизвестную сущность или знак, недопустимый в тексте");
+    case pugi::status_bad_start_element: return QStringLiteral("ошибка в открывающем теге элемента");
+    case pugi::status_bad_attribute: return QStringLiteral("ошибка в атрибуте элемента");
+    case pugi::status_bad_end_element: return QStringLiteral("ошибка в закрывающем теге элемента");
+    case pugi::status_end_element_mismatch: return QStringLiteral("закрывающий тег не совпадает с открывающим или отсутствует");
+    case pugi::status_no_document_element: return QStringLiteral("в документе нет ни одного элемента");
+    default: return QStringLiteral("документ не разобран");
+    }
+}
+
+}  // namespace
+
+QString parseErrorText(const pugi::xml_parse_result& result, const QByteArray& text) {
+    QString where;
+    if (result.offset >= 0 && result.offset <= text.size()) {
+        const QByteArray before = text.left(qsizetype(result.offset));
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        // The column counts characters, not bytes, of the line's text before the fault.
+        const qsizetype column = QString::fromUtf8(before.mid(lineStart)).size() + 1;
+        where = QStringLiteral(" (строка %1, столбец %2)").arg(before.count('\n') + 1).arg(column);
+    }
+    return faultText(result.status) + where + QStringLiteral(": ") + QString::fromUtf8(result.description());
+}
+
+QString parseErrorText(const pugi::xml_parse_result& result, const QString& path) {
+    QFile file(path);
+    return parseErrorText(result, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
 
 QString nodeName(pugi::xml_node node) {
     switch (node.type()) {
@@ -166,6 +234,28 @@ QString XmlNodePath(pugi::xml_node node) {
 
 bool XmlHasAttributes(pugi::xml_node node) { return isElement(node) && node.first_attribute(); }
 
+namespace {
+
+// The name a node takes in a slash path, as bytes.
+QByteArray pathStep(pugi::xml_node n) { return isElement(n) ? QByteArray(n.name()) : nodeName(n).toUtf8(); }
+
+// The steps of a node's own slash path from the root element down; nothing when the node is
+// kMaxPathSteps or more below it (its path is then empty and matches no step list).
+std::optional<QList<QByteArray>> pathSteps(pugi::xml_node node) {
+    QList<QByteArray> steps{pathStep(node)};
+    for (pugi::xml_node p = node.parent(); p && p.type() != pugi::node_document; p = p.parent()) {
+        if (steps.size() > kMaxPathSteps) return std::nullopt;
+        steps.prepend(pathStep(p));
+    }
+    if (steps.size() > kMaxPathSteps) return std::nullopt;
+    return steps;
+}
+
+}  // namespace
+
+// A node matches when its own path equals the element path, so the walk goes down only through
+// nodes whose path is still a beginning of it: each node is compared once with one step, and no
+// more deeply than the path is long, whatever the document's depth.
 pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path) {
     if (!start) return {};
     const QString last = path.section(QLatin1Char('/'), -1);
@@ -175,22 +265,41 @@ pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path) {
         const qsizetype k = path.indexOf(QLatin1Char('@')) + 1;  // position from 1
         if (k - 2 >= 0) elementPath = path.left(k - 2);
     }
-    const QByteArray lastName = last.toUtf8();
     const QByteArray attribute = QString(last).remove(QLatin1Char('@')).toUtf8();
+    const QList<QByteArray> wanted = elementPath.toUtf8().split('/');
+    const qsizetype depth = wanted.size();
+    if (depth > kMaxPathSteps) return {};
+    // The element case needs no test beyond the path: its last step is the name itself.
+    auto carries = [&](pugi::xml_node n) { return !byAttribute || bool(n.attribute(attribute.constData())); };
 
-    auto matches = [&](pugi::xml_node n) {
-        if (byAttribute) {
-            if (!n.attribute(attribute.constData())) return false;
-        } else if (isElement(n) ? std::strcmp(n.name(), lastName.constData()) != 0
-                                : nodeName(n).toUtf8() != lastName) {
-            return false;
+    // The start node is tested whatever it is; a document node's children start the paths.
+    qsizetype startDepth = 0;
+    if (start.type() != pugi::node_document) {
+        const auto own = pathSteps(start);
+        if (!own || own->size() > depth || *own != wanted.mid(0, own->size())) return {};
+        if (own->size() == depth) return carries(start) ? start : pugi::xml_node();
+        startDepth = own->size();
+    } else if (wanted == QList<QByteArray>{pathStep(start)} && carries(start)) {
+        return start;
+    }
+    // Below it text is never tested; d is the length of the path of n.
+    pugi::xml_node n = start.first_child();
+    qsizetype d = startDepth + 1;
+    while (n) {
+        if (!isText(n) && pathStep(n) == wanted[d - 1]) {
+            if (d == depth) {
+                if (carries(n)) return n;
+            } else if (n.first_child()) {
+                n = n.first_child();
+                ++d;
+                continue;
+            }
         }
-        return XmlNodePath(n) == elementPath;
-    };
-    // The start node is tested whatever it is; below it text is never tested.
-    for (pugi::xml_node n = start; n; n = nextInSubtree(n, start)) {
-        if (n != start && isText(n)) continue;
-        if (matches(n)) return n;
+        while (!n.next_sibling()) {
+            n = n.parent();
+            if (--d == startDepth) return {};
+        }
+        n = n.next_sibling();
     }
     return {};
 }

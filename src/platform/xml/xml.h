@@ -15,9 +15,16 @@
 
 namespace xml {
 
-// Loads a package document from a file or from text.
+// Loads a package document from a file or from text. A text of more than four million tags is
+// refused as too large (status_out_of_memory) before it is parsed.
 pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path);
 pugi::xml_parse_result loadText(pugi::xml_document& doc, const QByteArray& text);
+
+// What is wrong with a document that did not load, in Russian: the fault, where it stands in
+// the text (line and column, counted from 1) and then the parser's own words.
+QString parseErrorText(const pugi::xml_parse_result& result, const QByteArray& text);
+// The same for a file, read again to find the place.
+QString parseErrorText(const pugi::xml_parse_result& result, const QString& path);
 
 // The node name as the document object model gives it: an element's own name, "#text" for text
 // and CDATA, "#comment", "#document", "xml" for the declaration.

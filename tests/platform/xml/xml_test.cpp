@@ -112,6 +112,32 @@ TEST(XmlFindNode, AnEntityNotPredefinedRefusesTheDocumentAndNothingIsExpanded) {
     EXPECT_TRUE(xml::loadText(doc, "<!DOCTYPE a [<!ELEMENT a ANY>]><a>&amp;</a>"));
 }
 
+TEST(XmlFindNode, ManyDeclarationsAndDeepNamesAreSearchedInOnePass) {
+    std::string declarations;
+    for (int i = 0; i < 400000; ++i) declarations += "<!DOCTYPE a>";
+    Loaded many(declarations + "<entities><b>&amp;</b></entities>");
+    EXPECT_EQ(xml::text(many.root()), "&");
+    // Every <name> below the wrapper is at another path: none is the one asked for.
+    std::string names = "<entities><recipe><ingredient><w>";
+    for (int i = 0; i < 100000; ++i) names += "<name>";
+    for (int i = 0; i < 100000; ++i) names += "</name>";
+    Loaded deep(names + "</w><name>Молоко</name></ingredient></recipe></entities>");
+    const pugi::xml_node ingredient = xml::firstDescendant(deep.root(), "ingredient");
+    EXPECT_EQ(found(ingredient, "entities/recipe/ingredient/name"), "entities/recipe/ingredient/name=Молоко");
+    EXPECT_EQ(found(deep.root(), "entities/recipe/ingredient/w/name/name"), "entities/recipe/ingredient/w/name/name=");
+}
+
+TEST(XmlParseErrors, SayInRussianWhatAndWhereThenTheParsersWords) {
+    pugi::xml_document doc;
+    const QByteArray text = "<a>\n  <бб></a>";
+    const pugi::xml_parse_result result = xml::loadText(doc, text);
+    ASSERT_FALSE(result);
+    const QString message = xml::parseErrorText(result, text);
+    EXPECT_TRUE(message.startsWith("закрывающий тег не совпадает с открывающим")) << message.toStdString();
+    EXPECT_TRUE(message.contains("(строка 2, столбец ")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QString(": ") + result.description())) << message.toStdString();
+}
+
 TEST(XmlReadings, PackageNumbersAndYesNoWords) {
     struct Case {
         const char* text;
