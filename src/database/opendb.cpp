@@ -4,6 +4,7 @@
 #include "database/indexes.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "platform/dao/timelimit.h"
 #include "platform/ui/messages.h"
 
 #include <QFile>
@@ -28,12 +29,16 @@ const QString kNoContinuation = QStringLiteral(". Продолжение раб�
 
 QString errorText(const dao::DaoError& e) { return QString::number(e.number()) + QLatin1Char(' ') + e.description(); }
 
-// The number a setting's text begins with; empty or Null gives 0.
+// The number a setting's text begins with; empty or Null gives 0, a number past the range of
+// a version part the largest part.
 long long leadingNumber(const QVariant& v) {
     const QString t = v.toString().trimmed();
     qsizetype n = 0;
     while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == '-' || t[n] == '+')))) ++n;
-    return t.left(n).toLongLong();
+    bool ok = false;
+    const long long number = t.left(n).toLongLong(&ok);
+    if (ok) return number;
+    return n > 1 && t[0] != '-' ? kMaxVersionPart : 0;
 }
 
 // True when the file was stamped by a newer program; the user has been told so.
@@ -123,6 +128,20 @@ void stampVersion(dao::Database& db) {
     }
 }
 
+// The program makes no trigger: one in the file is someone else's, and would run on the
+// program's own writes (the version stamp among them). It is dropped unread.
+void dropTriggers(dao::Database& db) {
+    QStringList triggers;
+    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+         !rs->eof(); rs->moveNext())
+        triggers << rs->value(0).toString();
+    if (triggers.isEmpty()) return;
+    dao::Transaction t(db);
+    for (QString name : triggers)
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name.replace(QLatin1Char('"'), QLatin1String("\"\""))));
+    t.commit();
+}
+
 bool createFile(const QString& path) {
     try {
         auto db = dao::Database::open(path, dao::Database::Mode::Create);
@@ -181,8 +200,16 @@ bool openFile(const QString& path) {
     }
     try {
         auto db = openExclusive(path);
+        dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
+        try {
+            dropTriggers(*db);
+        } catch (const dao::DaoError& e) {
+            if (e.number() == dao::errUnrecognized) failNotOurs(path);
+            failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
+        }
         const bool newer = checkVersion(*db);
         try {
+            limit.restart();
             const QStringList tables = db->tableNames();
             if (holdsNoBaseTable(tables)) failNotOurs(path);
             for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
@@ -191,14 +218,18 @@ bool openFile(const QString& path) {
             failWith(QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
                                     "формату. Продолжение работы с этим файлом невозможно."));
         }
+        limit.restart();
         createLaterTables(*db);
+        limit.restart();
         if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
+        limit.restart();
         try {
             EnsureIndexes(*db);
         } catch (const dao::DaoError&) {
             // Indexes only speed things up: a file that refuses one is still usable.
         }
         SampleSeedMode = false;
+        limit.restart();
         if (!newer) stampVersion(*db);
         return true;
     } catch (const OpenFailed&) {

@@ -9,15 +9,21 @@ namespace database {
 constexpr int kAppMajor = TRAPEVIK_VERSION_MAJOR;
 constexpr int kAppMinor = TRAPEVIK_VERSION_MINOR;
 constexpr int kAppRevision = TRAPEVIK_VERSION_PATCH;
+// Each part is taken within 0..kMaxVersionPart, so that a figure of any size read from a file
+// compares without overflow: a larger one stays larger than any version of the program.
+constexpr long long kMaxVersionPart = 999999;
 constexpr long long versionNumber(long long major, long long minor, long long revision) {
-    return major * 1000000 + minor * 1000 + revision;
+    auto part = [](long long n) { return n < 0 ? 0 : n > kMaxVersionPart ? kMaxVersionPart : n; };
+    return part(major) * 1000000 + part(minor) * 1000 + part(revision);
 }
 
 // Creates (createFlag != 0) a file with the base tables and an empty settings row, or opens an
-// existing one exclusively, checks its base tables, brings it up to the current structure and
-// stamps it. Works on a connection of its own, closed on return. On false the user has been
+// existing one exclusively, drops the triggers of its schema (the program makes none, and a
+// file may come from anyone), checks its base tables, brings it up to the current structure and
+// stamps it. No statement of the open runs past kOpenStatementLimitMs. Works on a connection of its own, closed on return. On false the user has been
 // shown exactly one message saying why.
 bool OpenOrCreateDatabase(const QString& path, int createFlag);
+constexpr qint64 kOpenStatementLimitMs = 5 * 60 * 1000;
 
 // Cleared at the start of every open and when its upgrade has finished.
 extern bool SampleSeedMode;

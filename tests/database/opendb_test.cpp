@@ -2,8 +2,10 @@
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/schema.h"
+#include "support/hostiledb.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -291,4 +293,35 @@ TEST(OpenDatabase, OpenAddsTheIndexesOfBalancesAndJournals) {
                                        std::pair{"receipt", "status_rdate"}})
         EXPECT_TRUE(fresh.db().hasIndex(table, index)) << table << "." << index;
     EXPECT_EQ(fresh.db().tableDef("receipt").indexes.back().fields, QString("+status;+rdate"));
+}
+
+// A file made by someone else runs none of its own code: its triggers are dropped before the
+// open writes, the program's functions serve neither a trigger nor a view, and a version of any
+// size compares.
+TEST(OpenDatabase, AFileOfSomeoneElseRunsNoCodeOfItsOwn) {
+    for (const test::HostileDatabase& h : test::kHostileDatabases) {
+        SCOPED_TRACE(h.name);
+        test::TempDir dir;
+        const QString path = dir.file("trapev.mdb");
+        ASSERT_TRUE(test::makeHostileDatabase(path, h.sql));
+        test::messages().clear();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
+        EXPECT_LT(clock.elapsed(), 10000);
+        {
+            auto db = dao::Database::open(path);
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0);
+            if (QString(h.name).startsWith("view")) {
+                EXPECT_THROW(db->scalar("SELECT d FROM v"), dao::DaoError);
+            }
+        }
+        const bool newer = QString(h.name) == "inf-huge-version";
+        EXPECT_EQ(test::messages().shown.size(), newer ? 1u : 0u);
+        if (!newer) {
+            EXPECT_EQ(stampOf(path), versionNumber(kAppMajor, kAppMinor, kAppRevision));
+        }
+    }
+    static_assert(versionNumber(9223372036854775807LL, 0, 0) > versionNumber(kAppMajor, kAppMinor, kAppRevision));
+    static_assert(versionNumber(-1, -1, -1) == 0);
 }

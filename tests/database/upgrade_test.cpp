@@ -296,26 +296,31 @@ TEST(UpgradeAndConversion, OlderFileKeepsItsData) {
 }
 
 TEST(UpgradeSteps, AFailedValueListLeavesItsFieldToTheNextOpen) {
+    // The open drops a file's triggers, so the refusing trigger is put in after an open, on a
+    // file that lacks the two fields again.
     test::TempDir dir;
-    const QString path = olderFile(dir, [](dao::Database& db) {
-        db.execute("CREATE TRIGGER no_change BEFORE UPDATE ON INF BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    });
-    EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+    const QString path = olderFile(dir, [](dao::Database&) {});
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    auto db = dao::Database::open(path);
+    db->dropField("INF", "allrazd");
+    db->dropField("INF", "Galka");
+    db->execute("CREATE TRIGGER no_change BEFORE UPDATE ON INF BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    test::messages().clear();
+    EXPECT_FALSE(RunUpgradeSteps(*db));
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().shown[0].text,
               "Не удалось обновить структуру таблицы INF. Продолжение работы с базой данных невозможно!");
     EXPECT_EQ(test::messages().shown[0].icon, ui::Critical);
-    auto db = dao::Database::open(path);
-    // wordAll and allrazd failed silently (rule D); Galka failed loudly and is not there.
+    // allrazd failed silently (rule D); Galka failed loudly and is not there.
     EXPECT_FALSE(fieldName(*db, "INF", "allrazd").isEmpty());
     EXPECT_TRUE(fieldName(*db, "INF", "Galka").isEmpty());
     EXPECT_TRUE(value(*db, "SELECT allrazd FROM INF").isNull());
-    db->execute("DROP TRIGGER no_change");
     db.reset();
     test::messages().clear();
     EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
     db = dao::Database::open(path);
     EXPECT_EQ(value(*db, "SELECT Galka FROM INF").toInt(), -1);
+    EXPECT_EQ(value(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0);
 }
 
 TEST(UpgradeSteps, MissingStepTableFailsTheOpen) {

@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +131,8 @@ double numberArg(sqlite3_value* v) {
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    // Past 400 digits either way a double rounds to itself or to 0 already.
+    const int digits = argc > 1 ? int(std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), -400, 400)) : 0;
     sqlite3_result_double(ctx, roundHalfEven(numberArg(argv[0]), digits));
 }
 
@@ -205,7 +208,7 @@ QDate dateArg(sqlite3_value* v) {
 }
 
 void resultDate(sqlite3_context* ctx, const QDate& d) {
-    if (!d.isValid()) return sqlite3_result_null(ctx);
+    if (!d.isValid() || d.year() < 100 || d.year() > 9999) return sqlite3_result_null(ctx);
     resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
@@ -223,29 +226,46 @@ void fnWeekday(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, d.dayOfWeek() % 7 + 1);
 }
 
+// The engine's dates are of the years 100 to 9999; a date outside them is Null, and the
+// arguments of the date functions are bounded before any sum, so that no figure from a file
+// (a trigger or view of someone else's making included) can overflow them.
+constexpr double kMaxDateYears = 10000;
+constexpr double kMaxDateMonths = kMaxDateYears * 12;
+constexpr double kMaxDateDays = kMaxDateYears * 366;
+
+// A whole-number argument within bound; nothing for Null, a fraction cut, NaN or a larger value.
+std::optional<qint64> boundedArg(sqlite3_value* v, double bound) {
+    if (isNull(v)) return std::nullopt;
+    const double d = std::trunc(numberArg(v));
+    if (!(std::fabs(d) <= bound)) return std::nullopt;
+    return qint64(d);
+}
+
 void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     // Months and days out of range roll over, as in Jet.
-    QDate d(sqlite3_value_int(argv[0]), 1, 1);
-    d = d.addMonths(sqlite3_value_int(argv[1]) - 1).addDays(sqlite3_value_int(argv[2]) - 1);
-    resultDate(ctx, d);
+    const auto year = boundedArg(argv[0], kMaxDateYears), month = boundedArg(argv[1], kMaxDateMonths),
+               day = boundedArg(argv[2], kMaxDateDays);
+    if (!year || !month || !day) return sqlite3_result_null(ctx);
+    resultDate(ctx, QDate(int(*year), 1, 1).addMonths(int(*month - 1)).addDays(*day - 1));
 }
 
 void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultDate(ctx, dateArg(argv[0]));
 }
 
-QDate addInterval(const QString& interval, int n, const QDate& d) {
+QDate addInterval(const QString& interval, qint64 n, const QDate& d) {
     const QString i = interval.toLower();
-    if (i == QLatin1String("yyyy")) return d.addYears(n);
-    if (i == QLatin1String("m")) return d.addMonths(n);
-    if (i == QLatin1String("ww")) return d.addDays(7LL * n);
+    if (i == QLatin1String("yyyy")) return d.addYears(int(n));
+    if (i == QLatin1String("m")) return d.addMonths(int(n));
+    if (i == QLatin1String("ww")) return d.addDays(7 * n);
     return d.addDays(n);
 }
 
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QDate d = dateArg(argv[2]);
-    if (!d.isValid()) return sqlite3_result_null(ctx);
-    resultDate(ctx, addInterval(textArg(argv[0]), int(numberArg(argv[1])), d));
+    const auto n = boundedArg(argv[1], kMaxDateDays);
+    if (!d.isValid() || !n) return sqlite3_result_null(ctx);
+    resultDate(ctx, addInterval(textArg(argv[0]), *n, d));
 }
 
 void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -257,16 +277,22 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, a.daysTo(b));
 }
 
+// Where a function may run. A file may come from someone else, and its triggers and views run
+// whatever they name: Direct functions serve only the program's own statements. Innocuous ones
+// (pure, range-safe) may also stand in a view, as the program's own views use them.
+enum class Use { Direct, Innocuous };
+
 struct FunctionEntry {
     const char* name;
     int args;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    Use use = Use::Direct;
 };
 
 const FunctionEntry kFunctions[] = {
     {"like", 2, fnLike},         {"like", 3, fnLike},         {"upper", 1, fnUpper},
     {"lower", 1, fnLower},       {"ucase", 1, fnUpper},       {"lcase", 1, fnLower},
-    {"round", 1, fnRound},       {"round", 2, fnRound},       {"iif", 3, fnIif},
+    {"round", 1, fnRound, Use::Innocuous}, {"round", 2, fnRound, Use::Innocuous},       {"iif", 3, fnIif},
     {"nz", 1, fnNz},             {"nz", 2, fnNz},             {"int", 1, fnInt},
     {"fix", 1, fnFix},           {"val", 1, fnVal},           {"concat", -1, fnConcat},
     {"year", 1, fnDatePart<&QDate::year>},   {"month", 1, fnDatePart<&QDate::month>},
@@ -278,9 +304,13 @@ const FunctionEntry kFunctions[] = {
 }  // namespace
 
 void registerSqlFunctions(sqlite3* db) {
+    // The schema of a file is not trusted: its triggers and views run only innocuous functions.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_create_collation(db, "RU", SQLITE_UTF8, nullptr, ruCollation);
     for (const FunctionEntry& f : kFunctions)
-        sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn, nullptr, nullptr);
+        sqlite3_create_function(db, f.name, f.args,
+                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | (f.use == Use::Direct ? SQLITE_DIRECTONLY : SQLITE_INNOCUOUS),
+                                nullptr, f.fn, nullptr, nullptr);
 }
 
 }  // namespace dao

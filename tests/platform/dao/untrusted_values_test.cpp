@@ -17,11 +17,11 @@ namespace {
 TEST(DaoUntrustedValues, NumbersNoFieldCanHoldAreConversionErrors) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const FieldDef whole = makeField("w", dbLong), number = makeField("n", dbDouble), date = makeField("d", dbDate),
-                   byte = makeField("b", dbByte);
+                   byte = makeField("b", dbByte), single = makeField("s", dbSingle);
     const std::pair<FieldDef, QVariant> refused[] = {
         {whole, nan},  {whole, inf},   {whole, 1e300}, {whole, QString("nan")}, {byte, -inf},
         {number, nan}, {number, -inf}, {date, 1e300},  {date, nan},             {date, -1e300},
-        {date, 2958466.0},
+        {date, 2958466.0}, {single, 1e39}, {single, QString("-1e+308")}, {single, nan},
     };
     for (const auto& [field, value] : refused) {
         try {
@@ -32,6 +32,7 @@ TEST(DaoUntrustedValues, NumbersNoFieldCanHoldAreConversionErrors) {
         }
     }
     EXPECT_EQ(convertForField(date, 2958465.0).toString(), QString("9999-12-31"));
+    EXPECT_DOUBLE_EQ(convertForField(single, 3.4e38).toDouble(), 3.4e38);
     EXPECT_FALSE(toDateTime(1e300).isValid());
     EXPECT_EQ(toIsoText(std::nan("")), QString());
 }
@@ -47,6 +48,21 @@ TEST(DaoUntrustedValues, ExtremeDigitsAndLongHexadecimalNumbers) {
     EXPECT_DOUBLE_EQ(val("&HFFFFFFFFFFFFFFFFFFFFFF"), 309485009821345068724781055.0);
     EXPECT_EQ(val("&H" + QString(400, 'F')), 0.0);  // past any double: no number
     EXPECT_EQ(val("&O" + QString(30, '7')), std::ldexp(1.0, 90) - 1);
+}
+
+// The program's date functions take any figure a statement gives them: a date out of the
+// years 100..9999, or an argument past any date, is Null.
+TEST(DaoUntrustedValues, DateFunctionsAreNullPastTheRangeOfDates) {
+    auto db = Database::openMemory();
+    const char* const nulls[] = {
+        "dateserial(2024, -2147483648, 1)", "dateserial(9223372036854775807, 1, 1)", "dateserial(2024, 1, 1e300)",
+        "dateserial(9999, 13, 1)",          "dateadd('d', 1e300, '2024-01-01')",    "dateadd('yyyy', 2147483647, '2024-01-01')",
+        "dateadd('m', -1e18, '2024-01-01')", "dateadd('ww', 1e17, '2024-01-01')",   "dateadd('d', NULL, '2024-01-01')",
+    };
+    for (const char* call : nulls)
+        EXPECT_TRUE(db->scalar(QStringLiteral("SELECT ") + call).isNull()) << call;
+    EXPECT_EQ(db->scalar("SELECT dateadd('yyyy', -1924, '2024-01-01')").toString(), QString("0100-01-01"));
+    EXPECT_EQ(db->scalar("SELECT round(2.5, 9223372036854775807)").toDouble(), 2.5);
 }
 
 }  // namespace
