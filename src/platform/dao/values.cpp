@@ -258,6 +258,14 @@ static QVariant toWholeValue(const FieldDef& f, const QVariant& v) {
     return qlonglong(d);
 }
 
+// A Single holds what a float can: a larger value is an overflow, as for a whole number.
+static QVariant toSingleValue(const FieldDef& f, const QVariant& v) {
+    const double d = numberOf(f, v);
+    if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+        throw DaoError(errConversion, QStringLiteral("Переполнение: значение %1 не помещается в поле %2").arg(d).arg(f.name));
+    return d;
+}
+
 // Jet's text form of a number or date in a Russian setting: decimal comma, day.month.year.
 QString valueText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
@@ -281,7 +289,8 @@ QVariant convertForField(const FieldDef& f, const QVariant& v) {
     switch (f.type) {
     case dbBoolean: return toBooleanValue(f, v);
     case dbByte: case dbInteger: case dbLong: return toWholeValue(f, v);
-    case dbSingle: case dbDouble: return numberOf(f, v);
+    case dbSingle: return toSingleValue(f, v);
+    case dbDouble: return numberOf(f, v);
     case dbDate: {
         const QString iso = toIsoText(v);
         if (iso.isEmpty()) conversionError(f, v);

@@ -166,6 +166,9 @@ double noted(double v, int row, int column, ExactNumbers& exact) {
     return v;
 }
 
+// The result a formula shows when its figure is NaN or infinite.
+constexpr const char* kNotANumberResult = "#NUM!";
+
 void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, const Cell& cell, lxw_format* format,
                FormulaValues& values, ExactNumbers& exact) {
     const lxw_row_t r = lxw_row_t(row - 1);
@@ -176,6 +179,8 @@ void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, c
         if (result.typeId() == QMetaType::QString || isErrorValue(result))
             worksheet_write_formula_str(ws, r, c, formula.constData(), format,
                                         displayText(result, QStringLiteral("General")).toUtf8().constData());
+        else if (!result.isNull() && !std::isfinite(toSerial(result)))
+            worksheet_write_formula_str(ws, r, c, formula.constData(), format, kNotANumberResult);
         else
             worksheet_write_formula_num(ws, r, c, formula.constData(), format,
                                         result.isNull() ? 0.0 : noted(toSerial(result), row, column, exact));
@@ -190,8 +195,11 @@ void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, c
         worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, format);
     } else if (isErrorValue(v)) {
         worksheet_write_string(ws, r, c, errorCode(v).toUtf8().constData(), format);
+    } else if (const double number = toSerial(v); !std::isfinite(number)) {
+        // No workbook holds NaN or infinity: the cell stays empty, and the file reads back.
+        worksheet_write_blank(ws, r, c, format);
     } else {
-        worksheet_write_number(ws, r, c, noted(toSerial(v), row, column, exact), format);
+        worksheet_write_number(ws, r, c, noted(number, row, column, exact), format);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace excel;
@@ -145,6 +147,22 @@ TEST(RoundTrip, AWorkbookFromATemplateKeepsItsPageSetUp) {
     EXPECT_EQ(p.printArea, (Rect{1, 1, 21, 4}));
     EXPECT_EQ(p.printTitleRows, std::make_pair(5, 6));
     EXPECT_EQ(read->ActiveSheet()->text(21, 1), QStringLiteral("заполнено"));
+}
+
+TEST(RoundTrip, NaNAndInfinityAreWrittenAsEmptyCellsAndTheFileReadsBack) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const double figures[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < 3; ++i) s.Cells(1, i + 1).setValue(figures[i]);
+    s.Cells(2, 1).setValue(5);
+    s.Cells(2, 2).setFormula(QStringLiteral("=A2*2"));
+    const QString path = dir.file(QStringLiteral("nan.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const auto read = readXlsx(path);
+    ASSERT_NE(read, nullptr);
+    for (int column = 1; column <= 3; ++column) EXPECT_TRUE(read->sheet(0)->value(1, column).isNull()) << column;
+    EXPECT_DOUBLE_EQ(read->sheet(0)->value(2, 2).toDouble(), 10);
 }
 
 TEST(RoundTrip, MissingOrBrokenFilesReadAsNothing) {
