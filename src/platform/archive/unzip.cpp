@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -126,28 +127,60 @@ QString fromCp866(const QByteArray& bytes) {
     return out;
 }
 
-int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits& limits) {
+int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits& limits, Refusal* refusal) {
+    Refusal ignored = Refusal::None;
+    Refusal& why = refusal ? *refusal : ignored;
+    why = Refusal::None;
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> z(zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &error));
     if (!z) return kUnpackFatal;
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
     if (count < 0) return kUnpackFatal;
-    if (count > limits.entries) return kUnpackTooLarge;
+    if (count > limits.entries) {
+        why = Refusal::TooLarge;
+        return kUnpackTooLarge;
+    }
     int code = kUnpackDone;
     qint64 total = 0;
+    QSet<QString> written;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         const QString stored = entryName(z.get(), i);
         if (isDirectoryEntry(stored)) continue;
         const QString name = safeBaseName(stored);
         if (name.isEmpty() || isLinkEntry(z.get(), i)) {
             code = kUnpackWarning;
+            why = Refusal::UnsafeNames;
             continue;
         }
         const int result = writeEntry(z.get(), i, folder, name, limits, total);
+        if (result == kUnpackTooLarge) why = Refusal::TooLarge;
         if (result == kUnpackFatal || result == kUnpackTooLarge) return result;
         if (result == kUnpackWarning) code = kUnpackWarning;
+        if (result == kUnpackDone && written.contains(name) && why == Refusal::None) {
+            code = kUnpackWarning;
+            why = Refusal::SameName;
+        }
+        written.insert(name);
     }
     return code;
+}
+
+QString refusalMessage(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::None: return {};
+    case Refusal::TooLarge:
+        return QStringLiteral("Пакет слишком велик: в нем больше %1 файлов, или распакованный файл больше %2 МБ, или все "
+                              "файлы вместе больше %3 МБ. Пакет не распакован.")
+            .arg(kMaxEntries)
+            .arg(kMaxEntryBytes >> 20)
+            .arg(kMaxTotalBytes >> 20);
+    case Refusal::UnsafeNames:
+        return QStringLiteral("В пакете есть файлы с небезопасными именами (путь за пределы папки, ссылка или пустое "
+                              "имя). Эти файлы не распакованы, остальные распакованы.");
+    case Refusal::SameName:
+        return QStringLiteral("В пакете несколько файлов с одним именем в разных папках. Взят последний из них.");
+    }
+    return {};
 }
 
 QString unpackMessage(int code) {
@@ -168,11 +201,15 @@ int UnzipToTemp(const QString& zipPath, const UnpackLimits& limits) {
     const QString expected = QDir(files::programFolder()).filePath(QStringLiteral("Tempp"));
     const QString folder = files::tempFolder();
     int code = kUnpackFatal;  // a work folder that cannot be made takes nothing
+    Refusal refusal = Refusal::None;
     if (QFileInfo(folder) == QFileInfo(expected) && QFileInfo(folder).isDir()) {
         if (!FindFiles(folder, QStringLiteral(".xml"), 1).isEmpty()) removeRegularFiles(folder);
-        code = unpackFlat(zipPath, folder, limits);
+        code = unpackFlat(zipPath, folder, limits, &refusal);
+        // A package that does not unpack leaves nothing behind, however much it had written.
+        if (code == kUnpackFatal || code == kUnpackTooLarge) removeRegularFiles(folder);
     }
-    if (code != kUnpackDone) ui::msgBox(unpackMessage(code), ui::OkOnly | ui::Critical);
+    if (code != kUnpackDone)
+        ui::msgBox(refusal != Refusal::None ? refusalMessage(refusal) : unpackMessage(code), ui::OkOnly | ui::Critical);
     return code;
 }
 

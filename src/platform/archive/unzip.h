@@ -30,15 +30,29 @@ struct UnpackLimits {
     int entries = kMaxEntries;
 };
 
-// Unpacks every file of the archive, without its folders, into folder; returns an exit code.
-// Reaching a cap stops the unpacking and leaves no partial file.
-int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits& limits = {});
+// Why the unpacker refused part or all of a package by its own rules (not the archiver's).
+enum class Refusal {
+    None,
+    TooLarge,     // a cap was reached (kUnpackTooLarge)
+    UnsafeNames,  // an entry would leave the work folder, is a link or has no name (kUnpackWarning)
+    SameName,     // two entries of one name: the later one stands (kUnpackWarning)
+};
+
+// Unpacks every file of the archive, without its folders, into folder; returns an exit code,
+// and in refusal (when given) the package's own fault behind it. Reaching a cap stops the
+// unpacking and leaves no partial file.
+int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits& limits = {},
+               Refusal* refusal = nullptr);
 
 // The message shown for an exit code; empty for 0.
 QString unpackMessage(int code);
+// The message shown for a package refused by the unpacker's own rules; empty for None.
+QString refusalMessage(Refusal refusal);
 
 // Empties the work folder of the previous package (its regular files, only when an ".xml" is
-// among them), unpacks the package there and shows the message of a non-zero code. Returns it.
+// among them), unpacks the package there and shows the message of a non-zero code, or of the
+// package's fault behind it. A package that does not unpack leaves no file there. Returns the
+// code.
 int UnzipToTemp(const QString& zipPath, const UnpackLimits& limits = {});
 
 // The full paths of the files in folder whose names end in ending (letter case counts): depth 1

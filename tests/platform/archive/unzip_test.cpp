@@ -64,12 +64,16 @@ protected:
     test::TempDir root;
 };
 
-TEST_F(Unzip, MakesTheWorkFolderAndUnpacksEveryFileFlatReplacingDuplicates) {
-    makeZip(package(), {{"dir/a.xml", "first"}, {"other/deep/a.xml", "second"}, {"b.txt", "b"}, {"folder/", ""}});
+TEST_F(Unzip, MakesTheWorkFolderAndUnpacksEveryFileFlatReplacingDuplicatesWithANote) {
+    makeZip(package(), {{"dir/a.xml", "first"}, {"b.txt", "b"}, {"folder/", ""}});
     EXPECT_EQ(archive::UnzipToTemp(package()), archive::kUnpackDone);
     EXPECT_EQ(names(temp()), QStringList({"a.xml", "b.txt"}));
-    EXPECT_EQ(readAll(temp() + "/a.xml"), "second");
     EXPECT_TRUE(test::messages().shown.empty());
+    // Two documents of one name: the later stands, and the user is told.
+    makeZip(package(), {{"dir/a.xml", "first"}, {"other/deep/a.xml", "second"}, {"b.txt", "b"}});
+    EXPECT_EQ(archive::UnzipToTemp(package()), archive::kUnpackWarning);
+    EXPECT_EQ(readAll(temp() + "/a.xml"), "second");
+    EXPECT_EQ(test::messages().lastText(), archive::refusalMessage(archive::Refusal::SameName));
 }
 
 TEST_F(Unzip, EmptiesTheWorkFolderOfItsFilesOnlyWhenAnXmlIsThere) {
@@ -98,7 +102,7 @@ TEST_F(Unzip, EntriesThatWouldLeaveTheWorkFolderAreSkippedAndTheOthersStillUnpac
     EXPECT_FALSE(QFileInfo::exists("/tmp/trapevik-unzip-test.xml"));
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().shown[0].icon, ui::Critical);
-    EXPECT_TRUE(test::messages().lastText().startsWith("При создании ZIP-архива произошла некритическая ошибка."));
+    EXPECT_TRUE(test::messages().lastText().startsWith("В пакете есть файлы с небезопасными именами"));
 }
 
 TEST_F(Unzip, ALinkInTheWorkFolderIsReplacedNotWrittenThrough) {
@@ -139,8 +143,8 @@ TEST_F(Unzip, TheCapsCountTheBytesInflatedAndLeaveNoPartialFile) {
     const QByteArray zeros(2 << 20, '\0');
     makeZip(package(), {{"small.xml", "s"}, {"bomb.xml", zeros}});
     EXPECT_EQ(archive::UnzipToTemp(package(), limits), archive::kUnpackTooLarge);
-    EXPECT_EQ(names(temp()), QStringList({"small.xml"}));
-    EXPECT_EQ(test::messages().lastText(), "Недостаточно памяти для создания ZIP-архива. Операция прервана!");
+    EXPECT_EQ(names(temp()), QStringList());  // the refused package leaves nothing behind
+    EXPECT_TRUE(test::messages().lastText().startsWith("Пакет слишком велик"));
 
     makeZip(package(), {{"bomb.xml", zeros}});
     understate(package(), 100);
