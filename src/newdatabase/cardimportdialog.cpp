@@ -153,7 +153,9 @@ ImpCar::ImpCar(QWidget* owner) : QDialog(owner) {
     const std::tuple<QComboBox*, QLabel*, QString> lists[] = {
         {Combo1, Label5, kNewCollection}, {Combo4, Label10, kNewCategory}, {Combo2, Label6, kNewKind}};
     for (const auto& [combo, newLabel, text] : lists) {
-        auto indicate = shell::Guarded([combo, newLabel, text] { showNewEntry(combo, newLabel, text); });
+        // Captured by name: clang before 16 refuses to capture a structured binding.
+        auto indicate = shell::Guarded(
+            [combo = combo, newLabel = newLabel, text = text] { showNewEntry(combo, newLabel, text); });
         connect(combo, &QComboBox::currentIndexChanged, this, indicate);
         connect(combo, &QComboBox::editTextChanged, this, indicate);
     }

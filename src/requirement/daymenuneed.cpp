@@ -146,7 +146,8 @@ DayMenuNeedList DayMenuNeedAgainstStock(dao::Database& db, long long dayMenuId, 
         const QString kolgr = needText(grams == 0 ? dao::roundHalfEven(sum.grams, 2) : grams, dao::roundHalfEven(sum.units, 3), unit.ename);
         const QString& shname = categories.at(category).shname;
         // Two categories of one short name and one need show as one row.
-        const bool repeated = std::any_of(out.rows.begin(), out.rows.end(), [&](const DayMenuNeedRow& r) {
+        // Captured by name: clang before 16 refuses to capture a structured binding.
+        const bool repeated = std::any_of(out.rows.begin(), out.rows.end(), [&, product = product](const DayMenuNeedRow& r) {
             return r.productId == product && r.cells[1] == shname && r.cells[2] == kolgr;
         });
         if (repeated) continue;
