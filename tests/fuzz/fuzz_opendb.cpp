@@ -23,7 +23,6 @@ void answerMessages() {
 // The seeds: a new database, and the same file changed as someone else might change it.
 void writeSeeds(const QString& corpus) {
     const QDir dir(corpus);
-    if (!dir.exists() || !dir.entryList(QDir::Files).isEmpty()) return;
     answerMessages();
     const QString fresh = dir.filePath(QStringLiteral("seed-new.mdb"));
     database::OpenOrCreateDatabase(fresh, 1);
@@ -37,11 +36,7 @@ void writeSeeds(const QString& corpus) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i)
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
+    if (const QString corpus = fuzz::emptyCorpusFolder(*argc, *argv); !corpus.isEmpty()) writeSeeds(corpus);
     return 0;
 }
 

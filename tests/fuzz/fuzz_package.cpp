@@ -34,7 +34,6 @@ const std::vector<const char*> kDocuments = {"Продукты.xml", "СанПи
 // The seeds: the sample package, whole and split into its documents.
 void writeSeeds(const QString& corpus) {
     const QDir dir(corpus);
-    if (!dir.exists() || !dir.entryList(QDir::Files).isEmpty()) return;
     samples::writeZip(dir.filePath(QStringLiteral("seed-sample.zip")), samples::samplePackage());
     QFile split(dir.filePath(QStringLiteral("seed-sample-parts.txt")));
     if (!split.open(QIODevice::WriteOnly)) return;
@@ -45,11 +44,7 @@ void writeSeeds(const QString& corpus) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i)
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
+    if (const QString corpus = fuzz::emptyCorpusFolder(*argc, *argv); !corpus.isEmpty()) writeSeeds(corpus);
     return 0;
 }
 

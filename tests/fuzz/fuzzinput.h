@@ -23,6 +23,17 @@ inline QString scratchFile(const char* suffix) {
     return QDir::temp().filePath(QStringLiteral("trap-fuzz-%1%2").arg(::getpid()).arg(QString::fromLatin1(suffix)));
 }
 
+// The corpus folder libFuzzer was started with (its first argument that is no option), when it
+// exists and holds no input yet: a target then writes its seeds there. Empty otherwise.
+inline QString emptyCorpusFolder(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        const QDir dir(QString::fromLocal8Bit(argv[i]));
+        return dir.exists() && dir.entryList(QDir::Files).isEmpty() ? dir.path() : QString();
+    }
+    return {};
+}
+
 // The parts are separated by a line "#part"; they take the names in order.
 inline bool writePackage(const QString& path, const uint8_t* data, std::size_t size, const std::vector<const char*>& names) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));

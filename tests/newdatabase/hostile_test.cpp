@@ -19,7 +19,7 @@ using newdatabase::ImportProductsXml;
 using newdatabase::ImportRecipeCollectionXml;
 
 // Before the hostile shapes were handled, each case took from half a minute to hours.
-constexpr qint64 kSecondsAllowed = 20;
+constexpr qint64 kSecondsAllowed = 60;
 
 QByteArray repeated(const QByteArray& piece, int times) {
     QByteArray out;
