@@ -26,6 +26,7 @@ struct Setup {
         database::OpenOrCreateDatabase(base, 1);
         database::OpenOrCreateDatabase(base, 0);
     }
+    ~Setup() { QDir(folder).removeRecursively(); }
 };
 
 // The documents as the input names them, in the order of their parts.
