@@ -191,6 +191,7 @@ frmInput::frmInput(const InputResult& start, QWidget* owner) : QDialog(owner), v
 
 void frmInput::build() {
     setFixedSize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
+    buttonTop_ = kButtonTop;
 
     Frame1 = frame(this, QStringLiteral("Frame1"), QStringLiteral("Выберите период:"), {0, 0, kClientWidth, 1215});
     label(Frame1, QStringLiteral("С:"), {240, 240, 1000, 240});
@@ -282,6 +283,7 @@ void frmInput::load(int mode) {
     if (mode == InputStatement) {
         setDialogOuterSizeInTwips(this, kClientWidth + 90, kStatementOuterHeight);
         for (QPushButton* b : {bPrint, bCancel, Комманда2}) b->move(b->x(), twipsToPixelsY(kStatementButtonTop));
+        buttonTop_ = kStatementButtonTop;
         // The first statement of a run starts with both unticked.
         if (ReportCounter != 1) {
             Check1->setChecked(StatementWithSum);
@@ -304,6 +306,11 @@ void frmInput::bPrint_Click() {
     if (stores & StoreDishes) {
         if (const int row = selectedRow(Combo1); row >= 0) values.targetDishId = TargetDishId = rowId(Combo1, row);
         if (const int row = selectedRow(Combo2); row >= 0) values.sourceDishId = SourceDishId = rowId(Combo2, row);
+    }
+    values.choiceIds.clear();
+    for (const QComboBox* list : choiceLists) {
+        const int row = selectedRow(list);
+        values.choiceIds.push_back(row >= 0 ? rowId(list, row) : -1);
     }
     values.dialogDate = values.reportDate;
     values.answered = DialogResult = true;
@@ -328,6 +335,23 @@ bool frmInput::storeStatement() {
     StatementWithSum = withSum;
     StatementWithQuantity = withQuantity;
     return true;
+}
+
+QComboBox* frmInput::addChoice(const InputChoice& choice) {
+    // The list takes the place of the buttons, which move down by its height.
+    constexpr int kLabelHeight = 240, kListHeight = 315, kGap = 120;
+    const int top = buttonTop_;
+    buttonTop_ += kLabelHeight + kListHeight + kGap;
+    const int index = int(choiceLists.size());
+    label(this, choice.caption, {240, top, kListWidth, kLabelHeight});
+    QComboBox* list = combo(this, QStringLiteral("Choice%1").arg(index), true, {240, top + kLabelHeight, kListWidth, kListHeight});
+    for (const InputRow& row : choice.rows) list->addItem(row.text, QVariant(row.id));
+    list->setCurrentIndex(choice.defaultRow < list->count() ? choice.defaultRow : -1);
+    const int step = twipsToPixelsY(kLabelHeight + kListHeight + kGap);
+    for (QPushButton* b : {bPrint, bCancel, Комманда2}) b->move(b->x(), b->y() + step);
+    setFixedSize(width(), height() + step);
+    choiceLists.push_back(list);
+    return list;
 }
 
 void frmInput::Комманда2_Click() { mnuHelpManual_Click(); }
@@ -372,6 +396,7 @@ InputResult RunInputDialog(const InputRequest& request) {
     }
     list->setCurrentIndex(request.defaultRow < list->count() ? request.defaultRow : -1);
     if (request.listWidth > 0) list->resize(twipsToPixelsX(request.listWidth), list->height());
+    for (const InputChoice& choice : request.choices) dialog.addChoice(choice);
     if (!request.caption.isEmpty()) dialog.setWindowTitle(request.caption);
     if (request.listCaption) dialog.Frame2->setTitle(*request.listCaption);
     dialog.bPrint->setText(request.okCaption);

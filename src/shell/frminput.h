@@ -57,6 +57,9 @@ struct InputResult {
     int statementStoreIndex = -1;      // mode 14: the list index of the chosen warehouse
     long long targetDishId = -1;       // mode 16: the dish category
     long long sourceDishId = -1;       // mode 16: the dish to copy into
+    // The ids of the rows chosen in the caller's further lists (InputRequest::choices), in their
+    // order; -1 where no row is selected.
+    std::vector<long long> choiceIds;
 };
 
 // One row handed in by a caller that fills the list from a query of its own.
@@ -66,6 +69,14 @@ struct InputRow {
 };
 
 class frmInput;
+
+// A further list a caller adds under the frames of the mode, for what the mode does not ask:
+// a store (with a row for all stores), a product group, a product, a supplier.
+struct InputChoice {
+    QString caption;             // the label above the list
+    std::vector<InputRow> rows;  // the item texts and ids
+    int defaultRow = 0;          // the row selected at first, -1 for none
+};
 
 // What a command puts into the dialog.
 struct InputRequest {
@@ -78,6 +89,7 @@ struct InputRequest {
     std::vector<InputRow> rows;         // the list filled row by row, when comboCode is -1
     int defaultRow = 0;                 // the row selected at first, -1 for none
     int listWidth = 0;                  // the list's width in twips, 0 for the frame's
+    std::vector<InputChoice> choices;   // further lists under the mode's frames, top to bottom
     InputResult preset;                 // chosenId is stored in PlanMenuTypeId before the list fills
     // Run after filling: false stops the command before the dialog shows (the check has shown its
     // own message).
@@ -129,6 +141,11 @@ public:
     // The values OK stored, starting from the presets.
     InputResult values;
 
+    // Adds a further list under the frames and the buttons move down; OK stores its chosen row's
+    // id in values.choiceIds.
+    QComboBox* addChoice(const InputChoice& choice);
+    std::vector<QComboBox*> choiceLists;
+
     void bPrint_Click();
     void Комманда2_Click();
     void Combo1_Click(int index);
@@ -140,6 +157,7 @@ private:
     void build();
     void load(int mode);
     bool storeStatement();
+    int buttonTop_ = 0;  // twips: where the buttons stand, under the last list added
 };
 
 }  // namespace shell

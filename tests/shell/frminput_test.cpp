@@ -348,3 +348,27 @@ TEST_F(InputDialogDb, DishCategoryRefillsTheDishesUnlessHeldBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputDialog, FurtherListsStandUnderTheFramesAndOkStoresTheirRows) {
+    for (int mode : {3, 10, 14}) {
+        InputRequest r = rows(mode);
+        r.choices = {{"Склад:", {{"Все склады", 0}, {"Основной", 5}}, 0}, {"Группа:", {{"Овощи", 7}}, -1}};
+        if (mode == 14) r.preset.reportDate = k1March;
+        const InputResult got = run(r, [&](frmInput& f) {
+            ASSERT_EQ(f.choiceLists.size(), 2u);
+            // Below every shown frame, above the buttons, inside the window.
+            EXPECT_GT(f.choiceLists[0]->y(), (mode == 14 ? f.Frame4 : mode == 10 ? f.Frame3 : f.Frame1)->geometry().bottom() - 1);
+            EXPECT_GT(f.choiceLists[1]->y(), f.choiceLists[0]->y());
+            EXPECT_GT(f.bPrint->y(), f.choiceLists[1]->geometry().bottom());
+            EXPECT_LE(f.bPrint->geometry().bottom(), f.height());
+            f.choiceLists[0]->setCurrentIndex(1);
+            if (mode == 14) f.Check1->setChecked(true);
+        });
+        EXPECT_TRUE(got.answered) << mode;
+        EXPECT_EQ(got.choiceIds, (std::vector<long long>{5, -1})) << mode;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The shared frame of every report sheet: heading, table header, typed cells, signatures, page
+// set-up, saving and the empty result.
+
+#include "reports/reportsheet.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/status.h"
+#include "shell/utilities.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace reports {
+
+namespace {
+
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+// The row of INF, its fields read by name; a field an old file lacks reads Null.
+struct InfRow {
+    dao::RecordsetPtr rs;
+    QVariant operator()(const char* name) const {
+        const QString n = QString::fromUtf8(name);
+        return rs && !rs->eof() && rs->hasField(n) ? rs->value(n) : QVariant();
+    }
+    QString person(const char* surname, const char* given, const char* patronymic) const {
+        return shell::NameWithInitials((*this)(surname), (*this)(given), (*this)(patronymic)).trimmed();
+    }
+};
+
+void frame(const excel::Range& r) { excel::SetRangeBorders(r); }
+
+constexpr double kHeaderRowHeight = 24;
+
+void small(const excel::Range& r, double size = kReportFontSize) { r.Font().setSize(size); }
+
+}  // namespace
+
+Institution ReadInstitution(dao::Database& db) {
+    InfRow inf{db.openRecordset(QStringLiteral("SELECT * FROM INF ORDER BY IDLU"))};
+    Institution result;
+    result.name = textOf(inf("Naim"));
+    result.director = inf.person("FamDir", "ImDir", "OtchDir");
+    result.responsible = inf.person("famMat", "ImMat", "OtchMat");
+    result.storekeeper = inf.person("famK", "ImK", "OtchK");
+    result.accountant = inf.person("famB", "ImB", "OtchB");
+    result.currency = textOf(db.scalar(QStringLiteral("SELECT shnamev FROM VALUTA WHERE status = -1 ORDER BY IDVAL LIMIT 1")));
+    return result;
+}
+
+QString StoreName(dao::Database& db, long long storeId) {
+    if (storeId == 0) return QString::fromUtf8(kAllStoresText);
+    return textOf(db.scalar(QStringLiteral("SELECT name FROM STORAGES WHERE IDSS = ?1"), {storeId}));
+}
+
+QString PeriodText(const QDate& from, const QDate& to) {
+    const QString f = QStringLiteral("dd.MM.yyyy");
+    if (!from.isValid()) return QStringLiteral("на ") + to.toString(f);
+    return QStringLiteral("за период с %1 по %2").arg(from.toString(f), to.toString(f));
+}
+
+QString QuantityFormat(int decimals) {
+    decimals = std::clamp(decimals, 0, 6);
+    return decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'));
+}
+
+ReportSheet::ReportSheet(excel::Worksheet& sheet, const Institution& institution, int columns, bool landscape)
+    : sheet_(sheet), institution_(institution), columns_(columns), landscape_(landscape) {}
+
+void ReportSheet::setColumnWidths(std::initializer_list<double> widths) {
+    int c = 1;
+    for (double w : widths) sheet_.setColumnWidth(c++, w);
+}
+
+excel::Range ReportSheet::cell(int column) { return sheet_.Cells(row_, column); }
+
+void ReportSheet::line(const QString& text, bool bold, int alignment) {
+    const excel::Range r = sheet_.Range(sheet_.Cells(row_, 1), sheet_.Cells(row_, columns_));
+    r.Merge();
+    r.setHorizontalAlignment(alignment);
+    small(r, bold ? kReportFontSize + 2 : kReportFontSize);
+    r.Font().setBold(bold);
+    cell(1).setNumberFormat(QStringLiteral("@"));
+    cell(1).setValue(text);
+    ++row_;
+}
+
+void ReportSheet::heading(const Heading& h) {
+    const int top = row_;
+    // The codes box of an official form stands at the right of the first rows.
+    const int textLast = h.okud.isEmpty() ? columns_ : std::max(1, columns_ - 2);
+    auto textLine = [&](const QString& text, bool bold, int alignment) {
+        const excel::Range r = sheet_.Range(sheet_.Cells(row_, 1), sheet_.Cells(row_, textLast));
+        r.Merge();
+        r.setHorizontalAlignment(alignment);
+        r.setWrapText(true);
+        small(r, bold ? kReportFontSize + 2 : kReportFontSize);
+        r.Font().setBold(bold);
+        cell(1).setNumberFormat(QStringLiteral("@"));
+        cell(1).setValue(text);
+        ++row_;
+    };
+    textLine(QStringLiteral("Учреждение: ") + institution_.name, false, excel::xlLeft);
+    if (!h.store.isEmpty()) textLine(QStringLiteral("Склад: ") + h.store, false, excel::xlLeft);
+    if (!institution_.responsible.isEmpty())
+        textLine(QStringLiteral("Материально ответственное лицо: ") + institution_.responsible, false, excel::xlLeft);
+    textLine(h.title, true, excel::xlCenter);
+    if (!h.subtitle.isEmpty()) textLine(h.subtitle, false, excel::xlCenter);
+    if (h.to.isValid()) textLine(PeriodText(h.from, h.to), false, excel::xlCenter);
+    if (!h.okud.isEmpty()) {
+        const int c = columns_;
+        const QString codes[][2] = {{QStringLiteral("Форма по ОКУД"), h.okud},
+                                    {QStringLiteral("Дата"), (h.to.isValid() ? h.to : QDate()).toString(QStringLiteral("dd.MM.yyyy"))},
+                                    {QStringLiteral("по ОКПО"), QString()}};
+        sheet_.Cells(top, c).setValue(QStringLiteral("Коды"));
+        sheet_.Cells(top, c).setHorizontalAlignment(excel::xlCenter);
+        small(sheet_.Cells(top, c));
+        frame(sheet_.Cells(top, c));
+        for (int i = 0; i < 3; ++i) {
+            const excel::Range label = sheet_.Cells(top + 1 + i, c - 1);
+            label.setValue(codes[i][0]);
+            label.setHorizontalAlignment(excel::xlRight);
+            small(label);
+            const excel::Range value = sheet_.Cells(top + 1 + i, c);
+            value.setNumberFormat(QStringLiteral("@"));
+            value.setValue(codes[i][1]);
+            value.setHorizontalAlignment(excel::xlCenter);
+            small(value);
+            frame(value);
+        }
+        row_ = std::max(row_, top + 4);
+    }
+    ++row_;
+}
+
+void ReportSheet::headerCell(int r1, int c1, int r2, int c2, const QString& text) {
+    const excel::Range r = sheet_.Range(sheet_.Cells(r1, c1), sheet_.Cells(r2, c2));
+    if (r1 != r2 || c1 != c2) r.Merge();
+    r.setHorizontalAlignment(excel::xlCenter);
+    r.setVerticalAlignment(excel::xlCenter);
+    r.setWrapText(true);
+    small(r);
+    r.Font().setBold(true);
+    sheet_.Cells(r1, c1).setValue(text);
+    frame(r);
+    // Room for two lines of a wrapped caption in each header row.
+    for (int row = r1; row <= r2; ++row)
+        if (sheet_.rowHeight(row).value_or(0) < kHeaderRowHeight) sheet_.setRowHeight(row, kHeaderRowHeight);
+}
+
+void ReportSheet::numberRow(int headerFirstRow) {
+    for (int c = 1; c <= columns_; ++c) {
+        const excel::Range r = cell(c);
+        r.setValue(c);
+        r.setHorizontalAlignment(excel::xlCenter);
+        small(r, kReportFontSize - 1);
+    }
+    frame(sheet_.Range(cell(1), cell(columns_)));
+    repeatRows(headerFirstRow, row_);
+    ++row_;
+}
+
+void ReportSheet::repeatRows(int first, int last) { sheet_.pageSetup().printTitleRows = std::pair{first, last}; }
+
+void ReportSheet::text(int column, const QString& value) {
+    const excel::Range r = cell(column);
+    r.setNumberFormat(QStringLiteral("@"));
+    r.setValue(value);
+    r.setWrapText(true);
+    small(r);
+}
+
+void ReportSheet::quantity(int column, double value, int decimals) {
+    const excel::Range r = cell(column);
+    r.setNumberFormat(QuantityFormat(decimals));
+    r.setValue(value);
+    small(r);
+}
+
+void ReportSheet::money(int column, double value) {
+    const excel::Range r = cell(column);
+    r.setNumberFormat(QString::fromUtf8(kMoneyFormat));
+    r.setValue(value);
+    small(r);
+}
+
+void ReportSheet::date(int column, const QDate& value) {
+    const excel::Range r = cell(column);
+    r.setNumberFormat(QString::fromUtf8(kDateFormat));
+    if (value.isValid()) r.setValue(value);
+    r.setHorizontalAlignment(excel::xlCenter);
+    small(r);
+}
+
+void ReportSheet::integer(int column, long long value) {
+    const excel::Range r = cell(column);
+    r.setNumberFormat(QStringLiteral("0"));
+    r.setValue(value);
+    r.setHorizontalAlignment(excel::xlCenter);
+    small(r);
+}
+
+void ReportSheet::mergedText(int first, int last, const QString& value) {
+    text(first, value);
+    if (last > first) sheet_.Range(cell(first), cell(last)).Merge();
+}
+
+void ReportSheet::endRow(bool bold) {
+    const excel::Range r = sheet_.Range(cell(1), cell(columns_));
+    small(r);
+    if (bold) r.Font().setBold(true);
+    r.setVerticalAlignment(excel::xlTop);
+    frame(r);
+    ++row_;
+}
+
+void ReportSheet::signatures(const std::vector<Signature>& lines) {
+    // Role, then the signing line and the name, each over a third of the table.
+    const int third = std::max(1, columns_ / 3);
+    const int signFirst = third + 1, signLast = std::max(signFirst, 2 * third);
+    const int nameFirst = signLast + 1, nameLast = std::max(nameFirst, columns_);
+    for (const Signature& s : lines) {
+        ++row_;
+        const excel::Range role = sheet_.Range(cell(1), cell(third));
+        role.Merge();
+        cell(1).setValue(s.role);
+        small(role);
+        const excel::Range sign = sheet_.Range(cell(signFirst), cell(signLast));
+        sign.Merge();
+        sign.Borders(excel::xlEdgeBottom).setLineStyle(excel::xlContinuous);
+        const excel::Range name = sheet_.Range(cell(nameFirst), cell(nameLast));
+        name.Merge();
+        name.Borders(excel::xlEdgeBottom).setLineStyle(excel::xlContinuous);
+        cell(nameFirst).setNumberFormat(QStringLiteral("@"));
+        cell(nameFirst).setValue(s.name);
+        cell(nameFirst).setHorizontalAlignment(excel::xlCenter);
+        small(name);
+        ++row_;
+        const std::pair<int, int> under[] = {{signFirst, signLast}, {nameFirst, nameLast}};
+        const QString captions[] = {QStringLiteral("(подпись)"), QStringLiteral("(расшифровка подписи)")};
+        for (int i = 0; i < 2; ++i) {
+            const excel::Range r = sheet_.Range(cell(under[i].first), cell(under[i].second));
+            r.Merge();
+            r.setHorizontalAlignment(excel::xlCenter);
+            cell(under[i].first).setValue(captions[i]);
+            small(r, kReportFontSize - 2);
+        }
+        ++row_;
+    }
+}
+
+void ReportSheet::finish() {
+    excel::PageSetup& p = sheet_.pageSetup();
+    p.orientation = landscape_ ? excel::xlLandscape : excel::xlPortrait;
+    p.leftMargin = p.rightMargin = 0.4;
+    p.topMargin = p.bottomMargin = 0.5;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+}
+
+QString SaveReport(excel::Workbook& book, const QString& baseName, const QDate& date) {
+    QString name = baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy"));
+    shell::CleanText(name);
+    const QString path = excel::saveDocument(book, name);
+    if (path.isEmpty()) {
+        const QString why = book.saveError();
+        ui::msgBox(QStringLiteral("Отчет \"%1\" сформирован, но не сохранен в файле.").arg(baseName) +
+                       (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                   ui::OkOnly | ui::Exclamation, ui::appTitle());
+        ui::setStatusText(QStringLiteral("Отчет не сохранен."));
+        return {};
+    }
+    ui::setStatusText(QStringLiteral("Отчет \"%1\" сохранен в файле \"%2\".").arg(baseName, QFileInfo(path).fileName()));
+    excel::showDocument(path);
+    return path;
+}
+
+QString emptyResultText(const QString& title) {
+    return QStringLiteral("Нет данных для отчета \"%1\" по выбранным условиям. Печатная форма не создана.").arg(title);
+}
+
+void ShowEmptyResult(const QString& title) {
+    ui::msgBox(emptyResultText(title), ui::OkOnly | ui::Information, ui::appTitle());
+    ui::setStatusText(QStringLiteral("Печатная форма не создана."));
+}
+
+void ShowReportProgress(const QString& title) {
+    ui::setStatusText(QStringLiteral("Идет создание отчета \"%1\"...").arg(title));
+}
+
+}  // namespace reports
