@@ -110,6 +110,7 @@ void ReportSheet::heading(const Heading& h) {
     textLine(h.title, true, excel::xlCenter);
     if (!h.subtitle.isEmpty()) textLine(h.subtitle, false, excel::xlCenter);
     if (h.to.isValid()) textLine(PeriodText(h.from, h.to), false, excel::xlCenter);
+    if (!institution_.currency.isEmpty()) textLine(QStringLiteral("Суммы в валюте: ") + institution_.currency, false, excel::xlRight);
     if (!h.okud.isEmpty()) {
         const int c = columns_;
         const QString codes[][2] = {{QStringLiteral("Форма по ОКУД"), h.okud},

@@ -4,6 +4,7 @@
 #include "reports/storeregisters.h"
 
 #include "platform/excel/workbook.h"
+#include "platform/files/folders.h"
 #include "reports/reportsheet.h"
 #include "storefixture.h"
 
@@ -27,8 +28,13 @@ const Report kAllRegisters[] = {Report::GoodsJournal,  Report::StockRegister,   
 
 class StorePrint : public ::testing::Test {
 protected:
-    void SetUp() override { test::messages().clear(); }
+    void SetUp() override {
+        test::messages().clear();
+        files::setProgramFolder(folder.path());
+    }
+    void TearDown() override { files::setProgramFolder({}); }
 
+    test::TempDir folder;
     stocktest::StockDb s;
     StoreFixture f{s};
 
@@ -145,7 +151,6 @@ TEST_P(StoreRender, RendersOnePageWide) {
     ASSERT_FALSE(path.isEmpty());
     test::TempDir out;
     const test::RenderedPdf pdf = test::renderPdf(program, path, out.path());
-    QFile::remove(path);
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pages, report == Report::MaterialBook ? 3 : 1);
     EXPECT_EQ(pdf.landscape, std::find(std::begin(landscape), std::end(landscape), report) != std::end(landscape));
