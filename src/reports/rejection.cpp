@@ -5,7 +5,6 @@
 
 #include "reports/rejection.h"
 
-#include "calc/common.h"
 #include "database/access.h"
 #include "reports/families.h"
 #include "reports/rejectionrows.h"
@@ -175,9 +174,7 @@ void RunRejectionJournal(Report report, std::optional<bool>) {
     shell::InputRequest request;
     request.mode = shell::InputPeriod;
     request.caption = title;
-    const QDate today = calc::today();
-    request.preset.reportDate = QDate(today.year(), today.month(), 1);
-    request.preset.reportDate2 = today;
+    request.preset = ThisMonthUpToToday();
     const shell::InputResult period = shell::RunInputDialog(request);
     if (!period.answered) return;
     ShowReportProgress(title);

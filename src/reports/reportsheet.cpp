@@ -3,6 +3,7 @@
 
 #include "reports/reportsheet.h"
 
+#include "calc/common.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
@@ -291,6 +292,14 @@ void ShowEmptyResult(const QString& title) {
 
 void ShowReportProgress(const QString& title) {
     ui::setStatusText(QStringLiteral("Идет создание отчета \"%1\"...").arg(title));
+}
+
+shell::InputResult ThisMonthUpToToday() {
+    shell::InputResult r;
+    const QDate today = calc::today();
+    r.reportDate = QDate(today.year(), today.month(), 1);
+    r.reportDate2 = today;
+    return r;
 }
 
 }  // namespace reports

@@ -7,6 +7,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/excel/workbook.h"
+#include "shell/frminput.h"
 
 #include <QDate>
 #include <QString>
@@ -123,5 +124,8 @@ QString emptyResultText(const QString& title);
 
 // The status bar while a report is made: "Идет создание отчета \"<title>\"...".
 void ShowReportProgress(const QString& title);
+
+// The period a report's dialog starts from: this month up to today.
+shell::InputResult ThisMonthUpToToday();
 
 }  // namespace reports

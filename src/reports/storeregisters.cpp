@@ -59,15 +59,6 @@ std::vector<shell::InputRow> storeRows(dao::Database& db, bool all) {
     return rowsOf(db, QStringLiteral("SELECT IDSS, name FROM STORAGES ORDER BY name, IDSS"), all ? kAllStoresText : nullptr);
 }
 
-// The dates a register starts from: this month up to today.
-shell::InputResult presetDates() {
-    shell::InputResult r;
-    const QDate today = calc::today();
-    r.reportDate = QDate(today.year(), today.month(), 1);
-    r.reportDate2 = today;
-    return r;
-}
-
 }  // namespace
 
 void RunStoreRegister(Report report, std::optional<bool>) {
@@ -84,7 +75,7 @@ void RunStoreRegister(Report report, std::optional<bool>) {
     shell::InputRequest in;
     in.mode = ask->mode;
     in.caption = title;
-    in.preset = presetDates();
+    in.preset = ThisMonthUpToToday();
     if (ask->mode == shell::InputDay) in.preset.reportDate = calc::today();
     if (ask->mode == shell::InputStatement) in.rows = storeRows(db, true);
     // The further lists, in the order their ids come back.
@@ -149,7 +140,7 @@ void RunGoodsJournalFor(long long storeId, const std::set<long long>& productIds
     shell::InputRequest in;
     in.mode = shell::InputPeriod;
     in.caption = registerTitle(Report::GoodsJournal);
-    in.preset = presetDates();
+    in.preset = ThisMonthUpToToday();
     const shell::InputResult got = shell::RunInputDialog(in);
     if (!got.answered) return;
     RegisterRequest request;
