@@ -29,6 +29,12 @@ struct Setup {
     ~Setup() { QDir(folder).removeRecursively(); }
 };
 
+// Made once, before the first input, so that its time counts against no input.
+const Setup& setup() {
+    static const Setup made;
+    return made;
+}
+
 // The documents as the input names them, in the order of their parts.
 const std::vector<const char*> kDocuments = {"Продукты.xml", "СанПиН.xml", "Сборник.xml"};
 
@@ -46,16 +52,16 @@ void writeSeeds(const QString& corpus) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (const QString corpus = fuzz::emptyCorpusFolder(*argc, *argv); !corpus.isEmpty()) writeSeeds(corpus);
+    (void)setup();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const Setup setup;
-    const QString package = QDir(setup.folder).filePath(QStringLiteral("package.zip"));
+    const QString package = QDir(setup().folder).filePath(QStringLiteral("package.zip"));
     if (!fuzz::writePackage(package, data, size, kDocuments)) return 0;
-    const QString path = QDir(setup.folder).filePath(QStringLiteral("fuzz.mdb"));
+    const QString path = QDir(setup().folder).filePath(QStringLiteral("fuzz.mdb"));
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(path + QLatin1String(suffix));
-    if (!QFile::copy(setup.base, path)) return 0;
+    if (!QFile::copy(setup().base, path)) return 0;
     try {
         auto db = dao::Database::open(path);
         newdatabase::NullProgress progress;

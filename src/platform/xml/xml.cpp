@@ -33,18 +33,20 @@ bool attributePath(const QString& last) { return last.startsWith(QLatin1Char('@'
 qsizetype undefinedEntity(const QByteArray& text) {
     static const char* const kSkipped[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
     static const QList<QByteArray> kPredefined = {"lt", "gt", "amp", "apos", "quot"};
+    // The text ends in a NUL, so a comparison at its end stops there; no copy is made per tag.
+    auto at = [&](qsizetype i, const char* word) { return std::strncmp(text.constData() + i, word, std::strlen(word)) == 0; };
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             bool skipped = false;
             for (const auto& [open, close] : kSkipped) {
-                if (!text.mid(i, qsizetype(std::strlen(open))).startsWith(open)) continue;
+                if (!at(i, open)) continue;
                 const qsizetype end = text.indexOf(close, i + qsizetype(std::strlen(open)));
                 if (end < 0) return -1;  // the parser has told about it already
                 i = end + qsizetype(std::strlen(close)) - 1;
                 skipped = true;
                 break;
             }
-            if (!skipped && text.mid(i, 9) == "<!DOCTYPE") {
+            if (!skipped && at(i, "<!DOCTYPE")) {
                 // The internal subset may hold '>' inside its brackets. Every search ends where
                 // the scan goes on, so many declarations in a row cost one pass over the text.
                 const qsizetype close = text.indexOf('>', i);
