@@ -105,6 +105,7 @@ void writeListBook(Workbook& book, int kind) {
             headerCell(s, kHeaderRow, c, kHeaderRow, c + 1, captions[k - 1]);
         }
         s.Columns(2, 5).setColumnWidth(12);
+        fitToWidth(s, kHeaderRow, kHeaderRow);
         return;
     }
     for (int k = 1; k <= int(captions.size()); ++k) {
@@ -113,10 +114,8 @@ void writeListBook(Workbook& book, int kind) {
     }
     if (kind == shell::ListCodeFnorms)
         headerCell(s, kGroupRow, 7, kGroupRow, 7, QStringLiteral("Витамины и минеральные вещества, мг"));
-    if (kind == shell::ListCodeUchZhir) {
-        s.Rows(kHeaderRow, headerBottom).setRowHeight(60);
-        s.pageSetup().orientation = xlLandscape;
-    }
+    if (kind == shell::ListCodeUchZhir) s.Rows(kHeaderRow, headerBottom).setRowHeight(60);
+    fitToWidth(s, kind == shell::ListCodeFnorms ? kGroupRow : kHeaderRow, headerBottom);
 }
 
 template <int Kind>
@@ -161,14 +160,14 @@ void buildProductsAll(Workbook& book) {
     titleCell(s, "Продукты");
     headerRow(s, {"Группа продуктов"});
     headerRow(s, kProductColumns, 2);
-    s.pageSetup().orientation = xlLandscape;
+    fitToWidth(s, kHeaderRow, kHeaderRow);
 }
 
 void buildProductsOfGroup(Workbook& book) {
     Worksheet& s = *book.ActiveSheet();
     titleCell(s, "Группа продуктов");
     headerRow(s, kProductColumns);
-    s.pageSetup().orientation = xlLandscape;
+    fitToWidth(s, kHeaderRow, kHeaderRow);
 }
 
 void buildPortionMass(Workbook& book) {
@@ -178,6 +177,7 @@ void buildPortionMass(Workbook& book) {
     headerRow(s, {"Прием пищи", "Масса порции, г"});
     s.Columns(1).setColumnWidth(25);
     s.Columns(2).setColumnWidth(18);
+    fitToWidth(s, kHeaderRow, kHeaderRow);
 }
 
 void buildSeasonLosses(Workbook& book) {
@@ -188,6 +188,7 @@ void buildSeasonLosses(Workbook& book) {
     for (int c = 1; c <= 4; ++c) headerCell(s, kHeaderRow, c, kHeaderRow + 1, c, QString::fromUtf8(captions[c - 1]));
     s.Columns(1).setColumnWidth(6);
     s.Columns(2, 4).setColumnWidth(16);
+    fitToWidth(s, kHeaderRow, kHeaderRow + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
 
 #include <QDir>
 
@@ -47,7 +48,13 @@ void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, do
     p.fitToPage = true;
     p.fitToPagesWide = 1;
     p.fitToPagesTall = 0;
-    p.printTitleRows = std::make_pair(firstTitleRow, lastTitleRow);
+    if (firstTitleRow > 0) p.printTitleRows = std::make_pair(firstTitleRow, lastTitleRow);
+    else p.printTitleRows.reset();
+}
+
+void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow) {
+    onePageWide(sheet, excel::xlPortrait, excel::kNarrowMargin, 0.5, firstTitleRow, lastTitleRow);
+    excel::orientForWidth(sheet);
 }
 
 QStringList writeAll(const QString& folder) {

@@ -33,9 +33,13 @@ void buildDayMenu(excel::Workbook& book);
 // Landscape, narrow margins, one page wide and as many tall as needed, the heading rows repeated
 // on every page: the wide tables of the menu-requirement printouts.
 void landscapeOnePageWide(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
-// The same page set-up for any orientation and margins (inches).
+// The same page set-up for any orientation and margins (inches); a first title row of 0 repeats
+// no rows.
 void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, double topMargin, int firstTitleRow,
                  int lastTitleRow);
+// One page wide, portrait while the sheet's columns fit the portrait page at full size, else
+// landscape: the lists, whose width depends on the book.
+void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
 
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);

@@ -83,6 +83,8 @@ void buildCardSheet(Worksheet& s) {
     text.setVerticalAlignment(xlCenter);
     text.setHorizontalAlignment(xlLeft);
     s.Rows(23).setRowHeight(64);
+    // A card block is nine columns wide: portrait, scaled to the page's width, no repeated rows.
+    onePageWide(s, xlPortrait, 0.4, 0.5, 0, 0);
 }
 
 void buildRequisitesSheet(Worksheet& s) {

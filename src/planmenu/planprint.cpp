@@ -37,10 +37,7 @@ public:
 
     void header(const QString& title, const QStringList& vitamins, excel::Worksheet* templateSheet) {
         excel::Worksheet* sheet = app_.ActiveSheet();
-        if (templateSheet) {
-            templateSheet->Rows(1, 5).Copy();
-            sheet->Rows(1).PasteSpecial(excel::xlPasteAll);
-        }
+        if (templateSheet) excel::copyTemplateRows(*templateSheet, 1, 5, *sheet, 1);
         app_.Columns(1).setColumnWidth(14);
         app_.Columns(2).setColumnWidth(41);
         for (int i = 0; i < vitamins.size(); ++i) {

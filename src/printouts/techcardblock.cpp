@@ -107,8 +107,7 @@ void Run::addProblem(const QString& text) {
 
 void Run::placeRows(excel::Worksheet* from, int first, int last, int at) {
     if (!from || !sheet) return;
-    from->Rows(first, last).Copy();
-    sheet->Rows(at).PasteSpecial();
+    excel::copyTemplateRows(*from, first, last, *sheet, at);
 }
 
 void Run::frame(int top, int bottom) {

@@ -35,6 +35,40 @@ QString CleanFileName(QString& name, const QString& suffix) {
 
 QString SheetName(const QString& text) { return text.size() > 31 ? text.left(31) : text; }
 
+void copyTemplateRows(const Worksheet& from, int first, int last, Worksheet& to, int at) {
+    to.paste(from.copy({first, 1, last, kMaxColumns}), at, 1);
+    for (const auto& [column, width] : from.columnWidths())
+        if (!to.columnWidth(column)) to.setColumnWidth(column, width);
+    copyPageSetup(from, first, last, to, at);
+}
+
+void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, int at) {
+    PageSetup setup = from.pageSetup();
+    const PageSetup& own = to.pageSetup();
+    setup.printArea = own.printArea;
+    setup.rowBreaks = own.rowBreaks;
+    const auto titles = from.pageSetup().printTitleRows;
+    if (titles && titles->first >= first && titles->second <= last)
+        setup.printTitleRows = std::make_pair(titles->first + at - first, titles->second + at - first);
+    else
+        setup.printTitleRows = own.printTitleRows;
+    to.pageSetup() = setup;
+}
+
+double columnsWidth(const Worksheet& sheet, int first, int last) {
+    double width = 0;
+    for (int c = first; c <= last; ++c) width += sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth);
+    return width;
+}
+
+void orientForWidth(Worksheet& sheet) {
+    int last = 1;
+    for (const auto& [key, cell] : sheet.cells())
+        if (cell.hasContent() || !(cell.style == Style{})) last = std::max(last, key.second);
+    for (const auto& [column, w] : sheet.columnWidths()) last = std::max(last, column);
+    sheet.pageSetup().orientation = columnsWidth(sheet, 1, last) > kPortraitPageWidth ? xlLandscape : xlPortrait;
+}
+
 QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }

@@ -20,6 +20,25 @@ QString CleanFileName(QString& name, const QString& suffix);
 // The text cut to 31 characters, the longest worksheet name.
 QString SheetName(const QString& text);
 
+// Rows first..last of a template sheet placed on `to` from row `at`, as a copy and paste of whole
+// rows does, together with what the template says about printing: the widths of the columns the
+// target has not set yet and the page set-up (paper, orientation, margins, scale or fit). The
+// template's repeated rows come along, moved with the copy, when they lie within the copied rows;
+// the target keeps its own manual page breaks and, otherwise, its repeated rows.
+void copyTemplateRows(const Worksheet& from, int first, int last, Worksheet& to, int at);
+// The page set-up alone, by the same rule.
+void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, int at);
+
+// The side margin of the wide forms (inches), and the sum of column widths (characters) that an
+// A4 page holds at full size between two such margins, upright and on its side.
+inline constexpr double kNarrowMargin = 0.4;
+inline constexpr double kPortraitPageWidth = 95, kLandscapePageWidth = 140;
+// The sum of the widths of columns first..last, unset ones at the standard width.
+double columnsWidth(const Worksheet& sheet, int first, int last);
+// Portrait while the used columns fit a portrait page at full size, else landscape; the scale
+// to the page's width is the page set-up's own.
+void orientForWidth(Worksheet& sheet);
+
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)";

@@ -46,6 +46,11 @@ void moveKeys(Map& map, int pos, int count) {
 
 }  // namespace
 
+void PageSetup::addRowBreak(int row) {
+    const auto at = std::lower_bound(rowBreaks.begin(), rowBreaks.end(), row);
+    if (row > 1 && (at == rowBreaks.end() || *at != row)) rowBreaks.insert(at, row);
+}
+
 Worksheet::Worksheet(Workbook* book, QString name) : book_(book), name_(std::move(name)) {}
 
 bool Worksheet::setName(const QString& name) {
@@ -292,6 +297,10 @@ void Worksheet::shift(const Shift& s) {
                 const auto span = moveSpan(pageSetup_.printTitleRows->first, pageSetup_.printTitleRows->second, s.pos, s.count);
                 pageSetup_.printTitleRows = span;
             }
+            std::vector<int> breaks;
+            for (const int row : pageSetup_.rowBreaks)
+                if (const auto span = moveSpan(row, row, s.pos, s.count); span && span->first > 1) breaks.push_back(span->first);
+            pageSetup_.rowBreaks = std::move(breaks);
         } else {
             moveKeys(columnWidths_, s.pos, s.count);
             moveKeys(columnStyles_, s.pos, s.count);

@@ -37,6 +37,10 @@ struct PageSetup {
     int fitToPagesWide = 1, fitToPagesTall = 1;
     std::optional<Rect> printArea;
     std::optional<std::pair<int, int>> printTitleRows;  // first and last row repeated on each page
+    // Manual page breaks: each row here starts a new page (ascending, above 1). They move with
+    // inserted and deleted rows, so a form that places its own heading copy keeps it at the top.
+    std::vector<int> rowBreaks;
+    void addRowBreak(int row);
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -395,6 +395,11 @@ void readPageSetup(Worksheet& sheet, const pugi::xml_node& root) {
         p.fitToPagesWide = attribute(s, "fitToWidth").as_int(1);
         p.fitToPagesTall = attribute(s, "fitToHeight").as_int(1);
     }
+    // A break's id is the row above it, 0-based as 1-based rows are counted from the top.
+    eachChild(child(root, "rowBreaks"), "brk", [&](const pugi::xml_node& b) {
+        const int row = attribute(b, "id").as_int(0) + 1;
+        if (row > 1 && row <= kMaxRows) p.addRowBreak(row);
+    });
 }
 
 void readSelection(Worksheet& sheet, const pugi::xml_node& root) {

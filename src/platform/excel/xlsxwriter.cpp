@@ -257,6 +257,14 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
                              lxw_row_t(p.printArea->bottom - 1), lxw_col_t(p.printArea->right - 1));
     if (p.printTitleRows)
         worksheet_repeat_rows(ws, lxw_row_t(p.printTitleRows->first - 1), lxw_row_t(p.printTitleRows->second - 1));
+    if (!p.rowBreaks.empty()) {
+        // The file names the row above each break, 0-based; the list ends with a 0.
+        std::vector<lxw_row_t> breaks;
+        for (const int row : p.rowBreaks)
+            if (row > 1 && breaks.size() < LXW_BREAKS_MAX) breaks.push_back(lxw_row_t(row - 1));
+        breaks.push_back(0);
+        worksheet_set_h_pagebreaks(ws, breaks.data());
+    }
 }
 
 void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, FormulaValues& values, ExactNumbers& exact) {

@@ -89,4 +89,34 @@ TEST_F(LibreOffice, ConvertsOurWorkbookToPdfAndItsOwnFilesReadBack) {
     EXPECT_EQ(old->ActiveSheet(), old->sheet(0));  // FreeXL cannot tell the active sheet
 }
 
+// A wide sheet scaled to the page's width, with rows repeated and manual breaks: each break starts
+// a page, whatever the scale, and the repeated rows head every page.
+TEST_F(LibreOffice, ManualRowBreaksStartPagesOfASheetFittedToTheWidth) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("Шапка таблицы"));
+    for (int r = 2; r <= 30; ++r) {
+        s.Cells(r, 1).setValue(QStringLiteral("строка %1").arg(r));
+        s.Cells(r, 20).setValue(r);
+    }
+    PageSetup& p = s.pageSetup();
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printTitleRows = std::make_pair(1, 1);
+    p.addRowBreak(11);
+    p.addRowBreak(21);
+    const QString path = dir.file(QStringLiteral("breaks.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_EQ(pdf.pages, 3);
+    for (int page = 0; page < 3; ++page) {
+        const QStringList lines = pdf.pageTexts[page].split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("Шапка таблицы"))) << page;
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("строка %1").arg(page == 0 ? 2 : 1 + 10 * page))) << page;
+    }
+}
+
 }  // namespace

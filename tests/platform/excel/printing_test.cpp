@@ -94,4 +94,55 @@ TEST(SaveDocument, TakesTheFirstFreeNumberInDocumentsAndNeverOpensUnderTests) {
     files::setProgramFolder(QString());
 }
 
+TEST(CopyTemplateRows, TheCopyKeepsTheTemplatesPageSetupAndMovesItsRepeatedRows) {
+    Workbook book;
+    Worksheet& tpl = *book.ActiveSheet();
+    tpl.Cells(4, 1).setValue(QStringLiteral("Шапка"));
+    tpl.Range(tpl.Cells(4, 1), tpl.Cells(5, 2)).Merge();
+    tpl.Rows(5).setRowHeight(30);
+    tpl.Columns(2).setColumnWidth(41);
+    PageSetup& p = tpl.pageSetup();
+    p.orientation = xlLandscape;
+    p.fitToPage = true;
+    p.fitToPagesTall = 0;
+    p.leftMargin = 0.3;
+    p.printTitleRows = std::make_pair(4, 5);
+
+    Worksheet& sheet = book.addSheet();
+    sheet.Columns(1).setColumnWidth(14);  // set by the printout: kept
+    sheet.pageSetup().addRowBreak(40);
+    copyTemplateRows(tpl, 3, 5, sheet, 10);
+    EXPECT_EQ(sheet.text(11, 1), QStringLiteral("Шапка"));
+    EXPECT_EQ(sheet.mergeAt(12, 2), (Rect{11, 1, 12, 2}));
+    EXPECT_EQ(sheet.rowHeight(12), 30);
+    EXPECT_EQ(sheet.columnWidth(2), 41);
+    EXPECT_EQ(sheet.columnWidth(1), 14);
+    const PageSetup& copied = sheet.pageSetup();
+    EXPECT_EQ(copied.orientation, xlLandscape);
+    EXPECT_TRUE(copied.fitToPage);
+    EXPECT_EQ(copied.fitToPagesWide, 1);
+    EXPECT_EQ(copied.fitToPagesTall, 0);
+    EXPECT_DOUBLE_EQ(copied.leftMargin, 0.3);
+    EXPECT_EQ(copied.printTitleRows, std::make_pair(11, 12));
+    EXPECT_EQ(copied.rowBreaks, std::vector<int>{40});
+
+    // Rows without the repeated ones leave the sheet's own.
+    Worksheet& other = book.addSheet();
+    other.pageSetup().printTitleRows = std::make_pair(1, 2);
+    copyTemplateRows(tpl, 1, 3, other, 1);
+    EXPECT_EQ(other.pageSetup().printTitleRows, std::make_pair(1, 2));
+    EXPECT_EQ(other.pageSetup().orientation, xlLandscape);
+}
+
+TEST(RowBreaks, MoveWithInsertedAndDeletedRowsAndGoWithTheirRow) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (const int row : {20, 10, 10, 1, 30}) s.pageSetup().addRowBreak(row);
+    EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{10, 20, 30}));  // sorted, once, never row 1
+    s.insertRows(5, 2);
+    EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{12, 22, 32}));
+    s.deleteRows(22, 1);
+    EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{12, 31}));
+}
+
 }  // namespace

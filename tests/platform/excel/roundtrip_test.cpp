@@ -74,6 +74,8 @@ void buildEverything(Worksheet& s) {
     p.fitToPagesTall = 0;
     p.printArea = Rect{1, 1, 20, 4};
     p.printTitleRows = std::make_pair(5, 6);
+    p.addRowBreak(12);
+    p.addRowBreak(30);
     s.Range(s.Cells(9, 1), s.Cells(11, 4)).Select();
 }
 
@@ -146,6 +148,7 @@ TEST(RoundTrip, AWorkbookFromATemplateKeepsItsPageSetUp) {
     EXPECT_TRUE(p.fitToPage);
     EXPECT_EQ(p.printArea, (Rect{1, 1, 21, 4}));
     EXPECT_EQ(p.printTitleRows, std::make_pair(5, 6));
+    EXPECT_EQ(p.rowBreaks, (std::vector<int>{13, 31}));  // moved with the inserted row
     EXPECT_EQ(read->ActiveSheet()->text(21, 1), QStringLiteral("заполнено"));
 }
 
