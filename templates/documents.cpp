@@ -186,24 +186,24 @@ std::vector<ColumnGroup> quantityGroups(const char* done) {
 }  // namespace
 
 void buildReceipt(Workbook& book) {
-    buildDocument(book, {"ПРИХОДНАЯ НАКЛАДНАЯ", 15, 10, true, 18, 20, 34, quantityGroups("Принято"), false,
+    buildDocument(book, {"ПРИХОДНАЯ НАКЛАДНАЯ", 15, 10, true, 18, 20, 25, quantityGroups("Принято"), false,
                          {"Принял", "Сдал"}});
 }
 
 void buildExpense(Workbook& book) {
-    buildDocument(book, {"НАКЛАДНАЯ НА ОТПУСК ПРОДУКТОВ ПИТАНИЯ", 15, 10, false, 18, 0, 34,
+    buildDocument(book, {"НАКЛАДНАЯ НА ОТПУСК ПРОДУКТОВ ПИТАНИЯ", 15, 10, false, 18, 0, 25,
                          quantityGroups("Отпущено"), false, {"Отпустил", "Получил"}});
 }
 
 void buildWriteOff(Workbook& book) {
-    buildDocument(book, {"АКТ О СПИСАНИИ ПРОДУКТОВ ПИТАНИЯ", 15, 10, true, 18, 0, 41,
+    buildDocument(book, {"АКТ О СПИСАНИИ ПРОДУКТОВ ПИТАНИЯ", 15, 10, true, 18, 0, 33,
                          {{30, 33, "Количество"}, {34, 41, "Причина списания"}, {42, 45, "Цена, руб."},
                           {46, 49, "Сумма, руб."}},
                          true, {"Председатель комиссии", "Член комиссии", "Член комиссии"}});
 }
 
 void buildOrder(Workbook& book) {
-    buildDocument(book, {"ЗАКАЗ ПОСТАВЩИКУ", 9, 5, false, 13, 15, 29, quantityGroups("Заказано"), false,
+    buildDocument(book, {"ЗАКАЗ ПОСТАВЩИКУ", 9, 5, false, 13, 15, 20, quantityGroups("Заказано"), false,
                          {"Заказ составил"}});
 }
 

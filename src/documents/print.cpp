@@ -11,6 +11,7 @@
 #include "shell/utilities.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 #include <map>
@@ -21,7 +22,7 @@ namespace documents {
 namespace {
 
 constexpr int kLastColumn = 49;  // AW
-constexpr int kNameColumn = 2, kUnitColumn = 19, kDocumentQuantityColumn = 30, kQuantityColumn = 34,
+constexpr int kNameColumn = 2, kCodeColumn = 14, kUnitColumn = 19, kDocumentQuantityColumn = 30, kQuantityColumn = 34,
               kReasonColumn = 34, kPriceColumn = 42, kSumColumn = 46;
 constexpr double kLineHeight = 12;
 
@@ -40,18 +41,18 @@ struct PrintKind {
     int supplierRow;           // 0 for none; the supplier is appended to the caption in column 2
     int startRow;              // the row just above the first line row
     int sumColumn;             // the list column of a line's sum; 0 when the lines are read stored
-    const char* ruleSql;       // line key → the product's rounding rule, for the document ?1
+    const char* ruleSql;       // line key → the product's rounding rule and code, for the document ?1
 };
 
 const PrintKind kPrintKinds[] = {
-    {kReceiptKind, "Приход", "прихода", 10, true, 18, 20, 34, 7,
-     "SELECT s.id, p.rule_okr FROM storage AS s JOIN products AS p ON p.id = s.id_product WHERE s.id_receipt = ?1"},
-    {kExpenseKind, "Расход", "расхода", 10, false, 18, 0, 34, 5,
-     "SELECT ex.id, p.rule_okr FROM expense AS ex JOIN storage AS s ON s.id = ex.id_storage "
+    {kReceiptKind, "Приход", "прихода", 10, true, 18, 20, 25, 7,
+     "SELECT s.id, p.rule_okr, p.schif FROM storage AS s JOIN products AS p ON p.id = s.id_product WHERE s.id_receipt = ?1"},
+    {kExpenseKind, "Расход", "расхода", 10, false, 18, 0, 25, 5,
+     "SELECT ex.id, p.rule_okr, p.schif FROM expense AS ex JOIN storage AS s ON s.id = ex.id_storage "
      "JOIN products AS p ON p.id = s.id_product WHERE ex.id_expence_docum = ?1"},
-    {kWriteOffKind, "Списание", "списания", 10, true, 18, 0, 41, 0, nullptr},
-    {kOrderKind, "Заказ", "заказа", 5, false, 13, 15, 29, 5,
-     "SELECT op.id, p.rule_okr FROM order_point AS op JOIN products AS p ON p.id = op.id_product WHERE op.id_orders = ?1"},
+    {kWriteOffKind, "Списание", "списания", 10, true, 18, 0, 33, 0, nullptr},
+    {kOrderKind, "Заказ", "заказа", 5, false, 13, 15, 20, 5,
+     "SELECT op.id, p.rule_okr, p.schif FROM order_point AS op JOIN products AS p ON p.id = op.id_product WHERE op.id_orders = ?1"},
 };
 
 const PrintKind* printKindOf(int kind) {
@@ -90,6 +91,7 @@ struct Printing {
     const PrintKind& kind;
     int count = 0;  // line rows so far
     double totalQuantity = 0, totalSum = 0;
+    QSet<QString> units;  // the quantities are added only while they share their unit
 
     excel::Range cell(int row, int column) const { return app.Cells(row, column); }
     int lastRow() const { return kind.startRow + count; }
@@ -127,6 +129,18 @@ struct Printing {
         return std::max(byLength, byWidth);
     }
 
+    // The product's code, kept as typed ("007").
+    void writeCode(int row, const QString& code) const {
+        const excel::Range c = cell(row, kCodeColumn);
+        c.setNumberFormat(QStringLiteral("@"));
+        c.setValue(code);
+    }
+    void addLine(const QString& unit, double quantity, double sum) {
+        units.insert(unit);
+        totalQuantity += quantity;
+        totalSum += sum;
+    }
+
     void writeQuantity(int row, int column, double quantity) const {
         const excel::Range c = cell(row, column);
         c.setNumberFormat(kQuantityFormat);
@@ -146,10 +160,13 @@ struct Printing {
 // decimals, and its sum the sum of the lines' sums as the list shows them.
 void printListLines(dao::Database& db, Printing& p, long long id, const LineModel& rows) {
     std::map<long long, int> decimals;
-    for (dao::RecordsetPtr rs = db.openRecordset(QString::fromUtf8(p.kind.ruleSql), {id}); !rs->eof(); rs->moveNext())
+    std::map<long long, QString> codes;
+    for (dao::RecordsetPtr rs = db.openRecordset(QString::fromUtf8(p.kind.ruleSql), {id}); !rs->eof(); rs->moveNext()) {
         decimals[rs->value(0).toLongLong()] = decimalsOf(rs->value(1));
+        codes[rs->value(0).toLongLong()] = dao::valueText(rs->value(2));
+    }
     struct Group {
-        QString name, unit, price;
+        QString name, unit, price, code;
         double quantity = 0, sum = 0;
     };
     std::optional<Group> group;
@@ -160,14 +177,14 @@ void printListLines(dao::Database& db, Printing& p, long long id, const LineMode
         p.cell(row, kUnitColumn).setValue(group->unit);
         p.writeMoney(row, kPriceColumn, listNumber(group->price));
         p.writeMoney(row, kSumColumn, group->sum);
-        p.totalQuantity += group->quantity;
-        p.totalSum += group->sum;
+        p.writeCode(row, group->code);
+        p.addLine(group->unit, group->quantity, group->sum);
     };
     for (const LineRow& line : rows.rows) {
         const QString name = cellText(line, 1), unit = cellText(line, 3), price = cellText(line, 4);
         if (!group || group->name != name || group->unit != unit || group->price != price) {
             finish();
-            group = Group{name, unit, price};
+            group = Group{name, unit, price, codes[line.id]};
             p.beginRow(name, kLineAreas);
         }
         const auto known = decimals.find(line.id);
@@ -181,7 +198,7 @@ void printListLines(dao::Database& db, Printing& p, long long id, const LineMode
 void printWriteOffLines(dao::Database& db, Printing& p, long long id) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT p.pname, e.ename, sum(sp.quantity) AS q, sp.why, s.cost, s.cost * sum(sp.quantity) AS summ, "
-                       "p.rule_okr FROM spisanie_point AS sp JOIN storage AS s ON s.id = sp.id_storage "
+                       "p.rule_okr, p.schif FROM spisanie_point AS sp JOIN storage AS s ON s.id = sp.id_storage "
                        "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
                        "WHERE sp.id_spisanie = ?1 GROUP BY p.id, p.pname, e.ename, s.cost, sp.why ORDER BY p.pname"),
         {id});
@@ -194,8 +211,8 @@ void printWriteOffLines(dao::Database& db, Printing& p, long long id) {
         p.writeMoney(row, kPriceColumn, rs->value(4).toDouble());
         p.cell(row, kReasonColumn).setValue(dao::valueText(rs->value(3)));
         p.writeMoney(row, kSumColumn, sum);
-        p.totalQuantity += quantity;
-        p.totalSum += sum;
+        p.writeCode(row, dao::valueText(rs->value(7)));
+        p.addLine(dao::valueText(rs->value(1)), quantity, sum);
     }
 }
 
@@ -233,7 +250,8 @@ void writeTotals(dao::Database& db, Printing& p) {
     }
     for (int row : {start + n + 1, start + n + 2}) {
         p.writeMoney(row, kSumColumn, p.totalSum);
-        p.writeQuantity(row, kQuantityColumn, p.totalQuantity);
+        // Kilograms and litres do not add up: the total quantity stands only for one unit.
+        if (p.units.size() <= 1) p.writeQuantity(row, kQuantityColumn, p.totalQuantity);
     }
     if (p.kind.kind == kWriteOffKind) {
         const QString currency = dao::valueText(db.scalar(QStringLiteral("SELECT shnamev FROM valuta WHERE status = -1")));
@@ -291,6 +309,7 @@ void fillDocumentPrintout(dao::Database& db, excel::Application& app, int kind, 
     const PrintKind* k = printKindOf(kind);
     if (!k) return;
     writeHeader(db, app, *k, header);
+    if (excel::Worksheet* sheet = app.ActiveSheet()) excel::nameCurrency(*sheet, shell::CurrencyShortName());
     Printing p{app, *k};
     if (kind == kWriteOffKind) printWriteOffLines(db, p, id);
     else printListLines(db, p, id, rows);

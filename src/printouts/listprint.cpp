@@ -36,7 +36,7 @@ bool stopsWhenEmpty(int kind) {
     return isOneOf(kind, {shell::ListCodeDayMenu, shell::ListCodeExpense, shell::ListCodeReceipt, shell::ListCodeSpisanie,
                           shell::ListCodeOrders, shell::ListCodeStorages, shell::ListCodeFnorms, shell::ListCodeRaspsCall,
                           shell::ListCodeVidZhir, shell::ListCodeTipZhar, shell::ListCodeRoom, shell::ListCodeOborud,
-                          shell::ListCodeUchZhir, shell::ListCodeVitaminQuantity, shell::ListCodeReplace});
+                          shell::ListCodeRoomJur, shell::ListCodeUchZhir, shell::ListCodeVitaminQuantity, shell::ListCodeReplace});
 }
 
 // The store journals, which get neither the column choice nor the question, and a sum row.
@@ -70,7 +70,7 @@ void writeHeader(excel::Application& app, const ListPrintJob& job) {
     const int kind = job.kind;
     if (kind == shell::ListCodePlstoim && job.filter) writeTextCell(app.Cells(2, 1), job.filter->text);
     if (isDocumentJournal(kind))
-        writeTextCell(app.Cells(2, 1), job.periodStart.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" - ") +
+        writeTextCell(app.Cells(2, 1), job.periodStart.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
                                        job.periodEnd.toString(QStringLiteral("dd.MM.yyyy")));
     // The group line of the vitamin contents would be overwritten by the title: it is not written.
     if (isOneOf(kind, {shell::ListCodeReplace, shell::ListCodeVitaminQuantity}) && job.selectedMasterName)
@@ -122,8 +122,12 @@ void removeUnchosenColumns(excel::Application& app, int kind, Body& b) {
     }
 }
 
-void fitColumns(excel::Application& app, int first, int last) {
-    app.Columns(std::min(first, last), std::max(first, last)).AutoFit();
+// Columns fitted to the rows' texts, long ones wrapped, and the page turned to the width.
+void fitColumns(excel::Application& app, int first, int last, int firstRow, int lastRow) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    excel::fitColumnsToTexts(sheet, std::min(first, last), std::max(first, last), 3, firstRow, lastRow,
+                             excel::kListColumnMaxWidth);
+    excel::orientForWidth(sheet);
 }
 
 void writeTitle(excel::Application& app, int kind) {
@@ -199,11 +203,12 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
         if (kind == shell::ListCodeRaspsCall) frameBlock(app, 4, 1, b.n + 3, b.C + 2 + b.N);
         else if (fatUseLayout) frameBlock(app, 6, 1, b.n + 5, b.L());
         else frameBlock(app, 4, 1, b.n + 3, b.L());
+        const int firstRow = fatUseLayout ? 6 : 4, lastRow = b.n + firstRow - 1;
         if (kind == shell::ListCodeFnorms) {
-            fitColumns(app, 2, 2);
-            fitColumns(app, 7, b.L());
+            fitColumns(app, 2, 2, firstRow, lastRow);
+            fitColumns(app, 7, b.L(), firstRow, lastRow);
         } else {
-            fitColumns(app, 2, b.L());
+            fitColumns(app, 2, b.L(), firstRow, lastRow);
         }
     }
     frameBlock(app, 3, 1, 3, b.L());

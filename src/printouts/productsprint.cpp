@@ -192,12 +192,11 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
 
     frameBlock(app, 3, 1, 3, last);
     if (n > 0) frameBlock(app, 4, 1, n + 3, last);
-    if (allGroups) {
-        app.Columns(1, 3).AutoFit();
-    } else {
-        app.Cells(1, 1).Select();
-        app.Columns(1, last).AutoFit();
-    }
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (!allGroups) app.Cells(1, 1).Select();
+    // The long names wrap in their cells; the other columns keep the template's widths.
+    excel::fitColumnsToTexts(sheet, 1, allGroups ? 3 : last, 3, 4, n + 3, excel::kListColumnMaxWidth);
+    excel::orientForWidth(sheet);
     const excel::Range title = app.Cells(1, 1);
     title.Font().setBold(true);
     title.Font().setSize(allGroups ? 14.0 : 12.0);

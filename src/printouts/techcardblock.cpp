@@ -8,6 +8,7 @@
 #include "platform/excel/printing.h"
 #include "printouts/listprint.h"
 #include "printouts/techcardrun.h"
+#include "shell/amountwords.h"
 #include "shell/state.h"
 #include "shell/utilities.h"
 
@@ -18,6 +19,12 @@ namespace printouts::techcards {
 namespace {
 
 constexpr int kLastColumn = 8;
+constexpr int kTableLastColumn = kLastColumn;
+// The number formats of the card: grams for one portion, kilograms for a hundred, and the
+// nutrients and vitamins with two decimals and a third when it is not 0.
+const QString kGramFormat = QStringLiteral("0.00");
+const QString kKilogramFormat = QStringLiteral("0.000");
+const QString kNutrientFormat = QStringLiteral("0.00#");
 const QString kTreatmentLabel = QStringLiteral("Вид обработки:");
 
 QString textOf(const QVariant& v) { return dao::valueText(v); }
@@ -59,6 +66,7 @@ Run::Run(dao::Database& db, excel::Application& app, excel::Workbook& book)
     : db_(db), app_(app), book_(book), names_(std::make_unique<calc::RecipeBook>(db)) {
     tpl = book.Worksheets(QStringLiteral("шаблон"));
     tpl2 = book.Worksheets(QStringLiteral("шаблон2"));
+    if (tpl) excel::nameCurrency(*tpl, shell::CurrencyShortName());
     roundDigits = shell::RoundDigits;
     today = calc::today();
     costs_ = std::make_unique<calc::DeliveryCosts>(db, today, roundDigits);
@@ -108,6 +116,16 @@ void Run::addProblem(const QString& text) {
 void Run::placeRows(excel::Worksheet* from, int first, int last, int at) {
     if (!from || !sheet) return;
     excel::copyTemplateRows(*from, first, last, *sheet, at);
+}
+
+void Run::writeMoney(const excel::Range& cell, double amount) const {
+    cell.setNumberFormat(roundDigits > 0 ? QStringLiteral("0.") + QString(roundDigits, QLatin1Char('0')) : QStringLiteral("0"));
+    cell.setValue(dao::roundHalfEven(amount, roundDigits));
+}
+
+void Run::writeNutrient(const excel::Range& cell, double value) const {
+    cell.setNumberFormat(kNutrientFormat);
+    cell.setValue(value);
 }
 
 void Run::frame(int top, int bottom) {
@@ -257,24 +275,33 @@ std::vector<IngredientRow> Run::ingredientRows(qint64 card, double factor, bool 
 }
 
 void Run::writeIngredientRow(int r, const IngredientRow& row) {
-    sheet->Rows(r).setRowHeight(ingredientRowHeight(int(row.prod.size())));
     const excel::Range name = sheet->Cells(r, 1);
     writeTextCell(name, row.prod);
-    if (row.comment) name.Font().setItalic(true);
-    sheet->Range(name, sheet->Cells(r, 2)).Merge();
     name.setWrapText(true);
-    const auto amount = [&](int column, const Amount& a, double divisor) {
+    if (row.comment) {
+        // A comment of the card is a line of text across the table, with no amounts.
+        name.Font().setItalic(true);
+        sheet->Range(name, sheet->Cells(r, kTableLastColumn)).Merge();
+        sheet->Rows(r).setRowHeight(ingredientRowHeight(int(row.prod.size()) / 3));
+        return;
+    }
+    sheet->Rows(r).setRowHeight(ingredientRowHeight(int(row.prod.size())));
+    sheet->Range(name, sheet->Cells(r, 2)).Merge();
+    const auto amount = [&](int column, const Amount& a, double divisor, const QString& format) {
         const excel::Range cell = sheet->Cells(r, column);
         if (a.blank) writeTextCell(cell, QStringLiteral(" "));
-        else if (a.value) writeTextCell(cell, regionalNumber(dao::roundHalfEven(*a.value, 2) / divisor));
+        else if (a.value) {
+            cell.setNumberFormat(format);
+            cell.setValue(dao::roundHalfEven(*a.value, 2) / divisor);
+        }
         cell.setHorizontalAlignment(excel::xlRight);
     };
-    amount(3, row.brutto1, 1);
-    amount(4, row.netto1, 1);
+    amount(3, row.brutto1, 1, kGramFormat);
+    amount(4, row.netto1, 1, kGramFormat);
     sheet->Range(sheet->Cells(r, 5), sheet->Cells(r, 6)).Merge();
     sheet->Range(sheet->Cells(r, 7), sheet->Cells(r, 8)).Merge();
-    amount(5, row.brutto100, 1000);
-    amount(7, row.netto100, 1000);
+    amount(5, row.brutto100, 1000, kKilogramFormat);
+    amount(7, row.netto100, 1000, kKilogramFormat);
 }
 
 int Run::ingredientTable(const std::vector<IngredientRow>& rows) {
@@ -310,8 +337,8 @@ std::optional<double> Run::outputsAndCost(const CardRow& card, const std::option
         addProblem(e.text());
     }
     if (c) {
-        writeTextCell(sheet->Cells(B + 1, 3), moneyText(*c, roundDigits));
-        writeTextCell(sheet->Cells(B + 1, 5), moneyText(*c * 100, roundDigits));
+        writeMoney(sheet->Cells(B + 1, 3), *c);
+        writeMoney(sheet->Cells(B + 1, 5), *c * 100);
     }
     const double cost = calc::num(card.cost);
     if (cost == 0) {
@@ -323,8 +350,8 @@ std::optional<double> Run::outputsAndCost(const CardRow& card, const std::option
     const QString markup = c && *c != 0 ? regionalNumber(dao::roundHalfEven((price - *c) / *c * 100, 2)) + QLatin1Char('%')
                                         : QStringLiteral("-");
     writeTextCell(sheet->Cells(B + 2, 3), markup);
-    writeTextCell(sheet->Cells(B + 3, 3), moneyText(price, roundDigits));
-    writeTextCell(sheet->Cells(B + 3, 5), moneyText(price * 100, roundDigits));
+    writeMoney(sheet->Cells(B + 3, 3), price);
+    writeMoney(sheet->Cells(B + 3, 5), price * 100);
     return o1;
 }
 
@@ -337,7 +364,7 @@ void Run::nutrients(const CardRow& card, const std::optional<Outputs>& outs) {
     const double o = outs->output1;
     const QVariant* values[] = {&card.protein, &card.fat, &card.carbohyd, &card.calories};
     for (int c = 1; c <= 4; ++c)
-        if (const std::optional<double> v = scaled(*values[c - 1], o, 100, 2)) writeTextCell(sheet->Cells(R, c), twoOrThreeDecimals(*v, u','));
+        if (const std::optional<double> v = scaled(*values[c - 1], o, 100, 2)) writeNutrient(sheet->Cells(R, c), *v);
     auto known = cardVitamins_.find(card.id);
     if (known == cardVitamins_.end()) {
         std::map<qint64, QVariant> contents;
@@ -355,7 +382,7 @@ void Run::nutrients(const CardRow& card, const std::optional<Outputs>& outs) {
         if (vitamin == vitamins_.end()) continue;
         const auto content = known->second.find(vitamin->id);
         const double v = content == known->second.end() ? 0 : scaled(content->second, o, 100, 3).value_or(0);
-        writeTextCell(sheet->Cells(R, c), twoOrThreeDecimals(v, u'.'));
+        writeNutrient(sheet->Cells(R, c), v);
     }
 }
 

@@ -133,6 +133,9 @@ public:
     void writeIngredientRow(int r, const IngredientRow& row);
     void placeRows(excel::Worksheet* from, int first, int last, int at);
     void frame(int top, int bottom);
+    // Money to the run's decimals and a nutrient or vitamin, as numbers with their formats.
+    void writeMoney(const excel::Range& cell, double amount) const;
+    void writeNutrient(const excel::Range& cell, double value) const;
     void requisitesFrame(int at);
     void technologyText(int r, const QString& text, double referenceHeight);
 

@@ -32,6 +32,7 @@ void productCell(const CookCopyRun& run, int R, int first, int last, const QVari
 // A number into the dish table, remembered for the "Итого" of its dish.
 void put(CookCopyRun& run, int row, int c, double value, const QString& size, bool bold) {
     const excel::Range cell = run.cell(row, c);
+    cell.setNumberFormat(bold || !run.settings.onePortion() ? kQuantityFormat : kPortionFormat);
     cell.setValue(value);
     cell.Font().setSize(size);
     if (bold) cell.Font().setBold(true);
@@ -166,6 +167,7 @@ void CookCopySums(CookCopyRun& run) {
             const excel::Range cell = run.cell(r, T);
             cell.Font().setSize(merged ? run.settings.Schrif : paritySize(run, r));
             cell.setFormulaLocal(rowSum(r, columns));
+            cell.setNumberFormat(kQuantityFormat);
             cell.setHorizontalAlignment(excel::xlRight);
         }
     }
@@ -178,6 +180,7 @@ void CookCopySums(CookCopyRun& run) {
             const excel::Range cell = run.cell(r, T);
             cell.Font().setSize(paritySize(run, r));
             cell.setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+            cell.setNumberFormat(kQuantityFormat);
             cell.setHorizontalAlignment(excel::xlRight);
         }
     }

@@ -11,8 +11,6 @@ namespace requirement {
 
 namespace {
 
-double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
-
 // The price mode of the printout: the day menu's, its planned card prices taken as planned product
 // prices (a requirement is priced by its products).
 int priceModeOf(dao::Database& db, long long dayMenuId) {
@@ -73,8 +71,8 @@ void Form299Header(Form299Run& run) {
         }
     }
     run.date = menuDate(run.db, run.ctx);
-    run.cell(3, 19).setValue(run.date);
-    run.cell(4, 35).setValue(run.date);
+    excel::writeDateCell(*run.app.ActiveSheet(), 3, 19, run.date);
+    excel::writeDateCell(*run.app.ActiveSheet(), 4, 35, run.date);
     run.sized(run.cell(3, 19));
     run.sized(run.cell(3, 17));
     writeText(run.cell(3, 17),
@@ -119,11 +117,11 @@ bool Form299EaterTypes(Form299Run& run) {
         } catch (const dao::DaoError& e) {
             if (!run.costError) run.costError = calc::CalcError(calc::errorText(e));
         }
-        run.cell(r, 13).setValue(money(PlannedEaterCost(run.db, t.id, run.date)));
+        WriteMoney(run.cell(r, 13), PlannedEaterCost(run.db, t.id, run.date));
         run.sized(run.cell(r, 13));
         printProgress(QStringLiteral("3%"));
         // A cost that cannot be worked out leaves its cell empty, never 0.
-        if (stored) run.cell(r, 17).setValue(money(*stored));
+        if (stored) WriteMoney(run.cell(r, 17), *stored);
         run.sized(run.cell(r, 17));
         ++run.typeRow;
     }
@@ -131,8 +129,14 @@ bool Form299EaterTypes(Form299Run& run) {
     pairs(r, {3, 7, 9, 11, 13, 15, 17, 19});
     for (int c : {3, 13, 17, 9}) run.sized(run.cell(r, c));
     run.cell(r, 3).setValue(QStringLiteral("Всего"));
-    for (int c : {13, 17, 9})
-        run.cell(r, c).setFormulaLocal(QStringLiteral("=СУММ(R7C%1:R%2C%3)").arg(c).arg(r - 1).arg(c + 1));
+    run.cell(r, 9).setFormulaLocal(QStringLiteral("=СУММ(R7C9:R%1C10)").arg(r - 1));
+    // The per-person costs are weighted by the eaters of their types.
+    for (int c : {13, 17}) {
+        std::vector<std::pair<QString, QString>> rows;
+        for (int t = 7; t < r; ++t) rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C9").arg(t));
+        run.cell(r, c).setFormulaLocal(PerPersonTotalFormula(rows));
+        run.cell(r, c).setNumberFormat(MoneyFormat());
+    }
     const excel::Range table = run.block(5, 3, r, 20);
     table.Select();
     excel::SetRangeBorders(run.app);
@@ -164,7 +168,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
-    return savePrintout(book, QStringLiteral("Меню-требование на"), run.date);
+    return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 
 }  // namespace requirement

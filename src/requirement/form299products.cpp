@@ -79,6 +79,7 @@ void totalCell(const Form299Run& run, int r, int c, const QString& formula) {
     }
     run.cell(r, c).setFormulaLocal(formula);
     run.cell(r, c).setHorizontalAlignment(excel::xlRight);
+    run.cell(r, c).setNumberFormat(two && (r - run.firstProductRow()) % 2 == 0 ? kPortionFormat : kQuantityFormat);
 }
 
 struct ProductRow {
@@ -224,7 +225,7 @@ void Form299Products(Form299Run& run) {
             price = delivery[p.id];
         else if (run.priceMode == 1)
             price = calc::optNum(p.plpris);
-        if (price) run.cell(r, P).setValue(dao::roundHalfEven(*price, shell::RoundDigits));
+        if (price) WriteMoney(run.cell(r, P), *price);
         run.sized(run.cell(r, P));
         run.sized(run.cell(r, S));
         run.block(r, P, r + 1, P).Merge();
@@ -286,9 +287,11 @@ void Form299Quantities(Form299Run& run) {
             run.sized(first);
             const excel::Range all = two ? run.cell(r + 1, c) : first;
             if (two) {
+                first.setNumberFormat(kPortionFormat);
                 first.setValue(line.kol);
                 all.setHorizontalAlignment(excel::xlRight);
             }
+            all.setNumberFormat(kQuantityFormat);
             all.setValue(line.kolv);
             all.Font().setBold(true);
             all.Font().setSize(run.settings.Schrif1);

@@ -15,8 +15,6 @@ using namespace okud;
 
 namespace {
 
-double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
-
 QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
 
 bool anyEaterCount(dao::Database& db, long long dayMenuId) {
@@ -91,8 +89,7 @@ void OkudHeader(OkudRun& run) {
         writeText(at(kDepartment), dao::valueText(inf->value(8)));
     }
     run.date = menuDate(run.db, run.ctx);
-    at(kTitleDate).setValue(run.date);
-    at(kCodesDate).setValue(run.date);
+    for (const okud::Cell& c : {kTitleDate, kCodesDate}) excel::writeDateCell(*run.app.ActiveSheet(), c.row, c.column, run.date);
     writeText(at(kMenuNumber),
               dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
 }
@@ -104,7 +101,8 @@ bool OkudEaterTypes(OkudRun& run) {
     }
     printProgress(QStringLiteral("1%"));
     const std::vector<CountedType> children = countedTypes(run.db, run.ctx.dayMenuId, 0);
-    QStringList eaters, planned, stored;
+    QStringList eaters, planned;
+    std::vector<std::pair<QString, QString>> stored;
     for (const CountedType& t : children) {
         printProgress();
         const int r = run.r;
@@ -114,16 +112,17 @@ bool OkudEaterTypes(OkudRun& run) {
         writeText(name, t.type.shname);
         name.setHorizontalAlignment(excel::xlLeft);
         run.sized(name);
-        run.cell(r, kPlannedColumn).setValue(money(PlannedEaterCost(run.db, t.type.id, run.date)));
+        WriteMoney(run.cell(r, kPlannedColumn), PlannedEaterCost(run.db, t.type.id, run.date));
         run.cell(r, kEatersColumn).setValue(t.eaters);
         run.cell(r, kPlannedAllColumn)
             .setFormulaLocal(QStringLiteral("=%1*%2").arg(rc(r, kPlannedColumn), rc(r, kEatersColumn)));
         // A cost that cannot be worked out leaves its cell empty, never 0.
-        if (const std::optional<double> cost = storedCost(run, t.type.id)) run.cell(r, kStoredColumn).setValue(money(*cost));
+        if (const std::optional<double> cost = storedCost(run, t.type.id)) WriteMoney(run.cell(r, kStoredColumn), *cost);
+        run.cell(r, kPlannedAllColumn).setNumberFormat(MoneyFormat());
         for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
         eaters << rc(r, kEatersColumn);
         planned << rc(r, kPlannedAllColumn);
-        stored << rc(r, kStoredColumn);
+        stored.emplace_back(rc(r, kStoredColumn), rc(r, kEatersColumn));
         printProgress(QStringLiteral("3%"));
         ++run.r;
     }
@@ -136,9 +135,13 @@ bool OkudEaterTypes(OkudRun& run) {
     total.setHorizontalAlignment(excel::xlRight);
     total.Font().setBold(true);
     if (!children.empty()) {
-        for (const auto& [c, terms] : {std::pair{kEatersColumn, eaters}, {kPlannedAllColumn, planned}, {kStoredColumn, stored}}) {
+        for (const auto& [c, formula] :
+             {std::pair{kEatersColumn, QStringLiteral("=сумм(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')')},
+              {kPlannedAllColumn, QStringLiteral("=сумм(") + planned.join(QLatin1Char(';')) + QLatin1Char(')')},
+              {kStoredColumn, PerPersonTotalFormula(stored)}}) {
             const excel::Range sum = run.cell(r, c);
-            sum.setFormulaLocal(QStringLiteral("=сумм(") + terms.join(QLatin1Char(';')) + QLatin1Char(')'));
+            sum.setFormulaLocal(formula);
+            if (c != kEatersColumn) sum.setNumberFormat(MoneyFormat());
             run.sized(sum);
             sum.Font().setBold(true);
         }

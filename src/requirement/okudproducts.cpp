@@ -45,10 +45,12 @@ void writeQuantity(OkudRun& run, int p, int c, const QVariant& kol, const QVaria
     upper.setHorizontalAlignment(excel::xlRight);
     const excel::Range all = two ? run.cell(p + 1, c) : upper;
     if (two && !kol.isNull()) {
+        upper.setNumberFormat(kPortionFormat);
         upper.setValue(kol);
         run.filled.insert({p, c});
     }
     if (!kolv.isNull()) {
+        all.setNumberFormat(kQuantityFormat);
         all.setValue(kolv);
         run.filled.insert({all.Row(), c});
     }
@@ -70,6 +72,7 @@ QString rowSize(const OkudRun& run, int row, int page, bool zeroPair) {
 void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const QString& upper, const QString& lower) {
     const auto put = [&](int row, const QString& formula) {
         const excel::Range cell = run.cell(row, c);
+        cell.setNumberFormat(run.settings.onePortion() && row == R ? kPortionFormat : kQuantityFormat);
         if (zeroPair)
             cell.setValue(0);
         else
@@ -100,32 +103,53 @@ QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
 
 }  // namespace
 
+// The height of rows first..last as a reader lays them out, in points.
+double rowsPoints(const OkudRun& run, int first, int last) {
+    double points = 0;
+    for (int row = first; row <= last; ++row) points += excel::rowPoints(*run.app.ActiveSheet(), row);
+    return points;
+}
+
 void OkudProducts(OkudRun& run) {
     printProgress(QStringLiteral("15%"));
     const std::vector<PrintedProduct> products = StoredProducts(run.db, run.ctx.requirementId, false);
     const int r = run.r;
-    // The first page holds what fits under the eater table, a later page 12 products.
-    int d = 28 - (r + kTypeIdRow);
-    if (d % 2 == 0) ++d;
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    // Pages are cut where the form says, at the scale the paper gives the final columns (the
+    // working column 1 goes at the end): every page break falls between two products, and a
+    // repeated heading starts its page, whatever reader prints the file.
+    const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, run.L));
+    const double heading = rowsPoints(run, r + 1, r + kOutputRow);
+    double used = rowsPoints(run, 1, r + kOutputRow);  // the working rows go at the end
     int b = r + kTypeIdRow, o = -1, progress = 10;
     int pageFirst = b + 1;
+    bool pageHasProduct = false;
     for (const PrintedProduct& product : products) {
-        const int divisor = b == r + kTypeIdRow ? d : 25;
-        if (run.repeatHeading() && o % divisor == 0) {
+        const double pair = rowsPoints(run, b + o + 2, b + o + 3);
+        if (pageHasProduct && used + pair > page) {
             const int e = b + o + 1;  // the lower row of the page's last product
             if (progress + 25 <= 75) printProgress(QString::number(progress + 25) + QLatin1Char('%'));
             progress += 10;
             frameProducts(run, pageFirst, e);
-            run.app.Rows(r + 1, r + kOutputRow).Copy();
-            run.app.Rows(e + 3, e + 3 + kOutputRow - 1).PasteSpecial(excel::xlPasteAll);
-            b = e + 7;
-            o = 1;
-            pageFirst = b + 1;
+            if (run.repeatHeading()) {
+                run.app.Rows(r + 1, r + kOutputRow).Copy();
+                run.app.Rows(e + 3, e + 3 + kOutputRow - 1).PasteSpecial(excel::xlPasteAll);
+                sheet.pageSetup().addRowBreak(e + 3);
+                b = e + 7;
+                o = 1;
+                used = heading;
+            } else {
+                sheet.pageSetup().addRowBreak(e + 1);
+                used = 0;
+            }
+            pageFirst = b + o + 2;
             ++run.pageBreaks;
         }
         o += 2;
         const int p = b + o;
         writeProduct(run, p, product);
+        used += rowsPoints(run, p, p + 1);
+        pageHasProduct = true;
         run.products.push_back(product.id);
         run.productRow[product.id] = p;
         run.pageOfProduct.push_back(run.pageBreaks);

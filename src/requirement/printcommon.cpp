@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
+#include "shell/state.h"
 #include "stock/workcopy.h"
 
 #include <QFileInfo>
@@ -80,6 +81,26 @@ bool PrintSettings::onePortion() const {
     bool ok = false;
     const double v = dao::parseNumber(ChOdin, &ok);
     return !ok || v != 0;
+}
+
+QString MoneyFormat() {
+    return shell::RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
+}
+
+void WriteMoney(const excel::Range& cell, double amount) {
+    cell.setNumberFormat(MoneyFormat());
+    cell.setValue(dao::roundHalfEven(amount, shell::RoundDigits));
+}
+
+QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& costAndEaters) {
+    if (costAndEaters.empty()) return QStringLiteral("=0");
+    QStringList products, eaters;
+    for (const auto& [cost, count] : costAndEaters) {
+        products << cost + QLatin1Char('*') + count;
+        eaters << count;
+    }
+    const QString allEaters = QStringLiteral("СУММ(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')');
+    return QStringLiteral("=ЕСЛИ(%1=0;0;ОКРУГЛ((%2)/%1;%3))").arg(allEaters, products.join(QLatin1Char('+'))).arg(shell::RoundDigits);
 }
 
 void writeText(const excel::Range& cell, const QString& text) {

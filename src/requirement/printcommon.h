@@ -87,6 +87,19 @@ double PlannedEaterCost(dao::Database& db, qint64 eaterType, const QDate& date);
 // looks like a number or a date stays as it is.
 void writeText(const excel::Range& cell, const QString& text);
 
+// The number formats of the printouts, one per kind of number: money to the program's decimals,
+// a quantity for all eaters (kilograms or the product's unit) to three decimals, the grams of one
+// portion to up to three. WriteMoney rounds the amount to the program's decimals.
+QString MoneyFormat();
+inline const QString kQuantityFormat = QStringLiteral("0.000");
+inline const QString kPortionFormat = QStringLiteral("0.0##");
+void WriteMoney(const excel::Range& cell, double amount);
+
+// The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
+// their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of
+// a row's cost and of its eaters. Adding per-person costs of several types gives no cost at all.
+QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& costAndEaters);
+
 // Writes the signature block of the five signatories on the active sheet from row topRow, in
 // the general font size.
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);

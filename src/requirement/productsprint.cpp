@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "platform/excel/constants.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -175,12 +176,12 @@ void ProductsForm::header() {
     cell(7, 32).setValue(QStringLiteral("ОКПО"));
     cell(7, 32).setHorizontalAlignment(excel::xlCenter);
     if (!inf->eof()) writeText(cell(7, 34), dao::valueText(inf->value(4)));
-    cell(8, 16).setValue(date_);
+    sized(cell(8, 16));
+    excel::writeDateCell(*app_.ActiveSheet(), 8, 16, date_);
     block(5, 32, 6, 33).Merge();
     cell(5, 32).setValue(QStringLiteral("Дата"));
     cell(5, 32).setHorizontalAlignment(excel::xlCenter);
-    cell(5, 34).setValue(date_);
-    sized(cell(8, 16));
+    excel::writeDateCell(*app_.ActiveSheet(), 5, 34, date_);
     sized(cell(4, 21));
     writeText(cell(4, 21), dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId})));
 }
@@ -207,7 +208,8 @@ void ProductsForm::eaters() {
 
 void ProductsForm::eaterPairs() {
     int c = 7, linked = 19;
-    QStringList count, planned, plannedAll;
+    QStringList count, plannedAll;
+    std::vector<std::pair<QString, QString>> plannedPerEater;
     double storedTotal = 0, eatersTotal = 0;
     const auto room = [&] {
         if (c <= 12) return;
@@ -236,22 +238,22 @@ void ProductsForm::eaterPairs() {
         cell(8, c).setValue(q);
         sized(cell(8, c));
         count << QStringLiteral("R8C%1").arg(c);
-        planned << QStringLiteral("R10C%1").arg(c);
+        plannedPerEater.emplace_back(QStringLiteral("R10C%1").arg(c), QStringLiteral("R8C%1").arg(c));
         plannedAll << QStringLiteral("R13C%1").arg(c);
         const std::optional<double> p = storedCost(rs->value(0).toLongLong());
         const double v = PlannedEaterCost(db_, rs->value(0).toLongLong(), date_);
-        cell(10, c).setValue(money(v));
+        WriteMoney(cell(10, c), v);
         printProgress(QStringLiteral("3%"));
         if (p) {
             const double all = money(q * *p);
             storedTotal += all;
-            cell(14, c).setValue(all);
+            WriteMoney(cell(14, c), all);
             // The mean of the rounded total; with no eaters the cost of one stays.
-            cell(11, c).setValue(q != 0 ? money(all / q) : money(*p));
+            WriteMoney(cell(11, c), q != 0 ? all / q : *p);
         }
         sized(cell(14, c));
         sized(cell(11, c));
-        cell(13, c).setValue(money(q * v));
+        WriteMoney(cell(13, c), q * v);
         sized(cell(13, c));
         eatersTotal += q;
         c += 2;
@@ -264,12 +266,13 @@ void ProductsForm::eaterPairs() {
     pairMerges();
     const auto sum = [](const QStringList& terms) { return QStringLiteral("=СУММ(") + terms.join(QLatin1Char(';')) + QLatin1Char(')'); };
     cell(8, c).setFormulaLocal(sum(count));
-    cell(10, c).setFormulaLocal(sum(planned));
+    cell(10, c).setFormulaLocal(PerPersonTotalFormula(plannedPerEater));
     cell(13, c).setFormulaLocal(sum(plannedAll));
     cell(12, linked).setFormulaLocal(QStringLiteral("=R13C%1").arg(c));
     sized(cell(12, linked));
-    cell(14, c).setValue(storedTotal);
-    if (eatersTotal != 0) cell(11, c).setValue(money(storedTotal / eatersTotal));
+    WriteMoney(cell(14, c), storedTotal);
+    if (eatersTotal != 0) WriteMoney(cell(11, c), storedTotal / eatersTotal);
+    for (const int row : {10, 13}) cell(row, c).setNumberFormat(MoneyFormat());
     sized(cell(11, c));
     frame(block(4, 3, 14, c + 1));
 }
@@ -288,8 +291,8 @@ void ProductsForm::singleBlock() {
     cell(8, 7).setValue(q);
     sized(cell(8, 7));
     const QVariant total = db_.scalar(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId});
-    if (!total.isNull()) cell(14, 7).setValue(calc::num(total));
-    if (q != 0) cell(11, 7).setValue(money(calc::num(total) / q));
+    if (!total.isNull()) WriteMoney(cell(14, 7), calc::num(total));
+    if (q != 0) WriteMoney(cell(11, 7), calc::num(total) / q);
     cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
     for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
     frame(block(4, 3, 14, 9));
@@ -309,6 +312,8 @@ void ProductsForm::closeGroup(int first, int last, const DishRow& row, bool meal
     if (meal) {
         writeText(top, row.groupName);
         block(first, 3, last, 3).Merge();
+        // The meal's id is a working value of the form: kept in the cell, never printed.
+        cell(first, 3).setNumberFormat(QString::fromLatin1(kHiddenFormat));
         cell(first, 3).setValue(row.group);
         return;
     }
@@ -434,9 +439,11 @@ void ProductsForm::productColumns() {
             sized(first);
             const excel::Range all = two ? cell(r, c + 1) : first;
             if (two) {
+                first.setNumberFormat(kPortionFormat);
                 first.setValue(line.kol);
                 all.setHorizontalAlignment(excel::xlRight);
             }
+            all.setNumberFormat(kQuantityFormat);
             all.setValue(line.kolv);
             all.Font().setBold(true);
             sized(all, s_.Schrif1);
@@ -532,7 +539,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     form.totals();
     form.cleanUp();
     if (form.costError) calc::ReportCalcError(*form.costError);
-    return savePrintout(book, QStringLiteral("Меню-требование на"), form.date());
+    return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
 }
 
 }  // namespace requirement

@@ -2,7 +2,7 @@
 // The products form of a stored menu-requirement: the header, the eaters with their planned and
 // stored costs, the dish rows grouped by meal (or dish category) and then by type of eaters or
 // by dish, a column pair per product with its quantities, the totals per type and in all, and
-// the signatures. Saved as "Меню-требование на dd.MM.yyyy.xlsx" and shown.
+// the signatures. Saved as "Меню-требование (по продуктам) на dd.MM.yyyy.xlsx" and shown.
 
 #include "requirement/printcommon.h"
 

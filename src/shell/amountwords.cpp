@@ -78,11 +78,10 @@ QString AmountInWords(double amount, bool alwaysHundredths, const QString& curre
     return text.left(1).toUpper() + text.mid(1);
 }
 
-QString AmountInWords(double amount, bool alwaysHundredths) {
-    const QString shortName = database::GetFieldValue(QStringLiteral("SELECT * FROM valuta WHERE status = -1"),
-                                                      QStringLiteral("shnamev"))
-                                  .toString();
-    return AmountInWords(amount, alwaysHundredths, shortName);
+QString CurrencyShortName() {
+    return database::GetFieldValue(QStringLiteral("SELECT * FROM valuta WHERE status = -1"), QStringLiteral("shnamev")).toString();
 }
+
+QString AmountInWords(double amount, bool alwaysHundredths) { return AmountInWords(amount, alwaysHundredths, CurrencyShortName()); }
 
 }  // namespace shell

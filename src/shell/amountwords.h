@@ -11,6 +11,9 @@ namespace shell {
 // alwaysHundredths false a whole amount has no hundredths. A negative amount begins with
 // "минус". Throws std::out_of_range when the whole part reaches 21 000 000, which has no words.
 QString AmountInWords(double amount, bool alwaysHundredths);
+// The short name of the currency the currency book marks as the one in use ("руб.", "тенге"),
+// empty when none is marked: every printed caption that names money uses it.
+QString CurrencyShortName();
 
 // The same with the currency's short name given, for callers that have it at hand.
 QString AmountInWords(double amount, bool alwaysHundredths, const QString& currencyShortName);

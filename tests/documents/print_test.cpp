@@ -90,29 +90,44 @@ TEST_F(DocumentPrint, AReceiptGroupsAdjacentLinesAndWritesTotalsBelowItsRows) {
     EXPECT_EQ(s.text(20, 2), QStringLiteral("Поставщик: ООО Ромашка"));
 
     // Молоко: 1,234 rounded to two decimals and 0,5 in one row; Хлеб: 2,3 rounded up to whole units.
-    EXPECT_EQ(s.text(35, 2), QStringLiteral("Молоко"));
+    EXPECT_EQ(s.text(26, 2), QStringLiteral("Молоко"));
     EXPECT_NEAR(num(s, 35, 34), 1.73, 1e-9);
-    EXPECT_EQ(s.text(35, 19), QStringLiteral("л"));
+    EXPECT_EQ(s.text(26, 19), QStringLiteral("л"));
     EXPECT_NEAR(num(s, 35, 42), 80, 1e-9);
     EXPECT_NEAR(num(s, 35, 46), 138.72, 1e-6);
-    EXPECT_EQ(s.text(36, 2), QStringLiteral("Хлеб пшеничный"));
+    EXPECT_EQ(s.text(27, 2), QStringLiteral("Хлеб пшеничный"));
     EXPECT_NEAR(num(s, 36, 34), 3, 1e-9);
     EXPECT_NEAR(num(s, 36, 46), 69, 1e-6);
-    for (int row : {37, 38}) {
+    for (int row : {28, 29}) {
         EXPECT_NEAR(num(s, row, 46), 207.72, 1e-6) << row;
         EXPECT_NEAR(num(s, row, 34), 4.73, 1e-9) << row;
     }
-    EXPECT_EQ(s.text(37, 2), QStringLiteral("Итого"));
-    EXPECT_EQ(s.text(45, 7), QStringLiteral("Двести семь тг. 72"));
+    EXPECT_EQ(s.text(28, 2), QStringLiteral("Итого"));
+    EXPECT_EQ(s.text(36, 7), QStringLiteral("Двести семь тг. 72"));
     // One format and alignment for each kind of number, lines and totals alike.
-    for (int row : {35, 36, 37}) {
+    for (int row : {26, 27, 28}) {
         EXPECT_EQ(s.styleAt(row, 34).numberFormat, QStringLiteral("0.000")) << row;
         EXPECT_EQ(s.styleAt(row, 46).numberFormat, QStringLiteral("0.00")) << row;
         EXPECT_EQ(s.styleAt(row, 34).horizontalAlignment, excel::xlRight) << row;
     }
-    EXPECT_TRUE(s.styleAt(35, 2).wrapText);
-    EXPECT_EQ(s.mergeAt(35, 2)->right, 13);
+    EXPECT_TRUE(s.styleAt(26, 2).wrapText);
+    EXPECT_EQ(s.mergeAt(26, 2)->right, 13);
     EXPECT_EQ(s.selection().top, 1);
+}
+
+TEST_F(DocumentPrint, QuantitiesOfDifferentUnitsHaveNoTotalAndEveryRowShowsItsProductsCode) {
+    const long long milk = product(QStringLiteral("Молоко")), flour = product(QStringLiteral("Мука"));
+    db().execute(QStringLiteral("UPDATE products SET schif = '007' WHERE id = ?1"), {milk});
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    const long long r = s.receipt(day(1), false, QStringLiteral("5"));
+    s.batch(milk, litre, 20, r, store, day(20), 80);
+    s.batch(flour, kg, 10.5, r, store, day(20), 40);
+    excel::Worksheet& sheet = read(print(documents::kReceiptKind, r));
+    EXPECT_EQ(sheet.value(26, 14), QVariant(QStringLiteral("007")));
+    for (int row : {28, 29}) {
+        EXPECT_TRUE(sheet.value(row, 34).isNull()) << row;  // 20 л and 10,5 кг do not add up
+        EXPECT_NEAR(num(sheet, row, 46), 2020, 1e-6) << row;
+    }
 }
 
 TEST_F(DocumentPrint, AWriteOffPrintsItsStoredLinesGroupedByProductPriceAndReason) {
@@ -128,14 +143,17 @@ TEST_F(DocumentPrint, AWriteOffPrintsItsStoredLinesGroupedByProductPriceAndReaso
     // The number edited and not yet stored: the lines are still found by the document's key.
     excel::Worksheet& s = read(print(documents::kWriteOffKind, w, [](DocumentState& st) { st.Fields[0].text = "3/1"; }));
     EXPECT_EQ(s.text(18, 21), QStringLiteral("3/1"));
-    EXPECT_EQ(s.text(42, 2), QStringLiteral("Молоко"));
+    EXPECT_EQ(s.text(34, 2), QStringLiteral("Молоко"));
     EXPECT_NEAR(num(s, 42, 30), 1.75, 1e-9);
-    EXPECT_EQ(s.text(42, 34), QStringLiteral("Порча"));
+    EXPECT_EQ(s.text(34, 34), QStringLiteral("Порча"));
     EXPECT_NEAR(num(s, 42, 46), 140, 1e-6);
-    EXPECT_EQ(s.styleAt(42, 30).numberFormat, QStringLiteral("0.000"));
-    for (int row : {43, 44}) EXPECT_NEAR(num(s, row, 46), 140, 1e-6) << row;
-    EXPECT_EQ(s.text(47, 18), QStringLiteral("140 тг."));
-    EXPECT_EQ(s.text(47, 29), QStringLiteral("Сто сорок тг. 00"));
+    EXPECT_EQ(s.styleAt(34, 30).numberFormat, QStringLiteral("0.000"));
+    for (int row : {35, 36}) {
+        EXPECT_NEAR(num(s, row, 46), 140, 1e-6) << row;
+        EXPECT_NEAR(num(s, row, 34), 1.75, 1e-9) << row;  // one unit: the quantities add up
+    }
+    EXPECT_EQ(s.text(39, 18), QStringLiteral("140 тг."));
+    EXPECT_EQ(s.text(39, 29), QStringLiteral("Сто сорок тг. 00"));
 }
 
 TEST_F(DocumentPrint, RefusalsQuestionsAndFileNames) {
@@ -164,7 +182,7 @@ TEST_F(DocumentPrint, RefusalsQuestionsAndFileNames) {
               QStringLiteral("Шаблон документа не найден! Он должен находиться в файле \"Документ Приход.xlsx\" в папке "
                              "\"Шаблоны\". Выполнить печать без шаблона?"));
     EXPECT_EQ(test::messages().shown[1].defaultButton, ui::DefaultButton2);
-    EXPECT_EQ(bare.text(35, 2), QStringLiteral("Молоко"));
+    EXPECT_EQ(bare.text(26, 2), QStringLiteral("Молоко"));
     test::messages().clear();
     test::messages().answer(ui::Yes);
     test::messages().answer(ui::No);

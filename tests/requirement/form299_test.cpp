@@ -170,13 +170,13 @@ TEST_F(Form299, TheRunsChecksAndFileNames) {
               QStringLiteral("В Меню на день установлен расчет цен по плановым ценам технологических карт").left(60));
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печать невозможна! Нет активных типов довольствующихся!"));
     serve(porridge, QVariant(), {{small, 10}});
-    for (const char* name : {"Меню-требование на 10.03.2024.xlsx", "Меню-требование на 10.03.2024 (1).xlsx"}) {
+    for (const char* name : {"Меню-требование (форма 299) на 10.03.2024.xlsx", "Меню-требование (форма 299) на 10.03.2024 (1).xlsx"}) {
         QFile f(QDir(files::documentsFolder()).filePath(QString::fromUtf8(name)));
         QDir().mkpath(files::documentsFolder());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(print());
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 10.03.2024 (2).xlsx"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (форма 299) на 10.03.2024 (2).xlsx"));
     ctx.requirementId = 0;
     EXPECT_FALSE(print());
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Меню-требование не сохранено. Печать невозможна."));

@@ -109,9 +109,9 @@ protected:
 TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     twoByTwoByTwo();
     ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 15.03.2024.xlsx"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (по продуктам) на 15.03.2024.xlsx"));
     EXPECT_EQ(test::messages().lastText(),
-              QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование на 15.03.2024.xlsx\"."));
+              QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование (по продуктам) на 15.03.2024.xlsx\"."));
     // Header (one column left of the Part's cells: column 2 was deleted).
     EXPECT_EQ(text(1, 2), QStringLiteral("Детский сад № 5"));
     EXPECT_EQ(text(1, 24), QStringLiteral("Иванова М.П."));
@@ -174,7 +174,7 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     // Printed again: the next free name.
     test::messages().clear();
     ASSERT_TRUE(print());
-    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование на 15.03.2024 (1).xlsx"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (по продуктам) на 15.03.2024 (1).xlsx"));
 }
 
 TEST_F(ProductsPrint, GroupedByDishesWithOneQuantity) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -87,11 +88,17 @@ RenderedPdf renderPdf(const QString& program, const QString& file, const QString
     }
     const QString text = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     if (!r.error.isEmpty()) return r;
+    r.flowText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     r.pageTexts = text.split(QLatin1Char('\f'));
     if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
     r.ok = r.pages > 0;
     if (!r.ok) r.error = QStringLiteral("the PDF has no pages");
     return r;
+}
+
+bool RenderedPdf::showsWhole(const QString& name) const {
+    const auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+    return squeezed(flowText).contains(squeezed(name));
 }
 
 void installScriptedUi() {

@@ -55,7 +55,13 @@ struct RenderedPdf {
     int pages = 0;
     bool landscape = false;  // the first page is wider than high
     QStringList pageTexts;
+    QString flowText;  // the whole text in reading order (pdftotext without -layout)
     QString text() const { return pageTexts.join(QLatin1Char('\n')); }
+    // Whether the text shows the name whole: a name wrapped inside its cell reads on, in the
+    // reading order, with only line breaks and blanks between its words.
+    bool showsWhole(const QString& name) const;
+    // Whether any cell shows "###" (too narrow for its number or date).
+    bool anyHashes() const { return text().contains(QStringLiteral("###")); }
 };
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir);
 

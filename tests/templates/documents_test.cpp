@@ -25,10 +25,10 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"Документ Приход", 10, true, 18, 20, 34, false},
-    {"Документ Расход", 10, false, 18, 0, 34, false},
-    {"Документ Списание", 10, true, 18, 0, 41, true},
-    {"Документ Заказ", 5, false, 13, 15, 29, false},
+    {"Документ Приход", 10, true, 18, 20, 25, false},
+    {"Документ Расход", 10, false, 18, 0, 25, false},
+    {"Документ Списание", 10, true, 18, 0, 33, true},
+    {"Документ Заказ", 5, false, 13, 15, 20, false},
 };
 
 class DocumentTemplates : public ::testing::Test {

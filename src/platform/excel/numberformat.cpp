@@ -119,6 +119,7 @@ QString groupThousands(const QString& digits) {
 }
 
 QString formatNumber(double v, const QString& section, bool negativeSection) {
+    if (section.isEmpty()) return {};  // an empty section shows nothing (";;;" hides every number)
     const NumberPattern p = parseNumberSection(section);
     if (p.percent) v *= 100;
     const bool negative = v < 0 && !negativeSection;

@@ -10,6 +10,8 @@ namespace excel {
 // The default number format given to a cell that receives a date.
 inline const QString kDateFormat = QStringLiteral("dd.mm.yyyy");
 inline const QString kDateTimeFormat = QStringLiteral("dd.mm.yyyy h:mm");
+// Shows nothing whatever the value: a working value kept in a cell of a printed form.
+inline constexpr const char* kHiddenFormat = ";;;";
 
 // An error value of a formula ("#REF!", "#VALUE!", "#DIV/0!"): what a cell shows when its
 // formula names a cell that left the sheet, refers to itself, or cannot be computed for good.

@@ -1,5 +1,7 @@
 #include "platform/excel/printing.h"
 
+#include "platform/excel/numberformat.h"
+#include "platform/excel/textwidth.h"
 #include "platform/files/folders.h"
 
 #include <QDir>
@@ -67,6 +69,101 @@ void orientForWidth(Worksheet& sheet) {
         if (cell.hasContent() || !(cell.style == Style{})) last = std::max(last, key.second);
     for (const auto& [column, w] : sheet.columnWidths()) last = std::max(last, column);
     sheet.pageSetup().orientation = columnsWidth(sheet, 1, last) > kPortraitPageWidth ? xlLandscape : xlPortrait;
+}
+
+void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date) {
+    Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
+    row = area.top;
+    column = area.left;
+    sheet.applyStyle({row, column, row, column}, [](Style& s) { s.numberFormat = kDateFormat; });
+    sheet.setValue(row, column, date);
+    // One character of room for the cell's padding.
+    const double needed = textWidthInCharacters(QStringLiteral("00.00.0000"), sheet.styleAt(row, column).font) + 1;
+    const auto free = [&](int c) {
+        for (int r = area.top; r <= area.bottom; ++r) {
+            const Cell* cell = sheet.cell(r, c);
+            if ((cell && cell->hasContent()) || sheet.mergeAt(r, c)) return false;
+        }
+        return true;
+    };
+    while (columnsWidth(sheet, area.left, area.right) < needed && area.right < kMaxColumns && free(area.right + 1))
+        ++area.right;
+    if (!area.singleCell()) sheet.merge(area);
+}
+
+void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int headingRow, int firstRow, int lastRow,
+                       double maxWidth) {
+    // One character of room for the cell's padding.
+    const auto measure = [&](const QString& text, int row, int column) {
+        return textWidthInCharacters(text, sheet.styleAt(row, column).font) + 1;
+    };
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        double width = 0, longestWord = 0;
+        std::vector<int> wrapped;
+        sheet.forEachCell({firstRow, c, lastRow, c}, [&](int row, int column, const Cell& cell) {
+            if (!cell.hasContent()) return;
+            if (const auto m = sheet.mergeAt(row, column); m && !m->singleCell()) return;
+            const QString text = sheet.text(row, column);
+            const double w = measure(text, row, column);
+            width = std::max(width, w);
+            if (w > maxWidth) wrapped.push_back(row);
+        });
+        if (headingRow > 0)
+            for (const QString& word : sheet.text(headingRow, c).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, measure(word, headingRow, c));
+        width = std::min(std::max(width, longestWord), std::max(maxWidth, longestWord));
+        if (width <= 0) continue;
+        sheet.setColumnWidth(c, width);
+        for (const int row : wrapped) sheet.applyStyle({row, c, row, c}, [](Style& s) { s.wrapText = true; });
+    }
+}
+
+void nameCurrency(Worksheet& sheet, const QString& currency) {
+    static const QString rouble = QStringLiteral(", руб.");
+    if (currency.trimmed().isEmpty()) return;
+    const QString named = QStringLiteral(", ") + currency.trimmed();
+    std::vector<std::pair<int, int>> found;
+    for (const auto& [key, cell] : sheet.cells())
+        if (cell.formula.isEmpty() && cell.value.typeId() == QMetaType::QString && cell.value.toString().contains(rouble))
+            found.push_back(key);
+    for (const auto& [row, column] : found) {
+        Cell& cell = sheet.cellForWrite(row, column);
+        cell.value = cell.value.toString().replace(rouble, named);
+    }
+}
+
+namespace {
+
+constexpr double kA4WidthInches = 8.27, kA4HeightInches = 11.69;
+constexpr double kPointsPerInch = 72, kPointsPerPixel = 0.75;
+
+// A column's width in pixels at the standard font: 7 a character and 5 of padding.
+double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
+
+bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
+
+}  // namespace
+
+double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.fitToPage || p.fitToPagesWide != 1) return p.zoom / 100.0;
+    double pixels = 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) pixels += columnPixels(sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth));
+    const double paper = landscape(p) ? kA4HeightInches : kA4WidthInches;
+    const double printable = (paper - p.leftMargin - p.rightMargin) * kPointsPerInch;
+    return pixels <= 0 ? 1.0 : std::min(1.0, printable / (pixels * kPointsPerPixel));
+}
+
+double rowPoints(const Worksheet& sheet, int row) { return sheet.rowHeight(row).value_or(Worksheet::kDefaultRowHeight); }
+
+double pageRowPoints(const Worksheet& sheet, double scale) {
+    const PageSetup& p = sheet.pageSetup();
+    const double paper = landscape(p) ? kA4WidthInches : kA4HeightInches;
+    // The header and footer bands of a reader take a little of each margin.
+    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - 8;
+    if (p.printTitleRows)
+        for (int r = p.printTitleRows->first; r <= p.printTitleRows->second; ++r) points -= rowPoints(sheet, r) * scale;
+    return scale > 0 ? points / scale : points;
 }
 
 QString templatePath(const QString& name) {

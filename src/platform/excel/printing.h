@@ -39,6 +39,31 @@ double columnsWidth(const Worksheet& sheet, int first, int last);
 // to the page's width is the page set-up's own.
 void orientForWidth(Worksheet& sheet);
 
+// Writes a date in the one date format of the printouts (dd.mm.yyyy) and makes its cell wide
+// enough to show it: a cell narrower than the date at its font takes in the empty cells to its
+// right, merged with it, so that no reader shows "###".
+void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date);
+
+// Columns first..last of a list fitted to its texts: each as wide as its widest text of rows
+// firstRow..lastRow and its heading's longest word (heading row, 0 for none), but never wider
+// than maxWidth; a longer text wraps at word boundaries within its cell, and the row grows with it.
+void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int headingRow, int firstRow, int lastRow,
+                       double maxWidth);
+inline constexpr double kListColumnMaxWidth = 45;
+
+// The templates name money in roubles (", руб."): the printout names the currency in use
+// instead in every text of the sheet. An empty currency leaves the texts as they are.
+void nameCurrency(Worksheet& sheet, const QString& currency);
+
+// What the paper gives a sheet's rows, for a form that places its own page breaks: the scale the
+// page set-up prints with (fit to one page wide: the printable width over the width of columns
+// first..last, never above 1; else the zoom) and the height of one page's rows in points at that
+// scale, repeated rows not counted.
+double printScale(const Worksheet& sheet, int firstColumn, int lastColumn);
+double pageRowPoints(const Worksheet& sheet, double scale);
+// A row's height in points as a reader lays it out: its own, else the standard height.
+double rowPoints(const Worksheet& sheet, int row);
+
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)";

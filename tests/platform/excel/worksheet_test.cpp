@@ -37,6 +37,7 @@ TEST(Values, DisplayFollowsTheNumberFormat) {
         {1234.567, "General", "1234,567"}, {1234.567, "0.00", "1234,57"},  {1234.5, "#,##0.00", "1\u00a0234,50"},
         {0.5, "#0.", "1"},                  {-2.25, "0.0", "-2,3"},          {0.125, "0%", "13%"},
         {45356, "dd.mm.yyyy", "05.03.2024"}, {2.0 / 3, "General", "0,6666666667"}, {3, "0.000", "3,000"},
+        {7, ";;;", ""},                     {0.25, "0.00#", "0,25"},         {0.125, "0.00#", "0,125"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(displayText(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.shown)) << c.format;

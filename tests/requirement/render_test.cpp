@@ -1,0 +1,103 @@
+// The menu-requirement printouts as LibreOffice prints them, from a day of long names: 12 dishes
+// (one named in 90 characters), four types of eaters, 40 products (one named in 120 characters).
+// Slow; skipped without LibreOffice.
+#include "requirement/cookcopy.h"
+#include "requirement/form299.h"
+#include "requirement/okud.h"
+#include "requirement/printsettingsdialog.h"
+#include "requirement/productsprint.h"
+
+#include "printfixture.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLongDish = QStringLiteral("Запеканка из творога со сметанным соусом, ягодами и изюмом, приготовленная на пару для детей");
+const QString kLongProduct = QStringLiteral(
+    "Молоко питьевое ультрапастеризованное с массовой долей жира три и две десятых процента, обогащенное витаминами А и Д3");
+
+class RenderedRequirement : public printtest::SheetPrintFixture {
+protected:
+    void SetUp() override {
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+        SheetPrintFixture::SetUp();
+        const long long third = type(QStringLiteral("7-10"), 0);
+        const long long kg = s.unit(QStringLiteral("кг"), 1000);
+        std::vector<long long> products;
+        for (int i = 1; i <= 40; ++i)
+            products.push_back(s.product(i == 1 ? kLongProduct : QStringLiteral("Продукт номер %1").arg(i), kg));
+        dayMenuOf(2);
+        const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
+        for (int d = 0; d < 12; ++d) {
+            const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Кат")), 200);
+            Grams grams;
+            for (const long long t : {small, big, third, staff})
+                for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], 10.5 + k});
+            serve(card, d < 6 ? breakfast : lunch, {{small, 10}, {big, 20}, {third, 15}, {staff, 5}}, grams);
+        }
+    }
+
+    test::RenderedPdf render(const QString& saved) {
+        if (saved.isEmpty()) return {};
+        return test::renderPdf(program, saved, dir.path());
+    }
+
+    QString program;
+};
+
+TEST_F(RenderedRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
+    const auto okud = [this] {
+        test::onNextDialog([](QDialog& d) {
+            static_cast<requirement::FrmParamMT&>(d).Ok->click();
+            return d.result();
+        });
+        return requirement::PrintRequirementOkud(db(), ctx);
+    };
+    const struct {
+        const char* form;
+        std::function<QString()> print;
+        int maxPages;
+        bool dishNames;  // the form names the dishes
+    } cases[] = {
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 4, true},
+        {"OKUD 0504202", okud, 4, true},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 6, true},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const test::RenderedPdf pdf = render(c.print());
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
+        EXPECT_TRUE(pdf.landscape);
+        EXPECT_LE(pdf.pages, c.maxPages);
+        EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
+        EXPECT_TRUE(pdf.showsWhole(kLongProduct));
+        if (c.dishNames) EXPECT_TRUE(pdf.flowText.contains(QStringLiteral("Блюдо 11")));
+    }
+}
+
+// With the heading repeated, every page after the first starts with the form's own copy of it,
+// placed at the page's real break.
+TEST_F(RenderedRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Dub"), QStringLiteral("1"));
+    test::onNextDialog([](QDialog& d) {
+        static_cast<requirement::FrmParamMT&>(d).Ok->click();
+        return d.result();
+    });
+    const test::RenderedPdf pdf = render(requirement::PrintRequirementOkud(db(), ctx));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_GE(pdf.pages, 2);
+    for (int page = 1; page < pdf.pages; ++page) {
+        const QString& text = pdf.pageTexts[page];
+        const qsizetype firstProduct = text.indexOf(QStringLiteral("Продукт номер"));
+        if (firstProduct < 0) continue;  // the signatures alone
+        EXPECT_TRUE(text.left(firstProduct).contains(QStringLiteral("наименование"))) << page << text.toStdString();
+    }
+}
+
+}  // namespace
