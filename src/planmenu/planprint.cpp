@@ -27,6 +27,11 @@ void refuse(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation
 // The columns of the table: 1 number, 2 name, 3 and 4 brutto and netto, 5 outputs, 6 to 9
 // protein, fat, carbohydrates and calories, then one per vitamin, then the cost.
 constexpr int kFirstVitamin = 10;
+// The number formats of the table: grams, nutrients of a portion (2 decimals) and vitamins or an
+// ingredient's nutrients (3).
+const QString kGramFormat = QStringLiteral("0.00");
+const QString kNutrientFormat = QStringLiteral("0.00");
+const QString kVitaminFormat = QStringLiteral("0.000");
 
 class SheetWriter {
 public:
@@ -112,8 +117,8 @@ public:
             app_.Cells(r, 2).setValue(p.name);
             app_.Cells(r, 3).setWrapText(true);
             app_.Cells(r, 3).setValue(p.unit);
-            app_.Cells(r, 4).setValue(p.brutto);
-            app_.Cells(r, 5).setValue(p.netto);
+            putNumber(app_.Cells(r, 4), p.brutto, kVitaminFormat);
+            putNumber(app_.Cells(r, 5), p.netto, kVitaminFormat);
         }
         printouts::frameBlock(app_, H, 1, r, 5);
     }
@@ -147,6 +152,18 @@ private:
 
     int row() const { return 5 + counter_; }
 
+    static QString moneyFormat() {
+        return shell::RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
+    }
+    static void putNumber(const Range& cell, double value, const QString& format) {
+        cell.setNumberFormat(format);
+        cell.setValue(value);
+    }
+    // The number format of columns first..last of row r, for the values written there.
+    void numbers(int r, int first, int last, const QString& format) const {
+        if (last >= first) app_.Range(app_.Cells(r, first), app_.Cells(r, last)).setNumberFormat(format);
+    }
+
     void dish(const PlanDish& d) {
         const int r = row();
         const Range number = app_.Cells(r, 1);
@@ -166,7 +183,9 @@ private:
         }
         if (withIngredients_) app_.Range(app_.Cells(r, 5), app_.Cells(r, costColumn())).Font().setBold(true);
         app_.Range(app_.Cells(r, 5), app_.Cells(r, costColumn())).setHorizontalAlignment(excel::xlCenter);
-        printouts::writeTextCell(app_.Cells(r, costColumn()), calc::numberText(d.cost));
+        numbers(r, 6, 9, kNutrientFormat);
+        numbers(r, kFirstVitamin, L_, kVitaminFormat);
+        putNumber(app_.Cells(r, costColumn()), d.cost, moneyFormat());
     }
 
     // The ingredient rows from the current row on; the counter stays on the last of them (on the
@@ -179,13 +198,13 @@ private:
             const int r = row();
             app_.Cells(r, 2).setWrapText(true);
             app_.Cells(r, 2).setValue(g.name);
-            if (!g.nested) app_.Cells(r, 3).setValue(g.brutto);
-            app_.Cells(r, 4).setValue(g.netto);
-            if (g.nested) printouts::writeTextCell(app_.Cells(r, costColumn()), calc::numberText(g.cost));
-            else app_.Cells(r, costColumn()).setValue(g.cost);
+            if (!g.nested) putNumber(app_.Cells(r, 3), g.brutto, kGramFormat);
+            putNumber(app_.Cells(r, 4), g.netto, kGramFormat);
+            // A nested dish's cost keeps one decimal more than money.
+            putNumber(app_.Cells(r, costColumn()), g.cost, g.nested ? moneyFormat() + u'#' : moneyFormat());
             const double values[] = {g.protein, g.fat, g.carbohyd, g.calories};
-            for (int i = 0; i < 4; ++i) printouts::writeTextCell(app_.Cells(r, 6 + i), calc::numberText(values[i]));
-            for (size_t i = 0; i < g.vitamins.size(); ++i) app_.Cells(r, kFirstVitamin + int(i)).setValue(g.vitamins[i]);
+            for (int i = 0; i < 4; ++i) putNumber(app_.Cells(r, 6 + i), values[i], kVitaminFormat);
+            for (size_t i = 0; i < g.vitamins.size(); ++i) putNumber(app_.Cells(r, kFirstVitamin + int(i)), g.vitamins[i], kVitaminFormat);
             app_.Range(app_.Cells(r, 3), app_.Cells(r, std::max(L_, 9))).setHorizontalAlignment(excel::xlCenter);
         }
     }
@@ -198,16 +217,14 @@ private:
         label.Font().setUnderline(excel::xlUnderlineStyleSingle);
         label.setValue(QStringLiteral("Всего"));
         const double values[] = {t.protein, t.fat, t.carbohyd, t.calories};
-        for (int i = 0; i < 4; ++i) app_.Cells(r, 6 + i).setValue(dao::roundHalfEven(values[i], 2));
-        app_.Cells(r, costColumn()).setValue(dao::roundHalfEven(t.cost, shell::RoundDigits));
+        for (int i = 0; i < 4; ++i) putNumber(app_.Cells(r, 6 + i), dao::roundHalfEven(values[i], 2), kNutrientFormat);
+        putNumber(app_.Cells(r, costColumn()), dao::roundHalfEven(t.cost, shell::RoundDigits), moneyFormat());
         const Range sums = app_.Range(app_.Cells(r, 6), app_.Cells(r, costColumn()));
         sums.setHorizontalAlignment(excel::xlCenter);
         sums.Font().setBold(true);
-        sums.setNumberFormat(QStringLiteral("@"));
         if (t.anyVitamin)
             for (size_t i = 0; i < t.vitamins.size(); ++i)
-                printouts::writeTextCell(app_.Cells(r, kFirstVitamin + int(i)),
-                                         calc::numberText(dao::roundHalfEven(t.vitamins[i], 3)));
+                putNumber(app_.Cells(r, kFirstVitamin + int(i)), dao::roundHalfEven(t.vitamins[i], 3), kVitaminFormat);
         ++counter_;
     }
 

@@ -295,16 +295,42 @@ TEST_F(DocumentPrint, TheFormsFitAnA4PageInPortrait) {
 // The printed receipt passes LibreOffice: it converts to PDF. Skipped without LibreOffice.
 class LibreOffice : public DocumentPrint {};
 
-TEST_F(LibreOffice, APrintedReceiptConvertsToPdf) {
+// The documents as LibreOffice prints them: a one-line write-off and a receipt of 13 lines, one
+// of them named in 120 characters, each on one page with its names whole, no "###" and its total
+// the sum of its lines. Skipped without LibreOffice.
+TEST_F(LibreOffice, DocumentsPrintOnOnePageWithTheirNamesWhole) {
     QString why;
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const long long milk = product(QStringLiteral("Молоко питьевое ультрапастеризованное 3,2% в бутылке"));
+    const QString longName = QStringLiteral(
+        "Молоко питьевое ультрапастеризованное с массовой долей жира три и две десятых процента, обогащенное витаминами А и Д3");
     const long long r = s.receipt(day(1), false, QStringLiteral("7"));
-    s.batch(milk, litre, 1.5, r, store, day(20), 80);
-    const QString path = print(documents::kReceiptKind, r);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(test::rendersToPdf(program, path, dir.path()));
+    for (int i = 0; i < 13; ++i)
+        s.batch(product(i == 0 ? longName : QStringLiteral("Продукт %1").arg(i)), litre, 1.5 + i, r, store, day(20), 10);
+    const long long w = s.writeOffDoc(day(5), false);
+    db().execute(QStringLiteral("INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) "
+                                "SELECT ?1, id, 0.5, 'Порча' FROM storage ORDER BY id LIMIT 1"),
+                 {w});
+    const struct {
+        const char* what;
+        int kind;
+        long long id;
+        QString total;  // the sum of the lines as printed
+    } cases[] = {
+        {"receipt of 13 lines", documents::kReceiptKind, r, QStringLiteral("975,00")},
+        {"write-off of 1 line", documents::kWriteOffKind, w, QStringLiteral("5,00")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = print(c.kind, c.id);
+        ASSERT_FALSE(path.isEmpty());
+        const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QString::number(c.kind)));
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        EXPECT_EQ(pdf.pages, 1);
+        EXPECT_FALSE(pdf.anyHashes());
+        EXPECT_TRUE(pdf.showsWhole(longName));
+        EXPECT_TRUE(pdf.text().contains(c.total)) << pdf.text().toStdString();
+    }
 }
 
 }  // namespace

@@ -330,5 +330,44 @@ TEST_F(PlanPrint, TwentyDaysOfThirtyDishesForThreeTypesPrintQuickly) {
     EXPECT_LT(ms, 10000);
 }
 
+// The printout as LibreOffice prints it: ten days of a plan-menu of two types, without and with
+// the ingredients, each day at most one landscape page a type with every column on it. Skipped
+// without LibreOffice.
+TEST_F(PlanPrint, LibreOfficeTenDaysPrintAtMostOnePageADayWithEveryColumn) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString longName = QStringLiteral("Суп-пюре из овощей со сливками и гренками из пшеничного хлеба, подаваемый с зеленью");
+    std::vector<qint64> cards;
+    for (int i = 0; i < 6; ++i) {
+        const qint64 c = k.card(i == 0 ? longName : QString("Блюдо %1").arg(i));
+        k.line(c, k.potato, 100, 80);
+        k.line(c, k.butter, 5, 5);
+        for (qint64 t : {k.small, k.big}) output(c, t, 150);
+        insert(db, "card_vitamin", {{"id_card_recipes", c}, {"id_vitamin", vitA}, {"kol", 3}});
+        cards.push_back(c);
+    }
+    for (int d = 0; d < 10; ++d) {
+        const qint64 id = day(QString("День %1").arg(d + 1));
+        for (qint64 c : cards) plan(id, c);
+    }
+    for (const bool withIngredients : {false, true}) {
+        SCOPED_TRACE(withIngredients);
+        const QString path = print({}, withIngredients);
+        ASSERT_FALSE(path.isEmpty()) << test::messages().lastText().toStdString();
+        const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(withIngredients ? "with" : "without"));
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        EXPECT_TRUE(pdf.landscape);
+        EXPECT_LE(pdf.pages, 2 * 10);
+        EXPECT_FALSE(pdf.anyHashes());
+        EXPECT_TRUE(pdf.showsWhole(longName));
+        // One page wide: every page holds the dish names and the cost, under the repeated heading.
+        for (const QString& page : pdf.pageTexts) {
+            EXPECT_TRUE(page.contains(QStringLiteral("Стоимость"))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QStringLiteral("Блюдо"))) << page.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace planmenu

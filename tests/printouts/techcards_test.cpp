@@ -351,4 +351,43 @@ TEST_F(LibreOfficeTechCards, RendersACardWithTwoLevelsOfNestedDishesAndTheDetail
     EXPECT_TRUE(rendersToPdf(saved));
 }
 
+// A card of two types of eaters prints one portrait page per type, its long names whole, its
+// comment as a line of text and its numbers as numbers.
+TEST_F(LibreOfficeTechCards, ACardOfTwoTypesIsOnePagePerType) {
+    const QString longName = QStringLiteral(
+        "Запеканка картофельная с мясом говядины, луком репчатым и соусом сметанным, запеченная в духовом шкафу");
+    const QString longCollection = QStringLiteral(
+        "Сборник технологических нормативов, рецептур блюд и кулинарных изделий для дошкольных образовательных учреждений");
+    const qint64 nursery = type("Ясли", "Ясли от 1 до 3 лет"), garden = type("Сад", "Сад от 3 до 7 лет");
+    const qint64 potato = product("Картофель"), beef = product("Говядина первой категории");
+    const qint64 dish = card(longName, "212", {{"cost", 50}, {"description", "Картофель отварить, мясо пропустить через мясорубку."}});
+    db().execute(QStringLiteral("UPDATE card_recipes SET namev = ?1 WHERE id = ?2"), {longCollection, dish});
+    line(dish, potato, 150, 112.5);
+    line(dish, beef, 60.3, 44.2);
+    line(dish, 0, 0, 0, {{"isComment", -1}, {"comment", "Картофель нарезать кубиками"}});
+    for (const auto& [id, name] : {std::pair{1, "B1"}, {2, "B2"}, {3, "C"}, {4, "Ca"}, {5, "Fe"}}) {
+        insert("vitamin", {{"id", id}, {"shname", name}, {"ispCard", -1}});
+        insert("CARD_VITAMIN", {{"id_card_recipes", dish}, {"id_vitamin", id}, {"kol", 0.08 * id}});
+    }
+    output(dish, nursery, 150);
+    output(dish, garden, 200);
+    TechCardRequest request;
+    request.mode = 1;
+    request.cardIds = {dish};
+    ASSERT_NE(print(request), nullptr);
+    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_EQ(pdf.pages, 2);
+    EXPECT_FALSE(pdf.landscape);
+    EXPECT_FALSE(pdf.anyHashes());
+    for (const QString& whole : {longName, longCollection, QStringLiteral("Картофель нарезать кубиками")})
+        EXPECT_TRUE(pdf.showsWhole(whole)) << whole.toStdString();
+    for (const QString& page : pdf.pageTexts) {
+        for (const char* vitamin : {"Ca", "Fe"}) EXPECT_TRUE(page.contains(QString::fromLatin1(vitamin))) << page.toStdString();
+        // The comment stands alone on its line: no amounts beside it.
+        const QString commentLine = page.section(QStringLiteral("Картофель нарезать кубиками"), 1).section(u'\n', 0, 0);
+        EXPECT_FALSE(commentLine.contains(u'0')) << commentLine.toStdString();
+    }
+}
+
 }  // namespace

@@ -19,7 +19,7 @@ const QString kLongDish = QStringLiteral("Запеканка из творога
 const QString kLongProduct = QStringLiteral(
     "Молоко питьевое ультрапастеризованное с массовой долей жира три и две десятых процента, обогащенное витаминами А и Д3");
 
-class RenderedRequirement : public printtest::SheetPrintFixture {
+class LibreOfficeRequirement : public printtest::SheetPrintFixture {
 protected:
     void SetUp() override {
         QString why;
@@ -50,7 +50,7 @@ protected:
     QString program;
 };
 
-TEST_F(RenderedRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
+TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
     const auto okud = [this] {
         test::onNextDialog([](QDialog& d) {
             static_cast<requirement::FrmParamMT&>(d).Ok->click();
@@ -83,7 +83,7 @@ TEST_F(RenderedRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) 
 
 // With the heading repeated, every page after the first starts with the form's own copy of it,
 // placed at the page's real break.
-TEST_F(RenderedRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
+TEST_F(LibreOfficeRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Dub"), QStringLiteral("1"));
     test::onNextDialog([](QDialog& d) {
         static_cast<requirement::FrmParamMT&>(d).Ok->click();
