@@ -2,6 +2,7 @@
 
 #include "printouts/productsprint.h"
 
+#include "calc/common.h"
 #include "database/access.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
@@ -37,15 +38,23 @@ QString productsSql(bool allGroups) {
 }
 
 // The thirteen values of a product row, as the list shows them.
-QStringList productValues(const dao::Recordset& rs) {
-    QStringList values;
-    for (const char* field : {"pname", "ename", "schif", "protein", "fat", "carbohyd", "calories"})
-        values << dao::valueText(rs.value(QString::fromLatin1(field)));
-    values << storageTermText(rs.value(QStringLiteral("time_storage")), rs.value(QStringLiteral("time_period")))
-           << roundingRuleText(rs.value(QStringLiteral("rule_okr"))) << dao::valueText(rs.value(QStringLiteral("procNe")))
-           << dao::valueText(rs.value(QStringLiteral("plpris"))) << yesNo(rs.value(QStringLiteral("trueVit")))
-           << yesNo(rs.value(QStringLiteral("trueLak")));
-    return values;
+// One cell of a product row: a text, or a number with its format.
+struct ProductCell {
+    QVariant value;
+    QString format;  // empty: a text
+};
+
+std::vector<ProductCell> productValues(const dao::Recordset& rs) {
+    const auto text = [&](const char* field) { return ProductCell{dao::valueText(rs.value(QString::fromLatin1(field))), {}}; };
+    const auto number = [&](const char* field, const char* format) {
+        const QVariant v = rs.value(QString::fromLatin1(field));
+        return ProductCell{v.isNull() ? QVariant() : QVariant(calc::num(v)), QString::fromLatin1(format)};
+    };
+    return {text("pname"), text("ename"), text("schif"), number("protein", "0.00"), number("fat", "0.00"),
+            number("carbohyd", "0.00"), number("calories", "0.0"),
+            {storageTermText(rs.value(QStringLiteral("time_storage")), rs.value(QStringLiteral("time_period"))), {}},
+            {roundingRuleText(rs.value(QStringLiteral("rule_okr"))), {}}, number("procNe", "0.0#"), number("plpris", "0.00"),
+            {yesNo(rs.value(QStringLiteral("trueVit"))), {}}, {yesNo(rs.value(QStringLiteral("trueLak"))), {}}};
 }
 
 struct Vitamin {
@@ -177,8 +186,16 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
                 }
             }
             app.Cells(r, 1 + offset).setValue(n);
-            const QStringList values = productValues(*rs);
-            for (int v = 0; v < int(values.size()); ++v) writeTextCell(app.Cells(r, 2 + offset + v), values[v]);
+            const std::vector<ProductCell> values = productValues(*rs);
+            for (int v = 0; v < int(values.size()); ++v) {
+                const excel::Range cell = app.Cells(r, 2 + offset + v);
+                if (values[v].format.isEmpty()) {
+                    writeTextCell(cell, values[v].value.toString());
+                } else if (!values[v].value.isNull()) {
+                    cell.setNumberFormat(values[v].format);
+                    cell.setValue(values[v].value);
+                }
+            }
             const long long product = rs->value(QStringLiteral("pid")).toLongLong();
             for (int k = 0; k < int(vitamins.size()); ++k) {
                 const auto found = contents.find({product, vitamins[k].id});

@@ -90,10 +90,14 @@ void WriteProductCell(const excel::Range& area, const QVariant& value, int align
     area.Merge();
     const excel::Range cell = area.Cells(1, 1);
     cell.Font().setSize(size);
-    if (value.typeId() == QMetaType::QString)
+    if (value.typeId() == QMetaType::QString) {
+        // A long name wraps at its words within the cell; the row grows with it when saved.
         writeText(cell, value.toString());
-    else
+        cell.setWrapText(true);
+        cell.setVerticalAlignment(excel::xlCenter);
+    } else {
         cell.setValue(value);
+    }
     cell.Font().setBold(false);
     if (alignment) cell.setHorizontalAlignment(alignment);
 }

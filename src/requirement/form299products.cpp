@@ -211,6 +211,7 @@ void Form299Products(Form299Run& run) {
         run.sized(run.cell(r, 4));
         writeText(run.cell(r, 4), p.name);
         run.cell(r, 4).setHorizontalAlignment(excel::xlLeft);
+        run.cell(r, 4).setWrapText(true);  // a long name wraps at its words; the rows grow when saved
         run.block(r, 8, r + 1, 8).Merge();
         run.cell(r, 8).setHorizontalAlignment(excel::xlCenter);
         run.sized(run.cell(r, 8));

@@ -7,6 +7,7 @@
 #include "platform/excel/printing.h"
 #include "requirement/storedruns.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace requirement {
@@ -124,8 +125,9 @@ void OkudProducts(OkudRun& run) {
     int b = r + kTypeIdRow, o = -1, progress = 10;
     int pageFirst = b + 1;
     bool pageHasProduct = false;
+    double tallest = 0;  // the tallest product so far: room kept for the next one
     for (const PrintedProduct& product : products) {
-        const double pair = rowsPoints(run, b + o + 2, b + o + 3);
+        const double pair = std::max(tallest, rowsPoints(run, b + o + 2, b + o + 3));
         if (pageHasProduct && used + pair > page) {
             const int e = b + o + 1;  // the lower row of the page's last product
             if (progress + 25 <= 75) printProgress(QString::number(progress + 25) + QLatin1Char('%'));
@@ -148,7 +150,9 @@ void OkudProducts(OkudRun& run) {
         o += 2;
         const int p = b + o;
         writeProduct(run, p, product);
+        excel::fitTextHeights(sheet, p, p + 1);  // a long name makes its rows taller
         used += rowsPoints(run, p, p + 1);
+        tallest = std::max(tallest, rowsPoints(run, p, p + 1));
         pageHasProduct = true;
         run.products.push_back(product.id);
         run.productRow[product.id] = p;

@@ -262,15 +262,34 @@ TEST_F(LibreOffice, RendersThePrintedExpenseJournal) {
     EXPECT_TRUE(rendersToPdf(saved));
 }
 
-TEST_F(LibreOffice, RendersTheProductsOfAllGroups) {
+// The products of every group print one page wide: each page holds the names and the last
+// column, under the repeated heading, and a name of 120 characters wraps whole in its cell.
+TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
     test::FreshDatabase fresh;
     fresh.db().execute("INSERT INTO vitamin (vname, shname, ispCard) VALUES ('Витамин C', 'C', -1)");
+    const QString longName = QStringLiteral(
+        "Молоко питьевое ультрапастеризованное с массовой долей жира три и две десятых процента, обогащенное витаминами А и Д3");
+    fresh.db().execute("INSERT INTO product_group (pname) VALUES ('Молочные продукты')");
+    fresh.db().execute("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)");
+    for (int i = 0; i < 40; ++i)
+        fresh.db().execute("INSERT INTO products (pname, id_product_group, id_ed_izmer, schif, plpris) "
+                           "VALUES (?1, (SELECT max(id) FROM product_group), (SELECT max(id) FROM ed_izmer), ?2, 120.5)",
+                           {i == 0 ? longName : QStringLiteral("Продукт %1").arg(i), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))});
     ListPrintJob products;
     products.kind = shell::ListCodeProducts;
     test::messages().answer(ui::Yes);  // all groups
     const QString saved = PrintList(products);
     ASSERT_FALSE(saved.isEmpty());
-    EXPECT_TRUE(rendersToPdf(saved));
+    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_TRUE(pdf.landscape);
+    EXPECT_FALSE(pdf.anyHashes());
+    EXPECT_TRUE(pdf.showsWhole(longName));
+    EXPECT_TRUE(pdf.showsWhole(QStringLiteral("Процент неиспользуемой части, %")));
+    for (const QString& page : pdf.pageTexts) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Продукт"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("бифидобактериями"))) << page.toStdString();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -291,39 +292,33 @@ TEST_F(OkudProducts, ExpenseHeadingByStaffDishesAndChildrensTypes) {
     }
 }
 
-TEST_F(OkudProducts, PagesRepeatTheHeading) {
-    servePlain(6);
-    setUser(QStringLiteral("Dub"), QStringLiteral("1"));
-    ASSERT_TRUE(print());
-    // Final rows: products 1-4 at 20-27, two free rows, the heading again at 30-36, product 5 at 37.
-    const std::map<QString, int> rows = rowsByName(2, 20, 60);
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(rows.at(QStringLiteral("Продукт %1").arg(k)), k <= 4 ? 18 + 2 * k : 27 + 2 * k);
-    EXPECT_EQ(text(30, 2), QStringLiteral("Продукты питания: наименование"));
-    EXPECT_EQ(merged(30, 2), QStringLiteral("B30:E33"));
-    EXPECT_EQ(text(33, 14), QStringLiteral("на персонал"));
-    EXPECT_EQ(value(34, 7).toInt(), 3);
-    EXPECT_TRUE(text(28, 2).isEmpty());
-    EXPECT_EQ(text(rows.at(QStringLiteral("Продукт 6")) + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
-    EXPECT_FALSE(anyBrokenReference());
-
-    struct Case {
-        const char* dub;
-        const char* chOdin;
-        int fifthRow;  // sheet rows, before the working rows go
-    };
-    for (const Case& c : {Case{"0", "1", 30}, Case{"x", "1", 39}, Case{"1", "0", 39}}) {
-        SCOPED_TRACE(c.dub);
-        setUser(QStringLiteral("Dub"), QString::fromUtf8(c.dub));
-        setUser(QStringLiteral("ChOdin"), QString::fromUtf8(c.chOdin));
-        sheet = excel::Application();
-        ASSERT_TRUE(fill());
-        EXPECT_EQ(run->productRow.at(run->products[4]), c.fifthRow);
-        if (QByteArray(c.chOdin) == "0") {
-            // Product rows are merged per dish column; the free rows between pages are not.
-            EXPECT_EQ(merged(22, 9), QStringLiteral("I22:I23"));
-            EXPECT_EQ(merged(30, 9), QStringLiteral("I30"));
-            EXPECT_EQ(merged(22, run->E), excel::rectAddress({22, run->E, 23, run->E + 1}));
+// The pages break where the paper ends, between two products, with a manual break in the file;
+// with the heading repeated the form's own copy of it stands right at the break.
+TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
+    servePlain(40);
+    for (const char* dub : {"1", "x", "0"}) {
+        SCOPED_TRACE(dub);
+        setUser(QStringLiteral("Dub"), QString::fromUtf8(dub));
+        ASSERT_TRUE(print());
+        const bool repeated = QByteArray(dub) != "0";
+        const std::vector<int> breaks = at->ActiveSheet()->pageSetup().rowBreaks;
+        ASSERT_GE(breaks.size(), 2u);
+        const std::map<QString, int> rows = rowsByName(2, 20, 400);
+        ASSERT_EQ(rows.size(), 40u);
+        std::set<int> productRows;
+        for (const auto& [name, row] : rows) productRows.insert(row);
+        for (const int b : breaks) {
+            if (repeated) {
+                EXPECT_EQ(text(b, 2), QStringLiteral("Продукты питания: наименование")) << b;
+                EXPECT_EQ(text(b + 3, 14), QStringLiteral("на персонал")) << b;
+                EXPECT_EQ(productRows.count(b + 7), 1u) << b;  // the page's first product under the copy
+                EXPECT_TRUE(text(b - 1, 2).isEmpty()) << b;
+            } else {
+                EXPECT_EQ(productRows.count(b), 1u) << b;
+            }
         }
+        EXPECT_EQ(text(rows.at(QStringLiteral("Продукт 40")) + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
+        EXPECT_FALSE(anyBrokenReference());
     }
 }
 

@@ -6,7 +6,22 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace excel {
+
+namespace {
+
+constexpr double kA4WidthInches = 8.27, kA4HeightInches = 11.69;
+constexpr double kPointsPerInch = 72, kPointsPerPixel = 0.75;
+
+// A column's width in pixels at the standard font: 7 a character and 5 of padding.
+double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
+
+bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
+
+}  // namespace
 
 void SetRangeBorders(const Application& excel, bool outlineOnly) { SetRangeBorders(excel.Selection(), outlineOnly); }
 
@@ -118,6 +133,44 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
     }
 }
 
+void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
+    constexpr double kPadding = 6, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
+    struct Need {
+        Rect area;
+        double points, fontSize;  // what the text needs
+    };
+    std::vector<Need> needs;
+    sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
+        const bool turned = cell.style.orientation != 0;
+        if ((!turned && !cell.style.wrapText) || !cell.hasContent()) return;
+        const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        // A reader sizes the rows of a plain wrapped cell itself, unless the row's height is set.
+        if (!turned && area.singleCell() && !sheet.rowHeight(row)) return;
+        const double text = textWidthInCharacters(sheet.text(row, column), cell.style.font) * 7 * kPointsPerPixel;
+        const double lineHeight = cell.style.font.size * kLineSpacing;
+        const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
+        double need = 0;
+        if (turned) {
+            const int lines = cell.style.wrapText ? std::max(1, int(across / lineHeight)) : 1;
+            need = (lines > 1 ? text * kWrapSlack / lines : text) + kPadding;
+        } else {
+            const int lines = across > 0 ? std::max(1, int(std::ceil(text * kWrapSlack / across))) : 1;
+            need = lines * lineHeight + kPadding;
+        }
+        needs.push_back({area, need, cell.style.font.size});
+    });
+    // A row of no set height is as tall as its font makes it.
+    const auto height = [&](int r, double fontSize) { return sheet.rowHeight(r).value_or(fontSize * kLineSpacing + 2); };
+    for (const auto& [area, need, fontSize] : needs) {
+        double total = 0;
+        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize);
+        if (total >= need) continue;
+        const int last = area.bottom;
+        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize) + need - total));
+    }
+}
+
 void nameCurrency(Worksheet& sheet, const QString& currency) {
     static const QString rouble = QStringLiteral(", руб.");
     if (currency.trimmed().isEmpty()) return;
@@ -132,17 +185,6 @@ void nameCurrency(Worksheet& sheet, const QString& currency) {
     }
 }
 
-namespace {
-
-constexpr double kA4WidthInches = 8.27, kA4HeightInches = 11.69;
-constexpr double kPointsPerInch = 72, kPointsPerPixel = 0.75;
-
-// A column's width in pixels at the standard font: 7 a character and 5 of padding.
-double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
-
-bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
-
-}  // namespace
 
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
     const PageSetup& p = sheet.pageSetup();
@@ -171,6 +213,7 @@ QString templatePath(const QString& name) {
 }
 
 QString saveDocument(Workbook& book, const QString& baseName) {
+    for (int i = 0; i < book.sheetCount(); ++i) fitTextHeights(*book.sheet(i));
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));
     return book.SaveAs(path) ? path : QString();
 }

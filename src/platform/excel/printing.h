@@ -51,6 +51,12 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
                        double maxWidth);
 inline constexpr double kListColumnMaxWidth = 45;
 
+// Rows tall enough for the texts a reader does not size them for: turned captions (written
+// upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of merged
+// cells or of rows of a set height. An area over several rows grows its last row.
+// Only the cells whose area starts in rows firstRow..lastRow when given.
+void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
+
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
 void nameCurrency(Worksheet& sheet, const QString& currency);
@@ -66,7 +72,8 @@ double rowPoints(const Worksheet& sheet, int row);
 
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
-// Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)";
+// Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
+// rows first made tall enough for their texts (fitTextHeights);
 // returns the full path, or an empty text when it could not be saved.
 QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.
