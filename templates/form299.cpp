@@ -51,8 +51,9 @@ void buildForm299(Workbook& book) {
     // storekeeper in (10,29).
     text(s, 1, 3, "УТВЕРЖДАЮ");
     text(s, 2, 3, "Руководитель");
-    text(s, 3, 10, "МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №", xlLeft);
-    s.Cells(3, 10).Font().setBold(true);
+    // The title ends at the number: it runs leftwards over the empty cells before it.
+    text(s, 3, 16, "МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №", xlRight);
+    s.Cells(3, 16).Font().setBold(true);
     text(s, 3, 18, "на", xlCenter);
     textCell(s, 3, 17);
     text(s, 2, 35, "Коды", xlCenter);

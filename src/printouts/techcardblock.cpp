@@ -187,6 +187,10 @@ void Run::heading(const CardRow& card, int typeNumber, int cardNumber) {
     sheet->Columns(3, 4).setColumnWidth(17.29);
     sheet->Columns(5, 9).setColumnWidth(8.43);
     writeTextCell(sheet->Cells(R + 1, 3), textOf(card.number));
+    // The dish's name across the heading, wrapped at its words; the row grows when saved.
+    const excel::Range name = sheet->Range(sheet->Cells(R + 2, 3), sheet->Cells(R + 2, kLastColumn));
+    name.Merge();
+    name.setWrapText(true);
     writeTextCell(sheet->Cells(R + 2, 3), textOf(card.cname));
     writeTextCell(sheet->Cells(R + 3, 3), textOf(card.numrec.isNull() ? card.number : card.numrec));
     const QString collection = textOf(card.namev);

@@ -184,7 +184,8 @@ void CookCopySums(CookCopyRun& run) {
             cell.setHorizontalAlignment(excel::xlRight);
         }
     }
-    run.app.Columns(run.P).AutoFit();
+    // The codes' column as wide as its codes and the words of its heading, which never break.
+    excel::fitColumnsToTexts(*run.app.ActiveSheet(), run.P, run.P, kHeadTop, kBaseRow + 1, run.B, excel::kListColumnMaxWidth);
     run.app.Rows(kDishIdRow, kTypeIdRow).Delete();
     for (int r = kDishIdRow; r <= run.B - 2; ++r) run.cell(r, 1).ClearContents();
 }

@@ -36,6 +36,7 @@ void dishCaption(const Form299Run& run, int first, int last, const QString& name
     run.sized(cell);
     cell.setHorizontalAlignment(excel::xlCenter);
     cell.setOrientation(0);
+    cell.setWrapText(true);  // a long name wraps at its words; the rows grow when saved
     writeText(cell, name);
 }
 

@@ -69,6 +69,7 @@ void writeColumn(OkudRun& run, int c, const OkudColumn& col) {
     const excel::Range name = run.cell(r + kDishRow, c);
     writeText(name, col.dishName);
     name.setOrientation(90);
+    name.setWrapText(true);  // a long name takes lines across its column; the row grows when saved
     run.app.Rows(r + kDishRow).setRowHeight(kDishRowHeight);
     run.cell(r + kDishIdRow, c).setValue(col.dish);
     run.cell(r + kOutputRow, c).setValue(col.output);

@@ -313,7 +313,7 @@ void ProductsForm::closeGroup(int first, int last, const DishRow& row, bool meal
         writeText(top, row.groupName);
         block(first, 3, last, 3).Merge();
         // The meal's id is a working value of the form: kept in the cell, never printed.
-        cell(first, 3).setNumberFormat(QString::fromLatin1(kHiddenFormat));
+        cell(first, 3).setNumberFormat(QString::fromLatin1(excel::kHiddenFormat));
         cell(first, 3).setValue(row.group);
         return;
     }

@@ -91,13 +91,13 @@ TEST_F(DocumentPrint, AReceiptGroupsAdjacentLinesAndWritesTotalsBelowItsRows) {
 
     // Молоко: 1,234 rounded to two decimals and 0,5 in one row; Хлеб: 2,3 rounded up to whole units.
     EXPECT_EQ(s.text(26, 2), QStringLiteral("Молоко"));
-    EXPECT_NEAR(num(s, 35, 34), 1.73, 1e-9);
+    EXPECT_NEAR(num(s, 26, 34), 1.73, 1e-9);
     EXPECT_EQ(s.text(26, 19), QStringLiteral("л"));
-    EXPECT_NEAR(num(s, 35, 42), 80, 1e-9);
-    EXPECT_NEAR(num(s, 35, 46), 138.72, 1e-6);
+    EXPECT_NEAR(num(s, 26, 42), 80, 1e-9);
+    EXPECT_NEAR(num(s, 26, 46), 138.72, 1e-6);
     EXPECT_EQ(s.text(27, 2), QStringLiteral("Хлеб пшеничный"));
-    EXPECT_NEAR(num(s, 36, 34), 3, 1e-9);
-    EXPECT_NEAR(num(s, 36, 46), 69, 1e-6);
+    EXPECT_NEAR(num(s, 27, 34), 3, 1e-9);
+    EXPECT_NEAR(num(s, 27, 46), 69, 1e-6);
     for (int row : {28, 29}) {
         EXPECT_NEAR(num(s, row, 46), 207.72, 1e-6) << row;
         EXPECT_NEAR(num(s, row, 34), 4.73, 1e-9) << row;
@@ -144,9 +144,9 @@ TEST_F(DocumentPrint, AWriteOffPrintsItsStoredLinesGroupedByProductPriceAndReaso
     excel::Worksheet& s = read(print(documents::kWriteOffKind, w, [](DocumentState& st) { st.Fields[0].text = "3/1"; }));
     EXPECT_EQ(s.text(18, 21), QStringLiteral("3/1"));
     EXPECT_EQ(s.text(34, 2), QStringLiteral("Молоко"));
-    EXPECT_NEAR(num(s, 42, 30), 1.75, 1e-9);
+    EXPECT_NEAR(num(s, 34, 30), 1.75, 1e-9);
     EXPECT_EQ(s.text(34, 34), QStringLiteral("Порча"));
-    EXPECT_NEAR(num(s, 42, 46), 140, 1e-6);
+    EXPECT_NEAR(num(s, 34, 46), 140, 1e-6);
     EXPECT_EQ(s.styleAt(34, 30).numberFormat, QStringLiteral("0.000"));
     for (int row : {35, 36}) {
         EXPECT_NEAR(num(s, row, 46), 140, 1e-6) << row;

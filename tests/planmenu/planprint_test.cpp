@@ -152,9 +152,11 @@ TEST_F(PlanPrint, SheetsHeaderTitleAndDishRows) {
     EXPECT_DOUBLE_EQ(s.value(7, 7).toDouble(), 7.5);
     EXPECT_DOUBLE_EQ(s.value(7, 11).toDouble(), 18);  // vitamin C 12 per 100 g
     // potato 180 g at 0.06, carrot without a price, butter 15 g at 0.08
-    EXPECT_EQ(s.value(7, 12), QVariant(QString("12")));
+    EXPECT_DOUBLE_EQ(s.value(7, 12).toDouble(), 12);  // numbers with their formats
+    EXPECT_EQ(s.text(7, 12), "12,00");
+    EXPECT_EQ(s.text(7, 11), "18,000");
     EXPECT_EQ(s.text(8, 2), "Всего");
-    EXPECT_EQ(s.text(8, 11), "18");
+    EXPECT_EQ(s.text(8, 11), "18,000");
     EXPECT_EQ(s.text(9, 1), "ДЕНЬ 2");
     EXPECT_EQ(s.text(10, 2), "Всего");  // a day without dishes: its total under its title
     EXPECT_TRUE(s.text(10, 11).isEmpty());

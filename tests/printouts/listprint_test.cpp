@@ -54,7 +54,7 @@ TEST_F(ListPrintTest, TheExpenseJournalGetsItsRowsASumRowAndTheRoundingFormat) {
     const QStringList cells{"Проведен", "01.03.2024", "0005", "100,5", "к обеду"};
     Worksheet& s = fill(job(shell::ListCodeExpense, rows(12, cells), journalCaptions));
     EXPECT_EQ(s.Name(), QString(shell::ListWindowCaptions[shell::ListCodeExpense]).remove(':').left(31));
-    EXPECT_EQ(s.text(2, 1), "01.03.24 - 31.03.2024");
+    EXPECT_EQ(s.text(2, 1), "01.03.2024 - 31.03.2024");
     EXPECT_EQ(s.value(4, 1).toDouble(), 1);
     EXPECT_EQ(s.value(15, 1).toDouble(), 12);
     EXPECT_EQ(s.value(15, 2).toString(), "Проведен");

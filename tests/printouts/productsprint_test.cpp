@@ -76,9 +76,11 @@ TEST_F(OwnPrintoutsTest, AllProductsPrintInGroupBlocksWithTheirVitamins) {
     EXPECT_EQ(s.text(8, 3), "Лук");
     EXPECT_TRUE(s.text(9, 3).isEmpty());  // the product without a unit is not printed
 
-    // Values as the list shows them, kept as text; the flags; the vitamin contents as numbers.
+    // Codes and names kept as text, the nutrients, percentages and prices numbers with their
+    // formats; the flags; the vitamin contents as numbers.
     EXPECT_EQ(s.value(4, 5).toString(), "0100");
-    EXPECT_EQ(s.value(4, 6).toString(), "18,6");
+    EXPECT_DOUBLE_EQ(s.value(4, 6).toDouble(), 18.6);
+    EXPECT_EQ(s.text(4, 6), "18,60");
     EXPECT_EQ(s.text(4, 10), "5 сут.");
     EXPECT_EQ(s.text(6, 10), "5 ");
     EXPECT_EQ(s.text(6, 11), "");

@@ -28,7 +28,9 @@ protected:
     std::vector<double> nestedAmounts() const {
         std::vector<double> amounts;
         for (const auto& [at, cell] : sheet().cells())
-            if (at.second == 4 && cell.value.typeId() == QMetaType::Double) amounts.push_back(cell.value.toDouble());
+            if (at.second == 4 && cell.value.typeId() == QMetaType::Double &&
+                cell.style.numberFormat.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
+                amounts.push_back(cell.value.toDouble());  // the ingredients' grams have a format of their own
         return amounts;
     }
     static int count(const Worksheet& s, int column, const QString& text) {
@@ -191,14 +193,14 @@ TEST_F(NestedTest, TotalSetAddsTheNestedDishesProducts) {
     EXPECT_TRUE(s.styleAt(h, 1).font.bold);
     // By name, then id: the two products named Морковь stay apart.
     EXPECT_EQ(s.text(h + 4, 1), "Морковь");
-    EXPECT_EQ(s.text(h + 4, 3), "40");
-    EXPECT_EQ(s.text(h + 4, 4), "32");
-    EXPECT_EQ(s.text(h + 4, 5), "4");
+    EXPECT_EQ(s.text(h + 4, 3), "40,00");
+    EXPECT_EQ(s.text(h + 4, 4), "32,00");
+    EXPECT_EQ(s.text(h + 4, 5), "4,000");
     EXPECT_EQ(s.text(h + 5, 1), "Морковь");
-    EXPECT_EQ(s.text(h + 5, 3), "1");
+    EXPECT_EQ(s.text(h + 5, 3), "1,00");
     EXPECT_EQ(s.text(h + 6, 1), "Яблоко");
-    EXPECT_EQ(s.text(h + 6, 3), "30");
-    EXPECT_EQ(s.text(h + 6, 4), "30");
+    EXPECT_EQ(s.text(h + 6, 3), "30,00");
+    EXPECT_EQ(s.text(h + 6, 4), "30,00");
     EXPECT_EQ(s.value(h + 7, 4).toDouble(), 200);
     EXPECT_EQ(r.row, h + 7);
     EXPECT_TRUE(framedAbove(s, h + 3) && framedBelow(s, h + 7));
@@ -207,9 +209,9 @@ TEST_F(NestedTest, TotalSetAddsTheNestedDishesProducts) {
     std::map<qint64, double> engine;
     calc::Expansion expansion(db());
     for (const calc::NetRow& n : expansion.TechCardProductsNet(a, 200)) engine[n.product] += n.neto1;
-    EXPECT_EQ(regionalNumber(engine[carrot]), s.text(h + 4, 4));
-    EXPECT_EQ(regionalNumber(engine[carrot2]), s.text(h + 5, 4));
-    EXPECT_EQ(regionalNumber(engine[apple]), s.text(h + 6, 4));
+    EXPECT_DOUBLE_EQ(engine[carrot], s.value(h + 4, 4).toDouble());
+    EXPECT_DOUBLE_EQ(engine[carrot2], s.value(h + 5, 4).toDouble());
+    EXPECT_DOUBLE_EQ(engine[apple], s.value(h + 6, 4).toDouble());
 
     // An empty set: the closing row right below the template rows, framed with them.
     const qint64 c = card("Пустое", "3"), d = card("Без строк", "4");
@@ -235,11 +237,11 @@ TEST_F(NestedTest, NestedTablesListTheirLinesForTheNestedAmount) {
     // B holds 100 g: groats 20 / 10 per output, 2 / 1 kg for 100; the nested sauce shows 0 brutto.
     const int R = 4 + 7;
     EXPECT_EQ(sheet().text(R + 1, 1), "Крупа");
-    EXPECT_EQ(sheet().text(R + 1, 3), "20");
-    EXPECT_EQ(sheet().text(R + 1, 7), "1");
+    EXPECT_EQ(sheet().text(R + 1, 3), "20,00");
+    EXPECT_EQ(sheet().text(R + 1, 7), "1,000");
     EXPECT_EQ(sheet().text(R + 2, 1), "Соус №3");
-    EXPECT_EQ(sheet().text(R + 2, 3), "0");
-    EXPECT_EQ(sheet().text(R + 2, 4), "40");
+    EXPECT_EQ(sheet().text(R + 2, 3), "0,00");
+    EXPECT_EQ(sheet().text(R + 2, 4), "40,00");
     EXPECT_EQ(sheet().text(R + 3, 1), "Горячей");
     EXPECT_TRUE(sheet().styleAt(R + 3, 1).font.italic);
     EXPECT_EQ(nestedAmounts(), (std::vector<double>{100, 40}));

@@ -58,10 +58,10 @@ TEST_F(TechCardTest, GoldenCardShowsItsLinesOutputsCostAndPrice) {
         int row;
         QString name, brutto1, netto1, brutto100, netto100;
     } lines[] = {
-        {10, "Крупа", "50", "50", "5", "5"},
-        {11, "   или Пшено", "60", "60", "6", "6"},  // the variant right after its main line
-        {12, "Соус №5", "0", "20", "0", "2"},
-        {13, "Подавать горячей", "0", "0", "0", "0"},
+        {10, "Крупа", "50,00", "50,00", "5,000", "5,000"},
+        {11, "   или Пшено", "60,00", "60,00", "6,000", "6,000"},  // the variant right after its main line
+        {12, "Соус №5", "0,00", "20,00", "0,000", "2,000"},
+        {13, "Подавать горячей", "", "", "", ""},  // a comment: a line of text across the table
     };
     for (const auto& l : lines) {
         SCOPED_TRACE(l.row);
@@ -72,6 +72,7 @@ TEST_F(TechCardTest, GoldenCardShowsItsLinesOutputsCostAndPrice) {
         EXPECT_EQ(s.text(l.row, 7), l.netto100);
     }
     EXPECT_TRUE(s.styleAt(13, 1).font.italic);
+    EXPECT_EQ(s.mergeAt(13, 1), (excel::Rect{13, 1, 13, 8}));
     EXPECT_FALSE(s.styleAt(10, 1).font.italic);
 
     EXPECT_EQ(s.text(14, 4), "200");
@@ -113,19 +114,21 @@ TEST_F(TechCardTest, SeasonalBruttoAndNutrientsForOneOutput) {
     ASSERT_NE(book, nullptr);
     const Worksheet& s = *book->sheet(0);
     EXPECT_EQ(s.text(10, 3), "42,19");   // 37.5 × 90 / 80
-    EXPECT_EQ(s.text(10, 4), "37,5");    // netto never changes
-    EXPECT_EQ(s.text(10, 5), "4,21875"); // 3750 × 90 / 80 grams, in kilograms
-    // Nutrients of one output of 150 g, vitamins with a decimal point, by the template's headings.
+    EXPECT_EQ(s.text(10, 4), "37,50");   // netto never changes
+    EXPECT_DOUBLE_EQ(s.value(10, 5).toDouble(), 4.21875);  // 3750 × 90 / 80 grams, in kilograms
+    EXPECT_EQ(s.text(10, 5), "4,219");
+    // Nutrients and vitamins of one output of 150 g, numbers in one format, by the template's headings.
     const int values = 20;
     EXPECT_EQ(s.text(values, 1), "15,00");
     EXPECT_EQ(s.text(values, 2), "");
     EXPECT_EQ(s.text(values, 3), "0,19");
     EXPECT_EQ(s.text(values, 4), "12,00");
     EXPECT_EQ(s.text(values - 1, 5), "B1");
-    EXPECT_EQ(s.text(values, 5), "0.00");
-    EXPECT_EQ(s.text(values, 7), "1.50");
+    EXPECT_EQ(s.text(values, 5), "0,00");
+    EXPECT_DOUBLE_EQ(s.value(values, 7).toDouble(), 1.5);
+    EXPECT_EQ(s.text(values, 7), "1,50");
     EXPECT_EQ(s.text(values, 8), "");  // Ca is no vitamin of the calculations here
-    for (int c = 1; c <= 9; ++c) EXPECT_NE(s.text(values, c), "10.50");  // vitamin A has no heading
+    for (int c = 1; c <= 9; ++c) EXPECT_NE(s.text(values, c), "10,50");  // vitamin A has no heading
 }
 
 TEST_F(TechCardTest, EveryCardOnItsOwnSheetStandsInReverseOrder) {
@@ -212,7 +215,8 @@ TEST_F(TechCardTest, TechnologyRowsAndTheInstitutionsDetails) {
     EXPECT_EQ(s.text(8, 3), "7");
     // No lines: the outputs rows at 15, the technology text at 15 + 12, then treatment and nurse.
     EXPECT_EQ(s.text(27, 1).size(), 1001);
-    EXPECT_EQ(*s.rowHeight(27), 130);
+    // The rule's height, grown when saved until the whole text shows.
+    EXPECT_GT(*s.rowHeight(27), 130);
     EXPECT_EQ(s.text(28, 1), "Вид обработки:");
     EXPECT_EQ(s.text(30, 4), "Петрова Ольга Ивановна");
     EXPECT_EQ(s.text(30, 1), "Медицинская сестра (диетсестра):");

@@ -77,8 +77,9 @@ TEST_F(Form299, GoldenHeadByCategories) {
     EXPECT_DOUBLE_EQ(value(8, 9).toDouble(), 20);
     EXPECT_EQ(text(10, 3), QStringLiteral("Всего"));
     EXPECT_EQ(at->Cells(10, 9).Formula(), QStringLiteral("=SUM(I7:J9)"));
-    EXPECT_EQ(at->Cells(10, 13).Formula(), QStringLiteral("=SUM(M7:N9)"));
-    EXPECT_EQ(at->Cells(10, 17).Formula(), QStringLiteral("=SUM(Q7:R9)"));
+    // A per-person cost is weighted by the eaters of its type, never added.
+    EXPECT_EQ(at->Cells(10, 13).Formula(), QStringLiteral("=IF(SUM(I7,I8,I9)=0,0,ROUND((M7*I7+M8*I8+M9*I9)/SUM(I7,I8,I9),2))"));
+    EXPECT_EQ(at->Cells(10, 17).Formula(), QStringLiteral("=IF(SUM(I7,I8,I9)=0,0,ROUND((Q7*I7+Q8*I8+Q9*I9)/SUM(I7,I8,I9),2))"));
     EXPECT_DOUBLE_EQ(value(10, 9).toDouble(), 35);
     // Dish columns 9 to 12 under two category captions; the staff has none.
     EXPECT_EQ(at->Cells(12, 9).MergeArea().Address(), QStringLiteral("I12:J12"));

@@ -114,10 +114,12 @@ TEST_F(Okud, EaterTableGrowsByInsertedRows) {
     EXPECT_EQ(formula(9, 12), QStringLiteral("=G9*I9"));
     EXPECT_DOUBLE_EQ(value(9, 7).toDouble(), 55.12);
     EXPECT_DOUBLE_EQ(value(9, 12).toDouble(), 551.2);
-    for (int c : {9, 12, 14}) {
+    for (int c : {9, 12}) {
         const QString col = excel::columnLetters(c);
         EXPECT_EQ(formula(11, c), QStringLiteral("=SUM(") + col + QStringLiteral("9,") + col + QStringLiteral("10)"));
     }
+    // The cost per person of all eaters: weighted by the eaters of each type, never added.
+    EXPECT_EQ(formula(11, 14), QStringLiteral("=IF(SUM(I9,I10)=0,0,ROUND((N9*I9+N10*I10)/SUM(I9,I10),2))"));
     EXPECT_DOUBLE_EQ(value(11, 9).toDouble(), 30);
     const excel::Range frame = at->Range(QStringLiteral("B9:Q11"));
     for (int edge : {excel::xlEdgeLeft, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlEdgeRight})
@@ -317,7 +319,7 @@ TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
                 EXPECT_EQ(productRows.count(b), 1u) << b;
             }
         }
-        EXPECT_EQ(text(rows.at(QStringLiteral("Продукт 40")) + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
+        EXPECT_EQ(text(*productRows.rbegin() + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
         EXPECT_FALSE(anyBrokenReference());
     }
 }

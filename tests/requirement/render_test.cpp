@@ -77,7 +77,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         EXPECT_LE(pdf.pages, c.maxPages);
         EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
         EXPECT_TRUE(pdf.showsWhole(kLongProduct));
-        if (c.dishNames) EXPECT_TRUE(pdf.flowText.contains(QStringLiteral("Блюдо 11")));
+        EXPECT_EQ(pdf.flowText.contains(QStringLiteral("Блюдо 11")), c.dishNames);
     }
 }
 

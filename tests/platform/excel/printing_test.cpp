@@ -1,9 +1,12 @@
 // The table frame, worksheet names and the saving of printouts.
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/files/folders.h"
 #include "support/testsupport.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,74 @@ TEST(RowBreaks, MoveWithInsertedAndDeletedRowsAndGoWithTheirRow) {
     EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{12, 22, 32}));
     s.deleteRows(22, 1);
     EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{12, 31}));
+}
+
+// A date cell narrower than its date takes in the empty cells to its right, and stops at one that
+// holds something; one wide enough stays as it is.
+TEST(WriteDateCell, WidensANarrowCellOverItsEmptyNeighbours) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int c = 1; c <= 8; ++c) s.Columns(c).setColumnWidth(3);
+    s.Cells(2, 4).setValue(QStringLiteral("на"));
+    writeDateCell(s, 1, 1, QDate(2024, 3, 5));
+    writeDateCell(s, 2, 2, QDate(2024, 3, 5));
+    s.Columns(10).setColumnWidth(15);
+    writeDateCell(s, 3, 10, QDate(2024, 3, 5));
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("05.03.2024"));
+    ASSERT_TRUE(s.mergeAt(1, 1));
+    EXPECT_GE(columnsWidth(s, 1, s.mergeAt(1, 1)->right), 10);
+    EXPECT_EQ(s.mergeAt(2, 2), (Rect{2, 2, 2, 3}));  // stopped before "на"
+    EXPECT_FALSE(s.mergeAt(3, 10));
+    EXPECT_EQ(s.value(3, 10), QVariant(QDate(2024, 3, 5)));
+}
+
+TEST(FitColumnsToTexts, LongTextsWrapWithinTheLimitAndHeadingWordsNeverBreak) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(3, 1).setValue(QStringLiteral("Наименование"));
+    s.Cells(3, 2).setValue(QStringLiteral("Процент неиспользуемой части, %"));
+    s.Cells(4, 1).setValue(QString(120, QChar(u'ж')));
+    s.Cells(5, 1).setValue(QStringLiteral("Хлеб"));
+    s.Cells(4, 2).setValue(5);
+    fitColumnsToTexts(s, 1, 2, 3, 4, 5, 45);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(1), 45);
+    EXPECT_TRUE(s.styleAt(4, 1).wrapText);
+    EXPECT_FALSE(s.styleAt(5, 1).wrapText);
+    EXPECT_GE(*s.columnWidth(2), textWidthInCharacters(QStringLiteral("неиспользуемой"), s.styleAt(3, 2).font));
+    EXPECT_LT(*s.columnWidth(2), 45);
+}
+
+TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("Сотрудники детского сада"));
+    s.Cells(1, 1).setOrientation(90);
+    s.Rows(1).setRowHeight(20);
+    s.Range(QStringLiteral("B2:D3")).Merge();
+    s.Cells(2, 2).setValue(QString(300, QChar(u'ш')).replace(QRegularExpression(QStringLiteral("(.{10})")), QStringLiteral("\\1 ")));
+    s.Cells(2, 2).setWrapText(true);
+    s.Cells(5, 1).setValue(QStringLiteral("коротко"));
+    s.Cells(5, 1).setOrientation(90);
+    s.Rows(5).setRowHeight(100);
+    fitTextHeights(s);
+    EXPECT_GT(*s.rowHeight(1), 20);
+    EXPECT_GT(*s.rowHeight(3), 40);  // the merged area grows its last row
+    EXPECT_FALSE(s.rowHeight(2));
+    EXPECT_DOUBLE_EQ(*s.rowHeight(5), 100);  // tall enough already
+}
+
+TEST(NameCurrency, CaptionsNameTheCurrencyInUse) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("Цена, руб."));
+    s.Cells(1, 2).setValue(QStringLiteral("Себестоимость, руб. (1 / 100 порций):"));
+    s.Cells(1, 3).setValue(QStringLiteral("рублей"));
+    nameCurrency(s, QStringLiteral("тенге"));
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("Цена, тенге"));
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("Себестоимость, тенге (1 / 100 порций):"));
+    EXPECT_EQ(s.text(1, 3), QStringLiteral("рублей"));
+    nameCurrency(s, QString());
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("Цена, тенге"));
 }
 
 }  // namespace
