@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace doctest;
 using documents::DocumentState;
@@ -315,10 +316,10 @@ TEST_F(LibreOffice, DocumentsPrintOnOnePageWithTheirNamesWhole) {
         const char* what;
         int kind;
         long long id;
-        QString total;  // the sum of the lines as printed
+        QString total;  // the sum of the lines as printed, in the reader's decimal separator
     } cases[] = {
-        {"receipt of 13 lines", documents::kReceiptKind, r, QStringLiteral("975,00")},
-        {"write-off of 1 line", documents::kWriteOffKind, w, QStringLiteral("5,00")},
+        {"receipt of 13 lines", documents::kReceiptKind, r, QStringLiteral("975[.,]00")},
+        {"write-off of 1 line", documents::kWriteOffKind, w, QStringLiteral("\\b5[.,]00")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,7 +330,7 @@ TEST_F(LibreOffice, DocumentsPrintOnOnePageWithTheirNamesWhole) {
         EXPECT_EQ(pdf.pages, 1);
         EXPECT_FALSE(pdf.anyHashes());
         EXPECT_TRUE(pdf.showsWhole(longName));
-        EXPECT_TRUE(pdf.text().contains(c.total)) << pdf.text().toStdString();
+        EXPECT_TRUE(pdf.text().contains(QRegularExpression(c.total))) << pdf.text().toStdString();
     }
 }
 
