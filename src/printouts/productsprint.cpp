@@ -211,8 +211,8 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
     if (n > 0) frameBlock(app, 4, 1, n + 3, last);
     excel::Worksheet& sheet = *app.ActiveSheet();
     if (!allGroups) app.Cells(1, 1).Select();
-    // The long names wrap in their cells; the other columns keep the template's widths.
-    excel::fitColumnsToTexts(sheet, 1, allGroups ? 3 : last, 3, 4, n + 3, excel::kListColumnMaxWidth);
+    // The long names wrap in their cells, and no heading breaks inside a word.
+    excel::fitColumnsToTexts(sheet, 1, last, 3, 4, n + 3, excel::kListColumnMaxWidth);
     excel::orientForWidth(sheet);
     const excel::Range title = app.Cells(1, 1);
     title.Font().setBold(true);

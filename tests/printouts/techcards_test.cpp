@@ -365,7 +365,7 @@ TEST_F(LibreOfficeTechCards, ACardOfTwoTypesIsOnePagePerType) {
     const qint64 nursery = type("Ясли", "Ясли от 1 до 3 лет"), garden = type("Сад", "Сад от 3 до 7 лет");
     const qint64 potato = product("Картофель"), beef = product("Говядина первой категории");
     const qint64 dish = card(longName, "212", {{"cost", 50}, {"description", "Картофель отварить, мясо пропустить через мясорубку."}});
-    db().execute(QStringLiteral("UPDATE card_recipes SET namev = ?1 WHERE id = ?2"), {longCollection, dish});
+    db().execute(QStringLiteral("UPDATE receptur SET namev = ?1 WHERE id = 1"), {longCollection});
     line(dish, potato, 150, 112.5);
     line(dish, beef, 60.3, 44.2);
     line(dish, 0, 0, 0, {{"isComment", -1}, {"comment", "Картофель нарезать кубиками"}});

@@ -145,8 +145,6 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         if ((!turned && !cell.style.wrapText) || !cell.hasContent()) return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
-        // A reader sizes the rows of a plain wrapped cell itself, unless the row's height is set.
-        if (!turned && area.singleCell() && !sheet.rowHeight(row)) return;
         const double text = textWidthInCharacters(sheet.text(row, column), cell.style.font) * 7 * kPointsPerPixel;
         const double lineHeight = cell.style.font.size * kLineSpacing;
         const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
@@ -155,8 +153,10 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
             const int lines = cell.style.wrapText ? std::max(1, int(across / lineHeight)) : 1;
             need = (lines > 1 ? text * kWrapSlack / lines : text) + kPadding;
         } else {
+            // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max(1, int(std::ceil(text * kWrapSlack / across))) : 1;
-            need = lines * lineHeight + kPadding;
+            if (lines == 1) return;
+            need = lines * lineHeight + 2;
         }
         needs.push_back({area, need, cell.style.font.size});
     });

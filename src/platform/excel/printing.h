@@ -51,9 +51,9 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
                        double maxWidth);
 inline constexpr double kListColumnMaxWidth = 45;
 
-// Rows tall enough for the texts a reader does not size them for: turned captions (written
-// upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of merged
-// cells or of rows of a set height. An area over several rows grows its last row.
+// Rows tall enough for their texts, as not every reader sizes them: turned captions (written
+// upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of more than
+// one line. An area over several rows grows its last row; no row shrinks.
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 
