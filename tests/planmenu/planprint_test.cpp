@@ -89,6 +89,25 @@ protected:
 
     QStringList documents() const { return QDir(files::documentsFolder()).entryList(QDir::Files); }
 
+    // Days "День 1".. of the same dishes "Блюдо 0".. (the first named firstName when given), each
+    // of potatoes and butter (and a nested roux), with outputs for both types and vitamin A.
+    void planDays(int days, int dishes, const QString& firstName, bool nestedRoux) {
+        std::vector<qint64> cards;
+        for (int i = 0; i < dishes; ++i) {
+            const qint64 c = k.card(i == 0 && !firstName.isEmpty() ? firstName : QString("Блюдо %1").arg(i));
+            k.line(c, k.potato, 100, 80);
+            k.line(c, k.butter, 5, 5);
+            if (nestedRoux) k.nested(c, k.roux, 20);
+            for (qint64 t : {k.small, k.big}) output(c, t, 150);
+            insert(db, "card_vitamin", {{"id_card_recipes", c}, {"id_vitamin", vitA}, {"kol", 3}});
+            cards.push_back(c);
+        }
+        for (int d = 0; d < days; ++d) {
+            const qint64 id = day(QString("День %1").arg(d + 1));
+            for (qint64 c : cards) plan(id, c);
+        }
+    }
+
     test::TempDir dir;
     excel::Application app;
     excel::Workbook* book = nullptr;
@@ -310,20 +329,7 @@ TEST_F(PlanPrint, ChosenDaysTitleAndFileNames) {
 
 TEST_F(PlanPrint, TwentyDaysOfThirtyDishesForThreeTypesPrintQuickly) {
     insert(db, "type_eating", {{"shname", "Третьи"}, {"status", -1}, {"id_type_menu", 1}});
-    std::vector<qint64> cards;
-    for (int i = 0; i < 30; ++i) {
-        const qint64 c = k.card(QString("Блюдо %1").arg(i));
-        k.line(c, k.potato, 100, 80);
-        k.line(c, k.butter, 5, 5);
-        k.nested(c, k.roux, 20);
-        for (qint64 t : {k.small, k.big}) output(c, t, 150);
-        insert(db, "card_vitamin", {{"id_card_recipes", c}, {"id_vitamin", vitA}, {"kol", 3}});
-        cards.push_back(c);
-    }
-    for (int d = 0; d < 20; ++d) {
-        const qint64 id = day(QString("День %1").arg(d + 1));
-        for (qint64 c : cards) plan(id, c);
-    }
+    planDays(20, 30, QString(), true);
     QElapsedTimer timer;
     timer.start();
     const QString path = print();
@@ -341,19 +347,7 @@ TEST_F(PlanPrint, LibreOfficeTenDaysPrintAtMostOnePageADayWithEveryColumn) {
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
     const QString longName = QStringLiteral("Суп-пюре из овощей со сливками и гренками из пшеничного хлеба, подаваемый с зеленью");
-    std::vector<qint64> cards;
-    for (int i = 0; i < 6; ++i) {
-        const qint64 c = k.card(i == 0 ? longName : QString("Блюдо %1").arg(i));
-        k.line(c, k.potato, 100, 80);
-        k.line(c, k.butter, 5, 5);
-        for (qint64 t : {k.small, k.big}) output(c, t, 150);
-        insert(db, "card_vitamin", {{"id_card_recipes", c}, {"id_vitamin", vitA}, {"kol", 3}});
-        cards.push_back(c);
-    }
-    for (int d = 0; d < 10; ++d) {
-        const qint64 id = day(QString("День %1").arg(d + 1));
-        for (qint64 c : cards) plan(id, c);
-    }
+    planDays(10, 6, longName, false);
     for (const bool withIngredients : {false, true}) {
         SCOPED_TRACE(withIngredients);
         const QString path = print({}, withIngredients);
