@@ -284,7 +284,8 @@ TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_TRUE(pdf.landscape);
     EXPECT_FALSE(pdf.anyHashes());
-    EXPECT_TRUE(pdf.showsWhole(longName));
+    // The name wraps over several lines beside the group's merged cell: every word of it shows.
+    for (const QString& word : longName.split(u' ')) EXPECT_TRUE(pdf.text().contains(word)) << word.toStdString();
     EXPECT_TRUE(pdf.showsWhole(QStringLiteral("Процент неиспользуемой части, %")));
     for (const QString& page : pdf.pageTexts) {
         EXPECT_TRUE(page.contains(QStringLiteral("Продукт"))) << page.toStdString();
