@@ -166,11 +166,22 @@ auto Database::bindPlan(const QString& sql, sqlite3_stmt* st) -> std::vector<Bou
     const WriteTargets targets = writeTargets(sql);
     if (targets.table.isEmpty() || !hasTable(targets.table)) return plan;
     const TableDef& def = cachedDef(targets.table);
-    for (const ParameterColumn& p : targets.parameters) {
-        const int index = p.index ? p.index : sqlite3_bind_parameter_index(st, p.name.toUtf8().constData());
+    auto indexOf = [&](const ParameterColumn& p) {
+        return p.index ? p.index : sqlite3_bind_parameter_index(st, p.name.toUtf8().constData());
+    };
+    auto fieldOf = [&](const ParameterColumn& p) {
         const int k = p.column.isEmpty() ? p.position : def.fieldIndex(p.column);
-        if (index > 0 && k >= 0 && k < def.fields.size() && isTypedField(def.fields[k]))
-            plan.push_back({index, def.fields[k]});
+        return k >= 0 && k < def.fields.size() ? &def.fields[k] : nullptr;
+    };
+    for (const ParameterColumn& p : targets.parameters) {
+        const FieldDef* f = fieldOf(p);
+        if (indexOf(p) > 0 && f && isTypedField(*f)) plan.push_back({indexOf(p), *f, true});
+    }
+    FieldDef unknown;
+    unknown.type = 0;
+    for (const ParameterColumn& p : targets.inExpressions) {
+        const FieldDef* f = fieldOf(p);
+        if (indexOf(p) > 0) plan.push_back({indexOf(p), f ? *f : unknown, false});
     }
     return plan;
 }
@@ -181,7 +192,9 @@ QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, con
     if (it == bindPlans_.constEnd()) it = bindPlans_.insert(sql, bindPlan(sql, st));
     QVariantList typed = params;
     for (const BoundColumn& b : *it)
-        if (b.index <= typed.size()) typed[b.index - 1] = convertForField(b.field, typed[b.index - 1]);
+        if (b.index <= typed.size())
+            typed[b.index - 1] = b.stored ? convertForField(b.field, typed[b.index - 1])
+                                          : valueInExpression(b.field, typed[b.index - 1]);
     return typed;
 }
 

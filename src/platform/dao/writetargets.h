@@ -3,6 +3,7 @@
 // text, so that the value is converted by that column's type before it is bound.
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 namespace dao {
@@ -17,11 +18,24 @@ struct ParameterColumn {
 struct WriteTargets {
     QString table;  // empty when the statement is not an INSERT/REPLACE/UPDATE of a table of the file
     QVector<ParameterColumn> parameters;
+    // Parameters that the engine computes with before anything is stored: inside the value of a
+    // column (column or position set), or elsewhere in the statement (neither set). A parameter
+    // compared with something (=, <, LIKE, IN (…), BETWEEN) is not listed: it stores nothing.
+    QVector<ParameterColumn> inExpressions;
 };
 
-// Reads INSERT … VALUES, INSERT … SELECT and UPDATE … SET: a value that is a lone parameter, or
-// the first argument of coalesce/ifnull/nz, is taken to go into its column. Anything else is
-// left to the engine and to the columns' type checks.
+// Reads INSERT … VALUES, INSERT … SELECT, UPDATE … SET (row values too), an upsert's DO UPDATE
+// SET, and either behind WITH: a value that is a lone parameter, or the first argument of
+// coalesce/ifnull/nz, is taken to go into its column. Anything else is left to the engine and to
+// the columns' type checks, its parameters listed in inExpressions.
 WriteTargets writeTargets(const QString& sql);
+
+struct FieldDef;
+
+// A value the engine computes with, for a column when it is known (type 0 when not). The engine
+// would read number-like text only up to its comma ("12,5" counts as 12) or store it raw, so
+// such text is converted for a number column, kept for a text column, and refused otherwise
+// (DaoError errConversion).
+QVariant valueInExpression(const FieldDef& column, const QVariant& v);
 
 }  // namespace dao

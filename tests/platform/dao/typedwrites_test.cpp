@@ -102,7 +102,7 @@ TEST(DaoTypedWrites, TextThatIsNoValueOfTheTypeIsRefusedAndNothingIsWritten) {
 TEST(DaoTypedWrites, AWriteTheStatementHidesIsRefusedByTheColumnCheck) {
     auto db = typedTable();
     try {
-        db->execute("INSERT INTO typed (sng) SELECT ?1 || ''", {QString("12,5")});
+        db->execute("INSERT INTO typed (sng) SELECT 'около ' || ?1", {QString("12,5")});
         FAIL() << "text went into a number column";
     } catch (const DaoError& e) {
         EXPECT_EQ(e.number(), errConversion);
@@ -136,4 +136,44 @@ TEST(DaoTypedWrites, AFileMadeWithoutTypeChecksStillConvertsItsWrites) {
     EXPECT_EQ(rs->value(2).toInt(), 3);
     EXPECT_EQ(rs->value(3).toDate(), QDate(2026, 4, 5));
     EXPECT_THROW(db->execute("UPDATE old SET qty = ?1", {QString("много")}), DaoError);
+}
+
+// Number-like text that the engine computes with inside an expression: it would count "12,5" as
+// 12 or store it raw, so it is converted for the number column the expression fills and refused
+// where that column is not known. A compared value stores nothing and passes as it is.
+TEST(DaoTypedWrites, NumberTextInsideAnExpressionIsConvertedForItsColumnOrRefused) {
+    struct Case {
+        const char* sql;
+        QVariant qty;  // what row 1 then holds; null when the statement is refused
+        const char* name = "имя";
+    };
+    const Case cases[] = {
+        {"UPDATE old SET qty = qty + ?1", 22.5},
+        {"UPDATE old SET qty = ?1 * 1", 12.5},
+        {"UPDATE old SET qty = CASE WHEN id > 0 THEN ?1 END", 12.5},
+        {"UPDATE old SET (n, qty) = (1, ?1)", 12.5},
+        {"UPDATE old SET qty = ?1 || ''", 12.5},
+        {"INSERT INTO old (id, qty) VALUES (1, 0) ON CONFLICT(id) DO UPDATE SET qty = ?1", 12.5},
+        {"INSERT INTO old (id, qty) VALUES (1, 0) ON CONFLICT(id) DO UPDATE SET qty = excluded.qty + ?1", 12.5},
+        {"UPDATE old SET name = ?1 || ' кг'", 10.0, "12,5 кг"},
+        {"UPDATE old SET qty = 1 WHERE ?1 = '12,5' OR n IN (?1, 2)", 1.0},
+        {"WITH v(x) AS (SELECT ?1) UPDATE old SET qty = (SELECT x FROM v)", QVariant()},
+        {"UPDATE old SET d = date('now', ?1 || ' days')", QVariant()},
+    };
+    for (const Case& c : cases) {
+        auto db = Database::openMemory();
+        db->executeScript("CREATE TABLE old (id INTEGER PRIMARY KEY, qty SINGLE REAL, n LONG, d DATETIME, name TEXT);"
+                          "INSERT INTO old VALUES (1, 10, 0, NULL, 'имя');");
+        try {
+            db->execute(QString::fromUtf8(c.sql), {QString("12,5")});
+            EXPECT_FALSE(c.qty.isNull()) << c.sql << ": accepted";
+        } catch (const DaoError& e) {
+            EXPECT_TRUE(c.qty.isNull()) << c.sql << ": " << e.description().toStdString();
+            EXPECT_EQ(e.number(), errConversion) << c.sql;
+        }
+        auto rs = db->openRecordset("SELECT typeof(qty), qty, name FROM old WHERE id = 1");
+        EXPECT_EQ(rs->value(0).toString(), "real") << c.sql;
+        EXPECT_DOUBLE_EQ(rs->value(1).toDouble(), c.qty.isNull() ? 10.0 : c.qty.toDouble()) << c.sql;
+        EXPECT_EQ(rs->value(2).toString(), QString::fromUtf8(c.name)) << c.sql;
+    }
 }
