@@ -248,7 +248,6 @@ private:
     struct BoundColumn {
         int index;  // the parameter's number, from 1
         FieldDef field;
-        bool stored;  // stored as it is, or computed with inside an expression
     };
     std::vector<BoundColumn> bindPlan(const QString& sql, sqlite3_stmt* st);
     [[noreturn]] void fail(int rc, const QString& context = {});
