@@ -1,6 +1,7 @@
 // The database handle: opening for exclusive use, statements with bound values, table and
 // query definitions, and transactions.
 #include "platform/dao/dao.h"
+#include "platform/dao/fileerrors.h"
 #include "platform/dao/schemasql.h"
 #include "platform/dao/sqlfunctions.h"
 #include "platform/dao/writetargets.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sqlite3.h>
 
@@ -27,6 +29,9 @@ int errorNumberFor(int rc, const QString& msg) {
     case SQLITE_BUSY: case SQLITE_LOCKED: return errLocked;
     case SQLITE_CANTOPEN: return errCannotOpen;
     case SQLITE_NOTADB: case SQLITE_CORRUPT: return errUnrecognized;
+    case SQLITE_FULL: return errDiskFull;
+    case SQLITE_IOERR: return errDiskIo;
+    case SQLITE_READONLY: return errNoPermission;
     case SQLITE_CONSTRAINT:
         if (msg.contains(QLatin1String("CHECK")) && msg.contains(QLatin1String("typeof("))) return errConversion;
         if (msg.contains(QLatin1String("CHECK"))) return errFieldTooLong;
@@ -41,6 +46,29 @@ int errorNumberFor(int rc, const QString& msg) {
     return errGeneric;
 }
 
+// A failure of the file itself, in the user's words: what happened and what to do. Empty for the
+// other failures.
+QString fileFailureText(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+        return QStringLiteral("На диске нет места для записи базы данных. Освободите место на диске и повторите действие.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Ошибка чтения или записи файла базы данных: диск или сетевая папка недоступны, на диске нет "
+                              "места или нет прав на запись. Проверьте диск, свободное место и права на файл и папку базы "
+                              "данных, затем повторите действие.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Не удается открыть файл базы данных: диск или сетевая папка недоступны либо нет прав на "
+                              "чтение и запись. Проверьте, что диск подключен, и права на файл и папку базы данных.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Нет прав на запись в файл базы данных или в его папку (файл только для чтения). Проверьте "
+                              "права на файл и папку базы данных.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Файл базы данных поврежден. Выполните команду Сервис - \"Проверить базу данных\"; если "
+                              "ошибка повторится, восстановите базу данных из копии.");
+    default: return {};
+    }
+}
+
 }  // namespace
 
 [[noreturn]] void Database::fail(int rc, const QString& context) {
@@ -48,6 +76,9 @@ int errorNumberFor(int rc, const QString& msg) {
     const int number = errorNumberFor(rc, msg);
     QString text = msg;
     if (number == errLocked) text = QStringLiteral("Файл базы данных уже используется другой программой");
+    // The engine's own words stay after the explanation, for technical support.
+    if (const QString explained = fileFailureText(rc); !explained.isEmpty())
+        text = explained + QStringLiteral(" (SQLite %1: %2)").arg(rc).arg(msg);
     if (number == errConversion) {
         // A column's type check names the column: typeof("qty").
         static const QRegularExpression column(QStringLiteral("typeof\\(\"((?:[^\"]|\"\")*)\"\\)"));
@@ -102,7 +133,12 @@ void Database::configure() {
 Database::~Database() {
     if (!db_) return;
     if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(db_);
+    // A statement left open would keep the file, and its log, held after the close: the close is
+    // checked, and the engine then closes the file when the statement goes.
+    if (sqlite3_close(db_) != SQLITE_OK) {
+        qWarning("The database %s could not be closed: %s", qUtf8Printable(path_), sqlite3_errmsg(db_));
+        sqlite3_close_v2(db_);
+    }
 }
 
 sqlite3_stmt* Database::prepare(const QString& sql) {
@@ -161,6 +197,8 @@ void Database::bindAll(sqlite3_stmt* st, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) bindValue(st, i + 1, params[i]);
 }
 
+// A parameter that the engine computes with, rather than stores, is planned with its number
+// negated.
 auto Database::bindPlan(const QString& sql, sqlite3_stmt* st) -> std::vector<BoundColumn> {
     std::vector<BoundColumn> plan;
     const WriteTargets targets = writeTargets(sql);
@@ -175,13 +213,13 @@ auto Database::bindPlan(const QString& sql, sqlite3_stmt* st) -> std::vector<Bou
     };
     for (const ParameterColumn& p : targets.parameters) {
         const FieldDef* f = fieldOf(p);
-        if (indexOf(p) > 0 && f && isTypedField(*f)) plan.push_back({indexOf(p), *f, true});
+        if (indexOf(p) > 0 && f && isTypedField(*f)) plan.push_back({indexOf(p), *f});
     }
     FieldDef unknown;
     unknown.type = 0;
     for (const ParameterColumn& p : targets.inExpressions) {
         const FieldDef* f = fieldOf(p);
-        if (indexOf(p) > 0) plan.push_back({indexOf(p), f ? *f : unknown, false});
+        if (indexOf(p) > 0) plan.push_back({-indexOf(p), f ? *f : unknown});  // negative: computed with
     }
     return plan;
 }
@@ -191,10 +229,11 @@ QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, con
     auto it = bindPlans_.constFind(sql);
     if (it == bindPlans_.constEnd()) it = bindPlans_.insert(sql, bindPlan(sql, st));
     QVariantList typed = params;
-    for (const BoundColumn& b : *it)
-        if (b.index <= typed.size())
-            typed[b.index - 1] = b.stored ? convertForField(b.field, typed[b.index - 1])
-                                          : valueInExpression(b.field, typed[b.index - 1]);
+    for (const BoundColumn& b : *it) {
+        const int index = std::abs(b.index);
+        if (index <= typed.size())
+            typed[index - 1] = b.index > 0 ? convertForField(b.field, typed[index - 1]) : valueInExpression(b.field, typed[index - 1]);
+    }
     return typed;
 }
 

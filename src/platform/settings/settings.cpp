@@ -3,10 +3,17 @@
 #include "platform/dao/dao.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cstdio>
+#include <map>
+
+#include <unistd.h>
 
 namespace settings {
 
@@ -57,20 +64,120 @@ bool SaveSetting(const QString& section, const QString& key, const QString& valu
     return SaveSettings({{section, key, value}});
 }
 
+namespace {
+
+// A section or key as the INI reader expects it: '/' as '\\', anything but letters, digits and
+// "_-." as %XX or %UXXXX.
+QByteArray escapedKey(const QString& key) {
+    QByteArray out;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        if (u == u'/') out += '\\';
+        else if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-' || u == u'.')
+            out += char(u);
+        else if (u <= 0xFF) out += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        else out += "%U" + QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
+    }
+    return out;
+}
+
+// A text value, quoted so that commas, semicolons and blanks stay part of it.
+QByteArray quotedValue(const QString& value) {
+    if (value.isEmpty()) return {};
+    const QString text = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;  // '@' opens a type
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20) out += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else out += c;
+        }
+    }
+    return out + '"';
+}
+
+using Values = std::map<QString, std::map<QString, QString>>;  // section → key → value
+
+// What the file holds now; ok is false when part of it could not be read.
+Values readValues(const QString& path, bool* ok) {
+    Values values;
+    const QSettings s(path, QSettings::IniFormat);
+    *ok = s.status() == QSettings::NoError;
+    for (const QString& k : s.allKeys()) {
+        const qsizetype slash = k.indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QStringLiteral("General") : k.left(slash);
+        const QVariant v = s.value(k);
+        values[section][slash < 0 ? k : k.mid(slash + 1)] =
+            v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    }
+    return values;
+}
+
+QByteArray iniText(const Values& values) {
+    QByteArray out;
+    for (const auto& [section, keys] : values) {
+        out += '[' + escapedKey(section) + "]\n";
+        for (const auto& [key, value] : keys) out += escapedKey(key) + '=' + quotedValue(value) + '\n';
+        out += '\n';
+    }
+    return out;
+}
+
+// Writes every byte and puts them on the disk; a short write (a full disk) is a failure.
+bool writeDurably(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return f.flush() && ::fsync(f.handle()) == 0 && (f.close(), f.error() == QFileDevice::NoError);
+}
+
+// The new file must differ from the old one in time or size, or a reader that caches the file
+// by both would go on reading the old values.
+void dateAfter(const QString& path, const QString& previous) {
+    const QDateTime before = QFileInfo(previous).lastModified();
+    if (!before.isValid() || QFileInfo(path).lastModified() > before) return;
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite)) f.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
 bool SaveSettings(const std::vector<Setting>& values) {
     QStringList keys;
     for (const Setting& v : values) keys << keyPath(v.section, v.key);
     if (writeFailure() && writeFailure()(keys)) return false;
     const QString path = filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings s(path, QSettings::IniFormat);
-    // The file is written into a temporary file that then replaces it (never key by key in
-    // place); where that cannot be done, nothing is written.
-    s.setAtomicSyncRequired(true);
-    if (!s.isWritable()) return false;
-    for (qsizetype i = 0; i < keys.size(); ++i) s.setValue(keys[i], values[size_t(i)].value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    const QFileInfo file(path);
+    if (!QDir().mkpath(file.absolutePath()) || (file.exists() && !file.isWritable())) return false;
+    // The whole file is written anew beside the old one, read back, and only then put in its
+    // place: the old file stays whole unless the new one is complete, and the values the program
+    // reads are always the ones on the disk, never those of a save that failed.
+    bool readable = true;
+    Values all = readValues(path, &readable);
+    for (const Setting& v : values) all[v.section][v.key] = v.value;
+    // A name never used before: the reader caches each file it has read.
+    static int saves = 0;
+    const QString temporary = path + QStringLiteral(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(++saves);
+    QFile::remove(temporary);
+    bool ok = writeDurably(temporary, iniText(all));
+    bool complete = false;
+    if (ok) ok = readValues(temporary, &complete) == all && complete;
+    if (ok && file.exists()) QFile::setPermissions(temporary, QFile::permissions(path));
+    if (ok) dateAfter(temporary, path);
+    // Lines the old file held that could not be read are not lost: the old file stays beside.
+    if (ok && !readable) ok = QFile::copy(path, path + QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-HHmmss.'bak'")));
+    if (ok) ok = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok) QFile::remove(temporary);
+    return ok;
 }
 
 void setWriteFailure(std::function<bool(const QStringList& keys)> fails) { writeFailure() = std::move(fails); }

@@ -1,8 +1,12 @@
 #include "platform/settings/settings.h"
 
+#include "support/diskfaults.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,95 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsAFailure) {
     blocker.close();
     settings::setFilePath(dir.file("занято/trapevik.ini"));  // a file stands where the folder should be
     EXPECT_FALSE(settings::SaveSetting("User", "Passw", "x"));
+}
+
+// Values enough for a file well over 16 KB, each `width` characters long.
+std::vector<settings::Setting> manyValues(const QString& fill, int width) {
+    std::vector<settings::Setting> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back({"User", QString("ключ%1").arg(i), QString(width, fill[0]) + ", ; \"кавычки\""});
+    return values;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A save that meets a real fault of the file system leaves the old file whole on the disk and
+// the program reading the old values, says so, and goes through once the fault is gone.
+enum class Fault { ReadOnlyFolder, FileSizeLimit, FullDisk };
+
+std::string faultName(Fault f) {
+    switch (f) {
+    case Fault::ReadOnlyFolder: return "ReadOnlyFolder";
+    case Fault::FileSizeLimit: return "FileSizeLimit";
+    case Fault::FullDisk: return "FullDisk";
+    }
+    return {};
+}
+
+class SettingsFault : public ::testing::TestWithParam<Fault> {
+protected:
+    void TearDown() override { settings::setFilePath({}); }
+    test::TempDir dir;
+};
+
+TEST_P(SettingsFault, LeavesTheOldFileWholeAndTheOldValuesRead) {
+    QString folder = dir.path();
+    std::unique_ptr<test::SmallDisk> disk;
+    if (GetParam() == Fault::FullDisk) {
+        folder = dir.file("диск");
+        disk = std::make_unique<test::SmallDisk>(folder, 128);
+        if (!disk->mounted()) GTEST_SKIP() << disk->why().toStdString();
+    }
+    const QString path = QDir(folder).filePath("trapevik.ini");
+    settings::setFilePath(path);
+    ASSERT_TRUE(settings::SaveSettings(manyValues("а", 40)));
+    const QByteArray before = bytesOf(path);
+    ASSERT_GT(before.size(), 16 * 1024);
+
+    {
+        std::unique_ptr<test::ReadOnlyFolder> readOnly;
+        std::unique_ptr<test::FileSizeLimit> limit;
+        if (GetParam() == Fault::ReadOnlyFolder) {  // the file itself may be written, its folder not
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther | QFile::ReadOther);
+            readOnly = std::make_unique<test::ReadOnlyFolder>(folder);
+        }
+        if (GetParam() == Fault::FileSizeLimit) limit = std::make_unique<test::FileSizeLimit>(before.size());
+        if (GetParam() == Fault::FullDisk) {
+            ASSERT_TRUE(disk->fill(4096));
+        }
+        EXPECT_FALSE(settings::SaveSettings(manyValues("б", 60)));
+    }
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(QDir(folder).entryList({"trapevik.ini*"}, QDir::Files), QStringList{"trapevik.ini"});
+    EXPECT_TRUE(settings::GetSetting("User", "ключ7").startsWith(QString(40, u'а')));
+
+    if (disk) QFile::remove(QDir(folder).filePath("filler"));
+    ASSERT_TRUE(settings::SaveSettings(manyValues("б", 60)));
+    EXPECT_EQ(settings::GetSetting("User", "ключ7"), QString(60, u'б') + ", ; \"кавычки\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsFault,
+                         ::testing::Values(Fault::ReadOnlyFolder, Fault::FileSizeLimit, Fault::FullDisk),
+                         [](const auto& info) { return faultName(info.param); });
+
+// Lines that cannot be read do not turn a save that wrote the file into a failure, and are
+// kept in a copy of the old file.
+TEST_F(SettingsFile, AFileWithUnreadableLinesIsSavedAndItsOldTextKept) {
+    const QByteArray damaged = "[User]\nDB=/база.mdb\n[Settin\xff\xfe\ngs\n\x01\x02=\n";
+    {
+        QFile f(dir.file("trapevik.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    EXPECT_TRUE(settings::SaveSetting("Settings", "Округление", "3"));
+    EXPECT_EQ(settings::GetSetting("Settings", "Округление"), "3");
+    EXPECT_EQ(settings::GetSetting("User", "DB"), "/база.mdb");
+    const QStringList copies = QDir(dir.path()).entryList({"trapevik.ini.*.bak"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(bytesOf(dir.file(copies[0])), damaged);
 }
 
 TEST(SettingsYesNo, ReadsTrueFalseAndNumbers) {
