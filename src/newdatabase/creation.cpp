@@ -7,6 +7,7 @@
 #include "newdatabase/loaders.h"
 #include "newdatabase/packages.h"
 #include "newdatabase/sampledocs.h"
+#include "platform/files/dbfiles.h"
 #include "shell/sampledb.h"
 
 #include <QDir>
@@ -117,9 +118,10 @@ bool CreateSampleDatabase(const QString& path, bool& sampleDocuments, const Crea
         database::Db = dao::Database::open(building.path());
         bool abandoned = false;
         if (!fill(*database::Db, abandoned, seams)) return false;
-        // Closing the last connection folds the journal into the file and removes it.
+        // Closing the last connection folds the journal into the file; a log it could not fold in
+        // moves with the file.
         database::CloseDatabase();
-        if (!QFile::rename(building.path(), path))
+        if (!files::MoveDatabaseFile(building.path(), path))
             throw dao::DaoError(dao::errCannotOpen,
                                 QStringLiteral("не удалось сохранить файл %1").arg(QDir::toNativeSeparators(path)));
         building.keep();

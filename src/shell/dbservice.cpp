@@ -3,6 +3,7 @@
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/repair.h"
+#include "platform/files/dbfiles.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include <filesystem>
 
 namespace shell {
 
@@ -36,7 +36,9 @@ DatabaseFileChooser& fileChooser() {
 
 const QString kFilter = QStringLiteral("Базы данных (*.mdb *.db);;Все файлы (*)");
 
-QString chooseFile(bool save, const QString& caption) {
+}  // namespace
+
+QString ChooseDatabaseFile(bool save, const QString& caption) {
     if (fileChooser()) return fileChooser()(save, caption);
     QFileDialog dialog(frmMain::instance(), caption, QFileInfo(DbPath).absolutePath(), kFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -46,6 +48,17 @@ QString chooseFile(bool save, const QString& caption) {
     if (ui::execDialog(dialog) != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
+
+bool RememberDatabasePath(const QString& path) {
+    if (settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path)) return true;
+    ui::msgBox(QStringLiteral("Не удалось записать путь к базе данных в файл настроек %1. При следующем запуске "
+                              "программа не найдет базу данных %2: проверьте права на папку настроек и место на диске.")
+                   .arg(settings::filePath(), path),
+               ui::OkOnly | ui::Exclamation);
+    return false;
+}
+
+namespace {
 
 void warn(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation); }
 void inform(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Information); }
@@ -68,12 +81,6 @@ bool closeEveryWindow() {
     return false;
 }
 
-bool renameFile(const QString& from, const QString& to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
-    return !error;
-}
-
 void removeDatabaseFile(const QString& path) {
     for (const char* tail : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(tail));
 }
@@ -93,7 +100,7 @@ void followNewDatabase(const QString& path) {
     const bool wasOpen = DbOpened;
     DbPath = path;
     DbOpened = true;
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+    RememberDatabasePath(path);
     if (frmMain* main = frmMain::instance()) {
         if (!wasOpen) EnableMainCommands(*main, true);
         main->databaseOpened();
@@ -223,8 +230,9 @@ bool RestoreDatabaseFrom(const QString& source) {
     const bool hadDatabase = database::Db != nullptr;
     database::CloseDatabase();
     removeDatabaseFile(previous);
-    const bool keptOld = !QFileInfo::exists(DbPath) || renameFile(DbPath, previous);
-    if (keptOld && renameFile(staged, DbPath) && openShared(DbPath)) {
+    // A file moves with the log its close may have left.
+    const bool keptOld = !QFileInfo::exists(DbPath) || files::MoveDatabaseFile(DbPath, previous);
+    if (keptOld && files::MoveDatabaseFile(staged, DbPath) && openShared(DbPath)) {
         removeDatabaseFile(previous);
         followNewDatabase(DbPath);
         inform(QStringLiteral("База данных восстановлена из копии ") + source);
@@ -233,7 +241,7 @@ bool RestoreDatabaseFrom(const QString& source) {
     // The file that was open goes back in its place, unchanged.
     if (keptOld && QFileInfo::exists(previous)) {
         removeDatabaseFile(DbPath);
-        renameFile(previous, DbPath);
+        files::MoveDatabaseFile(previous, DbPath);
     }
     removeDatabaseFile(staged);
     if (hadDatabase) openShared(DbPath);
@@ -313,17 +321,17 @@ bool GoOverToNewDatabase(const QString& target, const QDate& date) {
 }
 
 void mnuFileCr_Click() {
-    const QString path = chooseFile(true, QStringLiteral("Создать базу данных"));
+    const QString path = ChooseDatabaseFile(true, QStringLiteral("Создать базу данных"));
     if (!path.isEmpty()) CreateDatabaseAt(path);
 }
 
 void mnuFileOpen_Click() {
-    const QString path = chooseFile(false, QStringLiteral("Открыть базу данных"));
+    const QString path = ChooseDatabaseFile(false, QStringLiteral("Открыть базу данных"));
     if (!path.isEmpty()) SwitchToDatabase(path);
 }
 
 void mnuFileSaveAs_Click() {
-    const QString path = chooseFile(true, QStringLiteral("Сохранить базу данных как"));
+    const QString path = ChooseDatabaseFile(true, QStringLiteral("Сохранить базу данных как"));
     if (!path.isEmpty()) SaveDatabaseCopy(path);
 }
 
@@ -368,7 +376,7 @@ void СоздатьПисьмо() {
 }
 
 void mnuNevDB_Click() {
-    const QString path = chooseFile(true, QStringLiteral("Новая база данных"));
+    const QString path = ChooseDatabaseFile(true, QStringLiteral("Новая база данных"));
     if (path.isEmpty()) return;
     if (confirmed(QStringLiteral("Будет создана новая база данных %1 со справочниками текущей базы и остатками на складе на %2. "
                                  "Документы в новую базу данных не переносятся. Продолжить?")

@@ -16,6 +16,10 @@ namespace shell {
 // The file name the user chose, empty after Отмена. save: a name for a new file.
 using DatabaseFileChooser = std::function<QString(bool save, const QString& caption)>;
 void SetDatabaseFileChooser(DatabaseFileChooser chooser);  // empty: the file dialog
+QString ChooseDatabaseFile(bool save, const QString& caption);
+
+// Stores path as the database of the next start; a failure is shown, and false returned.
+bool RememberDatabasePath(const QString& path);
 
 // --- the work, on paths: each shows its own messages and says whether it succeeded ---
 

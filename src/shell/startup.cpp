@@ -7,6 +7,7 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
+#include "shell/dbservice.h"
 #include "shell/listcodes.h"
 #include "shell/login.h"
 #include "shell/mainwindow.h"
@@ -60,6 +61,29 @@ void showSplashWhileOpening() {
     splash->repaint();
 }
 
+// The file the settings name is not there: a stick not plugged in, a share that is down, a
+// damaged settings line. The user finds it, has a new database made there, or quits; nothing
+// is made without that choice.
+enum class MissingDatabase { Found, Create, Quit };
+
+MissingDatabase findMissingDatabase() {
+    while (!QFileInfo::exists(DbPath)) {
+        const int answer = ui::msgBox(
+            QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
+                           "диск или недоступна сетевая папка.\n\nДа - найти файл базы данных\nНет - создать новую базу "
+                           "данных в этом файле\nОтмена - выйти из программы")
+                .arg(DbPath),
+            ui::YesNoCancel | ui::Exclamation | ui::DefaultButton3);
+        if (answer == ui::No) return MissingDatabase::Create;
+        if (answer != ui::Yes) return MissingDatabase::Quit;
+        const QString found = ChooseDatabaseFile(false, QStringLiteral("Найти базу данных"));
+        if (found.isEmpty()) continue;
+        DbPath = found;
+        RememberDatabasePath(found);
+    }
+    return MissingDatabase::Found;
+}
+
 }  // namespace
 
 int RoundDigitsFromSetting(const QString& text) {
@@ -84,7 +108,11 @@ void ReadStartupSettings(const QString& commandLine) {
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
-    if (!QFileInfo::exists(DbPath)) {
+    // Only the very first start, with no database named yet, makes one without asking.
+    const bool firstStart = !QFileInfo::exists(DbPath) && !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"));
+    const MissingDatabase missing = firstStart ? MissingDatabase::Create : findMissingDatabase();
+    if (missing == MissingDatabase::Quit) return false;
+    if (missing == MissingDatabase::Create) {
         bool sampleDocuments = false;
         return CreateSampleDatabase(DbPath, sampleDocuments);
     }

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "database/opendb.h"
+#include "shell/dbservice.h"
 #include "shell/listcodes.h"
 #include "shell/login.h"
 #include "shell/state.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,8 @@ TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
 // --- the whole start-up ---
 
 enum class Password { NotSet, Right, WrongThenRight, Cancel };
-enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder };
+// NamedButMissing: the settings name a file that is not there (a stick not plugged in).
+enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder, NamedButMissing };
 
 struct StartupCase {
     const char* name;
@@ -84,6 +87,7 @@ struct StartupCase {
     bool shown;
     const char* message;  // the start of the last message shown, or none
     int messages;         // how many were shown
+    int answer = 0;       // to the question about a missing file: Yes finds "найдена.mdb"
 };
 
 void typeAndPress(frmLogin& login, const QString& text, QPushButton* button) {
@@ -109,10 +113,14 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
     const StartupCase& c = GetParam();
     shelltest::ProgramFolder folder;
     QString path = folder.file("trapev.mdb");
-    if (c.file == DbFile::InMissingFolder) {
-        path = folder.file("нет/trapev.mdb");
+    if (c.file == DbFile::InMissingFolder || c.file == DbFile::NamedButMissing) {
+        path = folder.file(c.file == DbFile::InMissingFolder ? "нет/trapev.mdb" : "флешка.mdb");
         settings::SaveSetting("User", "DB", path);
     }
+    const QString found = folder.file("найдена.mdb");
+    ASSERT_TRUE(database::OpenOrCreateDatabase(found, 1));
+    shell::SetDatabaseFileChooser([&](bool, const QString&) { return found; });
+    const auto noChooser = qScopeGuard([] { shell::SetDatabaseFileChooser({}); });
     std::unique_ptr<dao::Database> other;
     if (c.file == DbFile::Existing || c.file == DbFile::HeldByAnother) {
         ASSERT_TRUE(database::OpenOrCreateDatabase(path, 1) && database::OpenOrCreateDatabase(path, 0));
@@ -123,6 +131,7 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
     }
     scriptPassword(c.password);
     test::messages().clear();
+    if (c.answer) test::messages().answer(c.answer);
 
     const bool shown = shell::Main({});
 
@@ -131,10 +140,16 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
     EXPECT_EQ(main != nullptr && main->isVisible(), c.shown);
     EXPECT_EQ(database::Db != nullptr, c.shown);
     EXPECT_EQ(shell::DbOpened, c.shown);
+    const bool foundInstead = c.answer == ui::Yes;
     if (c.shown) {
         EXPECT_EQ(main->windowTitle(), "Трапевик");
         EXPECT_EQ(main->statusPanelText(1), "Готово");
-        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(database::Db->path(), foundInstead ? found : path);
+        if (foundInstead) EXPECT_EQ(settings::GetSetting("User", "DB"), found);
+    }
+    if (c.file == DbFile::NamedButMissing) {  // nothing is made without the user's choice
+        EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);
+        EXPECT_TRUE(test::messages().shown.front().text.contains(path));
     }
     if (c.password == Password::Cancel) {
         EXPECT_EQ(QFileInfo::exists(path), c.file != DbFile::Missing);  // no database work
@@ -154,11 +169,15 @@ const StartupCase kStartupCases[] = {
     {"FileHeldByAnother", DbFile::HeldByAnother, Password::NotSet, false, "Для открытия базы данных", 1},
     // The creation's own message, then the new-database step's.
     {"FileCannotBeMade", DbFile::InMissingFolder, Password::NotSet, false,
-     "Произошла ошибка при создании файла базы данных. Ошибка: 0 .", 2},
+     "Произошла ошибка при создании файла базы данных. Ошибка: 0 .", 3, ui::No},
     {"RightPassword", DbFile::Existing, Password::Right, true, nullptr, 0},
     {"WrongThenRightPassword", DbFile::Existing, Password::WrongThenRight, true, nullptr, 1},
     {"CancelEndsBeforeAnyDatabaseWork", DbFile::Missing, Password::Cancel, false, nullptr, 0},
     {"CancelWithAnExistingFile", DbFile::Existing, Password::Cancel, false, nullptr, 0},
+    // The settings name a file that is not there: the user's choice, by default quitting.
+    {"NamedFileMissingQuits", DbFile::NamedButMissing, Password::NotSet, false, "Не найден файл базы данных", 1},
+    {"NamedFileMissingIsFound", DbFile::NamedButMissing, Password::NotSet, true, "Не найден файл базы данных", 1, ui::Yes},
+    {"NamedFileMissingIsMade", DbFile::NamedButMissing, Password::NotSet, true, "Не найден файл базы данных", 1, ui::No},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),
