@@ -41,11 +41,7 @@ QString idList(const IdSet& ids) {
 }
 
 bool SeasonalityOn(dao::Database& db) {
-    try {
-        return num(db.scalar(QStringLiteral("SELECT Sezonnost FROM INF ORDER BY IDLU LIMIT 1"))) != 0;
-    } catch (const dao::DaoError&) {
-        return false;  // a file without the switch has never used seasonal losses
-    }
+    return num(db.scalar(QStringLiteral("SELECT Sezonnost FROM INF ORDER BY IDLU LIMIT 1"))) != 0;
 }
 
 std::optional<PriceMode> priceModeOf(bool warehouse, int datum) {

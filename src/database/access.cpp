@@ -6,22 +6,14 @@ std::unique_ptr<dao::Database> Db;
 
 QVariant GetFieldValue(const QString& sql, const QString& fieldName, const QVariantList& params) {
     if (!Db) return QString();
-    try {
-        dao::RecordsetPtr rs = Db->openRecordset(sql, params);
-        if (rs->eof()) return QString();
-        return rs->value(fieldName);
-    } catch (const dao::DaoError&) {
-        return QString();
-    }
+    dao::RecordsetPtr rs = Db->openRecordset(sql, params);
+    if (rs->eof()) return QString();
+    return rs->value(fieldName);
 }
 
 qlonglong GetRecordCount(const QString& sql, const QVariantList& params) {
     if (!Db) return 0;
-    try {
-        return Db->openRecordset(sql, params)->recordCount();
-    } catch (const dao::DaoError&) {
-        return 0;
-    }
+    return Db->openRecordset(sql, params)->recordCount();
 }
 
 QString SqlQuote(QString& text, bool cut) {

@@ -1,6 +1,7 @@
 #pragma once
 // The open database that every subsystem shares, and the small helpers that read one value or
-// one count from it. None of them reports an error: a failure gives the empty text or 0.
+// one count from it. A query that fails throws its DaoError: a check that read nothing because
+// the file failed must not pass for one that found nothing.
 
 #include "platform/dao/dao.h"
 
@@ -12,10 +13,10 @@ namespace database {
 extern std::unique_ptr<dao::Database> Db;
 
 // The value of fieldName in the first row of sql (Null when the column is Null), or the empty
-// text when there is no row or the query fails.
+// text when there is no row.
 QVariant GetFieldValue(const QString& sql, const QString& fieldName, const QVariantList& params = {});
 
-// The number of rows of sql, 0 when none or when the query fails.
+// The number of rows of sql, 0 when none.
 qlonglong GetRecordCount(const QString& sql, const QVariantList& params = {});
 
 // Doubles every single quote, so that the text stands safely between single quotes in SQL (the

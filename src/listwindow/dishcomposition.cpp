@@ -466,11 +466,7 @@ private:
 
 std::vector<DetailRow> DishCompositionRows(dao::Database& db, const DishCompositionInputs& in) {
     if (in.dish == 0) return {};
-    try {
-        return CompositionFill(db, in).run();
-    } catch (const dao::DaoError&) {
-        return {};  // a source that cannot be read leaves the list empty, as the other kinds do
-    }
+    return CompositionFill(db, in).run();
 }
 
 }  // namespace listwindow

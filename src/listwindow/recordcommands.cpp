@@ -54,11 +54,7 @@ const Prerequisites kPrerequisites[] = {
 
 bool tableHasRows(const QString& table) {
     if (!database::Db) return true;
-    try {
-        return database::Db->openRecordset(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table))->value(0).toInt() != 0;
-    } catch (const dao::DaoError&) {
-        return true;  // a table that cannot be counted does not stop the editor
-    }
+    return database::Db->openRecordset(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(table))->value(0).toInt() != 0;
 }
 
 EditorHandOverSink& handOverSink() {

@@ -212,11 +212,7 @@ std::vector<MasterRow> groupedNorms(dao::Recordset& r, const ListLayout& layout,
 }
 
 bool readsAnyRow(dao::Database& db, const QString& sql, const QVariantList& params) {
-    try {
-        return !db.openRecordset(sql, params)->eof();
-    } catch (const dao::DaoError&) {
-        return false;
-    }
+    return !db.openRecordset(sql, params)->eof();
 }
 
 long long selectedKey(const frmSprav& w) {

@@ -103,13 +103,8 @@ StepResult checkEaterAllowance(SaveRun& run) {
 StepResult checkSeasonPeriod(SaveRun& run) {
     const frmSD1& f = run.form;
     const SeasonPeriod entered{int(f.chosenId(2)), int(f.chosenId(3)), int(f.chosenId(5)), int(f.chosenId(6))};
-    dao::RecordsetPtr others;
-    try {
-        others = run.db.openRecordset(QStringLiteral("SELECT day_n, mes_n, day_o, mes_o FROM sezon WHERE id_product = ?1 AND idsez <> ?2"),
-                                      {f.chosenId(0), run.ownId});
-    } catch (const dao::DaoError&) {
-        return StepResult::Next;
-    }
+    dao::RecordsetPtr others = run.db.openRecordset(
+        QStringLiteral("SELECT day_n, mes_n, day_o, mes_o FROM sezon WHERE id_product = ?1 AND idsez <> ?2"), {f.chosenId(0), run.ownId});
     for (; !others->eof(); others->moveNext()) {
         const SeasonPeriod stored = periodOf(others->value(0), others->value(1), others->value(2), others->value(3));
         if (seasonPeriodsClash(entered, stored))

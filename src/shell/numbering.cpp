@@ -51,13 +51,9 @@ QString nextNumber(const NumberedKind& kind, QDate today) {
                              .trimmed();
     QSet<QString> used;
     if (database::Db) {
-        try {
-            for (dao::RecordsetPtr rs = database::Db->openRecordset(QStringLiteral("SELECT %1 AS num").arg(number) + inYear, year);
-                 !rs->eof(); rs->moveNext())
-                used.insert(numberKey(rs->value(0).toString()));
-        } catch (const dao::DaoError&) {
-            used.clear();  // a failing check counts every candidate as free
-        }
+        for (dao::RecordsetPtr rs = database::Db->openRecordset(QStringLiteral("SELECT %1 AS num").arg(number) + inYear, year);
+             !rs->eof(); rs->moveNext())
+            used.insert(numberKey(rs->value(0).toString()));
     }
     QString candidate = IncrementNumberText(last.isEmpty() ? QStringLiteral("0") : last);
     for (int check = 0; check < kMaxChecks && used.contains(numberKey(candidate)); ++check)

@@ -267,11 +267,13 @@ TEST(DataAccessHelpers, ValuesCountsAndQuoting) {
     EXPECT_EQ(GetFieldValue("SELECT name FROM t ORDER BY id", "name"), QVariant(QString("a")));
     EXPECT_TRUE(GetFieldValue("SELECT n FROM t WHERE id = 1", "n").isNull());
     EXPECT_EQ(GetFieldValue("SELECT n FROM t WHERE id = 99", "n"), QVariant(QString()));
-    EXPECT_EQ(GetFieldValue("SELECT n FROM t", "nosuch"), QVariant(QString()));
-    EXPECT_EQ(GetFieldValue("SELEKT", "n"), QVariant(QString()));
     EXPECT_EQ(GetRecordCount("t"), 3);
     EXPECT_EQ(GetRecordCount("SELECT * FROM t WHERE n > ?1", {2}), 1);
-    EXPECT_EQ(GetRecordCount("SELECT * FROM nosuch"), 0);
+    EXPECT_EQ(GetRecordCount("SELECT * FROM t WHERE n > 5"), 0);
+    // A query that fails is no "not found": its error goes to the caller.
+    EXPECT_THROW(GetFieldValue("SELECT n FROM t", "nosuch"), dao::DaoError);
+    EXPECT_THROW(GetFieldValue("SELEKT", "n"), dao::DaoError);
+    EXPECT_THROW(GetRecordCount("SELECT * FROM nosuch"), dao::DaoError);
     QString q = "Суп \"Лесной\" д'Артаньяна";
     const QString quoted = SqlQuote(q);
     EXPECT_EQ(quoted, QString("Суп \"Лесной\" д''Артаньяна"));

@@ -151,3 +151,18 @@ TEST_F(Checks, ExtraChecksOfQuantityDishWeightAndShortName) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT shname FROM vitamin WHERE id = ?1"), {shell::CurrentRecordId}).toString(),
               QStringLiteral("B_1"));
 }
+
+// A check whose query fails does not pass for one that found nothing: the save is refused with
+// the database's message and nothing is written. Here the day menus' counts, which keep a type
+// of eaters on its menu type, cannot be read.
+TEST_F(Checks, ACheckWhoseTableCannotBeReadRefusesTheSave) {
+    const long long school = insert("type_menu", {"tname"}, {"Школа"});
+    const long long nursery = insert("type_menu", {"tname"}, {"Ясли"});
+    const long long eaters = insert("type_eating", {"ename", "shname", "id_type_menu", "status"}, {"Дети", "Д", school, -1});
+    auto editor = open(3, eaters);
+    ASSERT_GE(editor->selectId(3, nursery), 0);
+    db().execute(QStringLiteral("ALTER TABLE quantity_eating RENAME TO quantity_eating_hidden"));
+    EXPECT_FALSE(SaveRecord(*editor));
+    EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("quantity_eating"))) << test::messages().lastText().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?1"), {eaters}).toLongLong(), school);
+}
