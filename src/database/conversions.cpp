@@ -103,8 +103,8 @@ void convert(Database& db, const Conversion& c) {
     if (k < 0) {
         try {
             db.addField(table, field);
-        } catch (const DaoError&) {
-            upgrade::failStructureUpdate(tableName);
+        } catch (const DaoError& e) {
+            upgrade::failStructureUpdate(tableName, &e);
         }
         return;
     }

@@ -182,8 +182,8 @@ void runStep(Database& db, const Step& step) {
         bool present = true;
         try {
             present = hasField(db, table, listed);
-        } catch (const DaoError&) {
-            upgrade::failStructureUpdate(stepTable);
+        } catch (const DaoError& e) {
+            upgrade::failStructureUpdate(stepTable, &e);
         }
         if (present) continue;
         const QString created = step.renamed ? QString::fromLatin1(step.renamed) : listed;
@@ -194,8 +194,8 @@ void runStep(Database& db, const Step& step) {
         if (step.renamed) renameOlderColumn(db, table, created, listed);
         try {
             db.addField(table, field);
-        } catch (const DaoError&) {
-            upgrade::failStructureUpdate(stepTable);
+        } catch (const DaoError& e) {
+            upgrade::failStructureUpdate(stepTable, &e);
         }
         if (step.renamed) {
             copyOlderColumnBack(db, table, listed, field);
@@ -204,14 +204,14 @@ void runStep(Database& db, const Step& step) {
                 Transaction values(db);
                 applyRule(db, table, sf, field);
                 values.commit();
-            } catch (const DaoError&) {
-                if (!failureIsSilent(sf.rule)) upgrade::failStructureUpdate(stepTable);
+            } catch (const DaoError& e) {
+                if (!failureIsSilent(sf.rule)) upgrade::failStructureUpdate(stepTable, &e);
             }
         }
         try {
             t.commit();
-        } catch (const DaoError&) {
-            upgrade::failStructureUpdate(stepTable);
+        } catch (const DaoError& e) {
+            upgrade::failStructureUpdate(stepTable, &e);
         }
     }
 }

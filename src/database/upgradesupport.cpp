@@ -1,5 +1,6 @@
 #include "database/upgradesupport.h"
 
+#include "platform/dao/fileerrors.h"
 #include "platform/dao/schemasql.h"
 #include "platform/ui/messages.h"
 
@@ -12,9 +13,12 @@ void failMissingTable(const QString& table) {
     throw Failed{};
 }
 
-void failStructureUpdate(const QString& table) {
-    ui::msgBox(QStringLiteral("Не удалось обновить структуру таблицы ") + table +
-                   QStringLiteral(". Продолжение работы с базой данных невозможно!"),
+void failStructureUpdate(const QString& table, const dao::DaoError* cause) {
+    const bool fileFailed = cause && (dao::isFileFailure(cause->number()) || cause->number() == dao::errUnrecognized);
+    ui::msgBox((fileFailed ? QStringLiteral("Не удалось записать изменения в файл базы данных. ") + QString::number(cause->number()) +
+                                 QLatin1Char(' ') + cause->description()
+                           : QStringLiteral("Не удалось обновить структуру таблицы ") + table + QLatin1Char('.')) +
+                   QStringLiteral(" Продолжение работы с базой данных невозможно!"),
                ui::OkOnly | ui::Critical);
     throw Failed{};
 }

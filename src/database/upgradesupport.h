@@ -13,7 +13,9 @@ struct Failed {};
 
 // Shows the critical box and ends the open.
 [[noreturn]] void failMissingTable(const QString& table);
-[[noreturn]] void failStructureUpdate(const QString& table);
+// cause: the engine's error, when one made the update fail. A full disk, a file that may not
+// be written or a damaged file is told as such, not as a fault of the table's structure.
+[[noreturn]] void failStructureUpdate(const QString& table, const dao::DaoError* cause = nullptr);
 
 // The table of the file whose name in capitals equals name (given in capitals); "" when none.
 QString findTable(dao::Database& db, const QString& name);

@@ -89,7 +89,7 @@ void FillReferenceBooksFromXml(ImportContext& ctx, const QString& packagePath, c
     }
     // A package that does not unpack fills nothing: the work folder may still hold another one.
     const int unpacked = archive::UnzipToTemp(packagePath);
-    if (unpacked == archive::kUnpackFatal || unpacked == archive::kUnpackTooLarge) {
+    if (archive::unpackFailed(unpacked)) {
         ui::setStatusText(kCardBooksNotFilled);
         return;
     }

@@ -165,7 +165,7 @@ bool HasIdealMenu(const QString& packagePath) {
     // A package that does not unpack has been told about; the work folder may still hold another
     // package's documents, which must not answer for it.
     const int unpacked = archive::UnzipToTemp(packagePath);
-    if (unpacked == archive::kUnpackFatal || unpacked == archive::kUnpackTooLarge) return false;
+    if (archive::unpackFailed(unpacked)) return false;
     pugi::xml_document doc;
     if (!loadPackageDocument(doc, FindXmlPackageFile(kCollectionKind))) return false;
     return bool(xml::XmlFindNode(xml::childAt(doc, 1), QStringLiteral("entities/plans/planStr")));

@@ -86,7 +86,7 @@ int writeEntry(zip_t* z, zip_uint64_t index, const QString& folder, const QStrin
     std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(z, index, 0));
     if (!in) return kUnpackFatal;
     QTemporaryFile out(QDir(folder).filePath(QStringLiteral(".unpack-XXXXXX")));
-    if (!out.open()) return kUnpackFatal;
+    if (!out.open()) return kUnpackCannotWrite;
     qint64 written = 0;
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -96,9 +96,9 @@ int writeEntry(zip_t* z, zip_uint64_t index, const QString& folder, const QStrin
         written += n;
         total += n;
         if (written > limits.entryBytes || total > limits.totalBytes) return kUnpackTooLarge;
-        if (out.write(buffer.data(), n) != n) return kUnpackFatal;
+        if (out.write(buffer.data(), n) != n) return kUnpackCannotWrite;
     }
-    if (!out.flush()) return kUnpackFatal;
+    if (!out.flush()) return kUnpackCannotWrite;
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
@@ -154,7 +154,7 @@ int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits
         }
         const int result = writeEntry(z.get(), i, folder, name, limits, total);
         if (result == kUnpackTooLarge) why = Refusal::TooLarge;
-        if (result == kUnpackFatal || result == kUnpackTooLarge) return result;
+        if (unpackFailed(result)) return result;
         if (result == kUnpackWarning) code = kUnpackWarning;
         if (result == kUnpackDone && written.contains(name) && why == Refusal::None) {
             code = kUnpackWarning;
@@ -192,6 +192,9 @@ QString unpackMessage(int code) {
     case 2: return QStringLiteral("При создании ZIP-архива произошла критическая ошибка!");
     case 7: return QStringLiteral("При создании ZIP-архива произошла ошибка командной строки!");
     case 8: return QStringLiteral("Недостаточно памяти для создания ZIP-архива. Операция прервана!");
+    case kUnpackCannotWrite:
+        return QStringLiteral("Не удалось записать распакованные файлы: на диске нет места или нет прав на запись в папку. "
+                              "Освободите место на диске и повторите действие.");
     case 255: return QStringLiteral("Формирование ZIP-архива прервано пользователем.");
     default: return QStringLiteral("Неизвестная ошибка при создании ZIP-архива.");
     }
@@ -206,7 +209,7 @@ int UnzipToTemp(const QString& zipPath, const UnpackLimits& limits) {
         if (!FindFiles(folder, QStringLiteral(".xml"), 1).isEmpty()) removeRegularFiles(folder);
         code = unpackFlat(zipPath, folder, limits, &refusal);
         // A package that does not unpack leaves nothing behind, however much it had written.
-        if (code == kUnpackFatal || code == kUnpackTooLarge) removeRegularFiles(folder);
+        if (unpackFailed(code)) removeRegularFiles(folder);
     }
     if (code != kUnpackDone)
         ui::msgBox(refusal != Refusal::None ? refusalMessage(refusal) : unpackMessage(code), ui::OkOnly | ui::Critical);

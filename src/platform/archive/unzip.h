@@ -17,6 +17,10 @@ inline constexpr int kUnpackDone = 0;
 inline constexpr int kUnpackWarning = 1;   // an unsafe entry was skipped
 inline constexpr int kUnpackFatal = 2;     // a missing or corrupt archive
 inline constexpr int kUnpackTooLarge = 8;  // a size cap was reached
+inline constexpr int kUnpackCannotWrite = 9;  // a file could not be written: a full disk, no rights
+
+// Whether nothing usable was unpacked.
+inline bool unpackFailed(int code) { return code == kUnpackFatal || code == kUnpackTooLarge || code == kUnpackCannotWrite; }
 
 // Caps on what one package may unpack to. The workbook and document readers keep their own
 // caps on the same scale.

@@ -1,6 +1,7 @@
 #include "platform/archive/unzip.h"
 
 #include "platform/files/folders.h"
+#include "support/diskfaults.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -156,6 +157,20 @@ TEST_F(Unzip, TheCapsCountTheBytesInflatedAndLeaveNoPartialFile) {
     makeZip(package(), many);
     EXPECT_EQ(archive::unpackFlat(package(), temp(), limits), archive::kUnpackTooLarge);
     EXPECT_EQ(archive::unpackFlat(package(), temp(), {1 << 20, 1 << 20, 200}), archive::kUnpackDone);
+}
+
+// A disk that cannot take the files is told as such, not as a failure of making an archive.
+TEST_F(Unzip, AFileThatCannotBeWrittenForAFullDiskSaysSo) {
+    makeZip(package(), {{"big.xml", QByteArray(2 << 20, 'x')}});
+    QDir().mkpath(temp());
+    {
+        const test::FileSizeLimit fullDisk(1 << 20);
+        EXPECT_EQ(archive::UnzipToTemp(package()), archive::kUnpackCannotWrite);
+    }
+    EXPECT_TRUE(archive::unpackFailed(archive::kUnpackCannotWrite));
+    EXPECT_TRUE(test::messages().lastText().contains("на диске нет места")) << test::messages().lastText().toStdString();
+    EXPECT_FALSE(test::messages().lastText().contains("ZIP-архива"));
+    EXPECT_EQ(names(temp()), QStringList());  // no partial file is left
 }
 
 std::string cp866(const QString& text) {
