@@ -256,12 +256,13 @@ private:
         });
     }
 
+    // A save that failed keeps the dialog open with the user's edits, after its message.
     void save() {
         guarded([&] {
             SaveParameters(db_, use_->isChecked(), days_->value());
             saved_ = true;
         });
-        QDialog::accept();
+        if (saved_) QDialog::accept();
     }
 
 public:

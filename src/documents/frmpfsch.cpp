@@ -140,35 +140,43 @@ void deleteNormCopy(long long normId) {
 
 bool documentRowExists(const DocumentState& state) {
     const KindInfo& k = kindOf(state);
-    try {
-        return !database::Db->scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(QString::fromUtf8(k.headTable)),
-                                     {headerId(state)})
-                    .isNull();
-    } catch (const dao::DaoError&) {
-        return false;
-    }
+    return !database::Db->scalar(QStringLiteral("SELECT id FROM %1 WHERE id = ?1").arg(QString::fromUtf8(k.headTable)), {headerId(state)})
+                .isNull();
 }
 
 // An expense that a menu-requirement points to gets its lines from the posting: no line is added,
 // copied or deleted by hand, and its date stays.
 bool expenseOfRequirement(int kind, long long id) {
     if (kind != kExpenseKind || id == 0) return false;
-    try {
-        return !database::Db->scalar(QStringLiteral("SELECT IDM FROM menutr WHERE id_ex = ?1 LIMIT 1"), {id}).isNull();
-    } catch (const dao::DaoError&) {
-        return false;
-    }
+    return !database::Db->scalar(QStringLiteral("SELECT IDM FROM menutr WHERE id_ex = ?1 LIMIT 1"), {id}).isNull();
 }
 
 // Ingredient lines whose product is gone would break every costing; they go before a document
-// is read. The norms do not cost dishes.
+// is read, and the user is told which lines of which cards went. The norms do not cost dishes.
 void removeOrphanRecipeLines(int kind) {
     if (kind == kNormsKind) return;
+    const QString orphans = QStringLiteral(" FROM recipes AS r WHERE r.iscard = 0 AND r.iscomment = 0 AND r.id_product IS NOT NULL "
+                                           "AND NOT EXISTS (SELECT 1 FROM products AS p WHERE p.id = r.id_product)");
+    dao::Database& db = *database::Db;
     try {
-        database::Db->execute(QStringLiteral("DELETE FROM recipes WHERE iscard = 0 AND iscomment = 0 AND id_product IS NOT NULL "
-                                             "AND NOT EXISTS (SELECT 1 FROM products AS p WHERE p.id = recipes.id_product)"));
-    } catch (const dao::DaoError&) {
-        // A step of the load that fails is skipped.
+        QStringList lines;
+        for (dao::RecordsetPtr rs = db.openRecordset(
+                 QStringLiteral("SELECT (SELECT c.cname FROM card_recipes AS c WHERE c.id = r.id_card_recipes), r.id_product") +
+                 orphans + QStringLiteral(" ORDER BY 1, 2"));
+             !rs->eof(); rs->moveNext())
+            lines << QStringLiteral("\"%1\": продукт с кодом %2").arg(rs->value(0).toString(), dao::valueText(rs->value(1)));
+        if (lines.isEmpty()) return;
+        dao::Transaction transaction(db);
+        db.execute(QStringLiteral("DELETE FROM recipes WHERE id IN (SELECT r.id") + orphans + QLatin1Char(')'));
+        transaction.commit();
+        ui::msgBox(QStringLiteral("Из технологических карт удалены строки продуктов, которых больше нет в справочнике "
+                                  "продуктов:\n") + lines.join(QLatin1Char('\n')),
+                   ui::OkOnly | ui::Information);
+    } catch (const dao::DaoError& e) {
+        // The document opens all the same; the lines stay until the next opening.
+        ui::msgBox(QStringLiteral("Не удалось удалить из технологических карт строки продуктов, которых больше нет в "
+                                  "справочнике: %1 %2").arg(e.number()).arg(e.description()),
+                   ui::OkOnly | ui::Exclamation);
     }
 }
 

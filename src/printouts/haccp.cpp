@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "platform/word/document.h"
+#include "shell/guard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,7 +135,8 @@ frmHASSP::frmHASSP(HaccpServices services, QWidget* owner) : QDialog(owner), ser
         auto* button = new QPushButton(QString::fromUtf8(kButtons[i].caption), this);
         button->setGeometry(kButtons[i].left / kTwipsPerPixel, kButtons[i].top / kTwipsPerPixel, kButtonWidth / kTwipsPerPixel,
                             kButtonHeight / kTwipsPerPixel);
-        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        // The documents read the database: a failure is shown and the dialog goes on.
+        connect(button, &QPushButton::clicked, this, shell::Guarded([this, i] { Command1_Click(i); }));
         Command1[i] = button;
     }
     // "Все документы по ХАССП" first, then the buttons by index.

@@ -1,5 +1,6 @@
 #include "shell/supportletter_send.h"
 
+#include "platform/crypto/secretbox.h"
 #include "platform/mail/smtp.h"
 #include "platform/settings/settings.h"
 
@@ -14,12 +15,24 @@ namespace {
 
 const QString kMail = QStringLiteral("mail");
 
+// The password of the account is kept sealed like the program's other secrets. One written into
+// the file by hand is sealed on its first use, and not used when it cannot be sealed.
+QString sendPassword() {
+    const QString key = QStringLiteral("sendpassword");
+    const QString stored = settings::GetSetting(kMail, key);
+    if (stored.isEmpty()) return {};
+    if (const QString opened = crypto::DecryptPassword(stored); !opened.isEmpty()) return opened;
+    const std::optional<QString> sealed = crypto::EncryptPassword(stored);
+    if (!sealed || !settings::SaveSetting(kMail, key, *sealed)) return {};
+    return stored;
+}
+
 // The account of section "mail". There is no built-in password: without one nothing is sent.
 std::optional<mail::Server> configuredServer() {
     mail::Server server;
     server.host = settings::GetSetting(kMail, QStringLiteral("smtpserver"), QStringLiteral("smtp.trapevik.ru")).trimmed();
     server.user = settings::GetSetting(kMail, QStringLiteral("sendusername"), SupportSenderMailbox());
-    server.password = settings::GetSetting(kMail, QStringLiteral("sendpassword"));
+    server.password = sendPassword();
     bool ok = false;
     const int port = settings::GetSetting(kMail, QStringLiteral("smtpport"), QStringLiteral("25")).toInt(&ok);
     server.port = ok && port > 0 && port < 65536 ? port : 25;

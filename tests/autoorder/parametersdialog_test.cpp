@@ -57,6 +57,25 @@ TEST(ParametersDialogTest, OkSavesAndStartsTheOrderCancelKeepsTheStoredParameter
                              "\"План-меню\"."));
 }
 
+TEST(ParametersDialogTest, AFailedSaveKeepsTheDialogOpenWithTheEdits) {
+    test::messages().clear();
+    OrderDb s;
+    const long long menu = s.menuType(QStringLiteral("Сад"));
+    s.parameters(menu, 3, {{s.eaterType(menu, QStringLiteral("Дети")), 10}}, 0);
+    s.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON AVTZAK_POINT BEGIN SELECT RAISE(ABORT, 'запись запрещена'); END"));
+    int result = -1;
+    bool open = false;
+    test::onNextDialog([&](QDialog& d) {
+        result = press(d, QStringLiteral("OK"));
+        open = !d.findChildren<QPushButton*>().isEmpty() && d.result() != QDialog::Accepted;
+        return QDialog::Rejected;
+    });
+    autoorder::ShowAutoOrderParameters();
+    EXPECT_NE(result, int(QDialog::Accepted));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("запись запрещена"))) << test::messages().lastText().toStdString();
+}
+
 // A double click on the eater list opens "Количество" and hands it to the script.
 void editQuantity(QDialog& parameters, int row, std::function<int(QDialog&)> quantity) {
     auto* list = parameters.findChild<QTreeWidget*>();

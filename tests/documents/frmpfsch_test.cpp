@@ -55,6 +55,26 @@ TEST_F(DocumentWindow, AStoredReceiptOpensWithItsLinesAndAMissingOneIsReported) 
     EXPECT_EQ(test::messages().lastText(), "Не найдена копируемая запись. Обновите окно (F5), выделите другую строку.");
 }
 
+// Recipe lines whose product is gone are removed as a document opens, and the user is told which.
+TEST_F(DocumentWindow, RemovedRecipeLinesOfGoneProductsAreAnnounced) {
+    const long long r = receiptWithBatches(1);
+    db().execute(QStringLiteral("INSERT INTO card_recipes (id, cname) VALUES (77, 'Суп гороховый')"));
+    db().execute(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, iscard, iscomment) VALUES (77, 99999, 0, 0), "
+                                "(77, ?1, 0, 0)"),
+                 {product});
+    test::messages().clear();
+    frmPFSch w(documents::kReceiptKind, r, false);
+    ASSERT_TRUE(w.loaded());
+    ASSERT_FALSE(test::messages().shown.empty());
+    const QString text = test::messages().shown.front().text;
+    EXPECT_TRUE(text.startsWith("Из технологических карт удалены строки продуктов")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"Суп гороховый\": продукт с кодом 99999")) << text.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM recipes WHERE id_card_recipes = 77")).toLongLong(), 1);
+    test::messages().clear();
+    frmPFSch again(documents::kReceiptKind, r, false);
+    EXPECT_TRUE(test::messages().shown.empty());  // nothing more to remove, nothing said
+}
+
 TEST_F(DocumentWindow, ClosingAsksAboutChangesOnce) {
     const long long r = receiptWithBatches(1);
     struct Case {

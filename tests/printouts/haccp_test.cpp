@@ -112,4 +112,16 @@ TEST_F(HaccpTest, TheEquipmentButtonOpensTheListAndClosesTheWindow) {
     EXPECT_FALSE(QFileInfo::exists(dir.file("Документы")));
 }
 
+// A button whose document cannot read the database shows what failed, and the dialog goes on.
+TEST_F(HaccpTest, AButtonOverAFailingDatabaseShowsTheErrorAndTheDialogGoesOn) {
+    fresh.db().execute("ALTER TABLE INF RENAME TO INF_hidden");
+    frmHASSP window(services);
+    window.show();
+    EXPECT_NO_THROW(window.Command1[0]->click());
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().contains("INF")) << test::messages().lastText().toStdString();
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace

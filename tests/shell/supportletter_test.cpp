@@ -2,6 +2,7 @@
 #include "shell/supportletter_checks.h"
 #include "shell/supportletter_send.h"
 
+#include "platform/crypto/secretbox.h"
 #include "platform/files/folders.h"
 #include "platform/mail/smtp.h"
 #include "platform/mail/smtp_testserver.h"
@@ -87,9 +88,11 @@ protected:
         settings::setFilePath(dir.file(QStringLiteral("trapevik.ini")));
         files::setProgramFolder(dir.path());
         mail::setPlainLoopbackAllowed(true);
+        crypto::setPasswordKeyPath(dir.file(QStringLiteral("password.key")));
     }
     void TearDown() override {
         mail::setPlainLoopbackAllowed(false);
+        crypto::setPasswordKeyPath({});
         settings::setFilePath({});
         files::setProgramFolder({});
     }
@@ -182,6 +185,26 @@ TEST_F(SupportLetterWindow, TheLetterReachesTheServerWithItsAttachmentsAndTheWin
     EXPECT_TRUE(body.endsWith(QStringLiteral("Эл. почта для обратной связи: Ivanova@Mail.ru\r\nТекст сообщения: \r\nНе печатается меню.\r\nПомогите.")))
         << body.toStdString();
     EXPECT_EQ(parts[1].content, QByteArray("xlsx\0bytes", 10));
+}
+
+// The account's password is read sealed; one found in plain text is sealed in the file, then used.
+TEST_F(SupportLetterWindow, ThePasswordIsKeptSealed) {
+    struct Case {
+        const char* name;
+        bool sealedBefore;
+    };
+    for (const Case c : {Case{"sealed", true}, Case{"plain text", false}}) {
+        SCOPED_TRACE(c.name);
+        test::SmtpTestServer server;
+        const std::optional<QString> sealed = crypto::EncryptPassword(QStringLiteral("тайна"));
+        ASSERT_TRUE(sealed);
+        configureMail(server.port(), c.sealedBefore ? *sealed : QStringLiteral("тайна"));
+        EXPECT_EQ(shell::Send_Mail(shell::SupportMailbox(), QStringLiteral("Тема"), QStringLiteral("Текст"), {}), shell::MailSent);
+        EXPECT_EQ(server.received().authPlain, QByteArray("\0account1\0") + QStringLiteral("тайна").toUtf8());
+        const QString stored = settings::GetSetting(QStringLiteral("mail"), QStringLiteral("sendpassword"));
+        EXPECT_NE(stored, QStringLiteral("тайна"));
+        EXPECT_EQ(crypto::DecryptPassword(stored), QStringLiteral("тайна"));
+    }
 }
 
 TEST_F(SupportLetterWindow, AFailedSendKeepsTheWindowAndStillRemembersTheEntries) {
