@@ -4,6 +4,7 @@
 #include "database/indexes.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "platform/dao/fileerrors.h"
 #include "platform/dao/timelimit.h"
 #include "platform/ui/messages.h"
 
@@ -106,9 +107,12 @@ void createLaterTables(dao::Database& db) {
         if (present.contains(def.name.toUpper())) continue;
         try {
             db.createTable(def);
-        } catch (const dao::DaoError&) {
-            failWith(QStringLiteral("Не удалось создать таблицу ") + def.name +
-                     QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+        } catch (const dao::DaoError& e) {
+            // A full disk or a file that may not be written is no fault of the table.
+            failWith((dao::isFileFailure(e.number())
+                          ? QStringLiteral("Не удалось записать изменения в файл базы данных. %1 %2").arg(e.number()).arg(e.description())
+                          : QStringLiteral("Не удалось создать таблицу ") + def.name + QLatin1Char('.')) +
+                     QStringLiteral(" Продолжение работы с базой данных невозможно!"));
         }
         SeedCreatedTable(db, def);
     }

@@ -200,7 +200,7 @@ TEST_F(SupportLetterWindow, ThePasswordIsKeptSealed) {
         ASSERT_TRUE(sealed);
         configureMail(server.port(), c.sealedBefore ? *sealed : QStringLiteral("тайна"));
         EXPECT_EQ(shell::Send_Mail(shell::SupportMailbox(), QStringLiteral("Тема"), QStringLiteral("Текст"), {}), shell::MailSent);
-        EXPECT_EQ(server.received().authPlain, QByteArray("\0account1\0") + QStringLiteral("тайна").toUtf8());
+        EXPECT_EQ(server.received().authPlain, QByteArray("\0account1\0", 10) + QStringLiteral("тайна").toUtf8());
         const QString stored = settings::GetSetting(QStringLiteral("mail"), QStringLiteral("sendpassword"));
         EXPECT_NE(stored, QStringLiteral("тайна"));
         EXPECT_EQ(crypto::DecryptPassword(stored), QStringLiteral("тайна"));
