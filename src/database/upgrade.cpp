@@ -154,12 +154,18 @@ void applyRule(Database& db, const QString& table, const StepField& sf, const Fi
 bool failureIsSilent(Rule r) { return r == Rule::Fixed || r == Rule::IspCard; }
 
 // Rule A: the older column takes the name of the step's list, a new column takes its place and
-// receives its values. A rename or a copy that fails is skipped without a message.
-void renameOlderColumn(Database& db, const QString& table, const QString& column, const QString& older) {
+// receives its values. A rename or a copy that fails is skipped without a message. A file without
+// the column (a new one) gets the listed field empty, so that one open leaves both fields, as a
+// second open would.
+void renameOlderColumn(Database& db, const QString& table, const QString& column, const StepField& older) {
+    const QString olderName = QString::fromLatin1(older.name);
     try {
         const TableDef def = db.tableDef(table);
         const int k = def.fieldIndex(column);
-        if (k >= 0) db.renameField(table, def.fields[k].name, older);
+        if (k >= 0)
+            db.renameField(table, def.fields[k].name, olderName);
+        else
+            db.addField(table, makeField(olderName, older.type, older.size));
     } catch (const DaoError&) {
     }
 }
@@ -191,7 +197,7 @@ void runStep(Database& db, const Step& step) {
         // The field and its first values go in together, so that a failure leaves the field
         // missing and the next open adds it again.
         Transaction t(db);
-        if (step.renamed) renameOlderColumn(db, table, created, listed);
+        if (step.renamed) renameOlderColumn(db, table, created, sf);
         try {
             db.addField(table, field);
         } catch (const DaoError& e) {

@@ -91,12 +91,13 @@ bool fill(dao::Database& db, bool& abandoned, const CreationSeams& seams) {
 
 void WriteSeedRows(dao::Database& db, const NewDbAnswers& answers) {
     dao::Transaction transaction(db);
-    // Version 4.0.0, as the settings row of a new database is written, so that the next open
-    // brings it up to the program's structure.
-    db.execute(QStringLiteral("UPDATE INF SET Naim = ?1, FamDir = ?2, ImDir = ?3, OtchDir = ?4, REF = 0, appMajor = 4, "
-                              "appMinor = 0, appRevision = 0, AREF = ?5, ASEC = 0, norms = ?6, eatings = ?6, \"5week\" = ?7"),
+    // The open that made the file has brought it up to the program's structure: it carries the
+    // program's own version.
+    db.execute(QStringLiteral("UPDATE INF SET Naim = ?1, FamDir = ?2, ImDir = ?3, OtchDir = ?4, REF = 0, appMajor = ?8, "
+                              "appMinor = ?9, appRevision = ?10, AREF = ?5, ASEC = 0, norms = ?6, eatings = ?6, \"5week\" = ?7"),
                {QStringLiteral("Vovodur edu №2"), QStringLiteral("Соколова"), QStringLiteral("Елена"),
-                QStringLiteral("Викторовна"), false, true, answers.WorkingWeekMode != 1});
+                QStringLiteral("Викторовна"), false, true, answers.WorkingWeekMode != 1, database::kAppMajor,
+                database::kAppMinor, database::kAppRevision});
     db.execute(QStringLiteral("INSERT INTO USERS (NAIM, ROLE) VALUES (?1, 1), (?2, 2)"),
                {QStringLiteral("Оператор"), QStringLiteral("Пользователь")});
     transaction.commit();

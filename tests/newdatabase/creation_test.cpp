@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -78,7 +79,6 @@ TEST_F(Creation, TheSamplePackageGivesAReadyDatabase) {
         EXPECT_EQ(QFileInfo(database::Db->path()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
         EXPECT_EQ(count("SELECT \"5week\" FROM INF"), week == 0 ? -1 : 0);
     }
-    EXPECT_EQ(count("SELECT appMajor * 1000000 + appMinor * 1000 + appRevision FROM INF"), 4000000);
     EXPECT_EQ(database::Db->scalar("SELECT Naim FROM INF").toString(), "Vovodur edu №2");
     EXPECT_EQ(count("SELECT count(*) FROM USERS WHERE PSSW IS NULL AND MEMO IS NULL"), 2);
     EXPECT_EQ(count("SELECT ROLE FROM USERS WHERE NAIM = 'Оператор'"), 1);
@@ -98,7 +98,52 @@ TEST_F(Creation, TheSamplePackageGivesAReadyDatabase) {
     database::Db = dao::Database::open(path);
     EXPECT_EQ(count("SELECT count(*) FROM products"), products);
     EXPECT_EQ(count("SELECT count(*) FROM spisanie_point"), 1);
-    EXPECT_GT(count("SELECT appMajor * 1000000 + appMinor * 1000 + appRevision FROM INF"), 4000000);
+}
+
+// Every table with its fields (name, type, size, attributes) and indexes, in name order, so
+// that two files compare whatever order their columns were added in.
+QStringList schemaOf(dao::Database& db) {
+    QStringList lines;
+    for (const QString& table : db.tableNames()) {
+        const dao::TableDef def = db.tableDef(table);
+        for (const dao::FieldDef& f : def.fields)
+            lines << QString("%1.%2 %3 %4 %5").arg(table, f.name).arg(f.type).arg(f.size).arg(f.attributes);
+        for (const dao::IndexDef& i : def.indexes) lines << QString("%1 index %2 %3").arg(table, i.name, i.fields);
+    }
+    lines.sort(Qt::CaseInsensitive);
+    return lines;
+}
+
+qint64 stampedVersion(dao::Database& db) {
+    return db.scalar("SELECT appMajor * 1000000 + appMinor * 1000 + appRevision FROM INF").toLongLong();
+}
+
+// A new database, with the samples or empty, is already what a reopen would make of it: the
+// upgrade's fields are there for the first automatic order, and it carries the program's version.
+TEST_F(Creation, ANewDatabaseHasTheReopenedSchemaAndTheProgramsVersion) {
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> create;
+    } routes[] = {
+        {"the samples", [&](const QString& p) { return CreateSampleDatabase(p, documents, seams); }},
+        {"empty", [&](const QString& p) { return shell::CreateSampleDatabase(p, documents); }},
+    };
+    const qint64 program = database::versionNumber(database::kAppMajor, database::kAppMinor, database::kAppRevision);
+    for (const auto& route : routes) {
+        const QString file = dir.file(QString("%1.mdb").arg(route.name));
+        ASSERT_TRUE(route.create(file)) << route.name << test::messages().lastText().toStdString();
+        database::CloseDatabase();
+        auto created = dao::Database::open(file);
+        const QStringList fresh = schemaOf(*created);
+        EXPECT_EQ(stampedVersion(*created), program) << route.name;
+        EXPECT_FALSE(fresh.filter(QRegularExpression("^order_point\\.quantity1 ", QRegularExpression::CaseInsensitiveOption))
+                         .isEmpty())
+            << route.name;
+        created.reset();
+        ASSERT_TRUE(database::OpenOrCreateDatabase(file, 0)) << route.name;
+        auto reopened = dao::Database::open(file);
+        EXPECT_EQ(schemaOf(*reopened), fresh) << route.name;
+    }
 }
 
 TEST_F(Creation, WithoutTheProductsDocumentTheBarEndsShort) {
