@@ -65,16 +65,18 @@ int roundingDecimals(const QVariant& ruleOkr) {
     return int(*rule) - 1;
 }
 
+double roundUpWhole(double value) {
+    const double x = dao::roundHalfEven(value, 9);
+    const double whole = std::trunc(x);
+    return whole != x ? whole + 1 : whole;
+}
+
 double roundByRule(double quantity, const QVariant& ruleOkr) {
     const std::optional<double> rule = optNum(ruleOkr);
     if (!rule || int(*rule) <= 0) return dao::roundHalfEven(quantity, 4);
     const int r = int(*rule);
     if (dao::roundHalfEven(quantity, r - 1) != 0) {
-        if (r != 1) return dao::roundHalfEven(quantity, r - 1);
-        // The noise of a division (3.0000000000000004) is no fraction to round up.
-        const double x = dao::roundHalfEven(quantity, 9);
-        const double whole = std::trunc(x);
-        return x > whole ? whole + 1 : whole;
+        return r != 1 ? dao::roundHalfEven(quantity, r - 1) : roundUpWhole(quantity);
     }
     for (int extra = 0; extra < 4; ++extra)
         if (const double v = dao::roundHalfEven(quantity, r + extra); v != 0) return v;

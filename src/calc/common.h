@@ -59,6 +59,11 @@ std::optional<PriceMode> priceModeOf(bool warehouse, int datum);
 // 4 thousandths); 0, a negative rule or none gives 3.
 int roundingDecimals(const QVariant& ruleOkr);
 
+// The one rule for rounding up to a whole number: the whole part, cut towards zero, plus 1 when a
+// fraction is cut off. A fraction below the 9th decimal is the noise of a double's arithmetic
+// (3.0000000000000004 after a division or a nested card), not a fraction: it is no unit more.
+double roundUpWhole(double value);
+
 // A quantity of a product's unit rounded by its rounding rule r for a need that must not vanish:
 // no rule (or 0) keeps 4 decimals; otherwise r - 1 decimals (rule 1 rounds a fraction up to the
 // next whole unit), but a quantity that would round to 0 keeps the first of r .. r + 3 decimals

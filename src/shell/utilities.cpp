@@ -1,5 +1,6 @@
 #include "shell/utilities.h"
 
+#include "calc/common.h"
 #include "platform/dao/dao.h"
 #include "shell/childwindow.h"
 #include "shell/listcodes.h"
@@ -49,10 +50,7 @@ long long ArrayUpper(const QVariant& array) {
 double RoundUp(double value, const QVariant& digits) {
     const int n = wholeDigits(digits);
     if (n < 0) return 0;
-    if (n == 0) {
-        const double whole = std::trunc(value);
-        return whole != value ? whole + 1 : whole;
-    }
+    if (n == 0) return calc::roundUpWhole(value);
     for (int extra = 0; extra < 5; ++extra) {
         const double r = dao::roundHalfEven(value, n + extra);
         if (r != 0) return r;

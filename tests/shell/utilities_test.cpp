@@ -45,6 +45,7 @@ TEST(RoundUp, RoundsUpToWholesAndKeepsSmallQuantitiesFromVanishing) {
         {-2.3, 0, -1},       {1.2345, 2, 1.23},      {0.004, 2, 0.004},     {0.00001, 2, 0.00001},
         {0.00000001, 2, 0},  {0.0625, 3, 0.062},     {0.1875, 3, 0.188},    {1.25, "1", 1.2},
         {2.4, "", 3},        {2.4, "много", 3},      {2.4, QVariant(), 3},  {5.5, -1, 0},
+        {0.07 * 100, 0, 7},  {3.0000000004, 0, 3},   {3.000000002, 0, 4},   // the noise of a double is no fraction
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(shell::RoundUp(c.value, c.digits), c.expected) << c.value << " " << c.digits.toString().toStdString();
 }
