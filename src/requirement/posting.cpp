@@ -62,19 +62,25 @@ LineSource workCopyLines(long long workCopyId) { return {"menutr_point1", "IDM1"
 LineSource storedLines(long long requirementId) { return {"menutr_point", "IDM", requirementId}; }
 
 // The need of every category of eaters with eaters in the day menu, in grams, by category and
-// product in ascending key order.
+// product in ascending key order. A product needed whose unit has no grams (or no unit) stops the
+// posting: its need in grams would read as none and nothing of it would be issued.
 std::vector<Need> readNeeds(dao::Database& db, const LineSource& from, long long dayMenuId) {
     std::vector<Need> out;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT m.id_type_eating, m.id_product, p.pname, total(m.kolv) * e.koef FROM %1 AS m "
-                            "JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+             QStringLiteral("SELECT m.id_type_eating, m.id_product, p.pname, total(m.kolv) * e.koef, e.koef, "
+                            "total(abs(m.kolv)) + total(abs(m.kol)) FROM %1 AS m "
+                            "JOIN products AS p ON p.id = m.id_product LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                             "WHERE m.%2 = ?1 AND m.id_type_eating IN (SELECT q.id_type_eating FROM quantity_eating AS q "
                             "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ?2 AND q.quantity > 0) "
                             "GROUP BY m.id_type_eating, m.id_product ORDER BY m.id_type_eating, m.id_product")
                  .arg(QString::fromLatin1(from.table), QString::fromLatin1(from.key)),
              {from.id, dayMenuId});
-         !rs->eof(); rs->moveNext())
-        out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))});
+         !rs->eof(); rs->moveNext()) {
+        const QString name = dao::valueText(rs->value(2));
+        if (calc::num(rs->value(5)) != 0 && !(calc::num(rs->value(4)) > 0))
+            throw dao::DaoError(0, QStringLiteral("У единицы измерения продукта \"%1\" не задано количество граммов.").arg(name));
+        out.push_back({rs->value(0).toLongLong(), rs->value(1).toLongLong(), name, calc::num(rs->value(3))});
+    }
     return out;
 }
 
@@ -119,16 +125,16 @@ std::vector<ExpenseLine> AllocateNeeds(const std::vector<Need>& needs, std::vect
         return it->second;
     };
     for (const Need& need : needs) {
-        double left = grams3(need.grams);
-        if (left <= 0) continue;
         std::vector<size_t> own;
         for (size_t k = 0; k < batches.size(); ++k)
             if (batches[k].productId == need.productId) own.push_back(k);
-        if (own.empty()) continue;  // no batch in the store: nothing to post it from
         for (size_t k : own)
             if (batches[k].koef <= 0)
                 throw dao::DaoError(0, QStringLiteral("У единицы измерения партии продукта \"%1\" не задано количество граммов.")
                                            .arg(need.productName));
+        double left = grams3(need.grams);
+        if (left <= 0) continue;
+        if (own.empty()) continue;  // no batch in the store: nothing to post it from
         bool lastTakenWhole = false;
         for (size_t k : own) {
             BatchRest& b = batches[k];

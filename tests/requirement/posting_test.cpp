@@ -208,6 +208,33 @@ TEST_F(Posting, AFailureKeepsTheOldLines) {
                 0.7, 1e-6);
 }
 
+// A line in packs of a product whose unit has no grams stops the posting, naming the product,
+// instead of issuing none of it; nothing is written.
+TEST_F(Posting, AUnitWithoutGramsStopsThePosting) {
+    const long long r1 = s.receipt(day(1), true);
+    s.batch(milk, litre, 3, r1, store, day(10), 80);
+    const long long pack = s.unit(QStringLiteral("уп"), 0);
+    const long long tea = s.product(QStringLiteral("Чай"), pack);
+    s.batch(tea, litre, 3, r1, store, day(10), 80);  // the batch itself is in litres
+    const long long dm = dayMenu(day(4));
+    const long long copy = workCopy(dm, day(4), {{c1, 1.0}});
+    s.insert(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, kol, kolv, ost, IDM1) VALUES (?1, ?2, 2, 2, 100, ?3)"),
+             {tea, c1, copy});
+    const qint64 before = s.numberOf(QStringLiteral("SELECT count(*) FROM expence_docum"));
+    requirement::PostCtx ctx;
+    ctx.dayMenuId = dm;
+    ctx.workCopyId = copy;
+    try {
+        requirement::postRequirement(db(), ctx);
+        ADD_FAILURE() << "the posting succeeded";
+    } catch (const dao::DaoError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("У единицы измерения продукта \"Чай\" не задано количество граммов."));
+    }
+    EXPECT_EQ(s.numberOf(QStringLiteral("SELECT count(*) FROM expence_docum")), before);
+    EXPECT_EQ(s.numberOf(QStringLiteral("SELECT count(*) FROM expense")), 0);
+    EXPECT_EQ(s.numberOf(QStringLiteral("SELECT count(*) FROM menutr")), 0);
+}
+
 // Records the progress values shown.
 struct ProgressLog : ui::StatusSink {
     std::vector<double> values;
@@ -287,6 +314,25 @@ TEST_F(Reposting, NoToAQuestionOrAFailureChangesNothing) {
     EXPECT_TRUE(report.failed);
     EXPECT_EQ(posted(4), 0);
     EXPECT_TRUE(test::messages().lastText().contains("05.03.2024"));
+}
+
+// The re-posting stops at a requirement whose product's unit has no grams: the whole run rolls
+// back and the message names the requirement's date and the product.
+TEST_F(Reposting, AUnitWithoutGramsRollsTheRunBack) {
+    s.batch(milk, litre, 10, s.receipt(day(1), true), store, day(20), 80);
+    const long long tea = s.product(QStringLiteral("Чай"), s.unit(QStringLiteral("уп"), 0));
+    approved(day(4), QStringLiteral("4"));
+    const long long fifth = approved(day(5), QStringLiteral("5"));
+    s.insert(QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, kol, kolv, IDM) VALUES (?1, ?2, 3, 3, ?3)"),
+             {tea, c1, fifth});
+    test::messages().answer(ui::Yes);
+    test::messages().answer(ui::Yes);
+    const auto report = requirement::repostFrom(db(), day(4));
+    EXPECT_TRUE(report.failed);
+    EXPECT_EQ(posted(4), 0);
+    EXPECT_EQ(posted(5), 0);
+    EXPECT_TRUE(test::messages().lastText().contains("05.03.2024")) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(test::messages().lastText().contains("\"Чай\"")) << test::messages().lastText().toStdString();
 }
 
 }  // namespace
