@@ -152,7 +152,14 @@ double PortionGrams(double grams, const QVariant& ruleOkr) {
 
 double NeedUnits(double grams, long long eaters, double koef, const QVariant& ruleOkr) {
     const int rule = int(calc::optNum(ruleOkr).value_or(0));
-    return shell::RoundUp(clean(grams * double(eaters) / koef), needDecimals(rule));
+    const double units = clean(grams * double(eaters) / koef);
+    // Whole units are a ceiling, so that the order covers the need (4.5 units order 5).
+    if (rule == 1) return shell::RoundUp(units, 0);
+    // A need that rounds to 0 takes the decimals of the following rules in turn (rule 3: 2, then
+    // 4), never more than 4.
+    for (int r = rule; r <= 4; ++r)
+        if (const double v = dao::roundHalfEven(units, needDecimals(r)); v != 0) return v;
+    return dao::roundHalfEven(units, needDecimals(5));
 }
 
 void FillNeedPerProduct(dao::Database& db, calc::Expansion& expansion, const ChosenDay& day, const QDate& today) {

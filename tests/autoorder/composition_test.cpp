@@ -33,7 +33,10 @@ TEST(NeedRounding, PortionGramsAndUnitsFollowTheProductsRule) {
     // Whole units are a ceiling: a part of a unit is a whole one to order.
     const Units units[] = {{25, 46, 1000, 1, 2},     {25, 60, 1000, 1, 2},   {25, 140, 1000, 1, 4},
                            {25, 100, 1000, 1, 3},    {25, 80, 1000, 1, 2},   {4, 1, 1000, 3, 0.004},
-                           {0.1, 3, 0.1, 1, 3},      {12.5, 3, 1, 2, 37.5},  {1, 1, 3, QVariant(), 0.33333}};
+                           {0.1, 3, 0.1, 1, 3},      {12.5, 3, 1, 2, 37.5},  {1, 1, 3, QVariant(), 0.33333},
+                           // A need that rounds to 0 goes on with the next rules' decimals, not one more at a time.
+                           {4.8, 1, 1000, 3, 0.0048}, {1.23, 1, 1000, 2, 0.0012}, {0.004, 1, 1000, 0, 0},
+                           {0.004, 1, 1000, QVariant(), 0}, {4.5, 1, 1, 1, 5}};
     for (const Units& c : units)
         EXPECT_DOUBLE_EQ(autoorder::NeedUnits(c.grams, c.eaters, c.koef, c.rule), c.units) << c.grams << " × " << c.eaters;
 }
