@@ -59,6 +59,15 @@ void vitaminJournal(frmSprav& w) {
         listwindow::Commands().PrintVitaminJournal(w);
 }
 
+// The stock list asks which register to print: the journal of goods movement or the balances at
+// the chosen date. The registers take the list's selection and date once they are built.
+void stockRegisters(frmSprav&) {
+    const int answer =
+        ui::msgBox(QString::fromUtf8(kStockPrintText), ui::YesNoCancel | ui::Question | ui::DefaultButton2, ui::appTitle());
+    if (answer == ui::Yes) shell::RunReport(shell::Report::GoodsJournal, std::nullopt);
+    else if (answer == ui::No) shell::RunReport(shell::Report::BalancesAtDate, std::nullopt);
+}
+
 void info(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Information, ui::appTitle()); }
 
 // The kinds that hand over to a printout of their own or only say something, after the search
@@ -77,7 +86,7 @@ const Handover kHandovers[] = {
     {shell::ListCodeRecipes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
     {shell::ListCodePlanMenu, listwindow::PrintPlanMenu},
     {shell::ListCodeNorms, [](frmSprav&) { shell::ShowNotAvailable(); }},
-    {shell::ListCodeStorage, [](frmSprav&) { shell::ShowNotAvailable(); }},
+    {shell::ListCodeStorage, stockRegisters},
 };
 
 long long chosenMenuType(const frmSprav& w) {

@@ -33,6 +33,9 @@ void InstallListPrint();
 
 inline constexpr const char* kMenuRequirementPrintText =
     "Для того, чтобы распечатать меню-требование выберите необходимый документ и откройте его.";
+inline constexpr const char* kStockPrintText =
+    "Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - журнал учета товаров на "
+    "складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не печатать.";
 inline constexpr const char* kOutputsPrintText = "Данные печатаются из справочника \"Блюда\".";
 inline constexpr const char* kCalculationCardText =
     "Печатать Калькуляционную карточку в Excel? \"Да\" - на 100 г, \"Нет\" - по выходам категорий довольствующихся, "

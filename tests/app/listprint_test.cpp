@@ -5,6 +5,7 @@
 #include "platform/files/folders.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
+#include "shell/mainmenu.h"
 #include "shell/unavailable.h"
 
 #include <QComboBox>
@@ -88,6 +89,37 @@ TEST_F(ListPrintCommandTest, ThePlanMenuAsksAndHandsTheMenuTypeOver) {
     test::messages().answer(ui::No);
     w->bPrint_Click();
     EXPECT_EQ(log, QStringList{"по продуктам 8"});
+}
+
+// The stock list asks which register to print, "Нет" by default; each answer starts its register.
+TEST_F(ListPrintCommandTest, TheStockListAsksForTheJournalOrTheBalances) {
+    std::vector<shell::Report> started;
+    shell::SetReportRunner([&](shell::Report r, std::optional<bool>) { started.push_back(r); });
+    frmSprav* w = open(shell::ListCodeStorage);
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int answer;
+        std::vector<shell::Report> started;
+    } cases[] = {
+        {ui::Yes, {shell::Report::GoodsJournal}},
+        {ui::No, {shell::Report::BalancesAtDate}},
+        {ui::Cancel, {}},
+    };
+    for (const auto& c : cases) {
+        started.clear();
+        test::messages().clear();
+        test::messages().answer(c.answer);
+        w->bPrint_Click();
+        ASSERT_EQ(test::messages().shown.size(), 1u) << c.answer;
+        const ui::Message& asked = test::messages().shown.front();
+        EXPECT_EQ(asked.text, "Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - журнал "
+                              "учета товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не печатать.");
+        EXPECT_EQ(asked.buttons, ui::YesNoCancel);
+        EXPECT_EQ(asked.icon, ui::Question);
+        EXPECT_EQ(asked.defaultButton, ui::DefaultButton2);
+        EXPECT_EQ(started, c.started) << c.answer;
+    }
+    shell::SetReportRunner({});
 }
 
 TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {
