@@ -79,6 +79,7 @@ void ConnectListWindow() {
     };
     requirement::RegisterRequirementEditor();
     app::InstallRequirementDayMenuPrint();
+    shell::mainCommandHooks().institutionCard = recordeditor::ShowInstitutionCard;
     shell::mainCommandHooks().find = listwindow::mnuPoisk_Click;
     shell::mainCommandHooks().findNext = listwindow::mnuPoiskd_Click;
     shell::mainCommandHooks().plannedDays = listwindow::mnuDays_Click;

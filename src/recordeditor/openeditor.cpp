@@ -2,6 +2,7 @@
 
 #include "platform/ui/messages.h"
 #include "recordeditor/frmsd1.h"
+#include "shell/listcodes.h"
 #include "shell/state.h"
 
 namespace recordeditor {
@@ -15,5 +16,7 @@ bool OpenRecordEditor(int listCode, long long recordId, bool copy, QWidget* owne
     ui::execDialog(editor);
     return shell::DialogResult;
 }
+
+void ShowInstitutionCard() { OpenRecordEditor(shell::ListCodeOrganisation, shell::CurrentRecordId, false); }
 
 }  // namespace recordeditor

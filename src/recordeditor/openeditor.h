@@ -11,4 +11,8 @@ namespace recordeditor {
 // true when the editor was closed by saving, false when cancelled or the row was not found.
 bool OpenRecordEditor(int listCode, long long recordId, bool copy, QWidget* owner = nullptr);
 
+// The institution's card (Справочники → Учреждение): the record editor, modal, with list code 34
+// on the record the menu command has chosen (CurrentRecordId), never as a copy.
+void ShowInstitutionCard();
+
 }  // namespace recordeditor
