@@ -128,9 +128,11 @@ TEST(UpgradeSteps, FreshDatabaseHasEveryAddedField) {
         EXPECT_EQ(f.type, a.type) << a.table << "." << a.field;
         EXPECT_EQ(f.size, a.size) << a.table << "." << a.field;
     }
-    // A new file gets the new column of rule A; the older one comes at the next open.
-    EXPECT_EQ(fieldName(db, "order_point", "quantity1"), QString());
-    EXPECT_EQ(fieldName(db, "card_recipes", "number1"), QString());
+    // A new file gets both columns of rule A at once, as a reopen would leave them.
+    EXPECT_EQ(fieldOf(db, "order_point", "quantity1").type, dao::dbSingle);
+    EXPECT_EQ(fieldOf(db, "order_point", "quantity").type, dao::dbSingle);
+    EXPECT_EQ(fieldOf(db, "card_recipes", "number1").size, 10);
+    EXPECT_EQ(fieldOf(db, "card_recipes", "number").size, 10);
     // The step named "ProcNe" adds nothing beside procNe; the 29th step is not run.
     EXPECT_EQ(fieldName(db, "products", "ProcNe"), QString("procNe"));
     EXPECT_EQ(fieldName(db, "RASPS_CALL", "vidTipDovl"), QString());
@@ -155,7 +157,7 @@ TEST(UpgradeSteps, FreshSettingsRowHasTheValuesOfTheRules) {
     EXPECT_EQ(inf->value("appMajor").toInt(), kAppMajor);
 }
 
-TEST(UpgradeSteps, SecondOpenRenamesThirdChangesOnlyMenuTypeShares) {
+TEST(UpgradeSteps, LaterOpensKeepTheRowsAndChangeOnlyMenuTypeShares) {
     test::TempDir dir;
     const QString path = dir.file("trapev.mdb");
     ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
@@ -173,9 +175,10 @@ TEST(UpgradeSteps, SecondOpenRenamesThirdChangesOnlyMenuTypeShares) {
         EXPECT_EQ(fieldOf(*db, "order_point", "quantity").type, dao::dbSingle);
         EXPECT_EQ(fieldOf(*db, "card_recipes", "number1").size, 10);
         EXPECT_EQ(fieldOf(*db, "card_recipes", "number").size, 10);
-        EXPECT_EQ(value(*db, "SELECT quantity1 FROM order_point").toDouble(), 2.5);
+        // Nothing is renamed any more: the rows keep what was written where it was written.
+        EXPECT_TRUE(value(*db, "SELECT quantity1 FROM order_point").isNull());
         EXPECT_EQ(value(*db, "SELECT quantity FROM order_point").toDouble(), 2.5);
-        EXPECT_EQ(value(*db, "SELECT number1 FROM card_recipes").toString(), "12");
+        EXPECT_TRUE(value(*db, "SELECT number1 FROM card_recipes").isNull());
         EXPECT_EQ(value(*db, "SELECT number FROM card_recipes").toString(), "12");
         db->execute("INSERT INTO type_menu (tname, sumdolpotr, sezon) VALUES ('Ясли', 0, 1), ('Сад', 55, 1)");
         db->execute("INSERT INTO RASPS_CALL (status, proz1, proz2) VALUES (0, 20, 90), (-1, 5, 17)");
