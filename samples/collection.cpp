@@ -145,7 +145,7 @@ void writeEaterTypes(DocWriter& d) {
     for (const auto& e : data::eaterTypes()) {
         d.open("type_eating");
         d.texts({{"shname", e.shortName}, {"ename", e.name}, {"status", e.allowance}});
-        d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", "100"}, {"sezon", "1"}});
+        d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "2"}, {"sumdolpotr", "100"}, {"sezon", "1"}});
         d.texts({{"pes", e.staff}, {"kod", e.code}, {"SanPinTip", "1"}});
         d.close();
     }

@@ -30,7 +30,7 @@ void writeEaterType(DocWriter& d, const data::EaterType& e, const QStringList& m
     d.open("type_eating");
     // The eater type's own fields come before its sections, which hold names of their own.
     d.texts({{"shname", e.shortName}, {"ename", e.name}, {"status", e.allowance}, {"pes", e.staff}, {"kod", e.code}});
-    d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "0"}, {"sumdolpotr", QString::number(int(stayShare * 100))},
+    d.element("type_menu", {{"tname", kMenuTypeName}, {"status", "2"}, {"sumdolpotr", QString::number(int(stayShare * 100))},
              {"sezon", "1"}});
     d.open("fnorms");
     d.open("fnorm");

@@ -1,6 +1,7 @@
 #include "documents/layouts.h"
 
 #include "database/access.h"
+#include "database/menutype.h"
 #include "recordeditor/handover.h"
 
 #include <cmath>
@@ -174,7 +175,7 @@ QString costCaption(const DocumentState& state) {
     return caption;
 }
 
-bool groupsByCategory(int menuTypeStatus) { return menuTypeStatus == 1; }
+bool groupsByCategory(int menuTypeStatus) { return !database::MenuTypeGroupsByMeal(menuTypeStatus); }
 
 QString groupingText(int menuTypeStatus) {
     return groupsByCategory(menuTypeStatus) ? QStringLiteral("по категориям блюд") : QStringLiteral("по приемам пищи");

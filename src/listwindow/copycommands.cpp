@@ -2,6 +2,7 @@
 
 #include "calc/recipeorder.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/bulkchange.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
@@ -260,9 +261,9 @@ QString RecipeNestingRefusal(dao::Database& db, long long sourceDish, long long 
 void CopyPlanDayRows(dao::Database& db, long long sourceDay, long long targetDay, int menuTypeStatus) {
     dao::Transaction transaction(db);
     db.execute(QStringLiteral("INSERT INTO plan_menu (id_day, id_eating, id_card_recipes, id_type_meal) "
-                              "SELECT ?2, CASE WHEN ?3 = 2 THEN id_eating END, id_card_recipes, id_type_meal "
+                              "SELECT ?2, CASE WHEN ?3 THEN id_eating END, id_card_recipes, id_type_meal "
                               "FROM plan_menu WHERE id_day = ?1 ORDER BY id"),
-               {sourceDay, targetDay, menuTypeStatus});
+               {sourceDay, targetDay, database::MenuTypeGroupsByMeal(menuTypeStatus)});
     transaction.commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/events.h"
 #include "listwindow/frmdaymenu.h"
 #include "listwindow/frmsprav.h"
@@ -246,7 +247,7 @@ DayMenuFromPlanResult DayMenuFromPlan(dao::Database& db, const std::vector<PlanD
     std::set<std::pair<long long, long long>> eaterRows;        // (dish row, type of eaters)
     for (const PlanDayChoice& c : used) {
         const auto status = sources.menuStatus.find(c.MenuTypeId);
-        const bool byCategory = status != sources.menuStatus.end() && status->second == 1;
+        const bool byCategory = status != sources.menuStatus.end() && !database::MenuTypeGroupsByMeal(status->second);
         const auto types = sources.eaterTypes.find(c.MenuTypeId);
         for (const PlanSources::PlanRow& row : sources.rows) {
             if (row.day != c.PlanDayId) continue;

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/dishlist.h"
+#include "database/menutype.h"
 #include "listwindow/refresh.h"
 #include "shell/listcodes.h"
 #include "stock/balance.h"
@@ -306,7 +307,7 @@ std::vector<DetailRow> outputRows(dao::Database& db, long long dish) {
 
 // --- the dishes of a planned day ---
 
-bool groupsByCategory(std::optional<int> status) { return status && *status == 1; }
+bool groupsByCategory(std::optional<int> status) { return status && !database::MenuTypeGroupsByMeal(*status); }
 
 // The day's dishes, by dish category or by meal and then in the order they were planned; a
 // plan row whose dish, category or meal no longer exists is not listed.

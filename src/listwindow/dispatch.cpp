@@ -3,6 +3,7 @@
 #include "calc/recalc.h"
 #include "calc/vitaminjournal.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/copycommands.h"
 #include "listwindow/deleteall.h"
 #include "listwindow/deleterows.h"
@@ -154,7 +155,7 @@ void calorieAnalysis(frmSprav& w) {
     const std::optional<long long> menuType = chosenEntry(w);
     if (!menuType) return;
     AnalysisMenuTypeId = *menuType;
-    if (menuTypeStatus(*menuType).toInt() != 2) {
+    if (!database::MenuTypeGroupsByMeal(menuTypeStatus(*menuType))) {
         ui::msgBox(QString::fromUtf8(kCaloriesByMealsText), ui::OkOnly | ui::Information);
         return;
     }
@@ -304,7 +305,7 @@ QString NoFilterEntryText(int kind) {
 void PrintPlanMenu(frmSprav& w) {
     const std::optional<long long> menuType = chosenEntry(w);
     if (!menuType) return;
-    const bool byMeals = menuTypeStatus(*menuType).toInt() == 2;
+    const bool byMeals = database::MenuTypeGroupsByMeal(menuTypeStatus(*menuType));
     const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
     if (answer == ui::Cancel) return;
     // The menu type goes to the printout as an argument: PlanMenuTypeStatus is the status the

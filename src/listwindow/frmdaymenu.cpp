@@ -1,5 +1,6 @@
 #include "listwindow/frmdaymenu.h"
 
+#include "database/menutype.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 #include "shell/mainmenu_commands.h"
@@ -37,7 +38,7 @@ QRect twips(int left, int top, int width, int height) {
 }  // namespace
 
 QString MenuTypeDisplayName(const QString& tname, const QVariant& sezon, int status) {
-    return tname + seasonSuffix(sezon) + (status == 2 ? QStringLiteral(" по приемам пищи") : QStringLiteral(" по категориям блюд"));
+    return tname + seasonSuffix(sezon) + (database::MenuTypeGroupsByMeal(status) ? QStringLiteral(" по приемам пищи") : QStringLiteral(" по категориям блюд"));
 }
 
 FrmDayMenu::FrmDayMenu(dao::Database& db, QWidget* parent) : QDialog(parent) {
@@ -120,7 +121,7 @@ void FrmDayMenu::Ch1_Click(int index) {
         anyTicked = std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.Ch1->isChecked(); });
     }
     // Menu types of another grouping cannot be ticked beside the clicked one.
-    for (Row& r : rows) r.Ch1->setEnabled(!(anyTicked && r.status != clicked.status));
+    for (Row& r : rows) r.Ch1->setEnabled(!(anyTicked && database::MenuTypeGroupsByMeal(r.status) != database::MenuTypeGroupsByMeal(clicked.status)));
 }
 
 void FrmDayMenu::Cmd1_Click(int index) {

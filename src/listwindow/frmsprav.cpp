@@ -1,12 +1,13 @@
 #include "listwindow/frmsprav.h"
 
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/detailevents.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
 #include "listwindow/filter.h"
-#include "listwindow/keys.h"
 #include "listwindow/geometry.h"
+#include "listwindow/keys.h"
 #include "listwindow/refresh.h"
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
@@ -504,7 +505,7 @@ void frmSprav::followPlanMenuType() {
     const bool found = filterId(&menuType) && lookUp(QStringLiteral("select status from type_menu where id = ?1"),
                                                      QStringLiteral("status"), {menuType}, &status);
     if (found && layout_.DetailCaptions.size() > 1) {
-        const bool byCategory = !status.isNull() && status.toInt() == 1;
+        const bool byCategory = !status.isNull() && !database::MenuTypeGroupsByMeal(status);
         layout_.DetailCaptions[1] = byCategory ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи");
         layout_.DetailFields[1] = byCategory ? QStringLiteral("tname") : QStringLiteral("ename");
         if (!status.isNull()) PlanMenuTypeStatus = status.toInt();

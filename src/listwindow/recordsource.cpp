@@ -1,5 +1,6 @@
 #include "listwindow/recordsource.h"
 
+#include "database/menutype.h"
 #include "listwindow/layout.h"
 #include "shell/listcodes.h"
 
@@ -15,7 +16,8 @@ enum class Binding { None, Group, Period, PeriodAndSum };
 struct KindSource {
     int kind;
     Binding binding;
-    const char* sql;  // %TYPE_T% and %TYPE_TM%: the name with its season of type_menu as t or tm
+    const char* sql;  // %TYPE_T% and %TYPE_TM%: the name with its season of type_menu as t or tm;
+                      // %GROUPING%: how type_menu as t groups its dishes, in words
 };
 
 // The journal sum rounded by the user's setting and shown with its decimals and a decimal comma.
@@ -85,7 +87,7 @@ const KindSource kSources[] = {
 
     // --- the journals of a period ---
     {11, Binding::Period,
-     "SELECT %TYPE_T% AS ttname, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+     "SELECT %TYPE_T% AS ttname, %GROUPING% AS st, "
      "dm.ddate AS ddate, dm.comment AS comment, dm.id AS id, dm.sum AS sum, "
      "CASE WHEN dm.status = -1 THEN 'Выполнен расход' ELSE 'Не выполнен расход' END AS stat, dm.nom AS nom, "
      "dm.idd_tm AS idd_tm FROM type_menu AS t, day_menu AS dm "
@@ -128,7 +130,7 @@ const KindSource kSources[] = {
     {7, Binding::None, "SELECT *, %TIME% AS time1 FROM eating ORDER BY id"},
     {13, Binding::None, "SELECT *, CASE WHEN ispCard <> 0 THEN 'Да' ELSE 'Нет' END AS s FROM vitamin"},
     {35, Binding::None,
-     "SELECT t.*, CASE WHEN t.status = 1 THEN 'по категориям блюд' ELSE 'по приемам пищи' END AS st, "
+     "SELECT t.*, %GROUPING% AS st, "
      "%TYPE_T% AS ttname FROM type_menu AS t"},
     // The stored password stays out of the list.
     {36, Binding::None,
@@ -158,6 +160,8 @@ QString expand(const char* text) {
         .replace(QLatin1String("%TYPE_T%"), MenuTypeNameSql(QStringLiteral("t")))
         .replace(QLatin1String("%TYPE_TM%"), MenuTypeNameSql(QStringLiteral("tm")))
         .replace(QLatin1String("%SUM%"), QLatin1String(kSumText))
+        .replace(QLatin1String("%GROUPING%"), QStringLiteral("CASE WHEN %1 THEN 'по приемам пищи' ELSE 'по категориям блюд' END")
+                                                  .arg(database::MenuTypeGroupsByMealSql(QStringLiteral("t.status"))))
         .replace(QLatin1String("%T1%"), hoursMinutesSql(QStringLiteral("vr.time1")))
         .replace(QLatin1String("%T2%"), hoursMinutesSql(QStringLiteral("vr.time2")))
         .replace(QLatin1String("%TIME%"), hoursMinutesSql(QStringLiteral("time")));

@@ -1,6 +1,7 @@
 #include "newdatabase/sampledocs.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "database/opendb.h"
 #include "documents/open.h"
 #include "documents/totals.h"
@@ -145,7 +146,7 @@ SampleStep dayMenuLines(SeedState& s) {
                 {word});
             if (rs->eof()) continue;
             rows.add({sampleValue(rs->value(0)), QStringLiteral("1"),
-                      status == 2 ? QStringLiteral("1") : sampleValue(rs->value(1))});
+                      database::MenuTypeGroupsByMeal(status) ? QStringLiteral("1") : sampleValue(rs->value(1))});
         }
     }
     step.values = rows.text();

@@ -1,6 +1,7 @@
 #include "planmenu/analysislaunch.h"
 
 #include "database/access.h"
+#include "database/menutype.h"
 #include "planmenu/frmrashod.h"
 #include "platform/dao/dao.h"
 #include "platform/settings/settings.h"
@@ -48,7 +49,7 @@ void refuse(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly |
 
 std::vector<shell::InputRow> mealPlanMenus(dao::Database& db) {
     std::vector<shell::InputRow> rows;
-    for (auto rs = db.openRecordset(QStringLiteral("SELECT id, tname FROM type_menu WHERE status = 2")); !rs->eof(); rs->moveNext())
+    for (auto rs = db.openRecordset(QStringLiteral("SELECT id, tname FROM type_menu WHERE ") + database::MenuTypeGroupsByMealSql(QStringLiteral("status"))); !rs->eof(); rs->moveNext())
         rows.push_back({rs->value(1).toString(), rs->value(0).toLongLong()});
     return rows;
 }

@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "calc/costs.h"
 #include "calc/dishlist.h"
+#include "database/menutype.h"
 #include "platform/dao/dao.h"
 #include "shell/vitamins.h"
 
@@ -110,7 +111,7 @@ constexpr const char* kScopeTables =
 QString scopeWhere(const PanelRequest& r, int menuStatus) {
     QString where = QStringLiteral("WHERE d.id_type_menu = ?1 ");
     if (r.scope != PanelScope::Period) where += QStringLiteral("AND d.id = ?2 ");
-    if (r.scope == PanelScope::Meal) where += menuStatus == 2 ? QStringLiteral("AND pl.id_eating = ?3 ") : QStringLiteral("AND pl.id_type_meal = ?3 ");
+    if (r.scope == PanelScope::Meal) where += database::MenuTypeGroupsByMeal(menuStatus) ? QStringLiteral("AND pl.id_eating = ?3 ") : QStringLiteral("AND pl.id_type_meal = ?3 ");
     return where;
 }
 
@@ -274,7 +275,7 @@ void fillDayColumn(Context& ctx, const std::vector<LayoutRow>& layout, std::vect
             cell.text = round(c->cost, N) + QLatin1Char('(') + round(c->planned, N) + QLatin1Char(')');
             ctx.costComputed = true;
         } else if (key == QLatin1String("sumOutBlud")) {
-            cell.text = meal && ctx.menuStatus == 2 ? round(s.mass, 3) + calc::DishVolumeLimits(ctx.db, cat.id, ctx.r.groupId)
+            cell.text = meal && database::MenuTypeGroupsByMeal(ctx.menuStatus) ? round(s.mass, 3) + calc::DishVolumeLimits(ctx.db, cat.id, ctx.r.groupId)
                                                     : calc::numberText(s.mass);
         } else if (key.startsWith(QLatin1Char('$'))) {
             const QString v = key.mid(1);

@@ -6,6 +6,7 @@
 
 #include "calc/costs.h"
 #include "calc/season.h"
+#include "database/menutype.h"
 #include "platform/dao/dao.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ private:
         auto rs = db_.openRecordset(QStringLiteral("SELECT tname, status FROM type_menu WHERE id = ?1"), {request_.menuTypeId});
         if (rs->eof()) return;
         menuName_ = rs->value(0).toString();
-        byCategory_ = rs->value(1).toInt() == 1;
+        byCategory_ = !database::MenuTypeGroupsByMeal(rs->value(1));
     }
 
     void readDays() {

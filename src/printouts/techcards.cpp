@@ -4,6 +4,7 @@
 #include "printouts/techcards.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -65,7 +66,7 @@ std::pair<QString, QVariantList> cardQuery(const TechCardRequest& r) {
                     where + QStringLiteral("ORDER BY c.number, c.id"),
                 r.mode == 2 ? QVariantList{r.selectionId} : QVariantList{}};
     }
-    const QString group = r.menuTypeStatus == 1 ? QStringLiteral("p2.id_type_meal") : QStringLiteral("p2.id_eating");
+    const QString group = database::MenuTypeGroupsByMeal(r.menuTypeStatus) ? QStringLiteral("p2.id_eating") : QStringLiteral("p2.id_type_meal");
     const QString planRows = r.mode == 2 ? QStringLiteral("WHERE p.id_day = ?1 ")
                                          : QStringLiteral("JOIN days AS d ON d.id = p.id_day WHERE d.id_type_menu = ?1 ");
     const QString order = r.mode == 2 ? QStringLiteral("ORDER BY ") + group + QStringLiteral(", f.prt")

@@ -3,6 +3,7 @@
 #include "recordeditor/duplicates.h"
 
 #include "database/access.h"
+#include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
@@ -136,7 +137,7 @@ StepResult checkPlanMenuDish(SaveRun& run) {
     constexpr int kDayField = 1, kGroupField = 2, kDishField = 3;
     const frmSD1& f = run.form;
     const long long dish = f.chosenId(kDishField);
-    const bool byMeals = DayMenuTypeStatus == 2;
+    const bool byMeals = database::MenuTypeGroupsByMeal(DayMenuTypeStatus);
     const QVariant meal = byMeals ? QVariant(f.chosenId(kGroupField)) : QVariant();
     if (planDishTaken(run.db, f.chosenId(kDayField), dish, meal, run.ownId)) {
         const QString mealPart = byMeals ? QStringLiteral("для ") + f.fieldText(kGroupField) + QStringLiteral("а") : QString();

@@ -2,6 +2,7 @@
 
 #include "recordeditor/eatercount.h"
 
+#include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/duplicates.h"
 #include "recordeditor/frmsd1.h"
@@ -21,7 +22,7 @@ long long enteredQuantity(const frmSD1& form) {
 }
 
 QString copyQuestion() {
-    const QString part = DayMenuTypeStatus == 1 ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
+    const QString part = !database::MenuTypeGroupsByMeal(DayMenuTypeStatus) ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
     return QStringLiteral("Скопировать введенное Вами количество на весь день - нажмите \"Да\", ") + part +
            QStringLiteral(" - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?");
 }
@@ -74,7 +75,7 @@ StepResult offerEaterCountCopy(SaveRun& run) {
 }
 
 StepResult mergeRepeatedDish(SaveRun& run) {
-    if (DayMenuTypeStatus != 2) return StepResult::Next;
+    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) return StepResult::Next;
     frmSD1& f = run.form;
     const long long other = repeatedDishLine(run.db, CurrentDayMenuId, f.chosenId(kMealField), f.chosenId(kDishField), run.ownId);
     if (other == 0) return StepResult::Next;

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/services.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
@@ -126,10 +127,10 @@ void setDishCategoryOnNewStatus(FollowUpRun& r) {
     if (r.newMenuTypeStatus) SetDishCategory(r.editor);
 }
 void refillPlanDishes(FollowUpRun& r) {
-    if (shell::DishListCategoryId > 0 && DayMenuTypeStatus == 1) RefillDishList(r.editor);
+    if (shell::DishListCategoryId > 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) RefillDishList(r.editor);
 }
 void refillDayMenuDishes(FollowUpRun& r) {
-    if (DayMenuTypeStatus == 1) RefillDishList(r.editor);
+    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) RefillDishList(r.editor);
 }
 void batchUnit(FollowUpRun& r) { ShowBatchUnit(r.editor); }
 void batchStore(FollowUpRun& r) { ShowBatchStore(r.editor); }

@@ -5,6 +5,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/dispatch.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
@@ -151,7 +152,7 @@ void frmSD1::selectStoredEntry(int i) {
     if (!search) return;
     long long wanted = stored.value_or(0);
     if (code == shell::ListCodePlanMenu && i == 0) wanted = NewRowOwnerId;
-    if (code == shell::ListCodeDayMenu && i == 0 && DayMenuTypeStatus == 1) wanted = shell::DishListCategoryId;
+    if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) wanted = shell::DishListCategoryId;
     if (code == shell::ListCodeExpense && i == 0) wanted = LineDocId;
     selectId(i, wanted);
 }
@@ -163,7 +164,7 @@ void frmSD1::afterStoredEntry(int i) {
         tags[i] = QStringLiteral("-1");
         if (NewRowOwnerId > 0) selectId(i, NewRowOwnerId);
     }
-    if (code == shell::ListCodeDayMenu && i == 0 && DayMenuTypeStatus == 1) {
+    if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) {
         tags[i] = QStringLiteral("-1");
         if (!LineColumn3Text.isEmpty()) {
             const QVariant id = database::GetFieldValue(QStringLiteral("SELECT id FROM type_meal WHERE tname = ?1"),

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/events.h"
@@ -329,7 +330,7 @@ void frmSD1::setUpSearch() {
 
 void frmSD1::setDishCategoryFilter() {
     if (EditorListCode == shell::ListCodePlanMenu && shell::CurrentRecordId != 0) shell::DishListCategoryId = chosenId(2);
-    else if (EditorListCode == shell::ListCodeDayMenu && DayMenuTypeStatus == 1) shell::DishListCategoryId = chosenId(0);
+    else if (EditorListCode == shell::ListCodeDayMenu && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) shell::DishListCategoryId = chosenId(0);
     else shell::DishListCategoryId = -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "recordeditor/gridcells.h"
 
+#include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
@@ -51,7 +52,7 @@ RowQuery productCellCondition(const GridCell& cell) {
         q.params << cell.eaterTypeId;
         q.sql += QStringLiteral(" AND m.id_type_eating = ?%1").arg(q.params.size());
     }
-    if (cell.menuStatus != 1) {
+    if (database::MenuTypeGroupsByMeal(cell.menuStatus)) {
         q.params << cell.mealId;
         q.sql += QStringLiteral(" AND m.id_eating = ?%1").arg(q.params.size());
     }

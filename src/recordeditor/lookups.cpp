@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/events.h"
 #include "recordeditor/frmsd1.h"
@@ -102,7 +103,7 @@ void RefillDishList(frmSD1& editor) {
     } else {
         shell::DishListCategoryId = -1;
     }
-    if (shell::DishListCategoryId != -1) refill(editor, d, DayMenuTypeStatus == 1 ? 21 : 10);
+    if (shell::DishListCategoryId != -1) refill(editor, d, database::MenuTypeGroupsByMeal(DayMenuTypeStatus) ? 10 : 21);
 }
 
 void SetDishCategory(frmSD1& editor) {
@@ -115,7 +116,7 @@ void SetDishCategory(frmSD1& editor) {
         editor.layout[2].list = comboCode;
         refill(editor, 2, comboCode);
     };
-    if (DayMenuTypeStatus == 1) {
+    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) {
         regroup(QStringLiteral("Категория блюда"), QStringLiteral("id_type_meal"), 0);
         shell::DishListCategoryId = qint64(calc::num(database::GetFieldValue(
             QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?1"), QStringLiteral("id_type_meal"),
@@ -124,7 +125,7 @@ void SetDishCategory(frmSD1& editor) {
         editor.selectId(2, shell::DishListCategoryId);
         refill(editor, 3, 21);
         editor.selectId(3, selectedDishId);
-    } else if (DayMenuTypeStatus == 2) {
+    } else {
         regroup(QStringLiteral("Прием пищи"), QStringLiteral("id_eating"), 9);
     }
     refill(editor, 1, 13, editor.chosenId(0));

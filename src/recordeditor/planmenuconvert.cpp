@@ -2,13 +2,14 @@
 
 #include "recordeditor/planmenuconvert.h"
 
+#include "database/menutype.h"
+#include "platform/ui/status.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/neweaters.h"
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "platform/ui/status.h"
 
 namespace recordeditor {
 
@@ -62,7 +63,7 @@ void convertAfterStatusChange(dao::Database& db, long long menuTypeId, int oldSt
     ui::msgBox(QStringLiteral("Вы изменили статус типа меню. Для корректной работы программа автоматически выполнит "
                               "преобразование плана-меню."),
                ui::OkOnly | ui::Information, ui::appTitle());
-    if (oldStatus == 1)
+    if (!database::MenuTypeGroupsByMeal(oldStatus))
         warn(QStringLiteral("При данном преобразовании Вам необходимо отредактировать информацию в справочнике "
                             "\"План-меню\", так как все блюда будут внесены в один прием пищи."));
     convertPlanMenu(db, menuTypeId, oldStatus);
@@ -74,16 +75,14 @@ void convertAfterStatusChange(dao::Database& db, long long menuTypeId, int oldSt
 
 int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus) {
     static const QString days = QStringLiteral(" WHERE id_day IN (SELECT id FROM days WHERE id_type_menu = ?1)");
-    if (oldStatus == 2)
+    if (database::MenuTypeGroupsByMeal(oldStatus))
         return db.execute(QStringLiteral("UPDATE plan_menu SET id_eating = 0, id_type_meal = "
                                          "COALESCE((SELECT c.id_type_meal FROM card_recipes AS c WHERE c.id = plan_menu.id_card_recipes), 0)") +
                               days,
                           {menuTypeId});
-    if (oldStatus == 1)
-        return db.execute(
-            QStringLiteral("UPDATE plan_menu SET id_eating = COALESCE((SELECT MIN(id) FROM eating), 0), id_type_meal = 0") + days,
-            {menuTypeId});
-    return 0;
+    return db.execute(
+        QStringLiteral("UPDATE plan_menu SET id_eating = COALESCE((SELECT MIN(id) FROM eating), 0), id_type_meal = 0") + days,
+        {menuTypeId});
 }
 
 int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames) {
@@ -140,15 +139,15 @@ StepResult planMenuFollowUp(SaveRun& run) {
     dao::Database& db = run.db;
     const long long menuType = shell::CurrentRecordId;
     const int status = menuTypeStatus(db, menuType);
-    if (storedStatusBeforeSave != -1 && storedStatusBeforeSave != status)
+    if (storedStatusBeforeSave != -1 && database::MenuTypeGroupsByMeal(storedStatusBeforeSave) != database::MenuTypeGroupsByMeal(status))
         convertAfterStatusChange(db, menuType, storedStatusBeforeSave);
     storedStatusBeforeSave = -1;
     if (shell::CopyRecordMode) {
         const int sourceStatus = menuTypeStatus(db, CopySourceMenuTypeId);
-        if (sourceStatus != status) return StepResult::Next;
+        if (database::MenuTypeGroupsByMeal(sourceStatus) != database::MenuTypeGroupsByMeal(status)) return StepResult::Next;
         const QString sourceName =
             db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {CopySourceMenuTypeId}).toString();
-        const QString what = status == 1 ? QStringLiteral("категории блюд") : QStringLiteral("приемы пищи");
+        const QString what = database::MenuTypeGroupsByMeal(status) ? QStringLiteral("приемы пищи") : QStringLiteral("категории блюд");
         if (ui::msgBox(QStringLiteral("Скопировать содержимое ") + sourceName + QStringLiteral(" (блюда, ") + what +
                            QStringLiteral(",дни) в новое план-меню?"),
                        ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {

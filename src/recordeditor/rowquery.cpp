@@ -1,5 +1,6 @@
 #include "recordeditor/rowquery.h"
 
+#include "database/menutype.h"
 #include "recordeditor/gridcells.h"
 #include "recordeditor/handover.h"
 #include "shell/listcodes.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The condition on the meal of a grid cell; a menu grouped by categories has none.
 QString mealCondition(QVariantList& params) {
-    if (DayMenuTypeStatus == 1) return {};
+    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) return {};
     params << GridMealId;
     return QStringLiteral(" AND id_eating = ?%1").arg(params.size());
 }

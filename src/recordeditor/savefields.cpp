@@ -1,6 +1,7 @@
 // Writing the fields of the dialog into the pending row. Every value goes through the
 // conversion of the column's type, so "12,5" in a number column is stored as 12.5.
 
+#include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/frmsd1.h"
@@ -99,7 +100,7 @@ bool writeRecipeQuantity(SaveRun& run, int i) {
 // On a day menu by dish categories the first field only narrows the dish list.
 bool writeDayMenuGroup(SaveRun& run, int i) {
     const QComboBox* b = run.form.combo(i);
-    if (DayMenuTypeStatus == 1 && b && b->currentIndex() >= 0) return true;
+    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus) && b && b->currentIndex() >= 0) return true;
     return writeGeneric(run, i);
 }
 

@@ -1,6 +1,7 @@
 // The prelude of every run of the OK command, and the own road of the outputs of a dish category.
 
 #include "database/access.h"
+#include "database/menutype.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
@@ -74,7 +75,8 @@ void noteMenuTypeGrouping(SaveRun& run) {
     if (run.code() != 35 || run.isNew) return;
     const QVariant stored = database::GetFieldValue(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"),
                                                     QStringLiteral("status"), {shell::CurrentRecordId});
-    run.menuTypeStatusChanged = qint64(dao::val(stored.toString())) != run.form.chosenId(2);
+    run.menuTypeStatusChanged = database::MenuTypeGroupsByMeal(int(dao::val(stored.toString()))) !=
+                                database::MenuTypeGroupsByMeal(int(run.form.chosenId(2)));
 }
 
 // An output typed into a box of the outputs of a category: 0 when empty.

@@ -7,6 +7,7 @@
 #include "calc/prices.h"
 #include "calc/recipes.h"
 #include "calc/season.h"
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "shell/utilities.h"
 
@@ -70,7 +71,7 @@ public:
     void fromRequirement() {
         // Under grouping by category the stored lines carry no meal: the dish's lines of all
         // meals are summed per product.
-        const bool summed = ctx_.dayMenuTypeStatus == 1;
+        const bool summed = !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus);
         const dao::RecordsetPtr rs =
             summed ? db_.openRecordset(QStringLiteral("SELECT id_product, sum(kol), sum(kolv) FROM menutr_point "
                                                       "WHERE IDM = ?1 AND id_card = ?2 AND id_type_eating = ?3 "

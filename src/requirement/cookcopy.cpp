@@ -3,6 +3,7 @@
 
 #include "requirement/cookcopy.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The columns of the dish table: the dishes by meal (or category), dish and type; with several
 // types on the day every dish ends in its "Итого", whose portions add up the dish's columns.
 std::vector<CookColumn> layOutColumns(const CookCopyRun& run) {
-    const QString order = run.ctx.dayMenuTypeStatus == 1
+    const QString order = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
                               ? QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id")
                               : QStringLiteral("e.id, c.cname, c.id, m.output, t.id, m.IDMP");
     const std::vector<DishColumn> dishes = DishColumns(run.db, run.ctx, std::nullopt, order);

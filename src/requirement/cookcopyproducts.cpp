@@ -3,6 +3,7 @@
 
 #include "requirement/cookcopy.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "requirement/storedruns.h"
@@ -149,7 +150,7 @@ void CookCopyQuantities(CookCopyRun& run) {
         }
         // Each column takes its own lines: of its meal, or the run-th of its dish and type.
         writeLines(run, c,
-                   run.ctx.dayMenuTypeStatus == 1
+                   !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
                        ? runs.linesOf(col.eaterType, col.dish, col.run)
                        : byMeal[{col.eaterType, col.dish, dao::valueText(col.meal), col.output}],
                    rules);

@@ -1,6 +1,7 @@
 #include "requirement/dishcolumns.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 
 #include <map>
 
@@ -68,7 +69,7 @@ std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintC
 
 std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
                                     const QString& order) {
-    return ctx.dayMenuTypeStatus == 1 ? dayMenuColumns(db, ctx, pes, order) : storedColumns(db, ctx, pes, order);
+    return database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? storedColumns(db, ctx, pes, order) : dayMenuColumns(db, ctx, pes, order);
 }
 
 std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode) {

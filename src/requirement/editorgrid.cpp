@@ -1,6 +1,7 @@
 #include "requirement/editorgrid.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "shell/utilities.h"
 
 #include <map>
@@ -26,7 +27,7 @@ class GridBuilder {
 public:
     GridBuilder(dao::Database& db, const GridRequest& request) : db_(db), rq_(request) {
         g_.layout = request.layout;
-        g_.byCategory = request.dayMenuTypeStatus == 1;
+        g_.byCategory = !database::MenuTypeGroupsByMeal(request.dayMenuTypeStatus);
         g_.productId = request.layout == GridLayout::AllEaters ? 0 : request.productId;
     }
 

@@ -3,6 +3,7 @@
 
 #include "requirement/form299.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 
@@ -13,7 +14,7 @@ namespace {
 // The children's columns: by category from the day menu, one per dish line and type with eaters
 // and an output; by meal from the stored lines, in the order they were stored.
 std::vector<DishColumn> childrenColumns(const Form299Run& run) {
-    const QString order = run.ctx.dayMenuTypeStatus == 1
+    const QString order = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
                               ? QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id")
                               : QStringLiteral("m.IDMP");
     return DishColumns(run.db, run.ctx, 0, order);

@@ -3,6 +3,7 @@
 
 #include "requirement/form299.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "requirement/storedruns.h"
@@ -264,7 +265,7 @@ void Form299Quantities(Form299Run& run) {
     // Every stored line once: by meal for grouping by meal, as the builder's runs otherwise.
     std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> byMeal;
     StoredRuns runs(run.db, run.ctx.requirementId);
-    if (run.ctx.dayMenuTypeStatus != 1) {
+    if (database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)) {
         for (dao::RecordsetPtr rs = run.db.openRecordset(
                  QStringLiteral("SELECT id_type_eating, id_card, id_eating, id_product, kol, kolv FROM menutr_point "
                                 "WHERE IDM = ?1 ORDER BY IDMP"),
@@ -277,7 +278,7 @@ void Form299Quantities(Form299Run& run) {
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const DishColumn& col = run.columns[k];
         const int c = run.firstDishColumn + int(k);
-        const std::vector<StoredLine> lines = run.ctx.dayMenuTypeStatus != 1
+        const std::vector<StoredLine> lines = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
                                                   ? byMeal[{col.eaterType, col.dish, col.group}]
                                                   : runs.linesOf(col.eaterType, col.dish, col.run);
         for (const StoredLine& line : lines) {

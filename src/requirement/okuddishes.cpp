@@ -3,6 +3,7 @@
 
 #include "requirement/okud.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 
@@ -36,7 +37,7 @@ void writeProductHeading(const OkudRun& run) {
 // The children's columns as the dishes come (by category, dish and type, or as the lines were
 // stored); the staff's by category, type and line, or by meal, type, dish and output.
 std::vector<OkudColumn> columnsOf(const OkudRun& run, bool staff) {
-    const bool byCategory = run.ctx.dayMenuTypeStatus == 1;
+    const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     const QString order = byCategory ? (staff ? QStringLiteral("c.id_type_meal, e.id, t.id, dmp.id, dmp.id_card_recipe, o.id")
                                               : QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id"))
                                      : (staff ? QStringLiteral("e.id, t.id, c.cname, c.id, m.output") : QStringLiteral("m.IDMP"));

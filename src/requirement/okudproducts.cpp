@@ -3,6 +3,7 @@
 
 #include "requirement/okud.h"
 
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "requirement/storedruns.h"
@@ -174,7 +175,7 @@ void OkudQuantities(OkudRun& run) {
     using Key = std::tuple<qint64, qint64, QString, double>;
     std::map<Key, std::map<qint64, std::pair<double, double>>> byMeal;
     std::map<Key, std::map<qint64, std::pair<bool, bool>>> present;
-    const bool byCategory = run.ctx.dayMenuTypeStatus == 1;
+    const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     if (!byCategory)
         for (dao::RecordsetPtr rs = run.db.openRecordset(
                  QStringLiteral("SELECT id_type_eating, id_card, id_eating, output, id_product, kol, kolv FROM menutr_point "

@@ -1,6 +1,7 @@
 #include "requirement/productsprint.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
@@ -200,7 +201,7 @@ std::optional<double> ProductsForm::storedCost(qint64 eaterType) {
 }
 
 void ProductsForm::eaters() {
-    if (ctx_.dayMenuTypeStatus == 2)
+    if (database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus))
         eaterPairs();
     else
         singleBlock();
@@ -521,7 +522,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         return {};
     }
     const bool byDishes = form.settings().groupByDishes();
-    form.rows = ctx.dayMenuTypeStatus == 1 ? rowsByCategory(db, ctx, byDishes) : rowsByMeal(db, ctx, byDishes);
+    form.rows = database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? rowsByMeal(db, ctx, byDishes) : rowsByCategory(db, ctx, byDishes);
     if (form.rows.empty()) {
         refusePrint(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
         return {};

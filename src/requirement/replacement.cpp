@@ -1,6 +1,7 @@
 #include "requirement/replacement.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "platform/ui/messages.h"
 #include "requirement/editorcommands.h"
 #include "shell/utilities.h"
@@ -39,7 +40,7 @@ ReplacementModel::ReplacementModel(dao::Database& db, ReplaceCtx ctx) : db_(db),
     eaterTypeText = ctx_.eaterTypeId == 0
                         ? kAllEaters
                         : dao::valueText(db_.scalar(QStringLiteral("SELECT shname FROM type_eating WHERE id = ?1"), {ctx_.eaterTypeId}));
-    const bool byCategory = ctx_.dayMenuTypeStatus == 1;
+    const bool byCategory = !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus);
     groupCaption = byCategory ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
     groupName = dao::valueText(db_.scalar(byCategory ? QStringLiteral("SELECT tname FROM type_meal WHERE id = ?1")
                                                      : QStringLiteral("SELECT ename FROM eating WHERE id = ?1"),
@@ -79,7 +80,7 @@ std::optional<qint64> ReplacementModel::chosenProduct() const {
 }
 
 QString ReplacementModel::mealCondition(QVariantList& params, const QString& column) const {
-    if (ctx_.dayMenuTypeStatus == 1) return {};
+    if (!database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus)) return {};
     params << ctx_.groupId;
     return QStringLiteral(" AND %1 = ?%2").arg(column).arg(params.size());
 }
@@ -337,7 +338,7 @@ ReplaceResult ReplacementModel::apply() {
     } else {
         db_.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, "
                                    "IDM1, ost) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-                    {*candidate, ctx_.eaterTypeId, ctx_.dayMenuTypeStatus == 1 ? QVariant(0) : QVariant(ctx_.groupId), ctx_.dishId,
+                    {*candidate, ctx_.eaterTypeId, !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : QVariant(ctx_.groupId), ctx_.dishId,
                      kol, kolv, rows.empty() ? QVariant() : rows.front().output, ctx_.copyId, balance_});
     }
     t.commit();

@@ -5,6 +5,7 @@
 #include "requirement/editorcommands.h"
 
 #include "calc/common.h"
+#include "database/menutype.h"
 #include "shell/state.h"
 
 #include <algorithm>
@@ -70,9 +71,9 @@ void writeLinkAndLines(dao::Database& db, const SaveArgs& args) {
         {args.dayMenuId})));
     db.execute(QStringLiteral("DELETE FROM menutr_point WHERE IDM = ?1"), {args.requirementId});
     db.execute(QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM) "
-                              "SELECT id_product, id_type_eating, CASE WHEN ?1 = 2 THEN id_eating END, id_card, kol, kolv, "
+                              "SELECT id_product, id_type_eating, CASE WHEN ?1 THEN id_eating END, id_card, kol, kolv, "
                               "output, ?2 FROM menutr_point1 WHERE IDM1 = ?3 ORDER BY IDMP1"),
-               {menuTypeStatus, args.requirementId, args.workCopyId});
+               {database::MenuTypeGroupsByMeal(menuTypeStatus), args.requirementId, args.workCopyId});
 }
 
 // Another approved requirement of the day menu keeps it approved when its expense is executed

@@ -7,6 +7,7 @@
 
 #include "calc/common.h"
 #include "calc/costs.h"
+#include "database/menutype.h"
 #include "shell/state.h"
 #include "stock/workcopy.h"
 
@@ -33,7 +34,7 @@ std::vector<calc::CostRow> costRows(const LineRun& run) {
 // otherwise the k-th run of its dish for the k-th line of that dish.
 std::vector<const LineRun*> runsOfDishLines(dao::Database& db, const RequirementPrintContext& ctx,
                                             const std::vector<LineRun>& runs) {
-    const bool byMeal = ctx.dayMenuTypeStatus == 2;
+    const bool byMeal = database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus);
     std::map<std::pair<qint64, QString>, int> seen;
     std::vector<const LineRun*> out;
     for (dao::RecordsetPtr rs = db.openRecordset(

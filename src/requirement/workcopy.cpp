@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "calc/needs.h"
 #include "calc/season.h"
+#include "database/menutype.h"
 #include "database/opendb.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -123,7 +124,7 @@ CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long 
     info.dayMenuTypeStatus =
         int(calc::num(db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType})));
     info.expenseToExclude = approvedExpense(db, dayMenuId);
-    const bool byMeal = info.dayMenuTypeStatus == 2;
+    const bool byMeal = database::MenuTypeGroupsByMeal(info.dayMenuTypeStatus);
 
     std::vector<NewLine> lines;
     calc::IdSet products;

@@ -15,7 +15,7 @@ namespace requirement {
 struct CopyInfo {
     long long workCopyId = 0;         // IDM1 of the new copy
     long long expenseToExclude = -1;  // the expense document the balances leave out, -1 for none
-    int dayMenuTypeStatus = 0;        // 2 when the day menu's menu type groups its dishes by meal
+    int dayMenuTypeStatus = 0;        // the status of the day menu's menu type (database::MenuTypeGroupsByMeal)
     QStringList warnings;             // shown to the user once the copy is built
 };
 

@@ -5,6 +5,7 @@
 // Orderings on computed texts name the collation RU, which the table columns carry already.
 #include "shell/combosql.h"
 
+#include "database/menutype.h"
 #include "shell/state.h"
 
 #include <QRegularExpression>
@@ -51,6 +52,8 @@ constexpr char kMenuTypeSelect[] =
     "WHEN sezon = 3 THEN ' (весенний)' WHEN sezon = 4 THEN ' (летний)' WHEN sezon = 5 THEN ' (зимний)' "
     "WHEN sezon = 6 THEN ' (осенний)' WHEN sezon = 7 THEN ' (зимне-весенний)' "
     "ELSE ' (летне-осенний)' END) ";
+// Stands for "the menu type groups its dishes as the bound status ?1 does".
+constexpr char kSameGroupingMark[] = "{samegrouping}";
 // Stands for the caller's condition of code 60.
 constexpr char kExtraMark[] = "{extra}";
 
@@ -118,7 +121,7 @@ const ComboSqlEntry kComboSql[] = {
     {24, "id", "comment", "SELECT comment FROM recipes WHERE id = ?1", {Bound::CurrentRecord}},
     {25, "", "", ""},
     {26, "IDSS", "name", "SELECT * FROM storages"},
-    {27, "id", "ttname", "{menutype}AS ttname FROM type_menu WHERE status = ?1 ORDER BY tname",
+    {27, "id", "ttname", "{menutype}AS ttname FROM type_menu WHERE {samegrouping} ORDER BY tname",
      {Bound::ExcludeMenuType}},
     {28, "id", "card_name", "SELECT " CARD_NAME " AS card_name, id FROM card_recipes ORDER BY cname"},
     {29, "", "", ""},
@@ -198,7 +201,7 @@ const ComboSqlEntry kComboSql[] = {
     {58, "idRoom", "Name", "SELECT * FROM ROOM ORDER BY Name"},
     {59, "idObor", "Naim", "SELECT * FROM OBORUDOV ORDER BY Naim"},
     {60, "id", "shname", "SELECT * FROM type_eating AS t WHERE NOT status = 0 {extra} ORDER BY shname"},
-    {61, "id", "ttname", "{menutype}AS ttname FROM type_menu WHERE status = ?1 AND id <> ?2 ORDER BY tname",
+    {61, "id", "ttname", "{menutype}AS ttname FROM type_menu WHERE {samegrouping} AND id <> ?2 ORDER BY tname",
      {Bound::ExcludeMenuType, Bound::NewMenuType}},
 };
 
@@ -251,6 +254,9 @@ std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId, qint64 extr
     ComboQuery q;
     q.sql = QString::fromUtf8(e->sql);
     q.sql.replace(QLatin1String(kMenuTypeMark), QString::fromUtf8(kMenuTypeSelect));
+    q.sql.replace(QLatin1String(kSameGroupingMark),
+                  QStringLiteral("(%1) = (%2)").arg(database::MenuTypeGroupsByMealSql(QStringLiteral("status")),
+                                                    database::MenuTypeGroupsByMealSql(QStringLiteral("?1"))));
     if (q.sql.contains(QLatin1String(kExtraMark))) {
         if (!isEaterMenuTypeCondition(extraSql)) return std::nullopt;
         q.sql.replace(QLatin1String(kExtraMark), extraSql.trimmed());

@@ -1,10 +1,13 @@
 #include "requirement/workcopy.h"
 
 #include "calc/common.h"
+#include "requirement/editorgrid.h"
 #include "shell/state.h"
 #include "stockfixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using stocktest::day;
 
@@ -150,6 +153,51 @@ TEST_F(Requirement, LinesOfEveryDishTypeAndMeal) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM menutr_point1 WHERE IDM1 = ?1 AND id_eating IS NOT NULL"),
                     {byCategory.workCopyId}),
               0);
+}
+
+// 0,7 g of egg in 10 g of a nested card is 0,07 g a portion; for 100 eaters exactly 7 eggs, which
+// the double carries as 7,000000000000001: that noise is no fraction to round up to an eighth egg.
+TEST_F(Requirement, ANestedCardWhoseFiguresAreWholeStaysWhole) {
+    const long long egg = product(QStringLiteral("Яйцо"), 1, 1);
+    const long long inner = dish(egg, 0.7, eaters);
+    const long long outer = s.insert(QStringLiteral("INSERT INTO card_recipes (cname) VALUES ('Запеканка')"), {});
+    s.insert(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, isVariant) "
+                            "VALUES (?1, ?2, 10, 10, 0, -1, 0)"),
+             {outer, inner});
+    s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 100)"), {outer, eaters});
+    serve(outer, eaters, 100);
+    const requirement::CopyInfo info = requirement::NewRequirementFromDayMenu(db(), dayMenu, 0);
+    const std::vector<Line> lines = linesOf(info.workCopyId);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].kol, 1);  // 0,07 of an egg a portion is a whole one
+    EXPECT_DOUBLE_EQ(lines[0].kolv, 7);
+}
+
+// Status 1 groups by dish category; any other status, 0 included, by meal: the working copy, the
+// stored lines and the editor's grid all read it the same way.
+TEST_F(Requirement, EveryReaderOfTheMenuTypeGivesOneAnswerPerStatus) {
+    const long long flour = product(QStringLiteral("Мука"), 3, 1000);
+    const long long card = dish(flour, 50, eaters);
+    serve(card, eaters, 10, meal);
+    for (const int status : {0, 1, 2}) {
+        SCOPED_TRACE(status);
+        const bool byMeal = status != 1;
+        db().execute(QStringLiteral("UPDATE type_menu SET status = ?1"), {status});
+        const requirement::CopyInfo info = requirement::NewRequirementFromDayMenu(db(), dayMenu, 0);
+        const QString withMeal = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?1 AND id_eating = ?2");
+        EXPECT_EQ(count(withMeal.arg("menutr_point1", "IDM1"), {info.workCopyId, meal}), byMeal ? 1 : 0);
+        requirement::SaveArgs save;
+        save.dayMenuId = dayMenu;
+        save.workCopyId = info.workCopyId;
+        requirement::SaveRequirement(db(), save);
+        EXPECT_EQ(count(withMeal.arg("menutr_point", "IDM"), {save.requirementId, meal}), byMeal ? 1 : 0);
+        requirement::GridRequest grid;
+        grid.copyId = info.workCopyId;
+        grid.dayMenuTypeStatus = info.dayMenuTypeStatus;
+        const requirement::GridModel model = requirement::BuildGrid(db(), grid);
+        EXPECT_EQ(model.byCategory, !byMeal);
+        EXPECT_EQ(std::count(model.columnDishIds.begin(), model.columnDishIds.end(), card), 1);
+    }
 }
 
 TEST_F(Requirement, BalancesLeaveOutTheExpenseOfTheApprovedRequirementOfThisDayMenu) {

@@ -1,0 +1,149 @@
+// The daily chain on a new database made from the sample package: its stored menu-requirement,
+// the editor's grid and the four requirement forms carry the day menu's dishes and quantities.
+#include "fixture.h"
+
+#include "database/access.h"
+#include "newdatabase/creation.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/worksheet.h"
+#include "platform/settings/settings.h"
+#include "registry.h"
+#include "requirement/cookcopy.h"
+#include "requirement/editorgrid.h"
+#include "requirement/form299.h"
+#include "requirement/okud.h"
+#include "requirement/printsettingsdialog.h"
+#include "requirement/productsprint.h"
+#include "requirement/workcopy.h"
+#include "samples.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+struct Questionnaire : newdatabase::INewDbQuestionnaire {
+    bool ask(newdatabase::NewDbAnswers&) override { return false; }
+};
+
+class DailyChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::setProgramFolder(dir.path());
+        settings::setFilePath(dir.file("trapevik.ini"));
+        ASSERT_TRUE(samples::writeSamples(files::samplesFolder()));
+        ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
+        newdatabase::CreationSeams seams;
+        seams.questionnaire = &questionnaire;
+        seams.progress = &progress;
+        bool documents = false;
+        ASSERT_TRUE(newdatabase::CreateSampleDatabase(dir.file("trapevik.mdb"), documents, seams));
+        ASSERT_TRUE(documents);
+        test::messages().clear();
+    }
+    void TearDown() override {
+        database::CloseDatabase();
+        settings::setFilePath({});
+        files::setProgramFolder({});
+    }
+    dao::Database& db() { return *database::Db; }
+    qint64 count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
+
+    test::TempDir dir;
+    Questionnaire questionnaire;
+    test::CountingProgress progress;
+};
+
+// Every cell text of the printout's sheets, and the numbers of the rows that name a product.
+struct Printed {
+    QStringList texts;
+    double productFigures = 0;  // the sum of the figures in the rows of the requirement's products
+};
+
+Printed readPrintout(const QString& path, const QStringList& products) {
+    Printed out;
+    excel::Application app;
+    excel::Workbook* book = app.openWorkbook(path);
+    if (!book) return out;
+    for (int s = 0; s < book->sheetCount(); ++s) {
+        excel::Worksheet& sheet = *book->sheet(s);
+        std::map<int, bool> productRow;
+        for (const auto& [at, cell] : sheet.cells()) {
+            const QString text = sheet.text(at.first, at.second);
+            out.texts << text;
+            if (products.contains(text.trimmed())) productRow[at.first] = true;
+        }
+        for (const auto& [at, cell] : sheet.cells()) {
+            bool number = false;
+            const double v = sheet.value(at.first, at.second).toDouble(&number);
+            if (productRow.count(at.first) && number && sheet.value(at.first, at.second).typeId() == QMetaType::Double)
+                out.productFigures += std::abs(v);
+        }
+    }
+    return out;
+}
+
+TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
+    const qint64 requirement = count("SELECT min(IDM) FROM menutr");
+    const qint64 dayMenu = count("SELECT ID_day_menu FROM menutm WHERE IDM = ?1", {requirement});
+    ASSERT_GT(requirement, 0);
+    ASSERT_GT(dayMenu, 0);
+    // The stored lines carry the meals of the day menu's dishes.
+    EXPECT_GT(count("SELECT count(*) FROM menutr_point WHERE IDM = ?1", {requirement}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM menutr_point WHERE IDM = ?1 AND id_eating IS NULL", {requirement}), 0);
+
+    // The editor's grid has a column pair per dish.
+    const requirement::CopyInfo copy = requirement::CopyRequirementToWork(db(), dayMenu, requirement, 0);
+    requirement::GridRequest grid;
+    grid.copyId = copy.workCopyId;
+    grid.dayMenuTypeStatus = copy.dayMenuTypeStatus;
+    const requirement::GridModel model = requirement::BuildGrid(db(), grid);
+    const qint64 dishes = count("SELECT count(DISTINCT id_card_recipe) FROM day_menu_point WHERE id_day_menu = ?1", {dayMenu});
+    ASSERT_GT(dishes, 0);
+    EXPECT_GE(std::count_if(model.columnDishIds.begin(), model.columnDishIds.end(), [](qint64 id) { return id != 0; }), dishes);
+
+    QStringList dishNames, products;
+    for (auto rs = db().openRecordset("SELECT DISTINCT c.cname FROM day_menu_point AS d JOIN card_recipes AS c "
+                                      "ON c.id = d.id_card_recipe WHERE d.id_day_menu = ?1",
+                                      {dayMenu});
+         !rs->eof(); rs->moveNext())
+        dishNames << rs->value(0).toString();
+    for (auto rs = db().openRecordset("SELECT DISTINCT p.pname FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                                      "WHERE m.IDM = ?1",
+                                      {requirement});
+         !rs->eof(); rs->moveNext())
+        products << rs->value(0).toString();
+
+    const requirement::RequirementPrintContext ctx{dayMenu, requirement, copy.dayMenuTypeStatus, 0};
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+    } forms[] = {
+        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }},
+        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }},
+        {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }},
+        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        test::messages().clear();
+        test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
+            if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
+            return d.result();
+        });
+        const QString saved = form.print();
+        test::clearDialogs();
+        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+        const Printed printed = readPrintout(saved, products);
+        for (const QString& dish : dishNames) {
+            EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
+                << dish.toStdString();
+        }
+        EXPECT_GT(printed.productFigures, 0);
+    }
+}
+
+}  // namespace
