@@ -178,6 +178,8 @@ TEST_F(Requirement, ANestedCardWhoseFiguresAreWholeStaysWhole) {
 TEST_F(Requirement, EveryReaderOfTheMenuTypeGivesOneAnswerPerStatus) {
     const long long flour = product(QStringLiteral("Мука"), 3, 1000);
     const long long card = dish(flour, 50, eaters);
+    const long long category = s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Выпечка')"), {});
+    db().execute(QStringLiteral("UPDATE card_recipes SET id_type_meal = ?1 WHERE id = ?2"), {category, card});
     serve(card, eaters, 10, meal);
     for (const int status : {0, 1, 2}) {
         SCOPED_TRACE(status);
