@@ -418,7 +418,7 @@ TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNot
 TEST(FrmDayMenuNames, SeasonAndGrouping) {
     EXPECT_EQ(MenuTypeDisplayName("Меню", QVariant(), 1), "Меню по категориям блюд");
     EXPECT_EQ(MenuTypeDisplayName("Меню", 1, 2), "Меню (осенне-зимний) по приемам пищи");
-    EXPECT_EQ(MenuTypeDisplayName("Меню", 7, 0), "Меню (зимне-весенний) по категориям блюд");
+    EXPECT_EQ(MenuTypeDisplayName("Меню", 7, 0), "Меню (зимне-весенний) по приемам пищи");  // any status but 1 is by meal
     EXPECT_EQ(MenuTypeDisplayName("Меню", 12, 2), "Меню (летне-осенний) по приемам пищи");
 }
 
