@@ -9,7 +9,7 @@
 
 namespace nutritiontest {
 
-inline QDate day(int n) { return QDate(2024, 3, 3 + n); }  // day(1) is 4 March
+inline QDate day(int n) { return QDate(2024, 3, 3).addDays(n); }  // day(1) is 4 March
 
 struct NutritionFixture {
     explicit NutritionFixture(stocktest::StockDb& s);

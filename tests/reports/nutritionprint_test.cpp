@@ -1,0 +1,109 @@
+// Every nutrition report printed from the fixture and rendered by LibreOffice: one page wide, no
+// cell too narrow for its number, the title and the totals on the page.
+
+#include "nutritionfixture.h"
+#include "reports/nutritionreports.h"
+
+#include <gtest/gtest.h>
+
+using namespace nutritiontest;
+using reports::NutritionKind;
+
+namespace {
+
+struct PrintCase {
+    NutritionKind kind;
+    int days;               // the period from day 1
+    int pages;              // sheets of an official form print on pages of their own
+    const char* mustShow;   // a text of the table
+};
+
+const PrintCase kCases[] = {
+    {NutritionKind::CumulativeExpense, 31, 1, "Картофель"},
+    {NutritionKind::CumulativeReceipt, 5, 1, "Молоко"},
+    {NutritionKind::RunningExpense, 31, 1, "нарастающим итогом"},
+    {NutritionKind::RunningReceipt, 5, 1, "Молоко"},
+    {NutritionKind::OkudExpense, 12, 2, "0504038"},
+    {NutritionKind::OkudReceipt, 5, 1, "0504037"},
+    {NutritionKind::ChildDays, 5, 1, "Итого по типу"},
+    {NutritionKind::CostDeviation, 5, 1, "Среднее за период"},
+    {NutritionKind::RationBrutto, 25, 1, "Картофель"},
+    {NutritionKind::RationNetto, 5, 1, "Яйцо"},
+    {NutritionKind::ChemistryNetto, 5, 1, "Выполнение нормы"},
+    {NutritionKind::ChemistryBrutto, 5, 1, "Белки"},
+};
+
+class NutritionPrint : public ::testing::TestWithParam<PrintCase> {
+protected:
+    void SetUp() override {
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    }
+    QString program;
+    stocktest::StockDb s;
+    NutritionFixture f{s};
+    test::TempDir dir;
+};
+
+TEST_P(NutritionPrint, PrintsOnePageWide) {
+    const PrintCase& c = GetParam();
+    excel::Workbook book;
+    const reports::NutritionPeriod period{day(1), day(c.days)};
+    reports::Institution institution;
+    institution.name = QStringLiteral("МБДОУ Детский сад № 1");
+    ASSERT_TRUE(reports::MakeNutritionReport(book, s.db(), c.kind, period, institution, 2));
+    const QString path = dir.file(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_EQ(pdf.pages, c.pages);
+    EXPECT_FALSE(pdf.text().contains(QStringLiteral("###")));
+    const QString title = QString::fromUtf8(reports::NutritionReportInfoOf(c.kind).title);
+    const bool okud = c.kind == NutritionKind::OkudExpense || c.kind == NutritionKind::OkudReceipt;
+    if (!okud) {
+        EXPECT_TRUE(pdf.text().contains(title)) << title.toStdString();
+    }
+    EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(c.mustShow))) << c.mustShow;
+    // The total stands on the last page, under the lines.
+    if (pdf.pages > 1) {
+        EXPECT_TRUE(pdf.pageTexts.back().contains(QStringLiteral("Итого")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, NutritionPrint, ::testing::ValuesIn(kCases));
+
+TEST(NutritionReports, EveryMenuCommandHasItsReport) {
+    using shell::Report;
+    struct Case {
+        Report report;
+        std::optional<bool> argument;
+        NutritionKind kind;
+    };
+    const Case cases[] = {
+        {Report::Cumulative, true, NutritionKind::CumulativeExpense},
+        {Report::Cumulative, false, NutritionKind::CumulativeReceipt},
+        {Report::CumulativeRunning, true, NutritionKind::RunningExpense},
+        {Report::CumulativeRunning, false, NutritionKind::RunningReceipt},
+        {Report::RationControl, true, NutritionKind::RationBrutto},
+        {Report::RationControl, false, NutritionKind::RationNetto},
+        {Report::ChemistryNetto, std::nullopt, NutritionKind::ChemistryNetto},
+    };
+    for (const Case& c : cases) {
+        const auto info = reports::NutritionReportOf(c.report, c.argument);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->kind, c.kind);
+    }
+    EXPECT_FALSE(reports::NutritionReportOf(Report::GoodsJournal, std::nullopt));
+}
+
+TEST(NutritionReports, AnEmptyPeriodPrintsNothing) {
+    stocktest::StockDb s;
+    NutritionFixture f{s};
+    excel::Workbook book;
+    const reports::NutritionPeriod before{QDate(2023, 1, 1), QDate(2023, 1, 31)};
+    for (const PrintCase& c : kCases) EXPECT_FALSE(reports::MakeNutritionReport(book, s.db(), c.kind, before, {}, 2));
+    EXPECT_EQ(book.sheet(0)->cells().size(), 0u);
+}
+
+}  // namespace

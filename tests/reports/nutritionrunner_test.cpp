@@ -1,0 +1,104 @@
+// What the nutrition reports ask through the parameter dialog, and that the answers reach the
+// printout saved in "Документы".
+
+#include "nutritionfixture.h"
+#include "reports/families.h"
+#include "reports/reportsheet.h"
+
+#include "calc/common.h"
+#include "platform/excel/workbook.h"
+#include "platform/files/folders.h"
+#include "shell/frminput.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace nutritiontest;
+using shell::Report;
+
+namespace {
+
+class NutritionRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::messages().clear();
+        calc::setClock([] { return day(5); });
+        files::setProgramFolder(folder.path());
+    }
+    void TearDown() override {
+        test::clearDialogs();
+        calc::setClock({});
+        files::setProgramFolder({});
+    }
+    static QStringList saved() {
+        const QDir dir(files::documentsFolder());
+        QStringList paths;
+        for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) paths << dir.filePath(name);
+        return paths;
+    }
+    // Answers the dialog with the period (and the store, when it asks for one), then OK.
+    static void answer(const QDate& from, const QDate& to, const QString& store = QString()) {
+        test::onNextDialog([=](QDialog& d) {
+            auto& f = static_cast<shell::frmInput&>(d);
+            f.DT1->setDate(from);
+            f.DT2->setDate(to);
+            if (!store.isEmpty()) {
+                EXPECT_EQ(f.choiceLists.size(), 1u);
+                if (!f.choiceLists.empty()) f.choiceLists[0]->setCurrentIndex(f.choiceLists[0]->findText(store));
+            }
+            f.bPrint->click();
+            return f.result();
+        });
+    }
+    static QString sheetText(const QString& path) {
+        excel::Application app;
+        excel::Workbook* book = app.openWorkbook(path);
+        if (!book) return {};
+        QStringList texts;
+        for (const auto& [at, cell] : book->sheet(0)->cells()) texts << book->sheet(0)->text(at.first, at.second);
+        return texts.join('|');
+    }
+
+    test::TempDir folder;
+    stocktest::StockDb s;
+    NutritionFixture f{s};
+};
+
+TEST_F(NutritionRunner, TheStoreChosenReachesTheStatement) {
+    answer(day(1), day(5), QStringLiteral("Основной"));
+    reports::RunNutritionReport(Report::Cumulative, true);
+    const QStringList paths = saved();
+    ASSERT_EQ(paths.size(), 1) << test::messages().lastText().toStdString();
+    const QString text = sheetText(paths.front());
+    EXPECT_TRUE(text.contains("Склад: Основной"));
+    EXPECT_TRUE(text.contains("Молоко"));
+    EXPECT_FALSE(text.contains("Картофель"));  // kept in the other store
+}
+
+TEST_F(NutritionRunner, AReportWithoutStoreAsksForTheTenDayPeriod) {
+    test::onNextDialog([](QDialog& d) {
+        auto& f = static_cast<shell::frmInput&>(d);
+        EXPECT_TRUE(f.choiceLists.empty());
+        f.DT1->setDate(day(1));  // a new start sets the end at the tenth working day
+        EXPECT_EQ(f.DT2->date(), QDate(2024, 3, 14));  // Sunday off
+        f.bPrint->click();
+        return f.result();
+    });
+    reports::RunNutritionReport(Report::ChildDays, std::nullopt);
+    const QStringList paths = saved();
+    ASSERT_EQ(paths.size(), 1) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(sheetText(paths.front()).contains("Отчет по детодням"));
+}
+
+TEST_F(NutritionRunner, AnEmptyPeriodSaysSoAndSavesNothing) {
+    answer(QDate(2023, 1, 1), QDate(2023, 1, 31));
+    reports::RunNutritionReport(Report::RationControl, false);
+    EXPECT_TRUE(saved().isEmpty());
+    EXPECT_EQ(test::messages().lastText(), reports::emptyResultText("Ведомость контроля за рационом питания (нетто)"));
+}
+
+}  // namespace
