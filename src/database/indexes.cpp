@@ -1,5 +1,7 @@
 #include "database/indexes.h"
 
+#include <QSet>
+
 namespace database {
 
 namespace {
@@ -10,8 +12,8 @@ struct Index {
     const char* fields;
 };
 
-// A batch's lines, a document's lines, the batches of a product and of a receipt, and the
-// executed documents by date: what every balance and journal asks for.
+// Every line table by its owner, and every column a balance, a journal, a requirement, a day
+// menu, a recipe or a plan-menu joins or filters on: what keeps them fast over years of data.
 const Index kIndexes[] = {
     {"expense", "id_storage", "+id_storage"},
     {"expense", "id_expence_docum", "+id_expence_docum"},
@@ -22,17 +24,46 @@ const Index kIndexes[] = {
     {"receipt", "status_rdate", "+status;+rdate"},
     {"expence_docum", "status_ddate", "+status;+ddate"},
     {"spisanie", "status_wdate", "+status;+wdate"},
+    {"return_point", "id_storage", "+id_storage"},
+    {"return_point", "id_return", "+id_return"},
+    {"order_point", "id_orders", "+id_orders"},
+    {"MENUTR_POINT", "IDM", "+IDM"},
+    {"MENUTR_POINT1", "IDM1", "+IDM1"},
+    {"MENUTM", "IDM", "+IDM"},
+    {"MENUTM", "ID_day_menu", "+ID_day_menu"},
+    {"MENUTM1", "IDM1", "+IDM1"},
+    {"MENUTM1", "ID_day_menu", "+ID_day_menu"},
+    {"day_menu_point", "id_day_menu", "+id_day_menu"},
+    {"quantity_eating", "id_day_menu_point", "+id_day_menu_point"},
+    {"recipes", "id_card_recipes", "+id_card_recipes"},
+    {"recipes", "id_product", "+id_product"},
+    {"output", "id_card_recipe", "+id_card_recipe;+id_type_eating"},
+    {"plan_menu", "id_day", "+id_day"},
+    {"norms", "id_type_eating", "+id_type_eating"},
+    {"NORMS_POINT", "id_norms", "+id_norms"},
+    {"vitamin_quantity", "id_product", "+id_product"},
+    {"CARD_VITAMIN", "id_card_recipes", "+id_card_recipes"},
+    {"AVTZAK_POINT", "IDAvt", "+IDAvt"},
 };
 
 }  // namespace
 
 void EnsureIndexes(dao::Database& db) {
-    dao::Transaction t(db);
+    // The file's tables and indexes are read once: an open that finds them all adds nothing.
+    QSet<QString> tables, indexes;
+    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT type, lower(name) FROM sqlite_master "
+                                                               "WHERE type IN ('table', 'index')"));
+         !rs->eof(); rs->moveNext())
+        (rs->value(0).toString() == QLatin1String("table") ? tables : indexes).insert(rs->value(1).toString());
+    std::vector<const Index*> missing;
     for (const Index& i : kIndexes) {
-        const QString table = db.exactTableName(QLatin1String(i.table));
-        if (table.isEmpty() || db.hasIndex(table, QLatin1String(i.name))) continue;
-        db.createIndex(table, {QLatin1String(i.name), QLatin1String(i.fields)});
+        const QString table = QString::fromLatin1(i.table).toLower();
+        if (tables.contains(table) && !indexes.contains(table + QLatin1Char('#') + QString::fromLatin1(i.name).toLower()))
+            missing.push_back(&i);
     }
+    if (missing.empty()) return;
+    dao::Transaction t(db);
+    for (const Index* i : missing) db.createIndex(db.exactTableName(QLatin1String(i->table)), {QLatin1String(i->name), QLatin1String(i->fields)});
     t.commit();
 }
 

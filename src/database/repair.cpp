@@ -10,13 +10,29 @@ namespace {
 
 using namespace dao;
 
-// The menu-requirements that have a header, a link and a line, all three.
-const QString kComplete = QStringLiteral(
-    "SELECT DISTINCT m.idm FROM menutr AS m, menutm AS m1, menutr_point AS m2 WHERE m.idm = m1.idm AND m1.idm = m2.idm");
-
 const QString kDeleteHeader = QStringLiteral("DELETE FROM menutr WHERE menutr.idm = ?1");
 const QString kDeleteLines = QStringLiteral("DELETE FROM menutr_point WHERE menutr_point.idm = ?1");
 const QString kDeleteLinks = QStringLiteral("DELETE FROM menutm WHERE menutm.idm = ?1");
+
+// Whether the requirement numbered by %1 has a header, a link and a line: looked up through the
+// indexes on the requirement's number, so that the check costs the same however many lines
+// the years have stored.
+QString complete(const QString& idm) {
+    return QStringLiteral("(EXISTS (SELECT 1 FROM menutr AS h WHERE h.idm = %1) AND "
+                          "EXISTS (SELECT 1 FROM menutm AS l WHERE l.idm = %1) AND "
+                          "EXISTS (SELECT 1 FROM menutr_point AS p WHERE p.idm = %1))")
+        .arg(idm);
+}
+
+// The lines of the incomplete requirements. The requirement numbers the lines hold are walked
+// one by one through the index (each the least number above the one before), not line by line.
+const QString kIncompleteLines =
+    QStringLiteral("WITH RECURSIVE ids(idm) AS (SELECT min(idm) FROM menutr_point UNION ALL "
+                   "SELECT (SELECT min(p.idm) FROM menutr_point AS p WHERE p.idm > ids.idm) FROM ids "
+                   "WHERE ids.idm IS NOT NULL) "
+                   "SELECT idm FROM menutr_point WHERE idm IN (SELECT i.idm FROM ids AS i WHERE i.idm IS NOT NULL "
+                   "AND NOT %1) ORDER BY rowid")
+        .arg(complete(QStringLiteral("i.idm")));
 
 // A repair: the rows it finds (first column: the value its deletes take) and its deletes, in order.
 struct Repair {
@@ -29,12 +45,12 @@ const Repair kMenuChecks[] = {
     {QStringLiteral("SELECT menutm.idm FROM menutm LEFT JOIN day_menu ON menutm.id_day_menu = day_menu.id "
                     "WHERE day_menu.id IS NULL ORDER BY menutm.rowid"),
      {kDeleteHeader, kDeleteLines, kDeleteLinks}},
-    {QStringLiteral("SELECT idm FROM menutr WHERE NOT idm IN (%1) ORDER BY rowid").arg(kComplete),
+    {QStringLiteral("SELECT idm FROM menutr AS r WHERE NOT %1 ORDER BY rowid").arg(complete(QStringLiteral("r.idm"))),
      {kDeleteLines, kDeleteLinks, kDeleteHeader}},
-    {QStringLiteral("SELECT idm FROM menutm WHERE NOT idm IN (%1) ORDER BY rowid").arg(kComplete),
+    {QStringLiteral("SELECT idm FROM menutm AS t WHERE t.idm IS NOT NULL AND NOT %1 ORDER BY rowid")
+         .arg(complete(QStringLiteral("t.idm"))),
      {kDeleteHeader, kDeleteLines, kDeleteLinks}},
-    {QStringLiteral("SELECT idm FROM menutr_point WHERE NOT idm IN (%1) ORDER BY rowid").arg(kComplete),
-     {kDeleteHeader, kDeleteLines, kDeleteLinks}},
+    {kIncompleteLines, {kDeleteHeader, kDeleteLines, kDeleteLinks}},
 };
 
 const QString kRecipeGroup = QStringLiteral(
@@ -123,15 +139,6 @@ private:
     long repairNumber_ = 1;
 };
 
-long countOf(Database& db, const QString& sql) {
-    try {
-        const QVariant d = db.scalar(sql);
-        return d.isNull() ? 0 : long(d.toLongLong());
-    } catch (const DaoError&) {
-        return 0;
-    }
-}
-
 // The main window's status bar and progress bar.
 class MainWindowStatus : public ui::StatusSink {
 public:
@@ -153,10 +160,9 @@ void CheckRepairDatabase(Database& db, bool silent, bool skipRecipeCheck, ui::St
         // No settings row: the checks run as if the file were stamped.
     }
     if (stamped) {
-        const long links = countOf(db, QStringLiteral("SELECT count(idtm) AS d FROM menutm"));
-        const long headers = countOf(db, QStringLiteral("SELECT count(idm) AS d FROM menutr"));
-        const long lines = countOf(db, QStringLiteral("SELECT count(idmp) AS d FROM menutr_point"));
-        if (links != 0 || headers != 0 || lines != 0)
+        if (hasRows(db, QStringLiteral("SELECT 1 FROM menutm LIMIT 1")) ||
+            hasRows(db, QStringLiteral("SELECT 1 FROM menutr LIMIT 1")) ||
+            hasRows(db, QStringLiteral("SELECT 1 FROM menutr_point LIMIT 1")))
             for (const Repair& check : kMenuChecks) run.repair(check);
         ignoreErrors(db, QStringLiteral("DELETE FROM menutr1"));
         ignoreErrors(db, QStringLiteral("DELETE FROM menutm1"));

@@ -109,10 +109,6 @@ const std::vector<Step>& steps() {
     return table;
 }
 
-bool hasField(Database& db, const QString& table, const QString& field) {
-    return db.tableDef(table).fieldIndex(field) >= 0;
-}
-
 // Every row of the table gets the value in the field, converted as on assignment.
 void setAll(Database& db, const QString& table, const FieldDef& field, const QVariant& value) {
     db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1").arg(quoteName(table), quoteName(field.name)),
@@ -183,15 +179,22 @@ void runStep(Database& db, const Step& step) {
     const QString stepTable = QString::fromLatin1(step.table);
     const QString table = upgrade::findTable(db, stepTable);
     if (table.isEmpty()) upgrade::failMissingTable(stepTable);
+    // The table's fields are read again only after a field was added: a file that is up to date
+    // reads each table once.
+    TableDef def;
+    bool stale = true;
     for (const StepField& sf : step.fields) {
         const QString listed = QString::fromLatin1(sf.name);
         bool present = true;
         try {
-            present = hasField(db, table, listed);
+            if (stale) def = db.tableDef(table);
+            stale = false;
+            present = def.fieldIndex(listed) >= 0;
         } catch (const DaoError& e) {
             upgrade::failStructureUpdate(stepTable, &e);
         }
         if (present) continue;
+        stale = true;
         const QString created = step.renamed ? QString::fromLatin1(step.renamed) : listed;
         const FieldDef field = makeField(created, sf.type, sf.size);
         // The field and its first values go in together, so that a failure leaves the field

@@ -104,3 +104,15 @@ inline const QDate kFixtureDay{2024, 3, 1};
 void fillReferenceBooks(dao::Database& db);
 
 }  // namespace test
+
+namespace test {
+
+// The statements that run(): every statement stepped on db while it ran, by its text.
+QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run);
+
+// The tables of the file that a statement reads or writes row by row from its first row to its
+// last (a full scan, the engine's own temporary index built from one included), read from the
+// statement's program; empty when it finds every row it needs through a key or an index.
+QStringList fullyScannedTables(dao::Database& db, const QString& sql);
+
+}  // namespace test
