@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -239,9 +240,31 @@ public:
 
 private:
     friend class Recordset;
+    // A prepared statement lent from the cache; handed back, reset and unbound, when it goes.
+    class Lease {
+    public:
+        Lease(Database* db, const QString& sql, sqlite3_stmt* st) : db_(db), sql_(sql), st_(st) {}
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        operator sqlite3_stmt*() const { return st_; }
+
+    private:
+        Database* db_;
+        QString sql_;
+        sqlite3_stmt* st_;
+    };
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt* st;
+    };
+    static constexpr int kStatementCacheSize = 100;
+
     Database() = default;
     void configure();
-    sqlite3_stmt* prepare(const QString& sql);
+    Lease prepare(const QString& sql);
+    sqlite3_stmt* compile(const QString& sql);
+    void giveBack(const QString& sql, sqlite3_stmt* st);
     void bindAll(sqlite3_stmt* st, const QVariantList& params);
     // The parameters converted for the typed columns they are written into.
     QVariantList typedParameters(const QString& sql, sqlite3_stmt* st, const QVariantList& params);
@@ -263,6 +286,9 @@ private:
     int transDepth_ = 0;
     std::vector<TableDef> defCache_;
     QHash<QString, std::vector<BoundColumn>> bindPlans_;  // by statement text, until the schema changes
+    // Prepared statements not in use, by statement text, the most recently used first. A
+    // statement in use is out of the cache, so a nested use of the same text prepares its own.
+    std::list<CachedStatement> statements_;
     std::map<QString, qint64> reserved_;  // AutoNumbers handed out by addNew, by lower-case table
 };
 

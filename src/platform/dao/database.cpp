@@ -132,6 +132,7 @@ void Database::configure() {
 
 Database::~Database() {
     if (!db_) return;
+    for (const CachedStatement& c : statements_) sqlite3_finalize(c.st);
     if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // A statement left open would keep the file, and its log, held after the close: the close is
     // checked, and the engine then closes the file when the statement goes.
@@ -141,12 +142,12 @@ Database::~Database() {
     }
 }
 
-sqlite3_stmt* Database::prepare(const QString& sql) {
+sqlite3_stmt* Database::compile(const QString& sql) {
     if (!db_) throw DaoError(errNoDatabase, QStringLiteral("База данных не открыта"));
     const QByteArray text = utf8(sql);
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, &tail);
+    const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail);
     if (rc != SQLITE_OK) fail(rc);
     if (!st) throw DaoError(errSyntax, QStringLiteral("Пустая инструкция SQL"));
     for (; tail && *tail; ++tail) {
@@ -156,6 +157,37 @@ sqlite3_stmt* Database::prepare(const QString& sql) {
         }
     }
     return st;
+}
+
+// A statement is prepared once per text and kept: the engine prepares it again by itself when
+// the schema it was prepared against has changed.
+Database::Lease Database::prepare(const QString& sql) {
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+        if (it->sql != sql) continue;
+        sqlite3_stmt* st = it->st;
+        statements_.erase(it);
+        return Lease(this, sql, st);
+    }
+    return Lease(this, sql, compile(sql));
+}
+
+void Database::giveBack(const QString& sql, sqlite3_stmt* st) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (const CachedStatement& c : statements_)
+        if (c.sql == sql) {
+            sqlite3_finalize(st);  // a nested use of the same text: one copy is enough
+            return;
+        }
+    statements_.push_front({sql, st});
+    if (int(statements_.size()) > kStatementCacheSize) {
+        sqlite3_finalize(statements_.back().st);
+        statements_.pop_back();
+    }
+}
+
+Database::Lease::~Lease() {
+    if (st_) db_->giveBack(sql_, st_);
 }
 
 static void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -246,8 +278,7 @@ bool changesSchema(const QString& sql) {
 }  // namespace
 
 int Database::execute(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* st = prepare(sql);
-    StatementGuard guard{st};
+    const Lease st = prepare(sql);
     bindAll(st, typedParameters(sql, st, params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -259,8 +290,7 @@ int Database::execute(const QString& sql, const QVariantList& params) {
 
 void Database::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
     if (rows.empty()) return;
-    sqlite3_stmt* st = prepare(sql);
-    StatementGuard guard{st};
+    const Lease st = prepare(sql);
     for (const QVariantList& params : rows) {
         sqlite3_reset(st);
         bindAll(st, typedParameters(sql, st, params));
@@ -405,8 +435,7 @@ void Database::dropTable(const QString& name) {
 
 void Database::makeTable(const QString& name, const QString& selectSql, const QVariantList& params) {
     // Read the shape of the result first, so that text columns keep the Russian collation.
-    sqlite3_stmt* st = prepare(selectSql);
-    StatementGuard guard{st};
+    const Lease st = prepare(selectSql);
     QStringList cols;
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
@@ -448,10 +477,12 @@ void Database::deleteQueryDef(const QString& name) {
 }
 
 // --- transactions: the outermost is a transaction, inner ones are savepoints ---
+// Beginning and ending one keeps the table definitions and bind plans: only a statement that
+// changes the schema, or a rollback that may undo one, makes them stale.
 
 void Database::beginTrans() {
-    if (transDepth_ == 0) executeScript(QStringLiteral("BEGIN"));
-    else executeScript(QStringLiteral("SAVEPOINT sp%1").arg(transDepth_));
+    if (transDepth_ == 0) execute(QStringLiteral("BEGIN"));
+    else execute(QStringLiteral("SAVEPOINT sp%1").arg(transDepth_));
     ++transDepth_;
 }
 
@@ -459,8 +490,8 @@ void Database::commitTrans() {
     if (transDepth_ == 0) return;
     // The depth falls only once the engine has committed: after a failed COMMIT the transaction
     // is still ours to roll back.
-    if (transDepth_ == 1) executeScript(QStringLiteral("COMMIT"));
-    else executeScript(QStringLiteral("RELEASE sp%1").arg(transDepth_ - 1));
+    if (transDepth_ == 1) execute(QStringLiteral("COMMIT"));
+    else execute(QStringLiteral("RELEASE sp%1").arg(transDepth_ - 1));
     --transDepth_;
 }
 
@@ -471,9 +502,10 @@ void Database::rollbackTrans() {
     reserved_.clear();
     // A failed COMMIT may already have ended the engine's transaction.
     if (transDepth_ == 0) {
-        if (!sqlite3_get_autocommit(db_)) executeScript(QStringLiteral("ROLLBACK"));
+        if (!sqlite3_get_autocommit(db_)) execute(QStringLiteral("ROLLBACK"));
     } else {
-        executeScript(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(transDepth_));
+        execute(QStringLiteral("ROLLBACK TO sp%1").arg(transDepth_));
+        execute(QStringLiteral("RELEASE sp%1").arg(transDepth_));
     }
 }
 

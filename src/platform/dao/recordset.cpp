@@ -58,8 +58,7 @@ RecordsetPtr Database::openRecordset(const QString& sqlOrTable, const QVariantLi
     const QString sql = isTableName(sqlOrTable)
                             ? QStringLiteral("SELECT * FROM %1").arg(quoteName(bareName(sqlOrTable)))
                             : sqlOrTable;
-    sqlite3_stmt* st = prepare(sql);
-    StatementGuard guard{st};
+    const Lease st = prepare(sql);
     bindAll(st, params);
     RecordsetPtr rs(new Recordset(this));
     const int n = sqlite3_column_count(st);
