@@ -32,10 +32,15 @@ std::vector<DayNeedRow> DayMenuNeeds(dao::Database& db, qint64 dayMenu, qint64 c
 
 std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions,
                                           bool unitRequired) {
-    auto rs = db.openRecordset(
+    Expansion expansion(db);
+    return TechCardProducts(expansion, dish, category, portions, unitRequired);
+}
+
+std::vector<ProductNeed> TechCardProducts(Expansion& expansion, qint64 dish, qint64 category, double portions,
+                                          bool unitRequired) {
+    auto rs = expansion.recipes().db().openRecordset(
         QStringLiteral("SELECT output1 FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2 ORDER BY id"),
         {dish, category});
-    Expansion expansion(db);
     std::map<qint64, ProductNeed> sums;
     for (; !rs->eof(); rs->moveNext()) {
         const double portion = num(rs->value(0));

@@ -32,5 +32,10 @@ struct ProductNeed {
 // A product whose unit has no grams stops it, unless unitRequired is false (its ww1 is then 0).
 std::vector<ProductNeed> TechCardProducts(dao::Database& db, qint64 dish, qint64 category, double portions,
                                           bool unitRequired = true);
+// The same through an expansion that keeps the cards and products it has read, for a caller
+// that asks for many dishes at once.
+class Expansion;
+std::vector<ProductNeed> TechCardProducts(Expansion& expansion, qint64 dish, qint64 category, double portions,
+                                          bool unitRequired = true);
 
 }  // namespace calc

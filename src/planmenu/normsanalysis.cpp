@@ -4,6 +4,9 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <map>
 
@@ -18,15 +21,18 @@ struct PlannedSum {
 
 double round2(double v) { return dao::roundHalfEven(v, 2); }
 
+// The work table is filled by one statement over the rows handed over as one JSON array, so
+// that thousands of rows cost one statement rather than one bound execution each.
 void storeWorkRows(dao::Database& db, const std::vector<PlannedProduct>& planned) {
+    QJsonArray rows;
+    for (const PlannedProduct& p : planned)
+        rows.append(QJsonArray{p.typeId, p.productId, p.pname, p.plano, p.dname, p.shname, p.eatingId, p.tname, p.dayId});
     dao::Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM vremTablAnaliz"));
-    const QString insert = QStringLiteral("INSERT INTO vremTablAnaliz (tid, pid, pname, plano, dname, shname, id_eating, tname, did) "
-                                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    std::vector<QVariantList> rows;
-    rows.reserve(planned.size());
-    for (const PlannedProduct& p : planned) rows.push_back({p.typeId, p.productId, p.pname, p.plano, p.dname, p.shname, p.eatingId, p.tname, p.dayId});
-    db.executeEach(insert, rows);
+    db.execute(QStringLiteral("INSERT INTO vremTablAnaliz (tid, pid, pname, plano, dname, shname, id_eating, tname, did) "
+                              "SELECT value ->> 0, value ->> 1, value ->> 2, value ->> 3, value ->> 4, value ->> 5, "
+                              "value ->> 6, value ->> 7, value ->> 8 FROM json_each(?1) ORDER BY key"),
+               {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
     tx.commit();
 }
 

@@ -187,7 +187,10 @@ std::vector<BatchRest> BatchRestsAt(dao::Database& db, const calc::IdSet& produc
 void WriteExpenseLines(dao::Database& db, long long expenseId, const std::vector<ExpenseLine>& lines) {
     const QString insert = QStringLiteral(
         "INSERT INTO expense (id_storage, quantity, id_expence_docum, id_type_eating) VALUES (?1, ?2, ?3, ?4)");
-    for (const ExpenseLine& l : lines) db.execute(insert, {l.batchId, l.quantity, expenseId, l.typeEating});
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const ExpenseLine& l : lines) rows.push_back({l.batchId, l.quantity, expenseId, l.typeEating});
+    db.executeEach(insert, rows);
 }
 
 PostResult postRequirement(dao::Database& db, const PostCtx& ctx) {

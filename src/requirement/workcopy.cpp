@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/needs.h"
+#include "calc/recipes.h"
 #include "calc/season.h"
 #include "database/menutype.h"
 #include "database/opendb.h"
@@ -128,9 +129,10 @@ CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long 
 
     std::vector<NewLine> lines;
     calc::IdSet products;
+    calc::Expansion expansion(db);  // every card and product is read once for the whole copy
     for (const DishRow& row : dishRows(db, dayMenuId)) {
         const qint64 output = outputOf(db, row.dish, row.eaterType);
-        for (const calc::ProductNeed& need : calc::TechCardProducts(db, row.dish, row.eaterType, row.eaters, false)) {
+        for (const calc::ProductNeed& need : calc::TechCardProducts(expansion, row.dish, row.eaterType, row.eaters, false)) {
             lines.push_back({need.product, row.eaterType, byMeal ? row.meal : QVariant(), row.dish, need.ww, row.eaters, output});
             products.insert(need.product);
         }
@@ -142,6 +144,8 @@ CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long 
 
     dao::Transaction t(db);
     info.workCopyId = openCopy(db, dayMenuId, date, header, storeId);
+    std::vector<QVariantList> rows;
+    rows.reserve(lines.size());
     for (const NewLine& line : lines) {
         const auto unit = units.find(line.product);
         const ProductUnit known = unit != units.end() ? unit->second : ProductUnit{};
@@ -151,11 +155,12 @@ CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long 
         double kolv = 0;
         if (known.koef && *known.koef != 0) kolv = shell::RoundUp(grams * line.eaters / *known.koef, digits);
         else if (!withoutUnit.contains(known.name)) withoutUnit << known.name;
-        db.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, "
-                                  "output, IDM1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
-                   {line.product, line.eaterType, line.meal, line.dish, shell::RoundUp(grams, digits), kolv, line.output,
-                    info.workCopyId});
+        rows.push_back({line.product, line.eaterType, line.meal, line.dish, shell::RoundUp(grams, digits), kolv, line.output,
+                        info.workCopyId});
     }
+    db.executeEach(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, "
+                                  "output, IDM1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"),
+                   rows);
     stock::WorkCopyBalances(db, info.workCopyId, date, storeId, info.expenseToExclude);
     t.commit();
     if (!withoutUnit.isEmpty()) {

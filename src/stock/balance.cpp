@@ -102,12 +102,13 @@ std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& q
     return out;
 }
 
-QString productGramsSql(const BalanceQuery& query) {
+QString productGramsSql(const BalanceQuery& query, const QString& productsSql) {
+    const QString only = productsSql.isEmpty() ? QString() : QStringLiteral("WHERE b.id_product IN (%1) ").arg(productsSql);
     return QStringLiteral(
                "SELECT b.id_product AS id_product, SUM(b.ostatok * e.koef) AS grams FROM (%1) AS b "
                "JOIN products AS pr ON pr.id = b.id_product JOIN ed_izmer AS e ON e.id = b.id_ed_izmer "
-               "GROUP BY b.id_product")
-        .arg(batchBalanceSql(query));
+               "%2GROUP BY b.id_product")
+        .arg(batchBalanceSql(query), only);
 }
 
 void writeBalanceViews(dao::Database& db, const QString& suffix, const BalanceQuery& query) {

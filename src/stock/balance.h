@@ -50,8 +50,9 @@ inline constexpr int kFirstFreeParam = 4;
 
 // The product balance in grams: one row per product with a counted batch, columns id_product
 // and grams (each batch balance times the grams per unit of the batch's unit; a batch whose unit
-// row is missing drops out). Bound values as batchBalanceSql.
-QString productGramsSql(const BalanceQuery& query);
+// row is missing drops out). Bound values as batchBalanceSql. With productsSql (a SELECT of
+// product ids) only those products' batches are read and summed.
+QString productGramsSql(const BalanceQuery& query, const QString& productsSql = {});
 
 // (Re)writes, in one transaction, the saved queries that other code reads by name:
 // "prihod" + suffix (the counted batches: id_product, id, quantity), "rashod" + suffix (executed

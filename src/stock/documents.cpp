@@ -46,14 +46,10 @@ void DocumentSum(dao::Database& db, int kind, long long documentId, int roundDig
 }
 
 long long createExpenseHeader(dao::Database& db, const QDate& date, const QString& number) {
-    dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("expence_docum"));
-    rs->addNew();
-    rs->setValue(QStringLiteral("№docum"), number);
-    rs->setValue(QStringLiteral("ddate"), date);
-    rs->setValue(QStringLiteral("status"), 0);
-    rs->setValue(QStringLiteral("sum"), 0);
-    rs->update();
-    return rs->lastModified();
+    // One row inserted, without reading the journal it joins.
+    db.execute(QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status, sum) VALUES (?1, ?2, 0, 0)"),
+               {number, date.isValid() ? QVariant(date) : QVariant()});
+    return db.lastInsertId();
 }
 
 QDateTime ExpiryDate(dao::Database& db, long long productId, const QDateTime& startDate) {

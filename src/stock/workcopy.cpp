@@ -61,10 +61,9 @@ void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, lo
     db.execute(QStringLiteral("CREATE TEMP TABLE stock_copy_ost (id_product INTEGER PRIMARY KEY, os REAL)"));
     db.execute(QStringLiteral("INSERT INTO temp.stock_copy_ost (id_product, os) "
                               "SELECT g.id_product, round(g.grams, 0) * 1.0 / e.koef FROM (%1) AS g "
-                              "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                              "WHERE g.id_product IN (SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%2)")
-                   .arg(productGramsSql(q))
-                   .arg(kFirstFreeParam),
+                              "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer")
+                   .arg(productGramsSql(q, QStringLiteral("SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%1")
+                                               .arg(kFirstFreeParam))),
                params);
     db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = coalesce((SELECT os FROM temp.stock_copy_ost AS o "
                               "WHERE o.id_product = menutr_point1.id_product), 0) WHERE IDM1 = ?1"),
