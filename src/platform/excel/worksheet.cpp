@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace excel {
 
@@ -236,22 +237,48 @@ void Worksheet::autoFitColumn(int column, int first, int last) {
 void Worksheet::merge(const Rect& area) {
     unmerge(area);
     if (area.singleCell()) return;
-    for (auto& [key, cell] : cells_)
-        if (area.contains(key.first, key.second) && key != std::make_pair(area.top, area.left)) {
-            cell.value = QVariant();
-            cell.formula.clear();
-        }
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (auto it = cells_.lower_bound({row, area.left}); it != cells_.end() && it->first.first == row &&
+                                                              it->first.second <= area.right;
+             ++it)
+            if (it->first != std::make_pair(area.top, area.left)) {
+                it->second.value = QVariant();
+                it->second.formula.clear();
+            }
     merges_.push_back(area);
+    mergeIndex_.emplace(std::make_pair(area.top, area.left), area);
+    tallestMerge_ = std::max(tallestMerge_, area.rows());
 }
 
 void Worksheet::unmerge(const Rect& area) {
+    if (mergesMeeting(area).empty()) return;
     std::erase_if(merges_, [&](const Rect& m) { return m.intersects(area); });
+    indexMerges();
 }
 
 std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
-    for (const Rect& m : merges_)
-        if (m.contains(row, column)) return m;
-    return std::nullopt;
+    const std::vector<Rect> found = mergesMeeting({row, column, row, column});
+    return found.empty() ? std::nullopt : std::optional<Rect>(found.front());
+}
+
+void Worksheet::indexMerges() {
+    mergeIndex_.clear();
+    tallestMerge_ = 0;
+    for (const Rect& m : merges_) {
+        mergeIndex_.emplace(std::make_pair(m.top, m.left), m);
+        tallestMerge_ = std::max(tallestMerge_, m.rows());
+    }
+}
+
+std::vector<Rect> Worksheet::mergesMeeting(const Rect& area) const {
+    std::vector<Rect> found;
+    if (mergeIndex_.empty()) return found;
+    // An area that meets this one starts at most tallestMerge_ - 1 rows above it.
+    const int firstTop = std::max(1, area.top - tallestMerge_ + 1);
+    const auto end = mergeIndex_.upper_bound({area.bottom, std::numeric_limits<int>::max()});
+    for (auto it = mergeIndex_.lower_bound({firstTop, std::numeric_limits<int>::min()}); it != end; ++it)
+        if (it->second.intersects(area)) found.push_back(it->second);
+    return found;
 }
 
 void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move) {
@@ -288,6 +315,7 @@ void Worksheet::shift(const Shift& s) {
     for (const Rect& m : merges_)
         if (const auto r = moveRect(m); r && !r->singleCell()) merges.push_back(*r);
     merges_ = std::move(merges);
+    indexMerges();
 
     if (s.whole()) {
         if (s.rows) {
@@ -400,6 +428,7 @@ void Worksheet::paste(const CopiedBlock& block, int row, int column) {
     }
     for (const Rect& m : block.merges)
         merges_.push_back({m.top + row, m.left + column, m.bottom + row, m.right + column});
+    indexMerges();
     for (const auto& [offset, h] : block.rowHeights) rowHeights_[row + offset] = h;
     for (const auto& [offset, w] : block.columnWidths) columnWidths_[column + offset] = w;
 }

@@ -162,6 +162,12 @@ private:
     std::map<int, double> rowHeights_, columnWidths_;
     std::map<int, Style> rowStyles_, columnStyles_;
     std::vector<Rect> merges_;
+    // The merged areas by their top-left cell, and the most rows one spans: the areas that meet
+    // a cell or a range are found among the few that start near it, not by walking them all.
+    std::map<std::pair<int, int>, Rect> mergeIndex_;
+    int tallestMerge_ = 0;
+    void indexMerges();
+    std::vector<Rect> mergesMeeting(const Rect& area) const;
     PageSetup pageSetup_;
     Rect selection_;
 };
