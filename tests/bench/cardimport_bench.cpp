@@ -50,3 +50,38 @@ void BM_ImportCollection(benchmark::State& state) {
 BENCHMARK(BM_ImportCollection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The reference: the rows the import writes for the same cards (a card with its nutrients, four
+// or five composition lines, three outputs and a vitamin), inserted by hand in one transaction.
+namespace {
+
+void BM_ImportCollectionReference(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<test::FreshDatabase>();
+        dao::Database& db = fresh->db();
+        state.ResumeTiming();
+        dao::Transaction t(db);
+        for (int i = 0; i < kCards; ++i) {
+            const int id = 1000 + i;
+            db.execute(QStringLiteral("INSERT INTO card_recipes (id, cname, number, fat, protein, carbohyd, calories, "
+                                      "id_type_meal, id_type_culinary, id_receptur) VALUES (?1, ?2, ?3, 2, 3, 10, 80, 1, 1, 1)"),
+                       {id, QStringLiteral("Блюдо %1").arg(id), QString::number(id)});
+            for (int k = 0; k < 4 + (i % 10 == 9); ++k)
+                db.execute(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, "
+                                          "isVariant) VALUES (?1, ?2, 25, 20, 0, ?3, 0)"),
+                           {id, k < 4 ? 1 + (i + k) % 7 : id - 1, k < 4 ? 0 : -1});
+            for (int type = 1; type <= 3; ++type)
+                db.execute(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
+                           {id, type, 50 + 50 * type});
+            db.execute(QStringLiteral("INSERT INTO card_vitamin (id_vitamin, id_card_recipes, kol) VALUES (1, ?1, 1.5)"), {id});
+        }
+        t.commit();
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportCollectionReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -23,12 +23,11 @@
 
 namespace {
 
-// The state of a started program around the generated database, made once.
+// The state of a started program, made once; the database is opened by each benchmark.
 void startProgram() {
     static bool started = false;
     if (started) return;
     started = true;
-    benchdata::generated();
     static test::TempDir folder;
     files::setProgramFolder(folder.path());
     settings::setFilePath(folder.file("trapevik.ini"));
@@ -47,6 +46,7 @@ void closeWindows() {
 }
 
 void BM_OpenList(benchmark::State& state) {
+    benchdata::Generated generated;
     startProgram();
     const int code = int(state.range(0));
     int rows = 0;

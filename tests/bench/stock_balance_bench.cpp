@@ -1,6 +1,5 @@
-// The balance of every batch at a date over a generated database of years of documents:
-// 2,000 products, 20,000 batches over four years, 200,000 expense lines and 20,000 write-off
-// lines. Built once into a file, then the balance is asked for in one set-based query.
+// The balance of every batch at a date over the generated database of years of documents, asked
+// for in one set-based query.
 
 #include "stock/balance.h"
 #include "stockdata.h"
@@ -9,11 +8,11 @@
 
 namespace {
 
-using benchdata::generated;
 using benchdata::kStart;
 
 void BM_BatchBalancesAtADate(benchmark::State& state) {
-    dao::Database& db = generated();
+    benchdata::Generated generated;
+    dao::Database& db = generated.db();
     const stock::BalanceQuery q{kStart.addDays(1000), state.range(0)};
     size_t rows = 0;
     for (auto _ : state) {
@@ -26,7 +25,8 @@ void BM_BatchBalancesAtADate(benchmark::State& state) {
 BENCHMARK(BM_BatchBalancesAtADate)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ProductGramsAtADate(benchmark::State& state) {
-    dao::Database& db = generated();
+    benchdata::Generated generated;
+    dao::Database& db = generated.db();
     const stock::BalanceQuery q{kStart.addDays(1000)};
     for (auto _ : state)
         benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(stock::productGramsSql(q)),
