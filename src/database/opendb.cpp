@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace database {
 
 bool SampleSeedMode = false;
@@ -122,6 +124,10 @@ void stampVersion(dao::Database& db) {
     try {
         dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("INF"));
         if (rs->eof()) return;
+        // A file already stamped with this version is not written at every open.
+        if (rs->value("appMajor") == QVariant(qlonglong(kAppMajor)) && rs->value("appMinor") == QVariant(qlonglong(kAppMinor)) &&
+            rs->value("appRevision") == QVariant(qlonglong(kAppRevision)))
+            return;
         rs->edit();
         rs->setValue("appMajor", kAppMajor);
         rs->setValue("appMinor", kAppMinor);
@@ -197,6 +203,12 @@ bool holdsNoBaseTable(const QStringList& fileTables) {
     return true;
 }
 
+bool holdsNoLaterTable(const QStringList& fileTables) {
+    for (int n = 1; n <= laterTableCount(); ++n)
+        if (fileTables.contains(DefineTable(n)->name, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
 bool openFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         ui::msgBox(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
@@ -223,6 +235,10 @@ bool openFile(const QString& path) {
                                     "формату. Продолжение работы с этим файлом невозможно."));
         }
         limit.restart();
+        // A new file takes its later tables, fields, indexes and stamp in one transaction: one
+        // commit, not one for each table and field; if any fails, the next open does it all again.
+        std::optional<dao::Transaction> whole;
+        if (holdsNoLaterTable(db->tableNames())) whole.emplace(*db);
         createLaterTables(*db);
         limit.restart();
         if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
@@ -235,6 +251,7 @@ bool openFile(const QString& path) {
         SampleSeedMode = false;
         limit.restart();
         if (!newer) stampVersion(*db);
+        if (whole) whole->commit();
         return true;
     } catch (const OpenFailed&) {
         return false;

@@ -164,9 +164,11 @@ void CheckRepairDatabase(Database& db, bool silent, bool skipRecipeCheck, ui::St
             hasRows(db, QStringLiteral("SELECT 1 FROM menutr LIMIT 1")) ||
             hasRows(db, QStringLiteral("SELECT 1 FROM menutr_point LIMIT 1")))
             for (const Repair& check : kMenuChecks) run.repair(check);
-        ignoreErrors(db, QStringLiteral("DELETE FROM menutr1"));
-        ignoreErrors(db, QStringLiteral("DELETE FROM menutm1"));
-        ignoreErrors(db, QStringLiteral("DELETE FROM menutr_point1"));
+        // The working copies are emptied; an empty table is left unwritten, so that a start
+        // writes nothing to a file that needs nothing.
+        for (const char* table : {"menutr1", "menutm1", "menutr_point1"})
+            if (hasRows(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table))))
+                ignoreErrors(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     if (!skipRecipeCheck && hasRows(db, kRecipeTrigger)) run.repair(kRecipeRepair);
     if (hasRows(db, kPlanTrigger)) run.repair(kPlanRepair);
