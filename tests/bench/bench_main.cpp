@@ -28,23 +28,25 @@ public:
             // A median, once known, stands for the operation; a single run only until then.
             if (!median && medians_.count(name)) continue;
             if (median) medians_[name] = true;
-            ms_[name] = r.GetAdjustedRealTime() * factorToMs(r.time_unit);
+            ms_[name] = {r.GetAdjustedRealTime() * factorToMs(r.time_unit), r.GetAdjustedCPUTime() * factorToMs(r.time_unit)};
         }
     }
 
     void printRatios() const {
-        bool header = false;
-        for (const auto& [name, ms] : ms_) {
+        std::printf("\n%-44s %10s %10s %7s %10s %10s %7s\n", "operation", "ms", "reference", "ratio", "cpu ms", "reference",
+                    "ratio");
+        for (const auto& [name, t] : ms_) {
             const auto slash = name.find('/');
             const std::string base = name.substr(0, slash), args = slash == std::string::npos ? "" : name.substr(slash);
-            const auto ref = ms_.find(base + "Reference" + args);
             if (base.size() > 9 && base.compare(base.size() - 9, 9, "Reference") == 0) continue;
-            if (!header) {
-                std::printf("\n%-44s %12s %12s %8s\n", "operation", "ms", "reference", "ratio");
-                header = true;
+            const auto ref = ms_.find(base + "Reference" + args);
+            if (ref == ms_.end()) {
+                std::printf("%-44s %10.1f %10s %7s %10.1f %10s %7s\n", name.c_str(), t.real, "-", "-", t.cpu, "-", "-");
+                continue;
             }
-            if (ref == ms_.end()) std::printf("%-44s %12.1f %12s %8s\n", name.c_str(), ms, "-", "-");
-            else std::printf("%-44s %12.1f %12.1f %7.1fx\n", name.c_str(), ms, ref->second, ms / ref->second);
+            const Times& r = ref->second;
+            std::printf("%-44s %10.1f %10.1f %6.1fx %10.1f %10.1f %6.1fx\n", name.c_str(), t.real, r.real, t.real / r.real, t.cpu,
+                        r.cpu, t.cpu / r.cpu);
         }
     }
 
@@ -58,7 +60,10 @@ private:
         }
         return 1;
     }
-    std::map<std::string, double> ms_;
+    struct Times {
+        double real, cpu;
+    };
+    std::map<std::string, Times> ms_;
     std::map<std::string, bool> medians_;
 };
 
