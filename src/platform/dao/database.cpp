@@ -270,6 +270,15 @@ QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, con
 }
 
 namespace {
+// Finalizes the kept statements. After a change of the schema a kept statement would still
+// describe its result columns as they were (the engine prepares it again only when it runs), so
+// none is kept past one.
+template <class Statements>
+void finalizeAll(Statements& statements) {
+    for (const auto& c : statements) sqlite3_finalize(c.st);
+    statements.clear();
+}
+
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(6).toUpper();
     return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
@@ -284,7 +293,10 @@ int Database::execute(const QString& sql, const QVariantList& params) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) fail(rc);
-    if (changesSchema(sql)) forgetDefs();
+    if (changesSchema(sql)) {
+        forgetDefs();
+        finalizeAll(statements_);
+    }
     return sqlite3_changes(db_);
 }
 
@@ -307,6 +319,7 @@ void Database::executeScript(const QString& sql) {
     const int rc = sqlite3_exec(db_, utf8(sql).constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     forgetDefs();
+    finalizeAll(statements_);
     if (rc != SQLITE_OK) fail(rc);
 }
 
@@ -499,6 +512,7 @@ void Database::rollbackTrans() {
     if (transDepth_ == 0) return;
     --transDepth_;
     forgetDefs();
+    finalizeAll(statements_);
     reserved_.clear();
     // A failed COMMIT may already have ended the engine's transaction.
     if (transDepth_ == 0) {
