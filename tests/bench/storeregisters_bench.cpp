@@ -9,7 +9,7 @@
 
 namespace {
 
-using benchdata::generated;
+
 using benchdata::kStart;
 
 reports::StoreQuery year() {
@@ -20,7 +20,8 @@ reports::StoreQuery year() {
 }
 
 void BM_TurnoverStatementOfAYear(benchmark::State& state) {
-    dao::Database& db = generated();
+    benchdata::Generated data;
+    dao::Database& db = data.db();
     const reports::StoreQuery q = year();
     size_t rows = 0;
     for (auto _ : state) {
@@ -51,7 +52,8 @@ const char* const kHandTurnover =
     " FROM bt LEFT JOIN per ON per.b = bt.id WHERE bt.d < ?2 GROUP BY bt.id_product";
 
 void BM_TurnoverHandWrittenSql(benchmark::State& state) {
-    dao::Database& db = generated();
+    benchdata::Generated data;
+    dao::Database& db = data.db();
     const reports::StoreQuery q = year();
     const QVariantList params{q.from.toString(Qt::ISODate), q.to.addDays(1).toString(Qt::ISODate)};
     int rows = 0;
