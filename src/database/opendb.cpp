@@ -27,6 +27,12 @@ struct OpenFailed {};
     throw OpenFailed{};
 }
 
+// A full disk or a file that may not be written is told as such, not as a fault of a table.
+QString writeFailureText(const dao::DaoError& e) {
+    return QStringLiteral("Не удалось записать изменения в файл базы данных. %1 %2").arg(e.number()).arg(e.description()) +
+           QStringLiteral(" Продолжение работы с базой данных невозможно!");
+}
+
 const QString kStructureError = QStringLiteral("Обнаружены ошибки в структуре файла базы данных! ");
 const QString kNoContinuation = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
 
@@ -110,11 +116,9 @@ void createLaterTables(dao::Database& db) {
         try {
             db.createTable(def);
         } catch (const dao::DaoError& e) {
-            // A full disk or a file that may not be written is no fault of the table.
-            failWith((dao::isFileFailure(e.number())
-                          ? QStringLiteral("Не удалось записать изменения в файл базы данных. %1 %2").arg(e.number()).arg(e.description())
-                          : QStringLiteral("Не удалось создать таблицу ") + def.name + QLatin1Char('.')) +
-                     QStringLiteral(" Продолжение работы с базой данных невозможно!"));
+            if (dao::isFileFailure(e.number())) failWith(writeFailureText(e));
+            failWith(QStringLiteral("Не удалось создать таблицу ") + def.name +
+                     QStringLiteral(". Продолжение работы с базой данных невозможно!"));
         }
         SeedCreatedTable(db, def);
     }
@@ -254,6 +258,13 @@ bool openFile(const QString& path) {
         if (whole) whole->commit();
         return true;
     } catch (const OpenFailed&) {
+        return false;
+    } catch (const dao::DaoError& e) {
+        // The one commit of a new file's later tables meets the full disk last of all.
+        ui::msgBox(dao::isFileFailure(e.number())
+                       ? writeFailureText(e)
+                       : QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e),
+                   ui::OkOnly | ui::Critical);
         return false;
     }
 }
