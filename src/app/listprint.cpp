@@ -15,12 +15,15 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "recordeditor/handover.h"
+#include "reports/storeregisters.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTreeWidget>
+
+#include <set>
 
 namespace app {
 
@@ -59,13 +62,19 @@ void vitaminJournal(frmSprav& w) {
         listwindow::Commands().PrintVitaminJournal(w);
 }
 
-// The stock list asks which register to print: the journal of goods movement or the balances at
-// the chosen date. The registers take the list's selection and date once they are built.
-void stockRegisters(frmSprav&) {
+// The stock list asks which register to print: the journal of goods movement of the selected
+// products, or the balances at the list's date, both of the store chosen in the list.
+void stockRegisters(frmSprav& w) {
     const int answer =
         ui::msgBox(QString::fromUtf8(kStockPrintText), ui::YesNoCancel | ui::Question | ui::DefaultButton2, ui::appTitle());
-    if (answer == ui::Yes) shell::RunReport(shell::Report::GoodsJournal, std::nullopt);
-    else if (answer == ui::No) shell::RunReport(shell::Report::BalancesAtDate, std::nullopt);
+    if (answer == ui::Cancel) return;
+    long long store = 0;
+    w.filterId(&store);
+    if (answer == ui::No) return reports::PrintBalancesAt(store, w.DTPicker2->date());
+    std::set<long long> products;
+    for (const QTreeWidgetItem* row : w.Спр->selectedItems())
+        if (long long id = 0; listwindow::MasterRowKey(w, row, &id)) products.insert(id);
+    reports::RunGoodsJournalFor(store, products);
 }
 
 void info(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Information, ui::appTitle()); }

@@ -45,6 +45,12 @@ PlanDayCost MenuCostByPlan(dao::Database& db, qint64 day, qint64 category, int m
     return total;
 }
 
+double DayCostPerEater(const std::vector<double>& portionCosts, int roundDigits) {
+    double sum = 0;
+    for (double cost : portionCosts) sum += dao::roundHalfEven(cost, roundDigits);
+    return dao::roundHalfEven(sum, roundDigits);
+}
+
 double MenuCostByDelivery(dao::Database& db, qint64 dish, double portion, const QDate& date, int roundDigits) {
     return DeliveryCosts(db, date, roundDigits).cost(dish, portion);
 }

@@ -78,6 +78,10 @@ double TechCardCost(dao::Database& db, qint64 card, int roundDigits);
 
 namespace calc {
 
+// The cost of a day for one eater: each dish's portion cost rounded to roundDigits (halves to even),
+// as the day menu shows it, then added, so that the day menu and the requirement forms agree.
+double DayCostPerEater(const std::vector<double>& portionCosts, int roundDigits);
+
 // The planned cost of product rows (product and grams in bruttto): each line at the planned price
 // per gram, rounded to the decimals of money, and the sum rounded; with seasonal losses on, each
 // line corrected at the date and the sum left unrounded.

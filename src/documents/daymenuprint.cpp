@@ -1,5 +1,6 @@
 #include "documents/daymenuprint.h"
 
+#include "calc/costs.h"
 #include "documents/layouts.h"
 #include "documents/lines.h"
 #include "documents/open.h"
@@ -144,16 +145,16 @@ private:
         app_.Cells(row, 1).setValue(QStringLiteral("Итого за день"));
         app_.Cells(row, 1).Font().setBold(true);
         for (size_t i = 0; i < table_.types.size(); ++i) {
-            double sum = 0;
+            std::vector<double> portions;
             for (const DishRow& d : table_.dishes) {
                 const auto cost = d.costs.find(table_.types[i].first);
-                if (cost != d.costs.end()) sum += number(cost->second);
+                if (cost != d.costs.end()) portions.push_back(number(cost->second));
             }
             const excel::Range c = app_.Cells(row, outputColumn(i) + 1);
             c.setNumberFormat(QStringLiteral("0.00"));
             c.setHorizontalAlignment(excel::xlRight);
             c.Font().setBold(true);
-            c.setValue(dao::roundHalfEven(sum, shell::RoundDigits));
+            c.setValue(calc::DayCostPerEater(portions, shell::RoundDigits));
         }
     }
 

@@ -67,8 +67,8 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
     if (!mode) return 0;
     const QDate date = menuDate(db, ctx);
     if (*mode == calc::PriceMode::LastDelivery)
-        return dao::roundHalfEven(
-            stock::CostByLastDelivery(db, category, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId),
+        return calc::DayCostPerEater(
+            stock::DishCostsByLastDelivery(db, category, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId),
             shell::RoundDigits);
 
     const std::vector<LineRun> runs = StoredLineRuns(db, ctx.requirementId, category);
@@ -79,14 +79,14 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
                  {ctx.requirementId});
              !rs->eof(); rs->moveNext())
             cardCosts[rs->value(0).toLongLong()] = calc::num(rs->value(1));
-    double total = 0;
+    std::vector<double> portions;
     for (const LineRun* run : runsOfDishLines(db, ctx, runs)) {
         if (*mode == calc::PriceMode::PlannedCard)
-            total += double(float(cardCosts[run->dish]) * float(run->output) / 100.0f);
+            portions.push_back(double(float(cardCosts[run->dish]) * float(run->output) / 100.0f));
         else
-            total += calc::PlannedCostOfRows(db, costRows(*run), date, shell::RoundDigits);
+            portions.push_back(calc::PlannedCostOfRows(db, costRows(*run), date, shell::RoundDigits));
     }
-    return total;
+    return calc::DayCostPerEater(portions, shell::RoundDigits);
 }
 
 }  // namespace requirement

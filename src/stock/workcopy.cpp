@@ -22,7 +22,8 @@ const RequirementLines kStoredLines{"menutr_point", "IDM"};
 // own values from ?5.
 QString costPerEaterSql(const RequirementLines& lines, const BalanceQuery& deliveries) {
     return QStringLiteral(
-               "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_product AS id_product, m.kol AS kol "
+               "WITH lines AS (SELECT m.id_type_eating AS id_type_eating, m.id_card AS id_card, m.id_product AS id_product, "
+               "m.kol AS kol "
                "FROM %1 AS m JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
                "WHERE m.%2 = ?4), "
                "price AS (%3), "
@@ -84,6 +85,27 @@ double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate&
                            "(SELECT pname FROM unknown WHERE id_type_eating = ?5 ORDER BY pname LIMIT 1)"),
         params);
     return v.isNull() ? 0.0 : v.toDouble();
+}
+
+std::vector<double> DishCostsByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate,
+                                            long long requirementId, bool useWorkingCopy, long long storeId) {
+    const BalanceQuery deliveries{menuDate, storeId};
+    QVariantList params = balanceParams(deliveries);
+    params << requirementId << eaterTypeId;
+    std::vector<double> costs;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             costPerEaterSql(useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries) +
+                 QStringLiteral("SELECT coalesce(sum(price.per_gram * g.brut), 0), "
+                                "(SELECT pname FROM unknown WHERE id_type_eating = ?5 ORDER BY pname LIMIT 1) "
+                                "FROM (SELECT id_card, id_product, sum(kol) AS brut FROM lines WHERE id_type_eating = ?5 "
+                                "GROUP BY id_card, id_product) AS g LEFT JOIN price ON price.id_product = g.id_product "
+                                "GROUP BY g.id_card"),
+             params);
+         !rs->eof(); rs->moveNext()) {
+        if (!rs->value(1).isNull()) throw UnknownUnitError(rs->value(1).toString());
+        costs.push_back(rs->value(0).toDouble());
+    }
+    return costs;
 }
 
 double RequirementCost(dao::Database& db, long long dayMenuId, long long copyId, long long storeId, int roundDigits) {

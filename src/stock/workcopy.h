@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <vector>
+
 namespace stock {
 
 // The date of a day menu; whenUndated when it has none or is missing (by default the zero date,
@@ -29,6 +31,11 @@ void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, lo
 // without grams refuses the costing: UnknownUnitError naming it (the message of the price rule).
 double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate, long long requirementId,
                           bool useWorkingCopy, long long storeId);
+
+// The same cost per eater, one figure per dish (the lines of one card), in no set order, so that
+// the caller can round each dish's portion as the day menu shows it. Refuses as above.
+std::vector<double> DishCostsByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate,
+                                            long long requirementId, bool useWorkingCopy, long long storeId);
 
 // The total of the working copy of a day menu: for each category of eaters of the day menu, its
 // cost per eater times its greatest number of eaters on any dish of the day, summed and rounded

@@ -2,13 +2,17 @@
 
 #include "listwindow/dispatch.h"
 #include "listwindow/windowfixture.h"
+#include "platform/excel/workbook.h"
 #include "platform/files/folders.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
+#include "shell/frminput.h"
 #include "shell/mainmenu.h"
 #include "shell/unavailable.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QTreeWidget>
 
@@ -66,7 +70,6 @@ TEST_F(ListPrintCommandTest, KindsWithAPrintoutOfTheirOwnHandOverOrSaySo) {
         {shell::ListCodeDishes, {"техкарты"}, {}, true},
         {shell::ListCodeRecipes, {"техкарты"}, {}, true},
         {shell::ListCodeNorms, {}, notAvailable(), true},
-        {shell::ListCodeStorage, {}, notAvailable(), true},
         {shell::ListCodeVitaminReport, {}, printouts::kEmptyBookText, true},
     };
     for (const auto& c : cases) {
@@ -91,35 +94,82 @@ TEST_F(ListPrintCommandTest, ThePlanMenuAsksAndHandsTheMenuTypeOver) {
     EXPECT_EQ(log, QStringList{"по продуктам 8"});
 }
 
-// The stock list asks which register to print, "Нет" by default; each answer starts its register.
-TEST_F(ListPrintCommandTest, TheStockListAsksForTheJournalOrTheBalances) {
-    std::vector<shell::Report> started;
-    shell::SetReportRunner([&](shell::Report r, std::optional<bool>) { started.push_back(r); });
+// The texts of every sheet of the workbooks saved in "Документы", one entry per workbook.
+QStringList savedWorkbookTexts() {
+    QStringList books;
+    const QDir dir(files::documentsFolder());
+    for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) {
+        excel::Application app;
+        excel::Workbook* book = app.openWorkbook(dir.filePath(name));
+        if (!book) continue;
+        QStringList texts;
+        for (int n = 0; n < book->sheetCount(); ++n)
+            for (const auto& [at, cell] : book->sheet(n)->cells()) texts << book->sheet(n)->text(at.first, at.second);
+        books << texts.join('|');
+    }
+    return books;
+}
+
+void removeSavedWorkbooks() {
+    QDir dir(files::documentsFolder());
+    for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) dir.remove(name);
+}
+
+// The stock list asks which register to print, "Нет" by default: "Да" prints the goods journal of
+// the selected products of the chosen store, "Нет" the balances of that store at the list's date.
+TEST_F(ListPrintCommandTest, TheStockListPrintsTheJournalOfItsSelectionOrItsBalances) {
+    auto& db = fresh.db();
+    db.execute("INSERT INTO STORAGES (IDSS, name) VALUES (5, 'Основной'), (6, 'Второй')");
+    db.execute("INSERT INTO products (id, pname, id_ed_izmer, rule_okr) VALUES (11, 'Морковь', 1, 3), (12, 'Картофель', 1, 3), "
+               "(13, 'Свекла', 1, 3)");
+    db.execute("INSERT INTO receipt (id, \"№docum\", rdate, status) VALUES (1, '1', '2024-02-20', -1)");
+    db.execute("INSERT INTO storage (id_product, id_ed_izmer, quantity, id_receipt, IDSS, cost, status) VALUES "
+               "(11, 1, 10, 1, 5, 50, 0), (12, 1, 20, 1, 5, 30, 0), (13, 1, 7, 1, 6, 40, 0)");
     frmSprav* w = open(shell::ListCodeStorage);
     ASSERT_NE(w, nullptr);
+    w->Cm1->setCurrentIndex(w->Cm1->findData(5));
+    w->DTPicker2->setDate(QDate(2024, 3, 1));
+    w->ref();
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 2);
+    w->Спр->clearSelection();
+    for (int i = 0; i < w->Спр->topLevelItemCount(); ++i)
+        if (w->Спр->topLevelItem(i)->text(1).contains("Морковь")) w->Спр->topLevelItem(i)->setSelected(true);
+
     const struct {
         int answer;
-        std::vector<shell::Report> started;
+        QStringList shown, hidden;
     } cases[] = {
-        {ui::Yes, {shell::Report::GoodsJournal}},
-        {ui::No, {shell::Report::BalancesAtDate}},
-        {ui::Cancel, {}},
+        {ui::No, {"Морковь", "Картофель"}, {"Свекла"}},
+        {ui::Yes, {"Морковь"}, {"Картофель", "Свекла"}},
+        {ui::Cancel, {}, {}},
     };
     for (const auto& c : cases) {
-        started.clear();
+        removeSavedWorkbooks();
         test::messages().clear();
         test::messages().answer(c.answer);
+        QString asked;
+        test::onNextDialog([&](QDialog& d) {
+            auto& input = static_cast<shell::frmInput&>(d);
+            asked = d.windowTitle();
+            input.DT1->setDate(QDate(2024, 2, 1));
+            input.DT2->setDate(QDate(2024, 3, 31));
+            input.bPrint->click();
+            return input.result();
+        });
         w->bPrint_Click();
-        ASSERT_EQ(test::messages().shown.size(), 1u) << c.answer;
-        const ui::Message& asked = test::messages().shown.front();
-        EXPECT_EQ(asked.text, "Печатать журнал учета движения товаров на складе по выделенным продуктам? \"Да\" - журнал "
-                              "учета товаров на складе, \"Нет\" - остатки на выбранную дату, \"Отмена\" - не печатать.");
-        EXPECT_EQ(asked.buttons, ui::YesNoCancel);
-        EXPECT_EQ(asked.icon, ui::Question);
-        EXPECT_EQ(asked.defaultButton, ui::DefaultButton2);
-        EXPECT_EQ(started, c.started) << c.answer;
+        test::clearDialogs();
+        ASSERT_FALSE(test::messages().shown.empty()) << c.answer;
+        const ui::Message& question = test::messages().shown.front();
+        EXPECT_EQ(question.text, app::kStockPrintText);
+        EXPECT_EQ(question.buttons, ui::YesNoCancel);
+        EXPECT_EQ(question.icon, ui::Question);
+        EXPECT_EQ(question.defaultButton, ui::DefaultButton2);
+        EXPECT_EQ(asked.isEmpty(), c.answer != ui::Yes) << asked.toStdString();
+        const QStringList books = savedWorkbookTexts();
+        ASSERT_EQ(books.size(), c.shown.isEmpty() ? 0 : 1) << c.answer;
+        for (const QString& name : c.shown) EXPECT_TRUE(books.first().contains(name)) << c.answer << name.toStdString();
+        for (const QString& name : c.hidden) EXPECT_FALSE(books.first().contains(name)) << c.answer << name.toStdString();
     }
-    shell::SetReportRunner({});
 }
 
 TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {

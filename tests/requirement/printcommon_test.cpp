@@ -1,6 +1,7 @@
 #include "requirement/printcommon.h"
 
 #include "calc/common.h"
+#include "calc/costs.h"
 #include "database/access.h"
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
@@ -108,12 +109,13 @@ protected:
         const long long later = s.receipt(day(11), true);
         s.batch(product, kg, 5, later, s.store(QStringLiteral("Склад 2")), day(30), 500);  // after the menu date
     }
-    void serve(int output, const QVariant& meal = QVariant()) {
+    void serve(double output, const QVariant& meal = QVariant()) { serveDish(card, output, meal); }
+    void serveDish(long long dish, double output, const QVariant& meal = QVariant()) {
         s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
-                 {card, dayMenu, meal});
+                 {dish, dayMenu, meal});
         s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_eating, id_card, kol, kolv, output) "
                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 1, ?6)"),
-                 {requirementId, product, category, meal, card, output});
+                 {requirementId, product, category, meal, dish, output});
     }
     double cost(bool warehouse, int filtr) {
         db().execute(QStringLiteral("UPDATE inf SET vestskl = ?1"), {warehouse ? -1 : 0});
@@ -151,6 +153,18 @@ TEST_F(StoredCost, EachDishLinePricesItsOwnPortion) {
     serve(200);
     EXPECT_DOUBLE_EQ(cost(true, 2), 120);
     EXPECT_DOUBLE_EQ(cost(true, 1), 16);
+}
+
+// Each dish's portion is rounded to kopecks before the day is added up, as the day menu shows it:
+// two dishes of 1,557 each cost 3,12 a day in every price mode, not 3,11.
+TEST_F(StoredCost, EachDishIsRoundedAsTheDayMenuShowsIt) {
+    db().execute(QStringLiteral("UPDATE card_recipes SET cost = 9"));
+    db().execute(QStringLiteral("UPDATE products SET plpris = 90"));
+    const long long second = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES ('Рагу', 9)"), {});
+    serveDish(card, 17.3);
+    serveDish(second, 17.3);
+    for (int filtr : {0, 1, 2}) EXPECT_DOUBLE_EQ(cost(true, filtr), 3.12) << filtr;
+    EXPECT_DOUBLE_EQ(calc::DayCostPerEater({1.557, 1.557}, 2), 3.12);
 }
 
 }  // namespace
