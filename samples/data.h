@@ -1,6 +1,8 @@
 #pragma once
 // The invented reference data that the sample documents share.
 
+#include "newdatabase/package/model.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,33 +10,15 @@
 
 namespace samples::data {
 
-struct Vitamin {
-    QString name, shortName, inCalculations;
-};
-struct Unit {
-    QString name, koef;
-};
-struct Meal {
-    QString name, time;
-    int energyShare;  // per cent of the day
-};
-struct Content {
-    QString shortName, quantity;
-};
-struct Season {
-    QString dayFrom, monthFrom, dayTo, monthTo, loss;  // months counted from 0
-};
-struct Product {
-    QString name, group, unit;
-    QString fat, protein, carbohyd, calories, timeStorage, timePeriod, code, price, rounding, inedible;
-    std::vector<Content> vitamins;
-    std::vector<Season> seasons;
-};
-struct EaterType {
-    QString shortName, name, allowance, staff, code;
-    QString fat, protein, carbohyd, calories;  // physiological norms per day
-    double scale;                              // of the food norms
-};
+namespace package = newdatabase::package;
+
+using package::Content;
+using package::EaterType;
+using package::Meal;
+using package::Product;
+using package::Season;
+using package::Unit;
+using package::Vitamin;
 
 const std::vector<Vitamin>& vitamins();
 const std::vector<Unit>& units();

@@ -3,6 +3,8 @@
 // written at build time into "Примеры" beside the program, and variants of them for tests and
 // the benchmark. All data is invented; the documents follow the formats the importers read.
 
+#include "newdatabase/package/documents.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -16,10 +18,7 @@ inline const QString kLegalAct = QStringLiteral("СанПиН 2.3/2.4.3590-20");
 inline const QString kMenuTypeName = QStringLiteral("Основное меню");
 inline constexpr int kPlanDays = 10;
 
-struct PackageFile {
-    QString name;
-    QByteArray data;
-};
+using newdatabase::package::PackageFile;
 
 // Choices that tests turn to make a document differ from the sample.
 struct DocumentOptions {
@@ -40,8 +39,7 @@ QByteArray collectionDocument(const DocumentOptions& options = {});
 // The documents of the sample package, by their file names.
 QList<PackageFile> samplePackage();
 
-// Writes a ZIP archive of the files; false with error set when it cannot.
-bool writeZip(const QString& path, const QList<PackageFile>& files, QString* error = nullptr);
+using newdatabase::package::writeZip;
 
 // Writes the sample package into folder; false with error set when it cannot.
 bool writeSamples(const QString& folder, QString* error = nullptr);

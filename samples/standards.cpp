@@ -2,12 +2,14 @@
 // menu type and norms, meal times with their shares of the day's energy.
 #include "data.h"
 #include "samples.h"
-#include "writer.h"
+#include "newdatabase/package/writer.h"
 
 #include <cmath>
 
 namespace samples {
 namespace {
+
+using newdatabase::package::DocWriter;
 
 // Food norms per day for a child of 3 to 7 years: a group or a single product, grams.
 struct FoodNorm {

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace samples {
+namespace newdatabase::package {
 
 class DocWriter {
 public:
@@ -42,4 +42,4 @@ private:
     QXmlStreamWriter w_;
 };
 
-}  // namespace samples
+}  // namespace newdatabase::package
