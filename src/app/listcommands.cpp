@@ -9,7 +9,6 @@
 #include "printouts/techcards.h"
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
-#include "shell/unavailable.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -53,12 +52,10 @@ void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w) {
     dao::Database& db = *database::Db;
     const auto inf = db.openRecordset(QStringLiteral("SELECT allPrint, out, vloj, genVloj FROM INF ORDER BY IDLU LIMIT 1"));
     if (inf->eof()) return;
-    // Per 100 g of output comes with a later version.
-    if (calc::num(inf->value(1)) != 2) {
-        shell::ShowNotAvailable();
-        return;
-    }
     printouts::TechCardRequest request;
+    // "на выходы типов довольствующихся" is out = 2; anything else, a new database's 1 included,
+    // prints per 100 g of output.
+    request.perHundredGrams = calc::num(inf->value(1)) != 2;
     request.mode = int(calc::num(inf->value(0)));
     if (request.mode < 1 || request.mode > 3) request.mode = 3;
     request.nested = calc::num(inf->value(2)) != 0;

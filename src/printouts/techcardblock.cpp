@@ -156,7 +156,9 @@ void Run::chooseSheet(const QString& shortName, const QString& typeName) {
             name = techCardSheetName(shortName + QLatin1Char('-') + QString::number(copy), sheetNumber);
         sheet->setName(name);
         placeRows(tpl, 1, 1, 1);
-        writeTextCell(sheet->Cells(1, 1), sheet->text(1, 1) + QLatin1Char(' ') + typeName);
+        // Per 100 g the title names the basis instead of a type of eaters.
+        const QString title = perHundredGrams ? QStringLiteral("Технологические карты") : sheet->text(1, 1);
+        writeTextCell(sheet->Cells(1, 1), title + QLatin1Char(' ') + typeName);
     }
     anchor = row - 1;
 }
@@ -319,6 +321,7 @@ int Run::ingredientTable(const std::vector<IngredientRow>& rows) {
 // --- outputs and cost ---
 
 std::optional<Outputs> Run::outputs(qint64 card, qint64 type) {
+    if (perHundredGrams) return Outputs{100, 0, 0};
     auto rs = db_.openRecordset(QStringLiteral("SELECT output1, output2, output3 FROM output "
                                                "WHERE id_card_recipe = ?1 AND id_type_eating = ?2 ORDER BY id LIMIT 1"),
                                 {card, type});

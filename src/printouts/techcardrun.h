@@ -93,6 +93,8 @@ public:
     QVariant newSanpin;
     int roundDigits = 2;
     QDate today;
+    // Every card is printed for an output of 100 g, whatever its outputs for the types of eaters.
+    bool perHundredGrams = false;
 
     // The running state.
     excel::Worksheet* sheet = nullptr;  // the card sheet

@@ -149,7 +149,12 @@ QString PrintTechCards(dao::Database& db, const TechCardRequest& request, const 
     try {
         techcards::Run run(db, app, book);
         run.progress = report;
-        const std::vector<EaterType> types = eaterTypes(db, request);
+        run.perHundredGrams = request.perHundredGrams;
+        // Per 100 g of output the cards do not depend on the types of eaters: one pass prints them.
+        const std::vector<EaterType> types =
+            request.perHundredGrams
+                ? std::vector<EaterType>{{0, QString::fromUtf8(kPerHundredSheet), QString::fromUtf8(kPerHundredTitle)}}
+                : eaterTypes(db, request);
         const std::vector<CardRow> list = types.empty() ? std::vector<CardRow>{} : cards(db, request);
         run.loadCards(list);
         for (size_t t = 0; t < types.size(); ++t) {

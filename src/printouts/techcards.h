@@ -1,6 +1,6 @@
 #pragma once
-// The technological-card printout: the chosen cards printed once per type of eaters on allowance
-// into one workbook made from the template "Технологические карты (санпин_выходы)". Each card
+// The technological-card printout: the chosen cards printed once per type of eaters on allowance,
+// or once each for 100 g of output, into one workbook made from the template "Технологические карты (санпин_выходы)". Each card
 // block holds the heading, the ingredients for one and for 100 outputs, the outputs, cost and
 // price, the nutrients and vitamins, the technology and, when the settings ask, the institution's
 // details; on request the nested dishes to any depth and the total product set follow. It works
@@ -26,6 +26,8 @@ struct TechCardRequest {
     int menuTypeStatus = 0;         // its grouping: 1 by dish categories, else by meals
     QString filterText;             // the chosen category (dish windows) or menu type (plan-menu)
     QString dayText;                // plan-menu window: the name of the selected planned day
+    // Each card once, for 100 g of its output, instead of once per type of eaters on allowance.
+    bool perHundredGrams = false;
 };
 
 // Where the run reports its progress; the status bar when empty.
@@ -41,6 +43,9 @@ inline constexpr const char* kChooseMenuTypeText = "Выберите тип ме
 inline constexpr const char* kNoCardChosenText = "Не выбрано ни одной карты.";
 inline constexpr const char* kTotalSetTitle = "ОБЩИЙ НАБОР ПРОДУКТОВ С УЧЕТОМ ВЛОЖЕННЫХ БЛЮД";
 inline constexpr const char* kNestedCaption = "Вложенное блюдо №";
+// The sheets and title of the printout per 100 g of output.
+inline constexpr const char* kPerHundredSheet = "100 г";
+inline constexpr const char* kPerHundredTitle = "на 100 грамм выхода";
 
 // The edition of the sanitary rules in use (INF NewSanpin) as the last nested-dish block read it;
 // the reference-data import reads it.

@@ -42,7 +42,8 @@ protected:
     }
 };
 
-TEST_F(TechCardStartTest, CancelDoesNothingAndPerHundredGramsIsNotAvailable) {
+// A new database asks for cards per 100 g of output: OK prints them.
+TEST_F(TechCardStartTest, CancelDoesNothingAndPerHundredGramsPrints) {
     frmSprav* w = open(shell::ListCodeDishes);
     ASSERT_NE(w, nullptr);
     test::messages().clear();
@@ -52,7 +53,8 @@ TEST_F(TechCardStartTest, CancelDoesNothingAndPerHundredGramsIsNotAvailable) {
 
     answerParameters({3, 5});  // all cards, per 100 g of output
     Commands().БлюдаСанПин(*w);
-    EXPECT_EQ(test::messages().lastText(), shell::NotAvailableText());
+    ASSERT_FALSE(test::messages().shown.empty());
+    EXPECT_NE(test::messages().lastText(), shell::NotAvailableText());
 }
 
 TEST_F(TechCardStartTest, OnTheOutputsTheChosenCardsAreAskedFor) {

@@ -1,5 +1,6 @@
 #include "printouts/techcards.h"
 
+#include "calc/composition.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/status.h"
 #include "techcardfixture.h"
@@ -129,6 +130,56 @@ TEST_F(TechCardTest, SeasonalBruttoAndNutrientsForOneOutput) {
     EXPECT_EQ(s.text(values, 7), "1,50");
     EXPECT_EQ(s.text(values, 8), "");  // Ca is no vitamin of the calculations here
     for (int c = 1; c <= 9; ++c) EXPECT_NE(s.text(values, c), "10,50");  // vitamin A has no heading
+}
+
+// Per 100 g of output a card is printed once, whatever the types of eaters: every amount is the
+// by-outputs amount of an output of 250 g times 100/250, and the nutrients are the composition's.
+TEST_F(TechCardTest, PerHundredGramsScalesTheCardToOneHundredGrams) {
+    const qint64 garden = type("Сад", "Сад");
+    type("Ясли", "Ясли");
+    const qint64 groats = insert("products", {{"pname", "Крупа"}, {"id_ed_izmer", 1}, {"protein", 10}, {"fat", 2},
+                                              {"carbohyd", 70}, {"calories", 330}, {"procNe", 0}});
+    const qint64 milk = insert("products", {{"pname", "Молоко"}, {"id_ed_izmer", 1}, {"protein", 3}, {"fat", 3.2},
+                                            {"carbohyd", 4.7}, {"calories", 60}, {"procNe", 0}});
+    const qint64 porridge = card("Каша", "7", {{"cost", 40}});
+    line(porridge, groats, 30, 25);
+    line(porridge, milk, 81, 80);
+    output(porridge, garden, 250);
+    calc::RecalcTechCard(db(), porridge, false);
+
+    TechCardRequest byOutputs;
+    byOutputs.mode = 1;
+    byOutputs.cardIds = {porridge};
+    excel::Workbook* outputs = print(byOutputs);
+    ASSERT_NE(outputs, nullptr);
+    ASSERT_NE(outputs->Worksheets("Сад (1)"), nullptr);
+    const Worksheet& o = *outputs->Worksheets("Сад (1)");
+    ASSERT_EQ(o.text(12, 4), "250");
+    TechCardRequest per100 = byOutputs;
+    per100.perHundredGrams = true;
+    excel::Workbook* book = print(per100);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(sheetNames(*book), QStringList{"100 г (1)"});
+    const Worksheet& s = *book->sheet(0);
+    EXPECT_EQ(blocksOn(s), 1);
+    EXPECT_EQ(s.text(1, 1), "Технологические карты на 100 грамм выхода");
+    for (int r : {10, 11}) {
+        for (int c : {3, 4, 5, 7}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(r).arg(c).toStdString());
+            EXPECT_NEAR(s.value(r, c).toDouble(), o.value(r, c).toDouble() * 100 / 250, 1e-9);
+        }
+    }
+    EXPECT_EQ(s.text(10, 3), "30,00");
+    EXPECT_EQ(s.text(11, 4), "80,00");
+    EXPECT_EQ(s.text(12, 4), "100");
+    EXPECT_EQ(s.text(12, 7), "10");
+    EXPECT_EQ(s.text(15, 3), "40,00");  // the price of 100 g is the card's price
+    const auto stored = db().openRecordset("SELECT protein, fat, carbohyd, calories FROM card_recipes WHERE id = ?1", {porridge});
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(stored->value(c).toDouble(), 0);
+        EXPECT_DOUBLE_EQ(s.value(21, c + 1).toDouble(), dao::roundHalfEven(stored->value(c).toDouble(), 2));
+    }
 }
 
 TEST_F(TechCardTest, EveryCardOnItsOwnSheetStandsInReverseOrder) {
@@ -392,6 +443,25 @@ TEST_F(LibreOfficeTechCards, ACardOfTwoTypesIsOnePagePerType) {
         const QString commentLine = page.section(QStringLiteral("Картофель нарезать кубиками"), 1).section(u'\n', 0, 0);
         EXPECT_FALSE(commentLine.contains(u'0')) << commentLine.toStdString();
     }
+}
+
+// Per 100 g of output, a card of two types of eaters is one portrait page.
+TEST_F(LibreOfficeTechCards, PerHundredGramsIsOnePage) {
+    const qint64 nursery = type("Ясли", "Ясли"), garden = type("Сад", "Сад");
+    const qint64 dish = card("Суп картофельный", "3", {{"cost", 20}, {"description", "Картофель нарезать и варить."}});
+    line(dish, product("Картофель"), 60, 45);
+    line(dish, product("Морковь"), 10, 8);
+    output(dish, nursery, 150);
+    output(dish, garden, 200);
+    TechCardRequest request;
+    request.perHundredGrams = true;
+    ASSERT_NE(print(request), nullptr);
+    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_FALSE(pdf.landscape);
+    EXPECT_FALSE(pdf.anyHashes());
+    EXPECT_TRUE(pdf.showsWhole(QStringLiteral("на 100 грамм выхода")));
 }
 
 }  // namespace
