@@ -71,14 +71,6 @@ bool makeCumulative(excel::Workbook& book, dao::Database& db, NutritionKind kind
     return true;
 }
 
-// Every store, then each store by name.
-std::vector<shell::InputRow> storeRows(dao::Database& db) {
-    std::vector<shell::InputRow> rows{{QString::fromUtf8(kAllStoresText), 0}};
-    for (auto rs = db.openRecordset(QStringLiteral("SELECT IDSS, name FROM STORAGES ORDER BY name, IDSS")); !rs->eof(); rs->moveNext())
-        rows.push_back({rs->value(1).toString(), rs->value(0).toLongLong()});
-    return rows;
-}
-
 // Asks for the period (and the store); none when the user cancels.
 std::optional<NutritionPeriod> askPeriod(dao::Database& db, const NutritionReportInfo& info) {
     shell::InputRequest request;
@@ -90,7 +82,7 @@ std::optional<NutritionPeriod> askPeriod(dao::Database& db, const NutritionRepor
     if (info.perStore) {
         request.mode = shell::InputPeriod;
         request.preset.reportDate2 = QDate(today.year(), today.month(), today.daysInMonth());
-        request.choices.push_back({QStringLiteral("Склад:"), storeRows(db), 0});
+        request.choices.push_back({QStringLiteral("Склад:"), StoreChoices(db, true), 0});
     } else {
         request.mode = shell::InputTenDayPeriod;
         request.preset.reportDate2 = shell::TenthWorkingDay(request.preset.reportDate, shell::FiveDayWeek());

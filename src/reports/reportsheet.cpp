@@ -52,6 +52,15 @@ Institution ReadInstitution(dao::Database& db) {
     return result;
 }
 
+std::vector<shell::InputRow> StoreChoices(dao::Database& db, bool withAll) {
+    std::vector<shell::InputRow> rows;
+    if (withAll) rows.push_back({QString::fromUtf8(kAllStoresText), 0});
+    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT IDSS, name FROM STORAGES ORDER BY name, IDSS"));
+         !rs->eof(); rs->moveNext())
+        rows.push_back({rs->value(1).toString(), rs->value(0).toLongLong()});
+    return rows;
+}
+
 QString StoreName(dao::Database& db, long long storeId) {
     if (storeId == 0) return QString::fromUtf8(kAllStoresText);
     return textOf(db.scalar(QStringLiteral("SELECT name FROM STORAGES WHERE IDSS = ?1"), {storeId}));

@@ -33,6 +33,10 @@ Institution ReadInstitution(dao::Database& db);
 QString StoreName(dao::Database& db, long long storeId);
 inline constexpr const char* kAllStoresText = "Все склады";
 
+// The stores to choose from in a report's parameter dialog, by name; first "Все склады" (id 0)
+// when withAll.
+std::vector<shell::InputRow> StoreChoices(dao::Database& db, bool withAll);
+
 // "за период с 01.03.2024 по 31.03.2024"; "на 31.03.2024" when from is not valid.
 QString PeriodText(const QDate& from, const QDate& to);
 

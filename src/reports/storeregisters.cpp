@@ -55,10 +55,6 @@ std::vector<shell::InputRow> rowsOf(dao::Database& db, const QString& sql, const
     return rows;
 }
 
-std::vector<shell::InputRow> storeRows(dao::Database& db, bool all) {
-    return rowsOf(db, QStringLiteral("SELECT IDSS, name FROM STORAGES ORDER BY name, IDSS"), all ? kAllStoresText : nullptr);
-}
-
 }  // namespace
 
 void RunStoreRegister(Report report, std::optional<bool>) {
@@ -77,11 +73,11 @@ void RunStoreRegister(Report report, std::optional<bool>) {
     in.caption = title;
     in.preset = ThisMonthUpToToday();
     if (ask->mode == shell::InputDay) in.preset.reportDate = calc::today();
-    if (ask->mode == shell::InputStatement) in.rows = storeRows(db, true);
+    if (ask->mode == shell::InputStatement) in.rows = StoreChoices(db, true);
     // The further lists, in the order their ids come back.
     std::vector<unsigned> order;
     if (ask->asks & (AskStore | AskOneStore)) {
-        std::vector<shell::InputRow> stores = storeRows(db, (ask->asks & AskStore) != 0);
+        std::vector<shell::InputRow> stores = StoreChoices(db, (ask->asks & AskStore) != 0);
         if (stores.empty()) {
             ui::msgBox(QStringLiteral("Нет ни одного склада. Сначала заполните справочник \"Склады\"."), ui::OkOnly | ui::Exclamation,
                        ui::appTitle());

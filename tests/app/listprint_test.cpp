@@ -2,13 +2,13 @@
 
 #include "listwindow/dispatch.h"
 #include "listwindow/windowfixture.h"
-#include "platform/excel/workbook.h"
 #include "platform/files/folders.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
 #include "shell/frminput.h"
 #include "shell/mainmenu.h"
 #include "shell/unavailable.h"
+#include "support/savedbooks.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -94,27 +94,6 @@ TEST_F(ListPrintCommandTest, ThePlanMenuAsksAndHandsTheMenuTypeOver) {
     EXPECT_EQ(log, QStringList{"по продуктам 8"});
 }
 
-// The texts of every sheet of the workbooks saved in "Документы", one entry per workbook.
-QStringList savedWorkbookTexts() {
-    QStringList books;
-    const QDir dir(files::documentsFolder());
-    for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) {
-        excel::Application app;
-        excel::Workbook* book = app.openWorkbook(dir.filePath(name));
-        if (!book) continue;
-        QStringList texts;
-        for (int n = 0; n < book->sheetCount(); ++n)
-            for (const auto& [at, cell] : book->sheet(n)->cells()) texts << book->sheet(n)->text(at.first, at.second);
-        books << texts.join('|');
-    }
-    return books;
-}
-
-void removeSavedWorkbooks() {
-    QDir dir(files::documentsFolder());
-    for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) dir.remove(name);
-}
-
 // The stock list asks which register to print, "Нет" by default: "Да" prints the goods journal of
 // the selected products of the chosen store, "Нет" the balances of that store at the list's date.
 TEST_F(ListPrintCommandTest, TheStockListPrintsTheJournalOfItsSelectionOrItsBalances) {
@@ -144,7 +123,7 @@ TEST_F(ListPrintCommandTest, TheStockListPrintsTheJournalOfItsSelectionOrItsBala
         {ui::Cancel, {}, {}},
     };
     for (const auto& c : cases) {
-        removeSavedWorkbooks();
+        test::removeSavedWorkbooks();
         test::messages().clear();
         test::messages().answer(c.answer);
         QString asked;
@@ -165,7 +144,8 @@ TEST_F(ListPrintCommandTest, TheStockListPrintsTheJournalOfItsSelectionOrItsBala
         EXPECT_EQ(question.icon, ui::Question);
         EXPECT_EQ(question.defaultButton, ui::DefaultButton2);
         EXPECT_EQ(asked.isEmpty(), c.answer != ui::Yes) << asked.toStdString();
-        const QStringList books = savedWorkbookTexts();
+        QStringList books;
+        for (const QString& path : test::savedWorkbooks()) books << test::workbookText(path, /*everySheet*/ true);
         ASSERT_EQ(books.size(), c.shown.isEmpty() ? 0 : 1) << c.answer;
         for (const QString& name : c.shown) EXPECT_TRUE(books.first().contains(name)) << c.answer << name.toStdString();
         for (const QString& name : c.hidden) EXPECT_FALSE(books.first().contains(name)) << c.answer << name.toStdString();

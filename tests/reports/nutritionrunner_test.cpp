@@ -2,6 +2,7 @@
 // printout saved in "Документы".
 
 #include "nutritionfixture.h"
+#include "runnertest.h"
 #include "reports/families.h"
 #include "reports/reportsheet.h"
 
@@ -22,48 +23,21 @@ using shell::Report;
 
 namespace {
 
-class NutritionRunner : public ::testing::Test {
+class NutritionRunner : public reporttest::ReportRunTest {
 protected:
-    void SetUp() override {
-        test::messages().clear();
-        calc::setClock([] { return day(5); });
-        files::setProgramFolder(folder.path());
-    }
-    void TearDown() override {
-        test::clearDialogs();
-        calc::setClock({});
-        files::setProgramFolder({});
-    }
-    static QStringList saved() {
-        const QDir dir(files::documentsFolder());
-        QStringList paths;
-        for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) paths << dir.filePath(name);
-        return paths;
-    }
+    NutritionRunner() : ReportRunTest(day(5)) {}
     // Answers the dialog with the period (and the store, when it asks for one), then OK.
     static void answer(const QDate& from, const QDate& to, const QString& store = QString()) {
-        test::onNextDialog([=](QDialog& d) {
-            auto& f = static_cast<shell::frmInput&>(d);
+        ReportRunTest::answer([=](shell::frmInput& f) {
             f.DT1->setDate(from);
             f.DT2->setDate(to);
             if (!store.isEmpty()) {
                 EXPECT_EQ(f.choiceLists.size(), 1u);
                 if (!f.choiceLists.empty()) f.choiceLists[0]->setCurrentIndex(f.choiceLists[0]->findText(store));
             }
-            f.bPrint->click();
-            return f.result();
         });
     }
-    static QString sheetText(const QString& path) {
-        excel::Application app;
-        excel::Workbook* book = app.openWorkbook(path);
-        if (!book) return {};
-        QStringList texts;
-        for (const auto& [at, cell] : book->sheet(0)->cells()) texts << book->sheet(0)->text(at.first, at.second);
-        return texts.join('|');
-    }
 
-    test::TempDir folder;
     stocktest::StockDb s;
     NutritionFixture f{s};
 };

@@ -10,6 +10,7 @@
 #include "platform/files/folders.h"
 #include "shell/frminput.h"
 #include "shell/state.h"
+#include "runnertest.h"
 #include "storefixture.h"
 
 #include <QCheckBox>
@@ -28,45 +29,10 @@ using stocktest::day;
 
 namespace {
 
-class StoreRunner : public ::testing::Test {
+class StoreRunner : public reporttest::ReportRunTest {
 protected:
-    void SetUp() override {
-        test::messages().clear();
-        calc::setClock([] { return day(31); });
-        files::setProgramFolder(folder.path());
-    }
-    void TearDown() override {
-        test::clearDialogs();
-        calc::setClock({});
-        files::setProgramFolder({});
-    }
-    // The printouts saved in "Документы".
-    static QStringList saved() {
-        const QDir dir(files::documentsFolder());
-        QStringList paths;
-        for (const QString& name : dir.entryList({"*.xlsx"}, QDir::Files)) paths << dir.filePath(name);
-        return paths;
-    }
-    // Answers the dialog: act sets its controls, then OK.
-    static void answer(const std::function<void(shell::frmInput&)>& act) {
-        test::onNextDialog([act](QDialog& d) {
-            auto& f = static_cast<shell::frmInput&>(d);
-            act(f);
-            f.bPrint->click();
-            return f.result();
-        });
-    }
-    // The texts of the saved printout's first sheet.
-    static QString sheetText(const QString& path) {
-        excel::Application app;
-        excel::Workbook* book = app.openWorkbook(path);
-        if (!book) return {};
-        QStringList texts;
-        for (const auto& [at, cell] : book->sheet(0)->cells()) texts << book->sheet(0)->text(at.first, at.second);
-        return texts.join('|');
-    }
+    StoreRunner() : ReportRunTest(day(31)) {}
 
-    test::TempDir folder;
     stocktest::StockDb s;
     StoreFixture f{s};
 };
