@@ -5,6 +5,7 @@
 #include "database/access.h"
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
+#include "newdatabase/cardtransfer.h"
 #include "planmenu/analysislaunch.h"
 #include "printouts/techcards.h"
 #include "recordeditor/openeditor.h"
@@ -18,6 +19,15 @@
 namespace app {
 
 namespace {
+
+std::vector<long long> selectedCards(const listwindow::frmSprav& w) {
+    std::vector<long long> ids;
+    for (const QTreeWidgetItem* item : w.Спр->selectedItems()) {
+        long long id = 0;
+        if (listwindow::MasterRowKey(w, item, &id)) ids.push_back(id);
+    }
+    return ids;
+}
 
 // What the window hands to the card printout: the chosen category or menu type, the selected
 // planned day, and the selected dishes.
@@ -38,10 +48,7 @@ void fillFromWindow(const listwindow::frmSprav& w, dao::Database& db, printouts:
         return;
     }
     if (filtered) r.selectionId = chosen;
-    for (const QTreeWidgetItem* item : w.Спр->selectedItems()) {
-        long long id = 0;
-        if (listwindow::MasterRowKey(w, item, &id)) r.cardIds.push_back(id);
-    }
+    r.cardIds = selectedCards(w);
 }
 
 }  // namespace
@@ -62,6 +69,16 @@ void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w) {
     request.totalSet = calc::num(inf->value(3)) != 0;
     fillFromWindow(w, db, request);
     printouts::PrintTechCards(db, request);
+}
+
+void ProgramListCommands::ЭкспортXML(listwindow::frmSprav& w) {
+    if (!database::Db) return;
+    const std::vector<long long> ids = selectedCards(w);
+    newdatabase::ExportTechCardsCommand(*database::Db, std::vector<qint64>(ids.begin(), ids.end()), &w);
+}
+
+void ProgramListCommands::ImportTechCards(listwindow::frmSprav& w) {
+    if (database::Db && newdatabase::ImportTechCardsCommand(*database::Db, &w)) w.ref();
 }
 
 void ProgramListCommands::PrepareMenuNormsAnalysis(long long menuTypeId) {

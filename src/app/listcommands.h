@@ -15,6 +15,10 @@ public:
     void ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) override;
     // The technological cards of the dish or plan-menu window, after the print parameters.
     void БлюдаСанПин(listwindow::frmSprav& w) override;
+    // The dishes list's transfer of technological cards in XML: the selected cards out, a
+    // package in.
+    void ЭкспортXML(listwindow::frmSprav& w) override;
+    void ImportTechCards(listwindow::frmSprav& w) override;
 };
 
 // Installs the program's list commands in the list window.

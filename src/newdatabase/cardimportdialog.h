@@ -1,7 +1,7 @@
 #pragma once
 // "Параметры импорта": one technological card read from a package, shown before it is stored, so
 // that the user can correct its number, collection, dish category, culinary kind and outputs per
-// eater type. No command of the program opens it; the card import runs it per card through
+// eater type. The dishes list's import of technological cards runs it per card through
 // CardParamsFromDialog.
 
 #include "newdatabase/context.h"

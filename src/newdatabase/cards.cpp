@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <map>
 #include <queue>
 #include <set>
 #include <unordered_map>
@@ -152,6 +154,20 @@ private:
             else vitamins.emplace_back(name, value);
         }
         for (const char* field : {"cost", "pr_fat", "pr_protein", "pr_carbohyd", "pr_call"}) card.set(field, 0);
+        // A package we exported carries the card's losses at heat treatment; others leave them 0.
+        static const std::pair<const char*, const char*> kLossFields[] = {
+            {"fat", "pr_fat"}, {"protein", "pr_protein"}, {"carbohyd", "pr_carbohyd"}, {"calories", "pr_call"}};
+        std::map<QString, double> vitaminLosses;
+        const pugi::xml_node losses = xml::XmlFindNode(recipe_, "entities/recipe/losses");
+        for (pugi::xml_node c = losses.first_child(); c; c = c.next_sibling()) {
+            if (!xml::isElement(c)) continue;
+            const QString name = xml::localName(c);
+            const double value = xml::valNumber(xml::text(c));
+            const auto field = std::find_if(std::begin(kLossFields), std::end(kLossFields),
+                                            [&](const auto& f) { return name == QLatin1String(f.first); });
+            if (field != std::end(kLossFields)) card.set(field->second, value);
+            else vitaminLosses[name] = value;
+        }
         card.set("number", p.CardNumber.isEmpty() ? QStringLiteral("б/н") : p.CardNumber);
         if (!p.CardNumRec.isEmpty()) card.set("numRec", p.CardNumRec);
         card.set("id_receptur", collection);
@@ -165,7 +181,8 @@ private:
             row.set("id_vitamin", vitamin);
             row.set("id_card_recipes", cardId);
             row.set("kol", kol);
-            row.set("kolpr", 0);
+            const auto loss = vitaminLosses.find(name);
+            row.set("kolpr", loss == vitaminLosses.end() ? 0.0 : loss->second);
             row.insert();
         }
         for (const CardOutput& o : p.CardOutputs) {
