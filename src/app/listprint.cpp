@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "recordeditor/handover.h"
+#include "reports/calccard.h"
 #include "reports/storeregisters.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
@@ -49,8 +50,8 @@ bool printsDetail(int kind) { return kind == shell::ListCodeVitaminQuantity || k
 void calculationCard(frmSprav& w) {
     const int answer = ui::msgBox(QString::fromUtf8(kCalculationCardText), ui::YesNoCancel | ui::Question, ui::appTitle());
     long long id = 0;
-    if (answer == ui::Cancel || !listwindow::MasterRowKey(w, w.Спр->currentItem(), &id)) return;
-    shell::ShowNotAvailable();
+    if (answer == ui::Cancel || !listwindow::MasterRowKey(w, w.Спр->currentItem(), &id) || !database::Db) return;
+    reports::PrintCalculationCard(*database::Db, id, answer == ui::Yes);
 }
 
 void vitaminJournal(frmSprav& w) {
