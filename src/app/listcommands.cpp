@@ -97,6 +97,14 @@ void ProgramListCommands::ПланМеню(listwindow::frmSprav& w, long long me
     PrintPlanMenuByTemplate(w, menuTypeId, byProducts);
 }
 
+void ProgramListCommands::ПланМенюСанпин(listwindow::frmSprav& w, long long menuTypeId) {
+    PrintPlanMenuByTemplate(w, menuTypeId, false);
+}
+
+void ProgramListCommands::ПланМенюСанпинПродукт(listwindow::frmSprav& w, long long menuTypeId) {
+    PrintPlanMenuByTemplate(w, menuTypeId, true);
+}
+
 void InstallListCommands() { listwindow::SetListCommands(std::make_unique<ProgramListCommands>()); }
 
 }  // namespace app

@@ -13,6 +13,9 @@ public:
     void PrepareCalorieAnalysis(long long menuTypeId) override;
     void PrepareMenuRepeatAnalysis(long long menuTypeId) override;
     void ПланМеню(listwindow::frmSprav& w, long long menuTypeId, bool byProducts) override;
+    // A menu type grouped by meals: the plan-menu printout by dishes, or with the products.
+    void ПланМенюСанпин(listwindow::frmSprav& w, long long menuTypeId) override;
+    void ПланМенюСанпинПродукт(listwindow::frmSprav& w, long long menuTypeId) override;
     // The technological cards of the dish or plan-menu window, after the print parameters.
     void БлюдаСанПин(listwindow::frmSprav& w) override;
     // The dishes list's transfer of technological cards in XML: the selected cards out, a

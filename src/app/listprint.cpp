@@ -16,6 +16,7 @@
 #include "shell/windows.h"
 #include "recordeditor/handover.h"
 #include "reports/calccard.h"
+#include "reports/dishchemistry.h"
 #include "reports/storeregisters.h"
 #include "shell/listcodes.h"
 #include "shell/unavailable.h"
@@ -52,6 +53,19 @@ void calculationCard(frmSprav& w) {
     long long id = 0;
     if (answer == ui::Cancel || !listwindow::MasterRowKey(w, w.Спр->currentItem(), &id) || !database::Db) return;
     reports::PrintCalculationCard(*database::Db, id, answer == ui::Yes);
+}
+
+// The chemical composition of the selected dishes, or of every dish of the list when none is.
+void dishChemistry(frmSprav& w) {
+    if (!database::Db) return;
+    std::vector<qint64> cards;
+    for (int i = 0; i < w.Спр->topLevelItemCount(); ++i)
+        if (long long id = 0; w.Спр->topLevelItem(i)->isSelected() && listwindow::MasterRowKey(w, w.Спр->topLevelItem(i), &id))
+            cards.push_back(id);
+    if (cards.empty())
+        for (int i = 0; i < w.Спр->topLevelItemCount(); ++i)
+            if (long long id = 0; listwindow::MasterRowKey(w, w.Спр->topLevelItem(i), &id)) cards.push_back(id);
+    reports::PrintDishChemistry(*database::Db, cards);
 }
 
 void vitaminJournal(frmSprav& w) {
@@ -139,11 +153,13 @@ void PrintListWindow(frmSprav& w) {
 
 void PrintMenuClick(frmSprav& w, const QString& key) {
     using listwindow::Commands;
-    if (key == u"HimSostav" || key == u"keyplCalc" || key == u"keyPlanCalc") {
-        shell::ShowNotAvailable();
-    } else if (key == u"keypl") {
+    // The plan-menu printout carries the costs, nutrients and vitamins of each dish: the variants
+    // with the calculation are the same printouts by dishes and by products.
+    if (key == u"HimSostav") {
+        dishChemistry(w);
+    } else if (key == u"keypl" || key == u"keyplCalc") {
         Commands().ПланМенюСанпинПродукт(w, chosenMenuType(w));
-    } else if (key == u"keyPlan") {
+    } else if (key == u"keyPlan" || key == u"keyPlanCalc") {
         Commands().ПланМенюСанпин(w, chosenMenuType(w));
     } else if (key == u"keyCard") {
         if (w.ListKind() != shell::ListCodeDishes) recordeditor::PrintKind = 3;

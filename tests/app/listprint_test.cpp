@@ -159,10 +159,10 @@ TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {
     for (const char* key : {"keyPlan", "keypl", "keyCard"}) plan->Toolbar1_ButtonMenuClick(key);
     EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8", "техкарты"}));
     EXPECT_EQ(recordeditor::PrintKind, 3);
-    test::messages().clear();
-    for (const char* key : {"keyPlanCalc", "keyplCalc", "HimSostav"}) plan->Toolbar1_ButtonMenuClick(key);
-    ASSERT_EQ(test::messages().shown.size(), 3u);
-    EXPECT_EQ(test::messages().lastText(), notAvailable());
+    // The variants with the calculation are the same printouts, which carry the costs.
+    log.clear();
+    for (const char* key : {"keyPlanCalc", "keyplCalc"}) plan->Toolbar1_ButtonMenuClick(key);
+    EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8"}));
 
     log.clear();
     recordeditor::PrintKind = 0;

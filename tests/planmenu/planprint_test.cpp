@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include "calc/costs.h"
+
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -182,6 +184,38 @@ TEST_F(PlanPrint, SheetsHeaderTitleAndDishRows) {
     EXPECT_TRUE(s.text(10, 11).isEmpty());
     EXPECT_TRUE(s.text(1, 11).isEmpty());
     EXPECT_FALSE(s.styleAt(7, 2).font.bold);  // without ingredients nothing is bold
+}
+
+// A menu type grouped by meals (status 2), as its print-menu entries print it: each day's dishes
+// under their meals in the meals' order, whatever the order they were planned in, each with its
+// cost at the date and, with the products, its ingredients under it.
+TEST_F(PlanPrint, AMenuTypeByMealsPrintsItsMealsInOrderWithTheirCosts) {
+    db.execute("UPDATE type_menu SET status = 2 WHERE id = 1");
+    const qint64 porridge = k.card("Каша");
+    k.line(porridge, k.butter, 10, 10);
+    for (qint64 c : {k.soup, porridge})
+        for (qint64 t : {k.small, k.big}) output(c, t, 200);
+    for (const char* name : {"День 1", "День 2"}) {
+        const qint64 d = day(QString::fromUtf8(name));
+        insert(db, "plan_menu", {{"id_day", d}, {"id_card_recipes", k.soup}, {"id_eating", k.lunch}});
+        insert(db, "plan_menu", {{"id_day", d}, {"id_card_recipes", porridge}, {"id_eating", k.breakfast}});
+    }
+    for (bool withProducts : {false, true}) {
+        SCOPED_TRACE(withProducts);
+        const PlanPrintout p = build(withProducts);
+        ASSERT_FALSE(p.sheets.empty());
+        ASSERT_EQ(p.sheets[0].days.size(), 2u);
+        for (const PlanDay& d : p.sheets[0].days) {
+            ASSERT_EQ(d.dishes.size(), 2u);
+            EXPECT_EQ(d.dishes[0].name, "Каша");  // breakfast before lunch
+            EXPECT_EQ(d.dishes[1].name, "Суп картофельный");
+            for (const PlanDish& dish : d.dishes) {
+                const qint64 card = dish.name == "Каша" ? porridge : k.soup;
+                EXPECT_DOUBLE_EQ(dish.cost, calc::MenuCostByDelivery(db, card, 200, calctest::Kitchen::priceDate(), 2));
+                EXPECT_EQ(dish.ingredients.empty(), !withProducts);
+            }
+        }
+    }
 }
 
 TEST_F(PlanPrint, DishNumbersKeepTheirTextAndOutputsJoin) {

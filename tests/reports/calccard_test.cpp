@@ -1,6 +1,7 @@
 // The calculation card of a two-product dish against hand-computed costs, in both variants, and
 // as LibreOffice renders it.
 #include "reports/calccard.h"
+#include "reports/dishchemistry.h"
 
 #include "platform/files/folders.h"
 #include "support/testsupport.h"
@@ -105,6 +106,42 @@ TEST_F(CalcCardTest, RendersOnOnePageWide) {
         for (const char* total : perHundred ? std::vector{"780"} : std::vector{"170", "560"})
             EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(total))) << total;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The chemical composition of dishes: each chosen dish with its nutrients and the vitamins of the
+// calculations, per 100 g as its card holds them.
+TEST_F(CalcCardTest, TheChemicalCompositionListsTheChosenDishes) {
+    db().execute("DELETE FROM vitamin");
+    db().execute("DELETE FROM CARD_VITAMIN");
+    const qint64 c = insert("vitamin", {{"vname", "Витамин C"}, {"shname", "C"}, {"ispCard", -1}});
+    insert("vitamin", {{"vname", "Витамин E"}, {"shname", "E"}, {"ispCard", 0}});
+    db().execute("UPDATE card_recipes SET protein = 4.5, fat = 3.25, carbohyd = 20, calories = 130 WHERE id = ?1", {dish});
+    insert("CARD_VITAMIN", {{"id_card_recipes", dish}, {"id_vitamin", c}, {"kol", 1.125}});
+    const qint64 other = insert("card_recipes", {{"cname", "Чай"}, {"number", "5"}});
+    const reports::DishChemistry d = reports::ReadDishChemistry(db(), {dish, other});
+    EXPECT_EQ(d.vitamins, QStringList{"C"});
+    ASSERT_EQ(d.rows.size(), 2u);
+    EXPECT_EQ(d.rows[0].name, "Каша гречневая молочная");
+    EXPECT_DOUBLE_EQ(d.rows[0].fat, 3.25);
+    EXPECT_DOUBLE_EQ(d.rows[0].vitamins.at(0), 1.125);
+    EXPECT_DOUBLE_EQ(d.rows[1].vitamins.at(0), 0);
+
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString path = reports::PrintDishChemistry(db(), {dish, other});
+    ASSERT_FALSE(path.isEmpty());
+    test::TempDir out;
+    const test::RenderedPdf pdf = test::renderPdf(program, path, out.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_EQ(pdf.pages, 1);
+    EXPECT_FALSE(pdf.anyHashes());
+    for (const char* text : {"Химический состав блюд", "Каша гречневая молочная", "Чай", "130"})
+        EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(text))) << text;
 }
 
 }  // namespace
