@@ -125,6 +125,8 @@ bool openTemplate(excel::Application& app, const QString& name) {
 }
 
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
+    // A day of a large kitchen gives figures wider than the form's narrow dish columns.
+    for (int n = 0; n < book.sheetCount(); ++n) book.sheet(n)->widenColumnsForNumbers();
     const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
     if (path.isEmpty()) {
         ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."),

@@ -331,6 +331,7 @@ void ProductsForm::dishRows() {
         const int r = kFirstDishRow + int(k);
         const excel::Range name = cell(r, 6);
         name.Font().setBold(!byDishes);
+        name.setWrapText(true);  // a long dish name wraps in its row instead of being cut
         sized(name);
         writeText(name, byDishes ? row.typeName : row.dishName);
         for (const auto& [column, value] : {std::pair{1, QVariant(row.dish)}, {8, row.output}, {7, row.portions}, {2, QVariant(row.eaterType)}}) {

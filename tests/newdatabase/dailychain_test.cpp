@@ -86,6 +86,21 @@ Printed readPrintout(const QString& path, const QStringList& products) {
     return out;
 }
 
+// As LibreOffice prints the form of a sample day: on a page or two, no cell too narrow for its
+// figure, every dish name whole.
+void renderAsPrinted(const QString& saved, const QStringList& dishNames) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
+    test::TempDir out;
+    const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_GE(pdf.pages, 1);
+    EXPECT_LE(pdf.pages, 2);
+    EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
+    for (const QString& dish : dishNames) EXPECT_TRUE(pdf.showsWhole(dish)) << dish.toStdString() << pdf.flowText.toStdString();
+}
+
 TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
     const qint64 requirement = count("SELECT min(IDM) FROM menutr");
     const qint64 dayMenu = count("SELECT ID_day_menu FROM menutm WHERE IDM = ?1", {requirement});
@@ -143,6 +158,7 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
                 << dish.toStdString();
         }
         EXPECT_GT(printed.productFigures, 0);
+        renderAsPrinted(saved, dishNames);
     }
 }
 

@@ -147,7 +147,9 @@ TEST_F(CookCopy, EndToEnd) {
     EXPECT_EQ(formula(16, 17), QStringLiteral("=J16 +M16"));
     EXPECT_DOUBLE_EQ(value(16, 19).toDouble(), 30 + 45);
     EXPECT_EQ(text(25, 2), QStringLiteral("Бухгалтер"));
-    EXPECT_NEAR(at->Cells(16, 10).ColumnWidth(), 5.5, 0.1);
+    // The dish column keeps the form's width, widened only as far as its widest figure needs.
+    EXPECT_GE(at->Cells(16, 10).ColumnWidth(), 5.5);
+    EXPECT_LT(at->Cells(16, 10).ColumnWidth(), 6.5);
 }
 
 TEST_F(CookCopy, OneEaterTypeHasNoTotals) {

@@ -234,6 +234,21 @@ void Worksheet::autoFitColumn(int column, int first, int last) {
     else if (first == 1 && last == kMaxRows) columnWidths_.erase(column);
 }
 
+void Worksheet::widenColumnsForNumbers() {
+    std::map<int, double> widest;
+    for (const auto& [key, cell] : cells_) {
+        const int type = cell.value.typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                            type == QMetaType::LongLong;
+        if (!cell.formula.isEmpty() || !number) continue;
+        if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
+        double& w = widest[key.second];
+        w = std::max(w, textWidthInCharacters(text(key.first, key.second), cell.style.font));
+    }
+    for (const auto& [column, width] : widest)
+        if (width > columnWidth(column).value_or(kDefaultColumnWidth)) columnWidths_[column] = std::min(255.0, width);
+}
+
 void Worksheet::merge(const Rect& area) {
     unmerge(area);
     if (area.singleCell()) return;

@@ -156,4 +156,24 @@ TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
     EXPECT_GT(s.Columns(2).ColumnWidth(), 10);
 }
 
+// Only figures widen their columns, and only when wider than the column: a text runs over, a
+// figure in a merged block has the block's width, and a wide column stays as it is.
+TEST(AutoFit, NumbersWidenTheirNarrowColumnsOnly) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int c = 1; c <= 5; ++c) s.setColumnWidth(c, 3);
+    s.setColumnWidth(5, 20);
+    s.Cells(1, 1).setValue(11.25);
+    s.Cells(1, 1).setNumberFormat(QStringLiteral("0.000"));
+    s.Cells(1, 2).setValue(QStringLiteral("Молоко пастеризованное"));
+    s.Cells(1, 3).setValue(123456.5);
+    s.Range(QStringLiteral("C1:D1")).Merge();
+    s.Cells(1, 5).setValue(11.25);
+    s.widenColumnsForNumbers();
+    EXPECT_GT(*s.columnWidth(1), 3);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(2), 3);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(3), 3);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(5), 20);
+}
+
 }  // namespace
