@@ -57,19 +57,18 @@ void WorkCopyBalances(dao::Database& db, long long copyId, const QDate& date, lo
     BalanceQuery q{date, storeId, excludedExpenseId};
     QVariantList params = balanceParams(q);
     params << copyId;
+    // The balances join the lines in one UPDATE … FROM, not through a work table: a table made
+    // and dropped would change the schema at every copy and cost the connection its kept statements.
+    const QString copyKey = QStringLiteral("?%1").arg(kFirstFreeParam);
     dao::Transaction t(db);
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.stock_copy_ost"));
-    db.execute(QStringLiteral("CREATE TEMP TABLE stock_copy_ost (id_product INTEGER PRIMARY KEY, os REAL)"));
-    db.execute(QStringLiteral("INSERT INTO temp.stock_copy_ost (id_product, os) "
-                              "SELECT g.id_product, round(g.grams, 0) * 1.0 / e.koef FROM (%1) AS g "
-                              "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer")
-                   .arg(productGramsSql(q, QStringLiteral("SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%1")
-                                               .arg(kFirstFreeParam))),
+    db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = 0 WHERE IDM1 = ?1"), {copyId});
+    db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = coalesce(o.os, 0) FROM ("
+                              "SELECT g.id_product AS id_product, round(g.grams, 0) * 1.0 / e.koef AS os FROM (%1) AS g "
+                              "JOIN products AS p ON p.id = g.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer) AS o "
+                              "WHERE menutr_point1.IDM1 = %2 AND menutr_point1.id_product = o.id_product")
+                   .arg(productGramsSql(q, QStringLiteral("SELECT id_product FROM menutr_point1 WHERE IDM1 = %1").arg(copyKey)),
+                        copyKey),
                params);
-    db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = coalesce((SELECT os FROM temp.stock_copy_ost AS o "
-                              "WHERE o.id_product = menutr_point1.id_product), 0) WHERE IDM1 = ?1"),
-               {copyId});
-    db.execute(QStringLiteral("DROP TABLE temp.stock_copy_ost"));
     t.commit();
 }
 

@@ -103,7 +103,11 @@ void fillDayMenus(dao::Database& db, const Counts& n) {
 
 QString makeFile() {
     static test::TempDir folder;
-    const QString path = folder.file(QStringLiteral("trapev.mdb"));
+    // A file named by TRAPEVIK_BENCH_FILE is generated once and reused by later runs (for profiling
+    // one benchmark without generating the data again); the benchmarks do change it.
+    const QString kept = qEnvironmentVariable("TRAPEVIK_BENCH_FILE");
+    if (!kept.isEmpty() && QFile::exists(kept)) return kept;
+    const QString path = kept.isEmpty() ? folder.file(QStringLiteral("trapev.mdb")) : kept;
     if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0))
         throw std::runtime_error("the benchmark database could not be made");
     auto db = dao::Database::open(path);

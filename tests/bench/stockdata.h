@@ -6,7 +6,8 @@
 // benchmark opens it for itself as the program's open database (database::Db) and closes it
 // when done, so no benchmark depends on another's state.
 //
-// TRAPEVIK_BENCH_SCALE (a fraction, 1 when unset) scales every count, for a quicker run.
+// TRAPEVIK_BENCH_SCALE (a fraction, 1 when unset) scales every count, for a quicker run;
+// TRAPEVIK_BENCH_FILE keeps the generated file at that path and reuses it in later runs.
 
 #include "platform/dao/dao.h"
 

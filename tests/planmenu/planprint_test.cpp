@@ -15,7 +15,6 @@
 
 #include <QDateEdit>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include "calc/costs.h"
 
@@ -364,8 +363,7 @@ TEST_F(PlanPrint, ChosenDaysTitleAndFileNames) {
 TEST_F(PlanPrint, TwentyDaysOfThirtyDishesForThreeTypesPrintQuickly) {
     insert(db, "type_eating", {{"shname", "Третьи"}, {"status", -1}, {"id_type_menu", 1}});
     planDays(20, 30, QString(), true);
-    QElapsedTimer timer;
-    timer.start();
+    test::ProcessorTimer timer;  // processor time: a loaded machine does not fail it, a quadratic printout does
     const QString path = print();
     const qint64 ms = timer.elapsed();
     ASSERT_FALSE(path.isEmpty()) << test::messages().lastText().toStdString();

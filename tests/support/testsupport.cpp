@@ -10,6 +10,8 @@
 
 #include <zip.h>
 
+#include <ctime>
+
 #include <deque>
 #include <stdexcept>
 
@@ -119,6 +121,17 @@ void installScriptedUi() {
 }
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }
+
+namespace {
+qint64 processorNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+}  // namespace
+
+void ProcessorTimer::start() { startNs_ = processorNs(); }
+qint64 ProcessorTimer::elapsed() const { return (processorNs() - startNs_) / 1000000; }
 
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts) {
     int error = 0;

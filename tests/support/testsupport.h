@@ -65,6 +65,19 @@ struct RenderedPdf {
 };
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir);
 
+// The processor time this process has spent since start(), in milliseconds: a time limit that a
+// loaded machine (other programs taking the cores) does not break, while work that grows out of
+// proportion still does.
+class ProcessorTimer {
+public:
+    ProcessorTimer() { start(); }
+    void start();
+    qint64 elapsed() const;
+
+private:
+    qint64 startNs_ = 0;
+};
+
 // A fresh folder for one test, removed afterwards.
 class TempDir {
 public:

@@ -9,7 +9,6 @@
 #include "support/testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <sys/resource.h>
@@ -146,8 +145,7 @@ TEST(MalformedWorkbook, EachGivesTheDamagedFileErrorOrTheValueTheSpreadsheetShow
         const QString path = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".xlsx"));
         test::writeZip(path, c.parts());
         const long memoryBefore = peakMemoryKb();
-        QElapsedTimer clock;
-        clock.start();
+        test::ProcessorTimer clock;  // processor time: a loaded machine does not fail it, a slow reading does
         QString error;
         const auto book = readXlsx(path, &error);
         if (c.outcome == Outcome::Damaged) {
@@ -271,8 +269,7 @@ protected:
 
     void expectRefusedAtOnce(const QString& path) {
         const long memoryBefore = peakMemoryKb();
-        QElapsedTimer clock;
-        clock.start();
+        test::ProcessorTimer clock;
         QString error;
         EXPECT_EQ(readXlsx(path, &error), nullptr);
         EXPECT_EQ(error, damagedFileMessage(path));
