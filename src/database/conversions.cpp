@@ -126,6 +126,20 @@ void convert(Database& db, const Conversion& c) {
 
 }  // namespace
 
+void ConvertDefinition(TableDef& def) {
+    for (const Conversion& c : kConversions) {
+        if (def.name.compare(QLatin1String(c.table), Qt::CaseInsensitive) != 0) continue;
+        const FieldDef field = makeField(QString::fromLatin1(c.field), c.type, 0);
+        const int k = def.fieldIndex(field.name);
+        if (k >= 0) {
+            const FieldDef& present = def.fields[k];
+            if (c.pass == 1 ? present.type == field.type : present.size == field.size) continue;
+            def.fields.erase(def.fields.begin() + k);  // the rebuild puts the field last
+        }
+        def.fields.push_back(field);
+    }
+}
+
 bool RunFieldConversions(Database& db) {
     try {
         for (const Conversion& c : kConversions) convert(db, c);

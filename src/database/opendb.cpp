@@ -4,7 +4,9 @@
 #include "database/indexes.h"
 #include "database/schema.h"
 #include "database/upgrade.h"
+#include "database/upgradesupport.h"
 #include "platform/dao/fileerrors.h"
+#include "platform/dao/schemasql.h"
 #include "platform/dao/timelimit.h"
 #include "platform/ui/messages.h"
 
@@ -106,12 +108,13 @@ void verifyBaseTable(dao::Database& db, const QStringList& fileTables, const dao
     }
 }
 
-// Creates every later table the file lacks, found without regard to letter case, and seeds it.
+// Creates every later table the file lacks, found without regard to letter case, with every
+// field of the current version (the steps' fields of later tables start empty), and seeds it.
 void createLaterTables(dao::Database& db) {
     QStringList present;
     for (const QString& name : db.tableNames()) present << name.toUpper();
     for (int n = 1; n <= laterTableCount(); ++n) {
-        const dao::TableDef def = *DefineTable(n);
+        const dao::TableDef def = CurrentDefinition(*DefineTable(n));
         if (present.contains(def.name.toUpper())) continue;
         try {
             db.createTable(def);
@@ -122,6 +125,53 @@ void createLaterTables(dao::Database& db) {
         }
         SeedCreatedTable(db, def);
     }
+}
+
+// A database holding none of the program's base tables belongs to another program.
+bool holdsNoBaseTable(const QStringList& fileTables) {
+    for (int n = 1; n <= baseTableCount(); ++n)
+        if (fileTables.contains(baseTableDef(n).name, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+bool holdsNoLaterTable(const QStringList& fileTables) {
+    for (int n = 1; n <= laterTableCount(); ++n)
+        if (fileTables.contains(DefineTable(n)->name, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+// A file just made by the create mode: its base tables as created, empty but for the blank
+// settings row, and no later table.
+bool isNewFile(dao::Database& db, const QStringList& fileTables) {
+    if (!holdsNoLaterTable(fileTables)) return false;
+    for (int n = 1; n <= baseTableCount(); ++n) {
+        const dao::TableDef def = baseTableDef(n);
+        const QString table = dao::quoteName(def.name);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?1)"), {def.name}).toInt() != int(def.fields.size()))
+            return false;
+        if (def.name != QLatin1String("INF")) {
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(table)).isNull()) return false;
+            continue;
+        }
+        dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT * FROM %1").arg(table));
+        if (rs->eof() || rs->recordCount() != 1) return false;
+        for (int k = 1; k < rs->fieldCount(); ++k)
+            if (!rs->value(k).isNull()) return false;
+    }
+    return true;
+}
+
+// Makes a new file's base tables again in their current form, with the blank settings row and
+// the first values the steps give it: the file is made as this version makes it, not brought
+// up through every older version's fields one by one.
+void remakeBaseTables(dao::Database& db) {
+    const QVariant settingsKey = db.scalar(QStringLiteral("SELECT IDLU FROM INF"));
+    for (int n = 1; n <= baseTableCount(); ++n) {
+        const dao::TableDef def = baseTableDef(n);
+        db.dropTable(def.name);
+        db.createTable(CurrentDefinition(def));
+    }
+    db.execute(QStringLiteral("INSERT INTO INF (IDLU) VALUES (?1)"), {settingsKey});
 }
 
 void stampVersion(dao::Database& db) {
@@ -200,19 +250,6 @@ std::unique_ptr<dao::Database> openExclusive(const QString& path) {
     }
 }
 
-// A database holding none of the program's base tables belongs to another program.
-bool holdsNoBaseTable(const QStringList& fileTables) {
-    for (int n = 1; n <= baseTableCount(); ++n)
-        if (fileTables.contains(baseTableDef(n).name, Qt::CaseInsensitive)) return false;
-    return true;
-}
-
-bool holdsNoLaterTable(const QStringList& fileTables) {
-    for (int n = 1; n <= laterTableCount(); ++n)
-        if (fileTables.contains(DefineTable(n)->name, Qt::CaseInsensitive)) return false;
-    return true;
-}
-
 bool openFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         ui::msgBox(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
@@ -242,15 +279,28 @@ bool openFile(const QString& path) {
         // A new file takes its later tables, fields, indexes and stamp in one transaction: one
         // commit, not one for each table and field; if any fails, the next open does it all again.
         std::optional<dao::Transaction> whole;
-        if (holdsNoLaterTable(db->tableNames())) whole.emplace(*db);
+        const QStringList fileTables = db->tableNames();
+        const bool made = isNewFile(*db, fileTables);
+        if (holdsNoLaterTable(fileTables)) whole.emplace(*db);
+        if (made) remakeBaseTables(*db);
         createLaterTables(*db);
         limit.restart();
+        if (made) {
+            try {
+                WriteStepValues(*db);
+            } catch (const upgrade::Failed&) {
+                return false;
+            }
+        }
+        // A file made just now finds every field there; an older one gets the fields it lacks.
         if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
         limit.restart();
         try {
             EnsureIndexes(*db);
+            dao::updateTypeChecks(*db);
         } catch (const dao::DaoError&) {
-            // Indexes only speed things up: a file that refuses one is still usable.
+            // Indexes and the current form of the type checks only speed things up: a file that
+            // refuses them is still usable.
         }
         SampleSeedMode = false;
         limit.restart();

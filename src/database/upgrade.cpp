@@ -257,7 +257,58 @@ void fillMenuTypeShares(Database& db) {
     }
 }
 
+bool isStepTable(const Step& step, const TableDef& def) {
+    return def.name.compare(QLatin1String(step.table), Qt::CaseInsensitive) == 0;
+}
+
+// A step's fields as a file without the step's older column gets them (rule A gives it both
+// columns, the listed one first), appended where the file lacks them.
+void addStepFields(const Step& step, TableDef& def) {
+    for (const StepField& sf : step.fields) {
+        const QString listed = QString::fromLatin1(sf.name);
+        if (def.fieldIndex(listed) >= 0) continue;
+        if (!step.renamed) {
+            def.fields.push_back(makeField(listed, sf.type, sf.size));
+            continue;
+        }
+        const QString created = QString::fromLatin1(step.renamed);
+        const int k = def.fieldIndex(created);
+        if (k >= 0)
+            def.fields[k].name = listed;
+        else
+            def.fields.push_back(makeField(listed, sf.type, sf.size));
+        def.fields.push_back(makeField(created, sf.type, sf.size));
+    }
+}
+
 }  // namespace
+
+TableDef CurrentDefinition(TableDef def) {
+    for (const Step& step : steps())
+        if (isStepTable(step, def)) addStepFields(step, def);
+    ConvertDefinition(def);
+    return def;
+}
+
+void WriteStepValues(Database& db) {
+    for (const Step& step : steps()) {
+        if (step.renamed) continue;  // its columns start empty in a new file
+        const QString stepTable = QString::fromLatin1(step.table);
+        const QString table = upgrade::findTable(db, stepTable);
+        if (table.isEmpty()) upgrade::failMissingTable(stepTable);
+        const TableDef def = db.tableDef(table);
+        for (const StepField& sf : step.fields) {
+            const int k = def.fieldIndex(QString::fromLatin1(sf.name));
+            if (k < 0) upgrade::failStructureUpdate(stepTable);
+            try {
+                applyRule(db, table, sf, def.fields[k]);
+            } catch (const DaoError& e) {
+                if (!failureIsSilent(sf.rule)) upgrade::failStructureUpdate(stepTable, &e);
+            }
+        }
+    }
+    fillMenuTypeShares(db);
+}
 
 bool RunUpgradeSteps(Database& db) {
     try {

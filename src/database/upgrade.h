@@ -17,6 +17,17 @@ bool RunUpgradeSteps(dao::Database& db);
 // Each rebuild of a column runs in one transaction, so a failure leaves the old column as it was.
 bool RunFieldConversions(dao::Database& db);
 
+// A table's definition as the upgrade steps and the conversions leave it: what a new file's
+// tables are made with, so that its first open finds every field there.
+dao::TableDef CurrentDefinition(dao::TableDef def);
+// The conversions' part of it.
+void ConvertDefinition(dao::TableDef& def);
+
+// Writes the steps' first values into the rows of a new file made with the current definitions
+// (its settings row), as the steps would when adding their fields. Throws upgrade::Failed after
+// its message when the open must fail.
+void WriteStepValues(dao::Database& db);
+
 // Test seam: called during a column rebuild after each of its statements, with the number of the
 // rebuild statement (1 to 7). A dao::DaoError it throws fails the rebuild there.
 extern std::function<void(int)> ConversionStepHook;

@@ -295,6 +295,20 @@ TEST(OpenDatabase, OpenAddsTheIndexesOfBalancesAndJournals) {
                                        std::pair{"receipt", "status_rdate"}})
         EXPECT_TRUE(fresh.db().hasIndex(table, index)) << table << "." << index;
     EXPECT_EQ(fresh.db().tableDef("receipt").indexes.back().fields, QString("+status;+rdate"));
+    // The lines of a batch, as an older version indexed them, are indexed again with the columns
+    // a balance reads.
+    const auto batchIndex = [](dao::Database& db) {
+        for (const dao::IndexDef& i : db.tableDef("expense").indexes)
+            if (i.name == "id_storage") return i.fields;
+        return QString();
+    };
+    EXPECT_EQ(batchIndex(fresh.db()), QString("+id_storage;+id_expence_docum;+quantity"));
+    fresh.db().execute("DROP INDEX \"expense#id_storage\"");
+    fresh.db().execute("CREATE INDEX \"expense#id_storage\" ON expense (id_storage)");
+    CloseDatabase();
+    ASSERT_TRUE(OpenOrCreateDatabase(fresh.path(), 0));
+    auto db = dao::Database::open(fresh.path());
+    EXPECT_EQ(batchIndex(*db), QString("+id_storage;+id_expence_docum;+quantity"));
 }
 
 // A file made by someone else runs none of its own code: its triggers are dropped before the

@@ -15,6 +15,9 @@ bool isTypedField(const FieldDef& f) {
     }
 }
 
+const char* const kNumberTypeCheck = "NOT IN ('text', 'blob')";
+const char* const kOlderNumberTypeCheck = "IN ('integer', 'real', 'null')";
+
 namespace {
 // The type check of a typed column, named typeof("column") so that a refusal tells its column
 // and is told apart from a too-long text.
@@ -24,7 +27,9 @@ QString typeCheck(const FieldDef& f) {
     if (f.type == dbDate)
         return name + QStringLiteral(" CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
                                      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))").arg(n);
-    return name + QStringLiteral(" CHECK (typeof(%1) IN ('integer', 'real', 'null'))").arg(n);
+    // Two refused types, not three allowed ones: the engine compares a list of two in place, but
+    // builds a work table for a longer one at every write of the row.
+    return name + QStringLiteral(" CHECK (typeof(%1) %2)").arg(n, QLatin1String(kNumberTypeCheck));
 }
 
 QString typedDeclaration(const FieldDef& f) {

@@ -24,6 +24,14 @@ QString columnDeclaration(const FieldDef& f, bool withChecks = true);
 // The field that a declared type describes; isKey is true for the table's INTEGER PRIMARY KEY.
 FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool isKey);
 
+// The type check of number and yes/no columns after typeof(column), and its older form.
+extern const char* const kNumberTypeCheck;
+extern const char* const kOlderNumberTypeCheck;
+
+// Restates the number columns' type checks of a file made by an older version in their
+// current form (the same values refused), which the engine checks without a work table.
+void updateTypeChecks(Database& db);
+
 // Number, yes/no and date fields: values written into them are converted by their type.
 bool isTypedField(const FieldDef& f);
 

@@ -1,6 +1,7 @@
 // A value written into a number, yes/no or date column keeps the column's type on every write
 // path: converted as the recordset converts it, or refused with the conversion error.
 #include "platform/dao/dao.h"
+#include "platform/dao/schemasql.h"
 #include "support/testsupport.h"
 
 #include <QDate>
@@ -176,4 +177,50 @@ TEST(DaoTypedWrites, NumberTextInsideAnExpressionIsConvertedForItsColumnOrRefuse
         EXPECT_DOUBLE_EQ(rs->value(1).toDouble(), c.qty.isNull() ? 10.0 : c.qty.toDouble()) << c.sql;
         EXPECT_EQ(rs->value(2).toString(), QString::fromUtf8(c.name)) << c.sql;
     }
+}
+
+namespace {
+
+// Whether the statement's program builds a work table (an ephemeral one) when it runs.
+bool buildsWorkTable(Database& db, const QString& sql) {
+    for (auto rs = db.openRecordset("EXPLAIN " + sql); !rs->eof(); rs->moveNext())
+        if (rs->value(1).toString() == "OpenEphemeral") return true;
+    return false;
+}
+
+}  // namespace
+
+// A number column's type check is compared in place: with a list of three allowed types the
+// engine built a work table at every write of a row. A file with the older checks gets the
+// current ones, which refuse the same values, and keeps its rows.
+TEST(DaoTypedWrites, TypeChecksBuildNoWorkTableAndOlderOnesAreRestated) {
+    const QString insert = "INSERT INTO old (qty, n) VALUES (1.5, 2)";
+    auto made = typedTable();
+    EXPECT_FALSE(buildsWorkTable(*made, "INSERT INTO typed (sng, lng, flag) VALUES (1.5, 2, -1)"));
+
+    test::TempDir dir;
+    auto db = Database::open(dir.file("old.mdb"), Database::Mode::Create);
+    db->executeScript("CREATE TABLE old (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                      "qty SINGLE REAL CONSTRAINT \"typeof(\"\"qty\"\")\" CHECK (typeof(\"qty\") IN ('integer', 'real', 'null')), "
+                      "n LONG CONSTRAINT \"typeof(\"\"n\"\")\" CHECK (typeof(\"n\") IN ('integer', 'real', 'null')));"
+                      "INSERT INTO old (qty, n) VALUES (7, NULL);");
+    ASSERT_TRUE(buildsWorkTable(*db, insert));
+    updateTypeChecks(*db);
+    EXPECT_FALSE(buildsWorkTable(*db, insert));
+    db->execute(insert);
+    EXPECT_EQ(db->scalar("SELECT count(*) || '/' || total(qty) FROM old").toString(), "2/8.5");
+    for (const char* bad : {"'семь'", "x'00'"}) {
+        try {
+            db->executeScript(QString("INSERT INTO old (n) VALUES (%1)").arg(bad));
+            ADD_FAILURE() << bad << " accepted";
+        } catch (const DaoError& e) {
+            EXPECT_EQ(e.number(), errConversion) << bad;
+            EXPECT_TRUE(e.description().contains("\"n\"") || e.description().contains(" n")) << e.description().toStdString();
+        }
+    }
+    updateTypeChecks(*db);  // nothing left to restate
+    db.reset();
+    db = Database::open(dir.file("old.mdb"));
+    EXPECT_FALSE(buildsWorkTable(*db, insert));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'").toInt(), 0);
 }
