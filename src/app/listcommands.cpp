@@ -55,7 +55,7 @@ void fillFromWindow(const listwindow::frmSprav& w, dao::Database& db, printouts:
 
 void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w) {
     if (!database::Db) return;
-    if (!recordeditor::OpenRecordEditor(shell::ListCodePrintParams, 0, false, &w)) return;
+    if (!recordeditor::OpenRecordEditor({.listCode = shell::ListCodePrintParams}, &w).saved) return;
     dao::Database& db = *database::Db;
     const auto inf = db.openRecordset(QStringLiteral("SELECT allPrint, out, vloj, genVloj FROM INF ORDER BY IDLU LIMIT 1"));
     if (inf->eof()) return;

@@ -51,7 +51,9 @@ void ConnectListWindow() {
     planmenu::InstallPlanMenuPanel();
     planmenu::InstallAnalysisLaunch();
     app::InstallDayMenuNeedWindow();
-    listwindow::SetRecordEditorOpener(&recordeditor::OpenRecordEditor);
+    listwindow::SetRecordEditorOpener([](int listCode, long long recordId, bool copy, QWidget* owner) {
+        return recordeditor::OpenRecordEditor({.listCode = listCode, .recordId = recordId, .copy = copy}, owner).saved;
+    });
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {
             if (value) variable = *value;

@@ -180,8 +180,10 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     {
         const RowEditFlags flags;
-        recordeditor::OpenRecordEditor(ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
-                                       shell::CurrentRecordId, shell::CopyRecordMode, this);
+        recordeditor::OpenRecordEditor({.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
+                                        .recordId = shell::CurrentRecordId,
+                                        .copy = shell::CopyRecordMode},
+                                       this);
     }
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.

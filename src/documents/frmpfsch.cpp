@@ -1055,7 +1055,7 @@ void frmPFSch::openLineEditor(bool copy) {
         recordeditor::LineColumn3Text = row->text(3);
     }
     const long long id = shell::CurrentRecordId;
-    const bool saved = recordeditor::OpenRecordEditor(LineEditorCode(state.DocKind), id, copy, this);
+    const bool saved = recordeditor::OpenRecordEditor({.listCode = LineEditorCode(state.DocKind), .recordId = id, .copy = copy}, this).saved;
     shell::CopyRecordMode = false;
     shell::CurrentListCode = state.DocKind;
     if (state.DocKind == kNormsKind) afterNormsLineEditor();

@@ -282,7 +282,7 @@ void Form_Activate(frmSD1& editor) {
         break;
     case shell::ListCodeVitaminQuantity: focusField(editor, isNewOrCopy() ? 1 : 2); break;
     case shell::ListCodeMenuReqProductCell:
-        if (GridEaterTypeId == 0) keepCellShares(editor);
+        if (editor.request.grid.eaterTypeId == 0) keepCellShares(editor);
         break;
     case shell::ListCodeDayMenu:
         if (shell::CurrentRecordId > 0) focusField(editor, 3);

@@ -47,11 +47,11 @@ bool roleLockedForLogin() {
     return dao::val(role.toString()) != 0;
 }
 
-QString gridProductUnit() {
+QString gridProductUnit(long long productId) {
     return database::GetFieldValue(
                QStringLiteral("SELECT ename FROM products, ed_izmer WHERE products.id = ?1 "
                               "AND products.id_ed_izmer = ed_izmer.id"),
-               QStringLiteral("ename"), {GridProductId})
+               QStringLiteral("ename"), {productId})
         .toString();
 }
 
@@ -82,7 +82,7 @@ std::vector<FieldSpec> vitaminFieldsFromColumns() {
     return fields;
 }
 
-LayoutContext readLayoutContext(int listCode) {
+LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     const long long id = shell::CurrentRecordId;
     LayoutContext c;
     c.currency = mainCurrency();
@@ -92,12 +92,12 @@ LayoutContext readLayoutContext(int listCode) {
     if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(id);
     c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;
     if (listCode == shell::ListCodeUsers) c.roleLocked = roleLockedForLogin();
-    if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit();
+    if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit(request.grid.productId);
     return c;
 }
 
-FieldLayout DefineFieldSchema(int listCode, LayoutContext* used) {
-    const LayoutContext context = readLayoutContext(listCode);
+FieldLayout DefineFieldSchema(int listCode, LayoutContext* used, const EditorRequest& request) {
+    const LayoutContext context = readLayoutContext(listCode, request);
     if (used) *used = context;
     FieldLayout layout = layoutFor(listCode, context);
     if (listCode == shell::ListCodeDayMenu) {

@@ -4,6 +4,8 @@
 // on the data or on the program state pick alternative rows by the values of a LayoutContext,
 // which readLayoutContext reads from the database and the shared state.
 
+#include "recordeditor/request.h"
+
 #include <QString>
 
 #include <vector>
@@ -72,14 +74,14 @@ FieldLayout layoutFor(int listCode, const LayoutContext& context);
 
 // Reads the context of a list code from the database and the shared state: the main currency,
 // the vitamins (through AddVitaminColumns), the stored kind of a recipe line, the status of a
-// stock batch, the role of the logged-in user, the unit of the grid product. Failed look-ups give
+// stock batch, the role of the logged-in user, the unit of the grid product of the request. Failed look-ups give
 // the empty text or false; a missing user row keeps the role locked.
-LayoutContext readLayoutContext(int listCode);
+LayoutContext readLayoutContext(int listCode, const EditorRequest& request = {});
 
 // The layout of a list code as the editor uses it: layoutFor over readLayoutContext, whose
 // values are left in used when it is given. For a day-menu line it also sets DishListCategoryId
 // to the category of the line's dish, which the dish list then shows.
-FieldLayout DefineFieldSchema(int listCode, LayoutContext* used = nullptr);
+FieldLayout DefineFieldSchema(int listCode, LayoutContext* used = nullptr, const EditorRequest& request = {});
 
 // The vitamin fields of the "/"-joined editor strings that AddVitaminColumns leaves.
 std::vector<FieldSpec> vitaminFieldsFromColumns();

@@ -41,7 +41,10 @@ bool opensNoRow(int code) { return code == shell::ListCodeSearch || code == shel
 
 }  // namespace
 
-frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
+frmSD1::frmSD1(const EditorRequest& request, QWidget* parent) : QDialog(parent), request(request) {
+    shell::CurrentListCode = request.listCode;
+    shell::CurrentRecordId = request.recordId;
+    shell::CopyRecordMode = request.copy;
     Frame1 = new QFrame(this);
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
@@ -58,7 +61,6 @@ frmSD1::~frmSD1() { database::CloseRecordset(RowRs); }
 void frmSD1::Form_Load() {
     shell::LastFindCode = shell::FindCode;
     EditorListCode = shell::CurrentListCode;
-    SellByProductText.clear();
     if (EditorListCode == shell::ListCodeExpense) LineDate = ReportDate;
     if (EditorListCode == shell::ListCodeSpisanie) LineDate = LineEditorDate;
     EditorLoading = true;
@@ -66,13 +68,13 @@ void frmSD1::Form_Load() {
     EditorChanged = shell::CopyRecordMode;
     if (shell::CurrentRecordId == 0) IsCommentLine = false;
     RowLocked = false;
-    RowSql = RecordSql(EditorListCode);
+    RowSql = RecordSql(EditorListCode, request.grid);
     if (!openRow()) {
         EditorLoading = false;
         return;
     }
     LayoutContext context;
-    layout = DefineFieldSchema(EditorListCode, &context);
+    layout = DefineFieldSchema(EditorListCode, &context, request);
     if (EditorListCode == shell::ListCodeRecipes) {
         IsCommentLine = context.recipeLine == RecipeLine::Comment || context.recipeLine == RecipeLine::CommentNested;
         IsNestedDishLine = context.recipeLine == RecipeLine::NestedDish || context.recipeLine == RecipeLine::CommentNested;
@@ -84,7 +86,7 @@ void frmSD1::Form_Load() {
     sizeWindow();
     if (EditorListCode == shell::ListCodeMenuReqDishCell)
         setWindowTitle(database::GetFieldValue(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?1"),
-                                               QStringLiteral("cname"), {GridDishId}).toString());
+                                               QStringLiteral("cname"), {request.grid.dishId}).toString());
     if (EditorListCode == shell::ListCodeSearch) setUpSearch();
     setDishCategoryFilter();
     if (EditorListCode == shell::ListCodePrintParams || EditorListCode == shell::ListCodeCardPrintParams) setUpPrintParameters();
@@ -93,7 +95,7 @@ void frmSD1::Form_Load() {
     if (EditorListCode == shell::ListCodeMenuReqProductCell)
         setWindowTitle(QStringLiteral("Продукт: ") +
                        database::GetFieldValue(QStringLiteral("SELECT pname FROM products WHERE id = ?1"),
-                                               QStringLiteral("pname"), {GridProductId}).toString());
+                                               QStringLiteral("pname"), {request.grid.productId}).toString());
     setCaption();
     EditorLoading = false;
     loaded_ = true;
@@ -324,7 +326,7 @@ void frmSD1::sizeWindow() {
 void frmSD1::setUpSearch() {
     listwindow::ListSyncFlag2 = false;  // a fresh dialog begins no new cycle of its own
     if (QComboBox* b = combo(0)) b->setEditText(QString());
-    setWindowTitle(QStringLiteral("Найти: ") + FindText);
+    setWindowTitle(QStringLiteral("Найти: ") + request.FindText);
     Ok->setText(QStringLiteral("Найти далее"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "recordeditor/fieldlayout.h"
 #include "recordeditor/grid.h"
+#include "recordeditor/request.h"
 #include "recordeditor/rowquery.h"
 
 #include <QDate>
@@ -31,9 +32,10 @@ enum class FieldEvent { Click, Change, KeyDown, LostFocus, GotFocus };
 class frmSD1 : public QDialog {
     Q_OBJECT
 public:
-    // Loads the editor for CurrentListCode, CurrentRecordId and CopyRecordMode. When the row of
-    // a change or copy is missing it says so and stays unloaded (loaded() false).
-    explicit frmSD1(QWidget* parent = nullptr);
+    // Loads the editor for the request, whose list code, row and copy mode it makes the shell's
+    // CurrentListCode, CurrentRecordId and CopyRecordMode. When the row of a change or copy is
+    // missing it says so and stays unloaded (loaded() false).
+    explicit frmSD1(const EditorRequest& request, QWidget* parent = nullptr);
     ~frmSD1() override;
 
     bool loaded() const { return loaded_; }
@@ -42,6 +44,8 @@ public:
     FieldLayout layout;
     GridPlacement placement;
 
+    // What the editor was opened with.
+    const EditorRequest request;
     int EditorListCode = 0;
     bool EditorChanged = false;
     bool EditorLoading = false;
@@ -55,6 +59,10 @@ public:
     bool LoadedVariantFlag = false;
     long long LoadedMainLineId = 0;
     bool EaterCountKept = false;
+    // A grid cell (codes 45, 46) was confirmed changed: the answer to the menu-requirement editor.
+    bool GridEdited = false;
+    // The product text for which the sell-by date was last worked out.
+    QString SellByProductText;
     long long LoadedEaterQuantity = 0;
     // The program is putting the focus back into a refused field: leaving another field then runs
     // no checks.

@@ -5,7 +5,6 @@
 #include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "shell/utilities.h"
 
 namespace recordeditor {
@@ -40,10 +39,6 @@ std::vector<CellLine> productCellLines(dao::Database& db, const GridCell& cell) 
 int quantityDigits(int roundRule) { return roundRule == 0 ? 3 : roundRule - 1; }
 
 }  // namespace
-
-GridCell handedOverCell() {
-    return {GridEaterTypeId, GridDishId, GridMealId, GridProductId, GridCopyId, DayMenuTypeStatus};
-}
 
 RowQuery productCellCondition(const GridCell& cell) {
     RowQuery q{QStringLiteral("m.id_card = ?1 AND m.id_product = ?2 AND m.idm1 = ?3"),
@@ -105,7 +100,7 @@ void spreadProductTotal(dao::Database& db, const GridCell& cell, double total, c
 }
 
 StepResult saveGridCell(SaveRun& run) {
-    const GridCell cell = handedOverCell();
+    const GridCell& cell = run.form.request.grid;
     if (run.code() == 45) {
         writeDishOutput(run.db, cell, fieldNumber(run.form, 0));
     } else if (cell.eaterTypeId != 0) {

@@ -3,25 +3,13 @@
 // a dish (code 46) are written straight into the lines of the working copy.
 
 #include "platform/dao/dao.h"
+#include "recordeditor/request.h"
 #include "recordeditor/rowquery.h"
 #include "recordeditor/save.h"
 
 #include <vector>
 
 namespace recordeditor {
-
-// One cell of the grid, as the menu-requirement editor hands it over.
-struct GridCell {
-    long long eaterTypeId = 0;  // 0: all types of eaters together
-    long long dishId = 0;
-    long long mealId = 0;       // 0: none
-    long long productId = 0;
-    long long copyId = 0;       // the working copy, idm1
-    int menuStatus = 1;         // 1 grouped by dish categories, otherwise by meals
-};
-
-// The cell handed over by the grid (the Grid* hand-over values and DayMenuTypeStatus).
-GridCell handedOverCell();
 
 // The condition that picks the working-copy lines of a product cell, over menutr_point1 named m.
 // It always filters by dish, product and copy, by the type of eaters when the cell has one, and by

@@ -27,15 +27,6 @@ bool ExpenseFromMenu = false;
 bool UnconfirmedCopy = false;
 long long CopySourceId = 0;
 
-long long GridEaterTypeId = 0;
-long long GridDishId = 0;
-long long GridMealId = 0;
-long long GridProductId = 0;
-long long GridCopyId = 0;
-
 int PrintKind = 0;
-QString FindText;
-
-QString SellByProductText;
 
 }  // namespace recordeditor

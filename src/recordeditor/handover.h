@@ -37,18 +37,7 @@ extern bool ExpenseFromMenu;        // an expense being made from a menu, dated 
 extern bool UnconfirmedCopy;        // a copy written while the editor opened, not yet confirmed by OK
 extern long long CopySourceId;      // the document being copied
 
-// The cell of the menu-requirement grid (codes 45 and 46).
-extern long long GridEaterTypeId;   // 0 for all types of eaters
-extern long long GridDishId;
-extern long long GridMealId;        // 0 for none
-extern long long GridProductId;
-extern long long GridCopyId;        // the working copy, idm1
-
-// Print parameters and search.
+// Print parameters.
 extern int PrintKind;               // print choice preset by the caller, 0 for the stored one
-extern QString FindText;            // caption of the window searched
-
-// The product text for which the sell-by date was last worked out; the load clears it.
-extern QString SellByProductText;
 
 }  // namespace recordeditor

@@ -74,8 +74,8 @@ void CalcSellByDate(frmSD1& editor) {
     if (code != shell::ListCodeStorage && code != shell::ListCodeReceipt) return;
     const QString product = editor.fieldText(0);
     if (!product.isEmpty()) {
-        if (product == SellByProductText) return;
-        SellByProductText = product;
+        if (product == editor.SellByProductText) return;
+        editor.SellByProductText = product;
         const int answer = ui::msgBox(
             QStringLiteral("Пересчитать дату реализации с учетом даты поставки и сроком хранения? "
                            "\"Да\" - пересчитать, \"Нет\" - оставить прежней."),

@@ -6,7 +6,6 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/gridcells.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/utilities.h"
 
@@ -75,10 +74,10 @@ std::vector<double> cellShares(const std::vector<double>& amounts, double total)
     return shares;
 }
 
-std::vector<CellLine> readCellLines(bool oneType) {
+std::vector<CellLine> readCellLines(const GridCell& handedCell, bool oneType) {
     // The cell's lines by the one rule of the grid, in the order of their key, the same order
     // every time: the shares kept on activation are matched to the lines by place.
-    GridCell cell = handedOverCell();
+    GridCell cell = handedCell;
     if (!oneType) cell.eaterTypeId = 0;
     const RowQuery where = productCellCondition(cell);
     const QString sql = QStringLiteral(
@@ -96,7 +95,7 @@ std::vector<CellLine> readCellLines(bool oneType) {
 
 void keepCellShares(const frmSD1& editor) {
     std::vector<double> kol, kolv;
-    for (const CellLine& line : readCellLines(false)) {
+    for (const CellLine& line : readCellLines(editor.request.grid, false)) {
         kol.push_back(line.kol);
         kolv.push_back(line.kolv);
     }
@@ -156,9 +155,9 @@ void okWhenFocused(frmSD1& editor) {
 void recalcGridCell(frmSD1& editor, int index) {
     const int other = index == 0 ? 1 : 0;
     const double x = commaPointNumber(editor.fieldText(index));
-    const bool oneType = GridEaterTypeId != 0;
+    const bool oneType = editor.request.grid.eaterTypeId != 0;
     if (oneType && x == 0) return;
-    const std::vector<CellLine> lines = readCellLines(oneType);
+    const std::vector<CellLine> lines = readCellLines(editor.request.grid, oneType);
     std::optional<double> result;
     if (oneType) {
         if (!lines.empty()) result = recalcOneType(lines.front(), index, x);

@@ -11,6 +11,7 @@
 namespace recordeditor {
 
 class frmSD1;
+struct GridCell;
 
 // --- the readers of typed numbers: every part of the editor reads numbers through these ---
 
@@ -60,7 +61,7 @@ double recalcByShares(const std::vector<CellLine>& lines, const std::vector<doub
 std::vector<double> cellShares(const std::vector<double>& amounts, double total);
 
 // The lines of the edited cell: of its type of eaters, or of all types when oneType is false.
-std::vector<CellLine> readCellLines(bool oneType);
+std::vector<CellLine> readCellLines(const GridCell& cell, bool oneType);
 // Keeps the shares of a cell of all types of eaters from the amounts its fields show now.
 void keepCellShares(const frmSD1& editor);
 

@@ -7,16 +7,15 @@
 
 namespace recordeditor {
 
-bool OpenRecordEditor(int listCode, long long recordId, bool copy, QWidget* owner) {
-    shell::CurrentListCode = listCode;
-    shell::CurrentRecordId = recordId;
-    shell::CopyRecordMode = copy;
-    frmSD1 editor(owner);
-    if (!editor.loaded()) return false;
+EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
+    frmSD1 editor(request, owner);
+    if (!editor.loaded()) return {};
     ui::execDialog(editor);
-    return shell::DialogResult;
+    return {shell::DialogResult, editor.GridEdited};
 }
 
-void ShowInstitutionCard() { OpenRecordEditor(shell::ListCodeOrganisation, shell::CurrentRecordId, false); }
+void ShowInstitutionCard() {
+    OpenRecordEditor({.listCode = shell::ListCodeOrganisation, .recordId = shell::CurrentRecordId});
+}
 
 }  // namespace recordeditor

@@ -1,15 +1,17 @@
 #pragma once
 // Opening the record editor from another window.
 
+#include "recordeditor/request.h"
+
 class QWidget;
 
 namespace recordeditor {
 
-// Opens the record editor modally for a row of a list code: recordId 0 for a new row, copy to
-// save the loaded row as a new one. Sets CurrentListCode, CurrentRecordId and CopyRecordMode as
-// the editor reads them; the other hand-over variables are the caller's. Returns DialogResult:
-// true when the editor was closed by saving, false when cancelled or the row was not found.
-bool OpenRecordEditor(int listCode, long long recordId, bool copy, QWidget* owner = nullptr);
+// Opens the record editor modally on the request: recordId 0 for a new row, copy to save the
+// loaded row as a new one. Sets CurrentListCode, CurrentRecordId and CopyRecordMode as the editor
+// reads them. saved is true when the editor was closed by saving, false when cancelled or the row
+// was not found.
+EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner = nullptr);
 
 // The institution's card (Справочники → Учреждение): the record editor, modal, with list code 34
 // on the record the menu command has chosen (CurrentRecordId), never as a copy.

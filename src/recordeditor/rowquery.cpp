@@ -2,7 +2,6 @@
 
 #include "database/menutype.h"
 #include "recordeditor/gridcells.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 
@@ -13,27 +12,27 @@ namespace recordeditor {
 namespace {
 
 // The condition on the meal of a grid cell; a menu grouped by categories has none.
-QString mealCondition(QVariantList& params) {
-    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) return {};
-    params << GridMealId;
+QString mealCondition(const GridCell& cell, QVariantList& params) {
+    if (!database::MenuTypeGroupsByMeal(cell.menuStatus)) return {};
+    params << cell.mealId;
     return QStringLiteral(" AND id_eating = ?%1").arg(params.size());
 }
 
-RowQuery dishOutputCell() {
+RowQuery dishOutputCell(const GridCell& cell) {
     RowQuery q{QStringLiteral("SELECT * FROM menutr_point1 WHERE id_type_eating = ?1 AND id_card = ?2"),
-               {GridEaterTypeId, GridDishId}};
-    q.sql += mealCondition(q.params);
-    q.params << GridCopyId;
+               {cell.eaterTypeId, cell.dishId}};
+    q.sql += mealCondition(cell, q.params);
+    q.params << cell.copyId;
     q.sql += QStringLiteral(" AND idm1 = ?%1").arg(q.params.size());
     return q;
 }
 
-// One type of eaters, or the sums over all of them (GridEaterTypeId 0), by the one rule of the
+// One type of eaters, or the sums over all of them (eaterTypeId 0), by the one rule of the
 // grid's product cells.
-RowQuery productCell() {
-    const RowQuery where = productCellCondition(handedOverCell());
-    const QString columns = GridEaterTypeId != 0 ? QStringLiteral("m.kol AS k, m.kolv AS kv")
-                                                 : QStringLiteral("sum(m.kol) AS k, sum(m.kolv) AS kv");
+RowQuery productCell(const GridCell& cell) {
+    const RowQuery where = productCellCondition(cell);
+    const QString columns = cell.eaterTypeId != 0 ? QStringLiteral("m.kol AS k, m.kolv AS kv")
+                                                  : QStringLiteral("sum(m.kol) AS k, sum(m.kolv) AS kv");
     return {QStringLiteral("SELECT %1 FROM menutr_point1 AS m WHERE %2").arg(columns, where.sql), where.params};
 }
 
@@ -45,11 +44,11 @@ int rowListCode(int listCode) {
     return it == rowCodes.end() ? listCode : it->second;
 }
 
-RowQuery RecordSql(int listCode) {
+RowQuery RecordSql(int listCode, const GridCell& cell) {
     const int code = rowListCode(listCode);
     if (code == shell::ListCodePrintParams) return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
-    if (code == shell::ListCodeMenuReqDishCell) return dishOutputCell();
-    if (code == shell::ListCodeMenuReqProductCell) return productCell();
+    if (code == shell::ListCodeMenuReqDishCell) return dishOutputCell(cell);
+    if (code == shell::ListCodeMenuReqProductCell) return productCell(cell);
     const QString table = shell::ListTable(code);
     const QString key = shell::ListKeyField(code);
     return {QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = ?1").arg(table, key), {shell::CurrentRecordId}};

@@ -3,6 +3,8 @@
 // line of the document; for the grid cells of the menu-requirement the working-copy rows of the
 // cell. Values are bound; table and key names come from the program's own list-code table.
 
+#include "recordeditor/request.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -13,8 +15,9 @@ struct RowQuery {
     QVariantList params;
 };
 
-// The query of the edited row of a list code, from CurrentRecordId and the grid hand-over.
-RowQuery RecordSql(int listCode);
+// The query of the edited row of a list code, from CurrentRecordId, or for codes 45 and 46 from
+// the grid cell the editor was opened on.
+RowQuery RecordSql(int listCode, const GridCell& cell = {});
 
 // The list code whose table and key the editor of a code reads: a receipt line is a stock batch,
 // a write-off or order line a row of its line table, a day-menu entry a day-menu line, a dish a

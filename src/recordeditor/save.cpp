@@ -25,7 +25,6 @@
 namespace recordeditor {
 
 long long CurrentDayMenuId = 0;
-bool GridEditMode = false;
 
 namespace {
 

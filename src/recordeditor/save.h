@@ -21,8 +21,6 @@ class frmSD1;
 
 // Handed over by the window that opens a day-menu line: the day menu it belongs to.
 extern long long CurrentDayMenuId;
-// Left for the menu-requirement editor after a grid cell was confirmed: the cell was changed.
-extern bool GridEditMode;
 
 // How a step lets the run go on.
 enum class StepResult {

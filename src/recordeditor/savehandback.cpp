@@ -75,7 +75,7 @@ void handBackBeforeCommit(SaveRun& run) {
 void handBackAtEnd(SaveRun& run) { handBack(run.form, atEnd()); }
 
 StepResult gridEditFlag(SaveRun& run) {
-    GridEditMode = run.form.windowTitle().endsWith(QLatin1Char('*'));
+    run.form.GridEdited = run.form.windowTitle().endsWith(QLatin1Char('*'));
     return StepResult::Next;
 }
 

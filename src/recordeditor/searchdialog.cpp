@@ -3,7 +3,6 @@
 #include "recordeditor/frmsd1.h"
 #include "listwindow/find.h"
 #include "listwindow/services.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
@@ -49,10 +48,9 @@ QPointer<frmSD1>& sharedDialog() {
 
 void ShowSearchDialog() {
     if (!sharedDialog()) {
-        shell::CurrentListCode = shell::ListCodeSearch;
-        shell::CurrentRecordId = 0;
-        shell::CopyRecordMode = false;
-        auto* form = new frmSD1(shell::frmMain::instance());
+        // The dialog searches the window that was active when it was first shown.
+        const EditorRequest request{.listCode = shell::ListCodeSearch, .FindText = listwindow::FindWindowCaption};
+        auto* form = new frmSD1(request, shell::frmMain::instance());
         if (!form->loaded()) {
             delete form;
             return;
@@ -74,10 +72,7 @@ frmSD1* SearchDialogForm() { return sharedDialog().data(); }
 void ConnectSearchDialog() {
     listwindow::SearchDialog search;
     search.loaded = &SearchDialogLoaded;
-    search.show = [] {
-        if (!SearchDialogLoaded()) FindText = listwindow::FindWindowCaption;
-        ShowSearchDialog();
-    };
+    search.show = &ShowSearchDialog;
     search.unload = &UnloadSearchDialog;
     search.result = [] { return FindResult; };
     search.searchAgain = [] {
@@ -104,7 +99,7 @@ void rememberSearchText(frmSD1& form, const QString& text) {
 void runSearch(frmSD1& form) {
     const QString text = form.fieldText(0);
     rememberSearchText(form, text);
-    shell::ChildWindow* target = windowWithCaption(FindText);
+    shell::ChildWindow* target = windowWithCaption(form.request.FindText);
     if (target) {
         FindResult = target;
         shell::bringForward(target);

@@ -594,16 +594,15 @@ void frmHPos::HF1_DblClick() {
     qint64 productId = 0;
     if (code != 0) {
         productId = ids.product;
-        recordeditor::GridEaterTypeId = ids.eaterType;
-        recordeditor::GridDishId = ids.dish;
-        recordeditor::GridMealId = grid.byCategory ? 0 : ids.group;
-        recordeditor::GridProductId = ids.product;
-        recordeditor::GridCopyId = EditorWorkCopyId;
         recordeditor::DayMenuTypeStatus = DayMenuTypeStatus;
-        // The flag answers for this edit only, so that another window's edit marks nothing here.
-        recordeditor::GridEditMode = false;
-        recordeditor::OpenRecordEditor(code, 0, false, this);
-        if (recordeditor::GridEditMode) markChanged();
+        recordeditor::EditorRequest request{.listCode = code};
+        request.grid = {.eaterTypeId = ids.eaterType,
+                        .dishId = ids.dish,
+                        .mealId = grid.byCategory ? 0 : ids.group,
+                        .productId = ids.product,
+                        .copyId = EditorWorkCopyId,
+                        .menuStatus = DayMenuTypeStatus};
+        if (recordeditor::OpenRecordEditor(request, this).gridEdited) markChanged();
     }
     FocusProductId = productId;
     if (code != 0) Cm2_Click();

@@ -66,10 +66,7 @@ protected:
         insert("recipes", {"id_card_recipes", "id_product", "isCard", "isComment"}, {into, nested, -1, 0});
     }
     std::unique_ptr<frmSD1> open(int code, long long id) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = false;
-        auto editor = std::make_unique<frmSD1>();
+        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = false});
         test::messages().clear();
         return editor;
     }

@@ -89,10 +89,11 @@ TEST_F(LayoutContextDb, UnitThreeIsLockedWhenEditedNotWhenCopied) {
 
 TEST_F(LayoutContextDb, GridProductUnitAndDayMenuCategory) {
     const long long unit = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
-    GridProductId = insert("products", {"pname", "id_ed_izmer"}, {"Мука", unit});
-    EXPECT_EQ(DefineFieldSchema(46)[1].caption, QStringLiteral("Общее кол-во (кг)"));
-    GridProductId = 999999;
-    EXPECT_EQ(DefineFieldSchema(46)[1].caption, QStringLiteral("Общее кол-во ()"));
+    EditorRequest request{.listCode = 46};
+    request.grid.productId = insert("products", {"pname", "id_ed_izmer"}, {"Мука", unit});
+    EXPECT_EQ(DefineFieldSchema(46, nullptr, request)[1].caption, QStringLiteral("Общее кол-во (кг)"));
+    request.grid.productId = 999999;
+    EXPECT_EQ(DefineFieldSchema(46, nullptr, request)[1].caption, QStringLiteral("Общее кол-во ()"));
 
     const long long card = insert("card_recipes", {"cname", "id_type_meal"}, {"Каша", 7});
     shell::CurrentRecordId = insert("day_menu_point", {"id_card_recipe"}, {card});

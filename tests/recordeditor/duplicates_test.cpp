@@ -95,11 +95,8 @@ protected:
     }
     // Saves a line of the receipt (a new one, or a copy of the stored one) with a price and a warehouse.
     bool save(const char* price, long long store, bool copy = false) {
-        shell::CurrentListCode = 24;
-        shell::CurrentRecordId = copy ? line_ : 0;
-        shell::CopyRecordMode = copy;
         shell::NewRowDishId = butter_;
-        frmSD1 editor;
+        frmSD1 editor(recordeditor::EditorRequest{.listCode = 24, .recordId = copy ? line_ : 0, .copy = copy});
         editor.selectId(0, butter_);
         editor.selectId(1, kg_);
         editor.selectId(8, store);

@@ -57,10 +57,7 @@ protected:
 
     // Opens a line (0: a new one) and enters the meal, the dish and the children's number.
     std::unique_ptr<frmSD1> enter(long long id, long long meal, long long dishId, const char* quantity, bool copy = false) {
-        shell::CurrentListCode = 11;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = copy;
-        auto editor = std::make_unique<frmSD1>();
+        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = 11, .recordId = id, .copy = copy});
         editor->selectId(0, meal);
         editor->selectId(1, dishId);
         editor->selectId(2, children_);

@@ -19,10 +19,7 @@ using namespace recordeditor;
 class Editor : public test::EditorDb {
 protected:
     std::unique_ptr<frmSD1> open(int code, long long id, bool copy = false) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = copy;
-        return std::make_unique<frmSD1>();
+        return std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy});
     }
 };
 
@@ -36,7 +33,7 @@ TEST_F(Editor, MissingRowIsReportedAndNothingIsShown) {
                   QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
                       .arg(copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")));
     }
-    EXPECT_FALSE(OpenRecordEditor(29, 424242, false));
+    EXPECT_FALSE(OpenRecordEditor({.listCode = 29, .recordId = 424242}).saved);
 }
 
 TEST_F(Editor, ARowThatCannotBeReadSaysWhatFailedNotThatItIsMissing) {
@@ -136,7 +133,7 @@ TEST_F(Editor, ReceiptLineAmountIsRounded) {
         auto editor = open(24, id);
         EXPECT_EQ(editor->text(4)->text(), QString::fromUtf8(c.sum));
         EXPECT_EQ(editor->combo(0)->currentText(), QStringLiteral("Молоко"));
-        EXPECT_EQ(SellByProductText, QStringLiteral("Молоко"));
+        EXPECT_EQ(editor->SellByProductText, QStringLiteral("Молоко"));
     }
     auto fresh = open(24, 0);
     for (int i : {2, 3, 4}) EXPECT_EQ(fresh->text(i)->text(), QStringLiteral("0"));
@@ -213,8 +210,7 @@ TEST_F(Editor, EnergyShareOpensOnItsChoice) {
 }
 
 TEST_F(Editor, SearchDialogHasNoRowAndSpansItsText) {
-    FindText = QStringLiteral("Продукты");
-    auto editor = open(40, 5);
+    auto editor = std::make_unique<frmSD1>(EditorRequest{.listCode = 40, .recordId = 5, .FindText = QStringLiteral("Продукты")});
     ASSERT_TRUE(editor->loaded());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Найти: Продукты"));
     EXPECT_EQ(editor->Ok->text(), QStringLiteral("Найти далее"));

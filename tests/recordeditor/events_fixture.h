@@ -16,11 +16,11 @@ namespace test {
 class EditorEvents : public EditorDb {
 protected:
     std::unique_ptr<recordeditor::frmSD1> open(int code, long long id = 0, bool copy = false) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = copy;
-        return std::make_unique<recordeditor::frmSD1>();
+        return std::make_unique<recordeditor::frmSD1>(
+            recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy, .grid = grid});
     }
+    // The grid cell the editors of codes 45 and 46 are opened on.
+    recordeditor::GridCell grid;
     // Shows the editor without waiting: the window is made active at once.
     std::unique_ptr<recordeditor::frmSD1> show(int code, long long id = 0, bool copy = false) {
         auto editor = open(code, id, copy);

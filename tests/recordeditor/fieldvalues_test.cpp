@@ -99,24 +99,21 @@ TEST_F(FieldValuesDb, RowQueriesSelectTheLineAndTheGridCell) {
     EXPECT_EQ(db().openRecordset(q.sql, q.params)->value(QStringLiteral("quantity")).toDouble(), 4);
     EXPECT_TRUE(RecordSql(58).sql.contains(QStringLiteral("INF")));
 
-    GridDishId = 10;
-    GridProductId = 20;
-    GridCopyId = 1;
+    GridCell cell{.dishId = 10, .productId = 20, .copyId = 1};
     for (int type : {1, 2})
         insert("menutr_point1", {"idm1", "id_card", "id_product", "id_type_eating", "id_eating", "kol", "kolv"},
                {1, 10, 20, type, 4, 10 * type, 100 * type});
     insert("menutr_point1", {"idm1", "id_card", "id_product", "id_type_eating", "id_eating", "kol", "kolv"}, {2, 10, 20, 1, 4, 1000, 1000});
-    GridEaterTypeId = 0;
-    q = RecordSql(46);
+    q = RecordSql(46, cell);
     dao::RecordsetPtr rs = db().openRecordset(q.sql, q.params);
     EXPECT_EQ(rs->value(QStringLiteral("k")).toDouble(), 30);
     EXPECT_EQ(rs->value(QStringLiteral("kv")).toDouble(), 300);
-    GridEaterTypeId = 2;
-    DayMenuTypeStatus = 2;
-    GridMealId = 4;
-    q = RecordSql(46);
+    cell.eaterTypeId = 2;
+    cell.menuStatus = 2;
+    cell.mealId = 4;
+    q = RecordSql(46, cell);
     EXPECT_EQ(db().openRecordset(q.sql, q.params)->value(QStringLiteral("k")).toDouble(), 20);
-    GridMealId = 5;
-    q = RecordSql(46);
+    cell.mealId = 5;
+    q = RecordSql(46, cell);
     EXPECT_TRUE(db().openRecordset(q.sql, q.params)->eof());
 }

@@ -19,9 +19,7 @@ void resetHandOver() {
     LineColumn3Text.clear();
     DayMenuPlanDays.clear();
     DayMenuTypeStatus = 1;
-    GridEaterTypeId = GridDishId = GridMealId = GridProductId = GridCopyId = 0;
     PrintKind = 0;
-    FindText.clear();
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::NewRowDishId = 0;

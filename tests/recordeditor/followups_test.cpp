@@ -17,10 +17,7 @@ class FollowUps : public test::EditorDb {
 protected:
     long long count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
     std::unique_ptr<frmSD1> open(int code, long long id = 0) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = false;
-        auto editor = std::make_unique<frmSD1>();
+        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = false});
         test::messages().clear();
         return editor;
     }

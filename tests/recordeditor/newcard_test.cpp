@@ -87,10 +87,7 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
         SCOPED_TRACE(c.name);
         db().execute("DELETE FROM output");
         opened_.clear();
-        shell::CurrentListCode = 32;
-        shell::CurrentRecordId = c.openedId;
-        shell::CopyRecordMode = c.copy;
-        frmSD1 editor;
+        frmSD1 editor(recordeditor::EditorRequest{.listCode = 32, .recordId = c.openedId, .copy = c.copy});
         SaveRun run(editor, db());
         shell::CurrentRecordId = card_;  // the key the save hands back
         test::messages().clear();

@@ -67,10 +67,7 @@ TEST_F(CopiesToOtherTables, NewEaterTypeTakesOutputsOfTheTypeChosenInTheDialog) 
     const long long nursery = insert("type_eating", {"ename", "shname", "status", "id_type_menu"}, {"Ясли", "Ясли", -1, menuType});
     insert("output", {"id_card_recipe", "id_type_eating", "output1"}, {5, nursery, 150});
     auto save = [&](const QString& answer) {
-        shell::CurrentListCode = 3;
-        shell::CurrentRecordId = 0;
-        shell::CopyRecordMode = false;
-        recordeditor::frmSD1 editor;
+        recordeditor::frmSD1 editor(recordeditor::EditorRequest{.listCode = 3, .recordId = 0, .copy = false});
         editor.text(0)->setText("Сад");
         editor.text(1)->setText("Сад");
         editor.selectId(3, menuType);

@@ -16,10 +16,7 @@ using namespace recordeditor;
 class Save : public test::EditorDb {
 protected:
     std::unique_ptr<frmSD1> open(int code, long long id, bool copy = false) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = copy;
-        auto editor = std::make_unique<frmSD1>();
+        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy});
         test::messages().clear();
         return editor;
     }

@@ -41,11 +41,8 @@ protected:
 
     // Opens the editor, checks it loaded quietly, cancels it and returns its caption.
     QString openAndCancel(int code, long long id) {
-        shell::CurrentListCode = code;
-        shell::CurrentRecordId = id;
-        shell::CopyRecordMode = false;
         test::messages().clear();
-        frmSD1 editor;
+        frmSD1 editor(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = false});
         EXPECT_TRUE(editor.loaded());
         editor.Cancel_Click();
         EXPECT_EQ(editor.result(), QDialog::Rejected);

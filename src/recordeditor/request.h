@@ -1,0 +1,32 @@
+#pragma once
+// What the record editor is opened with and what it answers. Every opening builds its own
+// request, so nothing of an earlier opening is left over for the next one.
+
+#include <QString>
+
+namespace recordeditor {
+
+// One cell of the menu-requirement grid, as the menu-requirement editor hands it over.
+struct GridCell {
+    long long eaterTypeId = 0;  // 0: all types of eaters together
+    long long dishId = 0;
+    long long mealId = 0;       // 0: none
+    long long productId = 0;
+    long long copyId = 0;       // the working copy, idm1
+    int menuStatus = 1;         // 1 grouped by dish categories, otherwise by meals
+};
+
+struct EditorRequest {
+    int listCode = 0;
+    long long recordId = 0;  // 0 for a new row
+    bool copy = false;       // the loaded row is saved as a new one
+    GridCell grid;           // codes 45 and 46: the cell edited
+    QString FindText;        // the search dialog: caption of the window searched
+};
+
+struct EditorResult {
+    bool saved = false;        // closed by saving (DialogResult)
+    bool gridEdited = false;   // codes 45 and 46: the cell was changed (GridEditMode)
+};
+
+}  // namespace recordeditor
