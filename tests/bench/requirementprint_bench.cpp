@@ -10,13 +10,16 @@
 #include "requirement/cookcopy.h"
 #include "requirement/form299.h"
 #include "requirement/okud.h"
+#include "requirement/printsettingsdialog.h"
 #include "shell/state.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 
 #include <functional>
 
@@ -44,7 +47,16 @@ struct PrintSetup {
     }
 };
 
-const Printout kPrintouts[] = {requirement::PrintRequirementOkud, requirement::PrintForm299, requirement::PrintCookCopy};
+// The OKUD form first asks for its print settings: they are answered with OK.
+QString printOkud(dao::Database& db, const requirement::RequirementPrintContext& ctx) {
+    test::onNextDialog([](QDialog& d) {
+        static_cast<requirement::FrmParamMT&>(d).Ok->click();
+        return d.result();
+    });
+    return requirement::PrintRequirementOkud(db, ctx);
+}
+
+const Printout kPrintouts[] = {printOkud, requirement::PrintForm299, requirement::PrintCookCopy};
 
 void BM_RequirementPrintout(benchmark::State& state) {
     PrintSetup setup;
