@@ -7,11 +7,13 @@
 #include "listwindow/frmsprav.h"
 #include "newdatabase/cardtransfer.h"
 #include "planmenu/analysislaunch.h"
+#include "printouts/tablesheet.h"
 #include "printouts/techcards.h"
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTreeWidget>
 
 #include <memory>
@@ -79,6 +81,19 @@ void ProgramListCommands::ЭкспортXML(listwindow::frmSprav& w) {
 
 void ProgramListCommands::ImportTechCards(listwindow::frmSprav& w) {
     if (database::Db && newdatabase::ImportTechCardsCommand(*database::Db, &w)) w.ref();
+}
+
+void ProgramListCommands::PrintVitaminJournal(listwindow::frmSprav& w) {
+    printouts::TableSheetJob job = printouts::TableSheetOf(*w.Спр);
+    job.title = QStringLiteral("Журнал витаминизации блюд");
+    job.subtitle = QStringLiteral("за период с %1 по %2")
+                       .arg(w.DTPicker2->date().toString(QStringLiteral("dd.MM.yyyy")),
+                            w.DTPicker3->date().toString(QStringLiteral("dd.MM.yyyy")));
+    // Its last column is the total quantity of the vitamin.
+    if (!job.columns.empty()) job.columns.back().total = job.columns.back().number;
+    job.fileBase = job.title;
+    job.kindWord = QStringLiteral("журнала ");
+    printouts::PrintTableSheet(job);
 }
 
 void ProgramListCommands::PrepareMenuNormsAnalysis(long long menuTypeId) {

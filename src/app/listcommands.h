@@ -22,6 +22,8 @@ public:
     // package in.
     void ЭкспортXML(listwindow::frmSprav& w) override;
     void ImportTechCards(listwindow::frmSprav& w) override;
+    // The vitamin journal of the period as the list shows it, with its total quantity.
+    void PrintVitaminJournal(listwindow::frmSprav& w) override;
 };
 
 // Installs the program's list commands in the list window.

@@ -11,6 +11,7 @@
 #include "platform/ui/messages.h"
 #include "printouts/haccp.h"
 #include "printouts/productsprint.h"
+#include "printouts/tablesheet.h"
 #include "shell/mainmenu.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -19,7 +20,6 @@
 #include "reports/dishchemistry.h"
 #include "reports/storeregisters.h"
 #include "shell/listcodes.h"
-#include "shell/unavailable.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,6 +92,17 @@ void stockRegisters(frmSprav& w) {
     reports::RunGoodsJournalFor(store, products);
 }
 
+// The food norms of the chosen type of eaters by product group, with the day's total.
+void foodNorms(frmSprav& w) {
+    printouts::TableSheetJob job = printouts::TableSheetOf(*w.Спр);
+    job.title = QStringLiteral("Нормы питания");
+    if (long long id = 0; w.filterId(&id)) job.subtitle = QStringLiteral("Тип довольствующихся: ") + w.Cm1->currentText();
+    for (printouts::TableColumn& c : job.columns) c.total = c.number;
+    job.fileBase = job.title + (job.subtitle.isEmpty() ? QString() : QStringLiteral(" ") + w.Cm1->currentText());
+    job.kindWord = QStringLiteral("норм ");
+    printouts::PrintTableSheet(job);
+}
+
 void info(const char* text) { ui::msgBox(QString::fromUtf8(text), ui::OkOnly | ui::Information, ui::appTitle()); }
 
 // The kinds that hand over to a printout of their own or only say something, after the search
@@ -109,7 +120,7 @@ const Handover kHandovers[] = {
     {shell::ListCodeDishes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
     {shell::ListCodeRecipes, [](frmSprav& w) { listwindow::Commands().БлюдаСанПин(w); }},
     {shell::ListCodePlanMenu, listwindow::PrintPlanMenu},
-    {shell::ListCodeNorms, [](frmSprav&) { shell::ShowNotAvailable(); }},
+    {shell::ListCodeNorms, foodNorms},
     {shell::ListCodeStorage, stockRegisters},
 };
 

@@ -6,13 +6,13 @@
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
+#include "printouts/tablesheet.h"
 #include "shell/combotypeahead.h"
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
-#include "shell/unavailable.h"
 #include "shell/windows.h"
 
 #include <QComboBox>
@@ -368,10 +368,19 @@ void frmRashod::Cm1_Click() {
 
 void frmRashod::bPrint_Click() {
     if (WindowMode == shell::ListCodeNormsAnalysis) {
-        if (ui::msgBox(QStringLiteral("Печатать Анализ \"План-меню\"?"), ui::YesNo + ui::Question) == ui::Yes) shell::ShowNotAvailable();
+        if (ui::msgBox(QStringLiteral("Печатать Анализ \"План-меню\"?"), ui::YesNo + ui::Question) == ui::Yes) printList();
     } else if (WindowMode == shell::ListCodeCalorieAnalysis) {
-        shell::ShowNotAvailable();
+        printList();
     }
+}
+
+void frmRashod::printList() {
+    printouts::TableSheetJob job = printouts::TableSheetOf(*Спр);
+    job.title = windowTitle();
+    job.subtitle = Cm1 ? Cm1->currentText() : QString();
+    job.fileBase = windowTitle();
+    job.kindWord = QStringLiteral("анализа ");
+    printouts::PrintTableSheet(job);
 }
 
 void frmRashod::resizeEvent(QResizeEvent* event) {

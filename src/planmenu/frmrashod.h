@@ -118,6 +118,8 @@ public:
     // The day combo's choice and the upper list's events.
     void Cm1_Change();
     void Cm1_Click();
+    // The window's list as a sheet with its caption and columns.
+    void printList();
     void Спр_Click();
     void Спр_KeyUp(int keyCode);
     void Спр_ItemClick(QTreeWidgetItem* row);

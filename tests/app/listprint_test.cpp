@@ -1,3 +1,4 @@
+#include "printouts/tablesheet.h"
 #include "app/listprint.h"
 
 #include "listwindow/dispatch.h"
@@ -69,7 +70,7 @@ TEST_F(ListPrintCommandTest, KindsWithAPrintoutOfTheirOwnHandOverOrSaySo) {
         {shell::ListCodeOutputs, {}, app::kOutputsPrintText, true},
         {shell::ListCodeDishes, {"техкарты"}, {}, true},
         {shell::ListCodeRecipes, {"техкарты"}, {}, true},
-        {shell::ListCodeNorms, {}, notAvailable(), true},
+        {shell::ListCodeNorms, {}, printouts::kEmptyTableText, true},
         {shell::ListCodeVitaminReport, {}, printouts::kEmptyBookText, true},
     };
     for (const auto& c : cases) {

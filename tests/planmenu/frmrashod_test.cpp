@@ -2,12 +2,15 @@
 #include "planmenu/frmrashod.h"
 
 #include "fixture.h"
+#include "platform/excel/workbook.h"
+#include "platform/files/folders.h"
 #include "platform/ui/status.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/windows.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTreeWidget>
 
 namespace planmenu {
@@ -100,19 +103,34 @@ TEST_F(AnalysisWindowTest, EachWindowRecomputesItsOwnPlanMenu) {
     EXPECT_EQ(second->Спр->topLevelItem(0)->text(2), "Окрошка");
 }
 
-TEST_F(AnalysisWindowTest, TheCalorieWindowReportsItsEndAndPrintsNothingYet) {
+// Each analysis window prints its list as a sheet with its caption; the norms analysis asks first.
+TEST_F(AnalysisWindowTest, TheWindowsPrintTheirListsTheNormsAnalysisAfterAQuestion) {
+    test::TempDir folder;
+    files::setProgramFolder(folder.path());
     frmRashod* w = open(shell::ListCodeCalorieAnalysis, 7);
     EXPECT_EQ(w->windowTitle(), "Анализ распределения калорийности плана-меню \"\"");
     EXPECT_EQ(ui::statusText(), "Анализ плана-меню выполнен.");
+    w->Спр->clear();
+    AnalysisRows rows(2);
+    for (AnalysisRow& r : rows) r.cells = QStringList{"Завтрак", "20"};
+    FillList(w->Спр, rows);
     test::messages().clear();
     w->bPrint_Click();
-    EXPECT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith("Печатная форма анализа выполнена и сохранена")) << test::messages().lastText().toStdString();
+    const QStringList saved = QDir(files::documentsFolder()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    excel::Application reader;
+    excel::Workbook* book = reader.openWorkbook(QDir(files::documentsFolder()).filePath(saved[0]));
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->sheet(0)->text(1, 1), w->windowTitle());
+
     frmRashod* norms = open(shell::ListCodeNormsAnalysis, 1);
     test::messages().clear();
     test::messages().answer(ui::No);
     norms->bPrint_Click();
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), "Печатать Анализ \"План-меню\"?");
+    files::setProgramFolder({});
 }
 
 TEST_F(AnalysisWindowTest, AClickOnTheUpperListShowsThePosition) {
