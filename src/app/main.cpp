@@ -29,6 +29,9 @@
 #include "requirement/posting.h"
 #include "shell/mainmenu.h"
 #include "platform/files/folders.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/textfit.h"
 #include "shell/assistant.h"
 #include "shell/sampledb.h"
 #include "shell/startup.h"
@@ -94,6 +97,9 @@ void ConnectListWindow() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::installRussianTranslations();
+    QApplication::setWindowIcon(ui::programIcon());  // the main window and every child window
+    ui::installTextFitting();
     files::setDesktopOpeningEnabled(true);
     shell::RegisterAssistantWindow();
     shell::RegisterUpdaterSwap();

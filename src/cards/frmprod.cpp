@@ -19,6 +19,7 @@
 #include "shell/vitamins.h"
 #include "shell/windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -328,7 +329,9 @@ bool FrmProd::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusOut: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (!returningFocus_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        // A box left for "Отмена" is not checked: the cancel goes on to the closing question.
+        const bool toCancel = QApplication::focusWidget() == Cancel;
+        if (!returningFocus_ && !toCancel && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             guarded([&] { handleFocus(watched, false); });
         break;
     }

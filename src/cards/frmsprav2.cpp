@@ -9,6 +9,7 @@
 #include "database/access.h"
 #include "listwindow/events.h"
 #include "listwindow/services.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
@@ -52,14 +53,17 @@ const QString kCaptionPrefix = QStringLiteral("Технологическая к
 const QString kSaveQuestion = QStringLiteral(
     "Были внесены изменения. Сохранить и закрыть? \"Да\" – сохранить, \"Нет\" – не сохранять, \"Отмена\" – не выходить.");
 
-// The tool-bar buttons: key and tool tip.
+// The tool-bar buttons: key, tool tip and picture. The two "Изменить" differ by their pictures:
+// the row's editor, and the long text's own window.
 struct ToolButton {
     const char* key;
     const char* tip;
+    const char* icon = nullptr;
 };
 const ToolButton kToolButtons[] = {
-    {"keyAdd", "Новая запись"}, {"keyEdit", "Изменить"},        {"keyCopy", "Копировать"},
-    {"keyDel", "Удалить"},      {"keyDelAll", "Удалить все"}, {"keyMemo", "Изменить"},
+    {"keyAdd", "Новая запись", "document-new"},     {"keyEdit", "Изменить", "document-properties"},
+    {"keyCopy", "Копировать", "edit-copy"},         {"keyDel", "Удалить", "edit-delete"},
+    {"keyDelAll", "Удалить все", "trapevik-delete-all"}, {"keyMemo", "Изменить", "trapevik-memo"},
 };
 
 // The context menu of the lists: caption and the tool-bar button it presses.
@@ -157,8 +161,10 @@ void FrmSprav2::createControls() {
 
 void FrmSprav2::createToolbar() {
     Toolbar1 = new QToolBar(this);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolButton& b : kToolButtons) {
-        QAction* action = Toolbar1->addAction(QString::fromUtf8(b.tip));
+        QAction* action = Toolbar1->addAction(ui::commandIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(QString::fromUtf8(b.tip));
         const QString key = QString::fromLatin1(b.key);
@@ -319,6 +325,9 @@ QString FrmSprav2::mainTag(int i) const { return i >= 0 && i < int(mainTags_.siz
 
 QAction* FrmSprav2::toolButton(const QString& key) const { return Toolbar1->findChild<QAction*>(key); }
 
+// The bar's wanted width is that of its shown buttons.
+int FrmSprav2::buttonsRight() const { return Toolbar1->x() + Toolbar1->sizeHint().width(); }
+
 // --- the composition and loss panels ---
 
 void FrmSprav2::BuildCompositionFields(bool rebuild) {
@@ -360,7 +369,8 @@ void FrmSprav2::Form_Resize() {
     Frame3->setGeometry(pixels(layout_.frame3));
     Frame4->setGeometry(pixels(layout_.frame4));
     Frame5->adjustSize();
-    Frame5->move(px(layout_.frame5Left), (Toolbar1->height() - Frame5->height()) / 2);
+    // The label and its box start right of the last button shown, never over it.
+    Frame5->move(std::max(px(layout_.frame5Left), buttonsRight() + 8), (Toolbar1->height() - Frame5->height()) / 2);
     Frame2->adjustSize();
     Frame2->move(px(layout_.frame4.left), (Toolbar1->height() - Frame2->height()) / 2);
     Frame5->raise();

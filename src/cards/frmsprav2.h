@@ -88,6 +88,7 @@ public:
     QString mainText(int i) const;
     QString mainTag(int i) const;
     QAction* toolButton(const QString& key) const;
+    int buttonsRight() const;
     // The last layout applied, in twips.
     const CardWindowLayout& windowLayout() const { return layout_; }
 

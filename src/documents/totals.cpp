@@ -30,7 +30,7 @@ void storeIfChanged(dao::Database& db, const QString& table, const QString& colu
 QString SummaText(double total, const QString& currency, bool lastDeliveryCaption) {
     const QString head = lastDeliveryCaption ? QStringLiteral("Итого (c учетом округлений по каждому блюду): ")
                                              : QStringLiteral("Итого: ");
-    return head + dao::valueText(total) + currency;
+    return head + dao::valueText(total) + QLatin1Char(' ') + currency;
 }
 
 void DocumentTotals(dao::Database& db, DocumentState& state, const LineModel& lines) {

@@ -305,9 +305,7 @@ private:
     void resort(QTreeWidget* list) const {
         const ListLayout& l = w_.layout();
         if (list == w_.Спр) {
-            const int column = l.MasterColumnNo;
-            if (column >= 2 && column - 1 < l.MasterNumeric.size())
-                FormatListView(list, column, l.MasterSortDescending, l.MasterNumeric[column - 1]);
+            SortMasterList(w_);
             return;
         }
         const int column = l.DetailColumnNo;

@@ -284,14 +284,18 @@ void AddDayMenu(frmSprav& w) {
     const std::optional<std::vector<PlanDayChoice>> choices = ChoosePlanDays(db);
     if (!choices) return;
     if (choices->empty()) return tell("Не были выбраны план-меню. Меню на день не создано.", ui::Exclamation);
-    ui::setStatusText(QStringLiteral("Идет заполнение меню на день..."));
     if (fill) {
         DayMenuFromPlanResult made;
-        try {
-            made = DayMenuFromPlan(db, *choices, calc::today());
-        } catch (const std::exception& e) {
-            calc::ReportCalcError(e);
-            return;
+        {
+            const QString filling = QStringLiteral("Идет заполнение меню на день...");
+            const ui::ProgressTextScope fillingEnds(filling);
+            ui::setStatusText(filling);
+            try {
+                made = DayMenuFromPlan(db, *choices, calc::today());
+            } catch (const std::exception& e) {
+                calc::ReportCalcError(e);
+                return;
+            }
         }
         if (!made.skipped.isEmpty())
             ui::msgBox(SkippedDishesText(made.skipped), ui::OkOnly | ui::Information, ui::appTitle());
@@ -304,7 +308,6 @@ void AddDayMenu(frmSprav& w) {
                           .PlanMenuTypeId = choices->back().PlanDayId, .PlanMenuTypeStatus = int(menuType)});
         OpenEditorOn(w, w.Спр, true, false);
     }
-    ui::setStatusText(QStringLiteral("Готово"));
 }
 
 void ReceiveOrder(dao::Database& db, long long orderId, long long receiptId) {

@@ -90,14 +90,22 @@ void Спр_Click(frmSprav& w) {
     else ResetSearchToSelectedRow(w);
 }
 
+void SortMasterList(frmSprav& w) {
+    const ListLayout& layout = w.layout();
+    const int column = layout.MasterColumnNo;
+    if (column < 2) return;
+    const int kind = column - 1 < layout.MasterNumeric.size() ? layout.MasterNumeric[column - 1]
+                                                               : shell::SortKindOfCells(w.Спр, column - 1);
+    shell::FormatListView(w.Спр, column, layout.MasterSortDescending, kind);
+}
+
 void Спр_ColumnClick(frmSprav& w, int column) {
     const int kind = w.ListKind();
     if (kind == shell::ListCodeEating || kind == shell::ListCodeNorms || kind == shell::ListCodeDays || column < 2) return;
     ListLayout& layout = w.layout();
     if (column == layout.MasterColumnNo) layout.MasterSortDescending = !layout.MasterSortDescending;
     layout.MasterColumnNo = column;
-    if (column - 1 < layout.MasterNumeric.size())
-        shell::FormatListView(w.Спр, column, layout.MasterSortDescending, layout.MasterNumeric[column - 1]);
+    SortMasterList(w);
 }
 
 void Спр_DblClick(frmSprav& w) {

@@ -34,6 +34,10 @@ void SetIds(const frmSprav& w);
 // The search restarts from the selected row.
 void ResetSearchToSelectedRow(const frmSprav& w);
 
+// Sorts the master list again by the window's sort column and direction (nothing before a
+// column is chosen). A column without a sort kind in the layout sorts by what its cells hold.
+void SortMasterList(frmSprav& w);
+
 void Спр_Click(frmSprav& w);
 void Спр_ColumnClick(frmSprav& w, int column);  // column counted from 1
 void Спр_DblClick(frmSprav& w);

@@ -12,6 +12,7 @@
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/status.h"
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
@@ -35,7 +36,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -94,25 +94,6 @@ bool rowKey(const QTreeWidgetItem* row, long long* id) {
 bool lookUp(const QString& sql, const QString& field, const QVariantList& params, QVariant* value) {
     *value = database::GetFieldValue(sql, field, params);
     return !(value->typeId() == QMetaType::QString && value->toString().isEmpty());
-}
-
-QIcon iconFor(const QStyle* style, int image) {
-    struct ImageIcon {
-        int image;
-        QStyle::StandardPixmap pixmap;
-    };
-    static const ImageIcon icons[] = {
-        {1, QStyle::SP_FileIcon},          {2, QStyle::SP_DialogSaveButton}, {3, QStyle::SP_FileDialogDetailedView},
-        {4, QStyle::SP_FileLinkIcon},      {5, QStyle::SP_TrashIcon},        {6, QStyle::SP_DialogDiscardButton},
-        {9, QStyle::SP_ArrowDown},         {13, QStyle::SP_FileDialogNewFolder}, {34, QStyle::SP_ArrowDown},
-        {35, QStyle::SP_ArrowUp},          {37, QStyle::SP_BrowserReload},   {39, QStyle::SP_FileDialogContentsView},
-        {49, QStyle::SP_ArrowForward},     {52, QStyle::SP_ArrowUp},         {54, QStyle::SP_DialogApplyButton},
-        {55, QStyle::SP_FileDialogInfoView}, {57, QStyle::SP_FileDialogListView}, {58, QStyle::SP_FileDialogBack},
-        {40, QStyle::SP_DialogYesButton},  {41, QStyle::SP_MediaPlay},
-    };
-    for (const ImageIcon& i : icons)
-        if (i.image == image) return style->standardIcon(i.pixmap);
-    return {};
 }
 
 // The list windows come to the front through the main window's document area: the activation runs
@@ -229,7 +210,7 @@ void frmSprav::createToolbar() {
         } else {
             action = new QAction(QString::fromUtf8(spec.tip), Toolbar1);
             action->setSeparator(spec.style == ButtonStyle::Separator);
-            action->setIcon(iconFor(style(), spec.image));
+            action->setIcon(ui::commandIcon(QString::fromLatin1(spec.icon)));
             connect(action, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
         }
         action->setObjectName(key);

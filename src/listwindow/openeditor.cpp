@@ -17,6 +17,8 @@
 #include "stock/documents.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <initializer_list>
@@ -115,6 +117,39 @@ bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     return opener(kind, recordId, copy, &w);
 }
 
+// The journals of a period, and how the date of one of their documents is read.
+struct PeriodJournal {
+    int kind;
+    const char* dateSql;
+};
+const PeriodJournal kPeriodJournals[] = {
+    {ListCodeDayMenu, "SELECT ddate FROM day_menu WHERE id = ?1"},
+    {ListCodeExpense, "SELECT ddate FROM expence_docum WHERE id = ?1"},
+    {ListCodeReceipt, "SELECT rdate FROM receipt WHERE id = ?1"},
+    {ListCodeSpisanie, "SELECT wdate FROM spisanie WHERE id = ?1"},
+    {ListCodeOrders, "SELECT odate FROM orders WHERE id = ?1"},
+};
+
+// A document saved with a date outside the journal's period would not be listed: the period
+// widens to take its date in, and the list is filled once. Whether it widened.
+bool widenPeriodToShow(frmSprav& w, int kind, long long documentId) {
+    const PeriodJournal* journal = nullptr;
+    for (const PeriodJournal& j : kPeriodJournals)
+        if (j.kind == kind) journal = &j;
+    if (!journal || documentId <= 0) return false;
+    const std::optional<QVariant> stored = lookUp(QString::fromLatin1(journal->dateSql), {documentId});
+    const QDate date = stored ? QDate::fromString(stored->toString().left(10), Qt::ISODate) : QDate();
+    const QDate from = w.DTPicker2->date(), to = w.DTPicker3->date();
+    if (!date.isValid() || (from <= date && date <= to)) return false;
+    {
+        const QSignalBlocker blockFrom(w.DTPicker2), blockTo(w.DTPicker3);
+        w.DTPicker2->setDate(std::min(from, date));
+        w.DTPicker3->setDate(std::max(to, date));
+    }
+    w.ref();
+    return true;
+}
+
 // After the record or document editor has closed.
 void refreshAfterEditor(frmSprav& w, QTreeWidget* list, bool saved, const std::optional<QDate>& datedBefore) {
     const int kind = w.ListKind();
@@ -128,6 +163,7 @@ void refreshAfterEditor(frmSprav& w, QTreeWidget* list, bool saved, const std::o
             if (from) Services().RepostExpenses(*from);
         }
         reloaded = followGroup(w, SavedRowGroup(kind, NewRowDishId, CurrentRecordId, EditorGroupAfterSave())) || reloaded;
+        reloaded = widenPeriodToShow(w, kind, CurrentRecordId) || reloaded;
         if (!reloaded) w.ref();
         if (isOneOf(kind, {ListCodeRecipes, ListCodePlanMenu, ListCodeVitaminQuantity, ListCodeStorage})) {
             if (QTreeWidgetItem* dish = findRow(w, w.Спр, NewRowDishId)) {

@@ -1,6 +1,7 @@
 #include "listwindow/refresh.h"
 
 #include "database/access.h"
+#include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
 #include "listwindow/stocklist.h"
@@ -336,9 +337,7 @@ void RefreshList(frmSprav& w) {
         const QSignalBlocker block(w.Спр);
         w.Спр->clear();
         fillList(w.Спр, rows, ArrayUpper(layout.MasterCaptions));
-        const int column = layout.MasterColumnNo;
-        if (kind != shell::ListCodeNorms && column >= 2 && column - 1 < layout.MasterNumeric.size())
-            shell::FormatListView(w.Спр, column, layout.MasterSortDescending, layout.MasterNumeric[column - 1]);
+        if (kind != shell::ListCodeNorms) SortMasterList(w);
         w.Спр->clearSelection();
         if (w.Спр->topLevelItemCount() > 0) w.Спр->setCurrentItem(w.Спр->topLevelItem(0));
     }

@@ -1,6 +1,7 @@
 #include "listwindow/search.h"
 
 #include "database/access.h"
+#include "listwindow/events.h"
 #include "listwindow/find.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
@@ -298,6 +299,8 @@ void SearchListWindow(frmSprav& w, const QString& sample, int fieldId, int direc
         }
     }
     if (out.selectedRow > 0) {
+        // The detail list follows the row found, as it follows a row reached by the keys.
+        Спр_ItemClick(w);
         w.Спр->viewport()->update();
         w.Спр->setFocus();
     }

@@ -17,7 +17,7 @@ struct ToolButtonSpec {
     const char* key;
     ButtonStyle style;
     const char* tip;
-    int image;  // picture number, 0 for none
+    const char* icon;  // freedesktop or own icon name, "" for none
 };
 
 // The buttons in their designed order.

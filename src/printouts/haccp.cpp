@@ -77,7 +77,8 @@ Made makeDocument(int index, const std::optional<HaccpFill>& fill, bool alone) {
         say("Печатная форма документа выполнена, но не сохранена в файле.", ui::Information);
         return Made::Stop;
     }
-    files::openWithDesktop(saved);
+    if (files::desktopOpeningEnabled() && !files::openWithDesktop(saved))
+        ui::msgBox(files::noProgramForFileText(saved), ui::OkOnly | ui::Information, ui::appTitle());
     status("Печатная форма выполнена и сохранена.");
     if (alone)
         ui::msgBox(QStringLiteral("Печатная форма выполнена и сохранена в файле \"") + QFileInfo(saved).fileName() +

@@ -135,7 +135,7 @@ void refillDayMenuDishes(FollowUpRun& r) {
 void batchUnit(FollowUpRun& r) { ShowBatchUnit(r.editor); }
 void batchStore(FollowUpRun& r) { ShowBatchStore(r.editor); }
 void productUnit(FollowUpRun& r) { SelectProductUnit(r.editor); }
-void sellByDate(FollowUpRun& r) { CalcSellByDate(r.editor); }
+void sellByDate(FollowUpRun& r) { NoteSellByProduct(r.editor); }
 void eaterCount(FollowUpRun& r) { LoadEaterCount(r.editor); }
 
 // Which follow-ups run for which list code, field and event, in the order they run.

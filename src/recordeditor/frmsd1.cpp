@@ -1,5 +1,7 @@
 #include "recordeditor/frmsd1.h"
 
+#include "recordeditor/lookups.h"
+
 #include "calc/common.h"
 #include "database/access.h"
 #include "database/menutype.h"
@@ -263,7 +265,10 @@ void frmSD1::applyExactOrInterval(bool interval) {
 }
 
 // The save closes the dialog itself (or hides the search) when it succeeds.
-bool frmSD1::saveRecord() { return SaveRecord(*this); }
+bool frmSD1::saveRecord() {
+    AskPendingSellByQuestion(*this);
+    return SaveRecord(*this);
+}
 
 void frmSD1::Ok_Click() { saveRecord(); }
 

@@ -119,6 +119,7 @@ public:
     void LoadEaterCount();
     void ShowBatchStore();
     void computeSellByDate();
+    bool sellByQuestionPending = false;  // a new product's sell-by question waits for the OK
 
 private:
     void Form_Load();

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace recordeditor {
 
 namespace {
@@ -83,6 +85,19 @@ void CalcSellByDate(frmSD1& editor) {
         if (answer != ui::Yes) return;
     }
     editor.computeSellByDate();
+}
+
+void NoteSellByProduct(frmSD1& editor) {
+    const int code = editor.EditorListCode;
+    if (code != shell::ListCodeStorage && code != shell::ListCodeReceipt) return;
+    const QString product = editor.fieldText(0);
+    editor.sellByQuestionPending = !product.isEmpty() && product != SellByProductText;
+    if (product.isEmpty()) editor.computeSellByDate();
+}
+
+void AskPendingSellByQuestion(frmSD1& editor) {
+    if (!std::exchange(editor.sellByQuestionPending, false)) return;
+    CalcSellByDate(editor);
 }
 
 void LoadEaterCount(frmSD1& editor) { editor.LoadEaterCount(); }

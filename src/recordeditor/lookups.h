@@ -13,6 +13,12 @@ void SelectProductUnit(frmSD1& editor);
 // Stock batches and receipt lines (19, 24): the sell-by date from the delivery date and the
 // product's storage time, after asking once per product.
 void CalcSellByDate(frmSD1& editor);
+// The product box left: a new product's sell-by question waits until the line's input is
+// complete (the line's OK), so that it never takes the keys typed into the next box; without
+// a product the start date is set at once.
+void NoteSellByProduct(frmSD1& editor);
+// The question that waits, asked once before the line is saved.
+void AskPendingSellByQuestion(frmSD1& editor);
 // Day-menu lines (11): the number of eaters of the chosen type.
 void LoadEaterCount(frmSD1& editor);
 // Plan-menu and day-menu lines (6, 11): the dish list of the chosen category.

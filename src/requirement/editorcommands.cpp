@@ -4,7 +4,9 @@
 #include "calc/costs.h"
 #include "database/access.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/status.h"
 #include "requirement/posting.h"
+#include "requirement/printcommon.h"
 #include "requirement/productsprint.h"
 #include "shell/documenteditor.h"
 #include "requirement/cookcopy.h"
@@ -233,6 +235,7 @@ RequirementPrintout PrintoutFor(int kind, int schab) {
 }
 
 void PrintRequirement(dao::Database& db, int kind, const RequirementPrintContext& context) {
+    const ui::ProgressTextScope progressEnds(kPrintProgressText);
     const int schab = int(calc::num(db.scalar(QStringLiteral("SELECT schab FROM inf"))));
     const auto it = printers().find(PrintoutFor(kind, schab));
     if (it == printers().end()) {

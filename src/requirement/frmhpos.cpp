@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/handover.h"
@@ -156,47 +157,12 @@ frmHPos::~frmHPos() = default;
 
 void frmHPos::createControls() {
     resize(px(12810), px(5070));
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setGeometry(0, 0, px(1440), px(360));
-    const struct {
-        const char* key;
-        const char* tip;
-    } buttons[] = {{"keySav", "Сохранить меню-требование"}, {"keyOtm", "Обновить МТ"}};
-    for (const auto& b : buttons) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
-        a->setObjectName(QString::fromUtf8(b.key));
-        a->setToolTip(QString::fromUtf8(b.tip));
-        const QString key = QString::fromUtf8(b.key);
-        connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
-    }
-    Toolbar1->addSeparator();
-    Den = new QToolButton(Toolbar1);
-    Den->setObjectName(QStringLiteral("Den"));
-    Den->setText(QStringLiteral("Печать"));
-    Den->setToolTip(QStringLiteral("Печать"));
-    Den->setPopupMode(QToolButton::MenuButtonPopup);
-    auto* menu = new QMenu(Den);
-    const struct {
-        const char* key;
-        const char* caption;
-    } entries[] = {{"keyDen", "Печать меню-требования"},
-                   {"keyPrintPovar", "Печать меню для повара"},
-                   {"keyRodM", "Печать меню с калькуляцией"},
-                   {"keyRodM1", "Печать меню  без калькуляции"}};
-    for (const auto& e : entries) {
-        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
-        a->setObjectName(QString::fromUtf8(e.key));
-        const QString key = QString::fromUtf8(e.key);
-        connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonMenuClick(key); }));
-    }
-    Den->setMenu(menu);
-    connect(Den, &QToolButton::clicked, this, shell::Guarded([this] { Toolbar1_ButtonClick(QStringLiteral("Den")); }));
-    Toolbar1->addWidget(Den);
-    Toolbar1->addSeparator();
+    createToolbar();
 
+    // The strip lies over the tool bar to the right of its buttons, however wide their pictures are.
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("Рамка4"));
-    strip->setGeometry(px(1440), px(10), px(8295), px(400));
+    strip->setGeometry(std::max(px(1440), Toolbar1->width() + px(60)), px(10), px(8295), px(400));
     Cm1 = new QComboBox(strip);
     Cm1->setEditable(true);
     Cm1->setGeometry(px(120), 0, px(2535), px(315));
@@ -263,6 +229,65 @@ void frmHPos::createControls() {
     Command2->setGeometry(px(6120), px(1680), px(1545), px(315));
     Command2->setEnabled(false);
     connect(Command2, &QPushButton::clicked, this, shell::Guarded([this] { Command2_Click(); }));
+}
+
+// The tool bar shows every command as a picture with its tool tip, so that all of them fit its
+// strip; the print menu's entries are reached from the keyboard as well (Alt+P opens it).
+void frmHPos::createToolbar() {
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* key;
+        const char* tip;
+        const char* icon;
+        QKeySequence shortcut;
+    } buttons[] = {{"keySav", "Сохранить меню-требование", "document-save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                   {"keyOtm", "Обновить МТ", "view-refresh", QKeySequence()}};
+    for (const auto& b : buttons) {
+        QAction* a = Toolbar1->addAction(ui::commandIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
+        a->setObjectName(QString::fromUtf8(b.key));
+        a->setToolTip(QString::fromUtf8(b.tip));
+        a->setShortcut(b.shortcut);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);  // the shortcut works wherever the focus is in this editor, and in no other
+        const QString key = QString::fromUtf8(b.key);
+        connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
+    }
+    Toolbar1->addSeparator();
+    Den = new QToolButton(Toolbar1);
+    Den->setObjectName(QStringLiteral("Den"));
+    Den->setText(QStringLiteral("Печать"));
+    Den->setToolTip(QStringLiteral("Печать"));
+    Den->setIcon(ui::commandIcon(QStringLiteral("document-print")));
+    Den->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Den->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(Den);
+    const struct {
+        const char* key;
+        const char* caption;
+    } entries[] = {{"keyDen", "Печать меню-требования"},
+                   {"keyPrintPovar", "Печать меню для повара"},
+                   {"keyRodM", "Печать меню с калькуляцией"},
+                   {"keyRodM1", "Печать меню  без калькуляции"}};
+    for (const auto& e : entries) {
+        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
+        a->setObjectName(QString::fromUtf8(e.key));
+        const QString key = QString::fromUtf8(e.key);
+        connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonMenuClick(key); }));
+    }
+    Den->setMenu(menu);
+    connect(Den, &QToolButton::clicked, this, shell::Guarded([this] { Toolbar1_ButtonClick(QStringLiteral("Den")); }));
+    Toolbar1->addWidget(Den);
+    Toolbar1->addSeparator();
+    auto* openPrintMenu = new QAction(this);
+    openPrintMenu->setObjectName(QStringLiteral("openPrintMenu"));
+    openPrintMenu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    openPrintMenu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(openPrintMenu, &QAction::triggered, Den, &QToolButton::showMenu);
+    addAction(openPrintMenu);
+    Toolbar1->setGeometry(0, 0, Toolbar1->sizeHint().width(), std::max(px(360), Toolbar1->sizeHint().height()));
 }
 
 // The load fills the selectors with their signals blocked and ends with one full refresh.

@@ -118,6 +118,7 @@ protected:
 
 private:
     void createControls();
+    void createToolbar();
     void Form_Load(const EditorOpening& opening);
     void selectStore();
     void Check1_Click();

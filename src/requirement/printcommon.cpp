@@ -25,7 +25,7 @@ QString setting(const QString& key, const QString& absent, const QString& empty)
 }  // namespace
 
 void printProgress(const QString& percent) {
-    ui::setStatusText(QStringLiteral("Идет создание печатной формы меню-требования...") + percent);
+    ui::setStatusText(kPrintProgressText + percent);
 }
 
 void refusePrint(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }

@@ -64,7 +64,8 @@ bool openTemplate(excel::Application& app, const QString& name);
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date);
 
 // The progress of a printout in the status bar: "Идет создание печатной формы меню-требования..."
-// followed by the percentage given ("10%").
+// followed by the percentage given ("10%"); taken off when the printout ends.
+inline const QString kPrintProgressText = QStringLiteral("Идет создание печатной формы меню-требования...");
 void printProgress(const QString& percent = QString());
 // A check that stops a printout: an exclamation box with the program's title.
 void refusePrint(const QString& text);

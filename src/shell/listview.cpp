@@ -66,8 +66,12 @@ void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QLis
     }
     list->setColumnCount(int(shown.size()));
     list->setHeaderLabels(shown);
+    // A caption wider than its column ends with "…" (never cut at its start) and shows whole in
+    // its tool tip.
+    list->header()->setTextElideMode(Qt::ElideRight);
     for (int c = 0; c < shown.size(); ++c) {
         list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]));
+        list->headerItem()->setToolTip(c, shown[c]);
         list->setColumnWidth(c, 1);
     }
 }
@@ -95,6 +99,21 @@ QString ListSortKey(const QString& cellText, int kind) {
     case SortDate: return dateKey(cellText);
     default: return cellText;
     }
+}
+
+int SortKindOfCells(const QTreeWidget* list, int treeColumn) {
+    bool numbers = true, dates = true, any = false;
+    for (int r = 0; r < list->topLevelItemCount() && (numbers || dates); ++r) {
+        const QString cell = list->topLevelItem(r)->text(treeColumn).trimmed();
+        if (cell.isEmpty()) continue;
+        any = true;
+        bool ok = false;
+        dao::parseNumber(cell, &ok);
+        numbers = numbers && ok;
+        dates = dates && QDate::fromString(cell, QStringLiteral("dd.MM.yyyy")).isValid();
+    }
+    if (!any) return SortText;
+    return numbers ? SortNumber : dates ? SortDate : SortText;
 }
 
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {

@@ -35,6 +35,10 @@ void AlignListRow(QTreeWidgetItem* row);
 // dates by day ("Нед…" week names keep their text and so follow every date).
 QString ListSortKey(const QString& cellText, int kind);
 
+// The sort kind that fits what a column's cells hold: numbers when every filled cell is a
+// number, dates when every filled cell is a date (dd.MM.yyyy), text otherwise.
+int SortKindOfCells(const QTreeWidget* list, int treeColumn);
+
 // Sorts the loaded list by column (1-based; 1 is the key column, column c shows tree column
 // c - 1), as the given kind, in the direction asked. Sorting by the key column changes nothing.
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind);

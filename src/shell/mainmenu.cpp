@@ -11,14 +11,13 @@
 #include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/windows.h"
+#include "platform/ui/icons.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -80,20 +79,51 @@ QString text(const char16_t* s) { return QString::fromUtf16(s); }
 
 bool isSeparator(const char16_t* caption) { return text(caption) == QLatin1String("-"); }
 
-// The buttons carry their first letters: the images are ours to choose.
-QIcon letterIcon(const QString& tip) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(0x30, 0x50, 0x80));
-    painter.drawRoundedRect(1, 1, 22, 22, 4, 4);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, tip.trimmed().left(2));
-    return QIcon(pixmap);
-}
+// The pictures of the tool-bar buttons, by key: standard commands by their freedesktop names,
+// the program's own commands by its own drawings.
+struct ButtonIcon {
+    const char* key;
+    const char* icon;
+};
+const ButtonIcon kButtonIcons[] = {
+    {"keyUch", "trapevik-institution"},
+    {"keyTip", "trapevik-eaters"},
+    {"keyNew", "document-new"},
+    {"Open", "document-open"},
+    {"Save", "document-save-as"},
+    {"Print", "document-print"},
+    {"keyDiet", "trapevik-diet"},
+    {"kyePlan", "trapevik-planmenu"},
+    {"keyPl", "trapevik-analysis-norms"},
+    {"keyPlAn", "trapevik-analysis-calories"},
+    {"keyPlAnPov", "trapevik-analysis-repeat"},
+    {"keyMenuDay", "trapevik-daymenu"},
+    {"keyMT", "trapevik-menureq"},
+    {"keyVedKontr", "trapevik-ration-control"},
+    {"keyVed", "trapevik-chemistry"},
+    {"SpravProducts", "trapevik-products"},
+    {"keySod", "trapevik-vitamins"},
+    {"keyNorm", "trapevik-norms"},
+    {"keyBlu", "trapevik-card-new"},
+    {"SpravCards", "trapevik-dishes"},
+    {"keyBrakeraj", "trapevik-rejection-dishes"},
+    {"keyBr", "trapevik-rejection-products"},
+    {"keyVitamin", "trapevik-vitamin-journal"},
+    {"keyStart", "trapevik-assistant"},
+    {"keyHelp", "help-contents"},
+    {"keyMailTP", "mail-send"},
+    {"keySkl", "trapevik-stores"},
+    {"keyPost", "trapevik-suppliers"},
+    {"keySklad", "trapevik-balances"},
+    {"keyZak", "trapevik-order"},
+    {"keyPrih", "trapevik-receipt"},
+    {"keyRasch", "trapevik-expense"},
+    {"keySps", "trapevik-writeoff"},
+    {"keyJur", "trapevik-goods-journal"},
+    {"kyeObr", "trapevik-turnover"},
+    {"kyeVedUch", "trapevik-stock-register"},
+    {"keyNak", "trapevik-cumulative"},
+};
 
 QToolBar* barNamed(frmMain& main, const QString& bar) {
     return bar == QLatin1String("Toolbar11") ? main.Toolbar11() : main.tbToolBar();
@@ -179,7 +209,7 @@ void buildToolBars(frmMain& main) {
         QAction* button = main.toolButton(bar, key);
         button->setText(text(row.tip));
         button->setToolTip(text(row.tip));
-        button->setIcon(letterIcon(text(row.tip)));
+        button->setIcon(ui::commandIcon(QString::fromLatin1(ToolButtonIconName(key))));
         bar->addAction(button);
         const QString barName = QString::fromLatin1(row.bar);
         QObject::connect(button, &QAction::triggered, button, [barName, key] { ToolBarButtonClick(barName, key); });
@@ -247,6 +277,12 @@ MainCommandHooks defaultMainCommandHooks() {
 MainCommandHooks& mainCommandHooks() {
     static MainCommandHooks hooks = defaultMainCommandHooks();
     return hooks;
+}
+
+const char* ToolButtonIconName(const QString& key) {
+    for (const ButtonIcon& b : kButtonIcons)
+        if (key == QLatin1String(b.key)) return b.icon;
+    return "";
 }
 
 void RunMenuAction(const MenuAction& action) {

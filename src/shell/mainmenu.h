@@ -128,6 +128,9 @@ std::span<const MenuItemRow> MainMenuItems();
 std::span<const ToolButtonRow> ToolBarButtons();
 std::span<const ButtonMenuRow> ButtonMenuEntries();
 
+// The icon name of a main tool-bar button's key ("" for a key without one).
+const char* ToolButtonIconName(const QString& key);
+
 // --- dispatch ---
 
 // Runs the action of a table row; errors of the command are ignored.

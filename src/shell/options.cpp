@@ -364,8 +364,14 @@ bool frmParameters::checkRequired(QLineEdit* box, const QString& what) {
 }
 
 void frmParameters::OKButton_Click() {
-    if (!checkRequired(Text4, QStringLiteral("логин")) || !checkRequired(Text5, QStringLiteral("пароль"))) return;
-    const std::optional<QString> encrypted = crypto::EncryptPassword(Text5->text());
+    // The login and the password serve only the program update: they are asked for together once
+    // either is given, and a user without an account on the update site still saves every option.
+    const bool updateAccountUsed = !Text4->text().isEmpty() || !Text5->text().isEmpty();
+    if (updateAccountUsed &&
+        (!checkRequired(Text4, QStringLiteral("логин")) || !checkRequired(Text5, QStringLiteral("пароль"))))
+        return;
+    const std::optional<QString> encrypted =
+        Text5->text().isEmpty() ? std::optional<QString>(QString()) : crypto::EncryptPassword(Text5->text());
     if (!encrypted) {
         showFailure(QStringLiteral("Параметры не сохранены: не удалось зашифровать пароль. "
                                    "Проверьте доступ к файлу ключа %1")

@@ -106,6 +106,14 @@ void showModal(ChildWindow* window) {
     delete w.data();
 }
 
+// The place of the child window opened last that is still shown, to cascade the next one from.
+std::optional<QPoint> lastOpenedFrame(QMdiArea& area) {
+    const QList<QMdiSubWindow*> frames = area.subWindowList(QMdiArea::CreationOrder);
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (!(*it)->isHidden() && !(*it)->isMinimized() && !(*it)->isMaximized()) return (*it)->pos();
+    return std::nullopt;
+}
+
 bool bringForwardFound(int code) {
     const WindowKind kind = WindowKindForListCode(code);
     const QString caption = SoughtWindowCaption(code);
@@ -170,14 +178,26 @@ void AttachChildWindow(ChildWindow* window) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     frmMain* main = frmMain::instance();
     if (!main) return;
-    QMdiSubWindow* frame = main->mdiArea()->addSubWindow(w);
+    QMdiArea* area = main->mdiArea();
+    const std::optional<QPoint> last = lastOpenedFrame(*area);
+    QMdiSubWindow* frame = area->addSubWindow(w);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // Windows that lay themselves out from their size (the lists) have no size of their own:
     // they open at a working size within the main window.
-    const QSize area = main->mdiArea()->size();
-    const QSize working(std::min(960, area.width() * 9 / 10), std::min(640, area.height() * 9 / 10));
+    const QSize visible = area->viewport()->size();
+    const QSize working(std::min(960, visible.width() * 9 / 10), std::min(640, visible.height() * 9 / 10));
     if (frame->width() < working.width() / 2 || frame->height() < working.height() / 2) frame->resize(working);
+    frame->setGeometry(PlaceChildFrame(frame->size(), visible, last));
     frame->hide();
+}
+
+QRect PlaceChildFrame(const QSize& frame, const QSize& area, std::optional<QPoint> lastTopLeft) {
+    constexpr int kCascadeStep = 26;  // about a title bar
+    const QSize size = frame.boundedTo(area).expandedTo(QSize(1, 1));
+    QPoint at = lastTopLeft ? *lastTopLeft + QPoint(kCascadeStep, kCascadeStep) : QPoint(0, 0);
+    if (at.x() < 0 || at.x() + size.width() > area.width()) at.setX(0);
+    if (at.y() < 0 || at.y() + size.height() > area.height()) at.setY(0);
+    return QRect(at, size);
 }
 
 void ShowListWindow(bool hidden) {

@@ -8,7 +8,10 @@
 
 #include "shell/childwindow.h"
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -37,5 +40,11 @@ ChildWindow* CreateChildWindow(WindowKind kind, int listCode);
 // Puts a window into the main window's document area (or on its own when there is none),
 // hidden; show it with bringForward.
 void AttachChildWindow(ChildWindow* window);
+
+// Where a child window of the given outer size opens in the visible document area: cascaded one
+// title bar down and right from the last window opened (from the area's corner when none is
+// open), shrunk to the area when larger, and started again at the corner when the cascade would
+// leave the area.
+QRect PlaceChildFrame(const QSize& frame, const QSize& area, std::optional<QPoint> lastTopLeft);
 
 }  // namespace shell

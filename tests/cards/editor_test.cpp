@@ -10,7 +10,9 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -270,4 +272,26 @@ TEST_F(CardEditor, ClosingAsksAboutChangesAndEmptyLists) {
     EXPECT_FALSE(fresh->Form_QueryUnload());
     EXPECT_EQ(test::messages().lastText(), "Вы не внесли данные об ингредиентах. Закрыть окно?");
     EXPECT_EQ(shell::CardId, fresh->EditCardId);
+}
+
+// Every shown tool-bar button lies left of the "Химический состав на:" label, and the two "Изменить"
+// buttons are told apart by their pictures.
+TEST_F(CardEditor, ToolButtonsLieLeftOfTheGramBasisAndEachHasItsPicture) {
+    auto w = open(1);
+    w->show();
+    QApplication::processEvents();
+    int right = 0;
+    for (QAction* a : w->Toolbar1->actions()) {
+        QWidget* button = w->Toolbar1->widgetForAction(a);
+        if (a->isSeparator() || !button || !button->isVisible()) continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        right = std::max(right, w->Toolbar1->mapTo(w.get(), button->geometry().topRight()).x());
+    }
+    EXPECT_GT(right, 0);
+    EXPECT_LT(right, w->Frame5->x());
+    EXPECT_LE(w->Frame5->geometry().right(), w->Frame2->x());
+    const QAction* edit = w->Toolbar1->findChild<QAction*>("keyEdit");
+    const QAction* memo = w->Toolbar1->findChild<QAction*>("keyMemo");
+    ASSERT_TRUE(edit && memo);
+    EXPECT_NE(edit->icon().cacheKey(), memo->icon().cacheKey());
 }

@@ -10,10 +10,12 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -329,4 +331,20 @@ TEST_F(ProductEditor, APendingCardCompositionStaysWithItsCard) {
     EXPECT_EQ(editor->Frame3->box(0)->text(), "0");
     EXPECT_FALSE(editor->EditorChanged);
     EXPECT_EQ(calc::CardComposition.size(), 4);
+}
+
+// "Отмена" pressed while a box holds a bad number goes on to the closing question, instead of
+// the number's warning again.
+TEST_F(ProductEditor, CancelFromABadNumberReachesTheClosingQuestion) {
+    auto editor = open(1);
+    QApplication::setActiveWindow(editor.get());
+    QLineEdit* price = editor->Text1(8);
+    price->setFocus();
+    price->setText("дорого");
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    QTest::mouseClick(editor->Cancel, Qt::LeftButton);
+    ASSERT_FALSE(test::messages().shown.empty());
+    EXPECT_EQ(test::messages().shown.front().text.left(26), "Были внесены изменения. Со");
+    EXPECT_FALSE(editor->isVisible());
 }

@@ -142,7 +142,7 @@ TEST_F(DayMenuLines, CardPriceCostsAPortionAndTheLine) {
     EXPECT_EQ(row.cells[7], QStringLiteral("131,2"));  // 7 × 18,75 = 131,25, halves to even
     EXPECT_EQ(row.id, line);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {menu}), 131.2);
-    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 131,2тг."));
+    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 131,2 тг."));
 }
 
 TEST_F(DayMenuLines, FailedCostingShowsOneMessageAndAnEmptyCost) {

@@ -24,7 +24,7 @@ TEST_F(Totals, ReceiptStoresTheSumOfItsShownAmounts) {
     DocumentState state = documents::OpenDocument(db(), documents::kReceiptKind, receipt);
     documents::Refresh(db(), state);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sum FROM receipt WHERE id = ?1"), {receipt}), 12.75);
-    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 12,75тг."));
+    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 12,75 тг."));
 
     // A second opening finds the total right and writes nothing.
     const long long before = changesSoFar();
@@ -41,7 +41,7 @@ TEST_F(Totals, StoredTotalRoundsHalvesToEvenWhileTheLabelDoesNot) {
         double total;
         double stored;
         const char* label;
-    } cases[] = {{2.5, 2, "Итого: 2,5тг."}, {3.5, 4, "Итого: 3,5тг."}};
+    } cases[] = {{2.5, 2, "Итого: 2,5 тг."}, {3.5, 4, "Итого: 3,5 тг."}};
     for (const auto& c : cases) {
         documents::DocumentTotals(db(), state, amounts({c.total}));
         EXPECT_EQ(number(QStringLiteral("SELECT sum FROM receipt WHERE id = ?1"), {receipt}), c.stored);
@@ -71,7 +71,7 @@ TEST_F(Totals, DayMenuKeepsItsTotalUnrounded) {
     DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
     documents::DayMenuTotals(db(), state, amounts({1.25, 2.5}));
     EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {menu}), 3.75);
-    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 3,75тг."));
+    EXPECT_EQ(state.Summa, QStringLiteral("Итого: 3,75 тг."));
 }
 
 }  // namespace

@@ -498,3 +498,39 @@ TEST_F(FrmDayMenuTest, OnlyOneGroupingAtATimeAndADayIsRequired) {
 
 }  // namespace
 }  // namespace listwindow
+
+namespace listwindow {
+namespace {
+
+class JournalPeriodTest : public ListWindowFixture {
+protected:
+    void SetUp() override { openMainWindow(); }
+    void TearDown() override {
+        shell::SetDocumentEditorOpener({});
+        ListWindowFixture::TearDown();
+    }
+};
+
+// A document saved with a date after the journal's period is listed: the period widens to it.
+TEST_F(JournalPeriodTest, ADocumentSavedAfterThePeriodWidensIt) {
+    db().execute("DELETE FROM receipt");
+    db().execute("INSERT INTO receipt (id, rdate, №docum, status, sum) VALUES (40, '2024-02-28', '1', 0, 0)");
+    frmSprav* w = open(shell::ListCodeReceipt);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+    const QDate from = w->DTPicker2->date();
+    shell::SetDocumentEditorOpener([this](int, long long id, bool, bool, bool) {
+        db().execute("UPDATE receipt SET rdate = '2024-03-20' WHERE id = ?1", {id});
+        shell::CurrentRecordId = id;
+        shell::DialogResult = true;
+    });
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+    SetIds(*w);
+    Commands().EditRecord(*w, w->Спр);
+    EXPECT_EQ(w->DTPicker2->date(), from);
+    EXPECT_EQ(w->DTPicker3->date(), QDate(2024, 3, 20));
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 1);
+}
+
+}  // namespace
+
+}  // namespace listwindow

@@ -1,5 +1,6 @@
 #include "listwindow/frmsprav.h"
 
+#include "listwindow/events.h"
 #include "listwindow/filter.h"
 #include "listwindow/layouttables.h"
 #include "listwindow/services.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -254,3 +256,27 @@ TEST_F(ListWindowTest, ResizeGivesTheColumnsTheirWidths) {
 }
 
 }  // namespace
+
+// A header click sorts a column that has no sort kind in its layout by what its cells hold, shows
+// the arrow, and a second click reverses; the lists of kinds 7, 8 and 31 and the first column stay.
+TEST_F(ListWindowTest, AHeaderClickSortsAColumnWithoutASortKindByItsCells) {
+    rows = {{"Каши", "10"}, {"Супы", "9"}, {"Ёрш", "100"}};
+    frmSprav* w = open(0);
+    w->layout().MasterNumeric.clear();
+    const auto shown = [w](int c) {
+        QStringList out;
+        for (int r = 0; r < w->Спр->topLevelItemCount(); ++r) out << w->Спр->topLevelItem(r)->text(c);
+        return out;
+    };
+    Спр_ColumnClick(*w, 3);
+    EXPECT_EQ(shown(2), (QStringList{"9", "10", "100"}));
+    EXPECT_TRUE(w->Спр->header()->isSortIndicatorShown());
+    EXPECT_EQ(w->Спр->header()->sortIndicatorSection(), 2);
+    Спр_ColumnClick(*w, 3);
+    EXPECT_EQ(shown(2), (QStringList{"100", "10", "9"}));
+    Спр_ColumnClick(*w, 2);
+    EXPECT_EQ(shown(1), (QStringList{"Супы", "Каши", "Ёрш"}));  // the direction kept, in Russian order
+    const QStringList before = shown(1);
+    Спр_ColumnClick(*w, 1);
+    EXPECT_EQ(shown(1), before);
+}

@@ -168,4 +168,26 @@ TEST_F(ListSearchTest, AHitIsSelectedAndFocusedWithoutTheClicksEffects) {
     EXPECT_TRUE(test::messages().shown.empty());
 }
 
+// The detail list follows the row found: it shows the rows of the found product, not of the one
+// that was current before.
+TEST_F(ListSearchTest, TheDetailListFollowsTheRowFound) {
+    test::fillReferenceBooks(fresh.db());
+    fresh.db().execute(QStringLiteral("INSERT INTO products (id, pname, id_product_group, id_ed_izmer) VALUES (2, 'Яблоки', 1, 1), (3, 'Брюква', 1, 1)"));
+    fresh.db().execute(QStringLiteral("INSERT INTO \"replace\" (id, id_product, id_product_replace, pr_weight, repl_weight) VALUES "
+                                      "(1, 1, 2, 100, 120), (2, 1, 3, 50, 90), (3, 2, 1, 10, 20)"));
+    fresh.db().execute(QStringLiteral("DELETE FROM nametable"));
+    fresh.db().execute(QStringLiteral("INSERT INTO nametable (IDNT, namePole, nomTable, xpole) VALUES (1, 'Наименование', ?1, 1)"),
+                       {shell::ListCodeReplace});
+    frmSprav* w = open(shell::ListCodeReplace);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 3);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(1));  // Морковь: two substitutes
+    ASSERT_EQ(w->Спр2->topLevelItemCount(), 2);
+    ResetSearchToSelectedRow(*w);
+    shell::FindRequest request{QStringLiteral("ябл"), 1, 0, 0, 0};
+    w->поиск(request);
+    ASSERT_EQ(w->Спр->currentItem()->text(1), "Яблоки");
+    ASSERT_EQ(w->Спр2->topLevelItemCount(), 1);
+    EXPECT_EQ(w->Спр2->topLevelItem(0)->text(1), "Морковь");
+}
+
 }  // namespace

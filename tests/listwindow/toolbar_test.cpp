@@ -1,6 +1,10 @@
 #include "listwindow/toolbar.h"
 
+#include "platform/ui/icons.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -63,6 +67,21 @@ TEST(ListToolbar, TipsPrintEntriesFrameAndCombo) {
     }
     EXPECT_TRUE(ToolbarFor(68).button("PrintV1")->visible);
     EXPECT_FALSE(ToolbarFor(68).button("PrintV")->visible);
+}
+
+// Every button has a picture; two buttons that can show together never share one, except the two
+// print buttons, of which a window shows one.
+TEST(ListToolbar, EveryButtonHasItsOwnPicture) {
+    std::map<QString, QString> keyOfIcon;
+    for (const ToolButtonSpec& b : ToolbarButtons()) {
+        if (b.style != ButtonStyle::Button && b.style != ButtonStyle::DropDown) continue;
+        const QString icon = QString::fromLatin1(b.icon);
+        EXPECT_FALSE(ui::commandIcon(icon).isNull()) << b.key;
+        const QString key = QString::fromLatin1(b.key);
+        const auto [it, fresh] = keyOfIcon.emplace(icon, key);
+        const QStringList pair{it->second, key};
+        if (!fresh) EXPECT_TRUE(pair == QStringList({"PrintV", "PrintV1"}) || pair == QStringList({"keyDelAll11", "keyDelAll"})) << b.key;
+    }
 }
 
 }  // namespace

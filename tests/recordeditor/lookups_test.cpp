@@ -1,12 +1,15 @@
 #include "events_fixture.h"
 
 #include "calc/common.h"
+#include "recordeditor/events.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/lookups.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+
+#include <algorithm>
 
 using namespace recordeditor;
 
@@ -127,4 +130,27 @@ TEST_F(Lookups, BatchShowsItsUnitAndWarehouse) {
     editor->combo(0)->setCurrentIndex(editor->combo(0)->count() - 1);
     EXPECT_EQ(editor->text(1)->text(), QStringLiteral("кг"));
     EXPECT_EQ(editor->text(4)->text(), QStringLiteral("Основной"));
+}
+
+// Leaving the product box asks nothing, so that the keys typed into the next box stay there; the
+// question comes once, when the line's OK is pressed.
+TEST_F(Lookups, SellByQuestionWaitsForTheLinesOk) {
+    const long long p = product("Творог", {"time_storage", "time_period"}, {3, 2});
+    StockBatchMode = true;
+    ReportDate2 = QDate(2024, 1, 31);
+    auto editor = open(19);
+    editor->selectId(0, p);
+    test::messages().clear();
+    Cm1_LostFocus(*editor, 0, false);
+    EXPECT_TRUE(test::messages().shown.empty());
+    test::messages().answer(ui::Yes);
+    editor->Ok_Click();
+    ASSERT_FALSE(test::messages().shown.empty());
+    EXPECT_TRUE(test::messages().shown.front().text.startsWith(QStringLiteral("Пересчитать дату реализации")));
+    EXPECT_EQ(editor->dateField(7)->date(), QDate(2024, 2, 3));
+    const size_t asked = test::messages().shown.size();
+    editor->Ok_Click();  // asked once only
+    EXPECT_EQ(std::count_if(test::messages().shown.begin() + long(asked), test::messages().shown.end(),
+                            [](const ui::Message& m) { return m.text.startsWith(QStringLiteral("Пересчитать")); }),
+              0);
 }

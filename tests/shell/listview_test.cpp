@@ -98,3 +98,19 @@ TEST(FormatListView, KeyColumnAndMissingCells) {
     EXPECT_EQ(shownOrder(*list), (QStringList{"0", "1"}));
     EXPECT_FALSE(list->isSortingEnabled());  // Qt's own code-point sorting would undo the order
 }
+
+// A column the layout gives no sort kind sorts by what its cells hold.
+TEST(SortKindOfCells, NumbersDatesOrText) {
+    struct Case {
+        QStringList cells;
+        int kind;
+    };
+    const Case cases[] = {
+        {{"12,5", "", "-3", "100"}, SortNumber},
+        {{"05.03.2021", "12.01.2022", ""}, SortDate},
+        {{"12,5", "Мука"}, SortText},
+        {{"05.03.2021", "Неделя 1"}, SortText},
+        {{"", ""}, SortText},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SortKindOfCells(listOf(c.cells).get(), 1), c.kind) << c.cells.join('|').toStdString();
+}

@@ -1,5 +1,7 @@
 #include "shell/mainmenu.h"
 
+#include "platform/ui/icons.h"
+
 #include "shell/assistant_links.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -14,6 +16,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -336,3 +340,15 @@ TEST_F(MainMenu, AssistantLinksRunTheMenuCommands) {
 }
 
 }  // namespace
+
+// Every button of the main tool bars has a picture of its own: no two buttons look alike.
+TEST(MainToolBars, EveryButtonHasItsOwnPicture) {
+    std::map<QString, QString> keyOfIcon;
+    for (const shell::ToolButtonRow& row : shell::ToolBarButtons()) {
+        if (row.style == shell::ButtonStyle::Separator) continue;
+        const QString key = QString::fromLatin1(row.key);
+        const QString icon = QString::fromLatin1(shell::ToolButtonIconName(key));
+        EXPECT_FALSE(ui::commandIcon(icon).isNull()) << row.key;
+        EXPECT_TRUE(keyOfIcon.emplace(icon, key).second) << row.key << " looks like " << keyOfIcon[icon].toStdString();
+    }
+}

@@ -191,3 +191,45 @@ TEST_F(OpeningWindows, ClosingOtherWindowsKeepsTheAssistant) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChildFramePlace, CascadesInsideTheAreaAndShrinksToIt) {
+    const QSize area(1000, 700);
+    struct Case {
+        QSize frame;
+        std::optional<QPoint> last;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{400, 300}, std::nullopt, {0, 0, 400, 300}},                  // the first window: the corner
+        {{400, 300}, QPoint(0, 0), {26, 26, 400, 300}},                // the next one a title bar down
+        {{2000, 1500}, std::nullopt, {0, 0, 1000, 700}},               // larger than the area: shrunk to it
+        {{400, 300}, QPoint(590, 100), {0, 126, 400, 300}},            // would leave at the right: back to the left
+        {{400, 300}, QPoint(100, 390), {126, 0, 400, 300}},            // would leave at the bottom: back to the top
+        {{400, 300}, QPoint(-500, -80), {0, 0, 400, 300}},             // a last window dragged off the area
+    };
+    for (const Case& c : cases) EXPECT_EQ(shell::PlaceChildFrame(c.frame, area, c.last), c.expected) << c.frame.width();
+}
+
+// A window larger than the document area, and the next ones, open wholly inside its visible part.
+TEST_F(OpeningWindows, ChildWindowsOpenInsideTheVisibleArea) {
+    QSize designed(2400, 1600);
+    shell::RegisterWindowFactory(WindowKind::ListWindow, [&designed]() -> ChildWindow* {
+        auto* w = new CountingListWindow;
+        w->resize(designed);
+        return w;
+    });
+    main->resize(1000, 700);
+    main->show();
+    const QRect visible = main->mdiArea()->viewport()->rect();
+    ChildWindow* big = open(10);
+    designed = QSize(500, 350);
+    ChildWindow* small = open(12);
+    ChildWindow* next = open(3);
+    for (ChildWindow* w : {big, small, next})
+        EXPECT_TRUE(visible.contains(w->widget()->parentWidget()->geometry())) << shell::windowCaption(w).toStdString();
+    EXPECT_EQ(next->widget()->parentWidget()->pos() - small->widget()->parentWidget()->pos(), QPoint(26, 26));
+}
+
+}  // namespace

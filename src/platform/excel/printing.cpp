@@ -3,6 +3,7 @@
 #include "platform/excel/numberformat.h"
 #include "platform/excel/textwidth.h"
 #include "platform/files/folders.h"
+#include "platform/ui/messages.h"
 
 #include <QDir>
 
@@ -218,6 +219,9 @@ QString saveDocument(Workbook& book, const QString& baseName) {
     return book.SaveAs(path) ? path : QString();
 }
 
-void showDocument(const QString& path) { files::openWithDesktop(path); }
+void showDocument(const QString& path) {
+    if (!files::desktopOpeningEnabled() || files::openWithDesktop(path)) return;
+    ui::msgBox(files::noProgramForFileText(path), ui::OkOnly | ui::Information, ui::appTitle());
+}
 
 }  // namespace excel

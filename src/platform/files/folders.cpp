@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 
 namespace files {
@@ -17,6 +19,22 @@ QString& programFolderOverride() {
 bool& desktopOpening() {
     static bool enabled = false;
     return enabled;
+}
+
+std::function<bool(const QString&)>& desktopOpener() {
+    static std::function<bool(const QString&)> opener;
+    return opener;
+}
+
+// Whether the desktop names a program for the file's kind. The desktop's opener would start and
+// fail on its own, unseen, when none is registered. Unknown (no xdg-mime) counts as yes.
+bool desktopHasProgramFor(const QString& path) {
+    if (QFileInfo(path).isDir()) return true;
+    const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 QString subfolder(const QString& name) { return QDir(programFolder()).filePath(name); }
@@ -57,7 +75,16 @@ bool desktopOpeningEnabled() { return desktopOpening(); }
 
 bool openWithDesktop(const QString& path) {
     if (!desktopOpening()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (desktopOpener()) return desktopOpener()(path);
+    return desktopHasProgramFor(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void setDesktopOpener(std::function<bool(const QString& path)> opener) { desktopOpener() = std::move(opener); }
+
+QString noProgramForFileText(const QString& path) {
+    return QStringLiteral("Файл сохранен: %1\n\nНа этом компьютере нет программы, которая открывает файлы этого вида (%2). "
+                          "Откройте его программой для электронных таблиц или текстов, например LibreOffice.")
+        .arg(QDir::toNativeSeparators(path), QStringLiteral(".") + QFileInfo(path).suffix());
 }
 
 }  // namespace files

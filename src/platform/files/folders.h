@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace files {
 
 QString programFolder();
@@ -30,7 +32,12 @@ QString freeFilePath(const QString& folder, const QString& base, const QString& 
 // it on at start, so that no test ever starts another program.
 void setDesktopOpeningEnabled(bool enabled);
 bool desktopOpeningEnabled();
-// Returns whether the file was handed to the desktop.
+// Returns whether the file was handed to a program of the desktop: false too when the desktop
+// has no program registered for a file of its kind.
 bool openWithDesktop(const QString& path);
+// What opens a file in place of the desktop, for the tests; an empty one restores the desktop.
+void setDesktopOpener(std::function<bool(const QString& path)> opener);
+// The message for a saved file that no program of the desktop opens: where it is saved.
+QString noProgramForFileText(const QString& path);
 
 }  // namespace files

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QTranslator>
 
 namespace ui {
 
@@ -27,6 +30,20 @@ DialogHandler& dialogHandler() {
 QPointer<QWidget>& mainWindow() {
     static QPointer<QWidget> w;
     return w;
+}
+
+// The program's own captions for the box buttons, so that they never fall back to English.
+QString russianCaption(int answer) {
+    switch (answer) {
+    case Ok: return QStringLiteral("OK");
+    case Cancel: return QStringLiteral("Отмена");
+    case Abort: return QStringLiteral("Прервать");
+    case Retry: return QStringLiteral("Повторить");
+    case Ignore: return QStringLiteral("Пропустить");
+    case Yes: return QStringLiteral("Да");
+    case No: return QStringLiteral("Нет");
+    default: return {};
+    }
 }
 
 struct ButtonSet {
@@ -59,13 +76,14 @@ QMessageBox::Icon qtIcon(int icon) {
     }
 }
 
+int defaultIndex(const Message& m, const ButtonSet& set) {
+    return std::min<int>(m.defaultButton / 256, set.list.size() - 1);
+}
+
 int showRealBox(const Message& m) {
     const ButtonSet& set = buttonSet(m.buttons);
-    QMessageBox box(qtIcon(m.icon), m.title, m.text, QMessageBox::NoButton, mainWindow().data());
-    for (const auto& [qb, answer] : set.list) box.addButton(qb);
-    const int d = std::min<int>(m.defaultButton / 256, set.list.size() - 1);
-    box.setDefaultButton(set.list[d].first);
-    const auto clicked = QMessageBox::StandardButton(box.exec());
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(m, mainWindow().data());
+    const auto clicked = QMessageBox::StandardButton(box->exec());
     for (const auto& [qb, answer] : set.list)
         if (qb == clicked) return answer;
     // Closing the box answers as its cancel button would, or OK when it has none.
@@ -81,8 +99,27 @@ void setAppTitle(const QString& title) { titleStore() = title; }
 
 int defaultAnswer(const Message& m) {
     const ButtonSet& set = buttonSet(m.buttons);
-    const int d = std::min<int>(m.defaultButton / 256, set.list.size() - 1);
-    return set.list[d].second;
+    return set.list[defaultIndex(m, set)].second;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const Message& m, QWidget* parent) {
+    const ButtonSet& set = buttonSet(m.buttons);
+    auto box = std::make_unique<QMessageBox>(qtIcon(m.icon), m.title, m.text, QMessageBox::NoButton, parent);
+    for (const auto& [qb, answer] : set.list) box->addButton(qb)->setText(russianCaption(answer));
+    box->setDefaultButton(set.list[defaultIndex(m, set)].first);
+    return box;
+}
+
+bool installRussianTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 int msgBox(const QString& text, int style, const QString& title) {

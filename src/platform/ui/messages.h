@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace ui {
@@ -34,6 +36,14 @@ int msgBox(const QString& text, int style = OkOnly, const QString& title = {});
 
 // The answer a box gives when its default button is pressed.
 int defaultAnswer(const Message& m);
+
+// Loads Qt's own Russian texts (standard buttons, file dialogs, context menus), whatever the
+// system language. False when the translation files are not installed; the message boxes then
+// still read in Russian, their buttons being captioned by the program itself.
+bool installRussianTranslations();
+
+// The real box a message is shown in (not shown yet): its buttons in order, captioned in Russian.
+std::unique_ptr<QMessageBox> makeMessageBox(const Message& m, QWidget* parent = nullptr);
 
 // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
 int execDialog(QDialog& dialog);

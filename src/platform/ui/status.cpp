@@ -17,6 +17,10 @@ void setStatusText(const QString& text) {
 
 QString statusText() { return gText; }
 
+ProgressTextScope::~ProgressTextScope() {
+    if (gText.startsWith(prefix_)) setStatusText(QString());
+}
+
 void setProgressRange(double minimum, double maximum) {
     if (gSink) gSink->setProgressRange(minimum, maximum);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace ui {
 
 class StatusSink {
@@ -23,6 +25,19 @@ void setProgressRange(double minimum, double maximum);
 void setProgressValue(double value);
 // Long work shows the bar while it runs and hides it when done.
 void setProgressVisible(bool visible);
+
+// Takes a progress text off the status bar when the work that showed it ends, however it ends;
+// a text that other work has shown meanwhile stays.
+class ProgressTextScope {
+public:
+    explicit ProgressTextScope(QString prefix) : prefix_(std::move(prefix)) {}
+    ~ProgressTextScope();
+    ProgressTextScope(const ProgressTextScope&) = delete;
+    ProgressTextScope& operator=(const ProgressTextScope&) = delete;
+
+private:
+    QString prefix_;
+};
 
 // Yes once the main window has loaded; never set back.
 bool MainLoaded();

@@ -5,6 +5,7 @@
 #include "support/testsupport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -217,3 +218,26 @@ TEST(NameCurrency, CaptionsNameTheCurrencyInUse) {
 }
 
 }  // namespace
+
+// A saved workbook that no program of the desktop opens is not dropped in silence: the user
+// learns where it is saved.
+TEST(SaveDocument, NoProgramForTheFileSaysWhereItIsSaved) {
+    test::TempDir dir;
+    files::setProgramFolder(dir.path());
+    Workbook book;
+    const QString path = saveDocument(book, QStringLiteral("Меню-требование"));
+    files::setDesktopOpeningEnabled(true);
+    std::vector<QString> opened;
+    files::setDesktopOpener([&opened](const QString& p) {
+        opened.push_back(p);
+        return false;
+    });
+    showDocument(path);
+    files::setDesktopOpener({});
+    files::setDesktopOpeningEnabled(false);
+    files::setProgramFolder(QString());
+    EXPECT_EQ(opened, std::vector<QString>{path});
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(test::messages().lastText().contains("нет программы"));
+}
