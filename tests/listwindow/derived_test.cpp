@@ -12,6 +12,7 @@
 #include "shell/frminput.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 

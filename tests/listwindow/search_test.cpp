@@ -171,6 +171,7 @@ TEST_F(ListSearchTest, AHitIsSelectedAndFocusedWithoutTheClicksEffects) {
 // The detail list follows the row found: it shows the rows of the found product, not of the one
 // that was current before.
 TEST_F(ListSearchTest, TheDetailListFollowsTheRowFound) {
+    InstallDetailList();
     test::fillReferenceBooks(fresh.db());
     fresh.db().execute(QStringLiteral("INSERT INTO products (id, pname, id_product_group, id_ed_izmer) VALUES (2, 'Яблоки', 1, 1), (3, 'Брюква', 1, 1)"));
     fresh.db().execute(QStringLiteral("INSERT INTO \"replace\" (id, id_product, id_product_replace, pr_weight, repl_weight) VALUES "

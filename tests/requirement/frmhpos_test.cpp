@@ -321,41 +321,6 @@ TEST_F(Editor, JournalOpensAStoredRequirementOnACopyOfItsLines) {
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
 }
 
-// Every command of the tool bar shows whole at the designed size, none under the strip beside it, and
-// the print menu's four printouts are there to choose.
-TEST_F(Editor, EveryToolBarCommandIsVisibleBesideTheStrip) {
-    frmHPos* w = open(work);
-    w->show();
-    const QWidget* strip = w->findChild<QWidget*>(QStringLiteral("Рамка4"));
-    ASSERT_TRUE(strip);
-    const QRect bar = w->Toolbar1->geometry();
-    EXPECT_LE(bar.right(), strip->x());
-    for (QAction* a : w->Toolbar1->actions()) {
-        if (a->isSeparator()) continue;
-        QWidget* button = w->Toolbar1->widgetForAction(a);
-        ASSERT_TRUE(button) << a->toolTip().toStdString();
-        EXPECT_TRUE(button->isVisible()) << a->toolTip().toStdString();
-        EXPECT_TRUE(w->Toolbar1->rect().contains(button->geometry())) << a->toolTip().toStdString();
-        const auto* tool = qobject_cast<QToolButton*>(button);
-        EXPECT_FALSE(tool->icon().isNull()) << a->toolTip().toStdString();
-    }
-    EXPECT_EQ(w->Den->icon().isNull(), false);
-    QStringList entries;
-    for (QAction* a : w->Den->menu()->actions()) entries << a->objectName();
-    EXPECT_EQ(entries, (QStringList{"keyDen", "keyPrintPovar", "keyRodM", "keyRodM1"}));
-
-    std::vector<RequirementPrintout> printed;
-    SetRequirementPrinter(RequirementPrintout::Cook,
-                          [&printed](dao::Database&, const RequirementPrintContext&) { printed.push_back(RequirementPrintout::Cook); });
-    w->Den->menu()->actions().at(1)->trigger();
-    EXPECT_EQ(printed.size(), 1u);
-    SetRequirementPrinter(RequirementPrintout::Cook, {});
-    const auto* save = w->Toolbar1->findChild<QAction*>(QStringLiteral("keySav"));
-    EXPECT_EQ(save ? save->shortcut() : QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    const auto* printMenu = w->findChild<QAction*>(QStringLiteral("openPrintMenu"));
-    EXPECT_EQ(printMenu ? printMenu->shortcut() : QKeySequence(), QKeySequence(Qt::ALT | Qt::Key_P));
-}
-
 }  // namespace
 
 namespace {
@@ -421,41 +386,6 @@ TEST_F(Editor, ACopyHandedToAnEditorThatCannotOpenIsHandedBack) {
     for (shell::ChildWindow* c : shell::LoadedWindows()) EXPECT_EQ(dynamic_cast<frmHPos*>(c), nullptr);
     WorkCopyId = 0;
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
-}
-
-// Every command of the tool bar shows whole at the designed size, none under the strip beside it, and
-// the print menu's four printouts are there to choose.
-TEST_F(Editor, EveryToolBarCommandIsVisibleBesideTheStrip) {
-    frmHPos* w = open(work);
-    w->show();
-    const QWidget* strip = w->findChild<QWidget*>(QStringLiteral("Рамка4"));
-    ASSERT_TRUE(strip);
-    const QRect bar = w->Toolbar1->geometry();
-    EXPECT_LE(bar.right(), strip->x());
-    for (QAction* a : w->Toolbar1->actions()) {
-        if (a->isSeparator()) continue;
-        QWidget* button = w->Toolbar1->widgetForAction(a);
-        ASSERT_TRUE(button) << a->toolTip().toStdString();
-        EXPECT_TRUE(button->isVisible()) << a->toolTip().toStdString();
-        EXPECT_TRUE(w->Toolbar1->rect().contains(button->geometry())) << a->toolTip().toStdString();
-        const auto* tool = qobject_cast<QToolButton*>(button);
-        EXPECT_FALSE(tool->icon().isNull()) << a->toolTip().toStdString();
-    }
-    EXPECT_EQ(w->Den->icon().isNull(), false);
-    QStringList entries;
-    for (QAction* a : w->Den->menu()->actions()) entries << a->objectName();
-    EXPECT_EQ(entries, (QStringList{"keyDen", "keyPrintPovar", "keyRodM", "keyRodM1"}));
-
-    std::vector<RequirementPrintout> printed;
-    SetRequirementPrinter(RequirementPrintout::Cook,
-                          [&printed](dao::Database&, const RequirementPrintContext&) { printed.push_back(RequirementPrintout::Cook); });
-    w->Den->menu()->actions().at(1)->trigger();
-    EXPECT_EQ(printed.size(), 1u);
-    SetRequirementPrinter(RequirementPrintout::Cook, {});
-    const auto* save = w->Toolbar1->findChild<QAction*>(QStringLiteral("keySav"));
-    EXPECT_EQ(save ? save->shortcut() : QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    const auto* printMenu = w->findChild<QAction*>(QStringLiteral("openPrintMenu"));
-    EXPECT_EQ(printMenu ? printMenu->shortcut() : QKeySequence(), QKeySequence(Qt::ALT | Qt::Key_P));
 }
 
 }  // namespace

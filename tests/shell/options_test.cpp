@@ -171,19 +171,20 @@ TEST_F(OptionsTest, WithoutADatabaseOnlyLoginAndPasswordAreSaved) {
     EXPECT_EQ(shell::RoundDigits, 2);
 }
 
-TEST_F(OptionsTest, LoginAndPasswordAreAskedForTogetherOnlyOnceEitherIsGiven) {
-    {
-        // No account on the update site: every other option is still saved.
-        const auto d = open();
-        d->Text4->clear();
-        d->Text5->clear();
-        d->check("Check9")->setChecked(!d->check("Check9")->isChecked());
-        const bool galka = d->check("Check9")->isChecked();
-        EXPECT_TRUE(pressOk(*d, false));
-        EXPECT_TRUE(test::messages().shown.empty());
-        EXPECT_EQ(inf("Galka").toInt() != 0, galka);
-        EXPECT_EQ(settings::GetSetting("Settings", "Пароль"), QString());
-    }
+// No account on the update site: every other option is still saved, the empty password as empty.
+TEST_F(OptionsTest, WithoutAnUpdateAccountEveryOtherOptionSaves) {
+    const auto d = open();
+    d->Text4->clear();
+    d->Text5->clear();
+    d->check("Check9")->setChecked(!d->check("Check9")->isChecked());
+    const bool galka = d->check("Check9")->isChecked();
+    EXPECT_TRUE(pressOk(*d, false));
+    EXPECT_TRUE(test::messages().shown.empty());
+    EXPECT_EQ(inf("Galka").toInt() != 0, galka);
+    EXPECT_EQ(settings::GetSetting("Settings", "Пароль"), QString());
+}
+
+TEST_F(OptionsTest, LoginAndPasswordAreAskedForTogetherOnceEitherIsGiven) {
     struct Case {
         const char* login;
         const char* password;
