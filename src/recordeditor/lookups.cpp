@@ -91,7 +91,7 @@ void NoteSellByProduct(frmSD1& editor) {
     const int code = editor.EditorListCode;
     if (code != shell::ListCodeStorage && code != shell::ListCodeReceipt) return;
     const QString product = editor.fieldText(0);
-    editor.sellByQuestionPending = !product.isEmpty() && product != SellByProductText;
+    editor.sellByQuestionPending = !product.isEmpty() && product != editor.SellByProductText;
     if (product.isEmpty()) editor.computeSellByDate();
 }
 
