@@ -1,5 +1,5 @@
 // The recipe collection: its title, eater types with their menu type, technological cards and a
-// plan-menu of ten days.
+// plan-menu of ten days, as the data files give them.
 #include "data.h"
 #include "samples.h"
 
@@ -28,12 +28,6 @@ Ingredient nested(int recipeId, const QString& gross) {
     i.gross2 = i.net2 = gross;
     return i;
 }
-Ingredient comment(const QString& text, const QString& mainCard) {
-    Ingredient i{Ingredient::CommentRow, {}, "0", "0", text, mainCard};
-    i.gross2 = i.net2 = QStringLiteral("0");
-    return i;
-}
-
 // A card as the collection writes it: its recipe number is its number, and its technology and
 // assessment are the collection's common texts.
 Card card(int id, const QString& name, const QString& number, const QString& category, const QString& culinary,
@@ -48,36 +42,45 @@ Card card(int id, const QString& name, const QString& number, const QString& cat
             QStringLiteral("Внешний вид, вкус и запах свойственны блюду.")};
 }
 
-// The sample cards. The soup with croutons holds the soup, which holds the broth: a card nested
-// twice, placed before the card it holds.
+// A recipe row of the data files as the collection writes it: gross and net per 100 g of the
+// dish, and as written, for the card's base output ("vih_kol").
+Ingredient ingredient(const data::SampleCard& c, const data::RecipeRow& row) {
+    const double per100 = 100 / c.baseOutput;
+    const QString gross = data::packageNumber(row.gross * per100), net = data::packageNumber(row.net * per100);
+    Ingredient i;
+    switch (row.kind) {
+    case data::RecipeRow::ProductRow:
+    case data::RecipeRow::VariantRow:
+        i = product(row.name, gross, net);
+        i.variant = row.kind == data::RecipeRow::VariantRow;
+        if (i.variant) i.mainCard = row.mainProduct;
+        break;
+    case data::RecipeRow::CardRow: i = {Ingredient::CardRow, row.name, gross, net}; break;
+    case data::RecipeRow::CommentRow: i = {Ingredient::CommentRow, {}, gross, net, row.comment, row.mainProduct}; break;
+    }
+    i.gross2 = data::packageNumber(row.gross);
+    i.net2 = data::packageNumber(row.net);
+    i.outputQuantity = data::packageNumber(c.baseOutput);
+    return i;
+}
+
+// The cards of the data files, with their composition per 100 g computed from the recipe. The
+// soup with croutons holds the soup, which holds the broth: a card nested twice, placed before
+// the card it holds.
 std::vector<Card> sampleCards() {
-    Ingredient potatoComment = comment("Картофель нарезать кубиками", "Картофель");
-    Ingredient appleVariant = product("Яблоки", "25", "22");
-    appleVariant.variant = true;
-    appleVariant.mainCard = QStringLiteral("Сухофрукты (смесь)");
-    return {
-        card(1, "Каша манная молочная", "1", "Каши", "Варка", {"150", "200", "250"}, {"4,9", "3,5", "16,4", "118"},
-         {{"C", "0,5"}, {"B1", "0,04"}, {"PP", "0,1"}},
-         {product("Молоко 3,2%", "140", "140"), product("Крупа манная", "20", "20"), product("Сахар", "5", "5"),
-          product("Масло сливочное", "4", "4"), product("Соль йодированная", "1", "1")}),
-        card(2, "Бульон куриный", "2", "Полуфабрикаты", "Варка", {"150", "200", "250"}, {"1,2", "2,1", "0,3", "20"}, {},
-         {product("Курица", "60", "52"), product("Морковь", "5", "4"), product("Лук репчатый", "5", "4"),
-          product("Вода питьевая", "250", "250")}),
-        card(4, "Суп картофельный с гренками", "4", "Первые блюда", "Варка", {"150", "200", "250"}, {"2,5", "1,8", "9,6", "66"},
-         {{"C", "3,1"}}, {nested(3, "180"), product("Хлеб пшеничный", "10", "10"), product("Масло сливочное", "1", "1")}),
-        card(3, "Суп картофельный на курином бульоне", "3", "Первые блюда", "Варка", {"150", "200", "250"}, {"1,4", "1,6",
-         "7,2", "45"}, {{"C", "4,2"}},
-         {nested(2, "150"), product("Картофель", "67", "50"), potatoComment, product("Морковь", "10", "8"),
-          product("Лук репчатый", "6", "5"), product("Соль йодированная", "1", "1")}),
-        card(5, "Хлеб пшеничный", "5", "Хлеб", "Без обработки", {"30", "40", "50"}, {"3,2", "8,1", "48,8", "259"}, {},
-         {product("Хлеб пшеничный", "40", "40")}),
-        card(6, "Чай с сахаром", "6", "Напитки", "Варка", {"150", "180", "200"}, {"0", "0,1", "5,1", "21"}, {},
-         {product("Чай черный", "0,5", "0,5"), product("Сахар", "5", "5"), product("Вода питьевая", "180", "180")}),
-        card(7, "Компот из сухофруктов", "7", "Напитки", "Варка", {"150", "180", "200"}, {"0", "0,2", "12,5", "51"},
-         {{"C", "0,3"}},
-         {product("Сухофрукты (смесь)", "20", "20"), appleVariant, product("Сахар", "10", "10"),
-          product("Вода питьевая", "190", "190")}),
-    };
+    std::vector<Card> cards;
+    for (const data::SampleCard& c : data::cards()) {
+        const data::Composition per100 = data::composition(c);
+        std::vector<std::pair<QString, QString>> vitamins;
+        for (const auto& [name, value] : per100.vitamins) vitamins.emplace_back(name, data::packageNumber(value, 3));
+        std::vector<Ingredient> ingredients;
+        for (const data::RecipeRow& row : c.recipe) ingredients.push_back(ingredient(c, row));
+        cards.push_back(card(c.id, c.name, c.number, c.category, c.culinary, c.outputs,
+                             {data::packageNumber(per100.fat, 2), data::packageNumber(per100.protein, 2),
+                              data::packageNumber(per100.carbohyd, 2), data::packageNumber(per100.calories, 2)},
+                             std::move(vitamins), std::move(ingredients)));
+    }
+    return cards;
 }
 
 // Generated cards for the benchmark: plain cards of four products; every tenth one holds the card
@@ -88,7 +91,7 @@ std::vector<Card> extraCards(int count) {
     for (int i = 0; i < count; ++i) {
         const int id = 1000 + i;
         Card c = card(id, QStringLiteral("Блюдо %1").arg(id), QString::number(id), "Вторые блюда", "Тушение",
-                      {"100", "150", "200"}, {"2", "3", "10", "80"}, {{"C", "1,5"}}, {});
+                      {"100", "150"}, {"2", "3", "10", "80"}, {{"C", "1,5"}}, {});
         for (int k = 0; k < 4; ++k) c.ingredients.push_back(product(names[(i + k) % names.size()], "25", "20"));
         if (i % 10 == 9) c.ingredients.push_back(nested(id - 1, "50"));
         cards.push_back(c);
@@ -96,7 +99,7 @@ std::vector<Card> extraCards(int count) {
     return cards;
 }
 
-// A ten-day plan: breakfast of porridge, tea and bread; lunch of a soup, bread and compote.
+// The plan-menu of the data files, its days in order and each meal's dishes.
 std::vector<package::PlanEntry> samplePlan(const std::vector<Card>& cards) {
     auto card = [&](int id) -> const Card& {
         for (const Card& c : cards)
@@ -104,17 +107,13 @@ std::vector<package::PlanEntry> samplePlan(const std::vector<Card>& cards) {
         return cards.front();
     };
     std::vector<package::PlanEntry> plan;
-    for (int day = 1; day <= kPlanDays; ++day) {
-        const std::pair<const char*, int> dishes[] = {
-            {"Завтрак", 1}, {"Завтрак", 6}, {"Завтрак", 5}, {"Обед", day % 2 ? 3 : 4}, {"Обед", 5}, {"Обед", 7}};
-        for (const auto& [meal, id] : dishes) {
-            const Card& c = card(id);
-            QString time;
-            for (const auto& m : data::meals())
-                if (m.name == QString::fromUtf8(meal)) time = m.time;
-            plan.push_back({kMenuTypeName + QStringLiteral(" Сезон: ") + kSeason, QStringLiteral("День %1").arg(day),
-                            QString::fromUtf8(meal), time, c.category, c.name, c.number, c.numrec});
-        }
+    for (const data::PlanRow& row : data::plan()) {
+        const Card& c = card(row.card);
+        QString time;
+        for (const auto& m : data::meals())
+            if (m.name == row.meal) time = m.time;
+        plan.push_back({kMenuTypeName + QStringLiteral(" Сезон: ") + kSeason, QStringLiteral("День %1").arg(row.day), row.meal,
+                        time, c.category, c.name, c.number, c.numrec});
     }
     return plan;
 }

@@ -1,5 +1,7 @@
 #include "samples.h"
 
+#include "data.h"
+
 #include <QDir>
 
 namespace samples {
@@ -19,7 +21,12 @@ bool writeSamples(const QString& folder, QString* error) {
         if (error) *error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
-    return writeZip(QDir(folder).filePath(kPackageName), samplePackage(), error);
+    try {
+        return writeZip(QDir(folder).filePath(kPackageName), samplePackage(), error);
+    } catch (const data::DataError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 }  // namespace samples

@@ -11,18 +11,6 @@ namespace {
 
 using newdatabase::package::DocWriter;
 
-// Food norms per day for a child of 3 to 7 years: a group or a single product, grams.
-struct FoodNorm {
-    const char* group;
-    const char* product;
-    double grams;
-};
-const FoodNorm kFoodNorms[] = {
-    {"Молочные продукты", "Молоко 3,2%", 450}, {"Крупы", nullptr, 43},  {"Овощи", nullptr, 350},
-    {"Хлеб", "Хлеб пшеничный", 80},           {"Жиры", nullptr, 21},   {"Сахар и кондитерские изделия", "Сахар", 40},
-    {"Мясо и птица", "Курица", 60},            {"Фрукты и сухофрукты", nullptr, 185},
-};
-
 QString number(double value) {
     return QString::number(std::round(value * 10) / 10, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -38,26 +26,27 @@ void writeEaterType(DocWriter& d, const data::EaterType& e, const QStringList& m
     d.open("fnorm");
     d.texts({{"nfat", e.fat}, {"nprotein", e.protein}, {"ncarbohyd", e.carbohyd}, {"ncalories", e.calories}});
     d.open("fnorms_vits");
-    const char* vitaminNorms[][2] = {{"B1", "0,9"}, {"B2", "1"}, {"C", "50"}, {"Ca", "900"}};
-    for (const auto& v : vitaminNorms) {
-        d.element("fnorms_vit", {{"kol", v[1]}, {"shname", v[0]}});
+    for (const data::Content& v : data::vitaminNorms(e.shortName)) {
+        d.element("fnorms_vit", {{"kol", v.quantity}, {"shname", v.shortName}});
     }
     d.close();
     d.close();
     d.close();
     d.open("sobbluds");
-    for (const QString& meal : meals) {
-        d.element("sobblud", {{"objemmin", QString::number(int(150 * e.scale))}, {"objemmax", QString::number(int(250 * e.scale))},
-                 {"ename", meal}});
+    for (const data::DishVolume& v : data::dishVolumes()) {
+        if (v.eater != e.shortName || !meals.contains(v.meal)) continue;
+        d.element("sobblud", {{"objemmin", v.min}, {"objemmax", v.max}, {"ename", v.meal}});
     }
     d.close();
     d.open("normss");
-    for (const FoodNorm& n : kFoodNorms) {
-        const double grams = n.grams * e.scale * stayShare;
+    for (const data::FoodNorm& n : data::foodNorms()) {
+        double grams = 0;
+        for (const auto& [eater, value] : n.grams)
+            if (eater == e.shortName) grams = value * stayShare;
         d.open("norms");
         d.text("norm", number(grams));
-        d.text("gname", QString::fromUtf8(n.group));
-        if (n.product) d.text("pname", QString::fromUtf8(n.product));
+        d.text("gname", n.name);
+        if (!n.product.isEmpty()) d.text("pname", n.product);
         // The shares of the meals add up to the norm.
         d.open("norms_points");
         double rest = std::round(grams * 10) / 10;
@@ -86,9 +75,9 @@ QByteArray standardsDocument(int stayHours) {
     }
     d.close();
     d.open("replaces");
-    const char* replacements[][4] = {{"Курица", "Яйцо куриное", "100", "250"}, {"Яблоки", "Сухофрукты (смесь)", "100", "25"}};
-    for (const auto& r : replacements) {
-        d.element("replace", {{"pname", r[0]}, {"pname_replace", r[1]}, {"pr_weight", r[2]}, {"repl_weight", r[3]}});
+    for (const data::Replacement& r : data::replacements()) {
+        d.element("replace", {{"pname", r.product}, {"pname_replace", r.replacement}, {"pr_weight", r.grams},
+                 {"repl_weight", r.replacementGrams}});
     }
     d.close();
     for (const auto& e : data::eaterTypes()) writeEaterType(d, e, meals, stayHours);

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "platform/xml/xml.h"
+#include "stock/documents.h"
 
 #include <QElapsedTimer>
 
@@ -264,7 +265,14 @@ private:
             }
             for (const char* f : kPlain) {
                 const pugi::xml_node e = ingredientElement(ing, (std::string("product/") + f).c_str());
-                product.set(f, e ? dao::val(xml::text(e)) : 0.0);
+                if (qstrcmp(f, kStoragePeriodField) != 0) {
+                    product.set(f, e ? dao::val(xml::text(e)) : 0.0);
+                } else if (e && stock::isStoragePeriod(xml::text(e))) {
+                    product.set(f, dao::val(xml::text(e)));
+                } else if (e) {
+                    // An unknown unit of the storage time is refused and counted, as in the products book.
+                    in_.ctx_.tally.refuse(QStringLiteral("products.%1 = «%2»").arg(QLatin1String(f), xml::text(e)));
+                }
             }
             const QString code = xml::text(ingredientElement(ing, "product/schif"));
             product.set("schif", code.isEmpty() ? QStringLiteral(" ") : code);

@@ -1,6 +1,7 @@
 #include "newdatabase/productbooks.h"
 
 #include "platform/xml/xml.h"
+#include "stock/documents.h"
 
 #include <sqlite3.h>
 
@@ -61,6 +62,7 @@ public:
                 case M::Own: {
                     const QString text = xml::text(value);
                     if (text.isEmpty()) break;
+                    if (!storagePeriodTaken(field, text)) break;
                     writer.set(QString::fromUtf8(field.element), text);
                     if (field.key && keyIndex(field).find(text)) save = false;
                     if (field.key) keyValue = text;
@@ -84,6 +86,14 @@ public:
     }
 
 private:
+    // A storage-time unit the program does not know would give a batch no sell-by date, or a
+    // wrong one: it is refused and counted, and the product is saved without it.
+    bool storagePeriodTaken(const KindField& field, const QString& text) {
+        if (qstrcmp(field.element, kStoragePeriodField) != 0 || stock::isStoragePeriod(text)) return true;
+        ctx_.tally.refuse(QStringLiteral("%1.%2 = «%3»").arg(kind_.table, QLatin1String(kStoragePeriodField), text));
+        return false;
+    }
+
     NameIndex& keyIndex(const KindField& field) { return tables_.names(kind_.table, field.element); }
 
     bool hasKey(pugi::xml_node element) const {

@@ -36,6 +36,9 @@ struct ProductBookKind {
     std::vector<KindField> fields;
 };
 
+// The products' storage-time unit, which the import takes only as a code the program knows.
+inline constexpr const char* kStoragePeriodField = "time_period";
+
 // The five kinds in the order they are imported.
 const std::vector<ProductBookKind>& productBookKinds();
 QStringList productBookKindNames();

@@ -52,6 +52,12 @@ long long createExpenseHeader(dao::Database& db, const QDate& date, const QStrin
     return db.lastInsertId();
 }
 
+bool isStoragePeriod(const QString& text) {
+    bool whole = false;
+    const int code = text.trimmed().toInt(&whole);
+    return whole && code >= int(StoragePeriod::Hours) && code <= int(StoragePeriod::Years);
+}
+
 QDateTime ExpiryDate(dao::Database& db, long long productId, const QDateTime& startDate) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT time_storage, time_period FROM products WHERE id = ?1"), {productId});

@@ -23,6 +23,12 @@ void DocumentSum(dao::Database& db, int kind, long long documentId, int roundDig
 // Returns the new key. The number is passed in, as the caller's numbering gives it.
 long long createExpenseHeader(dao::Database& db, const QDate& date, const QString& number);
 
+// The units of a product's storage time (products.time_period).
+enum class StoragePeriod { Hours = 1, Days, Weeks, Months, Years };
+
+// The text names one of the units above (a whole number 1 to 5).
+bool isStoragePeriod(const QString& text);
+
 // The sell-by date of a batch of the product: startDate plus the product's storage time
 // (time_storage units of time_period: 1 hours, 2 days, 3 weeks, 4 months, 5 years; a month or
 // year landing past the end of a shorter month takes its last day). startDate itself when the

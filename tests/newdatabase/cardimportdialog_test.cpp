@@ -4,6 +4,7 @@
 #include "newdatabase/cards.h"
 #include "newdatabase/collectiontypes.h"
 #include "platform/xml/xml.h"
+#include "data.h"
 #include "samples.h"
 #include "shell/state.h"
 
@@ -289,14 +290,15 @@ TEST_F(CardImportThroughDialog, TheCorrectedCardIsStored) {
     test::onNextDialog(answer);
     newdatabase::ImportRecipeCardsXml(ctx, tables, doc);
     test::clearDialogs();
-    EXPECT_EQ(shown, 7);
-    const qint64 card = count("SELECT id FROM card_recipes WHERE cname = 'Каша манная молочная'");
+    EXPECT_EQ(shown, int(samples::data::cards().size()));
+    const qint64 card = count("SELECT id FROM card_recipes WHERE cname = ?1", {samples::data::cards().front().name});
     EXPECT_EQ(value("SELECT number FROM card_recipes WHERE id = ?1", {card}).toString(), "101");
     EXPECT_EQ(value("SELECT r.namesh FROM card_recipes AS c JOIN receptur AS r ON r.ID = c.id_receptur WHERE c.id = ?1", {card})
                   .toString(),
               "Новый");
     EXPECT_EQ(count("SELECT count(*) FROM receptur WHERE namesh = 'Новый'"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND output1 = 175", {card}), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND output1 = 175", {card}),
+              qint64(samples::data::eaterTypes().size()));
 }
 
 }  // namespace

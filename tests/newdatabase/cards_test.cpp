@@ -44,6 +44,16 @@ protected:
     }
 };
 
+// A product that a card describes takes its storage-time unit only when the program knows it.
+TEST_F(CardsImport, ACardsProductWithAnUnknownStorageUnitIsMadeWithoutIt) {
+    import(recipe(1, "Каша", ingredient("Пшено", "<product><time_storage>9</time_storage><time_period>4</time_period></product>") +
+                                 ingredient("Овёс", "<product><time_storage>9</time_storage><time_period>0</time_period></product>")));
+    EXPECT_EQ(count("SELECT time_period FROM products WHERE pname = 'Пшено'"), 4);
+    EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Овёс' AND time_period IS NULL AND time_storage = 9"), 1);
+    EXPECT_TRUE(test::messages().lastText().endsWith("1 значений не загружены: products.time_period = «0»."))
+        << test::messages().lastText().toStdString();
+}
+
 TEST_F(CardsImport, CardsWithoutNestedCardsComeFirstAndANestedCardBeforeItsUser) {
     import(recipe(1, "А", nested(2)) + recipe(2, "Б", ingredient("Молоко")) + recipe(3, "В", nested(4)) +
            recipe(4, "Г", ingredient("Молоко")) + recipe(10, "Е", nested(11)) + recipe(11, "Ж", nested(12)) +

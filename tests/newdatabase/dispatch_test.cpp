@@ -3,6 +3,7 @@
 #include "newdatabase/loaders.h"
 #include "newdatabase/packages.h"
 #include "platform/ui/status.h"
+#include "data.h"
 #include "samples.h"
 
 #include <QFileInfo>
@@ -68,8 +69,16 @@ TEST_F(Dispatch, TheSamplePackageFillsTheProductsOfAFreshDatabase) {
     EXPECT_EQ(progress.advances, 5 + 1 + 3);
     // The collection's cards are complete: outputs for every eater type, nested cards linked,
     // the comment and the variant attached, the water the cards name made as a product.
-    EXPECT_EQ(count("SELECT count(*) FROM card_recipes"), 7);
-    EXPECT_EQ(count("SELECT count(*) FROM output o JOIN type_eating t ON t.id = o.id_type_eating"), 21);
+    namespace data = samples::data;
+    EXPECT_EQ(count("SELECT count(*) FROM card_recipes"), qint64(data::cards().size()));
+    EXPECT_EQ(count("SELECT count(*) FROM output o JOIN type_eating t ON t.id = o.id_type_eating"),
+              qint64(data::cards().size() * data::eaterTypes().size()));
+    qint64 comments = 0, variants = 0;
+    for (const data::SampleCard& c : data::cards())
+        for (const data::RecipeRow& row : c.recipe) {
+            comments += row.kind == data::RecipeRow::CommentRow;
+            variants += row.kind == data::RecipeRow::VariantRow;
+        }
     auto cardId = [&](const char* name) { return count("SELECT id FROM card_recipes WHERE cname = ?1", {QString(name)}); };
     EXPECT_EQ(count("SELECT id_product FROM recipes WHERE isCard = -1 AND id_card_recipes = ?1",
                     {cardId("Суп картофельный с гренками")}),
@@ -77,16 +86,15 @@ TEST_F(Dispatch, TheSamplePackageFillsTheProductsOfAFreshDatabase) {
     EXPECT_EQ(count("SELECT id_product FROM recipes WHERE isCard = -1 AND id_card_recipes = ?1",
                     {cardId("Суп картофельный на курином бульоне")}),
               cardId("Бульон куриный"));
-    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = -1 AND id_MainCard > 0"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isVariant = -1 AND id_MainCard > 0"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = -1 AND id_MainCard > 0"), comments);
+    EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isVariant = -1 AND id_MainCard > 0"), variants);
     EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE isComment = 0 AND (id_product IS NULL OR id_product = 0)"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Вода питьевая' AND id_ed_izmer > 0"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM vitamin WHERE shname = 'PP' AND ispCard = -1"), 1);
-    // The plan-menu: ten days of six dishes at two meals, each with its card and category.
+    // The plan-menu: ten days of dishes at five meals, each with its card and category.
     EXPECT_EQ(count("SELECT count(*) FROM days"), samples::kPlanDays);
     EXPECT_EQ(count("SELECT count(*) FROM plan_menu p JOIN days d ON d.id = p.id_day JOIN card_recipes c ON "
                     "c.id = p.id_card_recipes JOIN eating e ON e.id = p.id_eating WHERE p.id_type_meal = c.id_type_meal"),
-              samples::kPlanDays * 6);
+              qint64(data::plan().size()));
     EXPECT_EQ(ui::statusText(), "");
 }
 

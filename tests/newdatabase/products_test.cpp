@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "newdatabase/loaders.h"
+#include "data.h"
 #include "samples.h"
 
 namespace {
@@ -57,13 +58,16 @@ TEST_F(ProductsImport, FillsTheFiveBooksFromTheGeneratedDocument) {
     // A group is made once and reused, also when a later product names it in other letters.
     EXPECT_EQ(count("SELECT count(*) FROM product_group WHERE pname = 'Овощи'"), 1);
     const qint64 vegetables = count("SELECT id FROM product_group WHERE pname = 'Овощи'");
-    EXPECT_EQ(count("SELECT count(*) FROM products WHERE id_product_group = ?1", {vegetables}), 4);
+    const auto& sample = samples::data::products();
+    const auto sampleVegetables = std::count_if(sample.begin(), sample.end(), [](const auto& p) { return p.group == "Овощи"; });
+    EXPECT_EQ(count("SELECT count(*) FROM products WHERE id_product_group = ?1", {vegetables}), sampleVegetables + 1);
     const qint64 potato = productId("Картофель");
     EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Картофель'"), 1);
     EXPECT_EQ(count("SELECT id_ed_izmer FROM products WHERE id = ?1", {potato}),
               count("SELECT id FROM ed_izmer WHERE ename = 'кг'"));
     EXPECT_EQ(count("SELECT count(*) FROM SEZON WHERE id_PRODUCT = ?1", {potato}), 4);
-    EXPECT_EQ(count("SELECT count(*) FROM vitamin_quantity WHERE id_product = ?1", {potato}), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM vitamin_quantity WHERE id_product = ?1", {potato}),
+              qint64(samples::data::product("Картофель").vitamins.size()));
 
     // A name differing only in letter case is dropped, but the group it named is still made.
     EXPECT_EQ(count("SELECT count(*) FROM product_group WHERE pname = 'Новая группа'"), 1);
@@ -91,6 +95,29 @@ TEST_F(ProductsImport, FillsTheFiveBooksFromTheGeneratedDocument) {
     EXPECT_NE(hostile, 9999);
     EXPECT_TRUE(value("SELECT id_product_group FROM products WHERE id = ?1", {hostile}).isNull());
     EXPECT_EQ(count("SELECT count(*) FROM product_group WHERE id = 5 AND pname IS NULL"), 0);
+}
+
+// Only the storage-time units the program knows are taken (1 hours … 5 years); any other code is
+// refused and told, and its product is still saved.
+TEST_F(ProductsImport, AnUnknownStorageUnitIsRefusedAndCountedAndTheProductKept) {
+    const struct {
+        const char *product, *period;
+        qint64 stored;  // 0: none
+    } cases[] = {{"Часы", "1", 1}, {"Годы", "5", 5}, {"Ноль", "0", 0}, {"Шесть", "6", 0}, {"Дробь", "1,5", 0}, {"Слово", "сут.", 0}};
+    QByteArray doc = "<?xml version=\"1.0\"?><entities><products>";
+    for (const auto& c : cases)
+        doc += QString("<product><pname>%1</pname><time_storage>3</time_storage><time_period>%2</time_period></product>")
+                   .arg(c.product, c.period)
+                   .toUtf8();
+    ImportProductsXml(ctx, writeDocument("Продукты.xml", doc + "</products></entities>"));
+    for (const auto& c : cases) {
+        ASSERT_GT(productId(c.product), 0) << c.product;
+        EXPECT_EQ(count("SELECT coalesce(time_period, 0) FROM products WHERE pname = ?1", {QString(c.product)}), c.stored)
+            << c.product;
+    }
+    EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. 4 значений не загружены: "
+                                           "products.time_period = «0»; products.time_period = «6»; "
+                                           "products.time_period = «1,5»; products.time_period = «сут.».");
 }
 
 TEST_F(ProductsImport, ASecondImportAddsNoKeyedRow) {
@@ -127,7 +154,8 @@ TEST_F(ProductsImport, ARefusedRowIsDroppedAndTheOthersKept) {
     EXPECT_EQ(productId("Картофель"), 0);
     EXPECT_GT(productId("Морковь"), 0);
     // The carrot's seasons are there; the potato's went with it.
-    EXPECT_EQ(count("SELECT count(*) FROM SEZON WHERE id_PRODUCT = ?1", {productId("Морковь")}), 4);
+    EXPECT_EQ(count("SELECT count(*) FROM SEZON WHERE id_PRODUCT = ?1", {productId("Морковь")}),
+              qint64(samples::data::product("Морковь").seasons.size()));
     EXPECT_EQ(count("SELECT count(*) FROM SEZON WHERE id_PRODUCT NOT IN (SELECT id FROM products)"), 0);
     EXPECT_TRUE(test::messages().shown.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "newdatabase/loaders.h"
 #include "newdatabase/standards.h"
+#include "data.h"
 #include "samples.h"
 
 namespace {
@@ -176,7 +177,8 @@ TEST(SampleStandards, EachStayFillsAFreshDatabase) {
         EXPECT_TRUE(test::messages().shown.empty()) << hours;
         EXPECT_EQ(progress.advances, 6);
         auto count = [&](const char* sql) { return fresh.db().scalar(QString::fromUtf8(sql)).toInt(); };
-        EXPECT_EQ(count("SELECT count(*) FROM type_eating WHERE shname IN ('Ясли', 'Сад', 'Сотрудники')"), 3);
+        EXPECT_EQ(count("SELECT count(*) FROM type_eating WHERE shname IN ('Ясли', 'Сад')"),
+                  int(samples::data::eaterTypes().size()));
         EXPECT_EQ(count("SELECT count(*) FROM rasps_call"), hours == 9 ? 4 : hours == 12 ? 5 : 6) << hours;
         EXPECT_EQ(count("SELECT count(*) FROM NORMS_POINT WHERE id_eating = 0"), 0);
         EXPECT_GT(count("SELECT count(*) FROM norms WHERE id_product > 0"), 0);

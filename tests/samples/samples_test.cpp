@@ -3,6 +3,7 @@
 #include "platform/archive/unzip.h"
 #include "platform/files/folders.h"
 #include "platform/xml/xml.h"
+#include "data.h"
 #include "samples.h"
 #include "support/testsupport.h"
 
@@ -86,9 +87,9 @@ TEST_F(BuiltPackage, TheCollectionHasItsTitleCardsAndPlan) {
     EXPECT_EQ(xml::text(xml::childAt(root, 0)), samples::kCollectionTitle);
     std::set<QString> eaterTypes;
     for (pugi::xml_node e : root.children("type_eating")) eaterTypes.insert(xml::text(e.child("shname")));
-    EXPECT_EQ(eaterTypes.size(), 3u);
+    EXPECT_EQ(eaterTypes.size(), samples::data::eaterTypes().size());
     QStringList cards;
-    int nestedTwice = 0, variants = 0, comments = 0, unknownVitamins = 0;
+    int nestedTwice = 0, variants = 0, comments = 0;
     std::set<QString> nestingCards;
     for (pugi::xml_node r : root.children("recipe"))
         for (pugi::xml_node i : r.children("ingredient"))
@@ -103,15 +104,12 @@ TEST_F(BuiltPackage, TheCollectionHasItsTitleCardsAndPlan) {
             variants += xml::text(i.child("isVariant")) == "1";
             comments += xml::text(i.child("isComment")) == "1";
         }
-        for (pugi::xml_node v : r.child("nutrition").children())
-            unknownVitamins += xml::nodeName(v) == "PP";
     }
     for (const char* dish : {"Суп", "Каша", "Хлеб", "Чай", "Компот"})
         EXPECT_TRUE(cards.filter(QString::fromUtf8(dish)).size() > 0) << dish;
     EXPECT_GE(nestedTwice, 1);
     EXPECT_GE(variants, 1);
     EXPECT_GE(comments, 1);
-    EXPECT_GE(unknownVitamins, 1);
     std::set<QString> days;
     for (pugi::xml_node p : root.child("plans").children("planStr")) {
         days.insert(xml::text(p.child("day")));
