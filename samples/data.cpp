@@ -60,6 +60,16 @@ private:
 
 const QStringList kContents = {"B1", "B2", "C", "A", "E", "Ca", "Fe"};
 
+// One item per row of a data file, made by make(table, row).
+template <typename T, typename Make>
+std::vector<T> readRows(const QString& file, Make make) {
+    std::vector<T> list;
+    const Table t(file);
+    for (const auto& r : t.rows()) list.push_back(make(t, r));
+    return list;
+}
+using Row = Table::Row;
+
 std::vector<Product> readProducts(const QString& file) {
     const Table t(file);
     std::vector<Product> list;
@@ -159,16 +169,13 @@ std::vector<SampleCard> makeCards() {
 }
 
 std::vector<PlanRow> makePlan() {
-    std::vector<PlanRow> list;
-    const Table t(QStringLiteral("plan.csv"));
-    for (const auto& r : t.rows()) {
+    return readRows<PlanRow>("plan.csv", [](const Table& t, const Table::Row& r) {
         PlanRow row{int(t.number(r, "day")), t.text(r, "meal"), int(t.number(r, "card"))};
         if (std::none_of(meals().begin(), meals().end(), [&](const Meal& m) { return m.name == row.meal; }))
             t.fail(r.line, QStringLiteral("нет приёма пищи %1").arg(row.meal));
         card(row.card);
-        list.push_back(row);
-    }
-    return list;
+        return row;
+    });
 }
 
 double round(double value, int digits) {
@@ -185,32 +192,23 @@ QString packageNumber(double value, int digits) {
 }
 
 const std::vector<Vitamin>& vitamins() {
-    static const std::vector<Vitamin> list = [] {
-        std::vector<Vitamin> l;
-        const Table t(QStringLiteral("vitamins.csv"));
-        for (const auto& r : t.rows()) l.push_back({t.text(r, "name"), t.text(r, "short"), t.text(r, "in_calculations")});
-        return l;
-    }();
+    static const std::vector<Vitamin> list = readRows<Vitamin>("vitamins.csv", [](const Table& t, const Row& r) {
+        return Vitamin{t.text(r, "name"), t.text(r, "short"), t.text(r, "in_calculations")};
+    });
     return list;
 }
 
 const std::vector<Unit>& units() {
-    static const std::vector<Unit> list = [] {
-        std::vector<Unit> l;
-        const Table t(QStringLiteral("units.csv"));
-        for (const auto& r : t.rows()) l.push_back({t.text(r, "name"), t.text(r, "grams")});
-        return l;
-    }();
+    static const std::vector<Unit> list = readRows<Unit>("units.csv", [](const Table& t, const Row& r) {
+        return Unit{t.text(r, "name"), t.text(r, "grams")};
+    });
     return list;
 }
 
 const std::vector<Meal>& meals() {
-    static const std::vector<Meal> list = [] {
-        std::vector<Meal> l;
-        const Table t(QStringLiteral("meals.csv"));
-        for (const auto& r : t.rows()) l.push_back({t.text(r, "name"), t.text(r, "time"), int(t.number(r, "energy_share"))});
-        return l;
-    }();
+    static const std::vector<Meal> list = readRows<Meal>("meals.csv", [](const Table& t, const Row& r) {
+        return Meal{t.text(r, "name"), t.text(r, "time"), int(t.number(r, "energy_share"))};
+    });
     return list;
 }
 
@@ -224,8 +222,8 @@ QStringList mealsOfStay(int stayHours) {
 const QStringList& culinaryKinds() {
     static const QStringList list = [] {
         QStringList l;
-        const Table t(QStringLiteral("culinary.csv"));
-        for (const auto& r : t.rows()) l << t.text(r, "name");
+        for (const QString& name : readRows<QString>("culinary.csv", [](const Table& t, const Row& r) { return t.text(r, "name"); }))
+            l << name;
         return l;
     }();
     return list;
@@ -244,14 +242,11 @@ const Product& product(const QString& name) {
 }
 
 const std::vector<EaterType>& eaterTypes() {
-    static const std::vector<EaterType> list = [] {
-        std::vector<EaterType> l;
-        const Table t(QStringLiteral("eaters.csv"));
-        for (const auto& r : t.rows())
-            l.push_back({t.text(r, "short"), t.text(r, "name"), t.text(r, "allowance"), t.text(r, "staff"), t.text(r, "code"),
-                         t.text(r, "fat"), t.text(r, "protein"), t.text(r, "carbohyd"), t.text(r, "calories"), 1.0});
-        return l;
-    }();
+    static const std::vector<EaterType> list = readRows<EaterType>("eaters.csv", [](const Table& t, const Row& r) {
+        return EaterType{t.text(r, "short"),   t.text(r, "name"),    t.text(r, "allowance"),
+                         t.text(r, "staff"),   t.text(r, "code"),    t.text(r, "fat"),
+                         t.text(r, "protein"), t.text(r, "carbohyd"), t.text(r, "calories"), 1.0};
+    });
     return list;
 }
 
@@ -265,41 +260,30 @@ std::vector<Content> vitaminNorms(const QString& eaterShortName) {
 }
 
 const std::vector<FoodNorm>& foodNorms() {
-    static const std::vector<FoodNorm> list = [] {
-        std::vector<FoodNorm> l;
-        const Table t(QStringLiteral("foodnorms.csv"));
-        for (const auto& r : t.rows()) {
-            FoodNorm n{t.text(r, "norm"), t.text(r, "product"), {}};
-            product(n.product);
-            for (const EaterType& e : eaterTypes()) n.grams.emplace_back(e.shortName, t.number(r, e.shortName));
-            l.push_back(n);
-        }
-        return l;
-    }();
+    static const std::vector<FoodNorm> list = readRows<FoodNorm>("foodnorms.csv", [](const Table& t, const Row& r) {
+        FoodNorm n{t.text(r, "norm"), t.text(r, "product"), {}};
+        product(n.product);
+        for (const EaterType& e : eaterTypes()) n.grams.emplace_back(e.shortName, t.number(r, e.shortName));
+        return n;
+    });
     return list;
 }
 
 const std::vector<DishVolume>& dishVolumes() {
-    static const std::vector<DishVolume> list = [] {
-        std::vector<DishVolume> l;
-        const Table t(QStringLiteral("volumes.csv"));
-        for (const auto& r : t.rows()) l.push_back({t.text(r, "eater"), t.text(r, "meal"), t.text(r, "min"), t.text(r, "max")});
-        return l;
-    }();
+    static const std::vector<DishVolume> list = readRows<DishVolume>("volumes.csv", [](const Table& t, const Row& r) {
+        return DishVolume{t.text(r, "eater"), t.text(r, "meal"), t.text(r, "min"), t.text(r, "max")};
+    });
     return list;
 }
 
 const std::vector<Replacement>& replacements() {
-    static const std::vector<Replacement> list = [] {
-        std::vector<Replacement> l;
-        const Table t(QStringLiteral("replacements.csv"));
-        for (const auto& r : t.rows()) {
-            l.push_back({t.text(r, "product"), t.text(r, "replacement"), t.text(r, "grams"), t.text(r, "replacement_grams")});
-            product(l.back().product);
-            product(l.back().replacement);
-        }
-        return l;
-    }();
+    static const std::vector<Replacement> list = readRows<Replacement>("replacements.csv", [](const Table& t, const Row& r) {
+        const Replacement replacement{t.text(r, "product"), t.text(r, "replacement"), t.text(r, "grams"),
+                                      t.text(r, "replacement_grams")};
+        product(replacement.product);
+        product(replacement.replacement);
+        return replacement;
+    });
     return list;
 }
 
