@@ -18,6 +18,7 @@
 #include "samples.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QPushButton>
 
 #include <algorithm>
@@ -98,7 +99,12 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames) {
     EXPECT_GE(pdf.pages, 1);
     EXPECT_LE(pdf.pages, 2);
     EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
-    for (const QString& dish : dishNames) EXPECT_TRUE(pdf.showsWhole(dish)) << dish.toStdString() << pdf.flowText.toStdString();
+    // A name wrapped in a narrow heading cell reads line by line between its neighbours' lines;
+    // a cut name loses the end of a word.
+    const QStringList printedWords = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& dish : dishNames)
+        for (const QString& word : dish.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(printedWords.contains(word)) << word.toStdString() << " of " << dish.toStdString();
 }
 
 TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {

@@ -235,15 +235,16 @@ void Worksheet::autoFitColumn(int column, int first, int last) {
 }
 
 void Worksheet::widenColumnsForNumbers() {
+    FormulaValues values;  // one evaluation for every formula of the sheet
     std::map<int, double> widest;
     for (const auto& [key, cell] : cells_) {
-        const int type = cell.value.typeId();
-        const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-                            type == QMetaType::LongLong;
-        if (!cell.formula.isEmpty() || !number) continue;
         if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
+        const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
+        const int type = shown.typeId();
+        if (type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::Int && type != QMetaType::LongLong)
+            continue;
         double& w = widest[key.second];
-        w = std::max(w, textWidthInCharacters(text(key.first, key.second), cell.style.font));
+        w = std::max(w, textWidthInCharacters(displayText(shown, cell.style.numberFormat), cell.style.font));
     }
     for (const auto& [column, width] : widest)
         if (width > columnWidth(column).value_or(kDefaultColumnWidth)) columnWidths_[column] = std::min(255.0, width);

@@ -120,8 +120,9 @@ public:
     // Widest text of the column measured with the cell fonts (merged cells left out), over the
     // rows first to last.
     void autoFitColumn(int column, int first = 1, int last = kMaxRows);
-    // Widens, never narrows, each column to the widest number of its cells outside merged blocks,
-    // so that no figure prints as "###"; texts may run over or wrap and are left alone.
+    // Widens, never narrows, each column to the widest number (a formula's by its result) of its
+    // cells outside merged blocks, so that no figure prints as "###"; texts may run over or wrap
+    // and are left alone.
     void widenColumnsForNumbers();
 
     const std::vector<Rect>& merges() const { return merges_; }

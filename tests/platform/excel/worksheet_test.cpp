@@ -169,7 +169,9 @@ TEST(AutoFit, NumbersWidenTheirNarrowColumnsOnly) {
     s.Cells(1, 3).setValue(123456.5);
     s.Range(QStringLiteral("C1:D1")).Merge();
     s.Cells(1, 5).setValue(11.25);
+    s.Cells(2, 4).setFormula(QStringLiteral("=A1*1000"));  // a formula by its result
     s.widenColumnsForNumbers();
+    EXPECT_GT(*s.columnWidth(4), 3);
     EXPECT_GT(*s.columnWidth(1), 3);
     EXPECT_DOUBLE_EQ(*s.columnWidth(2), 3);
     EXPECT_DOUBLE_EQ(*s.columnWidth(3), 3);
