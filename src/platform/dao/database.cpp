@@ -549,11 +549,11 @@ void updateTypeChecks(Database& db) {
     Transaction t(db);
     const qint64 version = db.scalar(QStringLiteral("SELECT schema_version FROM pragma_schema_version")).toLongLong();
     try {
-        db.executeScript(QStringLiteral("PRAGMA writable_schema = ON; "
-                                     "UPDATE sqlite_master SET sql = replace(sql, %1, %2) WHERE type = 'table'; "
-                                     "PRAGMA schema_version = %3; PRAGMA writable_schema = RESET;")
-                          .arg(sqlLiteral(older), sqlLiteral(QLatin1String(kNumberTypeCheck)))
-                          .arg(version + 1));
+        db.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        db.execute(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, ?1, ?2) WHERE type = 'table'"),
+                   {older, QLatin1String(kNumberTypeCheck)});
+        db.execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));  // a number we read, not a value from outside
+        db.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
     } catch (const DaoError&) {
         sqlite3_exec(db.handle(), "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
         throw;

@@ -15,8 +15,6 @@ bool isTypedField(const FieldDef& f) {
     }
 }
 
-const char* const kNumberTypeCheck = "NOT IN ('text', 'blob')";
-const char* const kOlderNumberTypeCheck = "IN ('integer', 'real', 'null')";
 
 namespace {
 // The type check of a typed column, named typeof("column") so that a refusal tells its column

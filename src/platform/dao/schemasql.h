@@ -25,8 +25,8 @@ QString columnDeclaration(const FieldDef& f, bool withChecks = true);
 FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool isKey);
 
 // The type check of number and yes/no columns after typeof(column), and its older form.
-extern const char* const kNumberTypeCheck;
-extern const char* const kOlderNumberTypeCheck;
+inline constexpr const char* kNumberTypeCheck = "NOT IN ('text', 'blob')";
+inline constexpr const char* kOlderNumberTypeCheck = "IN ('integer', 'real', 'null')";
 
 // Restates the number columns' type checks of a file made by an older version in their
 // current form (the same values refused), which the engine checks without a work table.
