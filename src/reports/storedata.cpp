@@ -317,19 +317,30 @@ std::vector<BookRow> BookBalances(dao::Database& db, const StoreQuery& query) {
     return rows;
 }
 
+namespace {
+
+// The rows of a supplier's documents: supplier, its name, document, date, number, lines, sum
+// and status (-1 posted), as both the receipts and the orders are read.
+std::vector<SupplierDocument> supplierDocuments(dao::Recordset& rs) {
+    std::vector<SupplierDocument> docs;
+    for (; !rs.eof(); rs.moveNext())
+        docs.push_back({rs.value(0).toLongLong(), textOf(rs.value(1)), rs.value(2).toLongLong(), dateOf(rs.value(3)),
+                        textOf(rs.value(4)), rs.value(5).toInt(), money(calc::num(rs.value(6))),
+                        rs.value(7).toLongLong() == -1});
+    return docs;
+}
+
+}  // namespace
+
 std::vector<SupplierDocument> SupplierReceipts(dao::Database& db, const StoreQuery& query) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT rc.id_supplier, sp.sname, rc.id, rc.rdate, rc.\"№docum\", COUNT(s.id), "
-                       "SUM(coalesce(s.quantity, 0) * coalesce(s.cost, 0)) FROM receipt AS rc "
+                       "SUM(coalesce(s.quantity, 0) * coalesce(s.cost, 0)), rc.status FROM receipt AS rc "
                        "JOIN storage AS s ON s.id_receipt = rc.id LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier "
                        "WHERE rc.status = -1 AND rc.rdate >= ?1 AND rc.rdate < ?2 AND (?3 = 0 OR s.IDSS = ?3) "
                        "AND (?4 = 0 OR rc.id_supplier = ?4) GROUP BY rc.id ORDER BY sp.sname, rc.rdate, rc.id"),
         {iso(query.from), iso(query.to.addDays(1)), query.storeId, query.supplierId});
-    std::vector<SupplierDocument> docs;
-    for (; !rs->eof(); rs->moveNext())
-        docs.push_back({rs->value(0).toLongLong(), textOf(rs->value(1)), rs->value(2).toLongLong(), dateOf(rs->value(3)),
-                        textOf(rs->value(4)), rs->value(5).toInt(), money(calc::num(rs->value(6))), true});
-    return docs;
+    return supplierDocuments(*rs);
 }
 
 std::vector<SupplierDocument> SupplierOrders(dao::Database& db, const StoreQuery& query) {
@@ -340,12 +351,7 @@ std::vector<SupplierDocument> SupplierOrders(dao::Database& db, const StoreQuery
                        "WHERE o.odate >= ?1 AND o.odate < ?2 AND (?3 = 0 OR o.id_supplier = ?3) "
                        "GROUP BY o.id ORDER BY sp.sname, o.odate, o.id"),
         {iso(query.from), iso(query.to.addDays(1)), query.supplierId});
-    std::vector<SupplierDocument> docs;
-    for (; !rs->eof(); rs->moveNext())
-        docs.push_back({rs->value(0).toLongLong(), textOf(rs->value(1)), rs->value(2).toLongLong(), dateOf(rs->value(3)),
-                        textOf(rs->value(4)), rs->value(5).toInt(), money(calc::num(rs->value(6))),
-                        rs->value(7).toLongLong() == -1});
-    return docs;
+    return supplierDocuments(*rs);
 }
 
 TransferNote TransferLines(dao::Database& db, const StoreQuery& query) {

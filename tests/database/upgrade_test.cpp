@@ -141,18 +141,6 @@ TEST(UpgradeSteps, FreshDatabaseHasEveryAddedField) {
     EXPECT_EQ(fieldName(db, "card_recipes", "orgoc"), QString("ORGOC"));
 }
 
-// Every table's fields in order (name, type, size, attributes) and indexes.
-QStringList schemaInOrder(dao::Database& db) {
-    QStringList lines;
-    for (const QString& table : db.tableNames()) {
-        const dao::TableDef def = db.tableDef(table);
-        for (const dao::FieldDef& f : def.fields)
-            lines << QString("%1.%2 %3 %4 %5").arg(table, f.name).arg(f.type).arg(f.size).arg(f.attributes);
-        for (const dao::IndexDef& i : def.indexes) lines << QString("%1 index %2 %3").arg(table, i.name, i.fields);
-    }
-    return lines;
-}
-
 // A new file is made at once with the current tables; a file of an older version (here one
 // whose base tables already hold a row) takes the same fields one step at a time. Both end alike,
 // column order included, and the settings row holds the same values.
@@ -164,7 +152,7 @@ TEST(UpgradeSteps, ANewFileMadeAtOnceEqualsAnOlderFileBroughtUpStepByStep) {
     });
     ASSERT_TRUE(OpenOrCreateDatabase(older, 0));
     auto stepped = dao::Database::open(older);
-    EXPECT_EQ(schemaInOrder(*stepped), schemaInOrder(fresh.db()));
+    EXPECT_EQ(test::schemaLines(*stepped), test::schemaLines(fresh.db()));
     const QString settings = "SELECT * FROM INF";
     auto a = fresh.db().openRecordset(settings);
     auto b = stepped->openRecordset(settings);

@@ -103,13 +103,7 @@ TEST_F(Creation, TheSamplePackageGivesAReadyDatabase) {
 // Every table with its fields (name, type, size, attributes) and indexes, in name order, so
 // that two files compare whatever order their columns were added in.
 QStringList schemaOf(dao::Database& db) {
-    QStringList lines;
-    for (const QString& table : db.tableNames()) {
-        const dao::TableDef def = db.tableDef(table);
-        for (const dao::FieldDef& f : def.fields)
-            lines << QString("%1.%2 %3 %4 %5").arg(table, f.name).arg(f.type).arg(f.size).arg(f.attributes);
-        for (const dao::IndexDef& i : def.indexes) lines << QString("%1 index %2 %3").arg(table, i.name, i.fields);
-    }
+    QStringList lines = test::schemaLines(db);
     lines.sort(Qt::CaseInsensitive);
     return lines;
 }

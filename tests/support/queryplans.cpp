@@ -80,4 +80,15 @@ QStringList fullyScannedTables(dao::Database& db, const QString& sql) {
     return out;
 }
 
+QStringList schemaLines(dao::Database& db) {
+    QStringList lines;
+    for (const QString& table : db.tableNames()) {
+        const dao::TableDef def = db.tableDef(table);
+        for (const dao::FieldDef& f : def.fields)
+            lines << QString("%1.%2 %3 %4 %5").arg(table, f.name).arg(f.type).arg(f.size).arg(f.attributes);
+        for (const dao::IndexDef& i : def.indexes) lines << QString("%1 index %2 %3").arg(table, i.name, i.fields);
+    }
+    return lines;
+}
+
 }  // namespace test

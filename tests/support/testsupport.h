@@ -128,4 +128,8 @@ QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run)
 // statement's program; empty when it finds every row it needs through a key or an index.
 QStringList fullyScannedTables(dao::Database& db, const QString& sql);
 
+// Every table with its fields (name, type, size, attributes) in their order, then its indexes,
+// one line each, so that two files' schemas compare line by line.
+QStringList schemaLines(dao::Database& db);
+
 }  // namespace test
