@@ -54,26 +54,16 @@ void ConnectListWindow() {
     planmenu::InstallPlanMenuPanel();
     planmenu::InstallAnalysisLaunch();
     app::InstallDayMenuNeedWindow();
-    listwindow::SetRecordEditorOpener([](int listCode, long long recordId, bool copy, QWidget* owner) {
-        return recordeditor::OpenRecordEditor({.listCode = listCode, .recordId = recordId, .copy = copy}, owner).saved;
-    });
+    listwindow::SetRecordEditorOpener(&recordeditor::OpenFromListWindow);
     listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
         auto take = [](const auto& value, auto& variable) {
             if (value) variable = *value;
         };
         take(v.CurrentDocumentId, recordeditor::CurrentDocumentId);
-        take(v.OutputCategoryId, recordeditor::OutputCategoryId);
-        take(v.OutputEaterTypeId, recordeditor::OutputEaterTypeId);
         take(v.NewRowOwnerId, recordeditor::NewRowOwnerId);
         take(v.NewRowGroupId, recordeditor::NewRowGroupId);
-        take(v.PlanGroupPresetId, recordeditor::PlanGroupPresetId);
-        take(v.CopySourceMenuTypeId, recordeditor::CopySourceMenuTypeId);
         take(v.DayMenuTypeStatus, recordeditor::DayMenuTypeStatus);
         take(v.DayMenuPlanDays, recordeditor::DayMenuPlanDays);
-        take(v.ReportDate2, recordeditor::ReportDate2);
-        take(v.FillFromPlan, recordeditor::FillFromPlan);
-        take(v.StockBatchMode, recordeditor::StockBatchMode);
-        take(v.RowEditorFlag, recordeditor::RowEditorFlag);
     });
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();

@@ -70,8 +70,11 @@ ListCommands& Commands();
 void SetListCommands(std::unique_ptr<ListCommands> commands);  // null restores the placeholders
 
 // How the list window reaches the record editor, which is built on the list window: the program
-// registers the editor's opening at start. Returns whether the row was saved.
-using RecordEditorOpener = std::function<bool(int listCode, long long recordId, bool copy, QWidget* owner)>;
+// registers the editor's opening at start. It gets what the window has handed over for the
+// editor (TakeHandedOverToEditor) and returns whether the row was saved.
+struct EditorHandOver;
+using RecordEditorOpener =
+    std::function<bool(const EditorHandOver& handedOver, int listCode, long long recordId, bool copy, QWidget* owner)>;
 void SetRecordEditorOpener(RecordEditorOpener opener);
 
 // The tool-bar command of a key, as the window's button or the main window's menu runs it.

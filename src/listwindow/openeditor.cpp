@@ -114,7 +114,7 @@ bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
         ShowNotAvailable();
         return false;
     }
-    return opener(kind, recordId, copy, &w);
+    return opener(TakeHandedOverToEditor(), kind, recordId, copy, &w);
 }
 
 // The journals of a period, and how the date of one of their documents is read.

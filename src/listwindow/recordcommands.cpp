@@ -149,9 +149,36 @@ long long& handedOwner() {
     return owner;
 }
 
+EditorHandOver& handedOver() {
+    static EditorHandOver values;
+    return values;
+}
+
+// Each value set in v replaces the one kept.
+void keepHandedOver(const EditorHandOver& v) {
+    EditorHandOver& kept = handedOver();
+    auto keep = [](const auto& value, auto& slot) {
+        if (value) slot = value;
+    };
+    keep(v.CurrentDocumentId, kept.CurrentDocumentId);
+    keep(v.OutputCategoryId, kept.OutputCategoryId);
+    keep(v.OutputEaterTypeId, kept.OutputEaterTypeId);
+    keep(v.NewRowOwnerId, kept.NewRowOwnerId);
+    keep(v.NewRowGroupId, kept.NewRowGroupId);
+    keep(v.PlanGroupPresetId, kept.PlanGroupPresetId);
+    keep(v.CopySourceMenuTypeId, kept.CopySourceMenuTypeId);
+    keep(v.DayMenuTypeStatus, kept.DayMenuTypeStatus);
+    keep(v.DayMenuPlanDays, kept.DayMenuPlanDays);
+    keep(v.ReportDate2, kept.ReportDate2);
+    keep(v.FillFromPlan, kept.FillFromPlan);
+    keep(v.StockBatchMode, kept.StockBatchMode);
+    keep(v.RowEditorFlag, kept.RowEditorFlag);
+}
+
 }  // namespace
 
 void HandOverToEditor(const EditorHandOver& v) {
+    keepHandedOver(v);
     take(v.NewRowOwnerId, handedOwner());
     take(v.CurrentRecordId, CurrentRecordId);
     take(v.NewRowDishId, NewRowDishId);
@@ -171,6 +198,12 @@ void HandOverToEditor(const EditorHandOver& v) {
 }
 
 long long HandedOwnerId() { return handedOwner(); }
+
+EditorHandOver TakeHandedOverToEditor() {
+    const EditorHandOver values = handedOver();
+    handedOver().FillFromPlan.reset();
+    return values;
+}
 
 void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
 
@@ -308,7 +341,7 @@ void ListCommands::Выходы(frmSprav& w) {
     if (w.filterId(&category)) values.OutputCategoryId = category;
     HandOverToEditor(values);
     if (Services().closeSharedRecordEditor) Services().closeSharedRecordEditor();
-    if (editorOpener()) editorOpener()(51, 0, false, &w);
+    if (editorOpener()) editorOpener()(TakeHandedOverToEditor(), 51, 0, false, &w);
     else shell::ShowNotAvailable();
     w.ref();
 }

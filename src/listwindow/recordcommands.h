@@ -63,6 +63,9 @@ void SetEditorHandOverSink(EditorHandOverSink sink);
 void HandOverToEditor(const EditorHandOver& values);
 // The parent row handed over last (NewRowOwnerId), which the outputs window passes on as its group.
 long long HandedOwnerId();
+// Every value handed over so far, each the last one set, for the record editor's opening to take
+// its request from. The offer to fill a new menu type (FillFromPlan) is taken by one opening only.
+EditorHandOver TakeHandedOverToEditor();
 
 // What an editor leaves behind after a save, beside CurrentRecordId and NewRowDishId: the group of
 // the saved row (NewRowGroupId). The record editor's side installs where it is read.

@@ -32,8 +32,8 @@ RecipeLine storedRecipeLine(long long id) {
 }
 
 // A new batch counts as executed; an existing one by its stored status.
-bool batchShowsDeliveryDate(long long id) {
-    if (!StockBatchMode) return false;
+bool batchShowsDeliveryDate(bool stockBatchMode, long long id) {
+    if (!stockBatchMode) return false;
     return id == 0 || storedYes(valueOfRow("SELECT status AS v FROM storage WHERE id = ?1", id));
 }
 
@@ -89,7 +89,7 @@ LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     c.vitamins = vitaminFieldsOf(listCode);
     c.menuGrouping = DayMenuTypeStatus;
     if (listCode == shell::ListCodeRecipes) c.recipeLine = storedRecipeLine(id);
-    if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(id);
+    if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(request.StockBatchMode, id);
     c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;
     if (listCode == shell::ListCodeUsers) c.roleLocked = roleLockedForLogin();
     if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit(request.grid.productId);

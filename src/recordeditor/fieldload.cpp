@@ -75,7 +75,7 @@ void frmSD1::loadText(int i) {
     QLineEdit* e = text(i);
     const FieldSpec& f = layout[i];
     const int code = EditorListCode;
-    if (code == shell::ListCodeVitamins && RowEditorFlag) e->setEnabled(false);
+    if (code == shell::ListCodeVitamins && request.RowEditorFlag) e->setEnabled(false);
     const bool vitamin = f.name.startsWith(QLatin1Char('$'));
     if (existingRow()) {
         const QVariant v = rowValue(f.name);
@@ -192,8 +192,8 @@ void frmSD1::handOverCategory(int i) {
 void frmSD1::selectHandedOverIds(int i) {
     const int code = EditorListCode;
     if (code == shell::ListCodeSezon && i == 0) selectId(i, NewRowGroupId);
-    if (code == shell::ListCodeCategoryOutputs && i == 0) selectId(i, OutputCategoryId);
-    if (code == shell::ListCodeCategoryOutputs && i == 1) selectId(i, OutputEaterTypeId);
+    if (code == shell::ListCodeCategoryOutputs && i == 0) selectId(i, request.OutputCategoryId);
+    if (code == shell::ListCodeCategoryOutputs && i == 1) selectId(i, request.OutputEaterTypeId);
     if (code == shell::ListCodeOutputs && i == 0) selectId(i, listwindow::SavedRowId);
 }
 
@@ -242,8 +242,8 @@ void frmSD1::loadDate(int i) {
         tags[i] = valueText(v);
         return;
     }
-    const bool reportDate = EditorListCode == shell::ListCodeStorage && ReportDate2.isValid();
-    d->setDate(reportDate ? ReportDate2 : calc::today());
+    const bool reportDate = EditorListCode == shell::ListCodeStorage && request.ReportDate2.isValid();
+    d->setDate(reportDate ? request.ReportDate2 : calc::today());
 }
 
 void frmSD1::loadTime(int i) {

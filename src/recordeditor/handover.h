@@ -11,19 +11,13 @@ namespace recordeditor {
 // Ids selected in the opening window.
 extern long long NewRowOwnerId;     // parent row: dish of an output, menu type, product
 extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); list position for 32
-extern long long PlanGroupPresetId; // category or meal of a new plan-menu row, -1 for none
 extern long long CurrentStorageId;  // list position of the warehouse of the stock window (code 19)
 extern long long LineDocId;         // the batch of an expense line (code 22)
 extern long long CurrentDocumentId; // the document whose line is edited
-extern long long OutputCategoryId;  // code 51: the dish category
-extern long long OutputEaterTypeId; // code 51: the type of eaters
 extern bool CardRowEdit;            // the card editor opens one of its recipe lines or outputs
-extern bool RowEditorFlag;          // a base vitamin (code 13): only "Участвует в расчетах" may change
-extern bool StockBatchMode;         // opened from the stock balances: a batch shows its delivery date
 
 // Document context.
 extern QDate ReportDate;            // date of the expense document (code 22)
-extern QDate ReportDate2;           // date of the stock list (new batch, code 19)
 extern QDate LineEditorDate;        // date of the write-off document (code 25)
 extern QString LineColumn3Text;     // unit of an expense or write-off line; category of a day-menu line
 extern QString DayMenuPlanDays;     // plan days of the day menu: "menu type*day" joined by "/"

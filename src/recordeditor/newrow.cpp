@@ -63,10 +63,10 @@ void frmSD1::presetNewRow() {
     const int code = EditorListCode;
     const bool isNew = shell::CurrentRecordId == 0;
     if (code == shell::ListCodePlanMenu && isNew) {
-        if (PlanGroupPresetId == -1) {
+        if (request.PlanGroupPresetId == -1) {
             if (QComboBox* b = combo(2); b && b->count() > 0) b->setCurrentIndex(0);
         } else {
-            selectId(2, PlanGroupPresetId);
+            selectId(2, request.PlanGroupPresetId);
         }
     }
     for (const Preset& p : presets())
@@ -82,8 +82,8 @@ void frmSD1::computeSellByDate() {
     if (EditorListCode == shell::ListCodeStorage) {
         if (QDateTimeEdit* delivery = dateField(FieldIndexByCaption(QStringLiteral("Дата поставки"))))
             start = delivery->date();
-        else if (ReportDate2.isValid())
-            start = ReportDate2;
+        else if (request.ReportDate2.isValid())
+            start = request.ReportDate2;
     } else {
         const QDate received = dao::toDate(database::GetFieldValue(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?1"),
                                                                    QStringLiteral("rdate"), {CurrentDocumentId}));

@@ -1,5 +1,6 @@
 #include "recordeditor/openeditor.h"
 
+#include "listwindow/recordcommands.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
@@ -12,6 +13,19 @@ EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
     if (!editor.loaded()) return {};
     ui::execDialog(editor);
     return {shell::DialogResult, editor.GridEdited};
+}
+
+bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy, QWidget* owner) {
+    EditorRequest request{.listCode = listCode, .recordId = recordId, .copy = copy};
+    request.OutputCategoryId = v.OutputCategoryId.value_or(request.OutputCategoryId);
+    request.OutputEaterTypeId = v.OutputEaterTypeId.value_or(request.OutputEaterTypeId);
+    request.PlanGroupPresetId = v.PlanGroupPresetId.value_or(request.PlanGroupPresetId);
+    request.RowEditorFlag = v.RowEditorFlag.value_or(request.RowEditorFlag);
+    request.StockBatchMode = v.StockBatchMode.value_or(request.StockBatchMode);
+    request.ReportDate2 = v.ReportDate2.value_or(request.ReportDate2);
+    request.FillFromPlan = v.FillFromPlan.value_or(request.FillFromPlan);
+    request.CopySourceMenuTypeId = v.CopySourceMenuTypeId.value_or(request.CopySourceMenuTypeId);
+    return OpenRecordEditor(request, owner).saved;
 }
 
 void ShowInstitutionCard() {

@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace listwindow {
+struct EditorHandOver;
+}
+
 namespace recordeditor {
 
 // Opens the record editor modally on the request: recordId 0 for a new row, copy to save the
@@ -12,6 +16,11 @@ namespace recordeditor {
 // reads them. saved is true when the editor was closed by saving, false when cancelled or the row
 // was not found.
 EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner = nullptr);
+
+// The list window's opening: the request of its list code, row and copy mode carries what the
+// window has handed over for the editor. Returns whether the row was saved.
+bool OpenFromListWindow(const listwindow::EditorHandOver& handedOver, int listCode, long long recordId, bool copy,
+                        QWidget* owner);
 
 // The institution's card (Справочники → Учреждение): the record editor, modal, with list code 34
 // on the record the menu command has chosen (CurrentRecordId), never as a copy.

@@ -13,8 +13,6 @@
 
 namespace recordeditor {
 
-bool FillFromPlan = false;
-long long CopySourceMenuTypeId = 0;
 
 namespace {
 
@@ -121,12 +119,12 @@ void FillPlanMenu(dao::Database& db) {
     offerEaterTypes(QStringLiteral("Добавление (копирование) выполнено."));
 }
 
-void CopyPlanMenu(dao::Database& db) {
-    if (!hasDays(db, CopySourceMenuTypeId)) {
+void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId) {
+    if (!hasDays(db, sourceMenuTypeId)) {
         warn(kNoDays);
         return;
     }
-    copyPlanDays(db, CopySourceMenuTypeId, shell::NewMenuTypeId, true);
+    copyPlanDays(db, sourceMenuTypeId, shell::NewMenuTypeId, true);
     offerEaterTypes(QStringLiteral("Копирование выполнено."));
 }
 
@@ -142,22 +140,22 @@ StepResult planMenuFollowUp(SaveRun& run) {
     if (storedStatusBeforeSave != -1 && database::MenuTypeGroupsByMeal(storedStatusBeforeSave) != database::MenuTypeGroupsByMeal(status))
         convertAfterStatusChange(db, menuType, storedStatusBeforeSave);
     storedStatusBeforeSave = -1;
+    const EditorRequest& request = run.form.request;
     if (shell::CopyRecordMode) {
-        const int sourceStatus = menuTypeStatus(db, CopySourceMenuTypeId);
+        const int sourceStatus = menuTypeStatus(db, request.CopySourceMenuTypeId);
         if (database::MenuTypeGroupsByMeal(sourceStatus) != database::MenuTypeGroupsByMeal(status)) return StepResult::Next;
         const QString sourceName =
-            db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {CopySourceMenuTypeId}).toString();
+            db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {request.CopySourceMenuTypeId}).toString();
         const QString what = database::MenuTypeGroupsByMeal(status) ? QStringLiteral("приемы пищи") : QStringLiteral("категории блюд");
         if (ui::msgBox(QStringLiteral("Скопировать содержимое ") + sourceName + QStringLiteral(" (блюда, ") + what +
                            QStringLiteral(",дни) в новое план-меню?"),
                        ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {
             shell::NewMenuTypeId = menuType;
-            CopyPlanMenu(db);
+            CopyPlanMenu(db, request.CopySourceMenuTypeId);
         }
         return StepResult::Next;
     }
-    if (!FillFromPlan) return StepResult::Next;
-    FillFromPlan = false;
+    if (!request.FillFromPlan) return StepResult::Next;
     const QString name = db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {menuType}).toString();
     if (ui::msgBox(QStringLiteral("Заполнить новый план-меню \"") + name +
                        QStringLiteral("\" содержимым другого плана-меню?"),

@@ -7,11 +7,6 @@
 
 namespace recordeditor {
 
-// Set by the list window's add command for a new menu type: offer to fill it from another.
-extern bool FillFromPlan;
-// The menu type a copy was made from.
-extern long long CopySourceMenuTypeId;
-
 // Regroups the dishes of a menu type's plan-menu from the old grouping: from meals (2) each dish
 // takes its dish category and no meal; from categories (1) each takes the first meal and no
 // category. Returns the rows converted.
@@ -23,7 +18,7 @@ int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long target
 
 // The procedures the record editor calls after a menu type was saved; both ask and report.
 void FillPlanMenu(dao::Database& db);
-void CopyPlanMenu(dao::Database& db);
+void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId);
 
 // The steps of the OK command for a menu type (code 35): the grouping stored before the save is
 // noted, and after the save the plan-menu follows.

@@ -2,6 +2,7 @@
 // What the record editor is opened with and what it answers. Every opening builds its own
 // request, so nothing of an earlier opening is left over for the next one.
 
+#include <QDate>
 #include <QString>
 
 namespace recordeditor {
@@ -22,6 +23,15 @@ struct EditorRequest {
     bool copy = false;       // the loaded row is saved as a new one
     GridCell grid;           // codes 45 and 46: the cell edited
     QString FindText;        // the search dialog: caption of the window searched
+    // From the list window.
+    long long OutputCategoryId = 0;    // code 51: the dish category
+    long long OutputEaterTypeId = 0;   // code 51: the type of eaters
+    long long PlanGroupPresetId = -1;  // category or meal of a new plan-menu row, -1 for none
+    bool RowEditorFlag = false;        // a base vitamin (code 13): only "Участвует в расчетах" may change
+    bool StockBatchMode = false;       // opened from the stock balances: a batch shows its delivery date
+    QDate ReportDate2;                 // date of the stock list (new batch, code 19)
+    bool FillFromPlan = false;         // a new menu type (code 35): offer to fill it from another
+    long long CopySourceMenuTypeId = 0;  // a copied menu type (code 35): the one copied
 };
 
 struct EditorResult {

@@ -33,7 +33,7 @@ protected:
         shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();
-        SetRecordEditorOpener([this](int code, long long id, bool copy, QWidget*) {
+        SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
             opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
             return false;
         });
@@ -274,10 +274,21 @@ TEST_F(RecordCommandsTest, AddOfPlanDaysMenuTypesAndDishes) {
     Commands().AddRecord(*days);
     EXPECT_EQ(opened, (QStringList{"31:0:0"}));
 
+    // The offer to fill a new menu type goes to that opening only: a cancelled one leaves nothing
+    // for the next edit of a menu type.
+    std::vector<bool> offered;
+    SetRecordEditorOpener([&offered](const EditorHandOver& v, int, long long, bool, QWidget*) {
+        offered.push_back(v.FillFromPlan.value_or(false));
+        return false;
+    });
     handedOver.clear();
-    Commands().AddRecord(*open(shell::ListCodeTypeMenu));
+    frmSprav* menuTypes = open(shell::ListCodeTypeMenu);
+    Commands().AddRecord(*menuTypes);
     ASSERT_FALSE(handedOver.empty());
     EXPECT_EQ(handedOver.front().FillFromPlan, true);
+    select(menuTypes->Спр, 0);
+    Commands().EditRecord(*menuTypes, menuTypes->Спр);
+    EXPECT_EQ(offered, (std::vector<bool>{true, false}));
 
     shell::CardId = 9;
     Commands().AddRecord(*open(shell::ListCodeDishes));
@@ -357,9 +368,9 @@ TEST_F(RecordCommandsTest, EditRefusesBaseUnitsAndOpensBaseVitaminsWithTheirFiel
     exec("INSERT INTO vitamin (id, vname, shname) VALUES (6, 'Железо', 'Fe'), (7, 'Йод', 'I')");
     frmSprav* vitamins = open(shell::ListCodeVitamins);
     std::optional<bool> lockedWhenOpened;
-    SetRecordEditorOpener([&](int code, long long id, bool copy, QWidget*) {
+    SetRecordEditorOpener([&](const EditorHandOver& v, int code, long long id, bool copy, QWidget*) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
-        lockedWhenOpened = handed().RowEditorFlag;
+        lockedWhenOpened = v.RowEditorFlag;
         return false;
     });
     select(vitamins->Спр, 0);
@@ -444,7 +455,7 @@ TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
     ASSERT_NE(onion, nullptr);
     recipes->Спр2->setCurrentItem(onion);
     // The editor saves the copy as line 3 of the dish.
-    SetRecordEditorOpener([this](int code, long long id, bool copy, QWidget*) {
+    SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
         exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (3, 1, 2, 10, 8, 0, 0)");
         shell::CurrentRecordId = 3;
@@ -482,7 +493,7 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
     for (const Case& c : cases) {
         db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"),
                      {c.before ? QVariant(QDate::fromString(c.before, Qt::ISODate)) : QVariant()});
-        SetRecordEditorOpener([this, c](int, long long, bool, QWidget*) {
+        SetRecordEditorOpener([this, c](const EditorHandOver&, int, long long, bool, QWidget*) {
             db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"), {QDate::fromString(c.after, Qt::ISODate)});
             shell::CurrentRecordId = 2;
             return true;
@@ -493,7 +504,7 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
     }
     // Cancelled on a batch of a receipt: no re-posting, but the receipt's total is worked out again.
     exec("UPDATE receipt SET sum = 0 WHERE id = 1");
-    SetRecordEditorOpener([](int, long long, bool, QWidget*) { return false; });
+    SetRecordEditorOpener([](const EditorHandOver&, int, long long, bool, QWidget*) { return false; });
     reposted.clear();
     OpenEditorFor(*stock, stock->Спр2, 1, false);
     EXPECT_TRUE(reposted.empty());

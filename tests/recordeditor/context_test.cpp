@@ -71,9 +71,8 @@ TEST_F(LayoutContextDb, BatchShowsItsDeliveryDateOnlyFromTheStockListWhenExecute
         std::size_t fields;
     };
     for (const Case& c : std::vector<Case>{{true, executed, 10}, {true, draft, 9}, {true, 0, 10}, {false, executed, 9}, {false, 0, 9}}) {
-        StockBatchMode = c.mode;
         shell::CurrentRecordId = c.id;
-        EXPECT_EQ(DefineFieldSchema(19).size(), c.fields) << c.mode << " " << c.id;
+        EXPECT_EQ(DefineFieldSchema(19, nullptr, EditorRequest{.StockBatchMode = c.mode}).size(), c.fields) << c.mode << " " << c.id;
     }
 }
 

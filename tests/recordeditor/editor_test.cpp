@@ -19,8 +19,14 @@ using namespace recordeditor;
 class Editor : public test::EditorDb {
 protected:
     std::unique_ptr<frmSD1> open(int code, long long id, bool copy = false) {
-        return std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy});
+        EditorRequest opening = request;
+        opening.listCode = code;
+        opening.recordId = id;
+        opening.copy = copy;
+        return std::make_unique<frmSD1>(opening);
     }
+    // What the editor is opened with beside its list code, row and copy mode.
+    EditorRequest request;
 };
 
 TEST_F(Editor, MissingRowIsReportedAndNothingIsShown) {
@@ -139,8 +145,31 @@ TEST_F(Editor, ReceiptLineAmountIsRounded) {
     for (int i : {2, 3, 4}) EXPECT_EQ(fresh->text(i)->text(), QStringLiteral("0"));
 }
 
+// Each opening takes only its own request: nothing of the opening before is left over.
+TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
+    struct Case {
+        const char* name;
+        EditorRequest request;
+        std::size_t fields;
+        QString title;  // checked when not empty
+    };
+    const Case cases[] = {
+        {"batch from the stock list", {.listCode = 19, .StockBatchMode = true}, 10, {}},
+        {"batch from elsewhere", {.listCode = 19}, 9, {}},
+        {"search of one window", {.listCode = 40, .FindText = QStringLiteral("Продукты")}, 6, QStringLiteral("Найти: Продукты")},
+        {"search of none", {.listCode = 40}, 6, QStringLiteral("Найти: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmSD1 editor(c.request);
+        ASSERT_TRUE(editor.loaded());
+        EXPECT_EQ(editor.layout.size(), c.fields);
+        if (!c.title.isEmpty()) EXPECT_EQ(editor.windowTitle(), c.title);
+    }
+}
+
 TEST_F(Editor, ExecutedBatchKeepsItsSellByDate) {
-    StockBatchMode = true;
+    request.StockBatchMode = true;
     const long long id = insert("storage", {"id_product", "status", "date_realization"}, {1, -1, QDate(2030, 5, 1)});
     auto editor = open(19, id);
     ASSERT_EQ(editor->layout.size(), 10u);
@@ -150,8 +179,8 @@ TEST_F(Editor, ExecutedBatchKeepsItsSellByDate) {
 
 TEST_F(Editor, NewBatchTakesItsProductAndSellByDate) {
     calc::setClock([] { return QDate(2024, 1, 31); });
-    StockBatchMode = true;
-    ReportDate2 = QDate(2024, 1, 31);
+    request.StockBatchMode = true;
+    request.ReportDate2 = QDate(2024, 1, 31);
     shell::NewRowDishId = insert("products", {"pname", "time_storage", "time_period"}, {"Сыр", 1, 4});
     auto editor = open(19, 0);
     calc::setClock({});

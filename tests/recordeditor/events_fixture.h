@@ -16,11 +16,14 @@ namespace test {
 class EditorEvents : public EditorDb {
 protected:
     std::unique_ptr<recordeditor::frmSD1> open(int code, long long id = 0, bool copy = false) {
-        return std::make_unique<recordeditor::frmSD1>(
-            recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy, .grid = grid});
+        recordeditor::EditorRequest opening = request;
+        opening.listCode = code;
+        opening.recordId = id;
+        opening.copy = copy;
+        return std::make_unique<recordeditor::frmSD1>(opening);
     }
-    // The grid cell the editors of codes 45 and 46 are opened on.
-    recordeditor::GridCell grid;
+    // What the editor is opened with beside its list code, row and copy mode.
+    recordeditor::EditorRequest request;
     // Shows the editor without waiting: the window is made active at once.
     std::unique_ptr<recordeditor::frmSD1> show(int code, long long id = 0, bool copy = false) {
         auto editor = open(code, id, copy);

@@ -203,7 +203,7 @@ TEST_F(Events, EquipmentFillsItsBrand) {
 }
 
 TEST_F(Events, SellByDateOfANewBatchFollowsItsChange) {
-    StockBatchMode = true;
+    request.StockBatchMode = true;
     auto editor = open(19);
     editor->dateField(7)->setDate(QDate(2030, 1, 1));
     EXPECT_TRUE(editor->EditorChanged);

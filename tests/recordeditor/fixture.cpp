@@ -12,10 +12,8 @@ namespace {
 void resetHandOver() {
     using namespace recordeditor;
     NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
-    OutputCategoryId = OutputEaterTypeId = 0;
-    PlanGroupPresetId = -1;
-    CardRowEdit = RowEditorFlag = StockBatchMode = false;
-    ReportDate = ReportDate2 = LineEditorDate = QDate();
+    CardRowEdit = false;
+    ReportDate = LineEditorDate = QDate();
     LineColumn3Text.clear();
     DayMenuPlanDays.clear();
     DayMenuTypeStatus = 1;

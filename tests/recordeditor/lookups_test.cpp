@@ -19,8 +19,8 @@ protected:
     void TearDown() override { calc::setClock({}); }
     // A new stock batch delivered on 31 January, with the product chosen.
     QDate sellByOfBatch(long long productId) {
-        StockBatchMode = true;
-        ReportDate2 = QDate(2024, 1, 31);
+        request.StockBatchMode = true;
+        request.ReportDate2 = QDate(2024, 1, 31);
         auto editor = open(19);
         editor->selectId(0, productId);
         test::messages().answer(ui::Yes);
@@ -53,8 +53,8 @@ TEST_F(Lookups, SellByDateAddsTheStorageTime) {
 TEST_F(Lookups, SellByQuestionIsAskedOncePerProduct) {
     const long long cheese = product("Сыр", {"time_storage", "time_period"}, {5, 2});
     const long long milk = product("Молоко", {"time_storage", "time_period"}, {2, 2});
-    StockBatchMode = true;
-    ReportDate2 = QDate(2024, 1, 31);
+    request.StockBatchMode = true;
+    request.ReportDate2 = QDate(2024, 1, 31);
     auto editor = open(19);
     editor->selectId(0, cheese);
     test::messages().clear();
@@ -136,8 +136,8 @@ TEST_F(Lookups, BatchShowsItsUnitAndWarehouse) {
 // question comes once, when the line's OK is pressed.
 TEST_F(Lookups, SellByQuestionWaitsForTheLinesOk) {
     const long long p = product("Творог", {"time_storage", "time_period"}, {3, 2});
-    StockBatchMode = true;
-    ReportDate2 = QDate(2024, 1, 31);
+    request.StockBatchMode = true;
+    request.ReportDate2 = QDate(2024, 1, 31);
     auto editor = open(19);
     editor->selectId(0, p);
     test::messages().clear();

@@ -148,9 +148,9 @@ protected:
     void SetUp() override {
         const long long kg = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
         const long long potato = product("Картофель", {"id_ed_izmer", "rule_okr"}, {kg, 3});
-        grid.dishId = 7;
-        grid.productId = potato;
-        grid.copyId = 1;
+        request.grid.dishId = 7;
+        request.grid.productId = potato;
+        request.grid.copyId = 1;
         // Two types of eaters: 20 and 10 eaters; another dish's line of the same product and meal.
         line(1, 999, 9, 8);
         line(1, 150, 3, 7);
@@ -158,12 +158,12 @@ protected:
     }
     void line(long long type, double kol, double kolv, long long dish) {
         insert("menutr_point1", {"id_card", "id_eating", "id_type_eating", "id_product", "kol", "kolv", "idm1"},
-               {dish, 0, type, grid.productId, kol, kolv, 1});
+               {dish, 0, type, request.grid.productId, kol, kolv, 1});
     }
 };
 
 TEST_F(GridCellEntry, OneTypeAsksAndRecalculatesTheOtherField) {
-    grid.eaterTypeId = 1;
+    request.grid.eaterTypeId = 1;
     auto editor = open(46);
     EXPECT_EQ(editor->text(0)->text(), QStringLiteral("150"));
     editor->text(0)->setText(QStringLiteral("200"));
@@ -192,7 +192,7 @@ TEST_F(GridCellEntry, OneTypeAsksAndRecalculatesTheOtherField) {
 }
 
 TEST_F(GridCellEntry, UnchangedCellAsksNothing) {
-    grid.eaterTypeId = 1;
+    request.grid.eaterTypeId = 1;
     auto editor = open(46);
     Text1_LostFocus(*editor, 0);
     Text1_LostFocus(*editor, 1);
@@ -200,7 +200,7 @@ TEST_F(GridCellEntry, UnchangedCellAsksNothing) {
 }
 
 TEST_F(GridCellEntry, AllTypesSpreadTheNewTotalByTheSharesKeptOnActivation) {
-    grid.eaterTypeId = 0;
+    request.grid.eaterTypeId = 0;
     auto editor = show(46);
     EXPECT_EQ(editor->text(1)->text(), QStringLiteral("4"));
     EXPECT_EQ(LineKolvShares, (std::vector<double>{75, 25}));
@@ -219,9 +219,9 @@ TEST_F(GridCellEntry, TheMealFiltersTheLinesOnlyWhenTheMenuIsGroupedByMeals) {
     };
     for (const Case& c : {Case{"by categories: the meal is ignored", 1, "4"}, Case{"by meals: the meal filters", 2, "3"}}) {
         SCOPED_TRACE(c.name);
-        grid.eaterTypeId = 1;
-        grid.mealId = 5;
-        grid.menuStatus = c.menuStatus;
+        request.grid.eaterTypeId = 1;
+        request.grid.mealId = 5;
+        request.grid.menuStatus = c.menuStatus;
         auto editor = open(46);
         editor->text(0)->setText(QStringLiteral("200"));
         editor->text(1)->setText(QStringLiteral("3"));
