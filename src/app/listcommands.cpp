@@ -55,9 +55,11 @@ void fillFromWindow(const listwindow::frmSprav& w, dao::Database& db, printouts:
 
 }  // namespace
 
-void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w) {
+void ProgramListCommands::БлюдаСанПин(listwindow::frmSprav& w, int printKind) {
     if (!database::Db) return;
-    if (!recordeditor::OpenRecordEditor({.listCode = shell::ListCodePrintParams}, &w).saved) return;
+    recordeditor::EditorRequest parameters{.listCode = shell::ListCodePrintParams};
+    parameters.PrintKind = printKind;
+    if (!recordeditor::OpenRecordEditor(parameters, &w).saved) return;
     dao::Database& db = *database::Db;
     const auto inf = db.openRecordset(QStringLiteral("SELECT allPrint, out, vloj, genVloj FROM INF ORDER BY IDLU LIMIT 1"));
     if (inf->eof()) return;

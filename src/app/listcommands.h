@@ -17,7 +17,7 @@ public:
     void ПланМенюСанпин(listwindow::frmSprav& w, long long menuTypeId) override;
     void ПланМенюСанпинПродукт(listwindow::frmSprav& w, long long menuTypeId) override;
     // The technological cards of the dish or plan-menu window, after the print parameters.
-    void БлюдаСанПин(listwindow::frmSprav& w) override;
+    void БлюдаСанПин(listwindow::frmSprav& w, int printKind = 0) override;
     // The dishes list's transfer of technological cards in XML: the selected cards out, a
     // package in.
     void ЭкспортXML(listwindow::frmSprav& w) override;

@@ -15,7 +15,6 @@
 #include "shell/mainmenu.h"
 #include "shell/state.h"
 #include "shell/windows.h"
-#include "recordeditor/handover.h"
 #include "reports/calccard.h"
 #include "reports/dishchemistry.h"
 #include "reports/storeregisters.h"
@@ -173,8 +172,7 @@ void PrintMenuClick(frmSprav& w, const QString& key) {
     } else if (key == u"keyPlan" || key == u"keyPlanCalc") {
         Commands().ПланМенюСанпин(w, chosenMenuType(w));
     } else if (key == u"keyCard") {
-        if (w.ListKind() != shell::ListCodeDishes) recordeditor::PrintKind = 3;
-        Commands().БлюдаСанПин(w);
+        Commands().БлюдаСанПин(w, w.ListKind() != shell::ListCodeDishes ? 3 : 0);
     } else if (key == u"keyCalc") {
         calculationCard(w);
     }

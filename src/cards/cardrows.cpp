@@ -58,12 +58,6 @@ long long selectedRowId(const QTreeWidget* list) {
 // The id a list row begins with, 0 for an empty column.
 long long leadingId(const QTreeWidgetItem* item) { return qint64(dao::val(QStringLiteral("0") + idText(item))); }
 
-// Clears the flags of a row edit however the record editor ends.
-struct RowEditFlags {
-    RowEditFlags() { recordeditor::CardCompositionDirty = true; }
-    ~RowEditFlags() { recordeditor::CardCompositionDirty = recordeditor::CardRowEdit = false; }
-};
-
 }  // namespace
 
 QTreeWidget* FrmSprav2::focusedList() const {
@@ -170,7 +164,6 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
 
 void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     const bool ingredients = list == Спр2;
-    recordeditor::CardRowEdit = true;
     if (ingredients) {
         shell::NewRowDishId = EditCardId;
     } else {
@@ -178,13 +171,11 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
         recordeditor::NewRowOwnerId = EditCardId;
     }
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
-    {
-        const RowEditFlags flags;
-        recordeditor::OpenRecordEditor({.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
+    recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
                                         .recordId = shell::CurrentRecordId,
-                                        .copy = shell::CopyRecordMode},
-                                       this);
-    }
+                                        .copy = shell::CopyRecordMode};
+    request.CardRowEdit = request.CardCompositionDirty = true;
+    recordeditor::OpenRecordEditor(request, this);
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.
     if (QLineEdit* cost = Text1(kCostField)) {

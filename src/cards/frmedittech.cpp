@@ -3,15 +3,12 @@
 #include "cards/guard.h"
 #include "platform/ui/messages.h"
 #include "shell/mainmenu_commands.h"
-#include "shell/state.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace cards {
-
-QString MemoText;
 
 namespace {
 
@@ -27,7 +24,7 @@ QString trimBlanks(const QString& text) {
     return text.mid(from, to - from);
 }
 
-frmEditTech::frmEditTech(QWidget* parent) : QDialog(parent) {
+frmEditTech::frmEditTech(const QString& text, QWidget* parent) : QDialog(parent), MemoText(text) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(px(12735), px(7320));
@@ -50,7 +47,7 @@ frmEditTech::frmEditTech(QWidget* parent) : QDialog(parent) {
     connect(Комманда2, &QPushButton::clicked, this, [] { guarded([] { shell::mnuHelpManual_Click(); }); });
     Text2->installEventFilter(this);
     // Form_Load: filling the box is no change.
-    Text2->setPlainText(MemoText);
+    Text2->setPlainText(text);
     connect(Text2, &QPlainTextEdit::textChanged, this, [this] { MemoChanged = true; });
     MemoChanged = false;
 }
@@ -58,7 +55,7 @@ frmEditTech::frmEditTech(QWidget* parent) : QDialog(parent) {
 void frmEditTech::accept_() {
     MemoText = trimBlanks(Text2->toPlainText());
     MemoChanged = false;
-    shell::DialogResult = false;
+    Cancelled = false;
 }
 
 void frmEditTech::Ok_Click() {
@@ -67,7 +64,7 @@ void frmEditTech::Ok_Click() {
 }
 
 void frmEditTech::Cancel_Click() {
-    shell::DialogResult = true;
+    Cancelled = true;
     reject();
 }
 
@@ -80,7 +77,7 @@ bool frmEditTech::Form_QueryUnload() {
 }
 
 void frmEditTech::reject() {
-    if (Form_QueryUnload()) done(shell::DialogResult ? QDialog::Rejected : QDialog::Accepted);
+    if (Form_QueryUnload()) done(Cancelled ? QDialog::Rejected : QDialog::Accepted);
 }
 
 bool frmEditTech::eventFilter(QObject* watched, QEvent* event) {
@@ -96,16 +93,10 @@ bool frmEditTech::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<QString> EditMemoText(const QString& text, QWidget* parent) {
-    // The card editor's own answer (a save done) lives in the same flag: it outlasts the dialog.
-    const bool editorResult = shell::DialogResult;
-    MemoText = text;
-    shell::DialogResult = false;
-    frmEditTech dialog(parent);
+    frmEditTech dialog(text, parent);
     ui::execDialog(dialog);
-    const bool cancelled = shell::DialogResult;
-    shell::DialogResult = editorResult;
-    if (cancelled) return std::nullopt;
-    return MemoText;
+    if (dialog.Cancelled) return std::nullopt;
+    return dialog.MemoText;
 }
 
 }  // namespace cards

@@ -1,7 +1,7 @@
 #pragma once
 // The memo dialog: a long text of a card (the cooking technology, the organoleptic assessment)
-// edited in a larger window. It takes the text from MemoText and, when accepted, gives the
-// trimmed text back there with DialogResult false; cancelled, DialogResult is true.
+// edited in a larger window. It is opened on the text and, when accepted, holds the trimmed text
+// in MemoText; cancelled, Cancelled is true.
 
 #include <QDialog>
 #include <QString>
@@ -13,16 +13,13 @@ class QPushButton;
 
 namespace cards {
 
-// The text handed to the memo dialog and back.
-extern QString MemoText;
-
 // The text without blanks at either end; line breaks at the ends stay.
 QString trimBlanks(const QString& text);
 
 class frmEditTech : public QDialog {
     Q_OBJECT
 public:
-    explicit frmEditTech(QWidget* parent = nullptr);
+    explicit frmEditTech(const QString& text, QWidget* parent = nullptr);
 
     void Ok_Click();
     void Cancel_Click();
@@ -31,6 +28,8 @@ public:
     // Esc and the close box close through the question.
     void reject() override;
 
+    QString MemoText;        // the text accepted
+    bool Cancelled = false;  // "Отмена" was the last button pressed
     bool MemoChanged = false;
     QPlainTextEdit* Text2 = nullptr;
     QPushButton* Ok = nullptr;

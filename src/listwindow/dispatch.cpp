@@ -283,7 +283,7 @@ void ListCommands::PrepareMenuNormsAnalysis(long long) { shell::ShowNotAvailable
 void ListCommands::PrepareCalorieAnalysis(long long) { shell::ShowNotAvailable(); }
 void ListCommands::PrepareMenuRepeatAnalysis(long long) { shell::ShowNotAvailable(); }
 void ListCommands::PrintVitaminJournal(frmSprav&) { shell::ShowNotAvailable(); }
-void ListCommands::БлюдаСанПин(frmSprav&) { shell::ShowNotAvailable(); }
+void ListCommands::БлюдаСанПин(frmSprav&, int) { shell::ShowNotAvailable(); }
 void ListCommands::ПланМенюСанпин(frmSprav&, long long) { shell::ShowNotAvailable(); }
 void ListCommands::ПланМенюСанпинПродукт(frmSprav&, long long) { shell::ShowNotAvailable(); }
 void ListCommands::ПланМеню(frmSprav&, long long, bool) { shell::ShowNotAvailable(); }

@@ -56,7 +56,8 @@ public:
     virtual void PrepareMenuRepeatAnalysis(long long menuTypeId);
     // Printouts, export and import of the lists.
     virtual void PrintVitaminJournal(frmSprav& w);
-    virtual void БлюдаСанПин(frmSprav& w);
+    // printKind presets the choice of the print parameters' window, 0 for the stored one.
+    virtual void БлюдаСанПин(frmSprav& w, int printKind = 0);
     // The plan-menu printouts of a menu type; byProducts chooses the printout by products.
     virtual void ПланМенюСанпин(frmSprav& w, long long menuTypeId);
     virtual void ПланМенюСанпинПродукт(frmSprav& w, long long menuTypeId);

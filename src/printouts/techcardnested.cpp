@@ -13,10 +13,6 @@
 
 namespace printouts::techcards {
 
-// Template rows (layout flag clear, set), then the cells that differ.
-const NestedLayout kNestedBlock = {{1, 2}, {9, 10}, {10, 11}, {20, 22}, 3, 2, true, false, false, true, false, true};
-const NestedLayout kNestedBlock1 = {{1, 2}, {9, 10}, {10, 11}, {20, 21}, 5, 1, false, true, true, false, true, false};
-
 namespace {
 
 QString textOf(const QVariant& v) { return dao::valueText(v); }

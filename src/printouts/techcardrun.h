@@ -78,8 +78,10 @@ struct NestedLayout {
     bool measuresHeadRow;         // the text height starts from the head's last row
     bool setsSanpinMode;
 };
-extern const NestedLayout kNestedBlock;   // the printout's own nested block
-extern const NestedLayout kNestedBlock1;  // the second layout, which nothing calls
+// The printout's own nested block, then the second layout, which nothing calls. Template rows
+// (layout flag clear, set), then the cells that differ.
+inline constexpr NestedLayout kNestedBlock = {{1, 2}, {9, 10}, {10, 11}, {20, 22}, 3, 2, true, false, false, true, false, true};
+inline constexpr NestedLayout kNestedBlock1 = {{1, 2}, {9, 10}, {10, 11}, {20, 21}, 5, 1, false, true, true, false, true, false};
 
 class Run {
 public:
@@ -91,6 +93,9 @@ public:
     // The settings row as read once per run.
     bool requisites = false, tkList = false, seasonal = false;
     QVariant newSanpin;
+    // The edition of the sanitary rules in use (INF NewSanpin) as the last nested-dish block of
+    // this printout read it.
+    int NewSanpinMode = 0;
     int roundDigits = 2;
     QDate today;
     // Every card is printed for an output of 100 g, whatever its outputs for the types of eaters.

@@ -15,8 +15,6 @@
 
 namespace printouts {
 
-int NewSanpinMode = 0;
-
 namespace {
 
 using techcards::CardRow;

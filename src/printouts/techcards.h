@@ -47,10 +47,6 @@ inline constexpr const char* kNestedCaption = "Вложенное блюдо №
 inline constexpr const char* kPerHundredSheet = "100 г";
 inline constexpr const char* kPerHundredTitle = "на 100 грамм выхода";
 
-// The edition of the sanitary rules in use (INF NewSanpin) as the last nested-dish block read it;
-// the reference-data import reads it.
-extern int NewSanpinMode;
-
 // --- the rules of the layout, each in one place ---
 
 // The file title by mode and window, before cleaning.

@@ -199,7 +199,7 @@ void frmSD1::selectHandedOverIds(int i) {
 
 void frmSD1::loadList(int i) {
     const int code = EditorListCode;
-    if (CardRowEdit && ((code == shell::ListCodeRecipes && i == 1) || (code == shell::ListCodeOutputs && i == 0))) lockInput(combo(i));
+    if (request.CardRowEdit && ((code == shell::ListCodeRecipes && i == 1) || (code == shell::ListCodeOutputs && i == 0))) lockInput(combo(i));
     fillList(i);
     preselectList(i);
     if (existingRow()) {
@@ -219,9 +219,9 @@ void frmSD1::loadCheck(int i) {
     const int code = EditorListCode;
     if (code == shell::ListCodePrintParams || code == shell::ListCodeCardPrintParams) {
         b->setText(layout[i].caption);
-        if (PrintKind != 0) {
-            b->setChecked(i == PrintKind);
-            tags[i] = yesText(i == PrintKind);
+        if (request.PrintKind != 0) {
+            b->setChecked(i == request.PrintKind);
+            tags[i] = yesText(i == request.PrintKind);
         }
     } else if (existingRow()) {
         b->setChecked(yes(rowValue(layout[i].name)));

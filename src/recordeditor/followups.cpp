@@ -15,8 +15,6 @@
 
 namespace recordeditor {
 
-bool CardCompositionDirty = false;
-
 VitaminTarget vitaminTarget(int listCode) {
     if (listCode == shell::ListCodeProducts) return {QStringLiteral("vitamin_quantity"), QStringLiteral("id_product"), QStringLiteral("quantity")};
     if (listCode == shell::ListCodeFnorms) return {QStringLiteral("fnorms_vit"), QStringLiteral("idf"), QStringLiteral("kol")};
@@ -112,7 +110,7 @@ StepResult variantFollowUp(SaveRun& run) {
 
 StepResult recalculationFollowUp(SaveRun& run) {
     if (!run.form.EditorChanged) return StepResult::Next;
-    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), CardCompositionDirty, shell::RoundDigits);
+    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), run.form.request.CardCompositionDirty, shell::RoundDigits);
     return StepResult::Next;
 }
 

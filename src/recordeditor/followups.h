@@ -13,9 +13,6 @@
 
 namespace recordeditor {
 
-// Set by the editors of a card when its composition needs filling on recalculation.
-extern bool CardCompositionDirty;
-
 // Where the vitamin fields of a list code go.
 struct VitaminTarget {
     QString table, ownerColumn, valueColumn;

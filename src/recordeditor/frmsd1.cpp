@@ -342,7 +342,7 @@ void frmSD1::setDishCategoryFilter() {
 }
 
 void frmSD1::setUpPrintParameters() {
-    if (PrintKind == 0) {
+    if (request.PrintKind == 0) {
         const QVariant allPrint = database::GetFieldValue(QStringLiteral("SELECT allPrint FROM INF WHERE idlu = 1"),
                                                           QStringLiteral("allPrint"));
         if (QCheckBox* b = check(int(dao::val(allPrint.toString())))) b->setChecked(true);
@@ -352,7 +352,6 @@ void frmSD1::setUpPrintParameters() {
         if (QCheckBox* b = check(int(dao::val(out.toString())) + 4)) b->setChecked(true);
     }
     EditorChanged = true;
-    PrintKind = 0;
 }
 
 void frmSD1::setUpRecipeLine() {

@@ -63,6 +63,9 @@ public:
     bool GridEdited = false;
     // The product text for which the sell-by date was last worked out.
     QString SellByProductText;
+    // A grid cell of all types of eaters (code 46): the shares kept when the dialog is activated
+    // (keepCellShares), by which saving spreads a new total.
+    std::vector<double> LineKolShares, LineKolvShares;
     long long LoadedEaterQuantity = 0;
     // The program is putting the focus back into a refused field: leaving another field then runs
     // no checks.

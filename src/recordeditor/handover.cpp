@@ -7,7 +7,6 @@ long long NewRowGroupId = 0;
 long long CurrentStorageId = 0;
 long long LineDocId = 0;
 long long CurrentDocumentId = 0;
-bool CardRowEdit = false;
 
 QDate ReportDate;
 QDate LineEditorDate;
@@ -21,6 +20,5 @@ bool ExpenseFromMenu = false;
 bool UnconfirmedCopy = false;
 long long CopySourceId = 0;
 
-int PrintKind = 0;
 
 }  // namespace recordeditor

@@ -14,7 +14,6 @@ extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); l
 extern long long CurrentStorageId;  // list position of the warehouse of the stock window (code 19)
 extern long long LineDocId;         // the batch of an expense line (code 22)
 extern long long CurrentDocumentId; // the document whose line is edited
-extern bool CardRowEdit;            // the card editor opens one of its recipe lines or outputs
 
 // Document context.
 extern QDate ReportDate;            // date of the expense document (code 22)
@@ -30,8 +29,5 @@ extern bool OpenDocFromCode;        // the document was just written by other co
 extern bool ExpenseFromMenu;        // an expense being made from a menu, dated ReportDate
 extern bool UnconfirmedCopy;        // a copy written while the editor opened, not yet confirmed by OK
 extern long long CopySourceId;      // the document being copied
-
-// Print parameters.
-extern int PrintKind;               // print choice preset by the caller, 0 for the stored one
 
 }  // namespace recordeditor

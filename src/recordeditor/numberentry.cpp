@@ -16,10 +16,6 @@
 
 namespace recordeditor {
 
-std::vector<double> LineKolShares;
-std::vector<double> LineKolvShares;
-long long GridValue = 0;
-
 // --- readers ---
 
 double leadingNumber(const QString& text) { return dao::val(text); }
@@ -49,7 +45,6 @@ namespace {
 std::optional<double> convertLine(const CellLine& line, int fieldLeft, double x) {
     const std::optional<long long> eaters = lineEaters(line);
     if (!eaters || line.koef == 0) return std::nullopt;
-    GridValue = *eaters;
     const double value = fieldLeft == 0 ? x / line.koef * double(*eaters) : x * line.koef / double(*eaters);
     return shell::RoundUp(value, calc::roundingDecimals(line.ruleOkr));
 }
@@ -93,20 +88,15 @@ std::vector<CellLine> readCellLines(const GridCell& handedCell, bool oneType) {
     return lines;
 }
 
-void keepCellShares(const frmSD1& editor) {
+void keepCellShares(frmSD1& editor) {
     std::vector<double> kol, kolv;
     for (const CellLine& line : readCellLines(editor.request.grid, false)) {
         kol.push_back(line.kol);
         kolv.push_back(line.kolv);
     }
-    LineKolShares = cellShares(kol, commaPointNumber(editor.fieldText(0)));
-    LineKolvShares = cellShares(kolv, commaPointNumber(editor.fieldText(1)));
+    editor.LineKolShares = cellShares(kol, commaPointNumber(editor.fieldText(0)));
+    editor.LineKolvShares = cellShares(kolv, commaPointNumber(editor.fieldText(1)));
 }
-
-const QString kWholeNumberMessage = QStringLiteral("Введите целое число. Здесь можно вводить только цифры!");
-const QString kDecimalMessage = QStringLiteral(
-    "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от дробной отделяется запятой!");
-const QString kNegativeValueMessage = QStringLiteral("Вы ввели отрицательное значение!");
 
 namespace {
 
@@ -171,7 +161,7 @@ void recalcGridCell(frmSD1& editor, int index) {
     const int answer = ui::msgBox(QStringLiteral("Пересчитать данные поля \"%1\"?").arg(labelText(editor, other)),
                                   ui::YesNo | ui::Question, ui::appTitle());
     if (answer == ui::Yes) {
-        if (!oneType) result = recalcByShares(lines, index == 0 ? LineKolShares : LineKolvShares, index, x);
+        if (!oneType) result = recalcByShares(lines, index == 0 ? editor.LineKolShares : editor.LineKolvShares, index, x);
         if (QLineEdit* e = editor.text(other)) e->setText(calc::numberText(*result));
     }
     okWhenFocused(editor);

@@ -25,19 +25,12 @@ double commaPointNumber(const QString& text);
 std::optional<double> wholeTextNumber(const QString& text);
 
 // The messages of a refused number, shared by every editor that checks typed numbers.
-extern const QString kWholeNumberMessage;
-extern const QString kDecimalMessage;
-extern const QString kNegativeValueMessage;
+inline const QString kWholeNumberMessage = QStringLiteral("Введите целое число. Здесь можно вводить только цифры!");
+inline const QString kDecimalMessage = QStringLiteral(
+    "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от дробной отделяется запятой!");
+inline const QString kNegativeValueMessage = QStringLiteral("Вы ввели отрицательное значение!");
 
 // --- the grid cell of a product (code 46) ---
-
-// The cell's shares, kept when the dialog is activated for a cell of all types of eaters:
-// element k is the share in percent of the cell's (k+1)-th line (in the order of its query) in
-// the total field 0 (kol) and field 1 (kolv) showed then. Saving spreads a new total by them.
-extern std::vector<double> LineKolShares;
-extern std::vector<double> LineKolvShares;
-// The number of eaters the last recalculation worked out.
-extern long long GridValue;
 
 // A working-copy line of the cell with its product's unit and rounding rule.
 struct CellLine {
@@ -62,8 +55,10 @@ std::vector<double> cellShares(const std::vector<double>& amounts, double total)
 
 // The lines of the edited cell: of its type of eaters, or of all types when oneType is false.
 std::vector<CellLine> readCellLines(const GridCell& cell, bool oneType);
-// Keeps the shares of a cell of all types of eaters from the amounts its fields show now.
-void keepCellShares(const frmSD1& editor);
+// Keeps the shares of a cell of all types of eaters from the amounts its fields show now, in the
+// editor's LineKolShares and LineKolvShares: element k is the share in percent of the cell's
+// (k+1)-th line (in the order of its query) in the total field 0 (kol) and field 1 (kolv) show.
+void keepCellShares(frmSD1& editor);
 
 // Leaving the single-line text field index: the number checks and the recalculations of codes
 // 16, 46 and of the sums of stock lines. Returns false when the field refused its text (the

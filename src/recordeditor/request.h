@@ -21,17 +21,21 @@ struct EditorRequest {
     int listCode = 0;
     long long recordId = 0;  // 0 for a new row
     bool copy = false;       // the loaded row is saved as a new one
-    GridCell grid;           // codes 45 and 46: the cell edited
-    QString FindText;        // the search dialog: caption of the window searched
+    GridCell grid{};         // codes 45 and 46: the cell edited
+    QString FindText{};      // the search dialog: caption of the window searched
     // From the list window.
     long long OutputCategoryId = 0;    // code 51: the dish category
     long long OutputEaterTypeId = 0;   // code 51: the type of eaters
     long long PlanGroupPresetId = -1;  // category or meal of a new plan-menu row, -1 for none
     bool RowEditorFlag = false;        // a base vitamin (code 13): only "Участвует в расчетах" may change
     bool StockBatchMode = false;       // opened from the stock balances: a batch shows its delivery date
-    QDate ReportDate2;                 // date of the stock list (new batch, code 19)
+    QDate ReportDate2{};               // date of the stock list (new batch, code 19)
     bool FillFromPlan = false;         // a new menu type (code 35): offer to fill it from another
     long long CopySourceMenuTypeId = 0;  // a copied menu type (code 35): the one copied
+    int PrintKind = 0;  // the print parameters (codes 58, 59): the choice preset, 0 for the stored one
+    // From the card editor.
+    bool CardRowEdit = false;           // one of the card's recipe lines or outputs: its dish is fixed
+    bool CardCompositionDirty = false;  // the card's composition needs filling on recalculation
 };
 
 struct EditorResult {

@@ -13,14 +13,20 @@
 
 namespace recordeditor {
 
-shell::ChildWindow* FindResult = nullptr;
-QString ListSearchText;
-int ListSearchOpt1 = 0;
-int ListSearchOpt2 = 0;
-int ListSearchOpt3 = 0;
-int ListSearchOpt4 = 0;
-
 namespace {
+
+// The list window last searched (FindResult), and what was searched for: the text and the
+// options, the column (item data of "Поле"), the direction, "Во всех разделах" and "Только слово
+// целиком". "Найти далее..." searches again with them.
+struct LastSearch {
+    shell::ChildWindow* FindResult = nullptr;
+    shell::FindRequest request;
+};
+
+LastSearch& lastSearch() {
+    static LastSearch last;
+    return last;
+}
 
 // The first loaded window that shows the caption, null when none does.
 shell::ChildWindow* windowWithCaption(const QString& caption) {
@@ -74,10 +80,11 @@ void ConnectSearchDialog() {
     search.loaded = &SearchDialogLoaded;
     search.show = &ShowSearchDialog;
     search.unload = &UnloadSearchDialog;
-    search.result = [] { return FindResult; };
+    search.result = [] { return lastSearch().FindResult; };
     search.searchAgain = [] {
-        shell::FindRequest request{ListSearchText, ListSearchOpt1, ListSearchOpt2, ListSearchOpt3, ListSearchOpt4};
-        if (FindResult) FindResult->поиск(request);
+        const LastSearch& last = lastSearch();
+        shell::FindRequest request = last.request;  // a fresh one each time: the window may change it
+        if (last.FindResult) last.FindResult->поиск(request);
     };
     listwindow::SetSearchDialog(search);
     listwindow::Services().closeSharedRecordEditor = &UnloadSearchDialog;
@@ -100,19 +107,20 @@ void runSearch(frmSD1& form) {
     const QString text = form.fieldText(0);
     rememberSearchText(form, text);
     shell::ChildWindow* target = windowWithCaption(form.request.FindText);
+    LastSearch& last = lastSearch();
     if (target) {
-        FindResult = target;
+        last.FindResult = target;
         shell::bringForward(target);
     }
     form.hide();
-    ListSearchText = text;
-    const bool column = takeChoice(form, 2, ListSearchOpt1);
-    const bool direction = takeChoice(form, 3, ListSearchOpt2);
-    ListSearchOpt3 = checkValue(form, 5);
-    ListSearchOpt4 = checkValue(form, 4);
+    last.request.text = text;
+    const bool column = takeChoice(form, 2, last.request.option1);
+    const bool direction = takeChoice(form, 3, last.request.option2);
+    last.request.option3 = checkValue(form, 5);
+    last.request.option4 = checkValue(form, 4);
     if (!target || !column || !direction) return;
     // The list window keeps the position of its last hit itself.
-    shell::FindRequest request{text, ListSearchOpt1, ListSearchOpt2, ListSearchOpt3, ListSearchOpt4};
+    shell::FindRequest request = last.request;
     target->поиск(request);
 }
 

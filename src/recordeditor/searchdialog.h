@@ -11,14 +11,6 @@ namespace recordeditor {
 
 class frmSD1;
 
-// The list window last searched, and what was searched for.
-extern shell::ChildWindow* FindResult;
-extern QString ListSearchText;
-extern int ListSearchOpt1;  // the column (item data of "Поле")
-extern int ListSearchOpt2;  // the direction
-extern int ListSearchOpt3;  // "Во всех разделах"
-extern int ListSearchOpt4;  // "Только слово целиком"
-
 // The one search dialog: loaded by its first showing, modeless, kept loaded while hidden so that
 // "Найти далее..." goes on with its choices; shown again at the end of a search cycle.
 void ShowSearchDialog();

@@ -5,7 +5,6 @@
 #include "listwindow/windowfixture.h"
 #include "platform/files/folders.h"
 #include "platform/ui/status.h"
-#include "recordeditor/handover.h"
 #include "shell/frminput.h"
 #include "shell/mainmenu.h"
 #include "shell/unavailable.h"
@@ -28,7 +27,9 @@ struct RecordingCommands : ListCommands {
     QStringList* log;
     explicit RecordingCommands(QStringList* l) : log(l) {}
     void PrintVitaminJournal(frmSprav&) override { *log << "журнал витаминизации"; }
-    void БлюдаСанПин(frmSprav&) override { *log << "техкарты"; }
+    void БлюдаСанПин(frmSprav&, int printKind) override {
+        *log << (printKind == 0 ? QString("техкарты") : QString("техкарты %1").arg(printKind));
+    }
     void ПланМенюСанпин(frmSprav&, long long id) override { *log << QString("по блюдам %1").arg(id); }
     void ПланМенюСанпинПродукт(frmSprav&, long long id) override { *log << QString("по продуктам %1").arg(id); }
     void ПланМеню(frmSprav&, long long id, bool byProducts) override { *log << QString("план-меню %1 %2").arg(id).arg(byProducts); }
@@ -156,21 +157,17 @@ TEST_F(ListPrintCommandTest, TheStockListPrintsTheJournalOfItsSelectionOrItsBala
 TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {
     frmSprav* plan = open(shell::ListCodePlanMenu);
     plan->Cm1->setCurrentIndex(1);
-    recordeditor::PrintKind = 0;
     for (const char* key : {"keyPlan", "keypl", "keyCard"}) plan->Toolbar1_ButtonMenuClick(key);
-    EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8", "техкарты"}));
-    EXPECT_EQ(recordeditor::PrintKind, 3);
+    EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8", "техкарты 3"}));
     // The variants with the calculation are the same printouts, which carry the costs.
     log.clear();
     for (const char* key : {"keyPlanCalc", "keyplCalc"}) plan->Toolbar1_ButtonMenuClick(key);
     EXPECT_EQ(log, (QStringList{"по блюдам 8", "по продуктам 8"}));
 
     log.clear();
-    recordeditor::PrintKind = 0;
     frmSprav* dishes = open(shell::ListCodeDishes);
     dishes->Toolbar1_ButtonMenuClick("keyCard");
     EXPECT_EQ(log, QStringList{"техкарты"});
-    EXPECT_EQ(recordeditor::PrintKind, 0);
     test::messages().clear();
     test::messages().answer(ui::Cancel);
     dishes->Toolbar1_ButtonMenuClick("keyCalc");

@@ -9,7 +9,7 @@
 #include "cards/rowdeletion.h"
 #include "listwindow/dispatch.h"
 #include "platform/ui/status.h"
-#include "recordeditor/followups.h"
+#include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -47,8 +47,9 @@ protected:
             seen.listCode = shell::CurrentListCode;
             seen.recordId = shell::CurrentRecordId;
             seen.copy = shell::CopyRecordMode;
-            seen.rowEdit = recordeditor::CardRowEdit;
-            seen.compositionDirty = recordeditor::CardCompositionDirty;
+            const recordeditor::EditorRequest& request = dynamic_cast<recordeditor::frmSD1&>(d).request;
+            seen.rowEdit = request.CardRowEdit;
+            seen.compositionDirty = request.CardCompositionDirty;
             if (work) work();
             return int(d.result());
         });
@@ -116,7 +117,6 @@ TEST_F(CardRows, TheGuardSavesANewCardBeforeItsFirstRow) {
     EXPECT_EQ(seen.recordId, 0);
     EXPECT_EQ(shell::NewRowDishId, editor->EditCardId);
     EXPECT_TRUE(seen.rowEdit && seen.compositionDirty);
-    EXPECT_FALSE(recordeditor::CardRowEdit || recordeditor::CardCompositionDirty);
     EXPECT_EQ(shell::CurrentListCode, shell::ListCodeTechCard);
     EXPECT_TRUE(editor->LastEditInIngredients);
 

@@ -245,7 +245,7 @@ TEST_F(NestedTest, NestedTablesListTheirLinesForTheNestedAmount) {
     EXPECT_EQ(sheet().text(R + 3, 1), "Горячей");
     EXPECT_TRUE(sheet().styleAt(R + 3, 1).font.italic);
     EXPECT_EQ(nestedAmounts(), (std::vector<double>{100, 40}));
-    EXPECT_EQ(NewSanpinMode, 1);
+    EXPECT_EQ(r.NewSanpinMode, 1);
 }
 
 }  // namespace

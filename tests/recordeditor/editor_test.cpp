@@ -120,11 +120,10 @@ TEST_F(Editor, PrintParametersCloseWithoutAQuestion) {
     editor->Cancel_Click();
     EXPECT_TRUE(test::messages().shown.empty());
 
-    PrintKind = 3;
+    request.PrintKind = 3;
     auto preset = open(58, 0);
     EXPECT_TRUE(preset->check(3)->isChecked());
     EXPECT_FALSE(preset->check(2)->isChecked());
-    EXPECT_EQ(PrintKind, 0);
 }
 
 TEST_F(Editor, ReceiptLineAmountIsRounded) {

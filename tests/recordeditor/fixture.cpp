@@ -12,12 +12,10 @@ namespace {
 void resetHandOver() {
     using namespace recordeditor;
     NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
-    CardRowEdit = false;
     ReportDate = LineEditorDate = QDate();
     LineColumn3Text.clear();
     DayMenuPlanDays.clear();
     DayMenuTypeStatus = 1;
-    PrintKind = 0;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::NewRowDishId = 0;

@@ -46,7 +46,6 @@ TEST(GridCell, OneTypeConvertsWithTheLinesEaters) {
     EXPECT_EQ(lineEaters(line), 20);
     EXPECT_EQ(recalcOneType(line, 0, 200), 4.0);
     EXPECT_EQ(recalcOneType(line, 1, 4.5), 225.0);
-    EXPECT_EQ(GridValue, 20);
     EXPECT_FALSE(recalcOneType(CellLine{0, 0, 1000, 3}, 0, 200));  // no eaters to convert with
     EXPECT_FALSE(recalcOneType(CellLine{150, 3, 0, 3}, 1, 4));     // a unit without grams
 }
@@ -203,7 +202,7 @@ TEST_F(GridCellEntry, AllTypesSpreadTheNewTotalByTheSharesKeptOnActivation) {
     request.grid.eaterTypeId = 0;
     auto editor = show(46);
     EXPECT_EQ(editor->text(1)->text(), QStringLiteral("4"));
-    EXPECT_EQ(LineKolvShares, (std::vector<double>{75, 25}));
+    EXPECT_EQ(editor->LineKolvShares, (std::vector<double>{75, 25}));
     editor->text(1)->setText(QStringLiteral("8"));
     test::messages().answer(ui::Yes);
     Text1_LostFocus(*editor, 1);
