@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace printouts;
@@ -290,6 +292,40 @@ TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
     for (const QString& page : pdf.pageTexts) {
         EXPECT_TRUE(page.contains(QStringLiteral("Продукт"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("бифидобактериями"))) << page.toStdString();
+    }
+}
+
+// Groups of a few products each, the group's name merged beside its products, over several pages:
+// each group prints whole on one page, its name with every product of it.
+TEST_F(LibreOffice, EachGroupOfTheProductsPrintsWholeOnOnePage) {
+    test::FreshDatabase fresh;
+    fresh.db().execute("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)");
+    const int groups = 16, perGroup = 7;
+    for (int g = 1; g <= groups; ++g) {
+        fresh.db().execute("INSERT INTO product_group (pname) VALUES (?1)", {QStringLiteral("Группа %1").arg(g)});
+        for (int p = 1; p <= perGroup; ++p)
+            fresh.db().execute("INSERT INTO products (pname, id_product_group, id_ed_izmer, plpris) "
+                               "VALUES (?1, (SELECT max(id) FROM product_group), (SELECT max(id) FROM ed_izmer), 10)",
+                               {QStringLiteral("Продукт %1.%2").arg(g).arg(p)});
+    }
+    ListPrintJob products;
+    products.kind = shell::ListCodeProducts;
+    test::messages().answer(ui::Yes);  // all groups
+    const QString saved = PrintList(products);
+    ASSERT_FALSE(saved.isEmpty());
+    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_GE(pdf.pages, 2);
+    const auto pageOf = [&](const QString& pattern) {
+        const QRegularExpression text(pattern + QStringLiteral("(?!\\d)"));
+        for (int page = 0; page < pdf.pages; ++page)
+            if (pdf.pageTexts[page].contains(text)) return page + 1;
+        return 0;
+    };
+    for (int g = 1; g <= groups; ++g) {
+        const int page = pageOf(QStringLiteral("Группа %1").arg(g));
+        ASSERT_GT(page, 0) << g;
+        for (int p = 1; p <= perGroup; ++p) EXPECT_EQ(pageOf(QStringLiteral("Продукт %1\\.%2").arg(g).arg(p)), page) << g << "." << p;
     }
 }
 

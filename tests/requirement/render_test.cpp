@@ -10,6 +10,7 @@
 #include "printfixture.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,38 @@ TEST_F(LibreOfficeRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
         if (firstProduct < 0) continue;  // the signatures alone
         EXPECT_TRUE(text.left(firstProduct).contains(QStringLiteral("наименование"))) << page << text.toStdString();
     }
+}
+
+// Each product takes two rows, its name merged over both: the grams of a portion, then the name
+// with its quantities, as the text reads. The day runs over the first page, and on every page each
+// grams line has the name under it and each name its grams line above it.
+TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
+    const test::RenderedPdf pdf = render(requirement::PrintForm299(db(), ctx));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_GE(pdf.pages, 2);
+    const QRegularExpression grams(QStringLiteral("^[\\d.,]+( [\\d.,]+)*$")), name(QStringLiteral("^\\d+ Продукт номер "));
+    int names = 0;
+    for (int page = 0; page < pdf.pages; ++page) {
+        QStringList lines;  // the table's rows: under its heading, above the signatures
+        for (const QString& line : pdf.pageTexts[page].split(u'\n')) {
+            const QString text = line.simplified();
+            if (text.startsWith(QStringLiteral("Выход на день"))) lines.clear();
+            else if (text.startsWith(QStringLiteral("Бухгалтер"))) break;
+            else if (!text.isEmpty()) lines << text;
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto is = [&](const QRegularExpression& kind, qsizetype at) {
+                return at >= 0 && at < lines.size() && kind.match(lines[at]).hasMatch();
+            };
+            // The long name wraps over lines of its own under its grams.
+            if (is(grams, i))
+                EXPECT_TRUE(i + 1 < lines.size() && !is(grams, i + 1)) << "page " << page + 1 << ": " << lines[i].toStdString();
+            if (!is(name, i)) continue;
+            ++names;
+            EXPECT_TRUE(is(grams, i - 1)) << "page " << page + 1 << ": " << lines[i].toStdString();
+        }
+    }
+    EXPECT_EQ(names, 39);
 }
 
 }  // namespace

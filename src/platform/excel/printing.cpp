@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace excel {
 
@@ -190,14 +191,21 @@ void nameCurrency(Worksheet& sheet, const QString& currency) {
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
     const PageSetup& p = sheet.pageSetup();
     if (!p.fitToPage || p.fitToPagesWide != 1) return p.zoom / 100.0;
+    // Columns as the reader lays them out: in digits of the font it prints with, and padded.
+    const double digit = standardDigitPixels();
     double pixels = 0;
-    for (int c = firstColumn; c <= lastColumn; ++c) pixels += columnPixels(sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth));
+    for (int c = firstColumn; c <= lastColumn; ++c) pixels += sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth) * digit + 5;
     const double paper = landscape(p) ? kA4HeightInches : kA4WidthInches;
     const double printable = (paper - p.leftMargin - p.rightMargin) * kPointsPerInch;
-    return pixels <= 0 ? 1.0 : std::min(1.0, printable / (pixels * kPointsPerPixel));
+    // Readers fit at a whole percent, rounded down.
+    return pixels <= 0 ? 1.0 : std::min(1.0, std::floor(printable / (pixels * kPointsPerPixel) * 100) / 100);
 }
 
-double rowPoints(const Worksheet& sheet, int row) { return sheet.rowHeight(row).value_or(Worksheet::kDefaultRowHeight); }
+double rowPoints(const Worksheet& sheet, int row) {
+    // Readers lay rows out in whole pixels, the part of a pixel dropped.
+    const double points = sheet.rowHeight(row).value_or(Worksheet::kDefaultRowHeight);
+    return std::floor(points / kPointsPerPixel + 1e-6) * kPointsPerPixel;
+}
 
 double pageRowPoints(const Worksheet& sheet, double scale) {
     const PageSetup& p = sheet.pageSetup();
@@ -209,12 +217,102 @@ double pageRowPoints(const Worksheet& sheet, double scale) {
     return scale > 0 ? points / scale : points;
 }
 
+namespace {
+
+// Whether a reader prints the cell: it shows a value, a fill or a line.
+bool printed(const Cell& cell) {
+    return cell.hasContent() || cell.style.fillColorIndex != xlNone ||
+           std::any_of(cell.style.borders.begin(), cell.style.borders.end(), [](const Border& b) { return b.drawn(); });
+}
+
+// The rows and columns a reader prints: the print area, else from the first cell to the last
+// one printed or merged.
+Rect printedArea(const Worksheet& sheet) {
+    if (sheet.pageSetup().printArea) return *sheet.pageSetup().printArea;
+    Rect area{1, 1, 0, 0};
+    for (const auto& [key, cell] : sheet.cells())
+        if (printed(cell)) {
+            area.bottom = std::max(area.bottom, key.first);
+            area.right = std::max(area.right, key.second);
+        }
+    for (const Rect& m : sheet.merges()) {
+        area.bottom = std::max(area.bottom, m.bottom);
+        area.right = std::max(area.right, m.right);
+    }
+    return area;
+}
+
+double rowsPoints(const Worksheet& sheet, int first, int last) {
+    double points = 0;
+    for (int r = first; r <= last; ++r) points += rowPoints(sheet, r);
+    return points;
+}
+
+// The rows that a page must hold whole, by their first row: the rows of each merged area over
+// two or more rows, areas that share a row joined. An area or a joined block taller than `page`
+// breaks anyway and is left out, and so are the rows a page repeats.
+std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double page) {
+    const auto titles = sheet.pageSetup().printTitleRows;
+    std::vector<std::pair<int, int>> spans;
+    for (const Rect& m : sheet.merges()) {
+        const int top = std::max(m.top, area.top), bottom = std::min(m.bottom, area.bottom);
+        if (bottom <= top || rowsPoints(sheet, top, bottom) > page) continue;
+        if (titles && top <= titles->second && titles->first <= bottom) continue;
+        spans.emplace_back(top, bottom);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::map<int, int> blocks;
+    for (auto it = spans.begin(); it != spans.end();) {
+        auto [top, bottom] = *it;
+        for (++it; it != spans.end() && it->first <= bottom; ++it) bottom = std::max(bottom, it->second);
+        if (rowsPoints(sheet, top, bottom) <= page) blocks.emplace(top, bottom);
+    }
+    return blocks;
+}
+
+}  // namespace
+
+void keepMergedBlocksWhole(Worksheet& sheet) {
+    PageSetup& p = sheet.pageSetup();
+    // A sheet shrunk to a number of pages tall has the reader scale it, not break it.
+    if (p.fitToPage && p.fitToPagesTall > 0) return;
+    const Rect area = printedArea(sheet);
+    if (area.bottom < area.top) return;
+    const double scale = printScale(sheet, area.left, area.right);
+    const double later = pageRowPoints(sheet, scale);  // a page under the repeated rows
+    double page = later;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
+        page += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    const std::map<int, int> blocks = wholeBlocks(sheet, area, later);
+    if (blocks.empty()) return;
+    const std::vector<int> manual = p.rowBreaks;
+    double used = 0;
+    const auto newPage = [&] {
+        used = 0;
+        page = later;
+    };
+    for (int r = area.top; r <= area.bottom; ++r) {
+        if (std::binary_search(manual.begin(), manual.end(), r)) newPage();
+        if (const auto block = blocks.find(r); block != blocks.end() && used > 0 &&
+                                               used + rowsPoints(sheet, r, block->second) > page) {
+            p.addRowBreak(r);
+            newPage();
+        }
+        const double height = rowPoints(sheet, r);
+        if (used > 0 && used + height > page) newPage();  // the reader's own break: the row starts the next page
+        used += height;
+    }
+}
+
 QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }
 
 QString saveDocument(Workbook& book, const QString& baseName) {
-    for (int i = 0; i < book.sheetCount(); ++i) fitTextHeights(*book.sheet(i));
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        fitTextHeights(*book.sheet(i));
+        keepMergedBlocksWhole(*book.sheet(i));
+    }
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));
     return book.SaveAs(path) ? path : QString();
 }

@@ -67,13 +67,21 @@ void nameCurrency(Worksheet& sheet, const QString& currency);
 // scale, repeated rows not counted.
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn);
 double pageRowPoints(const Worksheet& sheet, double scale);
-// A row's height in points as a reader lays it out: its own, else the standard height.
+// A row's height in points as a reader lays it out: its own, else the standard height, in whole
+// pixels.
 double rowPoints(const Worksheet& sheet, int row);
+// Page breaks that keep each merged block of rows whole: the rows are laid on the pages of the
+// page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
+// where the rows of a merged area would run over a page's end, a manual break starts the next
+// page at the area's first row. An area taller than a page and a sheet fitted to a number of
+// pages tall are left to the reader; a page with room for the area gets no break.
+void keepMergedBlocksWhole(Worksheet& sheet);
 
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
-// rows first made tall enough for their texts (fitTextHeights);
+// rows first made tall enough for their texts (fitTextHeights) and its pages broken between
+// merged blocks (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved.
 QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.

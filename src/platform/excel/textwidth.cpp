@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 #include <algorithm>
@@ -35,6 +36,13 @@ double textWidthInCharacters(const QString& text, const FontStyle& font) {
     for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
     // The spreadsheet pads a column with a few pixels on each side of its text.
     return std::ceil((widest + 7) / digit * 100) / 100;
+}
+
+double standardDigitPixels() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 7;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96;
+    return QFontMetricsF(qtFont(FontStyle{})).horizontalAdvance(u'0') * 96 / dpi;
 }
 
 }  // namespace excel

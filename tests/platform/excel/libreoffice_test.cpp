@@ -4,12 +4,14 @@
 // is skipped where LibreOffice is not installed or TRAPEVIK_SKIP_LIBREOFFICE is set.
 #include "platform/excel/printing.h"
 #include "platform/excel/workbookfile.h"
+#include "platform/files/folders.h"
 #include "support/testsupport.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -120,3 +122,49 @@ TEST_F(LibreOffice, ManualRowBreaksStartPagesOfASheetFittedToTheWidth) {
 }
 
 }  // namespace
+
+// Blocks of rows under a merged caption, of uneven heights, over several pages, on paper as it
+// comes and scaled to the width of a landscape page: each caption prints on the page of its rows.
+TEST_F(LibreOffice, SavedPrintoutsKeepEachMergedBlockOnOnePage) {
+    files::setProgramFolder(dir.path());
+    for (const bool fitted : {false, true}) {
+        SCOPED_TRACE(fitted);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        int row = 1;
+        for (int block = 1; block <= 30; ++block) {
+            const int rows = 3 + block % 5;
+            s.setValue(row, 1, QStringLiteral("Блок %1").arg(block));
+            s.merge({row, 1, row + rows - 1, 1});
+            for (int k = 1; k <= rows; ++k, ++row) {
+                s.setValue(row, 2, QStringLiteral("строка %1.%2").arg(block).arg(k));
+                s.setValue(row, 12, row);
+                s.setRowHeight(row, 15 + 7 * ((row + block) % 3));
+            }
+        }
+        if (fitted) {
+            PageSetup& p = s.pageSetup();
+            for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 14);
+            p.orientation = xlLandscape;
+            p.fitToPage = true;
+            p.fitToPagesWide = 1;
+            p.fitToPagesTall = 0;
+        }
+        const QString path = saveDocument(book, QStringLiteral("Блоки %1").arg(fitted));
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_FALSE(s.pageSetup().rowBreaks.empty());
+        const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf%1").arg(fitted)));
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        ASSERT_GE(pdf.pages, 3);
+        for (int block = 1; block <= 30; ++block) {
+            const QRegularExpression caption(QStringLiteral("Блок %1\\b").arg(block));
+            const auto page = std::find_if(pdf.pageTexts.begin(), pdf.pageTexts.end(),
+                                           [&](const QString& text) { return text.contains(caption); });
+            ASSERT_NE(page, pdf.pageTexts.end()) << block;
+            for (int k = 1; k <= 3 + block % 5; ++k)
+                EXPECT_TRUE(page->contains(QRegularExpression(QStringLiteral("строка %1\\.%2\\b").arg(block).arg(k))))
+                    << block << "." << k << " page " << page - pdf.pageTexts.begin() + 1;
+        }
+    }
+    files::setProgramFolder(QString());
+}

@@ -149,6 +149,55 @@ TEST(RowBreaks, MoveWithInsertedAndDeletedRowsAndGoWithTheirRow) {
     EXPECT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{12, 31}));
 }
 
+// A portrait A4 page at full size holds 48 rows of the standard height. Rows are filled and cells
+// merged over the blocks of each case: a block that runs over a page's end starts the next
+// page, one that fits stays, one taller than a page is left to break, and the form's own breaks and
+// repeated rows count.
+TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> blocks;
+        std::function<void(PageSetup&)> setup;
+        std::vector<int> breaks;
+    };
+    const auto none = [](PageSetup&) {};
+    const std::vector<Case> cases = {
+        {"over the first page's end", {{10, 12}, {45, 50}, {60, 63}}, none, {45}},
+        {"a block ending on the page's last row", {{46, 48}}, none, {}},
+        {"a sheet that fits one page", {{1, 3}, {20, 30}, {44, 48}}, none, {}},
+        {"a block taller than a page, a block within it", {{40, 100}, {46, 50}}, none, {46}},
+        {"blocks sharing a row are one", {{44, 47}, {47, 50}}, none, {44}},
+        {"the form's own break starts the page", {{45, 50}, {75, 78}}, [](PageSetup& p) { p.addRowBreak(30); }, {30, 75}},
+        {"the repeated rows take room on the later pages",
+         {{92, 95}},
+         [](PageSetup& p) { p.printTitleRows = std::make_pair(1, 2); },
+         {92}},
+        {"a smaller scale, more rows a page", {{45, 50}, {94, 98}}, [](PageSetup& p) { p.zoom = 50; }, {94}},
+        {"fitted to one page tall", {{45, 50}},
+         [](PageSetup& p) {
+             p.fitToPage = true;
+             p.fitToPagesTall = 1;
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = std::string(c.name) == "a sheet that fits one page" ? 48 : 150;
+        for (int r = 1; r <= last; ++r) s.setValue(r, 3, r);
+        int n = 0;  // blocks in turn in columns 1 and 2, so that blocks may share rows
+        for (const auto& [top, bottom] : c.blocks) {
+            const int column = 1 + n++ % 2;
+            s.merge({top, column, bottom, column});
+        }
+        ASSERT_EQ(s.merges().size(), c.blocks.size());
+        c.setup(s.pageSetup());
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+    }
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 TEST(WriteDateCell, WidensANarrowCellOverItsEmptyNeighbours) {
