@@ -254,6 +254,15 @@ protected:
     }
     // Whether LibreOffice turns the saved printout into a PDF.
     bool rendersToPdf(const QString& saved) { return test::rendersToPdf(program, saved, dir.path()); }
+    // The products of all groups printed and rendered.
+    test::RenderedPdf printAllProducts() {
+        ListPrintJob products;
+        products.kind = shell::ListCodeProducts;
+        test::messages().answer(ui::Yes);  // all groups
+        const QString saved = PrintList(products);
+        if (saved.isEmpty()) return {false, QStringLiteral("not saved")};
+        return test::renderPdf(program, saved, dir.path());
+    }
     QString program;
 };
 
@@ -277,12 +286,7 @@ TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
         fresh.db().execute("INSERT INTO products (pname, id_product_group, id_ed_izmer, schif, plpris) "
                            "VALUES (?1, (SELECT max(id) FROM product_group), (SELECT max(id) FROM ed_izmer), ?2, 120.5)",
                            {i == 0 ? longName : QStringLiteral("Продукт %1").arg(i), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'))});
-    ListPrintJob products;
-    products.kind = shell::ListCodeProducts;
-    test::messages().answer(ui::Yes);  // all groups
-    const QString saved = PrintList(products);
-    ASSERT_FALSE(saved.isEmpty());
-    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    const test::RenderedPdf pdf = printAllProducts();
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_TRUE(pdf.landscape);
     EXPECT_FALSE(pdf.anyHashes());
@@ -308,12 +312,7 @@ TEST_F(LibreOffice, EachGroupOfTheProductsPrintsWholeOnOnePage) {
                                "VALUES (?1, (SELECT max(id) FROM product_group), (SELECT max(id) FROM ed_izmer), 10)",
                                {QStringLiteral("Продукт %1.%2").arg(g).arg(p)});
     }
-    ListPrintJob products;
-    products.kind = shell::ListCodeProducts;
-    test::messages().answer(ui::Yes);  // all groups
-    const QString saved = PrintList(products);
-    ASSERT_FALSE(saved.isEmpty());
-    const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+    const test::RenderedPdf pdf = printAllProducts();
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     ASSERT_GE(pdf.pages, 2);
     const auto pageOf = [&](const QString& pattern) {
