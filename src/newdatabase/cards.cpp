@@ -39,9 +39,26 @@ std::optional<qint64> wholeNumber(const QString& text) {
 // The text of an element exactly as written, blanks included.
 QString rawText(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
 
-pugi::xml_node ingredientElement(pugi::xml_node ingredient, const char* name) {
-    return xml::XmlFindNode(ingredient, QStringLiteral("entities/recipe/ingredient/") + QString::fromUtf8(name));
+// The element at a path below "entities/recipe/" (a card's) or "entities/recipe/ingredient/"
+// (an ingredient's); each path is read once, as every card asks for the same ones.
+pugi::xml_node elementAt(pugi::xml_node start, const char* under, const char* name) {
+    // `under` is one of the two texts below, so its address tells them apart.
+    static std::map<std::pair<const char*, std::string>, xml::XmlPath> paths;
+    auto key = std::make_pair(under, std::string(name));
+    auto it = paths.find(key);
+    if (it == paths.end())
+        it = paths.emplace(std::move(key), xml::XmlPath(QString::fromUtf8(under) + QString::fromUtf8(name))).first;
+    return xml::XmlFindNode(start, it->second);
 }
+
+constexpr const char* kIngredientPath = "entities/recipe/ingredient/";
+constexpr const char* kRecipePath = "entities/recipe/";
+
+pugi::xml_node ingredientElement(pugi::xml_node ingredient, const char* name) {
+    return elementAt(ingredient, kIngredientPath, name);
+}
+
+pugi::xml_node recipeElement(pugi::xml_node recipe, const char* name) { return elementAt(recipe, kRecipePath, name); }
 
 bool isIngredient(pugi::xml_node node) { return xml::isElement(node) && xml::localName(node) == QLatin1String("ingredient"); }
 
@@ -121,7 +138,7 @@ private:
     qint64 writeCardRow(const CardParams& p) {
         const qint64 collection = reference(p.CollectionShortName, p.CollectionId, "receptur", "namesh", [&](RowWriter& row) {
             QString full;
-            const pugi::xml_node author = xml::XmlFindNode(recipe_, "entities/recipe/author");
+            const pugi::xml_node author = recipeElement(recipe_, "author");
             for (pugi::xml_node c = author.first_child(); c; c = c.next_sibling())
                 if (xml::nodeName(c) == QLatin1String("namev")) full = xml::text(c);
             row.set("namev", full);
@@ -138,11 +155,11 @@ private:
         card.set("cname", p.CardName);
         card.set("id_type_meal", meal);
         card.set("id_type_culinary", culinary);
-        card.set("description", xml::text(xml::XmlFindNode(recipe_, "entities/recipe/instructions")));
-        const QString assessment = xml::text(xml::XmlFindNode(recipe_, "entities/recipe/orgocen"));
+        card.set("description", xml::text(recipeElement(recipe_, "instructions")));
+        const QString assessment = xml::text(recipeElement(recipe_, "orgocen"));
         card.set("orgOc", assessment.isEmpty() ? QStringLiteral(" ") : assessment);
         std::vector<std::pair<QString, double>> vitamins;
-        const pugi::xml_node nutrition = xml::XmlFindNode(recipe_, "entities/recipe/nutrition");
+        const pugi::xml_node nutrition = recipeElement(recipe_, "nutrition");
         static const QStringList kComposition = {"fat", "protein", "carbohyd", "calories"};
         if (!nutrition) {
             for (const QString& field : kComposition) card.set(field, 0);
@@ -159,7 +176,7 @@ private:
         static const std::pair<const char*, const char*> kLossFields[] = {
             {"fat", "pr_fat"}, {"protein", "pr_protein"}, {"carbohyd", "pr_carbohyd"}, {"calories", "pr_call"}};
         std::map<QString, double> vitaminLosses;
-        const pugi::xml_node losses = xml::XmlFindNode(recipe_, "entities/recipe/losses");
+        const pugi::xml_node losses = recipeElement(recipe_, "losses");
         for (pugi::xml_node c = losses.first_child(); c; c = c.next_sibling()) {
             if (!xml::isElement(c)) continue;
             const QString name = xml::localName(c);
@@ -370,7 +387,7 @@ private:
     }
 
     void writeComposition(qint64 cardId) {
-        const QString cardName = xml::text(xml::XmlFindNode(recipe_, "entities/recipe/name"));
+        const QString cardName = xml::text(recipeElement(recipe_, "name"));
         for (pugi::xml_node ing = recipe_.first_child(); ing; ing = ing.next_sibling()) {
             if (!isIngredient(ing)) continue;
             RowWriter& row = tables_.writer("recipes");

@@ -49,14 +49,20 @@ QString foldName(const QString& name) { return name.trimmed().toLower(); }
 RowWriter::RowWriter(dao::Database& db, const QString& table, ImportTally* tally)
     : db_(db), def_(db.tableDef(table)), tally_(tally) {}
 
+int RowWriter::indexOf(const QString& name) const {
+    auto it = indexes_.constFind(name);
+    if (it == indexes_.constEnd()) it = indexes_.insert(name, def_.fieldIndex(name));
+    return *it;
+}
+
 QString RowWriter::column(const QString& name) const {
-    const int index = def_.fieldIndex(name);
+    const int index = indexOf(name);
     if (index < 0 || def_.fields[index].isCounter()) return {};
     return def_.fields[index].name;
 }
 
 const dao::FieldDef* RowWriter::field(const QString& name) const {
-    const int index = def_.fieldIndex(name);
+    const int index = indexOf(name);
     return index < 0 ? nullptr : &def_.fields[index];
 }
 
@@ -72,30 +78,42 @@ bool RowWriter::set(const QString& name, const QVariant& value) {
 }
 
 void RowWriter::put(const QString& name, const QVariant& value) {
-    const int index = def_.fieldIndex(name);
+    const int index = indexOf(name);
     if (index < 0 || def_.fields[index].isCounter())
         throw dao::DaoError(dao::errNotFound, QStringLiteral("Поле %1 не найдено в таблице %2").arg(name, def_.name));
     values_[index] = dao::convertForField(def_.fields[index], value);
 }
 
 QVariant RowWriter::value(const QString& name) const {
-    const auto it = values_.find(def_.fieldIndex(name));
+    const auto it = values_.find(indexOf(name));
     return it == values_.end() ? QVariant() : it->second;
 }
 
-qint64 RowWriter::insert() {
+// Rows of one table mostly set the same fields, so each set of fields makes its statement text
+// once (and the database keeps the statement prepared by its text).
+const QString& RowWriter::insertSql() {
+    std::vector<int> fields;
+    fields.reserve(values_.size());
+    for (const auto& entry : values_) fields.push_back(entry.first);
+    auto it = inserts_.find(fields);
+    if (it != inserts_.end()) return it->second;
     QStringList columns, marks;
-    QVariantList params;
-    for (const auto& [index, value] : values_) {
+    for (int index : fields) {
         columns << QLatin1Char('"') + def_.fields[index].name + QLatin1Char('"');
         marks << QStringLiteral("?");
-        params << value;
     }
     const QString table = QLatin1Char('"') + def_.name + QLatin1Char('"');
-    if (columns.isEmpty())
-        db_.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-    else
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(',')), params);
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(','), marks.join(','));
+    return inserts_.emplace(std::move(fields), sql).first->second;
+}
+
+qint64 RowWriter::insert() {
+    QVariantList params;
+    params.reserve(qsizetype(values_.size()));
+    for (const auto& entry : values_) params << entry.second;
+    db_.execute(insertSql(), params);
     values_.clear();
     return db_.lastInsertId();
 }

@@ -43,10 +43,17 @@ public:
     qint64 insert();
 
 private:
+    // The field's position, by the spelling a caller used (the table's fields never change
+    // during an import); -1 for an unknown field.
+    int indexOf(const QString& name) const;
+    const QString& insertSql();
+
     dao::Database& db_;
     dao::TableDef def_;
     ImportTally* tally_;
     std::map<int, QVariant> values_;  // by field index
+    mutable QHash<QString, int> indexes_;
+    std::map<std::vector<int>, QString> inserts_;  // the statement for each set of fields
 };
 
 // The keys of a table by a name column, folded; the first row of a name wins, as the first row

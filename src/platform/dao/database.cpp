@@ -109,6 +109,9 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
     // A page cache that holds a large preschool's whole working file, so that a balance over
     // years of documents reads the file from memory; pages are taken only as they are read.
     d->executeScript(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB));
+    // Work files in memory: an import opens a savepoint per row, and the pages a savepoint
+    // changes were otherwise copied to a temporary file once its journal passed 64 KiB.
+    d->executeScript(QStringLiteral("PRAGMA temp_store=MEMORY"));
     return d;
 }
 

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cstring>
-#include <optional>
 
 namespace xml {
 namespace {
@@ -80,14 +79,40 @@ qsizetype pastMarkupCap(const QByteArray& text) {
     return -1;
 }
 
-pugi::xml_parse_result refuseUndefinedEntity(pugi::xml_document& doc, const QByteArray& text,
-                                             pugi::xml_parse_result result) {
-    if (!result) return result;
-    const qsizetype at = undefinedEntity(text);
-    if (at < 0) return result;
+// Parses the text in place: the document takes the buffer, so a package is held once, not
+// read into one buffer and copied into another. The checks read the text before the parser
+// changes it.
+pugi::xml_parse_result loadOwned(pugi::xml_document& doc, char* buffer, size_t size) {
+    const QByteArray text = QByteArray::fromRawData(buffer, qsizetype(size));
+    pugi::xml_parse_result result;
+    if (const qsizetype past = pastMarkupCap(text); past >= 0) {
+        pugi::get_memory_deallocation_function()(buffer);
+        doc.reset();
+        result.status = pugi::status_out_of_memory;
+        result.offset = ptrdiff_t(past);
+        return result;
+    }
+    const qsizetype entity = undefinedEntity(text);
+    result = doc.load_buffer_inplace_own(buffer, size, kParseOptions);
+    if (!result || entity < 0) return result;
     doc.reset();
     result.status = pugi::status_bad_pcdata;
-    result.offset = ptrdiff_t(at);
+    result.offset = ptrdiff_t(entity);
+    return result;
+}
+
+// A buffer the document can take, one byte longer than the text: the checks rely on a NUL
+// after it.
+char* allocateText(qsizetype size) {
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size_t(size) + 1));
+    if (buffer) buffer[size] = '\0';
+    return buffer;
+}
+
+pugi::xml_parse_result outOfMemory(pugi::xml_document& doc) {
+    doc.reset();
+    pugi::xml_parse_result result;
+    result.status = pugi::status_out_of_memory;
     return result;
 }
 
@@ -101,18 +126,25 @@ pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path) {
         result.status = pugi::status_file_not_found;
         return result;
     }
-    return loadText(doc, file.readAll());
+    if (file.isSequential()) return loadText(doc, file.readAll());
+    const qint64 size = file.size();
+    char* buffer = allocateText(size);
+    if (!buffer) return outOfMemory(doc);
+    if (file.read(buffer, size) != size) {
+        pugi::get_memory_deallocation_function()(buffer);
+        doc.reset();
+        pugi::xml_parse_result result;
+        result.status = pugi::status_io_error;
+        return result;
+    }
+    return loadOwned(doc, buffer, size_t(size));
 }
 
 pugi::xml_parse_result loadText(pugi::xml_document& doc, const QByteArray& text) {
-    if (const qsizetype past = pastMarkupCap(text); past >= 0) {
-        doc.reset();
-        pugi::xml_parse_result result;
-        result.status = pugi::status_out_of_memory;
-        result.offset = ptrdiff_t(past);
-        return result;
-    }
-    return refuseUndefinedEntity(doc, text, doc.load_buffer(text.constData(), size_t(text.size()), kParseOptions));
+    char* buffer = allocateText(text.size());
+    if (!buffer) return outOfMemory(doc);
+    std::memcpy(buffer, text.constData(), size_t(text.size()));
+    return loadOwned(doc, buffer, size_t(text.size()));
 }
 
 namespace {
@@ -185,6 +217,9 @@ QString text(pugi::xml_node node) {
     if (!node) return {};
     if (node.type() == pugi::node_comment || node.type() == pugi::node_pi || isText(node))
         return QString::fromUtf8(node.value()).trimmed();
+    // Most elements hold one text and nothing else: read it without gathering.
+    if (const pugi::xml_node only = node.first_child(); only && !only.next_sibling() && isText(only))
+        return QString::fromUtf8(only.value()).trimmed();
     std::string all;
     walk(node, [&](pugi::xml_node n) {
         if (isText(n)) all += n.value();
@@ -238,57 +273,63 @@ bool XmlHasAttributes(pugi::xml_node node) { return isElement(node) && node.firs
 
 namespace {
 
-// The name a node takes in a slash path, as bytes.
-QByteArray pathStep(pugi::xml_node n) { return isElement(n) ? QByteArray(n.name()) : nodeName(n).toUtf8(); }
-
-// The steps of a node's own slash path from the root element down; nothing when the node is
-// kMaxPathSteps or more below it (its path is then empty and matches no step list).
-std::optional<QList<QByteArray>> pathSteps(pugi::xml_node node) {
-    QList<QByteArray> steps{pathStep(node)};
-    for (pugi::xml_node p = node.parent(); p && p.type() != pugi::node_document; p = p.parent()) {
-        if (steps.size() > kMaxPathSteps) return std::nullopt;
-        steps.prepend(pathStep(p));
+// The name a node takes in a slash path: nodeName() without a copy.
+const char* pathStep(pugi::xml_node n) {
+    switch (n.type()) {
+    case pugi::node_document: return "#document";
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_declaration: return "xml";
+    case pugi::node_null: return "";
+    default: return n.name();
     }
-    if (steps.size() > kMaxPathSteps) return std::nullopt;
-    return steps;
 }
 
+bool isStep(pugi::xml_node n, const std::string& step) { return step == pathStep(n); }
+
 }  // namespace
+
+XmlPath::XmlPath(const QString& path) {
+    const QString last = path.section(QLatin1Char('/'), -1);
+    byAttribute_ = attributePath(last);
+    QString elementPath = path;
+    if (byAttribute_) {
+        const qsizetype k = path.indexOf(QLatin1Char('@')) + 1;  // position from 1
+        if (k - 2 >= 0) elementPath = path.left(k - 2);
+    }
+    attribute_ = QString(last).remove(QLatin1Char('@')).toStdString();
+    for (const QByteArray& step : elementPath.toUtf8().split('/')) steps_.push_back(step.toStdString());
+}
 
 // A node matches when its own path equals the element path, so the walk goes down only through
 // nodes whose path is still a beginning of it: each node is compared once with one step, and no
 // more deeply than the path is long, whatever the document's depth.
-pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path) {
-    if (!start) return {};
-    const QString last = path.section(QLatin1Char('/'), -1);
-    const bool byAttribute = attributePath(last);
-    QString elementPath = path;
-    if (byAttribute) {
-        const qsizetype k = path.indexOf(QLatin1Char('@')) + 1;  // position from 1
-        if (k - 2 >= 0) elementPath = path.left(k - 2);
-    }
-    const QByteArray attribute = QString(last).remove(QLatin1Char('@')).toUtf8();
-    const QList<QByteArray> wanted = elementPath.toUtf8().split('/');
-    const qsizetype depth = wanted.size();
-    if (depth > kMaxPathSteps) return {};
+pugi::xml_node XmlFindNode(pugi::xml_node start, const XmlPath& path) {
+    const std::vector<std::string>& wanted = path.steps_;
+    const size_t depth = wanted.size();
+    if (!start || depth > size_t(kMaxPathSteps)) return {};
     // The element case needs no test beyond the path: its last step is the name itself.
-    auto carries = [&](pugi::xml_node n) { return !byAttribute || bool(n.attribute(attribute.constData())); };
+    auto carries = [&](pugi::xml_node n) { return !path.byAttribute_ || bool(n.attribute(path.attribute_.c_str())); };
 
     // The start node is tested whatever it is; a document node's children start the paths.
-    qsizetype startDepth = 0;
+    size_t startDepth = 0;
     if (start.type() != pugi::node_document) {
-        const auto own = pathSteps(start);
-        if (!own || own->size() > depth || *own != wanted.mid(0, own->size())) return {};
-        if (own->size() == depth) return carries(start) ? start : pugi::xml_node();
-        startDepth = own->size();
-    } else if (wanted == QList<QByteArray>{pathStep(start)} && carries(start)) {
+        // The start's own path, counted up to the root element; deeper than the path is no match.
+        for (pugi::xml_node p = start; p && p.type() != pugi::node_document; p = p.parent())
+            if (++startDepth > depth) return {};
+        size_t i = startDepth;
+        for (pugi::xml_node p = start; i > 0; p = p.parent())
+            if (!isStep(p, wanted[--i])) return {};
+        if (startDepth == depth) return carries(start) ? start : pugi::xml_node();
+    } else if (depth == 1 && isStep(start, wanted[0]) && carries(start)) {
         return start;
     }
     // Below it text is never tested; d is the length of the path of n.
     pugi::xml_node n = start.first_child();
-    qsizetype d = startDepth + 1;
+    size_t d = startDepth + 1;
     while (n) {
-        if (!isText(n) && pathStep(n) == wanted[d - 1]) {
+        if (!isText(n) && isStep(n, wanted[d - 1])) {
             if (d == depth) {
                 if (carries(n)) return n;
             } else if (n.first_child()) {
@@ -304,6 +345,11 @@ pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path) {
         n = n.next_sibling();
     }
     return {};
+}
+
+pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path) {
+    if (!start) return {};
+    return XmlFindNode(start, XmlPath(path));
 }
 
 double valNumber(const QString& text) { return dao::val(QString(text).replace(QLatin1Char(','), QLatin1Char('.'))); }

@@ -12,6 +12,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace xml {
 
@@ -49,10 +51,23 @@ pugi::xml_node firstDescendant(pugi::xml_node node, const QString& name);
 // Visits node and its descendants in document order until visit returns false.
 void walk(pugi::xml_node node, const std::function<bool(pugi::xml_node)>& visit);
 
+// A slash path read once, for searches that ask for the same path many times.
+class XmlPath {
+public:
+    explicit XmlPath(const QString& path);
+
+private:
+    friend pugi::xml_node XmlFindNode(pugi::xml_node start, const XmlPath& path);
+    std::vector<std::string> steps_;  // the element path
+    std::string attribute_;
+    bool byAttribute_ = false;
+};
+
 // The first node, the start node itself first, then its descendants in document order (text
 // passed over), whose name is the path's last step and whose own slash path is the whole path.
 // A last step "@name" asks for the element at the path before it that carries that attribute.
 pugi::xml_node XmlFindNode(pugi::xml_node start, const QString& path);
+pugi::xml_node XmlFindNode(pugi::xml_node start, const XmlPath& path);
 // The slash path of a node from the root element down; "" once 2000 steps are walked.
 QString XmlNodePath(pugi::xml_node node);
 bool XmlHasAttributes(pugi::xml_node node);
