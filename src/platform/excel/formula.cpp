@@ -111,16 +111,29 @@ struct Token {
     FormulaRef ref{};
 };
 
-std::optional<std::pair<int, int>> parseCell(const QString& text, bool* absColumn, bool* absRow) {
-    static const QRegularExpression re(QStringLiteral("^(\\$?)([A-Za-z]{1,3})(\\$?)(\\d+)$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    const int column = columnNumber(m.captured(2));
-    const int row = m.captured(4).toInt();
-    if (column < 1 || row < 1 || row > kMaxRows) return std::nullopt;
-    *absColumn = !m.captured(1).isEmpty();
-    *absRow = !m.captured(3).isEmpty();
-    return std::make_pair(row, column);
+bool isAsciiLetter(QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
+bool isAsciiDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+
+// A cell address: an optional "$", one to three Latin letters, an optional "$" and the row's
+// digits, nothing else. Read by hand: every formula of a sheet is read again at each shift of
+// its rows.
+std::optional<std::pair<int, int>> parseCell(QStringView text, bool* absColumn, bool* absRow) {
+    qsizetype i = 0;
+    const bool dollarColumn = i < text.size() && text[i] == u'$';
+    if (dollarColumn) ++i;
+    int column = 0, letters = 0;
+    for (; i < text.size() && isAsciiLetter(text[i]) && letters <= 3; ++i, ++letters)
+        column = column * 26 + (text[i].toUpper().unicode() - u'A' + 1);
+    if (letters < 1 || letters > 3 || column > kMaxColumns) return std::nullopt;
+    const bool dollarRow = i < text.size() && text[i] == u'$';
+    if (dollarRow) ++i;
+    const qsizetype digits = i;
+    qint64 row = 0;
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i) row = std::min<qint64>(row * 10 + (text[i].unicode() - u'0'), kMaxRows + 1);
+    if (i == digits || i != text.size() || row < 1 || row > kMaxRows) return std::nullopt;
+    *absColumn = dollarColumn;
+    *absRow = dollarRow;
+    return std::make_pair(int(row), column);
 }
 
 int nameEnd(const QString& text, int i) {
@@ -132,7 +145,7 @@ int nameEnd(const QString& text, int i) {
 std::optional<Token> lexReference(const QString& text, int& i, const QString& sheet, const QString& prefix) {
     const int firstEnd = nameEnd(text, i);
     bool absLeft = false, absTop = false;
-    const auto first = parseCell(text.mid(i, firstEnd - i), &absLeft, &absTop);
+    const auto first = parseCell(QStringView(text).mid(i, firstEnd - i), &absLeft, &absTop);
     if (!first || (firstEnd < text.size() && text[firstEnd] == u'(')) return std::nullopt;
     Token t{TokenKind::Ref, {}, {}};
     t.ref.sheet = sheet;
@@ -142,7 +155,7 @@ std::optional<Token> lexReference(const QString& text, int& i, const QString& sh
     if (end < text.size() && text[end] == u':') {
         const int secondEnd = nameEnd(text, end + 1);
         bool absRight = false, absBottom = false;
-        if (const auto second = parseCell(text.mid(end + 1, secondEnd - end - 1), &absRight, &absBottom)) {
+        if (const auto second = parseCell(QStringView(text).mid(end + 1, secondEnd - end - 1), &absRight, &absBottom)) {
             t.ref.rect.bottom = std::max(first->first, second->first);
             t.ref.rect.top = std::min(first->first, second->first);
             t.ref.rect.right = std::max(first->second, second->second);

@@ -174,19 +174,28 @@ void Worksheet::setFormula(int row, int column, const QString& a1) {
 }
 
 void Worksheet::clearContents(const Rect& area) {
-    for (auto& [key, cell] : cells_)
-        if (area.contains(key.first, key.second)) {
-            cell.value = QVariant();
-            cell.formula.clear();
-        }
+    forEachIn(cells_, area, [](int, int, Cell& cell) {
+        cell.value = QVariant();
+        cell.formula.clear();
+    });
 }
 
 void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
     const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     if (!wholeRows && !wholeColumns) {
-        for (int r = area.top; r <= area.bottom; ++r)
-            for (int c = area.left; c <= area.right; ++c) change(cellForWrite(r, c).style);
+        // Each row's cells are walked in order from one search, a missing one made in its place.
+        for (int r = area.top; r <= area.bottom; ++r) {
+            auto it = cells_.lower_bound({r, area.left});
+            for (int c = area.left; c <= area.right; ++c, ++it) {
+                if (it == cells_.end() || it->first != std::make_pair(r, c)) {
+                    Cell fresh;
+                    fresh.style = inheritedStyle(r, c);
+                    it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
+                }
+                change(it->second.style);
+            }
+        }
         return;
     }
     if (wholeRows)
@@ -320,12 +329,19 @@ void Worksheet::shift(const Shift& s) {
         return moved;
     };
 
+    // In a shift of rows the rows above it keep their places; the cells that move are relinked
+    // under their new places, not copied.
     std::map<std::pair<int, int>, Cell> moved;
-    for (auto& [key, cell] : cells_) {
-        if (const auto r = moveRect({key.first, key.second, key.first, key.second}))
-            moved.emplace(std::make_pair(r->top, r->left), std::move(cell));
+    auto it = s.rows ? cells_.lower_bound({s.pos, std::numeric_limits<int>::min()}) : cells_.begin();
+    while (it != cells_.end()) {
+        auto node = cells_.extract(it++);
+        const auto [row, column] = node.key();
+        if (const auto r = moveRect({row, column, row, column})) {
+            node.key() = {r->top, r->left};
+            moved.insert(std::move(node));
+        }
     }
-    cells_ = std::move(moved);
+    cells_.merge(moved);
 
     std::vector<Rect> merges;
     for (const Rect& m : merges_)

@@ -83,17 +83,7 @@ public:
     // is that of the rows' cells in use, not of the block's size.
     template <typename F>
     void forEachCell(const Rect& area, F f) const {
-        for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
-            const auto [row, column] = it->first;
-            if (column < area.left) {
-                it = cells_.lower_bound({row, area.left});
-            } else if (column > area.right) {
-                it = cells_.lower_bound({row + 1, area.left});
-            } else {
-                f(row, column, it->second);
-                ++it;
-            }
-        }
+        forEachIn(cells_, area, f);
     }
     Cell& cellForWrite(int row, int column);
     Style styleAt(int row, int column) const;
@@ -163,6 +153,21 @@ private:
     Workbook* book_;
     QString name_;
     std::map<std::pair<int, int>, Cell> cells_;
+    // forEachCell over the cells, to read them or to change them.
+    template <typename Cells, typename F>
+    static void forEachIn(Cells& cells, const Rect& area, F f) {
+        for (auto it = cells.lower_bound({area.top, area.left}); it != cells.end() && it->first.first <= area.bottom;) {
+            const auto [row, column] = it->first;
+            if (column < area.left) {
+                it = cells.lower_bound({row, area.left});
+            } else if (column > area.right) {
+                it = cells.lower_bound({row + 1, area.left});
+            } else {
+                f(row, column, it->second);
+                ++it;
+            }
+        }
+    }
     std::map<int, double> rowHeights_, columnWidths_;
     std::map<int, Style> rowStyles_, columnStyles_;
     std::vector<Rect> merges_;
