@@ -64,6 +64,32 @@ TEST(Merges, RowInsertedInsideAMergedBlockWidensItAndBelowMovesIt) {
     EXPECT_EQ(s.merges(), (std::vector<Rect>{{7, 1, 7, 3}}));
 }
 
+// Rows deleted above a table move its cells and the references to them; cells above stay, and
+// a block cleared keeps the formats of its cells and what lies beside it.
+TEST(Delete, RowsGoneMoveTheCellsAndReferencesBelowAndAClearedBlockKeepsItsFormats) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(1.0);
+    for (int r = 5; r <= 7; ++r) s.Cells(r, 2).setValue(double(r));
+    s.Cells(8, 2).setFormulaLocal(QStringLiteral("=СУММ(R5C2:R7C2)+R1C1"));
+    s.Cells(8, 3).setFormula(QStringLiteral("=$b$6*2"));
+    s.Rows(2, 3).Delete();
+    EXPECT_EQ(s.Cells(1, 1).Value(), QVariant(1.0));
+    EXPECT_EQ(s.Cells(3, 2).Value(), QVariant(5.0));
+    EXPECT_EQ(s.cell(6, 2)->formula, QStringLiteral("=SUM(B3:B5)+A1"));
+    EXPECT_EQ(s.cell(6, 3)->formula, QStringLiteral("=$B$4*2"));
+    EXPECT_EQ(s.Cells(6, 2).Value(), QVariant(19.0));
+    EXPECT_FALSE(s.cell(8, 2));
+
+    s.Cells(4, 2).Font().setBold(true);
+    s.clearContents({4, 2, 6, 2});
+    EXPECT_TRUE(s.Cells(4, 2).Value().isNull());
+    EXPECT_TRUE(s.cell(6, 2)->formula.isEmpty());
+    EXPECT_TRUE(s.Cells(4, 2).Font().Bold());
+    EXPECT_EQ(s.Cells(3, 2).Value(), QVariant(5.0));
+    EXPECT_EQ(s.cell(6, 3)->formula, QStringLiteral("=$B$4*2"));
+}
+
 TEST(Insert, NewRowTakesTheFormatOfTheRowAbove) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
