@@ -89,22 +89,22 @@ void copyDocumentStep(dao::Database& db, DocumentState& state, long long sourceI
         // Not stored: the window stays a copy, so that OK adds it, and nothing may treat the
         // source as a copy to be deleted.
         shell::CopyRecordMode = true;
-        recordeditor::UnconfirmedCopy = false;
+        state.UnconfirmedCopy = false;
         return;
     }
     if (withLines) {
-        recordeditor::UnconfirmedCopy = true;
+        state.UnconfirmedCopy = true;
         shell::DialogResult = true;
     }
     if (kind == kNormsKind) {
         state.Changed = true;
-        recordeditor::UnconfirmedCopy = true;
+        state.UnconfirmedCopy = true;
         shell::CopyRecordMode = false;
     }
 }
 
 void copyDayMenuStep(dao::Database& db, DocumentState& state, long long sourceId) {
-    recordeditor::UnconfirmedCopy = true;
+    state.UnconfirmedCopy = true;
     // Without lines the copy is stored at its first save, which leaves copy mode.
     if (!documentHasLines(db, kDayMenuKind, sourceId)) return;
     const bool withLines = ask(kCopyDayMenuLinesQuestion);
@@ -130,9 +130,9 @@ bool documentHasLines(dao::Database& db, int kind, long long documentId) {
 long long copyDocument(dao::Database& db, int kind, long long sourceId, bool withLines, DocumentState& header) {
     const LineCopy* c = lineCopyOf(kind);
     if (!c || sourceId <= 0) return 0;
+    header.CopySourceId = sourceId;
     const CopyRollback before{header};
     shell::CopyRecordMode = true;
-    recordeditor::CopySourceId = sourceId;
     try {
         dao::Transaction t(db);
         if (!SaveDocumentHeader(db, header)) {
@@ -155,9 +155,9 @@ long long copyDocument(dao::Database& db, int kind, long long sourceId, bool wit
 }
 
 void CopyStep(dao::Database& db, DocumentState& state, long long sourceId) {
-    recordeditor::UnconfirmedCopy = false;
+    state.UnconfirmedCopy = false;
     if (!shell::CopyRecordMode) return;
-    recordeditor::CopySourceId = sourceId;
+    state.CopySourceId = sourceId;
     if (state.DocKind == kDayMenuKind) copyDayMenuStep(db, state, sourceId);
     else copyDocumentStep(db, state, sourceId);
 }

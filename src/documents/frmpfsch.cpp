@@ -135,7 +135,6 @@ void deleteNormCopy(long long normId) {
     } catch (const dao::DaoError& e) {
         ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
     }
-    recordeditor::UnconfirmedCopy = false;
 }
 
 bool documentRowExists(const DocumentState& state) {
@@ -254,21 +253,25 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense) {
     return false;
 }
 
-frmPFSch::frmPFSch(int kind, long long documentId, bool copy, QWidget* parent)
-    : QDialog(parent), shell::ChildWindow(shell::WindowKind::DocumentEditor, kind) {
-    shell::CopyRecordMode = copy;
+frmPFSch::frmPFSch(const shell::DocumentRequest& request, QWidget* parent)
+    : QDialog(parent), shell::ChildWindow(shell::WindowKind::DocumentEditor, request.kind), opening(request) {
+    shell::CopyRecordMode = request.copy;
     shell::DialogResult = false;
-    recordeditor::UnconfirmedCopy = false;
-    if (!database::Db || !findKind(kind)) return;
-    runLoadSteps(documentId, copy);
+    if (!database::Db || !findKind(request.kind)) return;
+    runLoadSteps();
 }
+
+frmPFSch::frmPFSch(int kind, long long documentId, bool copy, QWidget* parent)
+    : frmPFSch({.kind = kind, .documentId = documentId, .copy = copy}, parent) {}
 
 frmPFSch::~frmPFSch() = default;
 
-void frmPFSch::runLoadSteps(long long documentId, bool copy) {
+void frmPFSch::runLoadSteps() {
     dao::Database& db = *database::Db;
+    const long long documentId = opening.documentId;
+    const bool copy = opening.copy;
     removeOrphanRecipeLines(listCode());
-    state = OpenDocument(db, listCode(), documentId);
+    state = OpenDocument(db, listCode(), documentId, opening.ExpenseFromMenu, opening.ReportDate);
     if (documentId > 0 && !documentRowExists(state)) {
         ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
                        .arg(copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
@@ -279,7 +282,7 @@ void frmPFSch::runLoadSteps(long long documentId, bool copy) {
     ApplyPresets(db, state);
     linkedExpense_ = expenseOfRequirement(state.DocKind, documentId);
     // Documents just written by other code have a stale total.
-    if (recordeditor::OpenDocFromCode && (state.DocKind == kOrderKind || state.DocKind == kReceiptKind) && state.DocumentId != 0) {
+    if (opening.fromCode && (state.DocKind == kOrderKind || state.DocKind == kReceiptKind) && state.DocumentId != 0) {
         try {
             stock::DocumentSum(db, state.DocKind, state.DocumentId, shell::RoundDigits);
         } catch (const dao::DaoError&) {
@@ -293,10 +296,10 @@ void frmPFSch::runLoadSteps(long long documentId, bool copy) {
     drawFields();
     state.Loading = false;
     // An expense made from a menu is stored at once, dated by the menu, and kept out of sight.
-    if (state.DocKind == kExpenseKind && recordeditor::ExpenseFromMenu && state.DocumentId == 0) {
+    if (state.DocKind == kExpenseKind && state.ExpenseFromMenu && state.DocumentId == 0) {
         try {
             const QString number = shell::NextDocumentNumber(kExpenseKind, calc::today());
-            state.DocumentId = stock::createExpenseHeader(db, recordeditor::ReportDate, number);
+            state.DocumentId = stock::createExpenseHeader(db, state.ReportDate, number);
             recordeditor::CurrentDocumentId = state.DocumentId;
             state.Fields.front().text = number;
             if (auto* box = qobject_cast<QLineEdit*>(FieldControl(0))) {
@@ -423,7 +426,7 @@ QWidget* frmPFSch::makeFieldControl(int i, const HeaderFieldPlace&) {
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         // The date of an expense a menu or a menu-requirement made is the menu's.
         if (state.DocKind == kExpenseKind)
-            date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !recordeditor::ExpenseFromMenu);
+            date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !state.ExpenseFromMenu);
         return date;
     }
     case PlanDaysField: {
@@ -677,14 +680,14 @@ bool frmPFSch::OKButton_Click() {
     if (!database::Db) return false;
     dao::Database& db = *database::Db;
     // A copied norm not yet confirmed is stored whatever its state.
-    if (state.DocKind == kNormsKind && (shell::CopyRecordMode || recordeditor::UnconfirmedCopy)) state.Changed = true;
+    if (state.DocKind == kNormsKind && (shell::CopyRecordMode || state.UnconfirmedCopy)) state.Changed = true;
     try {
         if (!SaveDocumentHeader(db, state)) return false;
     } catch (const dao::DaoError& e) {
         ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
         return false;
     }
-    recordeditor::UnconfirmedCopy = false;
+    state.UnconfirmedCopy = false;
     if (state.DocKind == kNormsKind) return closeAfterOk();
     if (state.DocKind == kDayMenuKind) return dayMenuRoad();
     const int answer = ui::msgBox(ExecuteQuestion(state.DocKind), ui::YesNoCancel | ui::Question);
@@ -769,7 +772,10 @@ bool frmPFSch::queryUnload() {
     if (answer == ui::Yes) return OKButton_Click();  // a failing OK keeps the window open
     if (answer == ui::No) {
         state.Changed = false;
-        if (state.DocKind == kNormsKind && recordeditor::UnconfirmedCopy) deleteNormCopy(state.DocumentId);
+        if (state.DocKind == kNormsKind && state.UnconfirmedCopy) {
+            deleteNormCopy(state.DocumentId);
+            state.UnconfirmedCopy = false;
+        }
         return true;
     }
     return false;
@@ -1044,18 +1050,17 @@ void frmPFSch::openLineEditor(bool copy) {
     const int last = Спр->columnCount() - 1;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::CurrentDocumentId = state.DocumentId;
+    recordeditor::EditorRequest request{.listCode = LineEditorCode(state.DocKind), .recordId = shell::CurrentRecordId, .copy = copy};
     const QDate date = state.DocKind != kNormsKind && state.Fields.size() > kDateField ? state.Fields[kDateField].date : QDate();
-    if (state.DocKind == kExpenseKind) recordeditor::ReportDate = date;
-    if (state.DocKind == kWriteOffKind) recordeditor::LineEditorDate = date;
-    recordeditor::LineDocId = 0;
-    if (row) recordeditor::LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
-    if (state.DocKind == kDayMenuKind) handOverDayMenuLine(recordeditor::LineDocId);
+    if (state.DocKind == kExpenseKind) request.ReportDate = date;
+    if (state.DocKind == kWriteOffKind) request.LineEditorDate = date;
+    if (row) request.LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
+    if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request.LineDocId);
     if (row && state.DocKind != kNormsKind) {
         listwindow::LineDocNumber = row->text(1);
-        recordeditor::LineColumn3Text = row->text(3);
+        request.LineColumn3Text = row->text(3);
     }
-    const long long id = shell::CurrentRecordId;
-    const bool saved = recordeditor::OpenRecordEditor({.listCode = LineEditorCode(state.DocKind), .recordId = id, .copy = copy}, this).saved;
+    const bool saved = recordeditor::OpenRecordEditor(request, this).saved;
     shell::CopyRecordMode = false;
     shell::CurrentListCode = state.DocKind;
     if (state.DocKind == kNormsKind) afterNormsLineEditor();
@@ -1174,14 +1179,13 @@ void frmPFSch::MoveDayMenuLine(bool down) {
 
 // --- opening ---
 
-void OpenDocumentEditorWindow(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
-    recordeditor::OpenDocFromCode = fromCode;
-    shell::CurrentListCode = kind;
+void OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
+    shell::CurrentListCode = request.kind;
     // A database that cannot be read while the window loads is reported, and no window opens.
     frmPFSch* editor = nullptr;
-    if (!shell::RunGuarded([&] { editor = new frmPFSch(kind, documentId, copy, shell::frmMain::instance()); })) return;
+    if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return;
     openEditor() = editor;
-    if (!editor->loaded() || hidden) {
+    if (!editor->loaded() || request.hidden) {
         delete editor;
         return;
     }

@@ -8,6 +8,7 @@
 #include "documents/lines.h"
 #include "documents/state.h"
 #include "shell/childwindow.h"
+#include "shell/documenteditor.h"
 
 #include <QDialog>
 
@@ -26,7 +27,8 @@ namespace documents {
 class frmPFSch : public QDialog, public shell::ChildWindow {
     Q_OBJECT
 public:
-    // Loads the document of the kind (a journal's list code); documentId 0 for a new one.
+    // Loads the document of the request's kind (a journal's list code); documentId 0 for a new one.
+    explicit frmPFSch(const shell::DocumentRequest& request, QWidget* parent = nullptr);
     frmPFSch(int kind, long long documentId, bool copy, QWidget* parent = nullptr);
     ~frmPFSch() override;
 
@@ -90,7 +92,8 @@ protected:
 
 private:
     bool filterEvent(QObject* watched, QEvent* event);
-    void runLoadSteps(long long documentId, bool copy);
+    void runLoadSteps();
+    const shell::DocumentRequest opening;
     void buildControls();
     void buildToolbar();
     void buildHeader();
@@ -134,7 +137,7 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense);
 
 // Opens the document editor: modally, or (an expense made from a menu) modeless, or hidden:
 // loaded, which stores such an expense, and closed again without a window.
-void OpenDocumentEditorWindow(int kind, long long documentId, bool copy, bool hidden, bool fromCode);
+void OpenDocumentEditorWindow(const shell::DocumentRequest& request);
 
 // Closes the editor that is open, through its own closing.
 void CloseOpenDocumentEditor();

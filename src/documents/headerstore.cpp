@@ -60,7 +60,7 @@ void writeSumAndComment(dao::Database& db, dao::Recordset& rs, const DocumentSta
     if (headerId(state) == 0) rs.setValue(QStringLiteral("sum"), 0);
     if (shell::CopyRecordMode)
         rs.setValue(QStringLiteral("sum"),
-                    db.scalar(QStringLiteral("SELECT sum FROM %1 WHERE id = ?1").arg(table), {recordeditor::CopySourceId}));
+                    db.scalar(QStringLiteral("SELECT sum FROM %1 WHERE id = ?1").arg(table), {state.CopySourceId}));
     rs.setValue(QStringLiteral("comment"), trimmedOrNull(state.Comment));
 }
 

@@ -156,10 +156,10 @@ PhaseResult checkNormProduct(HeaderSaveRun& run) {
     DocumentState& state = run.state;
     if (state.Fields.size() <= kProductField) return PhaseResult::Next;
     const long long product = chosenData(state.Fields[kProductField]);
-    const bool fresh = state.DocumentId == 0 || recordeditor::UnconfirmedCopy;
+    const bool fresh = state.DocumentId == 0 || state.UnconfirmedCopy;
     // A new row counts every row of the product; a stored one every other row, as does a copy
     // when it names the group the product already has.
-    const bool leaveOwnOut = !fresh || recordeditor::UnconfirmedCopy;
+    const bool leaveOwnOut = !fresh || state.UnconfirmedCopy;
     const QString others = leaveOwnOut ? QStringLiteral(" AND id <> ?3") : QString();
     const QVariantList params = {product, run.eaterTypeId, state.DocumentId};
     const QString where = QStringLiteral(" FROM norms WHERE id_product = ?1 AND id_type_eating = ?2");

@@ -54,10 +54,12 @@ void preparePriceModes(dao::Database& db, DocumentState& state) {
 
 }  // namespace
 
-DocumentState OpenDocument(dao::Database& db, int kind, long long recordId) {
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu, const QDate& reportDate) {
     DocumentState state;
     state.DocKind = kind;
     state.DocumentId = recordId;
+    state.ExpenseFromMenu = expenseFromMenu;
+    state.ReportDate = reportDate;
     state.Changed = shell::CopyRecordMode || recordId == 0;
     if (const KindInfo* k = findKind(kind)) state.Caption = QString::fromUtf8(k->title);
     if (kind == kDayMenuKind) {
@@ -85,7 +87,7 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
             break;
         case DateField:
             field.date = stored ? dao::toDate(value(name))
-                                : (recordeditor::ExpenseFromMenu ? recordeditor::ReportDate : calc::today());
+                                : (state.ExpenseFromMenu ? state.ReportDate : calc::today());
             field.tag = field.date.toString(QStringLiteral("dd.MM.yyyy"));
             break;
         case PlanDaysField:

@@ -10,8 +10,10 @@ namespace documents {
 // The state of a document of kind (a list code) with header key recordId, 0 for a new one. A
 // copy (shell::CopyRecordMode) and a new document start changed. A day menu's key goes to
 // recordeditor::CurrentDayMenuId, its grouping is read from its menu type, and its price mode is
-// the stored one (the first entry when that has none); the lines are not loaded yet.
-DocumentState OpenDocument(dao::Database& db, int kind, long long recordId);
+// the stored one (the first entry when that has none); the lines are not loaded yet. An expense
+// made from a menu (expenseFromMenu) is dated reportDate.
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu = false,
+                           const QDate& reportDate = {});
 
 // Fills the header fields from the header row (a new document gets today's date).
 void LoadHeaderValues(dao::Database& db, DocumentState& state);

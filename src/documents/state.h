@@ -93,6 +93,11 @@ struct DocumentState {
 
     QString Summa;                 // the totals label
     bool CloseRequested = false;   // a question asked the window to close
+    // How the editor was opened, and the copy it made then.
+    bool ExpenseFromMenu = false;  // a new expense made from a menu, dated ReportDate
+    QDate ReportDate;
+    bool UnconfirmedCopy = false;  // a copy written while the editor opened, not yet confirmed by OK
+    long long CopySourceId = 0;    // the document being copied
 };
 
 // The key of the header row: CurrentDayMenuId for a day menu, DocumentId otherwise.

@@ -229,6 +229,7 @@ EditorHandOver PrepareHandOver(const EditorContext& c) {
     }
     if (c.filterVisible && c.filterIndex >= 0) h.NewRowGroupId = filter;
     if (c.kind == ListCodeNorms) h.LineDocComment = c.normGroup;
+    if (c.kind == ListCodeStorage) h.CurrentStorageId = c.filterIndex;
     if (c.filterVisible) h.SavedRowId = filter;
     if (c.kind == ListCodeTechCards) h.NewRowGroupId = c.filterIndex;
     // What the editor of the kind opens on.

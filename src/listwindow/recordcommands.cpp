@@ -173,6 +173,7 @@ void keepHandedOver(const EditorHandOver& v) {
     keep(v.FillFromPlan, kept.FillFromPlan);
     keep(v.StockBatchMode, kept.StockBatchMode);
     keep(v.RowEditorFlag, kept.RowEditorFlag);
+    keep(v.CurrentStorageId, kept.CurrentStorageId);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct EditorHandOver {
     std::optional<bool> FillFromPlan;
     std::optional<bool> StockBatchMode;
     std::optional<bool> RowEditorFlag;
+    std::optional<long long> CurrentStorageId;
     // The shell's.
     std::optional<long long> CurrentRecordId;
     std::optional<long long> NewRowDishId;

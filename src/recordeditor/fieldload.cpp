@@ -86,7 +86,7 @@ void frmSD1::loadText(int i) {
             EaterCountKept = false;
             LoadEaterCount();
         }
-        if ((code == shell::ListCodeExpense || code == shell::ListCodeSpisanie) && i == 1) e->setText(tags[i] = LineColumn3Text);
+        if ((code == shell::ListCodeExpense || code == shell::ListCodeSpisanie) && i == 1) e->setText(tags[i] = request.LineColumn3Text);
         if ((code == shell::ListCodeExpense || code == shell::ListCodeSpisanie) && i == 4) ShowBatchStore();
         if (code == shell::ListCodeRecipes && i == 0 && calc::num(v) == 0) e->setText(tags[i] = QStringLiteral("100"));
         if (code == shell::ListCodeRecipes && (i == 4 || i == 5)) {
@@ -140,7 +140,7 @@ void frmSD1::preselectList(int i) {
     if (code == shell::ListCodeSearch && (i == 2 || i == 3)) atPosition(0);
     if (code == shell::ListCodeTechCards && i == 1) atPosition(NewRowGroupId);
     if (code == shell::ListCodeTechCards && i == 6) atPosition(0);
-    if (code == shell::ListCodeStorage && i == 8) atPosition(CurrentStorageId);
+    if (code == shell::ListCodeStorage && i == 8) atPosition(request.CurrentStorageId);
     if ((code == shell::ListCodePlstoim || code == shell::ListCodePortionMass) && i == 0) selectId(i, NewRowGroupId);
 }
 
@@ -153,7 +153,7 @@ void frmSD1::selectStoredEntry(int i) {
     long long wanted = stored.value_or(0);
     if (code == shell::ListCodePlanMenu && i == 0) wanted = NewRowOwnerId;
     if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) wanted = shell::DishListCategoryId;
-    if (code == shell::ListCodeExpense && i == 0) wanted = LineDocId;
+    if (code == shell::ListCodeExpense && i == 0) wanted = request.LineDocId;
     selectId(i, wanted);
 }
 
@@ -166,9 +166,9 @@ void frmSD1::afterStoredEntry(int i) {
     }
     if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) {
         tags[i] = QStringLiteral("-1");
-        if (!LineColumn3Text.isEmpty()) {
+        if (!request.LineColumn3Text.isEmpty()) {
             const QVariant id = database::GetFieldValue(QStringLiteral("SELECT id FROM type_meal WHERE tname = ?1"),
-                                                        QStringLiteral("id"), {LineColumn3Text});
+                                                        QStringLiteral("id"), {request.LineColumn3Text});
             selectId(i, qint64(dao::val(id.toString())));
         }
     }

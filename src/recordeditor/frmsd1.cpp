@@ -63,8 +63,8 @@ frmSD1::~frmSD1() { database::CloseRecordset(RowRs); }
 void frmSD1::Form_Load() {
     shell::LastFindCode = shell::FindCode;
     EditorListCode = shell::CurrentListCode;
-    if (EditorListCode == shell::ListCodeExpense) LineDate = ReportDate;
-    if (EditorListCode == shell::ListCodeSpisanie) LineDate = LineEditorDate;
+    if (EditorListCode == shell::ListCodeExpense) LineDate = request.ReportDate;
+    if (EditorListCode == shell::ListCodeSpisanie) LineDate = request.LineEditorDate;
     EditorLoading = true;
     shell::DialogResult = false;
     EditorChanged = shell::CopyRecordMode;

@@ -25,6 +25,7 @@ bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long 
     request.ReportDate2 = v.ReportDate2.value_or(request.ReportDate2);
     request.FillFromPlan = v.FillFromPlan.value_or(request.FillFromPlan);
     request.CopySourceMenuTypeId = v.CopySourceMenuTypeId.value_or(request.CopySourceMenuTypeId);
+    request.CurrentStorageId = v.CurrentStorageId.value_or(request.CurrentStorageId);
     return OpenRecordEditor(request, owner).saved;
 }
 

@@ -33,6 +33,13 @@ struct EditorRequest {
     bool FillFromPlan = false;         // a new menu type (code 35): offer to fill it from another
     long long CopySourceMenuTypeId = 0;  // a copied menu type (code 35): the one copied
     int PrintKind = 0;  // the print parameters (codes 58, 59): the choice preset, 0 for the stored one
+    // From the document editor, for the line editors.
+    QDate ReportDate{};          // the date of the expense document (code 22)
+    QDate LineEditorDate{};      // the date of the write-off document (code 25)
+    long long LineDocId = 0;     // the batch of an expense line (code 22); the type of eaters of a day-menu line
+    QString LineColumn3Text{};   // unit of an expense or write-off line; category of a day-menu line
+    // From the list window of the stock (code 19): the position of its chosen warehouse.
+    long long CurrentStorageId = 0;
     // From the card editor.
     bool CardRowEdit = false;           // one of the card's recipe lines or outputs: its dish is fixed
     bool CardCompositionDirty = false;  // the card's composition needs filling on recalculation

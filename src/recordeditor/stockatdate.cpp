@@ -101,7 +101,7 @@ bool checkWriteOffStock(SaveRun& run) {
     const int quantityField = run.form.FieldIndexByCaption(QStringLiteral("Количество"));
     const long long batch = run.form.chosenId(kBatchField);
     if (batch == 0) return run.refuse(QStringLiteral("Выберите партию продукта!"), kBatchField) == StepResult::Next;
-    const QDate date = run.form.LineDate.isValid() ? run.form.LineDate : LineEditorDate;
+    const QDate date = run.form.LineDate.isValid() ? run.form.LineDate : run.form.request.LineEditorDate;
     const StockVerdict verdict =
         confirmStock(writeOffLineStock(run.db, batch, date, run.ownId), fieldNumber(run.form, quantityField), date);
     return acceptStock(verdict, run.form, quantityField);

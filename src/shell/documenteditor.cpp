@@ -17,12 +17,16 @@ void SetDocumentEditorOpener(DocumentEditorOpener opener) { installedOpener() = 
 
 bool DocumentEditorAvailable() { return bool(installedOpener()); }
 
-void OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
+void OpenDocumentEditor(const DocumentRequest& request) {
     if (!installedOpener()) {
         ShowNotAvailable();
         return;
     }
-    installedOpener()(kind, documentId, copy, hidden, fromCode);
+    installedOpener()(request);
+}
+
+void OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
+    OpenDocumentEditor({.kind = kind, .documentId = documentId, .copy = copy, .hidden = hidden, .fromCode = fromCode});
 }
 
 }  // namespace shell

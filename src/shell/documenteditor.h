@@ -3,18 +3,30 @@
 // built above the shell, so it installs its opener here at start-up; until then the command is
 // answered as not available.
 
+#include <QDate>
+
 #include <functional>
 
 namespace shell {
 
-// kind is the list code of the document's journal (8, 11, 22, 24, 25, 28); documentId 0 opens a
-// new document. copy opens a copy of the document, hidden loads the editor without showing it,
-// fromCode says the program (not the user) opens it.
-using DocumentEditorOpener = std::function<void(int kind, long long documentId, bool copy, bool hidden, bool fromCode)>;
+// What the document editor is opened with.
+struct DocumentRequest {
+    int kind = 0;              // the list code of the document's journal (8, 11, 22, 24, 25, 28)
+    long long documentId = 0;  // 0 opens a new document
+    bool copy = false;         // opens a copy of the document
+    bool hidden = false;       // loads the editor without showing it
+    bool fromCode = false;     // the program, not the user, opens it (OpenDocFromCode): a total may be stale
+    bool ExpenseFromMenu = false;  // a new expense made from a menu: stored at once, dated ReportDate
+    QDate ReportDate{};
+};
+
+using DocumentEditorOpener = std::function<void(const DocumentRequest& request)>;
 
 // Replaces the opener; an empty one goes back to the not-available message.
 void SetDocumentEditorOpener(DocumentEditorOpener opener);
 
+void OpenDocumentEditor(const DocumentRequest& request);
+// The request of these fields alone.
 void OpenDocumentEditor(int kind, long long documentId, bool copy = false, bool hidden = false, bool fromCode = false);
 
 // Whether a real opener is installed.

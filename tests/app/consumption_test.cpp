@@ -25,9 +25,9 @@ protected:
         new shell::frmMain;
         planmenu::RegisterAnalysisWindow();
         app::InstallDayMenuNeedWindow();
-        shell::SetDocumentEditorOpener([this](int kind, long long id, bool, bool, bool) {
-            openedKind = kind;
-            openedId = id;
+        shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
+            openedKind = r.kind;
+            openedId = r.documentId;
         });
         test::messages().clear();
         if (s.numberOf(QStringLiteral("SELECT count(*) FROM inf")) == 0) s.insert(QStringLiteral("INSERT INTO inf (Sezonnost) VALUES (0)"), {});

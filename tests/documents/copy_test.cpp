@@ -68,7 +68,7 @@ TEST_F(CopyDocument, AReceiptIsCopiedWithDraftBatchesOrWithoutLines) {
                     {copyId}),
               3);
     EXPECT_FALSE(shell::CopyRecordMode);
-    EXPECT_TRUE(recordeditor::UnconfirmedCopy);
+    EXPECT_TRUE(yes.UnconfirmedCopy);
     EXPECT_TRUE(shell::DialogResult);
     EXPECT_FALSE(yes.Changed);
     // The copy is a draft: the source's batches keep their balance and count once.
@@ -78,7 +78,7 @@ TEST_F(CopyDocument, AReceiptIsCopiedWithDraftBatchesOrWithoutLines) {
     const documents::DocumentState no = copy(documents::kReceiptKind, source, {ui::No});
     EXPECT_NE(no.DocumentId, copyId);
     EXPECT_EQ(batchesOf(no.DocumentId), 0);
-    EXPECT_FALSE(recordeditor::UnconfirmedCopy);
+    EXPECT_FALSE(no.UnconfirmedCopy);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipt")), 3);
 }
 
@@ -179,7 +179,7 @@ TEST_F(CopyDocument, AFailedCopyStoresNothingAndStaysACopy) {
     EXPECT_EQ(state.DocumentId, source);
     EXPECT_TRUE(state.Changed);
     EXPECT_TRUE(shell::CopyRecordMode);
-    EXPECT_FALSE(recordeditor::UnconfirmedCopy);
+    EXPECT_FALSE(state.UnconfirmedCopy);
     EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("отказ")));
 
     // A refused header (its number blanked) stores nothing either and keeps copy mode.
@@ -201,7 +201,7 @@ TEST_F(CopyDocument, ADocumentWithoutLinesIsStoredWithoutAQuestion) {
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_NE(state.DocumentId, source);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipt")), 2);
-    EXPECT_FALSE(recordeditor::UnconfirmedCopy);
+    EXPECT_FALSE(state.UnconfirmedCopy);
 }
 
 TEST_F(CopyDocument, TheEditorStoresTheCopyWhenItOpensAndShowsItsLines) {

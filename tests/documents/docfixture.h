@@ -29,9 +29,6 @@ protected:
         shell::DialogResult = false;
         recordeditor::CurrentDocumentId = 0;
         recordeditor::CurrentDayMenuId = 0;
-        recordeditor::ExpenseFromMenu = false;
-        recordeditor::UnconfirmedCopy = false;
-        recordeditor::CopySourceId = 0;
         recordeditor::DayMenuTypeStatus = 1;
         test::messages().clear();
         calc::setClock([] { return kToday; });

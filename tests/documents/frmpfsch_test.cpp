@@ -361,10 +361,8 @@ TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
 }
 
 TEST_F(DocumentWindow, AnExpenseMadeFromAMenuIsStoredHiddenAtItsMenusDate) {
-    recordeditor::ExpenseFromMenu = true;
-    recordeditor::ReportDate = QDate(2024, 3, 4);
-    documents::OpenDocumentEditorWindow(documents::kExpenseKind, 0, false, true, false);
-    recordeditor::ExpenseFromMenu = false;
+    documents::OpenDocumentEditorWindow(
+        {.kind = documents::kExpenseKind, .hidden = true, .ExpenseFromMenu = true, .ReportDate = QDate(2024, 3, 4)});
     const long long id = recordeditor::CurrentDocumentId;
     ASSERT_NE(id, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {id}).toDate(), QDate(2024, 3, 4));
@@ -389,7 +387,7 @@ TEST_F(DocumentWindow, AFailingDatabaseIsReportedNotThrown) {
     const long long r = receiptWithBatches(1);
     db().execute(QStringLiteral("ALTER TABLE receipt RENAME TO gone_receipt"));
     test::messages().clear();
-    EXPECT_NO_THROW(documents::OpenDocumentEditorWindow(documents::kReceiptKind, r, false, true, false));
+    EXPECT_NO_THROW(documents::OpenDocumentEditorWindow({.kind = documents::kReceiptKind, .documentId = r, .hidden = true}));
     EXPECT_FALSE(test::messages().shown.empty());
 }
 

@@ -35,9 +35,9 @@ protected:
         line(order, milk, 10, 70.5, 1);
         line(order, cheese, 2, 600, 2);
         line(order, salt, 1, 20, 1);
-        shell::SetDocumentEditorOpener([this](int kind, long long id, bool copy, bool hidden, bool fromCode) {
-            opened << QString("%1 %2 %3 %4 %5").arg(kind).arg(id).arg(copy).arg(hidden).arg(fromCode);
-            if (makeDraft) exec("UPDATE receipt SET status = 0 WHERE id = ?1", {id});
+        shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
+            opened << QString("%1 %2 %3 %4 %5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
+            if (makeDraft) exec("UPDATE receipt SET status = 0 WHERE id = ?1", {r.documentId});
         });
         test::messages().clear();
     }
@@ -365,7 +365,8 @@ TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
     plan(17, soup, 92);
     frmSprav* w = open(shell::ListCodeDayMenu);
     QStringList documents;
-    shell::SetDocumentEditorOpener([&](int kind, long long id, bool, bool, bool) { documents << QString("%1 %2").arg(kind).arg(id); });
+    shell::SetDocumentEditorOpener(
+        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2").arg(r.kind).arg(r.documentId); });
     test::messages().answer(ui::No);
     test::onNextDialog([](QDialog& d) {
         auto& f = static_cast<FrmDayMenu&>(d);
@@ -388,7 +389,8 @@ TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNot
     plan(17, soup, 92);
     frmSprav* w = open(shell::ListCodeDayMenu);
     QStringList documents;
-    shell::SetDocumentEditorOpener([&](int kind, long long id, bool, bool, bool) { documents << QString("%1 %2").arg(kind).arg(id); });
+    shell::SetDocumentEditorOpener(
+        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2").arg(r.kind).arg(r.documentId); });
     const auto answer = [](bool ok, bool tick) {
         test::onNextDialog([=](QDialog& d) {
             auto& f = static_cast<FrmDayMenu&>(d);
@@ -519,9 +521,9 @@ TEST_F(JournalPeriodTest, ADocumentSavedAfterThePeriodWidensIt) {
     frmSprav* w = open(shell::ListCodeReceipt);
     ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
     const QDate from = w->DTPicker2->date();
-    shell::SetDocumentEditorOpener([this](int, long long id, bool, bool, bool) {
-        db().execute("UPDATE receipt SET rdate = '2024-03-20' WHERE id = ?1", {id});
-        shell::CurrentRecordId = id;
+    shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
+        db().execute("UPDATE receipt SET rdate = '2024-03-20' WHERE id = ?1", {r.documentId});
+        shell::CurrentRecordId = r.documentId;
         shell::DialogResult = true;
     });
     w->Спр->setCurrentItem(w->Спр->topLevelItem(0));

@@ -316,8 +316,8 @@ TEST_F(RecordCommandsTest, DocumentJournalsOpenTheirDocumentsThroughTheShellSeam
     EXPECT_TRUE(opened.isEmpty());
 
     QStringList documents;
-    shell::SetDocumentEditorOpener([&documents](int kind, long long id, bool copy, bool hidden, bool fromCode) {
-        documents << QStringLiteral("%1:%2:%3:%4:%5").arg(kind).arg(id).arg(copy).arg(hidden).arg(fromCode);
+    shell::SetDocumentEditorOpener([&documents](const shell::DocumentRequest& r) {
+        documents << QStringLiteral("%1:%2:%3:%4:%5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
     });
     test::messages().clear();
     Commands().AddRecord(*expenses);
@@ -469,6 +469,24 @@ TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
     long long dish = 0;
     EXPECT_TRUE(MasterRowKey(*recipes, recipes->Спр->currentItem(), &dish));
     EXPECT_EQ(dish, 1);
+}
+
+TEST_F(RecordCommandsTest, TheEditorOfABatchIsToldThePositionOfTheWarehouseShown) {
+    test::fillReferenceBooks(db());
+    exec("DELETE FROM STORAGES");
+    exec("INSERT INTO STORAGES (IDSS, name) VALUES (1, 'Основной'), (2, 'Кладовая')");
+    frmSprav* stock = open(shell::ListCodeStorage);
+    ASSERT_GE(stock->Cm1->count(), 2);
+    std::optional<long long> position;
+    SetRecordEditorOpener([&position](const EditorHandOver& v, int, long long, bool, QWidget*) {
+        position = v.CurrentStorageId;
+        return false;
+    });
+    for (int index : {1, 0}) {
+        stock->Cm1->setCurrentIndex(index);
+        OpenEditorFor(*stock, stock->Спр2, 0, false);
+        EXPECT_EQ(position, index);
+    }
 }
 
 TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsReceiptTotalFollows) {

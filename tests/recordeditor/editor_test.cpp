@@ -151,10 +151,13 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         EditorRequest request;
         std::size_t fields;
         QString title;  // checked when not empty
+        int store = -1;  // the position "Склад" shows, checked when not negative
     };
+    insert("storages", {"name"}, {"Кладовая"});
     const Case cases[] = {
         {"batch from the stock list", {.listCode = 19, .StockBatchMode = true}, 10, {}},
-        {"batch from elsewhere", {.listCode = 19}, 9, {}},
+        {"batch at the stock list's second warehouse", {.listCode = 19, .CurrentStorageId = 1}, 9, {}, 1},
+        {"batch from elsewhere", {.listCode = 19}, 9, {}, 0},
         {"search of one window", {.listCode = 40, .FindText = QStringLiteral("Продукты")}, 6, QStringLiteral("Найти: Продукты")},
         {"search of none", {.listCode = 40}, 6, QStringLiteral("Найти: ")},
     };
@@ -164,6 +167,7 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         ASSERT_TRUE(editor.loaded());
         EXPECT_EQ(editor.layout.size(), c.fields);
         if (!c.title.isEmpty()) EXPECT_EQ(editor.windowTitle(), c.title);
+        if (c.store >= 0) EXPECT_EQ(editor.combo(8)->currentIndex(), c.store);
     }
 }
 

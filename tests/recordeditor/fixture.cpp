@@ -11,9 +11,7 @@ namespace {
 
 void resetHandOver() {
     using namespace recordeditor;
-    NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentStorageId = LineDocId = CurrentDocumentId = 0;
-    ReportDate = LineEditorDate = QDate();
-    LineColumn3Text.clear();
+    NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentDocumentId = 0;
     DayMenuPlanDays.clear();
     DayMenuTypeStatus = 1;
     shell::CurrentRecordId = 0;

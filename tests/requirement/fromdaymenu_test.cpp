@@ -28,7 +28,8 @@ protected:
         if (db().scalar("SELECT count(*) FROM inf").toInt() == 0) db().execute("INSERT INTO inf (REF) VALUES (0)");
         db().execute("UPDATE inf SET Sezonnost = 0, vestskl = -1, AvtSpis = -1");
         dayMenu = s.insert("INSERT INTO day_menu (ddate, nom, sum, status) VALUES ('2024-03-01', '5', 40, -1)", {});
-        shell::SetDocumentEditorOpener([this](int kind, long long id, bool, bool, bool) { opened << QString("%1 %2").arg(kind).arg(id); });
+        shell::SetDocumentEditorOpener(
+            [this](const shell::DocumentRequest& r) { opened << QString("%1 %2").arg(r.kind).arg(r.documentId); });
         // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
             editorOpened = true;
