@@ -63,7 +63,6 @@ void ConnectListWindow() {
         take(v.NewRowOwnerId, recordeditor::NewRowOwnerId);
         take(v.NewRowGroupId, recordeditor::NewRowGroupId);
         take(v.DayMenuTypeStatus, recordeditor::DayMenuTypeStatus);
-        take(v.DayMenuPlanDays, recordeditor::DayMenuPlanDays);
     });
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();

@@ -191,11 +191,11 @@ long long dayMenuLineMenuType(long long eaterType) {
     }
 }
 
-void handOverDayMenuLine(long long eaterType) {
+void handOverDayMenuLine(recordeditor::EditorRequest& request) {
     try {
-        recordeditor::DayMenuPlanDays =
+        request.DayMenuPlanDays =
             database::Db->scalar(QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?1"), {recordeditor::CurrentDayMenuId}).toString();
-        const long long menuType = dayMenuLineMenuType(eaterType);
+        const long long menuType = dayMenuLineMenuType(request.LineDocId);
         shell::EaterListMenuTypeId = menuType;
         recordeditor::DayMenuTypeStatus =
             database::Db->scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
@@ -271,7 +271,7 @@ void frmPFSch::runLoadSteps() {
     const long long documentId = opening.documentId;
     const bool copy = opening.copy;
     removeOrphanRecipeLines(listCode());
-    state = OpenDocument(db, listCode(), documentId, opening.ExpenseFromMenu, opening.ReportDate);
+    state = OpenDocument(db, listCode(), documentId, opening.ExpenseFromMenu, opening.ReportDate, opening.DayMenuPlanDays);
     if (documentId > 0 && !documentRowExists(state)) {
         ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
                        .arg(copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
@@ -1055,7 +1055,7 @@ void frmPFSch::openLineEditor(bool copy) {
     if (state.DocKind == kExpenseKind) request.ReportDate = date;
     if (state.DocKind == kWriteOffKind) request.LineEditorDate = date;
     if (row) request.LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
-    if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request.LineDocId);
+    if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request);
     if (row && state.DocKind != kNormsKind) {
         listwindow::LineDocNumber = row->text(1);
         request.LineColumn3Text = row->text(3);

@@ -54,12 +54,14 @@ void preparePriceModes(dao::Database& db, DocumentState& state) {
 
 }  // namespace
 
-DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu, const QDate& reportDate) {
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu, const QDate& reportDate,
+                           const QString& dayMenuPlanDays) {
     DocumentState state;
     state.DocKind = kind;
     state.DocumentId = recordId;
     state.ExpenseFromMenu = expenseFromMenu;
     state.ReportDate = reportDate;
+    state.DayMenuPlanDays = dayMenuPlanDays;
     state.Changed = shell::CopyRecordMode || recordId == 0;
     if (const KindInfo* k = findKind(kind)) state.Caption = QString::fromUtf8(k->title);
     if (kind == kDayMenuKind) {
@@ -93,7 +95,7 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
         case PlanDaysField:
             // The box shows the plan days by name; the list itself stays in the tag. A new day
             // menu takes the plan days its opener handed over.
-            field.tag = stored || headerId(state) > 0 ? dao::valueText(value(name)) : recordeditor::DayMenuPlanDays;
+            field.tag = stored || headerId(state) > 0 ? dao::valueText(value(name)) : state.DayMenuPlanDays;
             field.text = PlanDayLines(db, field.tag);
             break;
         default:

@@ -11,9 +11,10 @@ namespace documents {
 // copy (shell::CopyRecordMode) and a new document start changed. A day menu's key goes to
 // recordeditor::CurrentDayMenuId, its grouping is read from its menu type, and its price mode is
 // the stored one (the first entry when that has none); the lines are not loaded yet. An expense
-// made from a menu (expenseFromMenu) is dated reportDate.
+// made from a menu (expenseFromMenu) is dated reportDate; a new day menu takes the opening's plan
+// days.
 DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu = false,
-                           const QDate& reportDate = {});
+                           const QDate& reportDate = {}, const QString& dayMenuPlanDays = {});
 
 // Fills the header fields from the header row (a new document gets today's date).
 void LoadHeaderValues(dao::Database& db, DocumentState& state);

@@ -96,6 +96,7 @@ struct DocumentState {
     // How the editor was opened, and the copy it made then.
     bool ExpenseFromMenu = false;  // a new expense made from a menu, dated ReportDate
     QDate ReportDate;
+    QString DayMenuPlanDays;       // a new day menu: the plan days its opener chose
     bool UnconfirmedCopy = false;  // a copy written while the editor opened, not yet confirmed by OK
     long long CopySourceId = 0;    // the document being copied
 };

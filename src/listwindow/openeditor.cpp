@@ -106,7 +106,10 @@ void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refil
 bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     if (opensDocumentEditor(kind)) {
         DialogResult = false;
-        OpenDocumentEditor(kind, recordId, copy);
+        OpenDocumentEditor({.kind = kind,
+                            .documentId = recordId,
+                            .copy = copy,
+                            .DayMenuPlanDays = TakeHandedOverToEditor().DayMenuPlanDays.value_or(QString())});
         return DialogResult;
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();

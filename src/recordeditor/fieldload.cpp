@@ -119,7 +119,7 @@ void frmSD1::fillList(int i) {
     if (list < 0 || list > 255) return;
     if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, NewRowOwnerId);
     else if (code == shell::ListCodeDayMenu && i == 2)
-        shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(DayMenuPlanDays)));
+        shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)));
     else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, NewRowOwnerId);
     else shell::FillCombo(b, list);
     if (code == shell::ListCodeRecipes && i == 8) {

@@ -6,7 +6,6 @@ long long NewRowOwnerId = 0;
 long long NewRowGroupId = 0;
 long long CurrentDocumentId = 0;
 
-QString DayMenuPlanDays;
 
 int DayMenuTypeStatus = 1;
 

@@ -13,9 +13,6 @@ extern long long NewRowOwnerId;     // parent row: dish of an output, menu type,
 extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); list position for 32
 extern long long CurrentDocumentId; // the document whose line is edited
 
-// Document context.
-extern QString DayMenuPlanDays;     // plan days of the day menu: "menu type*day" joined by "/"
-
 // The grouping of the menu in hand: 1 by dish categories, 2 by meals.
 extern int DayMenuTypeStatus;
 

@@ -38,6 +38,7 @@ struct EditorRequest {
     QDate LineEditorDate{};      // the date of the write-off document (code 25)
     long long LineDocId = 0;     // the batch of an expense line (code 22); the type of eaters of a day-menu line
     QString LineColumn3Text{};   // unit of an expense or write-off line; category of a day-menu line
+    QString DayMenuPlanDays{};   // a day-menu line: the plan days of its menu, "menu type*day" joined by "/"
     // From the list window of the stock (code 19): the position of its chosen warehouse.
     long long CurrentStorageId = 0;
     // From the card editor.

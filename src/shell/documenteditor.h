@@ -4,6 +4,7 @@
 // answered as not available.
 
 #include <QDate>
+#include <QString>
 
 #include <functional>
 
@@ -18,6 +19,7 @@ struct DocumentRequest {
     bool fromCode = false;     // the program, not the user, opens it (OpenDocFromCode): a total may be stale
     bool ExpenseFromMenu = false;  // a new expense made from a menu: stored at once, dated ReportDate
     QDate ReportDate{};
+    QString DayMenuPlanDays{};  // a new day menu: the plan days it is made for, "menu type*day" joined by "/"
 };
 
 using DocumentEditorOpener = std::function<void(const DocumentRequest& request)>;

@@ -6,6 +6,7 @@
 
 #include "platform/settings/settings.h"
 #include "listwindow/recordcommands.h"
+#include "recordeditor/frmsd1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -196,12 +197,25 @@ TEST_F(DocumentWindow, ADayMenuLineHandsOverTheMenuTypeOfItsEaterType) {
     ASSERT_NE(line, nullptr);
     w.Спр->setCurrentItem(line);
     shell::EaterListMenuTypeId = -1;
-    recordeditor::DayMenuPlanDays.clear();
+    QString planDays;
+    test::onNextDialog([&planDays](QDialog& d) {
+        planDays = dynamic_cast<recordeditor::frmSD1&>(d).request.DayMenuPlanDays;
+        return int(QDialog::Rejected);
+    });
     w.EditLine();  // the line editor reads what the window handed over
     const long long menuType = shell::EaterListMenuTypeId;
-    const QString planDays = recordeditor::DayMenuPlanDays;
     EXPECT_EQ(menuType, other);
     EXPECT_EQ(planDays, "1*1");
+}
+
+// Each opening of a new day menu takes the plan days of its own request, nothing of the one before.
+TEST_F(DocumentWindow, ANewDayMenuTakesThePlanDaysOfItsOpening) {
+    for (const QString& planDays : {QStringLiteral("1*1"), QString()}) {
+        frmPFSch w({.kind = documents::kDayMenuKind, .DayMenuPlanDays = planDays});
+        ASSERT_TRUE(w.loaded());
+        ASSERT_GT(w.state.Fields.size(), 2u);
+        EXPECT_EQ(w.state.Fields[2].tag, planDays);
+    }
 }
 
 TEST_F(DocumentWindow, TheShellOpensTheEditorOnceInstalled) {

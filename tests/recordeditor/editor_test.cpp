@@ -217,9 +217,9 @@ TEST_F(Editor, DayMenuLineListsTheEatersOfItsPlanDays) {
     for (int menuType : {3, 5, 7})
         insert("type_eating", {"ename", "shname", "status", "id_type_menu"},
                {QStringLiteral("Тип %1").arg(menuType), QStringLiteral("Т%1").arg(menuType), -1, menuType});
-    DayMenuPlanDays = QStringLiteral("3*12/5*14");
+    request.DayMenuPlanDays = QStringLiteral("3*12/5*14");
     EXPECT_EQ(open(11, 0)->combo(2)->count(), 2);
-    DayMenuPlanDays.clear();
+    request.DayMenuPlanDays.clear();
     EXPECT_EQ(open(11, 0)->combo(2)->count(), 3);
 }
 

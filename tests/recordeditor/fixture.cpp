@@ -12,7 +12,6 @@ namespace {
 void resetHandOver() {
     using namespace recordeditor;
     NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentDocumentId = 0;
-    DayMenuPlanDays.clear();
     DayMenuTypeStatus = 1;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
