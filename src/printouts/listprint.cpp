@@ -133,7 +133,7 @@ void fitColumns(excel::Application& app, int first, int last, int firstRow, int 
 void writeTitle(excel::Application& app, int kind) {
     const QString title = kind == shell::ListCodeVitaminQuantity
                               ? QStringLiteral("Содержание витаминов и минералов")
-                              : QString(shell::ListWindowCaptions.value(kind)).remove(QLatin1Char(':'));
+                              : shell::ListWindowCaption(kind).remove(QLatin1Char(':'));
     const excel::Range a1 = app.Cells(1, 1);
     writeTextCell(a1, title);
     a1.Font().setBold(true);
@@ -186,8 +186,8 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
     const bool fatUseLayout = kind == shell::ListCodeUchZhir && !options.withoutTemplate;
 
     if (kind == shell::ListCodeFnorms) {
-        shell::AddVitaminColumns(false, false, false);
-        if (!shell::VitaminColCaptions.isEmpty()) b.V = shell::VitaminColCaptions.split(QLatin1Char('/'));
+        const QString captions = shell::AddVitaminColumns(false, false, false).Captions;
+        if (!captions.isEmpty()) b.V = captions.split(QLatin1Char('/'));
         if (b.V.isEmpty()) app.Columns(7).Delete();
         else b.C += int(b.V.size());
     }
@@ -262,7 +262,10 @@ std::vector<const ListPrintRow*> printedRows(const std::vector<ListPrintRow>& ro
 
 QString listSheetName(int kind) {
     if (kind == shell::ListCodeVitaminQuantity) return QStringLiteral("Содержание витаминов");
-    QString name = shell::ListWindowCaptions.value(kind);
+    return sheetNameOfCaption(shell::ListWindowCaption(kind));
+}
+
+QString sheetNameOfCaption(QString name) {
     // Beside ":" a sheet name may not hold "[", "]" or a leading or trailing "'": they go too.
     for (const QChar ch : {u':', u'[', u']', u'\''}) name.remove(ch);
     return excel::SheetName(excel::CleanFileName(name, QString()));

@@ -69,6 +69,8 @@ QString savePrintout(excel::Workbook& book, const QString& baseName, const QStri
 
 // The list's sheet name: ":" and the characters a sheet name may not hold removed, 31 characters.
 QString listSheetName(int kind);
+// The same for a window caption.
+QString sheetNameOfCaption(QString caption);
 
 // What the printouts of this folder share.
 struct PrintCell;

@@ -57,23 +57,22 @@ QString gridProductUnit(long long productId) {
 
 std::vector<FieldSpec> vitaminFieldsOf(int listCode) {
     if (listCode != shell::ListCodeProducts && listCode != shell::ListCodeFnorms) return {};
-    shell::AddVitaminColumns(true, false, listCode == shell::ListCodeProducts);
-    return vitaminFieldsFromColumns();
+    return vitaminFieldsFromColumns(shell::AddVitaminColumns(true, false, listCode == shell::ListCodeProducts));
 }
 
 }  // namespace
 
-std::vector<FieldSpec> vitaminFieldsFromColumns() {
+std::vector<FieldSpec> vitaminFieldsFromColumns(const shell::VitaminColumns& columns) {
     std::vector<FieldSpec> fields;
-    if (shell::VitaminColCaptions.isEmpty()) return fields;
-    const QStringList captions = shell::VitaminColCaptions.split(QLatin1Char('/'));
-    const QStringList widths = shell::VitaminColAttrA.split(QLatin1Char('/'));
-    const QStringList kinds = shell::VitaminColKinds.split(QLatin1Char('/'));
-    const QStringList names = shell::VitaminColFields.split(QLatin1Char('/'));
-    const QStringList limits = shell::VitaminColLimits.split(QLatin1Char('/'));
-    const QStringList required = shell::VitaminColRequired.split(QLatin1Char('/'));
-    const QStringList locks = shell::VitaminColAttrC.split(QLatin1Char('/'));
-    const QStringList numTypes = shell::VitaminColNumTypes.split(QLatin1Char('/'));
+    if (columns.Captions.isEmpty()) return fields;
+    const QStringList captions = columns.Captions.split(QLatin1Char('/'));
+    const QStringList widths = columns.AttrA.split(QLatin1Char('/'));
+    const QStringList kinds = columns.Kinds.split(QLatin1Char('/'));
+    const QStringList names = columns.Fields.split(QLatin1Char('/'));
+    const QStringList limits = columns.Limits.split(QLatin1Char('/'));
+    const QStringList required = columns.Required.split(QLatin1Char('/'));
+    const QStringList locks = columns.AttrC.split(QLatin1Char('/'));
+    const QStringList numTypes = columns.NumTypes.split(QLatin1Char('/'));
     const auto at = [](const QStringList& list, qsizetype i) { return i < list.size() ? list[i].toInt() : 0; };
     for (qsizetype i = 0; i < captions.size(); ++i) {
         fields.push_back(FieldSpec{captions[i], at(widths, i), at(kinds, i), i < names.size() ? names[i] : QString(),

@@ -5,6 +5,7 @@
 // which readLayoutContext reads from the database and the shared state.
 
 #include "recordeditor/request.h"
+#include "shell/vitamins.h"
 
 #include <QString>
 
@@ -83,8 +84,8 @@ LayoutContext readLayoutContext(int listCode, const EditorRequest& request = {})
 // to the category of the line's dish, which the dish list then shows.
 FieldLayout DefineFieldSchema(int listCode, LayoutContext* used = nullptr, const EditorRequest& request = {});
 
-// The vitamin fields of the "/"-joined editor strings that AddVitaminColumns leaves.
-std::vector<FieldSpec> vitaminFieldsFromColumns();
+// The vitamin fields of the "/"-joined editor strings that AddVitaminColumns gives.
+std::vector<FieldSpec> vitaminFieldsFromColumns(const shell::VitaminColumns& columns);
 
 // The index of the first field whose caption equals caption, letter case ignored; 0 when none
 // does or the layout is empty.

@@ -10,8 +10,8 @@ namespace {
 
 // Markers in the table: the window caption equals the record caption; the caption is the
 // portion-mass title set at start-up.
-const char* const kSame = "\x01";
-const char* const kPortionMass = "\x02";
+constexpr const char* kSame = "\x01";
+constexpr const char* kPortionMass = "\x02";
 
 struct ListCodeRow {
     int code;
@@ -22,7 +22,7 @@ struct ListCodeRow {
     const char* windowCaption;
 };
 
-const ListCodeRow kListCodes[] = {
+constexpr ListCodeRow kListCodes[] = {
     {0, "type_meal", "id", 0, "Категория блюд", "Категории блюд"},
     {1, "type_culinary", "id", 0, "Вид кулинарной обработки", "Виды кулинарной обработки"},
     {2, "card_recipes", "id", 0, "Блюда", kSame},
@@ -94,41 +94,47 @@ const ListCodeRow kListCodes[] = {
     {68, "uchzhir", "IDuchzh", 0, "Использование фритюрных жиров", kSame},};
 static_assert(std::size(kListCodes) == kLastListCode + 1);
 
+// A code is found by its index, so each row must stand at its own code.
+constexpr bool codesStandInOrder() {
+    for (int i = 0; i <= kLastListCode; ++i)
+        if (kListCodes[i].code != i) return false;
+    return true;
+}
+static_assert(codesStandInOrder());
+
 QString captionText(const char* text, const QString& same) {
     if (text == kSame) return same;
     if (text == kPortionMass) return PortionMassTitle;
     return QString::fromUtf8(text);
 }
 
-template <typename List>
-auto entry(const List& list, int code) {
-    return code >= 0 && code < list.size() ? list[code] : typename List::value_type{};
+const ListCodeRow* rowOf(int code) {
+    return code >= 0 && code <= kLastListCode ? &kListCodes[code] : nullptr;
+}
+
+QString textOf(int code, const char* ListCodeRow::*field) {
+    const ListCodeRow* row = rowOf(code);
+    return row ? QString::fromUtf8(row->*field) : QString();
 }
 
 }  // namespace
 
-void BuildListCodeTable() {
-    QStringList tables, keys, captions, windowCaptions;
-    QVector<int> flags(kLastListFlagCode + 1, 0);
-    for (const ListCodeRow& row : kListCodes) {
-        tables << QString::fromUtf8(row.table);
-        keys << QString::fromUtf8(row.keyField);
-        flags[row.code] = row.flag;
-        const QString caption = captionText(row.caption, {});
-        captions << caption;
-        windowCaptions << captionText(row.windowCaption, caption);
-    }
-    ListTables = tables;
-    ListKeyFields = keys;
-    ListFlags = flags;
-    ListCaptions = captions;
-    ListWindowCaptions = windowCaptions;
+QString ListTable(int code) { return textOf(code, &ListCodeRow::table); }
+QString ListKeyField(int code) { return textOf(code, &ListCodeRow::keyField); }
+
+int ListFlag(int code) {
+    const ListCodeRow* row = rowOf(code);
+    return row ? row->flag : 0;
 }
 
-QString ListTable(int code) { return entry(ListTables, code); }
-QString ListKeyField(int code) { return entry(ListKeyFields, code); }
-int ListFlag(int code) { return entry(ListFlags, code); }
-QString ListCaption(int code) { return entry(ListCaptions, code); }
-QString ListWindowCaption(int code) { return entry(ListWindowCaptions, code); }
+QString ListCaption(int code) {
+    const ListCodeRow* row = rowOf(code);
+    return row ? captionText(row->caption, {}) : QString();
+}
+
+QString ListWindowCaption(int code) {
+    const ListCodeRow* row = rowOf(code);
+    return row ? captionText(row->windowCaption, ListCaption(code)) : QString();
+}
 
 }  // namespace shell

@@ -78,13 +78,10 @@ enum ListCode : int {
 };
 
 inline constexpr int kLastListCode = 68;        // the text arrays hold codes 0..68
-inline constexpr int kLastListFlagCode = 76;    // ListFlags holds 0..76, the entries above 68 being 0
 
-// Fills ListTables, ListKeyFields, ListFlags, ListCaptions and ListWindowCaptions. Code 55 takes
-// its captions from PortionMassTitle, which must be set first.
-void BuildListCodeTable();
-
-// The entry of a code, or the empty text (0 for flags) for a code outside the arrays.
+// The list-code table: one constant row per code. The entry of a code, or the empty text (0 for
+// flags) for a code outside the table. Code 55 is captioned by the portion-mass title of the
+// start-up settings, read at the call.
 QString ListTable(int code);
 QString ListKeyField(int code);
 int ListFlag(int code);

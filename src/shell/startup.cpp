@@ -103,7 +103,6 @@ void ReadStartupSettings(const QString& commandLine) {
     TypeAheadOn = true;
     HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
     DbPath = settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB"), program.filePath(QStringLiteral("trapev.mdb")));
-    BuildListCodeTable();
 }
 
 bool OpenStartupDatabase() {

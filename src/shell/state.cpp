@@ -7,12 +7,6 @@ long long CurrentRecordId = 0;
 bool CopyRecordMode = false;
 bool DialogResult = false;
 
-QStringList ListTables;
-QStringList ListKeyFields;
-QVector<int> ListFlags;
-QStringList ListCaptions;
-QStringList ListWindowCaptions;
-
 int RoundDigits = 2;
 QString PortionMassTitle;
 QString OrganolepticJournalTitle;
@@ -53,16 +47,5 @@ bool StatementWithSum = false;
 bool StatementWithQuantity = false;
 int ChoiceDialogMode = 3;
 bool StorageComboAll = false;
-
-QString VitaminColCaptions;
-QString VitaminColAttrA;
-QString VitaminColWidths;
-QString VitaminColKinds;
-QString VitaminColFields;
-QString VitaminColAttrB;
-QString VitaminColLimits;
-QString VitaminColRequired;
-QString VitaminColAttrC;
-QString VitaminColNumTypes;
 
 }  // namespace shell

@@ -17,13 +17,6 @@ extern bool CopyRecordMode;
 // The OK (true) or Cancel (false) answer of the last modal dialog.
 extern bool DialogResult;
 
-// The list-code table, indexed by list code, built at start-up.
-extern QStringList ListTables;
-extern QStringList ListKeyFields;
-extern QVector<int> ListFlags;
-extern QStringList ListCaptions;
-extern QStringList ListWindowCaptions;
-
 // Set by start-up.
 extern int RoundDigits;               // decimals of money and quantities
 extern QString PortionMassTitle;
@@ -70,18 +63,5 @@ extern bool StatementWithSum;         // the last confirmed choices of the turno
 extern bool StatementWithQuantity;    // shown again at its next opening
 extern int ChoiceDialogMode;          // 3 columns to print, 4 sample data, 55 recipe collection
 extern bool StorageComboAll;          // the warehouse list starts with "Все склады"
-
-// The vitamin entries of list and editor layouts, "/"-separated, one per vitamin, rebuilt by
-// AddVitaminColumns.
-extern QString VitaminColCaptions;
-extern QString VitaminColAttrA;
-extern QString VitaminColWidths;
-extern QString VitaminColKinds;
-extern QString VitaminColFields;
-extern QString VitaminColAttrB;
-extern QString VitaminColLimits;
-extern QString VitaminColRequired;
-extern QString VitaminColAttrC;
-extern QString VitaminColNumTypes;
 
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "shell/vitamins.h"
 
 #include "database/access.h"
-#include "shell/state.h"
 
 #include <QStringList>
 
@@ -14,7 +13,7 @@ namespace {
 
 // One string of a layout and the entry a vitamin gives it, from its short name.
 struct VitaminString {
-    QString* target;
+    QString VitaminColumns::*target;
     std::function<QString(const QString&)> entry;
 };
 
@@ -26,25 +25,25 @@ QString valueField(const QString& shname) { return QLatin1Char('$') + shname; }
 
 std::vector<VitaminString> listStrings(bool wide) {
     return {
-        {&VitaminColCaptions, [](const QString& s) { return s + QStringLiteral(", мг"); }},
-        {&VitaminColAttrA, fixed("20")},  // width divisor
-        {&VitaminColWidths, fixed(wide ? "500" : "200")},
-        {&VitaminColKinds, fixed("2")},  // centred
-        {&VitaminColFields, valueField},
-        {&VitaminColAttrB, fixed("1")},  // sorts as a number
+        {&VitaminColumns::Captions, [](const QString& s) { return s + QStringLiteral(", мг"); }},
+        {&VitaminColumns::AttrA, fixed("20")},  // width divisor
+        {&VitaminColumns::Widths, fixed(wide ? "500" : "200")},
+        {&VitaminColumns::Kinds, fixed("2")},  // centred
+        {&VitaminColumns::Fields, valueField},
+        {&VitaminColumns::AttrB, fixed("1")},  // sorts as a number
     };
 }
 
 std::vector<VitaminString> editorStrings() {
     return {
-        {&VitaminColCaptions, [](const QString& s) { return s; }},
-        {&VitaminColAttrA, fixed("1")},  // width factor of the input box
-        {&VitaminColKinds, fixed("0")},  // text box
-        {&VitaminColFields, valueField},
-        {&VitaminColLimits, fixed("0")},
-        {&VitaminColRequired, fixed("0")},
-        {&VitaminColAttrC, fixed("0")},
-        {&VitaminColNumTypes, fixed("2")},  // decimal number
+        {&VitaminColumns::Captions, [](const QString& s) { return s; }},
+        {&VitaminColumns::AttrA, fixed("1")},  // width factor of the input box
+        {&VitaminColumns::Kinds, fixed("0")},  // text box
+        {&VitaminColumns::Fields, valueField},
+        {&VitaminColumns::Limits, fixed("0")},
+        {&VitaminColumns::Required, fixed("0")},
+        {&VitaminColumns::AttrC, fixed("0")},
+        {&VitaminColumns::NumTypes, fixed("2")},  // decimal number
     };
 }
 
@@ -64,14 +63,16 @@ QStringList VitaminShortNames(bool allVitamins) {
     return names;
 }
 
-void AddVitaminColumns(bool forEditor, bool wide, bool allVitamins) {
+VitaminColumns AddVitaminColumns(bool forEditor, bool wide, bool allVitamins) {
+    VitaminColumns columns;
     const std::vector<VitaminString> strings = forEditor ? editorStrings() : listStrings(wide);
     const QStringList names = VitaminShortNames(allVitamins);
     for (const VitaminString& s : strings) {
         QStringList entries;
         for (const QString& name : names) entries << s.entry(name);
-        *s.target = entries.join(QLatin1Char('/'));
+        columns.*s.target = entries.join(QLatin1Char('/'));
     }
+    return columns;
 }
 
 }  // namespace shell

@@ -23,7 +23,6 @@ TEST(InstitutionCard, TheMenuCommandEditsTheInstitutionAndThePrintoutsSignWithIt
     test::fillReferenceBooks(fresh.db());
     ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
     test::messages().clear();
-    shell::BuildListCodeTable();
     // The hook as the program installs it.
     const auto previous = shell::mainCommandHooks().institutionCard;
     shell::mainCommandHooks().institutionCard = recordeditor::ShowInstitutionCard;

@@ -32,7 +32,6 @@ void startProgram() {
     files::setProgramFolder(folder.path());
     settings::setFilePath(folder.file("trapevik.ini"));
     shell::PortionMassTitle = "Масса порции";
-    shell::BuildListCodeTable();
     shell::MainCaption = "Трапевик";
     shell::DbOpened = true;
     new shell::frmMain;

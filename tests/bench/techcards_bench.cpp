@@ -20,7 +20,6 @@ struct Kitchen {
     Kitchen() {
         files::setProgramFolder(folder.path());
         settings::setFilePath(folder.file("trapevik.ini"));
-        shell::BuildListCodeTable();
         templates::writeAll(files::templatesFolder());
         dao::Database& db = fresh.db();
         for (const char* table : {"card_recipes", "recipes", "output", "type_eating", "products", "type_culinary", "receptur"})

@@ -26,7 +26,6 @@ void resetHandOver() {
 
 CardDb::CardDb() {
     settings::setFilePath(settingsDir_.file("trapevik.ini"));
-    shell::BuildListCodeTable();
     resetHandOver();
     fillReferenceBooks(db());
     setVitamins({});

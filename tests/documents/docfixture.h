@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         // The list codes, as a started program has them: the line editors and the shell read them.
         shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
         shell::RoundDigits = 2;
         shell::CopyRecordMode = false;
         shell::DialogResult = false;

@@ -20,7 +20,6 @@ protected:
     // The main window of a started program; the window clock reads 1 March 2024, 10:00.
     void openMainWindow() {
         shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
         shell::MainCaption = "Трапевик";
         shell::DbOpened = true;
         main = new shell::frmMain;
@@ -31,7 +30,6 @@ protected:
     // The list codes and the filled reference books, without a main window: for the commands that
     // work on the database alone.
     void fillWithoutWindow() {
-        shell::BuildListCodeTable();
         test::fillReferenceBooks(db());
         test::messages().clear();
     }

@@ -21,7 +21,6 @@ namespace {
 class AnalysisLaunchTest : public PlanMenuDb {
 protected:
     void SetUp() override {
-        shell::BuildListCodeTable();
         shell::DbOpened = true;
         main = new shell::frmMain;
         RegisterAnalysisWindow();

@@ -27,7 +27,6 @@ TEST(AnalysisColumns, WidthsFollowTheDivisorsAndTheMinimums) {
 class AnalysisWindowTest : public PlanMenuDb {
 protected:
     void SetUp() override {
-        shell::BuildListCodeTable();
         shell::DbOpened = true;
         main = new shell::frmMain;
         RegisterAnalysisWindow();

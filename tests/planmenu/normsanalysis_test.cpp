@@ -280,7 +280,6 @@ class NormsWindowTest : public NormsAnalysisTest {
 protected:
     void SetUp() override {
         NormsAnalysisTest::SetUp();
-        shell::BuildListCodeTable();
         shell::DbOpened = true;
         main = new shell::frmMain;
         RegisterAnalysisWindow();

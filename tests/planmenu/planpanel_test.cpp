@@ -185,7 +185,6 @@ protected:
     void SetUp() override {
         PlanPanelTest::SetUp();
         shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
         shell::DbOpened = true;
         main = new shell::frmMain;
         listwindow::RegisterListWindow();

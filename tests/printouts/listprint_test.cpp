@@ -55,7 +55,7 @@ protected:
 TEST_F(ListPrintTest, TheExpenseJournalGetsItsRowsASumRowAndTheRoundingFormat) {
     const QStringList cells{"Проведен", "01.03.2024", "0005", "100,5", "к обеду"};
     Worksheet& s = fill(job(shell::ListCodeExpense, rows(12, cells), journalCaptions));
-    EXPECT_EQ(s.Name(), QString(shell::ListWindowCaptions[shell::ListCodeExpense]).remove(':').left(31));
+    EXPECT_EQ(s.Name(), shell::ListWindowCaption(shell::ListCodeExpense).remove(':').left(31));
     EXPECT_EQ(s.text(2, 1), "01.03.2024 - 31.03.2024");
     EXPECT_EQ(s.value(4, 1).toDouble(), 1);
     EXPECT_EQ(s.value(15, 1).toDouble(), 12);
@@ -121,7 +121,7 @@ TEST_F(ListPrintTest, TheColumnChoiceRemovesItsColumnsAndTheTitleFollows) {
         EXPECT_TRUE(s.value(4, c.last + 1).isNull()) << c.stored;
         EXPECT_EQ(*s.mergeAt(1, 1), (excel::Rect{1, 1, 1, c.last})) << c.stored;
         EXPECT_EQ(edge(s, 3, c.last, excel::SideRight), excel::xlMedium) << c.stored;
-        EXPECT_EQ(s.value(1, 1).toString(), QString(shell::ListWindowCaptions[shell::ListCodeTypeEating]).remove(':'));
+        EXPECT_EQ(s.value(1, 1).toString(), shell::ListWindowCaption(shell::ListCodeTypeEating).remove(':'));
         EXPECT_TRUE(s.styleAt(1, 1).font.bold);
         EXPECT_EQ(s.styleAt(1, 1).font.size, 14);
     }
@@ -169,8 +169,9 @@ TEST_F(ListPrintTest, OneSelectedRowPrintsAllTwoOrMoreTheSelection) {
 }
 
 TEST_F(ListPrintTest, TheSheetNameDropsWhatASheetNameCannotHold) {
-    shell::ListWindowCaptions[shell::ListCodeEating] = "Приемы: пищи [все] 'с'/ очень длинное название списка";
-    EXPECT_EQ(listSheetName(shell::ListCodeEating), QString("Приемы пищи все с очень длинное названи").left(31));
+    EXPECT_EQ(sheetNameOfCaption("Приемы: пищи [все] 'с'/ очень длинное название списка"),
+              QString("Приемы пищи все с очень длинное названи").left(31));
+    EXPECT_EQ(listSheetName(shell::ListCodeEating), "Приемы пищи");
     EXPECT_EQ(listSheetName(shell::ListCodeVitaminQuantity), "Содержание витаминов");
 }
 

@@ -24,7 +24,6 @@ protected:
         files::setProgramFolder(dir.path());
         settings::setFilePath(dir.file("trapevik.ini"));
         shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
         test::messages().clear();
         test::clearDialogs();
     }

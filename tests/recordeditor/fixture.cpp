@@ -24,7 +24,6 @@ void resetHandOver() {
 
 EditorDb::EditorDb() {
     settings::setFilePath(settingsDir_.file("trapevik.ini"));
-    shell::BuildListCodeTable();
     resetHandOver();
     messages().clear();
 }

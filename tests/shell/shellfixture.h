@@ -49,7 +49,6 @@ private:
 // The shared values a started program has set before its main window loads.
 inline void setStartedProgramState(const ProgramFolder& folder) {
     shell::PortionMassTitle = "Масса порции";
-    shell::BuildListCodeTable();
     shell::MainCaption = "Трапевик";
     shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
     shell::HelpPagePath = folder.file("Помощник/index.htm");

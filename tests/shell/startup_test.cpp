@@ -42,12 +42,10 @@ TEST(StartupSettings, ReadsTheSharedValuesAndBuildsTheListCodeTable) {
     EXPECT_FALSE(shell::ExclusiveSwitch);
     EXPECT_EQ(shell::RoundDigits, 2);  // out of range: the default, and the rest still read
     EXPECT_EQ(shell::DbPath, folder.file("моя.mdb"));
-    EXPECT_EQ(shell::ListTables.size(), 69);
 }
 
 TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
     shell::PortionMassTitle = "Масса порции";
-    shell::BuildListCodeTable();
     EXPECT_EQ(shell::ListCaption(34), "Организация");
     EXPECT_EQ(shell::ListWindowCaption(34), "");
     for (int code : {51, 53, 58, 60, 61}) {
@@ -62,8 +60,9 @@ TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
     }
     for (int code : {2, 32, 54}) EXPECT_EQ(shell::ListTable(code), "card_recipes");
     for (int code : {34, 39, 40}) EXPECT_EQ(shell::ListTable(code) + "." + shell::ListKeyField(code), "INF.IDLU");
-    EXPECT_EQ(shell::ListFlags.size(), 77);
     EXPECT_EQ(shell::ListFlag(76), 0);
+    EXPECT_EQ(shell::ListTable(shell::kLastListCode), "uchzhir");
+    for (int outside : {-1, shell::kLastListCode + 1}) EXPECT_EQ(shell::ListTable(outside) + shell::ListWindowCaption(outside), "");
     EXPECT_EQ(shell::ListFlag(4), 1);
     EXPECT_EQ(shell::ListFlag(32), 3);
     EXPECT_EQ(shell::ListFlag(34), 1);

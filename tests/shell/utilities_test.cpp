@@ -76,7 +76,6 @@ public:
 TEST(ActivateWindows, ReloadTheDishesListAndTheFirstListOpened) {
     shelltest::ProgramFolder folder;
     shell::PortionMassTitle = "Масса порции";
-    shell::BuildListCodeTable();
     shell::ActivateDishesWindow();  // nothing open: nothing happens, nothing opens
     EXPECT_TRUE(shell::LoadedWindows().empty());
     shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new ReloadCounter; });

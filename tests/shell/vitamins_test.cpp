@@ -1,6 +1,5 @@
 // The vitamin columns of list and editor layouts.
 #include "shell/vitamins.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +8,10 @@ using namespace shell;
 
 namespace {
 
-QStringList listStrings() {
-    return {VitaminColCaptions, VitaminColAttrA, VitaminColWidths, VitaminColKinds, VitaminColFields, VitaminColAttrB};
-}
+QStringList listStrings(const VitaminColumns& c) { return {c.Captions, c.AttrA, c.Widths, c.Kinds, c.Fields, c.AttrB}; }
 
-QStringList editorStrings() {
-    return {VitaminColCaptions, VitaminColAttrA, VitaminColKinds, VitaminColFields,
-            VitaminColLimits,   VitaminColRequired, VitaminColAttrC, VitaminColNumTypes};
+QStringList editorStrings(const VitaminColumns& c) {
+    return {c.Captions, c.AttrA, c.Kinds, c.Fields, c.Limits, c.Required, c.AttrC, c.NumTypes};
 }
 
 struct VitaminFixture {
@@ -31,27 +27,20 @@ struct VitaminFixture {
 
 TEST(AddVitaminColumns, ListAndEditorStrings) {
     VitaminFixture f;
-    AddVitaminColumns(false, false, true);
-    EXPECT_EQ(listStrings(), (QStringList{"C, мг/Ca, мг/Fe, мг", "20/20/20", "200/200/200", "2/2/2", "$C/$Ca/$Fe", "1/1/1"}));
-    AddVitaminColumns(false, true, false);
-    EXPECT_EQ(listStrings(), (QStringList{"C, мг/Ca, мг", "20/20", "500/500", "2/2", "$C/$Ca", "1/1"}));
+    const VitaminColumns all = AddVitaminColumns(false, false, true);
+    EXPECT_EQ(listStrings(all), (QStringList{"C, мг/Ca, мг/Fe, мг", "20/20/20", "200/200/200", "2/2/2", "$C/$Ca/$Fe", "1/1/1"}));
+    EXPECT_EQ(all.NumTypes, "");  // an editor's string stays empty in a list's layout
+    EXPECT_EQ(listStrings(AddVitaminColumns(false, true, false)),
+              (QStringList{"C, мг/Ca, мг", "20/20", "500/500", "2/2", "$C/$Ca", "1/1"}));
 
-    // An editor call leaves the list-only strings as they were.
-    AddVitaminColumns(true, false, false);
-    EXPECT_EQ(editorStrings(), (QStringList{"C/Ca", "1/1", "0/0", "$C/$Ca", "0/0", "0/0", "0/0", "2/2"}));
-    EXPECT_EQ(VitaminColWidths, QString("500/500"));
-    EXPECT_EQ(VitaminColAttrB, QString("1/1"));
-
-    // And a list call leaves the editor-only strings.
-    AddVitaminColumns(false, false, true);
-    EXPECT_EQ(VitaminColNumTypes, QString("2/2"));
+    const VitaminColumns editor = AddVitaminColumns(true, false, false);
+    EXPECT_EQ(editorStrings(editor), (QStringList{"C/Ca", "1/1", "0/0", "$C/$Ca", "0/0", "0/0", "0/0", "2/2"}));
+    EXPECT_EQ(editor.Widths + editor.AttrB, "");  // and a list's in an editor's
 }
 
 TEST(AddVitaminColumns, NoVitaminTakingPartGivesEmptyStrings) {
     VitaminFixture f;
     f.fresh.db().execute("UPDATE vitamin SET ispCard = 0");
-    AddVitaminColumns(true, false, false);
-    for (const QString& s : editorStrings()) EXPECT_TRUE(s.isEmpty());
-    AddVitaminColumns(false, false, false);
-    for (const QString& s : listStrings()) EXPECT_TRUE(s.isEmpty());
+    for (const QString& s : editorStrings(AddVitaminColumns(true, false, false))) EXPECT_TRUE(s.isEmpty());
+    for (const QString& s : listStrings(AddVitaminColumns(false, false, false))) EXPECT_TRUE(s.isEmpty());
 }

@@ -31,7 +31,6 @@ class OpeningWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         shell::PortionMassTitle = "Масса порции";
-        shell::BuildListCodeTable();
         shell::MainCaption = "Трапевик";
         shell::DbOpened = true;
         shell::OpenModal = false;
