@@ -8,6 +8,7 @@
 #include "shell/state.h"
 #include "stock/writeoff.h"
 #include "platform/ui/messages.h"
+#include "shell/startupsettings.h"
 
 namespace autoorder {
 
@@ -77,7 +78,7 @@ void AutoOrder(dao::Database& db, AutoOrderUi& win) {
     win.message(kOrderNeeded, ui::Information | ui::OkOnly);
     if (!settingOn(db, "AvtSpis")) {
         const auto writeOff = stock::WriteOffExpiredBatches(
-            db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::RoundDigits);
+            db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::settings().RoundDigits);
         if (writeOff) win.openDocument(shell::ListCodeSpisanie, *writeOff);
     }
     ComposeOrder(db, win, today);

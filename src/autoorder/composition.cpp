@@ -11,6 +11,7 @@
 #include "shell/utilities.h"
 #include "stock/documents.h"
 #include "stock/prices.h"
+#include "shell/startupsettings.h"
 
 #include <map>
 
@@ -272,7 +273,7 @@ std::optional<long long> WriteOrder(dao::Database& db, const std::vector<ChosenD
     std::vector<QVariantList> links;
     for (const ChosenDay& day : chosen) links.push_back({day.menuTypeId, day.startDayId, orderId});
     db.executeEach(QStringLiteral("INSERT INTO ZAKAZ (id_type_menu, id_day, id_orders) VALUES (?1, ?2, ?3)"), links);
-    stock::DocumentSum(db, stock::kOrderKind, orderId, shell::RoundDigits);
+    stock::DocumentSum(db, stock::kOrderKind, orderId, shell::settings().RoundDigits);
     return orderId;
 }
 

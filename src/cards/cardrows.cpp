@@ -16,6 +16,7 @@
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -226,7 +227,7 @@ void FrmSprav2::DeleteRows(QTreeWidget* list) {
     if (deleted > 0) {
         if (ingredients) {
             const QString name = database::Db->scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id=?1"), {EditCardId}).toString();
-            calc::RecipeChanged(*database::Db, name, EditCardId, true, shell::RoundDigits);
+            calc::RecipeChanged(*database::Db, name, EditCardId, true, shell::settings().RoundDigits);
             BuildCompositionFields(true);
             BuildLossFields(true);
             FillIngredientList();

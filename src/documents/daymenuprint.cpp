@@ -10,6 +10,7 @@
 #include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <algorithm>
 #include <map>
@@ -154,7 +155,7 @@ private:
             c.setNumberFormat(QStringLiteral("0.00"));
             c.setHorizontalAlignment(excel::xlRight);
             c.Font().setBold(true);
-            c.setValue(calc::DayCostPerEater(portions, shell::RoundDigits));
+            c.setValue(calc::DayCostPerEater(portions, shell::settings().RoundDigits));
         }
     }
 

@@ -30,6 +30,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -284,7 +285,7 @@ void frmPFSch::runLoadSteps() {
     // Documents just written by other code have a stale total.
     if (opening.fromCode && (state.DocKind == kOrderKind || state.DocKind == kReceiptKind) && state.DocumentId != 0) {
         try {
-            stock::DocumentSum(db, state.DocKind, state.DocumentId, shell::RoundDigits);
+            stock::DocumentSum(db, state.DocKind, state.DocumentId, shell::settings().RoundDigits);
         } catch (const dao::DaoError&) {
         }
     }

@@ -5,6 +5,7 @@
 #include "documents/layouts.h"
 #include "recordeditor/handover.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <map>
 
@@ -123,10 +124,10 @@ public:
 private:
     double compute(qint64 card, double output, double cardCost) {
         switch (source_) {
-        case CostSource::LastDelivery: return calc::MenuCostByDelivery(db_, card, output, date_, shell::RoundDigits);
+        case CostSource::LastDelivery: return calc::MenuCostByDelivery(db_, card, output, date_, shell::settings().RoundDigits);
         case CostSource::PlannedProducts:
             return calc::RequirementCostPlanned(db_, card, output, date_, calc::PlannedSource::Recipe, 0, 0,
-                                                shell::RoundDigits);
+                                                shell::settings().RoundDigits);
         case CostSource::PlannedCard: return cardCost * output / 100.0;
         }
         return 0;
@@ -168,17 +169,17 @@ struct RowFiller {
             std::optional<double> money;
             QString text;
             if (costs && field == QLatin1String("sum")) {
-                if (dishCost) money = dao::roundHalfEven(double(*dishCost), shell::RoundDigits);
+                if (dishCost) money = dao::roundHalfEven(double(*dishCost), shell::settings().RoundDigits);
             } else if (costs && field == QLatin1String("summ")) {
                 if (dishCost)
                     money = dao::roundHalfEven(calc::num(rs.value(QStringLiteral("quantity"))) * double(*dishCost),
-                                               shell::RoundDigits);
+                                               shell::settings().RoundDigits);
             } else if (costs && field == QLatin1String("out")) {
                 text = outputText(rs.value(QStringLiteral("output1")), rs.value(QStringLiteral("output2")),
                                   rs.value(QStringLiteral("output3")));
             } else if (!costs && isMoneyField(field)) {
                 const std::optional<double> v = calc::optNum(fieldOf(rs, field));
-                if (v) money = dao::roundHalfEven(*v, shell::RoundDigits);
+                if (v) money = dao::roundHalfEven(*v, shell::settings().RoundDigits);
             } else if (field == QLatin1String("temphr") || field == QLatin1String("sum_NDS")) {
                 const QVariant v = fieldOf(rs, field);
                 text = v.isNull() ? QStringLiteral(" ") : cellText(v);

@@ -9,6 +9,7 @@
 #include "shell/amountwords.h"
 #include "shell/state.h"
 #include "shell/utilities.h"
+#include "shell/startupsettings.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -205,7 +206,7 @@ void printWriteOffLines(dao::Database& db, Printing& p, long long id) {
     for (; !rs->eof(); rs->moveNext()) {
         const int row = p.beginRow(dao::valueText(rs->value(0)), kWriteOffAreas);
         const double quantity = shell::RoundUp(rs->value(2).toDouble(), decimalsOf(rs->value(6)));
-        const double sum = dao::roundHalfEven(rs->value(5).toDouble(), shell::RoundDigits);
+        const double sum = dao::roundHalfEven(rs->value(5).toDouble(), shell::settings().RoundDigits);
         p.writeQuantity(row, kDocumentQuantityColumn, quantity);
         p.cell(row, kUnitColumn).setValue(dao::valueText(rs->value(1)));
         p.writeMoney(row, kPriceColumn, rs->value(4).toDouble());

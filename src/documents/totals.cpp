@@ -3,6 +3,7 @@
 #include "documents/layouts.h"
 #include "recordeditor/handover.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 namespace documents {
 
@@ -43,7 +44,7 @@ void DocumentTotals(dao::Database& db, DocumentState& state, const LineModel& li
     // Norms have no money total; their label is hidden.
     if (state.DocKind != kNormsKind)
         storeIfChanged(db, QString::fromUtf8(kindOf(state).headTable), QStringLiteral("sum"), state.DocumentId,
-                       dao::roundHalfEven(total, shell::RoundDigits));
+                       dao::roundHalfEven(total, shell::settings().RoundDigits));
     state.Summa = SummaText(total, currency);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/listview.h"
 #include "shell/state.h"
 #include "shell/unavailable.h"
+#include "shell/startupsettings.h"
 
 #include <QTreeWidget>
 
@@ -198,7 +199,7 @@ Outcome judgeAndDelete(RunState& run, int row, long long id) {
         case DeleteStep::Run: run.db.execute(QString::fromUtf8(step.sql), params); break;
         }
     }
-    for (const auto& [kind, document] : documents) stock::DocumentSum(run.db, kind, document, RoundDigits);
+    for (const auto& [kind, document] : documents) stock::DocumentSum(run.db, kind, document, shell::settings().RoundDigits);
     transaction.commit();
     run.changedCards.insert(run.changedCards.end(), cards.begin(), cards.end());
     return Outcome::Deleted;
@@ -210,7 +211,7 @@ void offerRecalculation(dao::Database& db, std::vector<long long> cards) {
     cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
     for (long long card : cards) {
         const QVariant name = db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?1"), {card});
-        if (name.isValid()) calc::RecipeChanged(db, name.toString(), card, true, RoundDigits);
+        if (name.isValid()) calc::RecipeChanged(db, name.toString(), card, true, shell::settings().RoundDigits);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "shell/listview.h"
 #include "shell/childwindow.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -153,7 +154,7 @@ void fillDishComposition(frmSprav& w) {
     in.dish = id;
     in.fields = w.layout().DetailFields;
     in.date = calc::today();
-    in.roundDigits = shell::RoundDigits;
+    in.roundDigits = shell::settings().RoundDigits;
     DrawDetailRows(w.Спр2, DishCompositionRows(*database::Db, in));
     highlightMasterRow(w, id, false);
 }

@@ -22,6 +22,7 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/unavailable.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -107,7 +108,7 @@ void categoryCost(frmSprav& w) {
     if (!isOneOf(w.ListKind(), {shell::ListCodeDishes, shell::ListCodeTechCards})) return;
     const std::optional<long long> category = chosenEntry(w);
     if (!category) return;
-    if (database::Db) calc::RecalcCategoryCost(*database::Db, *category, shell::RoundDigits);
+    if (database::Db) calc::RecalcCategoryCost(*database::Db, *category, shell::settings().RoundDigits);
     w.ref();
 }
 

@@ -4,6 +4,7 @@
 #include "listwindow/layouttables.h"
 #include "shell/state.h"
 #include "shell/vitamins.h"
+#include "shell/startupsettings.h"
 
 namespace listwindow {
 
@@ -127,7 +128,7 @@ QString CurrentCurrencyShortName() {
 
 LayoutContext ReadLayoutContext(int kind) {
     LayoutContext context;
-    context.portionMassTitle = shell::PortionMassTitle;
+    context.portionMassTitle = shell::settings().PortionMassTitle;
     const KindLayout* k = FindKindLayout(kind);
     if (!k) return context;
     if (needs(*k, ColumnText::Currency)) context.currencyShortName = CurrentCurrencyShortName();

@@ -15,6 +15,7 @@
 #include "shell/unavailable.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -191,7 +192,7 @@ void refreshAfterEditor(frmSprav& w, QTreeWidget* list, bool saved, const std::o
         if (receipt) {
             HandOverToEditor({.CurrentDocumentId = receipt->toLongLong()});
             try {
-                stock::DocumentSum(*database::Db, ListCodeReceipt, receipt->toLongLong(), RoundDigits);
+                stock::DocumentSum(*database::Db, ListCodeReceipt, receipt->toLongLong(), shell::settings().RoundDigits);
             } catch (const dao::DaoError& e) {
                 ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
             }

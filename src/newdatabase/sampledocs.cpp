@@ -13,6 +13,7 @@
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <QLocale>
 
@@ -314,7 +315,7 @@ SampleStep vitaminisation(SeedState& s) {
 
 // --- what follows a step once its rows are written ---
 
-void documentSum(SeedState& s, int kind) { stock::DocumentSum(s.db, kind, 1, shell::RoundDigits); }
+void documentSum(SeedState& s, int kind) { stock::DocumentSum(s.db, kind, 1, shell::settings().RoundDigits); }
 
 // The day menu's total as its editor stores it on opening, with the price mode stored in it.
 void dayMenuTotal(SeedState& s) {
@@ -331,7 +332,7 @@ void dayMenuTotal(SeedState& s) {
 void afterBatches(SeedState& s) {
     documentSum(s, stock::kReceiptKind);
     s.db.execute(QStringLiteral("UPDATE MENUTR SET STOIM = ?1 WHERE IDM = 1"),
-                 {stock::RequirementCost(s.db, 1, s.workCopyId, 0, shell::RoundDigits)});
+                 {stock::RequirementCost(s.db, 1, s.workCopyId, 0, shell::settings().RoundDigits)});
     dayMenuTotal(s);
     for (const char* table : {"menutr_point1", "menutr1", "menutm1"})
         s.db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));

@@ -14,6 +14,7 @@
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <algorithm>
@@ -42,8 +43,8 @@ PanelRequest requestOf(listwindow::frmSprav& w) {
         r.groupId = listwindow::DetailIdsOf(dish).groupId;
     }
     r.withCost = w.Check1->isChecked();
-    r.roundDigits = shell::RoundDigits;
-    r.portionMassTitle = shell::PortionMassTitle;
+    r.roundDigits = shell::settings().RoundDigits;
+    r.portionMassTitle = shell::settings().PortionMassTitle;
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "printouts/listprint.h"
 #include "shell/frminput.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QGroupBox>
 
@@ -153,7 +154,7 @@ private:
     int row() const { return 5 + counter_; }
 
     static QString moneyFormat() {
-        return shell::RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
+        return shell::settings().RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::settings().RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
     }
     static void putNumber(const Range& cell, double value, const QString& format) {
         cell.setNumberFormat(format);
@@ -218,7 +219,7 @@ private:
         label.setValue(QStringLiteral("Всего"));
         const double values[] = {t.protein, t.fat, t.carbohyd, t.calories};
         for (int i = 0; i < 4; ++i) putNumber(app_.Cells(r, 6 + i), dao::roundHalfEven(values[i], 2), kNutrientFormat);
-        putNumber(app_.Cells(r, costColumn()), dao::roundHalfEven(t.cost, shell::RoundDigits), moneyFormat());
+        putNumber(app_.Cells(r, costColumn()), dao::roundHalfEven(t.cost, shell::settings().RoundDigits), moneyFormat());
         const Range sums = app_.Range(app_.Cells(r, 6), app_.Cells(r, costColumn()));
         sums.setHorizontalAlignment(excel::xlCenter);
         sums.Font().setBold(true);
@@ -348,7 +349,7 @@ QString ПланМенюПоШаблону(dao::Database& db, long long menuType
         }
         request.costDate = *costDate;
         request.today = calc::today();
-        request.roundDigits = shell::RoundDigits;
+        request.roundDigits = shell::settings().RoundDigits;
         const PlanPrintout printout = BuildPlanPrintout(db, request);
         // The date is kept only for a printout that went ahead.
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ddat1"), costDate->toString(Qt::ISODate));

@@ -11,6 +11,7 @@
 #include "shell/amountwords.h"
 #include "shell/state.h"
 #include "shell/utilities.h"
+#include "shell/startupsettings.h"
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ Run::Run(dao::Database& db, excel::Application& app, excel::Workbook& book)
     tpl = book.Worksheets(QStringLiteral("шаблон"));
     tpl2 = book.Worksheets(QStringLiteral("шаблон2"));
     if (tpl) excel::nameCurrency(*tpl, shell::CurrencyShortName());
-    roundDigits = shell::RoundDigits;
+    roundDigits = shell::settings().RoundDigits;
     today = calc::today();
     costs_ = std::make_unique<calc::DeliveryCosts>(db, today, roundDigits);
     auto inf = db.openRecordset(QStringLiteral("SELECT * FROM INF ORDER BY IDLU LIMIT 1"));

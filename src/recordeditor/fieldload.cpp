@@ -14,6 +14,7 @@
 #include "shell/combosql.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ void frmSD1::loadText(int i) {
             e->setText(mealShareSumText(*database::Db));
     }
     if (f.name == QLatin1String("sum") && i >= 2 && existingRow())
-        e->setText(amountText(rowValue(layout[i - 1].name), rowValue(layout[i - 2].name), shell::RoundDigits));
+        e->setText(amountText(rowValue(layout[i - 1].name), rowValue(layout[i - 2].name), shell::settings().RoundDigits));
     if (code == shell::ListCodeCategoryOutputs) e->setText(QStringLiteral("0"));
 }
 

@@ -10,6 +10,7 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "stock/documents.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 
@@ -71,7 +72,7 @@ StepResult eaterCountFollowUp(SaveRun& run) {
 }
 
 StepResult documentTotalFollowUp(SaveRun& run) {
-    stock::DocumentSum(run.db, run.code(), CurrentDocumentId, shell::RoundDigits);
+    stock::DocumentSum(run.db, run.code(), CurrentDocumentId, shell::settings().RoundDigits);
     return StepResult::Next;
 }
 
@@ -110,7 +111,7 @@ StepResult variantFollowUp(SaveRun& run) {
 
 StepResult recalculationFollowUp(SaveRun& run) {
     if (!run.form.EditorChanged) return StepResult::Next;
-    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), run.form.request.CardCompositionDirty, shell::RoundDigits);
+    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), run.form.request.CardCompositionDirty, shell::settings().RoundDigits);
     return StepResult::Next;
 }
 

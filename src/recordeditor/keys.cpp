@@ -9,6 +9,7 @@
 #include "shell/help.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,10 +157,8 @@ private:
 
     template <typename F>
     void withoutTypeAhead(F&& f) {
-        const bool on = shell::TypeAheadOn;
-        shell::TypeAheadOn = false;
+        const shell::ScopedSettings quiet([](shell::StartupSettings& s) { s.TypeAheadOn = false; });
         withoutFilter(f);
-        shell::TypeAheadOn = on;
     }
 
     frmSD1& editor_;

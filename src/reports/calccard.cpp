@@ -6,6 +6,7 @@
 #include "reports/reportsheet.h"
 #include "shell/frminput.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QGroupBox>
 
@@ -44,7 +45,7 @@ CalculationCard ReadCalculationCard(dao::Database& db, qint64 card, bool perHund
     const double pricePer100 = calc::num(head->value(3));
     c.columns = columnsOf(db, card, perHundredGrams);
 
-    const int digits = shell::RoundDigits;
+    const int digits = shell::settings().RoundDigits;
     calc::DeliveryCosts costs(db, priceDate, digits);
     costs.load({card});
     std::map<qint64, size_t> lineOf;  // product → its line

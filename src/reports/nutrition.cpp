@@ -8,6 +8,7 @@
 #include "database/access.h"
 #include "shell/frminput.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <algorithm>
 
@@ -151,7 +152,7 @@ void RunNutritionReport(shell::Report report, std::optional<bool> argument) {
     ShowReportProgress(title);
     excel::Workbook book;
     try {
-        if (!MakeNutritionReport(book, db, info->kind, *period, ReadInstitution(db), shell::RoundDigits)) {
+        if (!MakeNutritionReport(book, db, info->kind, *period, ReadInstitution(db), shell::settings().RoundDigits)) {
             ShowEmptyResult(title);
             return;
         }

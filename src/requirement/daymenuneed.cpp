@@ -8,6 +8,7 @@
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <algorithm>
 #include <map>
@@ -193,7 +194,7 @@ long long PostDayMenuExpense(dao::Database& db, long long dayMenuId, const QDate
     const long long expense = stock::createExpenseHeader(db, date, shell::NextDocumentNumber(stock::kExpenseKind, calc::today()));
     std::vector<BatchRest> batches = BatchRestsAt(db, products, 0, date);
     WriteExpenseLines(db, expense, AllocateNeeds(needs, batches));
-    stock::DocumentSum(db, stock::kExpenseKind, expense, shell::RoundDigits);
+    stock::DocumentSum(db, stock::kExpenseKind, expense, shell::settings().RoundDigits);
     tx.commit();
     return expense;
 }

@@ -9,6 +9,7 @@
 #include "requirement/storedruns.h"
 #include "shell/state.h"
 #include "stock/prices.h"
+#include "shell/startupsettings.h"
 
 #include <map>
 #include <tuple>
@@ -17,7 +18,7 @@ namespace requirement {
 
 namespace {
 
-QString costFormat() { return QStringLiteral("#0.") + QString(std::max(0, shell::RoundDigits), QLatin1Char('0')); }
+QString costFormat() { return QStringLiteral("#0.") + QString(std::max(0, shell::settings().RoundDigits), QLatin1Char('0')); }
 
 QString rc(int r, int c) { return QStringLiteral("R%1C%2").arg(r).arg(c); }
 

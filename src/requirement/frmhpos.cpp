@@ -19,6 +19,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <utility>
@@ -480,8 +481,8 @@ void frmHPos::ref() {
 // A total that cannot be worked out is reported and left empty: 0 would pass for a true cost.
 void frmHPos::showTotal() {
     try {
-        SummText->setText(TotalText(RequirementTotal(db(), EditorDayMenuId, EditorWorkCopyId, StoreId, shell::RoundDigits),
-                                    shell::RoundDigits));
+        SummText->setText(TotalText(RequirementTotal(db(), EditorDayMenuId, EditorWorkCopyId, StoreId, shell::settings().RoundDigits),
+                                    shell::settings().RoundDigits));
     } catch (const std::exception& e) {
         SummText->clear();
         calc::ReportCalcError(e);

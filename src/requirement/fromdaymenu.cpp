@@ -10,6 +10,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/writeoff.h"
+#include "shell/startupsettings.h"
 
 #include <QStringList>
 
@@ -67,7 +68,7 @@ void OfferExpiredWriteOff(dao::Database& db) {
     if (automaticWriteOffOff(db)) return;
     const QDate today = calc::today();
     const std::optional<long long> writeOff = stock::WriteOffExpiredBatches(
-        db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::RoundDigits);
+        db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::settings().RoundDigits);
     if (!writeOff) return;
     const int listCode = shell::CurrentListCode;
     const long long record = shell::CurrentRecordId;

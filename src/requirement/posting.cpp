@@ -10,6 +10,7 @@
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <algorithm>
 #include <map>
@@ -95,7 +96,7 @@ void fillExpense(dao::Database& db, const LineSource& from, long long dayMenuId,
     for (const Need& n : needs) products.insert(n.productId);
     std::vector<BatchRest> batches = BatchRestsAt(db, products, storeId, dayMenuDate(db, dayMenuId));
     WriteExpenseLines(db, expenseId, AllocateNeeds(needs, batches));
-    stock::DocumentSum(db, stock::kExpenseKind, expenseId, shell::RoundDigits);
+    stock::DocumentSum(db, stock::kExpenseKind, expenseId, shell::settings().RoundDigits);
 }
 
 // Re-posting one approved requirement: its expense document (a new one when it has none) is

@@ -7,6 +7,7 @@
 #include "platform/ui/status.h"
 #include "shell/state.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <QFileInfo>
 
@@ -84,12 +85,12 @@ bool PrintSettings::onePortion() const {
 }
 
 QString MoneyFormat() {
-    return shell::RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
+    return shell::settings().RoundDigits > 0 ? QStringLiteral("0.") + QString(shell::settings().RoundDigits, QLatin1Char('0')) : QStringLiteral("0");
 }
 
 void WriteMoney(const excel::Range& cell, double amount) {
     cell.setNumberFormat(MoneyFormat());
-    cell.setValue(dao::roundHalfEven(amount, shell::RoundDigits));
+    cell.setValue(dao::roundHalfEven(amount, shell::settings().RoundDigits));
 }
 
 QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& costAndEaters) {
@@ -100,7 +101,7 @@ QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& co
         eaters << count;
     }
     const QString allEaters = QStringLiteral("СУММ(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')');
-    return QStringLiteral("=ЕСЛИ(%1=0;0;ОКРУГЛ((%2)/%1;%3))").arg(allEaters, products.join(QLatin1Char('+'))).arg(shell::RoundDigits);
+    return QStringLiteral("=ЕСЛИ(%1=0;0;ОКРУГЛ((%2)/%1;%3))").arg(allEaters, products.join(QLatin1Char('+'))).arg(shell::settings().RoundDigits);
 }
 
 void writeText(const excel::Range& cell, const QString& text) {

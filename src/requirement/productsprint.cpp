@@ -9,6 +9,7 @@
 #include "platform/ui/status.h"
 #include "requirement/storedruns.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <map>
 #include <optional>
@@ -21,7 +22,7 @@ namespace {
 constexpr int kFirstDishRow = 18;
 constexpr int kFirstProductColumn = 9;
 
-double money(double x) { return dao::roundHalfEven(x, shell::RoundDigits); }
+double money(double x) { return dao::roundHalfEven(x, shell::settings().RoundDigits); }
 
 // One row of the dish table, as it is printed and as the later sections need it.
 struct DishRow {

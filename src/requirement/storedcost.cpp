@@ -10,6 +10,7 @@
 #include "database/menutype.h"
 #include "shell/state.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <map>
 #include <set>
@@ -69,7 +70,7 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
     if (*mode == calc::PriceMode::LastDelivery)
         return calc::DayCostPerEater(
             stock::DishCostsByLastDelivery(db, category, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId),
-            shell::RoundDigits);
+            shell::settings().RoundDigits);
 
     const std::vector<LineRun> runs = StoredLineRuns(db, ctx.requirementId, category);
     std::map<qint64, double> cardCosts;
@@ -84,9 +85,9 @@ double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& c
         if (*mode == calc::PriceMode::PlannedCard)
             portions.push_back(double(float(cardCosts[run->dish]) * float(run->output) / 100.0f));
         else
-            portions.push_back(calc::PlannedCostOfRows(db, costRows(*run), date, shell::RoundDigits));
+            portions.push_back(calc::PlannedCostOfRows(db, costRows(*run), date, shell::settings().RoundDigits));
     }
-    return calc::DayCostPerEater(portions, shell::RoundDigits);
+    return calc::DayCostPerEater(portions, shell::settings().RoundDigits);
 }
 
 }  // namespace requirement

@@ -7,6 +7,7 @@
 #include "shell/placement.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -101,12 +102,12 @@ void frmBrowser::showEvent(QShowEvent* event) {
 void frmBrowser::Form_Load() {
     restorePlacement();
     homePageShown_ = false;
-    if (!QFileInfo::exists(HelpPagePath)) {
+    if (!QFileInfo::exists(settings().HelpPagePath)) {
         // Closed after the show that is under way has finished.
         QTimer::singleShot(0, this, Guarded([this] { closeChildWindow(this); }));
         return;
     }
-    BeforeNavigate(QUrl::fromLocalFile(HelpPagePath));
+    BeforeNavigate(QUrl::fromLocalFile(settings().HelpPagePath));
     QString choice = settings::GetSetting(kUser, kIsOurHelp);
     if (choice.isEmpty()) {
         choice = QStringLiteral("1");
@@ -170,7 +171,7 @@ void frmBrowser::Check1_Click() {
 }
 
 void frmBrowser::BeforeNavigate(const QUrl& target) {
-    const AssistantDecision decision = DecideAssistantNavigation(target, HelpPagePath, homePageShown_);
+    const AssistantDecision decision = DecideAssistantNavigation(target, settings().HelpPagePath, homePageShown_);
     switch (decision.action) {
     case AssistantNavigation::Navigate:
         // A page that does not exist leaves the page shown as it is.

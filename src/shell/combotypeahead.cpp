@@ -1,6 +1,7 @@
 #include "shell/combotypeahead.h"
 
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -41,7 +42,7 @@ private:
 }  // namespace
 
 void ComboTypeAhead(QComboBox* combo) {
-    if (!TypeAheadOn || !combo || !combo->lineEdit()) return;
+    if (!settings().TypeAheadOn || !combo || !combo->lineEdit()) return;
     const QString typed = combo->currentText();
     if (typed.isEmpty()) return;
     const qsizetype n = typed.size();
@@ -56,7 +57,7 @@ void ComboTypeAhead(QComboBox* combo) {
 }
 
 void ComboKeyDown(QComboBox* combo) {
-    if (!TypeAheadOn || !combo || !combo->lineEdit()) return;
+    if (!settings().TypeAheadOn || !combo || !combo->lineEdit()) return;
     QLineEdit* edit = combo->lineEdit();
     const QString selected = edit->selectedText();
     if (selected == edit->text()) return;
@@ -68,7 +69,7 @@ void ComboKeyDown(QComboBox* combo) {
 }
 
 void ComboSelectText(QComboBox* combo, int keyCode) {
-    if (!TypeAheadOn || !combo) return;
+    if (!settings().TypeAheadOn || !combo) return;
     const QString text = combo->currentText();
     for (int i = 0; i < combo->count(); ++i) {
         if (combo->itemText(i) == text) {

@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "shell/supportletter.h"
 #include "stock/balance.h"
+#include "shell/startupsettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,7 +41,7 @@ const QString kFilter = QStringLiteral("Базы данных (*.mdb *.db);;Вс
 
 QString ChooseDatabaseFile(bool save, const QString& caption) {
     if (fileChooser()) return fileChooser()(save, caption);
-    QFileDialog dialog(frmMain::instance(), caption, QFileInfo(DbPath).absolutePath(), kFilter);
+    QFileDialog dialog(frmMain::instance(), caption, QFileInfo(settings().DbPath).absolutePath(), kFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -97,9 +98,11 @@ bool openShared(const QString& path) {
 
 // The main window follows the database that is now open.
 void followNewDatabase(const QString& path) {
-    const bool wasOpen = DbOpened;
-    DbPath = path;
-    DbOpened = true;
+    const bool wasOpen = settings().DbOpened;
+    changeSettings([&](StartupSettings& s) {
+        s.DbPath = path;
+        s.DbOpened = true;
+    });
     RememberDatabasePath(path);
     if (frmMain* main = frmMain::instance()) {
         if (!wasOpen) EnableMainCommands(*main, true);
@@ -119,7 +122,7 @@ public:
 
 // A dated name for a copy: the file's own name followed by the moment.
 QString archivePath() {
-    const QFileInfo file(DbPath);
+    const QFileInfo file(settings().DbPath);
     QDir folder(files::programFolder());
     folder.mkpath(QStringLiteral("Архив"));
     const QString base = file.completeBaseName() + QLatin1Char(' ') +
@@ -177,21 +180,21 @@ bool SaveDatabaseCopy(const QString& target) {
     return true;
 }
 
-QString DriveCopyPath(const QString& driveRoot) { return QDir(driveRoot).filePath(QFileInfo(DbPath).fileName()); }
+QString DriveCopyPath(const QString& driveRoot) { return QDir(driveRoot).filePath(QFileInfo(settings().DbPath).fileName()); }
 
 bool SwitchToDatabase(const QString& path) {
     if (!QFileInfo(path).isFile()) {
         warn(QStringLiteral("Файл базы данных не найден: ") + path);
         return false;
     }
-    if (database::Db && sameFile(path, DbPath)) {
+    if (database::Db && sameFile(path, settings().DbPath)) {
         inform(QStringLiteral("Эта база данных уже открыта."));
         return false;
     }
     // The file is checked and brought up to date on a connection of its own first.
     if (!database::OpenOrCreateDatabase(path, 0)) return false;
     if (!closeEveryWindow()) return false;
-    const QString previous = database::Db ? DbPath : QString();
+    const QString previous = database::Db ? settings().DbPath : QString();
     database::CloseDatabase();
     if (openShared(path)) {
         followNewDatabase(path);
@@ -214,8 +217,8 @@ bool CreateDatabaseAt(const QString& path) {
 }
 
 bool RestoreDatabaseFrom(const QString& source) {
-    const QString staged = DbPath + QStringLiteral(".restore");
-    const QString previous = DbPath + QStringLiteral(".previous");
+    const QString staged = settings().DbPath + QStringLiteral(".restore");
+    const QString previous = settings().DbPath + QStringLiteral(".previous");
     removeDatabaseFile(staged);
     try {
         dao::Database::open(source)->backupTo(staged);
@@ -231,20 +234,20 @@ bool RestoreDatabaseFrom(const QString& source) {
     database::CloseDatabase();
     removeDatabaseFile(previous);
     // A file moves with the log its close may have left.
-    const bool keptOld = !QFileInfo::exists(DbPath) || files::MoveDatabaseFile(DbPath, previous);
-    if (keptOld && files::MoveDatabaseFile(staged, DbPath) && openShared(DbPath)) {
+    const bool keptOld = !QFileInfo::exists(settings().DbPath) || files::MoveDatabaseFile(settings().DbPath, previous);
+    if (keptOld && files::MoveDatabaseFile(staged, settings().DbPath) && openShared(settings().DbPath)) {
         removeDatabaseFile(previous);
-        followNewDatabase(DbPath);
+        followNewDatabase(settings().DbPath);
         inform(QStringLiteral("База данных восстановлена из копии ") + source);
         return true;
     }
     // The file that was open goes back in its place, unchanged.
     if (keptOld && QFileInfo::exists(previous)) {
-        removeDatabaseFile(DbPath);
-        files::MoveDatabaseFile(previous, DbPath);
+        removeDatabaseFile(settings().DbPath);
+        files::MoveDatabaseFile(previous, settings().DbPath);
     }
     removeDatabaseFile(staged);
-    if (hadDatabase) openShared(DbPath);
+    if (hadDatabase) openShared(settings().DbPath);
     warn(QStringLiteral("Не удалось восстановить базу данных из копии ") + source);
     return false;
 }
@@ -360,7 +363,7 @@ void АрхивироватьБазу() { ArchiveDatabase(); }
 
 void СоздатьПисьмо() {
     if (!databaseOpen()) return;
-    const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(DbPath).fileName());
+    const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(settings().DbPath).fileName());
     try {
         database::Db->backupTo(copy);
     } catch (const dao::DaoError& e) {

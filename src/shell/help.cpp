@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,13 +61,13 @@ bool AssistantSwitchedOn() {
 
 void ShowAssistantPage(bool force) {
     if (!force && !AssistantSwitchedOn()) return;
-    if (QFileInfo(HelpPagePath).isFile()) {
+    if (QFileInfo(settings().HelpPagePath).isFile()) {
         if (ChildWindow* window = openAssistant()) bringForward(window);
         return;
     }
     if (force)
         ui::msgBox(QStringLiteral("Файл страницы Помощника не найден. Он должен находится в папке программы в файле: ") +
-                       HelpPagePath +
+                       settings().HelpPagePath +
                        QStringLiteral(" Вы можете воспользоваться руководством пользователя (Справка - Руководство пользователя)."),
                    ui::OkOnly | ui::Exclamation);
 }

@@ -1,6 +1,7 @@
 #include "shell/listcodes.h"
 
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <iterator>
 
@@ -104,7 +105,7 @@ static_assert(codesStandInOrder());
 
 QString captionText(const char* text, const QString& same) {
     if (text == kSame) return same;
-    if (text == kPortionMass) return PortionMassTitle;
+    if (text == kPortionMass) return settings().PortionMassTitle;
     return QString::fromUtf8(text);
 }
 

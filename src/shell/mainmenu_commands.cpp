@@ -17,6 +17,7 @@
 #include "shell/unavailable.h"
 #include "shell/updates.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -175,7 +176,7 @@ void mnuToolsLock_Click() {
 void mnuFileOpenR_Click() {
     // The desktop's file manager shows the file selected; where it offers no such call, the
     // folder of the file opens.
-    const QString file = QFileInfo(DbPath).absoluteFilePath();
+    const QString file = QFileInfo(settings().DbPath).absoluteFilePath();
     const QStringList showItems = {QStringLiteral("--session"), QStringLiteral("--type=method_call"),
                                    QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
                                    QStringLiteral("org.freedesktop.FileManager1.ShowItems"),

@@ -14,6 +14,7 @@
 #include "shell/placement.h"
 #include "shell/startupchecks.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,14 +196,14 @@ void frmMain::runStartUp() {
     SearchBusy = false;
     restoreBarSwitches();
     applyDesignChanges();
-    if (!DbOpened) RunStartupHook(StartupHook::DisableMainCommands);
+    if (!settings().DbOpened) RunStartupHook(StartupHook::DisableMainCommands);
     menuItem(QStringLiteral("mnuHelpManual"))->setEnabled(QFileInfo(UserManualPath()).isFile());
     for (const char* name : kHiddenAtStart) menuItem(QString::fromLatin1(name))->setVisible(false);
     MakeWorkingFolders();
     applyNormsSetting();
     showAssistantOrHideItsCommands();
-    setWindowTitle(MainCaption);
-    if (DbOpened && database::Db) runDatabaseSteps();
+    setWindowTitle(settings().MainCaption);
+    if (settings().DbOpened && database::Db) runDatabaseSteps();
     ui::setStatusText(QStringLiteral("Готово"));
 }
 
@@ -219,7 +220,7 @@ void frmMain::applyDesignChanges() {
     QAction* portionMass = menuItem(QStringLiteral("mnuObjem"));
     portionMass->setVisible(true);
     portionMass->setText(QStringLiteral("Масса порции блюд"));
-    menuItem(QStringLiteral("mnuBrakeragGP"))->setText(OrganolepticJournalTitle);
+    menuItem(QStringLiteral("mnuBrakeragGP"))->setText(settings().OrganolepticJournalTitle);
 }
 
 void frmMain::applyNormsSetting() {
@@ -239,7 +240,7 @@ void frmMain::databaseOpened() {
 }
 
 void frmMain::showAssistantOrHideItsCommands() {
-    if (QFileInfo(HelpPagePath).isFile()) {
+    if (QFileInfo(settings().HelpPagePath).isFile()) {
         ShowAssistantPage(false);
         return;
     }

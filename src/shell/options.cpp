@@ -12,6 +12,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/utilities.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,7 @@ int yesNoValue(bool yes) { return yes ? -1 : 0; }
 
 QString checkText(bool ticked) { return ticked ? QStringLiteral("1") : QStringLiteral("0"); }
 
-bool databaseOpen() { return DbOpened && database::Db; }
+bool databaseOpen() { return settings().DbOpened && database::Db; }
 
 void showFailure(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation); }
 
@@ -340,9 +341,10 @@ void frmParameters::Form_Load() {
     Text4->setText(settings::GetSetting(kSettings, QStringLiteral("Логин")));
     Text5->setText(crypto::DecryptPassword(settings::GetSetting(kSettings, QStringLiteral("Пароль"))));
 
-    RoundDigits = RoundDigitsFromSetting(
+    const int digits = RoundDigitsFromSetting(
         settings::GetSetting(kSettings, QStringLiteral("Округление"), QString::number(kDefaultRoundDigits)));
-    UpDn1->setValue(RoundDigits > 0 && UpDn1->inRange(RoundDigits) ? RoundDigits : kDefaultRoundDigits);
+    changeSettings([&](StartupSettings& s) { s.RoundDigits = digits; });
+    UpDn1->setValue(digits > 0 && UpDn1->inRange(digits) ? digits : kDefaultRoundDigits);
 }
 
 void frmParameters::Check3_Click(bool ticked) {
@@ -447,7 +449,7 @@ bool frmParameters::writeRegistry(const QString& encryptedPassword) {
 void frmParameters::applyToMainWindow(bool seasonChanged) {
     const OptionsHooks& hooks = optionsHooks();
     if (hooks.enableNormCommands) hooks.enableNormCommands(check("Check2")->isChecked());
-    RoundDigits = UpDn1->value();
+    changeSettings([&](StartupSettings& s) { s.RoundDigits = UpDn1->value(); });
     if (hooks.switchWarehouse) hooks.switchWarehouse(check("Check3")->isChecked());
     if (seasonChanged && hooks.activateDishesWindow) hooks.activateDishesWindow();
 }

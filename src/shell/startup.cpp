@@ -14,6 +14,7 @@
 #include "shell/sampledb.h"
 #include "shell/splash.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,18 +68,18 @@ void showSplashWhileOpening() {
 enum class MissingDatabase { Found, Create, Quit };
 
 MissingDatabase findMissingDatabase() {
-    while (!QFileInfo::exists(DbPath)) {
+    while (!QFileInfo::exists(settings().DbPath)) {
         const int answer = ui::msgBox(
             QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
                            "диск или недоступна сетевая папка.\n\nДа - найти файл базы данных\nНет - создать новую базу "
                            "данных в этом файле\nОтмена - выйти из программы")
-                .arg(DbPath),
+                .arg(settings().DbPath),
             ui::YesNoCancel | ui::Exclamation | ui::DefaultButton3);
         if (answer == ui::No) return MissingDatabase::Create;
         if (answer != ui::Yes) return MissingDatabase::Quit;
         const QString found = ChooseDatabaseFile(false, QStringLiteral("Найти базу данных"));
         if (found.isEmpty()) continue;
-        DbPath = found;
+        changeSettings([&](StartupSettings& s) { s.DbPath = found; });
         RememberDatabasePath(found);
     }
     return MissingDatabase::Found;
@@ -94,47 +95,49 @@ int RoundDigitsFromSetting(const QString& text) {
 
 void ReadStartupSettings(const QString& commandLine) {
     const QDir program(files::programFolder());
-    RoundDigits = RoundDigitsFromSetting(settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("Округление"),
-                                                              QStringLiteral("2")));
-    PortionMassTitle = QStringLiteral("Масса порции");
-    OrganolepticJournalTitle = QStringLiteral("Журнал органолептической оценки");
-    ExclusiveSwitch = commandLine.contains(QLatin1String("/m"));
     ui::setAppTitle(QStringLiteral("Трапевик"));
-    TypeAheadOn = true;
-    HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
-    DbPath = settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB"), program.filePath(QStringLiteral("trapev.mdb")));
+    changeSettings([&](StartupSettings& s) {
+        s.RoundDigits = RoundDigitsFromSetting(
+            settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("Округление"), QStringLiteral("2")));
+        s.PortionMassTitle = QStringLiteral("Масса порции");
+        s.OrganolepticJournalTitle = QStringLiteral("Журнал органолептической оценки");
+        s.ExclusiveSwitch = commandLine.contains(QLatin1String("/m"));
+        s.TypeAheadOn = true;
+        s.HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
+        s.DbPath = settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB"), program.filePath(QStringLiteral("trapev.mdb")));
+    });
 }
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
     // Only the very first start, with no database named yet, makes one without asking.
-    const bool firstStart = !QFileInfo::exists(DbPath) && !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"));
+    const bool firstStart = !QFileInfo::exists(settings().DbPath) && !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"));
     const MissingDatabase missing = firstStart ? MissingDatabase::Create : findMissingDatabase();
     if (missing == MissingDatabase::Quit) return false;
     if (missing == MissingDatabase::Create) {
         bool sampleDocuments = false;
-        return CreateSampleDatabase(DbPath, sampleDocuments);
+        return CreateSampleDatabase(settings().DbPath, sampleDocuments);
     }
-    if (!database::OpenOrCreateDatabase(DbPath, 0)) return false;
+    if (!database::OpenOrCreateDatabase(settings().DbPath, 0)) return false;
     // The file passed its check; an error now (another program took it in between) still
     // leaves the program without a database.
-    if (guarded([] { database::Db = dao::Database::open(DbPath); })) return true;
+    if (guarded([] { database::Db = dao::Database::open(settings().DbPath); })) return true;
     database::CloseDatabase();
     return false;
 }
 
 bool Main(const QStringList& arguments) {
-    DbOpened = false;
+    changeSettings([&](StartupSettings& s) { s.DbOpened = false; });
     ReadStartupSettings(arguments.join(QLatin1Char(' ')));
     {
         frmSplash splash;
         ui::execDialog(splash);
     }
     if (!passwordGiven()) return false;
-    MainCaption = ui::appTitle();
+    changeSettings([&](StartupSettings& s) { s.MainCaption = ui::appTitle(); });
     showSplashWhileOpening();
     if (!OpenStartupDatabase()) return false;
-    DbOpened = true;
+    changeSettings([&](StartupSettings& s) { s.DbOpened = true; });
     QPointer<frmMain> main;
     guarded([&] { main = new frmMain; });
     if (!main) return false;

@@ -1,3 +1,5 @@
+int ChoiceDialogMode = 3;
+bool PasswordSetMode = false;
 #include "shell/state.h"
 
 namespace shell {
@@ -6,16 +8,6 @@ int CurrentListCode = 0;
 long long CurrentRecordId = 0;
 bool CopyRecordMode = false;
 bool DialogResult = false;
-
-int RoundDigits = 2;
-QString PortionMassTitle;
-QString OrganolepticJournalTitle;
-bool ExclusiveSwitch = true;
-bool TypeAheadOn = true;
-QString HelpPagePath;
-QString DbPath;
-QString MainCaption;
-bool DbOpened = false;
 
 long long CardId = 0;
 long long CardParentId = 0;
@@ -26,7 +18,6 @@ bool MenuReqChanged = false;
 int LastFindCode = -1;
 int ReportCounter = 0;
 bool SearchBusy = false;
-bool PasswordSetMode = false;
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
@@ -45,7 +36,6 @@ long long SourceDishId = -1;
 bool ChooseDishMode = false;
 bool StatementWithSum = false;
 bool StatementWithQuantity = false;
-int ChoiceDialogMode = 3;
 bool StorageComboAll = false;
 
 }  // namespace shell

@@ -1,3 +1,5 @@
+extern int ChoiceDialogMode;          // 3 columns to print, 4 sample data, 55 recipe collection
+extern bool PasswordSetMode;      // the password dialog sets a new password instead of checking
 #pragma once
 // The program-wide state that windows pass to each other, one name per concept. A value that
 // belongs to one window (a selected row's kind, a filter) is kept in that window instead.
@@ -17,17 +19,6 @@ extern bool CopyRecordMode;
 // The OK (true) or Cancel (false) answer of the last modal dialog.
 extern bool DialogResult;
 
-// Set by start-up.
-extern int RoundDigits;               // decimals of money and quantities
-extern QString PortionMassTitle;
-extern QString OrganolepticJournalTitle;
-extern bool ExclusiveSwitch;
-extern bool TypeAheadOn;
-extern QString HelpPagePath;
-extern QString DbPath;
-extern QString MainCaption;
-extern bool DbOpened;
-
 // The opening of windows.
 extern long long CardId;          // the technological card the card editor opens, 0 for a new one
 extern long long CardParentId;    // the id handed over with it
@@ -39,7 +30,6 @@ extern bool MenuReqChanged;       // the menu-requirement journal needs reloadin
 extern int LastFindCode;          // list code of the last search, -1 for none
 extern int ReportCounter;         // turnover-statement reports made in this run
 extern bool SearchBusy;           // the list's own search is changing its filter entry
-extern bool PasswordSetMode;      // the password dialog sets a new password instead of checking
 
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
@@ -61,7 +51,6 @@ extern bool ChooseDishMode;           // the dish-choice dialog does not refill 
 // The parameter and choice dialogs.
 extern bool StatementWithSum;         // the last confirmed choices of the turnover statement,
 extern bool StatementWithQuantity;    // shown again at its next opening
-extern int ChoiceDialogMode;          // 3 columns to print, 4 sample data, 55 recipe collection
 extern bool StorageComboAll;          // the warehouse list starts with "Все склады"
 
 }  // namespace shell

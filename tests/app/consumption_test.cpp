@@ -6,6 +6,7 @@
 #include "shell/shellfixture.h"
 #include "shell/windows.h"
 #include "stock/stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -21,7 +22,7 @@ class DayMenuNeedWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         shelltest::setStartedProgramState(folder);
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         new shell::frmMain;
         planmenu::RegisterAnalysisWindow();
         app::InstallDayMenuNeedWindow();

@@ -12,6 +12,7 @@
 #include "shell/windows.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -31,9 +32,11 @@ void startProgram() {
     static test::TempDir folder;
     files::setProgramFolder(folder.path());
     settings::setFilePath(folder.file("trapevik.ini"));
-    shell::PortionMassTitle = "Масса порции";
-    shell::MainCaption = "Трапевик";
-    shell::DbOpened = true;
+    shell::changeSettings([&](shell::StartupSettings& s) {
+        s.PortionMassTitle = "Масса порции";
+        s.MainCaption = "Трапевик";
+        s.DbOpened = true;
+    });
     new shell::frmMain;
     listwindow::RegisterListWindow();
     listwindow::Services().now = [] { return QDateTime(benchdata::kStart.addDays(1000), QTime(10, 0)); };

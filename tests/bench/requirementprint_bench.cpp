@@ -14,6 +14,7 @@
 #include "shell/state.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ struct PrintSetup {
         files::setProgramFolder(folder.path());
         settings::setFilePath(folder.file(QStringLiteral("trapevik.ini")));
         templates::writeAll(files::templatesFolder());
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         const int last = benchdata::dayMenuDays() - 1;
         ctx.dayMenuId = benchdata::dayMenuOf(last);
         ctx.requirementId = benchdata::requirementOf(last);

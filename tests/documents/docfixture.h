@@ -11,6 +11,7 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,10 @@ class DocFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         // The list codes, as a started program has them: the line editors and the shell read them.
-        shell::PortionMassTitle = "Масса порции";
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.PortionMassTitle = "Масса порции";
+            s.RoundDigits = 2;
+        });
         shell::CopyRecordMode = false;
         shell::DialogResult = false;
         recordeditor::CurrentDocumentId = 0;

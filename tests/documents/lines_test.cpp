@@ -3,6 +3,7 @@
 #include "documents/totals.h"
 
 #include "docfixture.h"
+#include "shell/startupsettings.h"
 
 using namespace doctest;
 using stocktest::day;
@@ -126,7 +127,7 @@ protected:
 };
 
 TEST_F(DayMenuLines, CardPriceCostsAPortionAndTheLine) {
-    shell::RoundDigits = 1;
+    const shell::ScopedSettings rounding([](shell::StartupSettings& s) { s.RoundDigits = 1; });
     output(young, 150);
     eatersOf(young, 7);
     output(old, 200);      // an output without eaters

@@ -1,6 +1,7 @@
 #include "documents/totals.h"
 
 #include "docfixture.h"
+#include "shell/startupsettings.h"
 
 using namespace doctest;
 using documents::DocumentState;
@@ -34,7 +35,7 @@ TEST_F(Totals, ReceiptStoresTheSumOfItsShownAmounts) {
 }
 
 TEST_F(Totals, StoredTotalRoundsHalvesToEvenWhileTheLabelDoesNot) {
-    shell::RoundDigits = 0;
+    const shell::ScopedSettings rounding([](shell::StartupSettings& s) { s.RoundDigits = 0; });
     const long long receipt = s.receipt(day(1), false);
     DocumentState state = documents::OpenDocument(db(), documents::kReceiptKind, receipt);
     const struct {
@@ -66,7 +67,7 @@ TEST_F(Totals, ExpenseTotalGoesToItsHeaderAndANewDocumentStoresNothing) {
 }
 
 TEST_F(Totals, DayMenuKeepsItsTotalUnrounded) {
-    shell::RoundDigits = 0;
+    const shell::ScopedSettings rounding([](shell::StartupSettings& s) { s.RoundDigits = 0; });
     const long long menu = dayMenu(typeMenu(1), 1);
     DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
     documents::DayMenuTotals(db(), state, amounts({1.25, 2.5}));

@@ -10,6 +10,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,11 @@ class ListWindowFixture : public ::testing::Test {
 protected:
     // The main window of a started program; the window clock reads 1 March 2024, 10:00.
     void openMainWindow() {
-        shell::PortionMassTitle = "Масса порции";
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.PortionMassTitle = "Масса порции";
+            s.MainCaption = "Трапевик";
+            s.DbOpened = true;
+        });
         main = new shell::frmMain;
         RegisterListWindow();
         Services() = ListWindowServices{};

@@ -12,6 +12,7 @@
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"
+#include "shell/startupsettings.h"
 
 #include <sqlite3.h>
 
@@ -163,7 +164,7 @@ TEST_F(SampleDocuments, WithoutAPlanMenuEveryDocumentIsConsistent) {
     for (const char* table : {"menutr1", "menutm1", "menutr_point1"})
         EXPECT_EQ(count(QString("SELECT count(*) FROM %1").arg(table)), 0) << table;
     const long long copy = requirement::CopyRequirementToWork(db(), 1, 1, 0).workCopyId;
-    const double cost = stock::RequirementCost(db(), 1, copy, 0, shell::RoundDigits);
+    const double cost = stock::RequirementCost(db(), 1, copy, 0, shell::settings().RoundDigits);
     EXPECT_GT(mr->value(5).toDouble(), 0);
     EXPECT_DOUBLE_EQ(mr->value(5).toDouble(), cost);
     requirement::DeleteRequirementCopy(db(), copy);
@@ -218,7 +219,7 @@ TEST_F(SampleDocuments, WithoutAPlanMenuEveryDocumentIsConsistent) {
         {"spisanie", "SELECT sum(s.cost * w.quantity) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
     };
     for (const auto& [table, lines] : totals) {
-        const double expected = dao::roundHalfEven(number(lines), shell::RoundDigits);
+        const double expected = dao::roundHalfEven(number(lines), shell::settings().RoundDigits);
         EXPECT_GT(expected, 0) << table;
         EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1 WHERE id = 1").arg(table)), expected) << table;
     }
@@ -351,7 +352,7 @@ TEST_F(SampleDocuments, TheSamplePackageGivesConsistentDocuments) {
     EXPECT_FLOAT_EQ(float(number("SELECT qv FROM vitamin_report")), 40 * 0.005f);
 
     const long long copy = requirement::CopyRequirementToWork(db(), 1, 1, 0).workCopyId;
-    EXPECT_DOUBLE_EQ(number("SELECT STOIM FROM MENUTR"), stock::RequirementCost(db(), 1, copy, 0, shell::RoundDigits));
+    EXPECT_DOUBLE_EQ(number("SELECT STOIM FROM MENUTR"), stock::RequirementCost(db(), 1, copy, 0, shell::settings().RoundDigits));
     EXPECT_GT(number("SELECT STOIM FROM MENUTR"), 0);
     requirement::DeleteRequirementCopy(db(), copy);
     const std::pair<const char*, const char*> totals[] = {
@@ -361,7 +362,7 @@ TEST_F(SampleDocuments, TheSamplePackageGivesConsistentDocuments) {
         {"spisanie", "SELECT sum(s.cost * w.quantity) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
     };
     for (const auto& [table, lines] : totals)
-        EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1").arg(table)), dao::roundHalfEven(number(lines), shell::RoundDigits))
+        EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1").arg(table)), dao::roundHalfEven(number(lines), shell::settings().RoundDigits))
             << table;
     EXPECT_GT(number("SELECT sum FROM day_menu"), 0);
     stock::BalanceQuery today;

@@ -8,6 +8,7 @@
 #include "shell/listcodes.h"
 #include "shell/mainmenu.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -21,7 +22,7 @@ namespace {
 class AnalysisLaunchTest : public PlanMenuDb {
 protected:
     void SetUp() override {
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.DbOpened = true; });
         main = new shell::frmMain;
         RegisterAnalysisWindow();
         InstallAnalysisLaunch();

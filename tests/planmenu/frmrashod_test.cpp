@@ -8,6 +8,7 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +28,7 @@ TEST(AnalysisColumns, WidthsFollowTheDivisorsAndTheMinimums) {
 class AnalysisWindowTest : public PlanMenuDb {
 protected:
     void SetUp() override {
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.DbOpened = true; });
         main = new shell::frmMain;
         RegisterAnalysisWindow();
         setActivationClock([this] { return clock; });

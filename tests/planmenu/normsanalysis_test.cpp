@@ -8,6 +8,7 @@
 #include "platform/ui/status.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -280,7 +281,7 @@ class NormsWindowTest : public NormsAnalysisTest {
 protected:
     void SetUp() override {
         NormsAnalysisTest::SetUp();
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.DbOpened = true; });
         main = new shell::frmMain;
         RegisterAnalysisWindow();
     }

@@ -14,6 +14,7 @@
 #include "shell/mainwindow.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -184,8 +185,10 @@ class PlanPanelWindowTest : public PlanPanelTest {
 protected:
     void SetUp() override {
         PlanPanelTest::SetUp();
-        shell::PortionMassTitle = "Масса порции";
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.PortionMassTitle = "Масса порции";
+            s.DbOpened = true;
+        });
         main = new shell::frmMain;
         listwindow::RegisterListWindow();
         listwindow::Services() = listwindow::ListWindowServices{};

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "calc/costs.h"
+#include "shell/startupsettings.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ protected:
         templates::buildPlanMenu(templ);
         QDir().mkpath(files::templatesFolder());
         ASSERT_TRUE(templ.SaveAs(excel::templatePath(QString::fromUtf8(kPlanMenuTemplate))));
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         calc::setClock([] { return QDate(2024, 3, 12); });
         db.execute("UPDATE vitamin SET ispCard = 0");
         vitA = insert(db, "vitamin", {{"vname", "Витамин A"}, {"shname", "A"}, {"ispCard", -1}});

@@ -10,6 +10,7 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         files::setProgramFolder(dir.path());
         settings::setFilePath(dir.file("trapevik.ini"));
-        shell::PortionMassTitle = "Масса порции";
+        shell::changeSettings([&](shell::StartupSettings& s) { s.PortionMassTitle = "Масса порции"; });
         test::messages().clear();
         test::clearDialogs();
     }

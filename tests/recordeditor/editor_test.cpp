@@ -5,6 +5,7 @@
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,7 +128,7 @@ TEST_F(Editor, PrintParametersCloseWithoutAQuestion) {
 }
 
 TEST_F(Editor, ReceiptLineAmountIsRounded) {
-    shell::RoundDigits = 0;
+    const shell::ScopedSettings rounding([](shell::StartupSettings& s) { s.RoundDigits = 0; });
     const long long product = insert("products", {"pname"}, {"Молоко"});
     struct Case {
         double quantity;

@@ -4,6 +4,7 @@
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "shell/startupsettings.h"
 
 namespace test {
 
@@ -17,7 +18,7 @@ void resetHandOver() {
     shell::CopyRecordMode = false;
     shell::NewRowDishId = 0;
     shell::DishListCategoryId = 0;
-    shell::RoundDigits = 2;
+    shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "requirement/posting.h"
 #include "shell/state.h"
 #include "stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ class DayMenuNeed : public ::testing::Test {
 protected:
     void SetUp() override {
         test::messages().clear();
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         calc::setClock([] { return QDate(2024, 3, 15); });
         if (s.numberOf(QStringLiteral("SELECT count(*) FROM inf")) == 0) s.insert(QStringLiteral("INSERT INTO inf (Sezonnost) VALUES (0)"), {});
         kg = s.unit(QStringLiteral("кг"), 1000);

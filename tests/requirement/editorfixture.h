@@ -6,6 +6,7 @@
 #include "platform/settings/settings.h"
 #include "shell/state.h"
 #include "stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
         test::messages().clear();
         test::clearDialogs();
         calc::setClock([] { return QDate(2024, 3, 15); });
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
             db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
         db().execute(QStringLiteral("UPDATE inf SET Sezonnost = 0, vestskl = -1, schab = 0"));

@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "stock/balance.h"
 #include "stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ class Posting : public ::testing::Test {
 protected:
     void SetUp() override {
         test::messages().clear();
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         calc::setClock([] { return QDate(2024, 3, 15); });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
             db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));

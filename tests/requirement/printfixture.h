@@ -9,6 +9,7 @@
 #include "registry.h"
 #include "shell/state.h"
 #include "stockfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ protected:
         files::setProgramFolder(dir.path());
         settings::setFilePath(dir.file(QStringLiteral("settings.ini")));
         test::messages().clear();
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
             db().execute(QStringLiteral("INSERT INTO inf (REF) VALUES (0)"));
     }

@@ -5,6 +5,7 @@
 #include "shell/placement.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -112,8 +113,8 @@ protected:
     void SetUp() override {
         settings::setFilePath(dir.file(QStringLiteral("trapevik.ini")));
         QDir(dir.path()).mkpath(QStringLiteral("Помощник"));
-        shell::HelpPagePath = dir.file(QStringLiteral("Помощник/index.htm"));
-        QFile page(shell::HelpPagePath);
+        shell::changeSettings([&](shell::StartupSettings& s) { s.HelpPagePath = dir.file(QStringLiteral("Помощник/index.htm")); });
+        QFile page(shell::settings().HelpPagePath);
         page.open(QIODevice::WriteOnly);
         page.write("<html><body><a href=\"СправочникПродукты\">Продукты</a></body></html>");
         page.close();
@@ -149,11 +150,11 @@ TEST_F(AssistantWindow, OpensAtTheTopLeftShowsTheStartPageAndRunsLinkCommands) {
     EXPECT_EQ(stored("User", "IsOurHelp"), QStringLiteral("1"));
     EXPECT_TRUE(w->Check1->isChecked());
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
-    EXPECT_EQ(w->WebBrowser1->source(), QUrl::fromLocalFile(shell::HelpPagePath));
+    EXPECT_EQ(w->WebBrowser1->source(), QUrl::fromLocalFile(shell::settings().HelpPagePath));
 
     w->BeforeNavigate(w->WebBrowser1->source().resolved(QUrl(QStringLiteral("СправочникПродукты"))));
     EXPECT_EQ(productsOpened, 1);
-    EXPECT_EQ(w->WebBrowser1->source(), QUrl::fromLocalFile(shell::HelpPagePath));
+    EXPECT_EQ(w->WebBrowser1->source(), QUrl::fromLocalFile(shell::settings().HelpPagePath));
     EXPECT_TRUE(test::messages().shown.empty());
 }
 
@@ -186,7 +187,7 @@ TEST_F(AssistantWindow, ClosingStoresThePlacementAndAMinimisedCloseOnlyTheState)
 }
 
 TEST_F(AssistantWindow, AMissingStartPageClosesTheWindow) {
-    QFile::remove(shell::HelpPagePath);
+    QFile::remove(shell::settings().HelpPagePath);
     open();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

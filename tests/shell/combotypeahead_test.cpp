@@ -2,6 +2,7 @@
 #include "shell/combotypeahead.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,12 +117,11 @@ TEST(ComboTypeAhead, LeavingTheBoxKeepsOnlyAnItemWrittenExactly) {
 
 TEST(ComboTypeAhead, SwitchedOffTheBoxBehavesAsAPlainOne) {
     auto combo = comboWith({"Молоко"});
-    TypeAheadOn = false;
+    const ScopedSettings off([](StartupSettings& s) { s.TypeAheadOn = false; });
     type(*combo, "мол");
     EXPECT_EQ(combo->currentText(), QString("мол"));
     ComboSelectText(combo.get(), 0);
     EXPECT_EQ(combo->currentText(), QString("мол"));
     QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(combo->currentText(), QString("мо"));
-    TypeAheadOn = true;
 }

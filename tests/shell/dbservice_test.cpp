@@ -4,6 +4,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -41,8 +42,10 @@ private:
 class DatabaseService : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::DbPath = db.path();
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.DbPath = db.path();
+            s.DbOpened = true;
+        });
         db.db().execute("INSERT INTO products (pname) VALUES ('Морковь'), ('Свекла')");
     }
     void TearDown() override { shell::SetDatabaseFileChooser({}); }
@@ -101,7 +104,7 @@ TEST_F(DatabaseService, OpeningAnotherFileClosesTheWindowsAndAFailureKeepsTheCur
     shelltest::flushDeletes();
     EXPECT_TRUE(shell::LoadedWindows().empty());
     EXPECT_EQ(database::Db->path(), other);
-    EXPECT_EQ(shell::DbPath, other);
+    EXPECT_EQ(shell::settings().DbPath, other);
     EXPECT_EQ(settings::GetSetting("User", "DB"), other);
     EXPECT_EQ(productCount(*database::Db), 2);
 }
@@ -177,7 +180,7 @@ TEST_F(DatabaseService, AFailureAfterTheCurrentFileIsClosedReopensIt) {
         ASSERT_TRUE(database::Db) << c.what;
         EXPECT_EQ(database::Db->path(), db.path()) << c.what;
         EXPECT_EQ(productCount(*database::Db), 3) << c.what;
-        EXPECT_EQ(shell::DbPath, db.path()) << c.what;
+        EXPECT_EQ(shell::settings().DbPath, db.path()) << c.what;
         EXPECT_FALSE(test::messages().shown.empty()) << c.what;
         EXPECT_FALSE(QFileInfo::exists(db.path() + ".previous")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(db.path() + ".restore")) << c.what;

@@ -3,6 +3,7 @@
 #include "shell/splash.h"
 #include "shell/state.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,17 +52,17 @@ TEST(AssistantPage, TheSettingDecidesAtStartAndTheMenuShowsItAlways) {
 
 TEST(AssistantPage, AMissingPageIsReportedOnlyWhenAskedFor) {
     shelltest::ProgramFolder folder;
-    shell::HelpPagePath = folder.file("Помощник/index.htm");
+    shell::changeSettings([&](shell::StartupSettings& s) { s.HelpPagePath = folder.file("Помощник/index.htm"); });
     shell::ShowAssistantPage(false);
     EXPECT_TRUE(test::messages().shown.empty());
     shell::ShowAssistantPage(true);
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), "Файл страницы Помощника не найден. Он должен находится в папке программы в файле: " +
-                                               shell::HelpPagePath +
+                                               shell::settings().HelpPagePath +
                                                " Вы можете воспользоваться руководством пользователя (Справка - Руководство пользователя).");
     EXPECT_TRUE(shell::LoadedWindows().empty());
 
-    touch(shell::HelpPagePath);
+    touch(shell::settings().HelpPagePath);
     settings::SaveSetting("User", "IsOurHelp", "0");
     shell::ShowAssistantPage(false);
     EXPECT_TRUE(shell::LoadedWindows().empty());

@@ -7,6 +7,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QFile>
@@ -305,7 +306,7 @@ TEST_F(MainMenu, RemoteSupportToolStartsOnlyWhenPresent) {
 }
 
 TEST_F(MainMenu, TheDatabaseFileIsShownThroughAnArgumentList) {
-    shell::DbPath = folder.file("a b; rm -rf ~.mdb");
+    shell::changeSettings([&](shell::StartupSettings& s) { s.DbPath = folder.file("a b; rm -rf ~.mdb"); });
     QStringList arguments;
     shell::SetProgramStarter([&](const QString&, const QStringList& args) {
         arguments = args;
@@ -313,7 +314,7 @@ TEST_F(MainMenu, TheDatabaseFileIsShownThroughAnArgumentList) {
     });
     shell::RunMainCommand("mnuFileOpenR_Click");
     ASSERT_FALSE(arguments.isEmpty());
-    EXPECT_TRUE(arguments.contains("array:string:" + QUrl::fromLocalFile(shell::DbPath).toString(QUrl::FullyEncoded)));
+    EXPECT_TRUE(arguments.contains("array:string:" + QUrl::fromLocalFile(shell::settings().DbPath).toString(QUrl::FullyEncoded)));
 }
 
 TEST_F(MainMenu, SiblingJournalsAndReportsWithoutRunnerSayWhy) {

@@ -2,6 +2,7 @@
 
 #include "shell/state.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,10 +21,12 @@ using shell::frmMain;
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::MainCaption = "Трапевик";
-        shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
-        shell::HelpPagePath = folder.file("Помощник/index.htm");
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.MainCaption = "Трапевик";
+            s.OrganolepticJournalTitle = "Журнал органолептической оценки";
+            s.HelpPagePath = folder.file("Помощник/index.htm");
+            s.DbOpened = true;
+        });
     }
     void setInf(const QString& field, const QVariant& value) {
         db.db().execute("UPDATE INF SET " + field + " = ?1", {value});

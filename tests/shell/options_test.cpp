@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,14 +45,16 @@ protected:
         shell::optionsHooks().enableNormCommands = [this](bool on) { normsOn = on; };
         shell::optionsHooks().switchWarehouse = [this](bool on) { warehouseOn = on; };
         shell::optionsHooks().activateDishesWindow = [this] { ++dishesReloads; };
-        shell::RoundDigits = 2;
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.RoundDigits = 2;
+            s.DbOpened = true;
+        });
     }
     void TearDown() override {
         settings::setFilePath({});
         crypto::setPasswordKeyPath({});
         shell::optionsHooks() = shell::defaultOptionsHooks();
-        shell::DbOpened = false;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.DbOpened = false; });
     }
 
     std::unique_ptr<shell::frmParameters> open() { return std::make_unique<shell::frmParameters>(); }
@@ -153,13 +156,13 @@ TEST_F(OptionsTest, OkAppliesNormsWarehouseAndRounding) {
     ASSERT_TRUE(pressOk(*d));
     EXPECT_EQ(normsOn, false);
     EXPECT_EQ(warehouseOn, false);
-    EXPECT_EQ(shell::RoundDigits, 3);
+    EXPECT_EQ(shell::settings().RoundDigits, 3);
     EXPECT_EQ(inf("AvtSpis").toInt(), -1);  // the disabled box is ticked and saved so
 }
 
 TEST_F(OptionsTest, WithoutADatabaseOnlyLoginAndPasswordAreSaved) {
     database::CloseDatabase();
-    shell::DbOpened = false;
+    shell::changeSettings([&](shell::StartupSettings& s) { s.DbOpened = false; });
     const auto d = open();
     d->UpDn1->setValue(4);
     ASSERT_TRUE(pressOk(*d));
@@ -168,7 +171,7 @@ TEST_F(OptionsTest, WithoutADatabaseOnlyLoginAndPasswordAreSaved) {
     EXPECT_EQ(keys, QStringList({"Settings/Логин", "Settings/Пароль"}));
     EXPECT_EQ(settings::GetSetting("Settings", "Логин"), "user");
     EXPECT_FALSE(normsOn || warehouseOn);
-    EXPECT_EQ(shell::RoundDigits, 2);
+    EXPECT_EQ(shell::settings().RoundDigits, 2);
 }
 
 // No account on the update site: every other option is still saved, the empty password as empty.
@@ -230,7 +233,7 @@ TEST_F(OptionsTest, AFailedWriteKeepsTheDialogOpenAndChangesNothing) {
     }
     EXPECT_EQ(inf("Galka").toInt(), galka);
     EXPECT_FALSE(normsOn || warehouseOn);
-    EXPECT_EQ(shell::RoundDigits, 2);
+    EXPECT_EQ(shell::settings().RoundDigits, 2);
 }
 
 TEST_F(OptionsTest, ASettingsWriteThatFailsPartWayKeepsEveryKeyAsItWas) {
@@ -342,10 +345,10 @@ TEST_F(OptionsTest, RoundingSettings) {
         SCOPED_TRACE(c.stored ? c.stored : "none");
         QFile::remove(settings::filePath());
         if (c.stored) settings::SaveSetting("Settings", "Округление", c.stored);
-        shell::RoundDigits = 2;
+        shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
         const auto d = open();
         EXPECT_EQ(d->UpDn1->value(), c.spin);
-        EXPECT_EQ(shell::RoundDigits, c.roundDigits);
+        EXPECT_EQ(shell::settings().RoundDigits, c.roundDigits);
     }
     // The spin button writes each change into the box beside it; the box keeps a typed text.
     settings::SaveSetting("User", "tochOkrugl", "3");

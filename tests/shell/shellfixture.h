@@ -10,6 +10,7 @@
 #include "shell/mainwindow.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
+#include "shell/startupsettings.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -48,11 +49,13 @@ private:
 
 // The shared values a started program has set before its main window loads.
 inline void setStartedProgramState(const ProgramFolder& folder) {
-    shell::PortionMassTitle = "Масса порции";
-    shell::MainCaption = "Трапевик";
-    shell::OrganolepticJournalTitle = "Журнал органолептической оценки";
-    shell::HelpPagePath = folder.file("Помощник/index.htm");
-    shell::DbOpened = true;
+    shell::changeSettings([&](shell::StartupSettings& s) {
+        s.PortionMassTitle = "Масса порции";
+        s.MainCaption = "Трапевик";
+        s.OrganolepticJournalTitle = "Журнал органолептической оценки";
+        s.HelpPagePath = folder.file("Помощник/index.htm");
+        s.DbOpened = true;
+    });
 }
 
 }  // namespace shelltest

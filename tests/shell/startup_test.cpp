@@ -6,6 +6,7 @@
 #include "shell/login.h"
 #include "shell/state.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,23 +30,23 @@ TEST(StartupSettings, RoundingSettingIsTheLeadingNumberRoundedHalfToEven) {
 TEST(StartupSettings, ReadsTheSharedValuesAndBuildsTheListCodeTable) {
     shelltest::ProgramFolder folder;
     shell::ReadStartupSettings("x.exe /my");
-    EXPECT_EQ(shell::RoundDigits, 2);  // nothing stored
-    EXPECT_TRUE(shell::ExclusiveSwitch);
-    EXPECT_EQ(shell::DbPath, folder.file("trapev.mdb"));
-    EXPECT_EQ(shell::HelpPagePath, folder.file("Помощник/index.htm"));
-    EXPECT_EQ(shell::OrganolepticJournalTitle, "Журнал органолептической оценки");
+    EXPECT_EQ(shell::settings().RoundDigits, 2);  // nothing stored
+    EXPECT_TRUE(shell::settings().ExclusiveSwitch);
+    EXPECT_EQ(shell::settings().DbPath, folder.file("trapev.mdb"));
+    EXPECT_EQ(shell::settings().HelpPagePath, folder.file("Помощник/index.htm"));
+    EXPECT_EQ(shell::settings().OrganolepticJournalTitle, "Журнал органолептической оценки");
     EXPECT_EQ(shell::ListWindowCaption(55), "Масса порции");
 
     settings::SaveSetting("Settings", "Округление", "99999");
     settings::SaveSetting("User", "DB", folder.file("моя.mdb"));
     shell::ReadStartupSettings("/M");
-    EXPECT_FALSE(shell::ExclusiveSwitch);
-    EXPECT_EQ(shell::RoundDigits, 2);  // out of range: the default, and the rest still read
-    EXPECT_EQ(shell::DbPath, folder.file("моя.mdb"));
+    EXPECT_FALSE(shell::settings().ExclusiveSwitch);
+    EXPECT_EQ(shell::settings().RoundDigits, 2);  // out of range: the default, and the rest still read
+    EXPECT_EQ(shell::settings().DbPath, folder.file("моя.mdb"));
 }
 
 TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
-    shell::PortionMassTitle = "Масса порции";
+    shell::changeSettings([&](shell::StartupSettings& s) { s.PortionMassTitle = "Масса порции"; });
     EXPECT_EQ(shell::ListCaption(34), "Организация");
     EXPECT_EQ(shell::ListWindowCaption(34), "");
     for (int code : {51, 53, 58, 60, 61}) {
@@ -138,7 +139,7 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
     shell::frmMain* main = shell::frmMain::instance();
     EXPECT_EQ(main != nullptr && main->isVisible(), c.shown);
     EXPECT_EQ(database::Db != nullptr, c.shown);
-    EXPECT_EQ(shell::DbOpened, c.shown);
+    EXPECT_EQ(shell::settings().DbOpened, c.shown);
     const bool foundInstead = c.answer == ui::Yes;
     if (c.shown) {
         EXPECT_EQ(main->windowTitle(), "Трапевик");
@@ -183,3 +184,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(StartupSettings, AScopedChangeEndsWithItsScope) {
+    shell::changeSettings([](shell::StartupSettings& s) { s.RoundDigits = 3; });
+    {
+        const shell::ScopedSettings scoped([](shell::StartupSettings& s) {
+            s.RoundDigits = 0;
+            s.TypeAheadOn = false;
+        });
+        EXPECT_EQ(shell::settings().RoundDigits, 0);
+        EXPECT_FALSE(shell::settings().TypeAheadOn);
+    }
+    EXPECT_EQ(shell::settings().RoundDigits, 3);
+    EXPECT_TRUE(shell::settings().TypeAheadOn);
+    shell::changeSettings([](shell::StartupSettings& s) { s.RoundDigits = 2; });
+}

@@ -4,6 +4,7 @@
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -75,7 +76,7 @@ public:
 
 TEST(ActivateWindows, ReloadTheDishesListAndTheFirstListOpened) {
     shelltest::ProgramFolder folder;
-    shell::PortionMassTitle = "Масса порции";
+    shell::changeSettings([&](shell::StartupSettings& s) { s.PortionMassTitle = "Масса порции"; });
     shell::ActivateDishesWindow();  // nothing open: nothing happens, nothing opens
     EXPECT_TRUE(shell::LoadedWindows().empty());
     shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new ReloadCounter; });

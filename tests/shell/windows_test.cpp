@@ -3,6 +3,7 @@
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shellfixture.h"
+#include "shell/startupsettings.h"
 
 #include <QAction>
 #include <QDialog>
@@ -30,9 +31,11 @@ public:
 class OpeningWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell::PortionMassTitle = "Масса порции";
-        shell::MainCaption = "Трапевик";
-        shell::DbOpened = true;
+        shell::changeSettings([&](shell::StartupSettings& s) {
+            s.PortionMassTitle = "Масса порции";
+            s.MainCaption = "Трапевик";
+            s.DbOpened = true;
+        });
         shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         main = new shell::frmMain;
