@@ -113,8 +113,8 @@ TwipsRect choiceBoxPlace(int k, int mode) {
 int choiceFrameWidth(int itemCount) { return itemCount >= kWideFrom ? 5310 : 3735; }
 int choiceDialogWidth(int itemCount) { return itemCount >= kWideFrom ? 5640 : 4050; }
 
-frmUrDial::frmUrDial(const ChoiceItems& items, QWidget* owner)
-    : QDialog(owner), items_(items), mode_(ChoiceDialogMode) {
+frmUrDial::frmUrDial(int mode, const ChoiceItems& items, QWidget* owner)
+    : QDialog(owner), items_(items), mode_(mode) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     DialogResult = false;
     ItemCount = int(items_.captions.size());
@@ -224,8 +224,7 @@ void frmUrDial::OKButton_Click() {
 }
 
 bool RunChoiceDialog(int mode, const ChoiceItems& items) {
-    ChoiceDialogMode = mode;
-    frmUrDial dialog(items);
+    frmUrDial dialog(mode, items);
     ui::execDialog(dialog);
     return DialogResult;
 }

@@ -2,7 +2,7 @@
 // The choice dialog "frmUrDial": the user picks items of a list the caller hands over — the
 // columns a list printout shows (mode 3, stored in the settings as one "1" or "0" per item), the
 // reference books to fill with sample data (mode 4) or the recipe collection of a new database
-// file (mode 55, stored in the settings row). The mode is ChoiceDialogMode.
+// file (mode 55, stored in the settings row). The caller names the mode.
 
 #include "shell/placement.h"
 
@@ -47,8 +47,9 @@ int choiceDialogWidth(int itemCount);
 
 class frmUrDial : public QDialog {
 public:
-    // Builds the dialog for items in the mode of ChoiceDialogMode.
-    explicit frmUrDial(const ChoiceItems& items, QWidget* owner = nullptr);
+    // Builds the dialog for items in the mode (kChoiceColumns, kChoiceSampleData or
+    // kChoiceRecipeCollection).
+    frmUrDial(int mode, const ChoiceItems& items, QWidget* owner = nullptr);
 
     QGroupBox* Frame1 = nullptr;
     std::vector<QAbstractButton*> Ch1;      // check boxes, or option buttons in mode 55
@@ -73,7 +74,7 @@ private:
     int mode_;
 };
 
-// Sets ChoiceDialogMode, builds the items and shows the dialog; returns DialogResult.
+// Builds the dialog in the mode and shows it; returns DialogResult.
 bool RunChoiceDialog(int mode, const ChoiceItems& items);
 
 }  // namespace shell

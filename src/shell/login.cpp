@@ -93,7 +93,7 @@ bool StoreStartupPassword(const QString& entry) {
     return settings::SaveSetting(kSection, kKey, value);
 }
 
-frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
+frmLogin::frmLogin(QWidget* parent, PasswordMode mode) : QDialog(parent), mode(mode) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(ui::appTitle());
     const DialogControls c = buildPasswordDialog(this, QStringLiteral("OK"));
@@ -115,7 +115,7 @@ void frmLogin::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmLogin::cmdOK_Click() {
-    if (PasswordSetMode) setPassword();
+    if (mode == PasswordMode::SetNew) setPassword();
     else checkPassword();
 }
 

@@ -21,11 +21,16 @@ bool CheckStartupPassword(const QString& entry);
 // could not be written: the old password stays.
 bool StoreStartupPassword(const QString& entry);
 
-// The password dialog: checks the password (PasswordSetMode off) or sets a new one.
+// What the password dialog is opened for.
+enum class PasswordMode { Check, SetNew };
+
+// The password dialog: checks the password or sets a new one.
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit frmLogin(QWidget* parent = nullptr);
+    explicit frmLogin(QWidget* parent = nullptr, PasswordMode mode = PasswordMode::Check);
+
+    const PasswordMode mode;
 
     QLineEdit* txtPassword = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -165,11 +165,7 @@ void mnuNovCard_Click() {
 }
 
 void mnuToolsLock_Click() {
-    PasswordSetMode = true;
-    struct Reset {
-        ~Reset() { PasswordSetMode = false; }
-    } reset;
-    frmLogin dialog(frmMain::instance());
+    frmLogin dialog(frmMain::instance(), PasswordMode::SetNew);
     ui::execDialog(dialog);
 }
 

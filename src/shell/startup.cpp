@@ -48,7 +48,6 @@ bool guarded(Step step) {
 // The password dialog, when a password is set; false when the user did not give it.
 bool passwordGiven() {
     if (!StartupPasswordSet()) return true;
-    PasswordSetMode = false;
     frmLogin login;
     ui::execDialog(login);
     return login.Ok;

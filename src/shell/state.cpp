@@ -1,5 +1,3 @@
-int ChoiceDialogMode = 3;
-bool PasswordSetMode = false;
 #include "shell/state.h"
 
 namespace shell {

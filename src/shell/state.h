@@ -1,5 +1,3 @@
-extern int ChoiceDialogMode;          // 3 columns to print, 4 sample data, 55 recipe collection
-extern bool PasswordSetMode;      // the password dialog sets a new password instead of checking
 #pragma once
 // The program-wide state that windows pass to each other, one name per concept. A value that
 // belongs to one window (a selected row's kind, a filter) is kept in that window instead.

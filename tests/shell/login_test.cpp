@@ -19,7 +19,6 @@ QString stored() { return settings::GetSetting("User", "Passw"); }
 
 class StartupPassword : public ::testing::Test {
 protected:
-    void TearDown() override { shell::PasswordSetMode = false; }
     shelltest::ProgramFolder folder;
 };
 
@@ -92,8 +91,7 @@ TEST_P(SettingThePassword, StoresOnlyAConfirmedEntry) {
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
         settings::setFilePath(folder.file("занято/trapevik.ini"));
     }
-    shell::PasswordSetMode = true;
-    frmLogin login;
+    frmLogin login(nullptr, shell::PasswordMode::SetNew);
     test::onNextDialog([&](QDialog& d) {
         auto& confirm = static_cast<frmLogin2&>(d);
         EXPECT_EQ(confirm.windowTitle(), "Подтверждение пароля");
