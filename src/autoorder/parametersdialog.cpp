@@ -190,9 +190,7 @@ private:
         use_->setChecked(inUse);
         days_->setValue(days);
         enableOptions(inUse);
-        shell::StorageComboAll = true;
-        shell::FillCombo(store_, kStoresCombo);
-        shell::StorageComboAll = false;
+        shell::FillCombo(store_, kStoresCombo, shell::ComboNarrowing{.StorageComboAll = true});
         show(0);
         loading_ = false;
     }

@@ -39,9 +39,9 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 long long count(dao::Database& db, const QString& sql, const QVariantList& params) { return db.scalar(sql, params).toLongLong(); }
 
 // The rows of a combo code, as the dialog lists them.
-std::vector<shell::InputRow> comboRows(int comboCode, qint64 filterId = 0) {
+std::vector<shell::InputRow> comboRows(int comboCode, qint64 filterId = 0, const shell::ComboNarrowing& narrowing = {}) {
     shell::ComboItemList items;
-    shell::FillCombo(items, comboCode, false, filterId);
+    shell::FillCombo(items, comboCode, false, filterId, false, 0, {}, narrowing);
     std::vector<shell::InputRow> rows;
     for (const shell::ComboItem& item : items.items) rows.push_back({item.text, item.data});
     return rows;
@@ -377,26 +377,24 @@ namespace {
 // The dish-copy dialog opened on the window's category; its answer, or none after Cancel.
 std::optional<shell::InputResult> askTargetDish(const frmSprav& w, long long sourceDish) {
     long long category = 0;
-    shell::TargetDishId = w.filterId(&category) ? category : 0;
-    shell::SourceDishId = -1;
+    if (!w.filterId(&category)) category = 0;
     shell::InputRequest request;
     request.mode = shell::InputDishCopy;
     request.caption = QStringLiteral("Копирование рецептуры");
     request.preset.chosenId = shell::PlanMenuTypeId;
-    request.preset.targetDishId = shell::TargetDishId;
+    request.preset.targetDishId = category;
     request.preset.sourceDishId = -1;
-    request.prepare = [sourceDish](shell::frmInput& d) {
+    request.prepare = [sourceDish, category](shell::frmInput& d) {
         shell::FillCombo(d.Combo1, 0);
         if (d.Combo1->count() > 0) {
-            shell::ChooseDishMode = true;
+            d.ChooseDishMode = true;
             d.Combo1->setCurrentIndex(0);
-            shell::ChooseDishMode = false;
+            d.ChooseDishMode = false;
         }
-        shell::ExcludeDishId = sourceDish;
-        shell::FillCombo(d.Combo2, 45);
+        shell::FillCombo(d.Combo2, 45, shell::ComboNarrowing{.TargetDishId = category, .ExcludeDishId = sourceDish});
         if (d.Combo2->count() > 0) d.Combo2->setCurrentIndex(0);
         for (int i = 0; i < d.Combo1->count(); ++i)
-            if (shell::comboItemData(d.Combo1, i) == shell::TargetDishId) {
+            if (shell::comboItemData(d.Combo1, i) == category) {
                 d.Combo1->setCurrentIndex(i);
                 break;
             }
@@ -439,8 +437,8 @@ void copyPlanDayBranch(frmSprav& w) {
     long long sourceMenuType = 0;
     w.filterId(&sourceMenuType);
     const int status = db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {sourceMenuType}).toInt();
-    shell::ExcludeMenuTypeId = status;
-    ListChoice menuTypes{QStringLiteral("Выберите план-меню куда копировать"), std::nullopt, comboRows(27), shell::InputCopyTarget, 0, 0,
+    ListChoice menuTypes{QStringLiteral("Выберите план-меню куда копировать"), std::nullopt,
+                         comboRows(27, 0, {.ExcludeMenuTypeId = status}), shell::InputCopyTarget, 0, 0,
                          "Не был выбран план-меню. Копирование невозможно."};
     for (size_t i = 0; i < menuTypes.rows.size(); ++i)
         if (menuTypes.rows[i].id == sourceMenuType) menuTypes.defaultRow = int(i);

@@ -97,10 +97,11 @@ int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long target
     return int(sourceDays.size());
 }
 
-void FillPlanMenu(dao::Database& db) {
+void FillPlanMenu(dao::Database& db, long long newMenuTypeId) {
     shell::PlanMenuTypeId = -1;
-    shell::ExcludeMenuTypeId = menuTypeStatus(db, shell::NewMenuTypeId);
     shell::InputRequest request;
+    request.narrowing.ExcludeMenuTypeId = menuTypeStatus(db, newMenuTypeId);
+    request.narrowing.NewMenuTypeId = newMenuTypeId;
     request.mode = shell::InputListRow;
     request.caption = QStringLiteral("Выбор плана-меню");
     request.listCaption = QString();
@@ -115,16 +116,16 @@ void FillPlanMenu(dao::Database& db) {
         warn(kNoDays);
         return;
     }
-    copyPlanDays(db, chosen.chosenId, shell::NewMenuTypeId, false);
+    copyPlanDays(db, chosen.chosenId, newMenuTypeId, false);
     offerEaterTypes(QStringLiteral("Добавление (копирование) выполнено."));
 }
 
-void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId) {
+void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId, long long newMenuTypeId) {
     if (!hasDays(db, sourceMenuTypeId)) {
         warn(kNoDays);
         return;
     }
-    copyPlanDays(db, sourceMenuTypeId, shell::NewMenuTypeId, true);
+    copyPlanDays(db, sourceMenuTypeId, newMenuTypeId, true);
     offerEaterTypes(QStringLiteral("Копирование выполнено."));
 }
 
@@ -150,8 +151,7 @@ StepResult planMenuFollowUp(SaveRun& run) {
         if (ui::msgBox(QStringLiteral("Скопировать содержимое ") + sourceName + QStringLiteral(" (блюда, ") + what +
                            QStringLiteral(",дни) в новое план-меню?"),
                        ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {
-            shell::NewMenuTypeId = menuType;
-            CopyPlanMenu(db, request.CopySourceMenuTypeId);
+            CopyPlanMenu(db, request.CopySourceMenuTypeId, menuType);
         }
         return StepResult::Next;
     }
@@ -160,8 +160,7 @@ StepResult planMenuFollowUp(SaveRun& run) {
     if (ui::msgBox(QStringLiteral("Заполнить новый план-меню \"") + name +
                        QStringLiteral("\" содержимым другого плана-меню?"),
                    ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes) {
-        shell::NewMenuTypeId = menuType;
-        FillPlanMenu(db);
+        FillPlanMenu(db, menuType);
     }
     return StepResult::Next;
 }

@@ -16,9 +16,10 @@ int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus);
 // whose name the target has is passed over with its dishes. Returns the days copied.
 int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames);
 
-// The procedures the record editor calls after a menu type was saved; both ask and report.
-void FillPlanMenu(dao::Database& db);
-void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId);
+// The procedures the record editor calls after a menu type was saved, with the saved (new) menu
+// type; both ask and report.
+void FillPlanMenu(dao::Database& db, long long newMenuTypeId);
+void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId, long long newMenuTypeId);
 
 // The steps of the OK command for a menu type (code 35): the grouping stored before the save is
 // noted, and after the save the plan-menu follows.

@@ -312,9 +312,7 @@ void frmHPos::Form_Load(const EditorOpening& o) {
         Cm1->setCurrentIndex(Cm1->count() > 0 ? 0 : -1);
         shell::FillCombo(Cm2, 40);
         Cm2->setCurrentIndex(0);
-        shell::StorageComboAll = true;
-        shell::FillCombo(CmdS, 26);
-        shell::StorageComboAll = false;
+        shell::FillCombo(CmdS, 26, shell::ComboNarrowing{.StorageComboAll = true});
         selectStore();
         ListFilter = shell::comboItemData(Cm2, Cm2->currentIndex());
     }

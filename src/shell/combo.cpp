@@ -111,16 +111,17 @@ void fillFixed(ComboTarget& target, int code, const std::vector<ComboItem>& entr
     for (size_t i = 0; i < entries.size(); ++i) target.setItemData(first + int(i), entries[i].data);
 }
 
-void fillFromQuery(ComboTarget& target, int code, qint64 filterId, qint64 extraId, const QString& extraSql) {
+void fillFromQuery(ComboTarget& target, int code, qint64 filterId, qint64 extraId, const QString& extraSql,
+                   const ComboNarrowing& narrowing) {
     if (!database::Db) return;
-    const std::optional<ComboQuery> query = comboQuery(code, filterId, extraId, extraSql);
+    const std::optional<ComboQuery> query = comboQuery(code, filterId, extraId, extraSql, narrowing);
     dao::RecordsetPtr rs;
     // A list that cannot be read says why and stays empty; the window that holds it goes on.
     RunGuarded([&] {
         if (code == kStockBatchCode) RebuildStockComboViews(*database::Db, QDate::currentDate());
         if (query) rs = database::Db->openRecordset(query->sql, query->params);
     });
-    if (StorageComboAll && code == kStorageListCode) {
+    if (narrowing.StorageComboAll && code == kStorageListCode) {
         target.addItem(QStringLiteral("Все склады"));
         target.setItemData(target.count() - 1, 0);
     }
@@ -175,12 +176,13 @@ private:
 // entry of an empty combo box by itself, but the caller chooses the selection.
 template <class Widget, class Target>
 void fillQuietly(Widget* w, int (Widget::*current)() const, void (Widget::*setCurrent)(int), int comboCode,
-                 bool keepItems, qint64 filterId, bool useExtra, qint64 extraId, const QString& extraSql) {
+                 bool keepItems, qint64 filterId, bool useExtra, qint64 extraId, const QString& extraSql,
+                 const ComboNarrowing& narrowing) {
     if (!w) return;
     const QSignalBlocker blocker(w);
     const int selected = (w->*current)();
     Target target(w);
-    FillCombo(target, comboCode, keepItems, filterId, useExtra, extraId, extraSql);
+    FillCombo(target, comboCode, keepItems, filterId, useExtra, extraId, extraSql, narrowing);
     (w->*setCurrent)(keepItems ? selected : -1);
 }
 
@@ -193,23 +195,31 @@ int comboKeyNumber(const QVariant& value) {
 }
 
 void FillCombo(ComboTarget& target, int comboCode, bool keepItems, qint64 filterId, bool useExtra, qint64 extraId,
-               const QString& extraSql) {
+               const QString& extraSql, const ComboNarrowing& narrowing) {
     if (!keepItems) target.clear();
     if (const auto fixed = fixedEntries(comboCode)) return fillFixed(target, comboCode, *fixed);
     if (comboCode == -1) return;
-    fillFromQuery(target, comboCode, filterId, useExtra ? extraId : 0, useExtra ? extraSql : QString());
+    fillFromQuery(target, comboCode, filterId, useExtra ? extraId : 0, useExtra ? extraSql : QString(), narrowing);
+}
+
+void FillCombo(ComboTarget& target, int comboCode, const ComboNarrowing& narrowing) {
+    FillCombo(target, comboCode, false, 0, false, 0, {}, narrowing);
+}
+
+void FillCombo(QComboBox* combo, int comboCode, const ComboNarrowing& narrowing) {
+    FillCombo(combo, comboCode, false, 0, false, 0, {}, narrowing);
 }
 
 void FillCombo(QComboBox* combo, int comboCode, bool keepItems, qint64 filterId, bool useExtra, qint64 extraId,
-               const QString& extraSql) {
+               const QString& extraSql, const ComboNarrowing& narrowing) {
     fillQuietly<QComboBox, ComboBoxTarget>(combo, &QComboBox::currentIndex, &QComboBox::setCurrentIndex, comboCode,
-                                           keepItems, filterId, useExtra, extraId, extraSql);
+                                           keepItems, filterId, useExtra, extraId, extraSql, narrowing);
 }
 
 void FillCombo(QListWidget* list, int comboCode, bool keepItems, qint64 filterId, bool useExtra, qint64 extraId,
-               const QString& extraSql) {
+               const QString& extraSql, const ComboNarrowing& narrowing) {
     fillQuietly<QListWidget, ListWidgetTarget>(list, &QListWidget::currentRow, &QListWidget::setCurrentRow,
-                                               comboCode, keepItems, filterId, useExtra, extraId, extraSql);
+                                               comboCode, keepItems, filterId, useExtra, extraId, extraSql, narrowing);
 }
 
 int comboItemData(const QComboBox* combo, int index) {

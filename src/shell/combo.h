@@ -3,6 +3,8 @@
 // the row the text names. A combo code is either a fixed-value code, whose entries are written
 // here, or a query code of the combo query table.
 
+#include "shell/combosql.h"
+
 #include <QString>
 
 #include <vector>
@@ -41,17 +43,24 @@ public:
 
 // Fills target with the entries of comboCode. keepItems appends to the entries already there
 // instead of clearing first. filterId narrows codes 13, 49, 51 to 55; with useExtra, extraId
-// (code 41) and extraSql (code 60, only as EaterMenuTypeCondition builds it) are handed on.
-// Nothing is reported: a query that fails adds no entry.
+// (code 41) and extraSql (code 60, only as EaterMenuTypeCondition builds it) are handed on;
+// narrowing gives the other values the queries take. Nothing is reported: a query that fails
+// adds no entry.
 void FillCombo(ComboTarget& target, int comboCode, bool keepItems = false, qint64 filterId = 0,
-               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {});
+               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {},
+               const ComboNarrowing& narrowing = {});
 
 // The same on a combo box or a list box. Filling selects no entry and emits no selection
 // signal: after a clear nothing is selected, with keepItems the selection stays as it was.
 void FillCombo(QComboBox* combo, int comboCode, bool keepItems = false, qint64 filterId = 0,
-               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {});
+               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {},
+               const ComboNarrowing& narrowing = {});
 void FillCombo(QListWidget* list, int comboCode, bool keepItems = false, qint64 filterId = 0,
-               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {});
+               bool useExtra = false, qint64 extraId = 0, const QString& extraSql = {},
+               const ComboNarrowing& narrowing = {});
+// A list cleared and filled with only the narrowing given.
+void FillCombo(ComboTarget& target, int comboCode, const ComboNarrowing& narrowing);
+void FillCombo(QComboBox* combo, int comboCode, const ComboNarrowing& narrowing);
 
 // The number of the entry at index (0 when there is none).
 int comboItemData(const QComboBox* combo, int index);

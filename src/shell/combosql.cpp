@@ -216,23 +216,23 @@ const ComboSqlEntry* entryOf(int code) {
     return nullptr;
 }
 
-QVariant boundValue(Bound b, qint64 filterId, qint64 extraId) {
+QVariant boundValue(Bound b, qint64 filterId, qint64 extraId, const ComboNarrowing& n) {
     switch (b) {
     case Bound::FilterId: return filterId;
     case Bound::ExtraId: return extraId;
-    case Bound::PlanMenuType: return PlanMenuTypeId;
-    case Bound::DishListCategory: return DishListCategoryId;
-    case Bound::EaterListMenuType: return EaterListMenuTypeId;
-    case Bound::NewRowDish: return NewRowDishId;
+    case Bound::PlanMenuType: return n.PlanMenuTypeId;
+    case Bound::DishListCategory: return n.DishListCategoryId;
+    case Bound::EaterListMenuType: return n.EaterListMenuTypeId;
+    case Bound::NewRowDish: return n.NewRowDishId;
     case Bound::CurrentRecord: return CurrentRecordId;
     case Bound::Copying: return CopyRecordMode ? -1 : 0;
-    case Bound::ExcludeMenuType: return ExcludeMenuTypeId;
-    case Bound::FindListCode: return FindCode;
-    case Bound::TargetDish: return TargetDishId;
-    case Bound::MenuReqDayMenu: return MenuReqDayMenuId;
-    case Bound::ReplaceProduct: return ReplaceProductId;
-    case Bound::ExcludeDish: return ExcludeDishId;
-    case Bound::NewMenuType: return NewMenuTypeId;
+    case Bound::ExcludeMenuType: return n.ExcludeMenuTypeId;
+    case Bound::FindListCode: return n.FindCode;
+    case Bound::TargetDish: return n.TargetDishId;
+    case Bound::MenuReqDayMenu: return n.MenuReqDayMenuId;
+    case Bound::ReplaceProduct: return n.ReplaceProductId;
+    case Bound::ExcludeDish: return n.ExcludeDishId;
+    case Bound::NewMenuType: return n.NewMenuTypeId;
     case Bound::None: break;
     }
     return {};
@@ -248,7 +248,8 @@ bool isEaterMenuTypeCondition(const QString& text) {
 
 }  // namespace
 
-std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId, qint64 extraId, const QString& extraSql) {
+std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId, qint64 extraId, const QString& extraSql,
+                                     const ComboNarrowing& narrowing) {
     const ComboSqlEntry* e = entryOf(comboCode);
     if (!e || !*e->sql) return std::nullopt;
     ComboQuery q;
@@ -262,17 +263,18 @@ std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId, qint64 extr
         q.sql.replace(QLatin1String(kExtraMark), extraSql.trimmed());
     }
     for (Bound b : e->params)
-        if (b != Bound::None) q.params << boundValue(b, filterId, extraId);
+        if (b != Bound::None) q.params << boundValue(b, filterId, extraId, narrowing);
     return q;
 }
 
-QVariant ComboSql(int comboCode, int mode, qint64 filterId, qint64 extraId, const QString& extraSql) {
+QVariant ComboSql(int comboCode, int mode, qint64 filterId, qint64 extraId, const QString& extraSql,
+                  const ComboNarrowing& narrowing) {
     if (mode < 0 || mode > 2) return QString();
     const ComboSqlEntry* e = entryOf(comboCode);
     if (!e) return {};
     if (mode == 1) return QString::fromUtf8(e->key);
     if (mode == 2) return QString::fromUtf8(e->display);
-    const std::optional<ComboQuery> q = comboQuery(comboCode, filterId, extraId, extraSql);
+    const std::optional<ComboQuery> q = comboQuery(comboCode, filterId, extraId, extraSql, narrowing);
     return q ? q->sql : QString();
 }
 

@@ -3,6 +3,8 @@
 // rows, the field whose value becomes an entry's number and the field whose value becomes its
 // text. Combo codes are a numbering of their own, not list codes.
 
+#include "shell/state.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -12,8 +14,26 @@
 
 namespace shell {
 
-// One query with its bound values (?1, ?2 …). The values are taken from the shared narrowing
-// variables and the arguments at the moment the query is asked for.
+// What narrows a combo list beyond its filter: values of the window that fills it, each under the
+// name the older program gave it. The fields that default to a shared variable still take the
+// value an editor's opening leaves there.
+struct ComboNarrowing {
+    long long PlanMenuTypeId = shell::PlanMenuTypeId;            // menu type of the plan-menu in hand
+    long long DishListCategoryId = shell::DishListCategoryId;    // dish category chosen in the record editor
+    long long EaterListMenuTypeId = shell::EaterListMenuTypeId;  // menu type whose dish set is listed
+    long long NewRowDishId = shell::NewRowDishId;                // dish whose ingredient rows are edited
+    long long MenuReqDayMenuId = shell::MenuReqDayMenuId;        // day menu of the menu-requirement in hand
+    int FindCode = shell::FindCode;                              // list code of the window searched
+    long long ExcludeMenuTypeId = 0;  // the status (grouping) the menu types must share
+    long long NewMenuTypeId = 0;      // menu type left out of the menu-type list
+    long long TargetDishId = 0;       // the dish category whose dishes are listed
+    long long ExcludeDishId = 0;      // dish left out of the dish list
+    long long ReplaceProductId = 0;   // product whose substitutes are listed
+    bool StorageComboAll = false;     // the warehouse list starts with "Все склады"
+};
+
+// One query with its bound values (?1, ?2 …), taken from the narrowing and the arguments at the
+// moment the query is asked for.
 struct ComboQuery {
     QString sql;
     QVariantList params;
@@ -22,12 +42,12 @@ struct ComboQuery {
 // The query of a code; no value when the code has no query (fixed-value codes, 31, 47, 48, 50,
 // codes outside 0 to 61) or when code 60 is handed a condition the program did not build.
 std::optional<ComboQuery> comboQuery(int comboCode, qint64 filterId = 0, qint64 extraId = 0,
-                                     const QString& extraSql = {});
+                                     const QString& extraSql = {}, const ComboNarrowing& narrowing = {});
 
 // mode 0: the query text, 1: the key field, 2: the display field. A code outside 0 to 61 gives
 // a null variant, any other mode an empty text.
 QVariant ComboSql(int comboCode, int mode, qint64 filterId = 0, qint64 extraId = 0,
-                  const QString& extraSql = {});
+                  const QString& extraSql = {}, const ComboNarrowing& narrowing = {});
 
 // The condition code 60 takes: the eater types of the given menu types
 // (" and ( id_type_menu=3 or  id_type_menu=5)"), or the empty text for no menu type. It is the

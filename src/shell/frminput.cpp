@@ -182,7 +182,8 @@ bool FiveDayWeek() {
     return ok && n != 0;
 }
 
-frmInput::frmInput(const InputResult& start, QWidget* owner) : QDialog(owner), values(start) {
+frmInput::frmInput(const InputResult& start, QWidget* owner)
+    : QDialog(owner), values(start), TargetDishId(start.targetDishId) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Бракераж готовой продукции"));
     build();
@@ -304,8 +305,8 @@ void frmInput::bPrint_Click() {
     if (stores & StoreDay) values.reportDate = DTPicker2->date();
     if (stores & StoreYear) values.yearText = Txt1->text();
     if (stores & StoreDishes) {
-        if (const int row = selectedRow(Combo1); row >= 0) values.targetDishId = TargetDishId = rowId(Combo1, row);
-        if (const int row = selectedRow(Combo2); row >= 0) values.sourceDishId = SourceDishId = rowId(Combo2, row);
+        if (const int row = selectedRow(Combo1); row >= 0) values.targetDishId = rowId(Combo1, row);
+        if (const int row = selectedRow(Combo2); row >= 0) values.sourceDishId = rowId(Combo2, row);
     }
     values.choiceIds.clear();
     for (const QComboBox* list : choiceLists) {
@@ -360,7 +361,7 @@ void frmInput::Combo1_Click(int index) {
     if (ChooseDishMode || index < 0) return;
     TargetDishId = rowId(Combo1, index);
     const QSignalBlocker quiet(Combo2);
-    FillCombo(Combo2, 37);
+    FillCombo(Combo2, 37, ComboNarrowing{.TargetDishId = TargetDishId});
     if (Combo2->count() > 0) Combo2->setCurrentIndex(0);
 }
 
@@ -390,7 +391,9 @@ InputResult RunInputDialog(const InputRequest& request) {
     frmInput dialog(request.preset);
     QComboBox* list = request.mode == InputStatement ? dialog.Cmb1 : dialog.Cm1;
     if (request.comboCode >= 0) {
-        FillCombo(list, request.comboCode);
+        ComboNarrowing narrowing = request.narrowing;
+        narrowing.PlanMenuTypeId = request.preset.chosenId;
+        FillCombo(list, request.comboCode, false, 0, false, 0, {}, narrowing);
     } else {
         for (const InputRow& row : request.rows) list->addItem(row.text, QVariant(row.id));
     }
@@ -403,12 +406,10 @@ InputResult RunInputDialog(const InputRequest& request) {
     if (request.prepare && !request.prepare(dialog)) return request.preset;
     if (request.confirmMode) CurrentListCode = *request.confirmMode;
     DialogResult = false;
-    const long long category = TargetDishId;
     ui::execDialog(dialog);
     if (DialogResult) return dialog.values;
     // Cancel leaves every shared value as the caller set it.
     PlanMenuTypeId = request.preset.chosenId;
-    TargetDishId = category;
     return request.preset;
 }
 

@@ -5,6 +5,8 @@
 // and runs the dialog through RunInputDialog, which follows the one calling order every command
 // keeps to.
 
+#include "shell/combosql.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -43,8 +45,8 @@ enum InputMode : int {
 };
 
 // What the dialog gives back. It starts as the caller's presets; OK changes what its mode stores
-// (Cancel changes nothing). chosenId, targetDishId and sourceDishId are also left in the shared
-// PlanMenuTypeId, TargetDishId and SourceDishId, which other windows read.
+// (Cancel changes nothing). chosenId is also left in the shared PlanMenuTypeId, which the
+// editors' day lists read.
 struct InputResult {
     bool answered = false;      // OK was pressed (DialogResult)
     long long chosenId = -1;    // the chosen row; the preset when none was chosen
@@ -91,6 +93,7 @@ struct InputRequest {
     int listWidth = 0;                  // the list's width in twips, 0 for the frame's
     std::vector<InputChoice> choices;   // further lists under the mode's frames, top to bottom
     InputResult preset;                 // chosenId is stored in PlanMenuTypeId before the list fills
+    ComboNarrowing narrowing;           // what else narrows the list filled by comboCode
     // Run after filling: false stops the command before the dialog shows (the check has shown its
     // own message).
     std::function<bool(frmInput&)> prepare;
@@ -140,6 +143,11 @@ public:
 
     // The values OK stored, starting from the presets.
     InputResult values;
+
+    // Mode 16: the dish category whose dishes Combo2 lists, and whether the caller is setting the
+    // category list, which then leaves the dishes as they are.
+    long long TargetDishId = 0;
+    bool ChooseDishMode = false;
 
     // Adds a further list under the frames and the buttons move down; OK stores its chosen row's
     // id in values.choiceIds.

@@ -21,19 +21,11 @@ long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
 long long EaterListMenuTypeId = 0;
 long long NewRowDishId = 0;
-long long ExcludeMenuTypeId = 0;
 int FindCode = 0;
-long long TargetDishId = 0;
 long long MenuReqDayMenuId = 0;
-long long ReplaceProductId = 0;
 long long ProductId = 0;
 long long SelectedProductGroupId = 0;
-long long ExcludeDishId = 0;
-long long NewMenuTypeId = 0;
-long long SourceDishId = -1;
-bool ChooseDishMode = false;
 bool StatementWithSum = false;
 bool StatementWithQuantity = false;
-bool StorageComboAll = false;
 
 }  // namespace shell

@@ -34,21 +34,13 @@ extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 
 extern long long DishListCategoryId;  // dish category chosen in the record editor
 extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
 extern long long NewRowDishId;        // dish whose ingredient rows are edited
-extern long long ExcludeMenuTypeId;   // holds the status (grouping) of the menu type in hand
 extern int FindCode;                  // list code of the window searched
-extern long long TargetDishId;        // holds the dish category chosen in the dish-choice dialog
 extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in hand
-extern long long ReplaceProductId;    // product chosen for replacement
 extern long long ProductId;           // the product the product editor opens, 0 for a new one; after it, the product in it
 extern long long SelectedProductGroupId;  // the product group of the products list; after a save, the saved product's group
-extern long long ExcludeDishId;       // dish left out of the dish list
-extern long long NewMenuTypeId;       // menu type left out of the menu-type list
-extern long long SourceDishId;        // the dish chosen in the dish-choice dialog, -1 for none
-extern bool ChooseDishMode;           // the dish-choice dialog does not refill its dishes meanwhile
 
 // The parameter and choice dialogs.
 extern bool StatementWithSum;         // the last confirmed choices of the turnover statement,
 extern bool StatementWithQuantity;    // shown again at its next opening
-extern bool StorageComboAll;          // the warehouse list starts with "Все склады"
 
 }  // namespace shell

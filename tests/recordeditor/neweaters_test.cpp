@@ -93,26 +93,24 @@ TEST_F(CopiesToOtherTables, PlanMenuFillsFromTheMenuTypeChosenInTheDialog) {
     insert("days", {"dname", "id_type_menu"}, {"День 1", source});
     const long long target = insert("type_menu", {"tname", "status"}, {"Лето", 2});
     insert("type_menu", {"tname", "status"}, {"Другое", 1});
-    shell::NewMenuTypeId = target;
     const QString days = "SELECT COUNT(*) FROM days WHERE id_type_menu = ?1";
 
     answerChoice(QString());
-    recordeditor::FillPlanMenu(db());
+    recordeditor::FillPlanMenu(db(), target);
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_EQ(count(days, {target}), 0);
 
     QString caption;
     test::messages().answer(ui::No);  // do not open the types of eaters
     answerChoice("Зима", &caption);
-    recordeditor::FillPlanMenu(db());
+    recordeditor::FillPlanMenu(db(), target);
     EXPECT_EQ(caption, "Выбор плана-меню|");
     EXPECT_EQ(count(days, {target}), 1);
 
     // Only the menu type of another grouping is left: nothing to choose.
     test::messages().clear();
-    shell::NewMenuTypeId = db().scalar("SELECT id FROM type_menu WHERE tname = 'Другое'").toLongLong();
     answerChoice("");
-    recordeditor::FillPlanMenu(db());
+    recordeditor::FillPlanMenu(db(), db().scalar("SELECT id FROM type_menu WHERE tname = 'Другое'").toLongLong());
     EXPECT_EQ(test::messages().lastText(), "Не был выбран план-меню. Заполнение плана-меню невозможно.");
 }
 

@@ -115,10 +115,9 @@ TEST(FillCombo, QueryCodeOnWidgetsLeavesNoSelectionAndSendsNoSignal) {
     db.execute("INSERT INTO storages (IDSS, name) VALUES (4, 'Склад продуктов'), (9, 'Кладовая')");
     db.execute("INSERT INTO norms (gname) VALUES ('12 группа'), ('Крупы'), (NULL)");
 
-    StorageComboAll = true;
     QComboBox combo;
     QSignalSpy indexChanged(&combo, &QComboBox::currentIndexChanged);
-    FillCombo(&combo, 26);
+    FillCombo(&combo, 26, ComboNarrowing{.StorageComboAll = true});
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), QString("Все склады"));
     EXPECT_EQ(comboItemData(&combo, 0), 0);
@@ -128,7 +127,6 @@ TEST(FillCombo, QueryCodeOnWidgetsLeavesNoSelectionAndSendsNoSignal) {
     EXPECT_EQ(combo.currentIndex(), -1);
     EXPECT_EQ(indexChanged.count(), 0);
 
-    StorageComboAll = false;
     combo.setCurrentIndex(1);
     indexChanged.clear();
     FillCombo(&combo, 26, true);
@@ -231,4 +229,36 @@ TEST(FillCombo, StockViewsThatCannotBeRebuiltSayWhyAndOfferNothing) {
     EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Ошибка базы данных: "))) << test::messages().lastText().toStdString();
     EXPECT_TRUE(list.items.empty());
     EXPECT_TRUE(f.db.queryDefNames().contains("sad"));
+}
+
+// One list filled in turn with the narrowings of several windows shows each time only what the
+// last one asked for: nothing is left over from the fill before.
+TEST(FillCombo, EachFillTakesOnlyItsOwnNarrowing) {
+    test::FreshDatabase fresh;
+    auto& db = fresh.db();
+    db.execute("DELETE FROM storages");
+    db.execute("INSERT INTO storages (IDSS, name) VALUES (4, 'Склад')");
+    db.execute("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1), (2, 'Летнее', 1), (3, 'Диета', 2)");
+    db.execute("INSERT INTO card_recipes (id, cname, number, numrec, id_type_meal) VALUES "
+               "(1, 'Каша', '1', '', 7), (2, 'Суп', '2', '', 7), (3, 'Чай', '3', '', 8)");
+    const struct {
+        int code;
+        ComboNarrowing narrowing;
+        QStringList texts;
+    } cases[] = {
+        {45, {.TargetDishId = 7, .ExcludeDishId = 1}, {"Суп 2 "}},
+        {45, {.TargetDishId = 8}, {"Чай 3 "}},
+        {45, {.TargetDishId = 7}, {"Каша 1 ", "Суп 2 "}},
+        {61, {.ExcludeMenuTypeId = 1, .NewMenuTypeId = 2}, {"Основное"}},
+        {61, {.ExcludeMenuTypeId = 2}, {"Диета"}},
+        {26, {.StorageComboAll = true}, {"Все склады", "Склад"}},
+        {26, {}, {"Склад"}},
+    };
+    QComboBox combo;
+    for (const auto& c : cases) {
+        FillCombo(&combo, c.code, c.narrowing);
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);
+        EXPECT_EQ(texts, c.texts) << c.code;
+    }
 }

@@ -93,22 +93,17 @@ TEST(ComboSql, RowsOfTheNarrowedQueries) {
     auto& db = fresh.db();
     db.execute("INSERT INTO type_menu (tname, status, sezon) VALUES ('Основное', 1, 2), ('Летнее', 1, 0), ('Диета', 2, 9)");
     db.execute("INSERT INTO days (dname, id_type_menu) VALUES ('День 1', 1), ('День 2', 1), ('День 1', 2)");
-    auto rows = [&](int code, qint64 filterId = 0) {
+    auto rows = [&](int code, qint64 filterId = 0, const ComboNarrowing& narrowing = {}) {
         QStringList out;
-        const auto q = comboQuery(code, filterId);
+        const auto q = comboQuery(code, filterId, 0, {}, narrowing);
         for (auto rs = db.openRecordset(q->sql, q->params); !rs->eof(); rs->moveNext())
             out << rs->value(ComboSql(code, 2).toString()).toString();
         return out;
     };
     EXPECT_EQ(rows(19), (QStringList{"Диета (летне-осенний)", "Летнее", "Основное (весенне-летний)"}));
-    ExcludeMenuTypeId = 1;
-    NewMenuTypeId = 1;
-    EXPECT_EQ(rows(61), QStringList{"Летнее"});
-    PlanMenuTypeId = 1;
-    EXPECT_EQ(rows(55, 1), QStringList{"День 2"});
+    EXPECT_EQ(rows(61, 0, {.ExcludeMenuTypeId = 1, .NewMenuTypeId = 1}), QStringList{"Летнее"});
+    EXPECT_EQ(rows(55, 1, {.PlanMenuTypeId = 1}), QStringList{"День 2"});
     EXPECT_EQ(rows(13, 2), QStringList{"День 1"});
-    PlanMenuTypeId = -1;
-    ExcludeMenuTypeId = NewMenuTypeId = 0;
 }
 
 // Code 43 names each substitute, not the replaced product; code 41 keeps its two fixed entries
@@ -116,18 +111,16 @@ TEST(ComboSql, RowsOfTheNarrowedQueries) {
 TEST(ComboSql, SubstitutesByTheirNamesAndTheFixedEaterEntries) {
     test::FreshDatabase fresh;
     auto& db = fresh.db();
-    auto entries = [&](int code, qint64 extraId = 0) {
+    auto entries = [&](int code, qint64 extraId = 0, const ComboNarrowing& narrowing = {}) {
         QStringList out;
-        const auto q = comboQuery(code, 0, extraId);
+        const auto q = comboQuery(code, 0, extraId, {}, narrowing);
         for (auto rs = db.openRecordset(q->sql, q->params); !rs->eof(); rs->moveNext())
             out << rs->value(ComboSql(code, 2).toString()).toString() + "=" + rs->value(ComboSql(code, 1).toString()).toString();
         return out;
     };
     db.execute("INSERT INTO products (id, pname) VALUES (1, 'Молоко'), (2, 'Кефир'), (3, 'Ряженка'), (4, 'Сливки')");
     db.execute("INSERT INTO \"replace\" (id_product, id_product_replace) VALUES (1, 3), (1, 2), (4, 1)");
-    ReplaceProductId = 1;
-    EXPECT_EQ(entries(43), (QStringList{"Кефир=2", "Ряженка=3"}));
-    ReplaceProductId = 0;
+    EXPECT_EQ(entries(43, 0, {.ReplaceProductId = 1}), (QStringList{"Кефир=2", "Ряженка=3"}));
 
     db.execute("UPDATE type_eating SET status = 0");
     const QStringList fixed{"Все довольствующиеся=-1", "По типам довольствующихся=0"};

@@ -30,9 +30,6 @@ protected:
         settings::setFilePath(dir.file("trapevik.ini"));
         test::messages().clear();
         shell::PlanMenuTypeId = -1;
-        shell::TargetDishId = -1;
-        shell::SourceDishId = -1;
-        shell::ChooseDishMode = false;
         shell::ReportCounter = 0;
         shell::StatementWithSum = shell::StatementWithQuantity = false;
     }
@@ -129,7 +126,7 @@ TEST_F(InputDialog, CancelKeepsEveryPreset) {
         InputRequest r = rows(mode);
         r.preset.reportDate = k1March;
         r.preset.reportDate2 = k10March;
-        shell::TargetDishId = 7;
+        r.preset.targetDishId = 7;
         shell::DialogResult = true;
         const InputResult got = run(r, [](frmInput& f) {
             f.Cm1->setCurrentIndex(1);
@@ -142,7 +139,7 @@ TEST_F(InputDialog, CancelKeepsEveryPreset) {
         EXPECT_EQ(got.reportDate, k1March);
         EXPECT_EQ(got.reportDate2, k10March);
         EXPECT_EQ(shell::PlanMenuTypeId, -1);
-        EXPECT_EQ(shell::TargetDishId, 7);
+        EXPECT_EQ(got.targetDishId, 7);
     }
     EXPECT_FALSE(settings::HasSetting("User", "ps"));
 }
@@ -328,11 +325,11 @@ TEST_F(InputDialogDb, DishCategoryRefillsTheDishesUnlessHeldBack) {
     };
     const InputResult got = run(r, [&](frmInput& f) {
         EXPECT_FALSE(f.Frame5->isHidden());
-        shell::ChooseDishMode = true;
+        f.ChooseDishMode = true;
         f.Combo1->setCurrentIndex(1);
         EXPECT_EQ(f.Combo2->count(), 1);
         EXPECT_EQ(f.Combo2->itemText(0), "Старое блюдо");
-        shell::ChooseDishMode = false;
+        f.ChooseDishMode = false;
         f.Combo1->setCurrentIndex(0);
         ASSERT_EQ(f.Combo2->count(), 1);
         EXPECT_TRUE(f.Combo2->itemText(0).startsWith("Суп"));
@@ -344,7 +341,6 @@ TEST_F(InputDialogDb, DishCategoryRefillsTheDishesUnlessHeldBack) {
     });
     EXPECT_EQ(got.targetDishId, 2);
     EXPECT_EQ(got.sourceDishId, porridge);
-    EXPECT_EQ(shell::SourceDishId, porridge);
 }
 
 }  // namespace
