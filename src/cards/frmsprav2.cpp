@@ -23,6 +23,7 @@
 #include "shell/state.h"
 #include "shell/vitamins.h"
 #include "shell/windows.h"
+#include "listwindow/search.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -215,7 +216,7 @@ void FrmSprav2::createLists() {
             ShowListStatus(list);
             for (const char* key : {"keyCopy", "keyDel", "keyAdd"}) toolButton(QString::fromLatin1(key))->setEnabled(true);
             if (list == Спр3 && list->currentItem())
-                listwindow::ListSelId = list->indexOfTopLevelItem(list->currentItem()) + 1;
+                listwindow::searchCycle().ListSelId = list->indexOfTopLevelItem(list->currentItem()) + 1;
         });
         connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list] {
             guarded([&] {

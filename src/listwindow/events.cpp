@@ -14,6 +14,7 @@
 #include "shell/listview.h"
 #include "shell/state.h"
 #include "shell/windows.h"
+#include "listwindow/search.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -76,12 +77,13 @@ void SetIds(const frmSprav& w) {
 }
 
 void ResetSearchToSelectedRow(const frmSprav& w) {
-    if (const QTreeWidgetItem* row = w.Спр->currentItem()) ListSelId = w.Спр->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
-    ListSelChanged = 0;
-    ListSyncFlag = false;
-    ListSyncFlag3 = -1;
+    SearchCycle& c = searchCycle();
+    if (const QTreeWidgetItem* row = w.Спр->currentItem()) c.ListSelId = w.Спр->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) + 1;
+    c.ListSelChanged = 0;
+    c.ListSyncFlag = false;
+    c.ListSyncFlag3 = -1;
     SearchPosition = -1;
-    ListSelIndex = ListSelId;
+    c.ListSelIndex = c.ListSelId;
 }
 
 void Спр_Click(frmSprav& w) {

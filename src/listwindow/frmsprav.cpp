@@ -21,6 +21,7 @@
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
+#include "listwindow/search.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -465,12 +466,12 @@ void frmSprav::Cm1_Click() {
     if (kind == shell::ListCodeStorage) CurrentStorageId = index;
     if (kind == shell::ListCodePlanMenu) followPlanMenuType();
     ref();
-    if (!shell::SearchBusy) {
-        ListSelId = 1;
-        ListSelChanged = 0;
-        ListSyncFlag = false;
-        ListSyncFlag3 = -1;
-        ListSelIndex = ListSelId;
+    if (SearchCycle& c = searchCycle(); !c.SearchBusy) {
+        c.ListSelId = 1;
+        c.ListSelChanged = 0;
+        c.ListSyncFlag = false;
+        c.ListSyncFlag3 = -1;
+        c.ListSelIndex = c.ListSelId;
     }
     if (kind == shell::ListCodeProducts && shell::RefreshOnActivate) {
         Спр->setFocus();

@@ -174,7 +174,7 @@ SearchOutcome walkRowsShown(const SearchList& list, const std::vector<Token>& to
 // Chooses the next (or previous) group, passing over empty ones; back at the start group the
 // walk has wrapped.
 void changeGroup(const SearchList& list, SearchState& s, bool forward) {
-    shell::SearchBusy = true;
+    searchCycle().SearchBusy = true;
     do {
         const int current = list.currentGroup();
         const int next = forward ? (current + 1 >= list.groupCount ? 0 : current + 1)
@@ -184,7 +184,7 @@ void changeGroup(const SearchList& list, SearchState& s, bool forward) {
     } while (s.groupChanges < list.groupCount && list.rows().isEmpty());
     if (list.currentGroup() == s.startGroup) s.wrapped = true;
     s.position = forward ? 1 : list.rows().size();
-    shell::SearchBusy = false;
+    searchCycle().SearchBusy = false;
 }
 
 SearchOutcome walkGroups(const SearchList& list, const std::vector<Token>& tokens, const SearchArgs& a, SearchState& s) {
@@ -245,8 +245,14 @@ std::optional<bool> LikeMatch(const QString& text, const QString& pattern) {
     return matchTokens(text.toLower(), *tokens);
 }
 
+SearchCycle& searchCycle() {
+    static SearchCycle cycle;
+    return cycle;
+}
+
 SearchState ListSearchState() {
-    return {ListSelIndex, ListSelId, ListSyncFlag, ListSelChanged, ListSyncFlag2, FindStartGroup, ListSyncFlag3};
+    SearchCycle& c = searchCycle();
+    return {c.ListSelIndex, c.ListSelId, c.ListSyncFlag, c.ListSelChanged, c.ListSyncFlag2, c.FindStartGroup, c.ListSyncFlag3};
 }
 
 SearchOutcome SearchStep(const SearchList& list, const SearchArgs& a, SearchState s) {

@@ -19,7 +19,21 @@ class frmSprav;
 // None when the pattern is not valid (a "[" without its "]").
 std::optional<bool> LikeMatch(const QString& text, const QString& pattern);
 
-// The search state kept between calls (rows count from 1 in the order shown).
+// The cycle of the list search between its calls: one for the program, as the one search dialog
+// goes on over whichever list it searches. Rows count from 1 in the order shown.
+struct SearchCycle {
+    long long ListSelId = 0;     // the row where the cycle started
+    long long ListSelIndex = 0;  // the row where the next walk starts
+    int ListSelChanged = 0;      // rows found in this cycle
+    bool ListSyncFlag = false;   // the walk has wrapped
+    bool ListSyncFlag2 = false;  // a new cycle: the next group walk records its start group
+    int FindStartGroup = 0;      // the filter entry where the group walk began
+    int ListSyncFlag3 = -1;      // group changes in this cycle, -1 at its start
+    bool SearchBusy = false;     // the search itself is changing the window's filter entry
+};
+SearchCycle& searchCycle();
+
+// The search state a walk advances, by reference (rows count from 1 in the order shown).
 struct SearchState {
     long long& position;   // where the next walk starts
     long long& anchor;     // where the cycle started
@@ -29,7 +43,7 @@ struct SearchState {
     int& startGroup;       // the filter entry chosen when the group walk began
     int& groupChanges;     // group changes in this cycle, -1 at its start
 };
-// The program's one search state.
+// The state of the program's one search cycle.
 SearchState ListSearchState();
 
 struct SearchArgs {

@@ -17,13 +17,6 @@ int PlanMenuTypeStatus = 1;
 bool PlanMenuLocked = false;
 int CurrentStorageId = 0;
 bool ActivationClick = false;
-long long ListSelId = 0;
-long long ListSelIndex = 0;
-int ListSelChanged = 0;
-bool ListSyncFlag = false;
-bool ListSyncFlag2 = false;
-int FindStartGroup = 0;
-int ListSyncFlag3 = -1;
 
 namespace {
 

@@ -29,14 +29,6 @@ extern int PlanMenuTypeStatus;   // status of the plan-menu's menu type: 1 by di
 extern bool PlanMenuLocked;      // the menu type had no planned days
 extern int CurrentStorageId;     // position of the warehouse chosen in the stock list
 extern bool ActivationClick;     // the activation itself clicks the master list
-// The state of the list search between its calls.
-extern long long ListSelId;    // the row where the search cycle started
-extern long long ListSelIndex; // the row where the next walk starts
-extern int ListSelChanged;     // rows found in this cycle
-extern bool ListSyncFlag;      // the walk has wrapped
-extern bool ListSyncFlag2;     // a new cycle: the next group walk records its start group
-extern int FindStartGroup;     // the filter entry where the group walk began
-extern int ListSyncFlag3;      // group changes in this cycle, -1 at its start
 
 // One row of a master list: the texts of its data columns 1..n.
 using ListRowTexts = QStringList;

@@ -13,6 +13,7 @@
 #include "shell/combotypeahead.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "listwindow/search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -211,11 +212,12 @@ ProgramFill::ProgramFill(frmSD1& editor) : editor_(editor), wasLoading_(editor.E
 ProgramFill::~ProgramFill() { editor_.EditorLoading = wasLoading_; }
 
 void resetSearchState() {
-    listwindow::ListSyncFlag3 = -1;
-    listwindow::ListSelId = listwindow::ListSelIndex;
-    listwindow::ListSyncFlag = false;
-    listwindow::ListSelChanged = 0;
-    listwindow::ListSyncFlag2 = true;
+    listwindow::SearchCycle& c = listwindow::searchCycle();
+    c.ListSyncFlag3 = -1;
+    c.ListSelId = c.ListSelIndex;
+    c.ListSyncFlag = false;
+    c.ListSelChanged = 0;
+    c.ListSyncFlag2 = true;
 }
 
 void onFieldEvent(frmSD1& editor, int index, FieldEvent event) {

@@ -16,6 +16,7 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
+#include "listwindow/search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,7 +330,7 @@ void frmSD1::sizeWindow() {
 }
 
 void frmSD1::setUpSearch() {
-    listwindow::ListSyncFlag2 = false;  // a fresh dialog begins no new cycle of its own
+    listwindow::searchCycle().ListSyncFlag2 = false;  // a fresh dialog begins no new cycle of its own
     if (QComboBox* b = combo(0)) b->setEditText(QString());
     setWindowTitle(QStringLiteral("Найти: ") + request.FindText);
     Ok->setText(QStringLiteral("Найти далее"));

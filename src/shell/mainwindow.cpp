@@ -193,7 +193,6 @@ void frmMain::runStartUp() {
     ReportCounter = 0;
     RestoreMainWindowPlacement(this);
     RunStartupHook(StartupHook::ReplaceUpdater);
-    SearchBusy = false;
     restoreBarSwitches();
     applyDesignChanges();
     if (!settings().DbOpened) RunStartupHook(StartupHook::DisableMainCommands);

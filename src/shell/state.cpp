@@ -15,7 +15,6 @@ bool MenuReqChanged = false;
 
 int LastFindCode = -1;
 int ReportCounter = 0;
-bool SearchBusy = false;
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;

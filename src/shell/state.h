@@ -27,7 +27,6 @@ extern bool MenuReqChanged;       // the menu-requirement journal needs reloadin
 // Set by the main window's start-up.
 extern int LastFindCode;          // list code of the last search, -1 for none
 extern int ReportCounter;         // turnover-statement reports made in this run
-extern bool SearchBusy;           // the list's own search is changing its filter entry
 
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none

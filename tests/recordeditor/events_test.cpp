@@ -4,6 +4,7 @@
 #include "recordeditor/events.h"
 #include "recordeditor/handover.h"
 #include "shell/combo.h"
+#include "listwindow/search.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,18 +163,19 @@ TEST_F(Events, CheckBoxMarksOnceAndKeepsTheMark) {
 }
 
 TEST_F(Events, SearchDialogChangesRestartTheSearch) {
-    listwindow::ListSelIndex = 7;
-    listwindow::ListSyncFlag = true;
-    listwindow::ListSelChanged = 3;
-    listwindow::ListSyncFlag3 = 2;
+    listwindow::SearchCycle& cycle = listwindow::searchCycle();
+    cycle.ListSelIndex = 7;
+    cycle.ListSyncFlag = true;
+    cycle.ListSelChanged = 3;
+    cycle.ListSyncFlag3 = 2;
     auto editor = open(40);
-    EXPECT_FALSE(listwindow::ListSyncFlag2);  // the load begins no cycle
+    EXPECT_FALSE(cycle.ListSyncFlag2);  // the load begins no cycle
     editor->check(4)->setChecked(false);
-    EXPECT_EQ(listwindow::ListSelId, 7);
-    EXPECT_FALSE(listwindow::ListSyncFlag);
-    EXPECT_EQ(listwindow::ListSelChanged, 0);
-    EXPECT_EQ(listwindow::ListSyncFlag3, -1);
-    EXPECT_TRUE(listwindow::ListSyncFlag2);
+    EXPECT_EQ(cycle.ListSelId, 7);
+    EXPECT_FALSE(cycle.ListSyncFlag);
+    EXPECT_EQ(cycle.ListSelChanged, 0);
+    EXPECT_EQ(cycle.ListSyncFlag3, -1);
+    EXPECT_TRUE(cycle.ListSyncFlag2);
     // Typing the text to find marks nothing and completes nothing.
     editor->combo(0)->setEditText(QStringLiteral("мол"));
     EXPECT_EQ(editor->combo(0)->currentText(), QStringLiteral("мол"));
