@@ -22,8 +22,6 @@
 
 namespace listwindow {
 
-long long SearchPosition = -1;
-
 namespace {
 
 // Asks whether to open the reference book of the code and opens it with the same filter entry.
@@ -82,7 +80,6 @@ void ResetSearchToSelectedRow(const frmSprav& w) {
     c.ListSelChanged = 0;
     c.ListSyncFlag = false;
     c.ListSyncFlag3 = -1;
-    SearchPosition = -1;
     c.ListSelIndex = c.ListSelId;
 }
 

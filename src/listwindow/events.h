@@ -15,9 +15,6 @@ namespace listwindow {
 
 class frmSprav;
 
-// The position from which the next search steps on; -1 starts at the first row.
-extern long long SearchPosition;
-
 using shell::ShowStatusLine;
 using shell::StatusLineText;
 

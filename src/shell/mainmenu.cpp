@@ -27,8 +27,6 @@
 
 namespace shell {
 
-bool AnalysisReady = false;
-
 namespace {
 
 ReportRunner& reportRunner() {

@@ -67,9 +67,6 @@ struct MainCommandHooks {
 MainCommandHooks& mainCommandHooks();
 MainCommandHooks defaultMainCommandHooks();
 
-// Set False by the three plan-menu analyses before they start, so that they ask for the plan-menu.
-extern bool AnalysisReady;
-
 // --- the tables ---
 
 enum ItemState : int { Shown = 0, Hidden = 1, Disabled = 2, Checked = 4 };

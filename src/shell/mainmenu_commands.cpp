@@ -238,15 +238,12 @@ void mnuViewStatusBar_Click() {
 void mnuDays_Click() { runHook(mainCommandHooks().plannedDays); }
 
 void mnuPM_Click() {
-    AnalysisReady = false;
     runHook(mainCommandHooks().prepareMenuNormsAnalysis);
 }
 void mnuPMPovtor_Click() {
-    AnalysisReady = false;
     runHook(mainCommandHooks().prepareMenuRepeatAnalysis);
 }
 void mnuAnKall_Click() {
-    AnalysisReady = false;
     runHook(mainCommandHooks().prepareCalorieAnalysis);
 }
 

@@ -18,9 +18,6 @@
 
 namespace shell {
 
-QString LoginName;
-QString LoginPassword;
-
 namespace {
 const QString kUser = QStringLiteral("User");
 const QString kLogin = QStringLiteral("Login");
@@ -55,10 +52,9 @@ frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
 
 void frmLoginMulti::cmdOK_Click() {
     DialogResult = true;
-    LoginName = txtLogin->text();
-    LoginPassword = txtPassword->text();
+    login = UserLogin{txtLogin->text(), txtPassword->text()};
     // The name is only the default of the next opening: the choice made now still counts.
-    if (!settings::SaveSetting(kUser, kLogin, LoginName))
+    if (!settings::SaveSetting(kUser, kLogin, login->LoginName))
         ui::msgBox(QStringLiteral("Не удалось запомнить имя пользователя: файл настроек %1 недоступен для записи.")
                        .arg(settings::filePath()),
                    ui::OkOnly | ui::Exclamation);
@@ -84,9 +80,10 @@ void frmLoginMulti::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ShowUserDialog(QWidget* owner) {
+std::optional<UserLogin> ShowUserDialog(QWidget* owner) {
     frmLoginMulti dialog(owner);
-    return ui::execDialog(dialog) == QDialog::Accepted;
+    if (ui::execDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.login;
 }
 
 }  // namespace shell

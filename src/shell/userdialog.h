@@ -1,20 +1,24 @@
 #pragma once
 // The user and password dialog: the user gives a name and a password, which it hands to its
-// caller through LoginName, LoginPassword and DialogResult. It checks nothing itself; it only
-// remembers the last name in the setting User/Login.
+// caller as its result (and DialogResult). It checks nothing itself; it only remembers the last
+// name in the setting User/Login.
 
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
 
 namespace shell {
 
-// The name and the password of the last OK, as typed. The password is never written anywhere;
-// a caller that compares it does so against a salted hash (crypto::verifyPassword) and wipes it.
-extern QString LoginName;
-extern QString LoginPassword;
+// The name and the password of an OK, as typed. The password is never written anywhere; a
+// caller that compares it does so against a salted hash (crypto::verifyPassword) and wipes it.
+struct UserLogin {
+    QString LoginName;
+    QString LoginPassword;
+};
 
 class frmLoginMulti : public QDialog {
     Q_OBJECT
@@ -27,6 +31,9 @@ public:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;  // "Помощь"
 
+    // Set by OK; empty after Отмена.
+    std::optional<UserLogin> login;
+
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -34,7 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows the dialog modally; true after OK.
-bool ShowUserDialog(QWidget* owner = nullptr);
+// Shows the dialog modally; what was typed after OK, nothing after Отмена.
+std::optional<UserLogin> ShowUserDialog(QWidget* owner = nullptr);
 
 }  // namespace shell

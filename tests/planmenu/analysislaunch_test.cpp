@@ -73,7 +73,6 @@ TEST_F(AnalysisLaunchTest, TheMainMenuAsksForThePlanMenuAndRemembersTheChoice) {
     EXPECT_EQ(last()->windowMode(), shell::ListCodeNormsAnalysis);
     EXPECT_EQ(last()->menuTypeId(), 1);
     EXPECT_EQ(an(), "1");
-    EXPECT_FALSE(shell::AnalysisReady);
 
     answer(std::nullopt);
     shell::mainCommandHooks().prepareMenuRepeatAnalysis();

@@ -17,18 +17,17 @@ class UserDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::setFilePath(dir.file("trapevik.ini"));
-        shell::LoginName.clear();
-        shell::LoginPassword.clear();
     }
     void TearDown() override { settings::setFilePath({}); }
 
-    // Opens the dialog, types name and password, and presses OK.
-    void confirm(const QString& name, const QString& password) {
+    // Opens the dialog, types name and password, and presses OK; what the dialog hands over.
+    shell::UserLogin confirm(const QString& name, const QString& password) {
         shell::frmLoginMulti d;
         d.txtLogin->setText(name);
         d.txtPassword->setText(password);
         d.cmdOK_Click();
-        ASSERT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        return d.login.value_or(shell::UserLogin{});
     }
     QString shownName() { return shell::frmLoginMulti().txtLogin->text(); }
 
@@ -45,10 +44,10 @@ TEST_F(UserDialogTest, FirstOpeningOffersTheAdministrator) {
 
 TEST_F(UserDialogTest, OkHandsOverWhatWasTypedAndRemembersOnlyTheName) {
     shell::DialogResult = false;
-    confirm(" Повар ", " тайна ");
+    const shell::UserLogin login = confirm(" Повар ", " тайна ");
     EXPECT_TRUE(shell::DialogResult);
-    EXPECT_EQ(shell::LoginName, " Повар ");
-    EXPECT_EQ(shell::LoginPassword, " тайна ");
+    EXPECT_EQ(login.LoginName, " Повар ");
+    EXPECT_EQ(login.LoginPassword, " тайна ");
     EXPECT_EQ(shownName(), " Повар ");
     QFile ini(settings::filePath());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -76,8 +75,7 @@ TEST_F(UserDialogTest, CancelKeepsTheLastConfirmedName) {
         }
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_FALSE(shell::DialogResult);
-        EXPECT_EQ(shell::LoginName, "Кладовщик");
-        EXPECT_EQ(shell::LoginPassword, "1");
+        EXPECT_FALSE(d.login);  // nothing handed over
         EXPECT_EQ(shownName(), "Кладовщик");
     }
 }
@@ -97,9 +95,9 @@ TEST_F(UserDialogTest, ANameThatCannotBeRememberedIsSaidAndStillHandedOver) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     settings::setFilePath(dir.file("blocker/trapevik.ini"));
-    confirm("Повар", "x");
+    const shell::UserLogin login = confirm("Повар", "x");
     EXPECT_TRUE(test::messages().lastText().startsWith("Не удалось запомнить имя пользователя"));
-    EXPECT_EQ(shell::LoginName, "Повар");
+    EXPECT_EQ(login.LoginName, "Повар");
     EXPECT_TRUE(shell::DialogResult);
 }
 
