@@ -51,10 +51,8 @@ const char kFillStoreFirstText[] =
 
 // The stock list or the receipts, shown modally over the modal need window.
 void showStockListModally(int code) {
-    shell::OpenModal = true;
     shell::CurrentListCode = code;
-    shell::ShowListWindow();
-    shell::OpenModal = false;
+    shell::ShowListWindow(false, true);
 }
 
 std::function<QTime()>& activationClock() {

@@ -9,7 +9,6 @@ bool DialogResult = false;
 
 long long CardId = 0;
 long long CardParentId = 0;
-bool OpenModal = false;
 bool RefreshOnActivate = false;
 bool MenuReqChanged = false;
 

@@ -20,7 +20,6 @@ extern bool DialogResult;
 // The opening of windows.
 extern long long CardId;          // the technological card the card editor opens, 0 for a new one
 extern long long CardParentId;    // the id handed over with it
-extern bool OpenModal;            // the stock and receipt lists open modally
 extern bool RefreshOnActivate;    // a window brought forward is also reloaded (a jump to a row)
 extern bool MenuReqChanged;       // the menu-requirement journal needs reloading
 

@@ -53,12 +53,14 @@ const KindRow* specialRow(int code) {
     return nullptr;
 }
 
-bool opensModallyByOption(int code) { return (code == ListCodeStorage || code == ListCodeReceipt) && OpenModal; }
+bool opensModallyByOption(int code, bool openModal) {
+    return (code == ListCodeStorage || code == ListCodeReceipt) && openModal;
+}
 
-ShowMode showModeFor(int code, bool hidden) {
+ShowMode showModeFor(int code, bool hidden, bool openModal) {
     if (code == ListCodeMenuReq && hidden) return ShowMode::Hidden;
     if (const KindRow* row = specialRow(code)) return row->mode;
-    return opensModallyByOption(code) ? ShowMode::Modal : ShowMode::Modeless;
+    return opensModallyByOption(code, openModal) ? ShowMode::Modal : ShowMode::Modeless;
 }
 
 bool searchedFor(int code) { return code != ListCodeNormsAnalysis && code != ListCodeCalorieAnalysis && code != ListCodeRepeatAnalysis; }
@@ -130,11 +132,11 @@ bool bringForwardFound(int code) {
     return found;
 }
 
-void openNew(int code, bool hidden) {
+void openNew(int code, bool hidden, bool openModal) {
     const WindowKind kind = WindowKindForListCode(code);
     ChildWindow* window = CreateChildWindow(kind, code);
     if (!window) return;
-    const ShowMode mode = showModeFor(code, hidden);
+    const ShowMode mode = showModeFor(code, hidden, openModal);
     if (mode == ShowMode::Modal) {
         showModal(window);
     } else {
@@ -200,11 +202,11 @@ QRect PlaceChildFrame(const QSize& frame, const QSize& area, std::optional<QPoin
     return QRect(at, size);
 }
 
-void ShowListWindow(bool hidden) {
+void ShowListWindow(bool hidden, bool openModal) {
     const int code = CurrentListCode;
     // A window that fails to load says why (a database error with its number) and stays closed.
     RunGuarded([&] {
-        if (!(searchedFor(code) && bringForwardFound(code))) openNew(code, hidden);
+        if (!(searchedFor(code) && bringForwardFound(code))) openNew(code, hidden, openModal);
     });
     if (code == ListCodeMenuReqJournal && MenuReqChanged) MenuReqChanged = false;
 }

@@ -403,7 +403,6 @@ TEST_F(DeletionTest, AnExpenseFreesEveryMenuRequirementMadeOnIt) {
 class DeleteRowsWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();

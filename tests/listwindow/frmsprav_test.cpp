@@ -25,7 +25,6 @@ using namespace listwindow;
 class ListWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         CardAddedFlag = CardAddedFlag2 = false;
         openMainWindow();

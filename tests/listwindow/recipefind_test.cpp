@@ -16,7 +16,6 @@ using namespace listwindow;
 class RecipeFind : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();

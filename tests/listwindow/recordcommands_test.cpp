@@ -29,7 +29,6 @@ struct RecordingCommands : ListCommands {
 class RecordCommandsTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();

@@ -23,7 +23,6 @@ using namespace listwindow;
 class ListWindowSmoke : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::OpenModal = false;
         openMainWindow();
         Services().now = [] { return QDateTime(test::kFixtureDay, QTime(10, 0)); };
         test::fillReferenceBooks(fresh.db());

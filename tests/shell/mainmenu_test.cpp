@@ -63,7 +63,6 @@ class MainMenu : public ::testing::Test {
 protected:
     void SetUp() override {
         shelltest::setStartedProgramState(folder);
-        shell::OpenModal = false;
         db.db().execute("UPDATE INF SET norms = -1, VestSkl = -1");
         shell::SetReportRunner([this](Report r, std::optional<bool> arg) {
             QString text = "report " + reportName(r);

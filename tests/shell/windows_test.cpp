@@ -36,7 +36,6 @@ protected:
             s.MainCaption = "Трапевик";
             s.DbOpened = true;
         });
-        shell::OpenModal = false;
         shell::RefreshOnActivate = false;
         main = new shell::frmMain;
     }
@@ -45,9 +44,9 @@ protected:
         shelltest::closeEveryWindow();
     }
 
-    ChildWindow* open(int code, bool hidden = false) {
+    ChildWindow* open(int code, bool hidden = false, bool modal = false) {
         shell::CurrentListCode = code;
-        shell::ShowListWindow(hidden);
+        shell::ShowListWindow(hidden, modal);
         return shell::LoadedWindows().empty() ? nullptr : shell::LoadedWindows().back();
     }
     ChildWindow* active() const { return main->activeChild(); }
@@ -139,9 +138,8 @@ TEST_F(OpeningWindows, StockAndReceiptOpenModallyOnlyWhenAsked) {
     open(19);
     EXPECT_EQ(count(), 1u);
     EXPECT_TRUE(shown(shell::LoadedWindows().back()));
-    shell::OpenModal = true;
     test::onNextDialog([&](QDialog&) { return modal = true, int(QDialog::Accepted); });
-    open(24);
+    open(24, false, true);
     EXPECT_TRUE(modal);
     EXPECT_EQ(count(), 1u);
 }
