@@ -32,9 +32,7 @@
 
 namespace listwindow {
 
-QTreeWidget* ImportSourceObject = nullptr;
 long long ImportStorageId = 0;
-long long AnalysisMenuTypeId = 0;
 long long SavedRowId = 0;
 
 namespace {
@@ -46,6 +44,10 @@ std::unique_ptr<ListCommands>& installed() {
 
 // The kinds whose record commands act on the rows of the detail list.
 bool actsOnDetail(int kind) { return isOneOf(kind, {shell::ListCodeRecipes, shell::ListCodeOutputs, shell::ListCodeVitaminQuantity, shell::ListCodeReplace, shell::ListCodeStorage}); }
+
+// The list the record commands of a window act on: its detail list where the rows edited are
+// detail rows, else its master list.
+QTreeWidget* commandList(frmSprav& w) { return actsOnDetail(w.ListKind()) ? w.Спр2 : w.Спр; }
 
 // The id of the chosen filter entry; without one the command says so and stops, so that it never
 // acts on the entry of an earlier command.
@@ -139,7 +141,6 @@ bool usesNorms() {
 void startAnalysis(frmSprav& w, void (ListCommands::*analysis)(long long)) {
     const std::optional<long long> menuType = chosenEntry(w);
     if (!menuType) return;
-    AnalysisMenuTypeId = *menuType;
     ui::setStatusText(QString::fromUtf8(kAnalysingText));
     (Commands().*analysis)(*menuType);
 }
@@ -155,7 +156,6 @@ void normsAnalysis(frmSprav& w) {
 void calorieAnalysis(frmSprav& w) {
     const std::optional<long long> menuType = chosenEntry(w);
     if (!menuType) return;
-    AnalysisMenuTypeId = *menuType;
     if (!database::MenuTypeGroupsByMeal(menuTypeStatus(*menuType))) {
         ui::msgBox(QString::fromUtf8(kCaloriesByMealsText), ui::OkOnly | ui::Information);
         return;
@@ -165,7 +165,7 @@ void calorieAnalysis(frmSprav& w) {
 
 void deleteRows(frmSprav& w) {
     if (isOneOf(w.ListKind(), {shell::ListCodePlanMenu, shell::ListCodeDayMenu})) Commands().DeleteRows(w, w.focusWidget() == w.Спр ? w.Спр : w.Спр2);
-    else Commands().DeleteRows(w, ImportSourceObject);
+    else Commands().DeleteRows(w, commandList(w));
 }
 
 void importRows(frmSprav& w) {
@@ -229,10 +229,10 @@ const CommandRow kCommands[] = {
     {"keyper", composition},
     {"keyFind", goToItem},
     {"keyAdd", [](frmSprav& w) { Commands().AddRecord(w); }},
-    {"keyEdit", [](frmSprav& w) { Commands().EditRecord(w, ImportSourceObject); }},
+    {"keyEdit", [](frmSprav& w) { Commands().EditRecord(w, commandList(w)); }},
     {"keyStoimBl", categoryCost},
     {"keyVich", [](frmSprav& w) { Commands().Выходы(w); }},
-    {"keyCopy", [](frmSprav& w) { Commands().CopyRecord(w, ImportSourceObject); }},
+    {"keyCopy", [](frmSprav& w) { Commands().CopyRecord(w, commandList(w)); }},
     {"keyCopy1", copyFromOther},
     {"keyAn", normsAnalysis},
     {"keyAnPr", calorieAnalysis},
@@ -251,16 +251,13 @@ const CommandRow kCommands[] = {
     {"keyPeresch", [](frmSprav& w) { if (w.ListKind() == shell::ListCodeMenuReqJournal) CheckRequirementsFound(w); }},
 };
 
-// Every command starts the same way: no copy pending, and the list its record commands act on.
+// Every command starts the same way: no copy pending, and the master row of detail rows noted.
 void prepareCommand(frmSprav& w) {
     shell::CopyRecordMode = false;
     if (actsOnDetail(w.ListKind())) {
         bool found = false;
         const long long id = selectedMasterKey(w, &found);
         if (found) SavedRowId = id;
-        ImportSourceObject = w.Спр2;
-    } else {
-        ImportSourceObject = w.Спр;
     }
 }
 

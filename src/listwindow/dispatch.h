@@ -20,12 +20,8 @@ class frmSprav;
 // The master row under which the record commands act on detail rows. The record editor reads it
 // and hands back into it the dish of a saved plan-menu row, so both sides share this one.
 extern long long SavedRowId;
-// The list the record commands of the last tool-bar command act on.
-extern QTreeWidget* ImportSourceObject;
 // The warehouse the import writes into its stock rows.
 extern long long ImportStorageId;
-// The menu type of the last analysis started from a list.
-extern long long AnalysisMenuTypeId;
 
 class ListCommands {
 public:
