@@ -1,13 +1,12 @@
 #include "listwindow/find.h"
 
 #include "database/access.h"
+#include "listwindow/search.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/state.h"
 
 namespace listwindow {
-
-QString FindWindowCaption;
 
 namespace {
 
@@ -46,8 +45,8 @@ bool HasSearchableColumns(int code) {
 }
 
 void mnuPoisk_Click() {
-    FindWindowCaption = activeCaption();
-    shell::FindCode = FindCodeOfCaption(FindWindowCaption);
+    searchCycle().FindWindowCaption = activeCaption();
+    shell::FindCode = FindCodeOfCaption(searchCycle().FindWindowCaption);
     if (!HasSearchableColumns(shell::FindCode)) return;
     shell::CurrentListCode = kSearchDialogCode;
     // A dialog built for another list is built anew.
@@ -59,7 +58,7 @@ void mnuPoiskd_Click() {
     // The window searched last must still be open. ("Найти..." itself moves CurrentListCode to the
     // dialog's code, so that code's caption would never let the search go on.)
     bool listOpen = false;
-    const QString caption = FindWindowCaption;
+    const QString caption = searchCycle().FindWindowCaption;
     for (shell::ChildWindow* w : shell::LoadedWindows())
         if (shell::windowCaption(w) == caption) listOpen = true;
     if (!listOpen || !dialogLoaded()) {

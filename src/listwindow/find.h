@@ -21,9 +21,6 @@ struct SearchDialog {
 };
 void SetSearchDialog(SearchDialog dialog);
 
-// The caption of the window searched, set by "Найти...".
-extern QString FindWindowCaption;
-
 // The list code 0..43 whose window caption the caption is exactly, -1 for none.
 int FindCodeOfCaption(const QString& caption);
 

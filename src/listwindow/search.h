@@ -30,6 +30,7 @@ struct SearchCycle {
     int FindStartGroup = 0;      // the filter entry where the group walk began
     int ListSyncFlag3 = -1;      // group changes in this cycle, -1 at its start
     bool SearchBusy = false;     // the search itself is changing the window's filter entry
+    QString FindWindowCaption;   // the caption of the window searched, set by "Найти..."
 };
 SearchCycle& searchCycle();
 

@@ -2,6 +2,7 @@
 
 #include "recordeditor/frmsd1.h"
 #include "listwindow/find.h"
+#include "listwindow/search.h"
 #include "listwindow/services.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
@@ -55,7 +56,7 @@ QPointer<frmSD1>& sharedDialog() {
 void ShowSearchDialog() {
     if (!sharedDialog()) {
         // The dialog searches the window that was active when it was first shown.
-        const EditorRequest request{.listCode = shell::ListCodeSearch, .FindText = listwindow::FindWindowCaption};
+        const EditorRequest request{.listCode = shell::ListCodeSearch, .FindText = listwindow::searchCycle().FindWindowCaption};
         auto* form = new frmSD1(request, shell::frmMain::instance());
         if (!form->loaded()) {
             delete form;
