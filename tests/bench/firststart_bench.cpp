@@ -3,24 +3,15 @@
 // program does when it finds no database. Goal: under 3 s.
 
 #include "database/access.h"
-#include "newdatabase/creation.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "samples.h"
+#include "support/firststart.h"
 #include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The questionnaire answered for a stay of 12 hours, the package's plan-menu.
-struct TwelveHourStay : newdatabase::INewDbQuestionnaire {
-    bool ask(newdatabase::NewDbAnswers& answers) override {
-        answers = {};
-        answers.ChildStayMode = 1;
-        return false;
-    }
-};
 
 void BM_FirstStart(benchmark::State& state) {
     test::TempDir folder;
@@ -29,13 +20,8 @@ void BM_FirstStart(benchmark::State& state) {
     if (!samples::writeSamples(files::samplesFolder())) state.SkipWithError("the sample package was not written");
     int n = 0;
     for (auto _ : state) {
-        TwelveHourStay questionnaire;
-        newdatabase::NullProgress progress;
-        newdatabase::CreationSeams seams;
-        seams.questionnaire = &questionnaire;
-        seams.progress = &progress;
         bool documents = false;
-        if (!newdatabase::CreateSampleDatabase(folder.file(QStringLiteral("start%1.mdb").arg(++n)), documents, seams) || !documents)
+        if (!test::MakeFirstStartDatabase(folder.file(QStringLiteral("start%1.mdb").arg(++n)), documents) || !documents)
             state.SkipWithError("the new database was not made");
         state.PauseTiming();
         database::CloseDatabase();

@@ -4,13 +4,13 @@
 #include "calc/costs.h"
 #include "calc/recipes.h"
 #include "database/access.h"
-#include "newdatabase/creation.h"
 #include "planmenu/planpanel.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "data.h"
 #include "samples.h"
 #include "stock/balance.h"
+#include "support/firststart.h"
 #include "support/testsupport.h"
 
 #include <QRegularExpression>
@@ -21,14 +21,6 @@ namespace {
 
 namespace data = samples::data;
 
-struct TwelveHourStay : newdatabase::INewDbQuestionnaire {
-    bool ask(newdatabase::NewDbAnswers& answers) override {
-        answers = {};
-        answers.ChildStayMode = 1;
-        return false;
-    }
-};
-
 // One new database for the whole suite: its making is what the first start does.
 class FirstStart : public ::testing::Test {
 protected:
@@ -37,13 +29,8 @@ protected:
         files::setProgramFolder(dir->path());
         settings::setFilePath(dir->file("trapevik.ini"));
         ASSERT_TRUE(samples::writeSamples(files::samplesFolder()));
-        TwelveHourStay questionnaire;
-        newdatabase::NullProgress progress;
-        newdatabase::CreationSeams seams;
-        seams.questionnaire = &questionnaire;
-        seams.progress = &progress;
         bool documents = false;
-        ASSERT_TRUE(newdatabase::CreateSampleDatabase(dir->file("trapevik.mdb"), documents, seams))
+        ASSERT_TRUE(test::MakeFirstStartDatabase(dir->file("trapevik.mdb"), documents))
             << test::messages().lastText().toStdString();
         ASSERT_TRUE(documents);
     }
