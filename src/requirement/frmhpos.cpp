@@ -96,27 +96,18 @@ void showJournal() {
 
 }  // namespace
 
-void OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
+bool OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
     pendingOpening() = opening;
     shell::CurrentListCode = shell::ListCodeMenuReq;
     shell::ShowListWindow(hidden);
+    // An editor that could not open handed its opening back.
+    const EditorOpening left = TakeRequirementOpening();
+    if (left.copy.workCopyId == 0) return true;
+    if (database::Db) DeleteRequirementCopy(*database::Db, left.copy.workCopyId);
+    return false;
 }
 
-// The window a caller asked for, or the hand-over of OpenRequirementOfDayMenu (WorkCopyId,
-// MenuReqDayMenuId, CurrentRecordId); no copy when there is neither. handedOver tells which.
-static EditorOpening takeOpening(bool& handedOver) {
-    handedOver = false;
-    EditorOpening opening = std::exchange(pendingOpening(), EditorOpening{});
-    if (opening.copy.workCopyId != 0 || !database::Db) return opening;
-    const long long handed = std::exchange(WorkCopyId, 0);
-    if (handed == 0) return opening;
-    handedOver = true;
-    opening.dayMenuId = shell::MenuReqDayMenuId;
-    opening.requirementId = shell::CurrentRecordId;
-    opening.copy.workCopyId = handed;
-    opening.copyIsNew = opening.requirementId == 0;
-    return opening;
-}
+EditorOpening TakeRequirementOpening() { return std::exchange(pendingOpening(), EditorOpening{}); }
 
 // The expense that a handed-over copy's balances leave out: that of the day menu's approved requirement.
 static long long handedExpenseToExclude(dao::Database& db, long long dayMenuId) {
@@ -126,20 +117,18 @@ static long long handedExpenseToExclude(dao::Database& db, long long dayMenuId) 
     return expense.isNull() || expense.toLongLong() == 0 ? -1 : expense.toLongLong();
 }
 
-// The editor owns the copy it is opened on: one that fails to open removes it, or, when it was
-// handed over, hands it back, so that the hand-over removes it and knows that no editor opened.
+// An editor that fails to open hands its opening back, so that OpenRequirementEditor removes the
+// copy and knows that no editor opened.
 void RegisterRequirementEditor() {
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, []() -> shell::ChildWindow* {
-        bool handedOver = false;
-        EditorOpening opening = takeOpening(handedOver);
-        if (opening.copy.workCopyId == 0) return nullptr;
+        EditorOpening opening = TakeRequirementOpening();
+        if (opening.copy.workCopyId == 0 || !database::Db) return nullptr;
         frmHPos* window = nullptr;
         try {
-            if (handedOver) opening.copy.expenseToExclude = handedExpenseToExclude(db(), opening.dayMenuId);
+            if (opening.fromDayMenu) opening.copy.expenseToExclude = handedExpenseToExclude(db(), opening.dayMenuId);
             window = new frmHPos(opening);
         } catch (...) {
-            if (handedOver) WorkCopyId = opening.copy.workCopyId;
-            else if (database::Db) DeleteRequirementCopy(*database::Db, opening.copy.workCopyId);
+            pendingOpening() = opening;
             throw;
         }
         watchDocumentArea();

@@ -34,10 +34,18 @@ struct EditorOpening {
     long long requirementId = 0;
     CopyInfo copy;
     bool copyIsNew = false;
+    // Made from the day menu: the balances leave out the expense of the day menu's approved
+    // requirement, worked out as the editor opens.
+    bool fromDayMenu = false;
 };
 
-// Opens a new editor on the copy (hidden: loaded without being shown).
-void OpenRequirementEditor(const EditorOpening& opening, bool hidden = false);
+// Opens a new editor on the copy (hidden: loaded without being shown); whether an editor took it.
+// A copy no editor took is removed, so nothing is left in the working tables.
+bool OpenRequirementEditor(const EditorOpening& opening, bool hidden = false);
+
+// The opening OpenRequirementEditor leaves for the window it asks the shell for; the editor built
+// takes it (a copy id 0 when there is none).
+EditorOpening TakeRequirementOpening();
 
 // Makes the shell build the editor for list code 50 and follow the activation of its windows.
 void RegisterRequirementEditor();

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "platform/ui/messages.h"
+#include "requirement/frmhpos.h"
 #include "requirement/workcopy.h"
 #include "shell/documenteditor.h"
 #include "shell/frminput.h"
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace requirement {
-
-long long WorkCopyId = 0;
 
 namespace {
 
@@ -85,16 +84,14 @@ bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long 
     }
     const CopyInfo copy = requirementId == 0 ? NewRequirementFromDayMenu(db, dayMenuId, 0)
                                              : CopyRequirementToWork(db, dayMenuId, requirementId, 0);
-    // The builder shows its own warnings (a unit without grams): they are not repeated here.
-    WorkCopyId = copy.workCopyId;
     shell::MenuReqDayMenuId = dayMenuId;
     shell::CurrentRecordId = requirementId;
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(false);
-    // The editor takes the copy when it opens; one that did not open leaves nothing behind.
-    const long long left = std::exchange(WorkCopyId, 0);
-    if (left != 0) DeleteRequirementCopy(db, left);
-    return left == 0;
+    // The builder shows its own warnings (a unit without grams): they are not repeated here.
+    return OpenRequirementEditor({.dayMenuId = dayMenuId,
+                                  .requirementId = requirementId,
+                                  .copy = {.workCopyId = copy.workCopyId},
+                                  .copyIsNew = requirementId == 0,
+                                  .fromDayMenu = true});
 }
 
 bool RequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long requirementId) {

@@ -7,10 +7,6 @@
 
 namespace requirement {
 
-// The working copy handed to the menu-requirement editor; the editor that opens on it takes it
-// (sets it back to 0).
-extern long long WorkCopyId;
-
 inline constexpr const char* kRequirementsExistQuestion =
     "Уже есть составленные меню-требования. Создать новый документ меню-требования?";
 inline constexpr const char* kNoRequirementChosenText = "Не был выбран документ меню-требования.";

@@ -4,6 +4,7 @@
 #include "docfixture.h"
 
 #include "requirement/fromdaymenu.h"
+#include "requirement/frmhpos.h"
 #include "requirement/workcopy.h"
 #include "shell/frminput.h"
 #include "shell/windows.h"
@@ -190,7 +191,8 @@ protected:
         s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
                  {point, eaterType(QStringLiteral("Я"))});
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
-            editor = Opened{std::exchange(requirement::WorkCopyId, 0), shell::MenuReqDayMenuId, shell::CurrentRecordId};
+            const requirement::EditorOpening opening = requirement::TakeRequirementOpening();
+            editor = Opened{opening.copy.workCopyId, opening.dayMenuId, opening.requirementId};
             return nullptr;
         });
     }

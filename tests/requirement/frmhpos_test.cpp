@@ -369,22 +369,20 @@ TEST_F(Editor, TheDayMenusHandOverOpensTheEditorOnItsCopy) {
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
 }
 
-// A copy handed to an editor that cannot open is handed back, with the failure shown: the hand-over
-// then removes it and says that nothing opened, rather than leaving it in the working tables.
-TEST_F(Editor, ACopyHandedToAnEditorThatCannotOpenIsHandedBack) {
+// A copy given to an editor that cannot open is handed back, with the failure shown: the opening
+// then removes it and says that nothing opened, rather than leaving it in the working tables or
+// for the next opening.
+TEST_F(Editor, ACopyGivenToAnEditorThatCannotOpenIsRemoved) {
     RegisterRequirementEditor();
-    WorkCopyId = work;
-    shell::MenuReqDayMenuId = dayMenu;
-    shell::CurrentRecordId = 0;
     db().execute(QStringLiteral("ALTER TABLE menutr RENAME TO menutr_gone"));
     test::messages().clear();
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(false);
+    const bool opened = OpenRequirementEditor({.dayMenuId = dayMenu, .copy = {.workCopyId = work}, .copyIsNew = true, .fromDayMenu = true});
     db().execute(QStringLiteral("ALTER TABLE menutr_gone RENAME TO menutr"));
-    EXPECT_EQ(WorkCopyId, work);
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(test::messages().shown.empty());
     for (shell::ChildWindow* c : shell::LoadedWindows()) EXPECT_EQ(dynamic_cast<frmHPos*>(c), nullptr);
-    WorkCopyId = 0;
+    EXPECT_EQ(copyLines(work), 0);
+    EXPECT_EQ(TakeRequirementOpening().copy.workCopyId, 0);
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});
 }
 

@@ -2,6 +2,7 @@
 // copy as the user answers, and the editor's hand-over.
 
 #include "requirement/fromdaymenu.h"
+#include "requirement/frmhpos.h"
 
 #include "calc/common.h"
 #include "shell/documenteditor.h"
@@ -33,7 +34,7 @@ protected:
         // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
             editorOpened = true;
-            if (editorTakesCopy) handed = std::exchange(requirement::WorkCopyId, 0);
+            if (editorTakesCopy) handed = requirement::TakeRequirementOpening().copy.workCopyId;
             return nullptr;
         });
     }
@@ -76,7 +77,7 @@ TEST_F(FromDayMenu, ACopyNoEditorTookIsRemoved) {
     EXPECT_FALSE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
     EXPECT_TRUE(editorOpened);
     EXPECT_EQ(copies(), 0);
-    EXPECT_EQ(requirement::WorkCopyId, 0);
+    EXPECT_EQ(requirement::TakeRequirementOpening().copy.workCopyId, 0);  // nothing left for the next opening
 }
 
 // A product whose unit has no grams is named once, by the copy that could not work it out.
