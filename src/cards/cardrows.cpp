@@ -7,7 +7,6 @@
 #include "cards/rowdeletion.h"
 #include "calc/recalc.h"
 #include "database/access.h"
-#include "listwindow/dispatch.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -168,7 +167,6 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     if (ingredients) {
         shell::NewRowDishId = EditCardId;
     } else {
-        listwindow::SavedRowId = EditCardId;
         recordeditor::NewRowOwnerId = EditCardId;
     }
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
@@ -176,6 +174,7 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
                                         .recordId = shell::CurrentRecordId,
                                         .copy = shell::CopyRecordMode};
     request.CardRowEdit = request.CardCompositionDirty = true;
+    if (!ingredients) request.SavedRowId = EditCardId;
     recordeditor::OpenRecordEditor(request, this);
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.

@@ -11,7 +11,6 @@
 #include "documents/open.h"
 #include "documents/print.h"
 #include "documents/totals.h"
-#include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -272,7 +271,7 @@ void frmPFSch::runLoadSteps() {
     const long long documentId = opening.documentId;
     const bool copy = opening.copy;
     removeOrphanRecipeLines(listCode());
-    state = OpenDocument(db, listCode(), documentId, opening.ExpenseFromMenu, opening.ReportDate, opening.DayMenuPlanDays);
+    state = OpenDocument(db, opening);
     if (documentId > 0 && !documentRowExists(state)) {
         ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
                        .arg(copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
@@ -297,10 +296,10 @@ void frmPFSch::runLoadSteps() {
     drawFields();
     state.Loading = false;
     // An expense made from a menu is stored at once, dated by the menu, and kept out of sight.
-    if (state.DocKind == kExpenseKind && state.ExpenseFromMenu && state.DocumentId == 0) {
+    if (state.DocKind == kExpenseKind && state.Opening.ExpenseFromMenu && state.DocumentId == 0) {
         try {
             const QString number = shell::NextDocumentNumber(kExpenseKind, calc::today());
-            state.DocumentId = stock::createExpenseHeader(db, state.ReportDate, number);
+            state.DocumentId = stock::createExpenseHeader(db, state.Opening.ReportDate, number);
             recordeditor::CurrentDocumentId = state.DocumentId;
             state.Fields.front().text = number;
             if (auto* box = qobject_cast<QLineEdit*>(FieldControl(0))) {
@@ -427,7 +426,7 @@ QWidget* frmPFSch::makeFieldControl(int i, const HeaderFieldPlace&) {
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         // The date of an expense a menu or a menu-requirement made is the menu's.
         if (state.DocKind == kExpenseKind)
-            date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !state.ExpenseFromMenu);
+            date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !state.Opening.ExpenseFromMenu);
         return date;
     }
     case PlanDaysField: {
@@ -1057,10 +1056,7 @@ void frmPFSch::openLineEditor(bool copy) {
     if (state.DocKind == kWriteOffKind) request.LineEditorDate = date;
     if (row) request.LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
     if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request);
-    if (row && state.DocKind != kNormsKind) {
-        listwindow::LineDocNumber = row->text(1);
-        request.LineColumn3Text = row->text(3);
-    }
+    if (row && state.DocKind != kNormsKind) request.LineColumn3Text = row->text(3);
     const bool saved = recordeditor::OpenRecordEditor(request, this).saved;
     shell::CopyRecordMode = false;
     shell::CurrentListCode = state.DocKind;

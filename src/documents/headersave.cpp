@@ -80,7 +80,7 @@ bool isTaken(HeaderSaveRun& run, int field, const QString& v) {
 // from a menu and a new write-off.
 bool replacesNumberSilently(const DocumentState& state) {
     return (state.DocKind != kDayMenuKind && shell::CopyRecordMode) ||
-           (state.DocKind == kExpenseKind && state.ExpenseFromMenu) ||
+           (state.DocKind == kExpenseKind && state.Opening.ExpenseFromMenu) ||
            (state.DocKind == kWriteOffKind && state.DocumentId == 0);
 }
 

@@ -4,7 +4,6 @@
 #include "documents/headerevents.h"
 #include "documents/layouts.h"
 #include "documents/plandays.h"
-#include "listwindow/recordcommands.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
@@ -54,14 +53,17 @@ void preparePriceModes(dao::Database& db, DocumentState& state) {
 
 }  // namespace
 
-DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu, const QDate& reportDate,
-                           const QString& dayMenuPlanDays) {
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId) {
+    return OpenDocument(db, {.kind = kind, .documentId = recordId});
+}
+
+DocumentState OpenDocument(dao::Database& db, const shell::DocumentRequest& opening) {
+    const int kind = opening.kind;
+    const long long recordId = opening.documentId;
     DocumentState state;
     state.DocKind = kind;
     state.DocumentId = recordId;
-    state.ExpenseFromMenu = expenseFromMenu;
-    state.ReportDate = reportDate;
-    state.DayMenuPlanDays = dayMenuPlanDays;
+    state.Opening = opening;
     state.Changed = shell::CopyRecordMode || recordId == 0;
     if (const KindInfo* k = findKind(kind)) state.Caption = QString::fromUtf8(k->title);
     if (kind == kDayMenuKind) {
@@ -89,13 +91,13 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
             break;
         case DateField:
             field.date = stored ? dao::toDate(value(name))
-                                : (state.ExpenseFromMenu ? state.ReportDate : calc::today());
+                                : (state.Opening.ExpenseFromMenu ? state.Opening.ReportDate : calc::today());
             field.tag = field.date.toString(QStringLiteral("dd.MM.yyyy"));
             break;
         case PlanDaysField:
             // The box shows the plan days by name; the list itself stays in the tag. A new day
             // menu takes the plan days its opener handed over.
-            field.tag = stored || headerId(state) > 0 ? dao::valueText(value(name)) : state.DayMenuPlanDays;
+            field.tag = stored || headerId(state) > 0 ? dao::valueText(value(name)) : state.Opening.DayMenuPlanDays;
             field.text = PlanDayLines(db, field.tag);
             break;
         default:
@@ -119,10 +121,10 @@ void ApplyPresets(dao::Database& db, DocumentState& state) {
             // The opener's type of eaters and group; the last matching entry wins.
             HeaderValue& eaters = state.Fields[0];
             for (size_t p = 0; p < eaters.items.size(); ++p)
-                if (eaters.items[p].data == recordeditor::NewRowOwnerId) selectEntry(eaters, int(p)), eaters.tag = QString::number(p);
+                if (eaters.items[p].data == state.Opening.NewRowOwnerId) selectEntry(eaters, int(p)), eaters.tag = QString::number(p);
             HeaderValue& group = state.Fields[1];
             for (size_t p = 0; p < group.items.size(); ++p)
-                if (group.items[p].text == listwindow::LineDocNumber) selectEntry(group, int(p)), group.tag = QString::number(p);
+                if (group.items[p].text == state.Opening.LineDocNumber) selectEntry(group, int(p)), group.tag = QString::number(p);
         }
         GroupNormLookup(db, state);
         state.FocusField = 3;

@@ -11,17 +11,18 @@ namespace documents {
 // copy (shell::CopyRecordMode) and a new document start changed. A day menu's key goes to
 // recordeditor::CurrentDayMenuId, its grouping is read from its menu type, and its price mode is
 // the stored one (the first entry when that has none); the lines are not loaded yet. An expense
-// made from a menu (expenseFromMenu) is dated reportDate; a new day menu takes the opening's plan
-// days.
-DocumentState OpenDocument(dao::Database& db, int kind, long long recordId, bool expenseFromMenu = false,
-                           const QDate& reportDate = {}, const QString& dayMenuPlanDays = {});
+// made from a menu (ExpenseFromMenu) is dated by the opening's ReportDate; a new day menu takes
+// the opening's plan days. The state keeps the opening.
+DocumentState OpenDocument(dao::Database& db, const shell::DocumentRequest& opening);
+// The opening of the document alone.
+DocumentState OpenDocument(dao::Database& db, int kind, long long recordId);
 
 // Fills the header fields from the header row (a new document gets today's date).
 void LoadHeaderValues(dao::Database& db, DocumentState& state);
 
-// The presets of the load: a new norm takes the opener's type of eaters (recordeditor::
-// NewRowOwnerId) and group (listwindow::LineDocNumber) and looks up the group's norm; a new or
-// copied document gets the next number of its kind.
+// The presets of the load: a new norm takes the opening's type of eaters (NewRowOwnerId) and group
+// (LineDocNumber) and looks up the group's norm; a new or copied document gets the next number of
+// its kind.
 void ApplyPresets(dao::Database& db, DocumentState& state);
 
 }  // namespace documents

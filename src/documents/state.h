@@ -5,6 +5,7 @@
 // it without a window, so tests call them directly.
 
 #include "shell/combo.h"
+#include "shell/documenteditor.h"
 #include "stock/documents.h"
 
 #include <QDate>
@@ -93,10 +94,9 @@ struct DocumentState {
 
     QString Summa;                 // the totals label
     bool CloseRequested = false;   // a question asked the window to close
-    // How the editor was opened, and the copy it made then.
-    bool ExpenseFromMenu = false;  // a new expense made from a menu, dated ReportDate
-    QDate ReportDate;
-    QString DayMenuPlanDays;       // a new day menu: the plan days its opener chose
+    // How the editor was opened (a new expense made from a menu, a new day menu's plan days, a new
+    // norm's type of eaters and group), and the copy it made then.
+    shell::DocumentRequest Opening;
     bool UnconfirmedCopy = false;  // a copy written while the editor opened, not yet confirmed by OK
     long long CopySourceId = 0;    // the document being copied
 };

@@ -185,7 +185,7 @@ void carryOut(frmSprav& w, const AddRule& r, AddState& s) {
     case Do::OpenMaster: OpenEditorOn(w, w.Спр, true, false); return;
     case Do::OpenDetail: OpenEditorOn(w, w.Спр2, true, false); return;
     case Do::OpenNorm:
-        if (const std::optional<QString> group = NormGroupAbove(w)) LineDocNumber = *group;
+        if (const std::optional<QString> group = NormGroupAbove(w)) HandOverToEditor({.LineDocNumber = *group});
         OpenEditorOn(w, w.Спр, true, false);
         return;
     }

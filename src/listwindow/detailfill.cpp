@@ -215,7 +215,7 @@ void FillDetailList(frmSprav& w) {
         closeLater(w);
         return;
     }
-    if (list.currentDocumentId) RecipeDocumentId = *list.currentDocumentId;
+    if (list.currentDocumentId) w.RecipeDocumentId = *list.currentDocumentId;
     DrawDetailRows(w.Спр2, list.rows);
     if (kind == shell::ListCodePlanMenu) {
         run(Services().AnalysePlanMenu, w);

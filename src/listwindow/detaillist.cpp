@@ -13,8 +13,6 @@
 
 namespace listwindow {
 
-long long RecipeDocumentId = 0;
-
 QStringList DetailRow::texts() const {
     QStringList out;
     for (const DetailCell& c : cells) out << c.text;

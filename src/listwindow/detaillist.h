@@ -108,9 +108,6 @@ struct PlanDayView {
 };
 PlanDayView LoadPlanMenuDayView(dao::Database& db, std::optional<long long> menuType, long long dayId);
 
-// The dish a recipe line added from the recipes window belongs to, set by the last fill.
-extern long long RecipeDocumentId;
-
 inline constexpr const char* kFillProductsFirstText = "Сначала заполните справочник продуктов.";
 
 // --- the window side ---

@@ -32,8 +32,6 @@
 
 namespace listwindow {
 
-long long ImportStorageId = 0;
-long long SavedRowId = 0;
 
 namespace {
 
@@ -86,7 +84,7 @@ void composition(frmSprav& w) {
     }
     bool found = false;
     const long long id = selectedMasterKey(w, &found);
-    if (found) SavedRowId = id;
+    if (found) HandOverToEditor({.SavedRowId = id});
     if (calc::sper(*database::Db, w.ListKind(), found ? id : 0)) w.ref();
     if (!found) return;
     for (int i = 0; i < w.Спр->topLevelItemCount(); ++i) {
@@ -173,12 +171,13 @@ void importRows(frmSprav& w) {
     if (w.ListKind() == shell::ListCodeDishes) {
         Commands().ImportTechCards(w);
     } else {
+        long long warehouse = 0;
         if (w.ListKind() == shell::ListCodeStorage) {
-            const std::optional<long long> warehouse = chosenEntry(w);
-            if (!warehouse) return;
-            ImportStorageId = *warehouse;
+            const std::optional<long long> chosen = chosenEntry(w);
+            if (!chosen) return;
+            warehouse = *chosen;
         }
-        Commands().ImportRows(w);
+        Commands().ImportRows(w, warehouse);
     }
     w.Form_Activate();
     w.ref();
@@ -257,7 +256,7 @@ void prepareCommand(frmSprav& w) {
     if (actsOnDetail(w.ListKind())) {
         bool found = false;
         const long long id = selectedMasterKey(w, &found);
-        if (found) SavedRowId = id;
+        if (found) HandOverToEditor({.SavedRowId = id});
     }
 }
 
@@ -267,7 +266,7 @@ void prepareCommand(frmSprav& w) {
 
 void ListCommands::CreateOnBasis(frmSprav& w) { CreateOnBasisCommand(w); }
 void ListCommands::UpdateRecipeRowButtons(frmSprav& w) { SetRecipeRowButtons(w); }
-void ListCommands::ImportRows(frmSprav& w) { ShowImportDialog(w); }
+void ListCommands::ImportRows(frmSprav& w, long long storageId) { ShowImportDialog(w, storageId); }
 void ListCommands::DeleteRows(frmSprav& w, QTreeWidget* list) { listwindow::DeleteRows(w, list); }
 void ListCommands::DeleteAllNorms(frmSprav& w) { listwindow::DeleteAllNorms(w); }
 void ListCommands::DeleteWholePlanMenu(frmSprav& w) { listwindow::DeleteWholePlanMenu(w); }

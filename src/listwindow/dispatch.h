@@ -17,12 +17,6 @@ namespace listwindow {
 
 class frmSprav;
 
-// The master row under which the record commands act on detail rows. The record editor reads it
-// and hands back into it the dish of a saved plan-menu row, so both sides share this one.
-extern long long SavedRowId;
-// The warehouse the import writes into its stock rows.
-extern long long ImportStorageId;
-
 class ListCommands {
 public:
     virtual ~ListCommands() = default;
@@ -35,7 +29,7 @@ public:
     virtual void Выходы(frmSprav& w);
     virtual void CreateOnBasis(frmSprav& w);
     virtual void UpdateRecipeRowButtons(frmSprav& w);
-    virtual void ImportRows(frmSprav& w);  // frmImport, modal
+    virtual void ImportRows(frmSprav& w, long long storageId);  // frmImport, modal; the stock's rows go to storageId
     // Deletion, copying and reordering.
     virtual void DeleteRows(frmSprav& w, QTreeWidget* list);
     virtual void DeleteAllNorms(frmSprav& w);

@@ -54,7 +54,7 @@ int columnWidth(double divisor) { return divisor > 0 ? int(dao::roundHalfEven(kL
 
 void SetImportFileChooser(ImportFileChooser chooser) { fileChooser() = std::move(chooser); }
 
-frmImport::frmImport(QWidget* owner) : QDialog(owner) {
+frmImport::frmImport(QWidget* owner, long long storageId) : QDialog(owner), storageId_(storageId) {
     setWindowTitle(QString::fromUtf8(kImportCaption));
     Спр = new QTreeWidget(this);
     Спр->setRootIsDecorated(false);
@@ -198,7 +198,7 @@ void frmImport::OKButton_Click() {
     const bool selectedOnly = Спр->selectedItems().size() >= 2;
     int written = 0;
     try {
-        written = WriteImportRows(*database::Db, layout_, rowTexts(selectedOnly), ImportStorageId);
+        written = WriteImportRows(*database::Db, layout_, rowTexts(selectedOnly), storageId_);
     } catch (const dao::DaoError& e) {
         ui::setStatusText(QString());
         ui::msgBox(QStringLiteral("Строки не импортированы: %1 %2").arg(e.number()).arg(e.description()),
@@ -217,8 +217,8 @@ void frmImport::Спр_ColumnClick(int column) {
     shell::FormatListView(Спр, column + 1, sortDescending_, shell::SortText);
 }
 
-void ShowImportDialog(frmSprav& w) {
-    frmImport dialog(&w);
+void ShowImportDialog(frmSprav& w, long long storageId) {
+    frmImport dialog(&w, storageId);
     if (!dialog.Form_Load(&w)) return;
     ui::execDialog(dialog);
 }

@@ -30,7 +30,8 @@ inline constexpr const char* kLoadedText = "Данные загружены в �
 class frmImport : public QDialog {
     Q_OBJECT
 public:
-    explicit frmImport(QWidget* owner = nullptr);
+    // storageId: the warehouse a stock import writes its rows into.
+    explicit frmImport(QWidget* owner = nullptr, long long storageId = 0);
 
     // Asks for the workbook and reads it for the list of shell::CurrentListCode. False when the
     // loading ended early (the user was told why where there is something to tell).
@@ -56,11 +57,13 @@ private:
     std::vector<QStringList> rowTexts(bool selectedOnly) const;
 
     ImportLayout layout_;
+    long long storageId_ = 0;
     int sortColumn_ = 0;
     bool sortDescending_ = false;
 };
 
-// The list window's import command: the dialog for the window's list, shown modally.
-void ShowImportDialog(frmSprav& w);
+// The list window's import command: the dialog for the window's list, shown modally; a stock
+// import writes into the warehouse storageId.
+void ShowImportDialog(frmSprav& w, long long storageId);
 
 }  // namespace listwindow

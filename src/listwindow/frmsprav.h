@@ -85,6 +85,8 @@ public:
     int RecipeRowKind = 0;
     int MasterRowIndex = 0;  // 1-based position of the master row last clicked, 0 for none
     int DetailRowIndex = 0;
+    // The recipes window: the dish whose lines the detail list shows, which a line added belongs to.
+    long long RecipeDocumentId = 0;
     QTime LastActivationTime{0, 0, 0};
 
 protected:

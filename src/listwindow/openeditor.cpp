@@ -107,10 +107,13 @@ void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refil
 bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     if (opensDocumentEditor(kind)) {
         DialogResult = false;
+        const EditorHandOver handed = TakeHandedOverToEditor();
         OpenDocumentEditor({.kind = kind,
                             .documentId = recordId,
                             .copy = copy,
-                            .DayMenuPlanDays = TakeHandedOverToEditor().DayMenuPlanDays.value_or(QString())});
+                            .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
+                            .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
+                            .LineDocNumber = handed.LineDocNumber.value_or(QString())});
         return DialogResult;
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();
@@ -232,7 +235,6 @@ EditorHandOver PrepareHandOver(const EditorContext& c) {
         h.NewRowDishId = master;
     }
     if (c.filterVisible && c.filterIndex >= 0) h.NewRowGroupId = filter;
-    if (c.kind == ListCodeNorms) h.LineDocComment = c.normGroup;
     if (c.kind == ListCodeStorage) h.CurrentStorageId = c.filterIndex;
     if (c.filterVisible) h.SavedRowId = filter;
     if (c.kind == ListCodeTechCards) h.NewRowGroupId = c.filterIndex;
@@ -273,10 +275,6 @@ EditorContext ReadEditorContext(const frmSprav& w, long long currentRecordId, bo
         if (c.filterId && database::Db) c.menuTypeStatus = ReadMenuTypeStatus(*database::Db, *c.filterId);
         c.planDayHasDishes = wholeNumber(lookUp(QStringLiteral("SELECT count(id) FROM plan_menu WHERE id_day = ?1"),
                                                 {c.masterId.value_or(0)})) > 0;
-    }
-    if (c.kind == ListCodeNorms) {
-        const std::optional<QVariant> group = lookUp(QStringLiteral("SELECT gname FROM norms WHERE id = ?1"), {currentRecordId});
-        c.normGroup = group ? group->toString() : QString();
     }
     return c;
 }

@@ -32,7 +32,6 @@ struct EditorContext {
     bool detailGroupShown = false;      // … whose column names one
     std::optional<int> menuTypeStatus;  // plan-menu: the status of the filter's menu type
     bool planDayHasDishes = false;      // plan-menu: the selected day holds dishes
-    QString normGroup;                  // norms: the product group of the norm opened
 };
 
 // The values handed over before the editor opens.

@@ -22,10 +22,6 @@
 
 namespace listwindow {
 
-QString LineDocNumber;
-QString LineDocComment;
-long long DayMenuTypeId = 0;
-
 namespace {
 
 using namespace shell;
@@ -174,6 +170,8 @@ void keepHandedOver(const EditorHandOver& v) {
     keep(v.StockBatchMode, kept.StockBatchMode);
     keep(v.RowEditorFlag, kept.RowEditorFlag);
     keep(v.CurrentStorageId, kept.CurrentStorageId);
+    keep(v.SavedRowId, kept.SavedRowId);
+    keep(v.LineDocNumber, kept.LineDocNumber);
 }
 
 }  // namespace
@@ -190,11 +188,7 @@ void HandOverToEditor(const EditorHandOver& v) {
     take(v.ProductId, ProductId);
     take(v.SelectedProductGroupId, SelectedProductGroupId);
     take(v.MenuReqDayMenuId, MenuReqDayMenuId);
-    take(v.SavedRowId, SavedRowId);
-    take(v.DayMenuTypeId, DayMenuTypeId);
     take(v.PlanMenuTypeStatus, PlanMenuTypeStatus);
-    take(v.LineDocNumber, LineDocNumber);
-    take(v.LineDocComment, LineDocComment);
     if (handOverSink()) handOverSink()(v);
 }
 
@@ -216,7 +210,7 @@ long long EditorGroupAfterSave() { return groupSource() ? groupSource()() : 0; }
 
 void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
     // A recipe line belongs to the dish the detail list shows.
-    if (w.ListKind() == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = RecipeDocumentId});
+    if (w.ListKind() == ListCodeRecipes) HandOverToEditor({.CurrentDocumentId = w.RecipeDocumentId});
     OpenEditorFor(w, list, add ? 0 : SelectedRowId(w, list).value_or(0), copy);
 }
 
@@ -280,7 +274,7 @@ void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
         OpenEditorFor(w, w.Спр2, SelectedRowId(w, w.Спр2).value_or(0), true);
         return;
     }
-    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0, .DayMenuTypeId = 0});
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0});
     QTreeWidget* source = kind == ListCodePlanMenu ? w.Спр2 : list;
     if (source->topLevelItemCount() == 0) {
         refuseEmptyText(kNoRowsToCopyText);
@@ -288,7 +282,6 @@ void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
     }
     const long long id = SelectedRowId(w, source).value_or(0);
     if (id <= 0) return;
-    HandOverToEditor({.DayMenuTypeId = id});
     if (kind == ListCodeDayMenu)
         HandOverToEditor({.PlanMenuTypeStatus = int(lookUpId("SELECT id_type_menu FROM day_menu WHERE id = ?1", id))});
     OpenEditorFor(w, source, id, true);

@@ -22,11 +22,12 @@ bool ПроверкаСвязей(frmSprav& w);
 // The list codes whose tables must hold rows before a row of the code is entered, in test order.
 const QList<int>* PrerequisiteCodes(int code);
 
-// What the window hands over to the editor it opens: each value set is written into the shared
-// variable of that name; a value not set leaves that variable as it is. The shell's and the list
-// window's own variables are written here; the record editor's through the sink its side installs.
+// What the window hands over to the editor it opens: each value set replaces the one kept (or the
+// shared variable of that name); a value not set leaves it as it is. The editor's opening takes
+// the kept values into its request (TakeHandedOverToEditor); the shell's and the list window's own
+// variables are written here, the rest of the record editor's through the sink its side installs.
 struct EditorHandOver {
-    // The record editor's variables.
+    // The record editor's.
     std::optional<long long> CurrentDocumentId;
     std::optional<long long> OutputCategoryId;
     std::optional<long long> OutputEaterTypeId;
@@ -41,6 +42,9 @@ struct EditorHandOver {
     std::optional<bool> StockBatchMode;
     std::optional<bool> RowEditorFlag;
     std::optional<long long> CurrentStorageId;
+    std::optional<long long> SavedRowId;       // code 5: the dish of the outputs
+    // The document editor's: the product group of a new norm.
+    std::optional<QString> LineDocNumber;
     // The shell's.
     std::optional<long long> CurrentRecordId;
     std::optional<long long> NewRowDishId;
@@ -52,11 +56,7 @@ struct EditorHandOver {
     std::optional<long long> SelectedProductGroupId;
     std::optional<long long> MenuReqDayMenuId;
     // The list window's.
-    std::optional<long long> SavedRowId;
-    std::optional<long long> DayMenuTypeId;
     std::optional<int> PlanMenuTypeStatus;
-    std::optional<QString> LineDocNumber;
-    std::optional<QString> LineDocComment;
 };
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;
 // The record editor, built on the list window, installs where its values go.
@@ -76,13 +76,6 @@ void SetEditorGroupSource(EditorGroupSource source);
 // Opens the editor of the window's kind on a new row (add) or on the selected row of the list,
 // after the prerequisite check; the list is refreshed after a save.
 void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy);
-
-// The product group handed to the editor of a new norm, read by the document editor.
-extern QString LineDocNumber;
-// The product group of the norm opened, read by the document editor.
-extern QString LineDocComment;
-// The document whose lines a copied document takes over, read by the document editor.
-extern long long DayMenuTypeId;
 
 // The double click of the detail list.
 void Спр2_DblClick(frmSprav& w);

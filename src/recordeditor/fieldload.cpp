@@ -6,7 +6,6 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "database/menutype.h"
-#include "listwindow/dispatch.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/widgets.h"
@@ -195,7 +194,7 @@ void frmSD1::selectHandedOverIds(int i) {
     if (code == shell::ListCodeSezon && i == 0) selectId(i, NewRowGroupId);
     if (code == shell::ListCodeCategoryOutputs && i == 0) selectId(i, request.OutputCategoryId);
     if (code == shell::ListCodeCategoryOutputs && i == 1) selectId(i, request.OutputEaterTypeId);
-    if (code == shell::ListCodeOutputs && i == 0) selectId(i, listwindow::SavedRowId);
+    if (code == shell::ListCodeOutputs && i == 0) selectId(i, request.SavedRowId);
 }
 
 void frmSD1::loadList(int i) {

@@ -26,6 +26,7 @@ bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long 
     request.FillFromPlan = v.FillFromPlan.value_or(request.FillFromPlan);
     request.CopySourceMenuTypeId = v.CopySourceMenuTypeId.value_or(request.CopySourceMenuTypeId);
     request.CurrentStorageId = v.CurrentStorageId.value_or(request.CurrentStorageId);
+    request.SavedRowId = v.SavedRowId.value_or(request.SavedRowId);
     return OpenRecordEditor(request, owner).saved;
 }
 

@@ -41,6 +41,8 @@ struct EditorRequest {
     QString DayMenuPlanDays{};   // a day-menu line: the plan days of its menu, "menu type*day" joined by "/"
     // From the list window of the stock (code 19): the position of its chosen warehouse.
     long long CurrentStorageId = 0;
+    // From the list window and the card editor: the dish whose output (code 5) is edited.
+    long long SavedRowId = 0;
     // From the card editor.
     bool CardRowEdit = false;           // one of the card's recipe lines or outputs: its dish is fixed
     bool CardCompositionDirty = false;  // the card's composition needs filling on recalculation

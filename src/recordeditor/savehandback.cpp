@@ -1,7 +1,6 @@
 // What the run leaves for the window that opened the dialog: the chosen parents, the key of a
 // new row and the grid flag.
 
-#include "listwindow/dispatch.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
 #include "recordeditor/rowquery.h"
@@ -41,7 +40,6 @@ const std::vector<HandBack>& afterKey() {
 const std::vector<HandBack>& atEnd() {
     static const std::vector<HandBack> rows = {
         {6, 0, &NewRowGroupId}, {12, 0, &NewRowGroupId}, {5, 0, &NewRowGroupId}, {31, 0, &NewRowGroupId},
-        {6, 1, &listwindow::SavedRowId},
     };
     return rows;
 }

@@ -20,6 +20,8 @@ struct DocumentRequest {
     bool ExpenseFromMenu = false;  // a new expense made from a menu: stored at once, dated ReportDate
     QDate ReportDate{};
     QString DayMenuPlanDays{};  // a new day menu: the plan days it is made for, "menu type*day" joined by "/"
+    long long NewRowOwnerId = 0;  // a new norm: the type of eaters it starts with
+    QString LineDocNumber{};      // a new norm: the product group it starts with
 };
 
 using DocumentEditorOpener = std::function<void(const DocumentRequest& request)>;

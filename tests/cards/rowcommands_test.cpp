@@ -7,7 +7,6 @@
 #include "cards/frmedittech.h"
 #include "cards/frmsprav2.h"
 #include "cards/rowdeletion.h"
-#include "listwindow/dispatch.h"
 #include "platform/ui/status.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/handover.h"
@@ -32,6 +31,7 @@ struct EditorSeen {
     int listCode = 0;
     long long recordId = -1;
     bool copy = false, rowEdit = false, compositionDirty = false;
+    long long savedRowId = 0;
 };
 
 class CardRows : public test::CardDb {
@@ -50,6 +50,7 @@ protected:
             const recordeditor::EditorRequest& request = dynamic_cast<recordeditor::frmSD1&>(d).request;
             seen.rowEdit = request.CardRowEdit;
             seen.compositionDirty = request.CardCompositionDirty;
+            seen.savedRowId = request.SavedRowId;
             if (work) work();
             return int(d.result());
         });
@@ -162,7 +163,7 @@ TEST_F(CardRows, EditingARowShowsTheStoredCostAndSelectsTheRowSaved) {
     EXPECT_EQ(seen.listCode, shell::ListCodeOutputs);
     EXPECT_TRUE(seen.copy);
     EXPECT_EQ(recordeditor::NewRowOwnerId, 1);
-    EXPECT_EQ(listwindow::SavedRowId, 1);
+    EXPECT_EQ(seen.savedRowId, 1);
     EXPECT_FALSE(editor->LastEditInIngredients);
 
     // Escape moves between the lists; an empty output list has nothing to copy.

@@ -5,7 +5,6 @@
 #include "docfixture.h"
 
 #include "platform/settings/settings.h"
-#include "listwindow/recordcommands.h"
 #include "recordeditor/frmsd1.h"
 
 #include <QAction>
@@ -341,21 +340,18 @@ TEST_F(DocumentWindow, ANewNormStartsFromTheOpenersTypeOfEatersAndGroup) {
              {old, product});
     s.insert(QStringLiteral("INSERT INTO norms (id_type_eating, norm, id_product, gname) VALUES (?1, 7, ?2, 'Молочные продукты')"),
              {young, product});
-    recordeditor::NewRowOwnerId = old;
-    listwindow::LineDocNumber = QStringLiteral("Молочные продукты");
-    frmPFSch w(documents::kNormsKind, 0, false);
+    frmPFSch w({.kind = documents::kNormsKind, .NewRowOwnerId = old, .LineDocNumber = QStringLiteral("Молочные продукты")});
     auto* eaters = qobject_cast<QComboBox*>(w.FieldControl(0));
     auto* group = qobject_cast<QComboBox*>(w.FieldControl(1));
     EXPECT_EQ(eaters->currentData().toLongLong(), old);
     EXPECT_EQ(group->currentText(), "Молочные продукты");
     EXPECT_EQ(qobject_cast<QLineEdit*>(w.FieldControl(2))->text(), "12,5");
 
-    listwindow::LineDocNumber = QStringLiteral("молочные продукты");  // the group's name is matched exactly
-    frmPFSch other(documents::kNormsKind, 0, false);
+    // The group's name is matched exactly; nothing of the first opening is left for the second.
+    frmPFSch other({.kind = documents::kNormsKind, .NewRowOwnerId = young, .LineDocNumber = QStringLiteral("молочные продукты")});
+    EXPECT_EQ(qobject_cast<QComboBox*>(other.FieldControl(0))->currentData().toLongLong(), young);
     EXPECT_EQ(qobject_cast<QComboBox*>(other.FieldControl(1))->currentIndex(), -1);
     EXPECT_EQ(qobject_cast<QLineEdit*>(other.FieldControl(2))->text(), "");
-    listwindow::LineDocNumber.clear();
-    recordeditor::NewRowOwnerId = 0;
 }
 
 TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
@@ -364,7 +360,6 @@ TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
                                     {eater, product});
     for (double kol : {10.25, 12.5, 7.25})
         s.insert(QStringLiteral("INSERT INTO norms_point (id_norms, id_eating, kol) VALUES (?1, 0, ?2)"), {norm, kol});
-    listwindow::LineDocComment = QStringLiteral("Хлеб");
     frmPFSch w(documents::kNormsKind, norm, false);
     ASSERT_EQ(w.Спр->topLevelItemCount(), 3);
     selectRows(w, {2});

@@ -88,7 +88,7 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         test::messages().clear();
         for (int a : c.answers) test::messages().answer(a);
         shell::CopyRecordMode = c.source != 0;
-        DocumentState state = documents::OpenDocument(db(), c.kind, c.source, c.fromMenu);
+        DocumentState state = documents::OpenDocument(db(), {.kind = c.kind, .documentId = c.source, .ExpenseFromMenu = c.fromMenu});
         state.CopySourceId = c.source;
         state.Fields[0].text = QStringLiteral("5");
         if (c.kind == documents::kDayMenuKind) state.Fields[2].tag = state.Fields[2].text = QStringLiteral("1*1");

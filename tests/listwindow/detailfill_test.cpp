@@ -99,7 +99,7 @@ TEST_F(DetailFillTest, RecipesAreNeverSortedAndAnEmptyProductsBookClosesTheWindo
     ASSERT_EQ(column(w->Спр2, 3), (QStringList{"50", "90"}));
     Спр2_ColumnClick(*w, 4);
     EXPECT_EQ(column(w->Спр2, 3), (QStringList{"50", "90"}));
-    EXPECT_EQ(RecipeDocumentId, 1);
+    EXPECT_EQ(w->RecipeDocumentId, 1);
     EXPECT_TRUE(marked(w->Спр->topLevelItem(0), 3));
 
     exec("DELETE FROM products");

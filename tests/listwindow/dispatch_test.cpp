@@ -3,6 +3,7 @@
 #include "listwindow/events.h"
 #include "listwindow/frmsprav.h"
 #include "listwindow/keys.h"
+#include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/ui/status.h"
 #include "shell/listcodes.h"
@@ -61,7 +62,7 @@ TEST_F(DispatchTest, RecordCommandsActOnTheDetailListWhereItsRowsAreTheRecords) 
     shell::CopyRecordMode = true;
     w->Toolbar1_ButtonClick("keyEdit");
     EXPECT_FALSE(shell::CopyRecordMode);
-    EXPECT_EQ(SavedRowId, 2);  // the first row after sorting: Капуста
+    EXPECT_EQ(TakeHandedOverToEditor().SavedRowId, 2);  // the first row after sorting: Капуста
     w->Toolbar1_ButtonClick("keyCopy");
     w->Toolbar1_ButtonClick("keyDel");
     HandleListKeys(*w, Qt::Key_F9, false, 0);

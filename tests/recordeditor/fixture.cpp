@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include "listwindow/dispatch.h"
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -12,7 +11,7 @@ namespace {
 
 void resetHandOver() {
     using namespace recordeditor;
-    NewRowOwnerId = NewRowGroupId = listwindow::SavedRowId = CurrentDocumentId = 0;
+    NewRowOwnerId = NewRowGroupId = CurrentDocumentId = 0;
     DayMenuTypeStatus = 1;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
