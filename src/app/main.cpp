@@ -59,10 +59,8 @@ void ConnectListWindow() {
         auto take = [](const auto& value, auto& variable) {
             if (value) variable = *value;
         };
-        take(v.CurrentDocumentId, recordeditor::CurrentDocumentId);
         take(v.NewRowOwnerId, recordeditor::NewRowOwnerId);
         take(v.NewRowGroupId, recordeditor::NewRowGroupId);
-        take(v.DayMenuTypeStatus, recordeditor::DayMenuTypeStatus);
     });
     listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();

@@ -479,7 +479,6 @@ void FrmSprav2::FillIngredientList() {
     Спр2->clear();
     Спр3->clear();
     if (EditCardId == 0) return;
-    recordeditor::CurrentDocumentId = EditCardId;
     fillList(Спр2, IngredientRows(*database::Db, EditCardId));
     FillOutputList();
 }

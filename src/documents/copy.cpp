@@ -59,18 +59,14 @@ const LineCopy* lineCopyOf(int kind) {
     return nullptr;
 }
 
-// What a failed copy must give back: the opened source's state and the editor's globals.
+// What a failed copy must give back: the opened source's state and the copy mode.
 struct CopyRollback {
     DocumentState state;
     bool copyMode = shell::CopyRecordMode;
-    long long currentDocument = recordeditor::CurrentDocumentId;
-    long long currentDayMenu = recordeditor::CurrentDayMenuId;
 
     void restore(DocumentState& into) const {
         into = state;
         shell::CopyRecordMode = copyMode;
-        recordeditor::CurrentDocumentId = currentDocument;
-        recordeditor::CurrentDayMenuId = currentDayMenu;
         shell::DialogResult = false;
     }
 };

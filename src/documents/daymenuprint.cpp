@@ -169,12 +169,10 @@ private:
 
 QString printDayMenu(dao::Database& db, long long dayMenuId, bool withCost) {
     const QString name = QString::fromUtf8(kDayMenuPrintName);
-    // The editor's state of the day menu is read for the printout only; the open editor keeps its own.
-    const long long openDayMenu = recordeditor::CurrentDayMenuId;
     try {
+        // A state of its own: an open editor of another day menu keeps its own.
         DocumentState state = OpenDocument(db, kDayMenuKind, dayMenuId);
         const LineModel lines = LoadLines(db, state);
-        recordeditor::CurrentDayMenuId = openDayMenu;
         if (lines.rows.empty()) {
             ui::msgBox(QString::fromUtf8(kEmptyDocumentPrintText), ui::OkOnly | ui::Exclamation, ui::appTitle());
             return {};
@@ -185,14 +183,13 @@ QString printDayMenu(dao::Database& db, long long dayMenuId, bool withCost) {
         excel::Application app;
         excel::Workbook& book = app.addWorkbook(excel::templatePath(name));
         const QString currency = dao::valueText(db.scalar(QStringLiteral("SELECT shnamev FROM valuta WHERE status = -1")));
-        const QString groupCaption = groupsByCategory(recordeditor::DayMenuTypeStatus) ? QStringLiteral("категория блюда")
-                                                                                        : QStringLiteral("прием пищи");
+        const QString groupCaption = groupsByCategory(state.DayMenuTypeStatus) ? QStringLiteral("категория блюда")
+                                                                         : QStringLiteral("прием пищи");
         const DayMenuTable table = tableOf(state, lines);
         DayMenuSheet(app, table, withCost, currency)
             .fill(QStringLiteral("Меню на день №%1 от %2").arg(number, date.toString(QStringLiteral("dd.MM.yyyy"))), groupCaption);
         return saveDocumentPrintout(book, printoutBaseName(name, number, date));
     } catch (const dao::DaoError& e) {
-        recordeditor::CurrentDayMenuId = openDayMenu;
         ui::msgBox(e.description(), ui::OkOnly | ui::Information, ui::appTitle());
         return {};
     }

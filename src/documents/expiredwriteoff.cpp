@@ -30,7 +30,6 @@ bool OfferExpiredWriteOff(dao::Database& db, DocumentState& state) {
         return true;
     } catch (const dao::DaoError& e) {
         state = before;
-        recordeditor::CurrentDocumentId = 0;
         ui::msgBox(recordeditor::saveErrorText(e, QString::fromUtf8(kindOf(state).placeWord)),
                    ui::OkOnly | ui::Exclamation, ui::appTitle());
         return false;

@@ -181,11 +181,11 @@ void removeOrphanRecipeLines(int kind) {
 
 // The menu type whose eater types a day-menu line offers: that of the selected line's eater type,
 // or the day menu's own when no line is selected.
-long long dayMenuLineMenuType(long long eaterType) {
+long long dayMenuLineMenuType(long long eaterType, long long dayMenuId) {
     const QString sql = eaterType != 0 ? QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?1")
                                        : QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?1");
     try {
-        return database::Db->scalar(sql, {eaterType != 0 ? eaterType : recordeditor::CurrentDayMenuId}).toLongLong();
+        return database::Db->scalar(sql, {eaterType != 0 ? eaterType : dayMenuId}).toLongLong();
     } catch (const dao::DaoError&) {
         return 0;
     }
@@ -194,10 +194,10 @@ long long dayMenuLineMenuType(long long eaterType) {
 void handOverDayMenuLine(recordeditor::EditorRequest& request) {
     try {
         request.DayMenuPlanDays =
-            database::Db->scalar(QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?1"), {recordeditor::CurrentDayMenuId}).toString();
-        const long long menuType = dayMenuLineMenuType(request.LineDocId);
+            database::Db->scalar(QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?1"), {request.CurrentDayMenuId}).toString();
+        const long long menuType = dayMenuLineMenuType(request.LineDocId, request.CurrentDayMenuId);
         shell::EaterListMenuTypeId = menuType;
-        recordeditor::DayMenuTypeStatus =
+        request.DayMenuTypeStatus =
             database::Db->scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
     } catch (const dao::DaoError&) {
     }
@@ -210,7 +210,7 @@ QString captionOf(const DocumentState& state) {
         QString numberAndDate;
         try {
             const dao::RecordsetPtr rs = database::Db->openRecordset(
-                QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?1"), {recordeditor::CurrentDayMenuId});
+                QStringLiteral("SELECT nom, ddate FROM day_menu WHERE id = ?1"), {headerId(state)});
             if (!rs->eof())
                 numberAndDate = dao::valueText(rs->value(0)) + QStringLiteral(" от ") +
                                 dao::toDate(rs->value(1)).toString(QStringLiteral("dd.MM.yyyy"));
@@ -300,7 +300,6 @@ void frmPFSch::runLoadSteps() {
         try {
             const QString number = shell::NextDocumentNumber(kExpenseKind, calc::today());
             state.DocumentId = stock::createExpenseHeader(db, state.Opening.ReportDate, number);
-            recordeditor::CurrentDocumentId = state.DocumentId;
             state.Fields.front().text = number;
             if (auto* box = qobject_cast<QLineEdit*>(FieldControl(0))) {
                 const QSignalBlocker block(box);
@@ -719,7 +718,7 @@ bool frmPFSch::closeAfterOk() {
 // A day menu goes on to its menu-requirement, or stays a draft with everything made from it.
 bool frmPFSch::dayMenuRoad() {
     dao::Database& db = *database::Db;
-    const long long dayMenu = recordeditor::CurrentDayMenuId;
+    const long long dayMenu = headerId(state);
     const int answer = ui::msgBox(QStringLiteral("Открыть меню-требование? \"Да\" - открыть, \"Нет\" - сохранить меню на день как "
                                                  "черновик, \"Отмена\" - вернуться."),
                                   ui::YesNoCancel | ui::Question);
@@ -1049,8 +1048,11 @@ void frmPFSch::openLineEditor(bool copy) {
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
-    recordeditor::CurrentDocumentId = state.DocumentId;
-    recordeditor::EditorRequest request{.listCode = LineEditorCode(state.DocKind), .recordId = shell::CurrentRecordId, .copy = copy};
+    recordeditor::EditorRequest request{.listCode = LineEditorCode(state.DocKind),
+                                        .recordId = shell::CurrentRecordId,
+                                        .copy = copy,
+                                        .CurrentDocumentId = state.DocumentId,
+                                        .CurrentDayMenuId = state.DayMenuId};
     const QDate date = state.DocKind != kNormsKind && state.Fields.size() > kDateField ? state.Fields[kDateField].date : QDate();
     if (state.DocKind == kExpenseKind) request.ReportDate = date;
     if (state.DocKind == kWriteOffKind) request.LineEditorDate = date;

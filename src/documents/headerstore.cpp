@@ -132,7 +132,6 @@ PhaseResult storeHeader(HeaderSaveRun& run) {
         return PhaseResult::Stop;
     }
     setHeaderId(state, storedId);
-    recordeditor::CurrentDocumentId = state.DocumentId;
     if (state.DocKind == kNormsKind) {
         recordeditor::NewRowGroupId = chosenData(state.Fields[kNormsEatersField]);
         state.StoredGroupIndex = std::max(0, state.Fields[kNormsGroupField].index);

@@ -226,7 +226,7 @@ void fillColumnTables(dao::Database& db, DocumentState& state) {
     for (size_t j = 0; j < layout->columns.size(); ++j) {
         ColumnRow c = layout->columns[j];
         if (state.DocKind == kDayMenuKind && j == kDayMenuGroupColumn)
-            c = groupsByCategory(recordeditor::DayMenuTypeStatus) ? kGroupByCategory : kGroupByMeal;
+            c = groupsByCategory(state.DayMenuTypeStatus) ? kGroupByCategory : kGroupByMeal;
         QString caption = QString::fromUtf8(c.caption);
         caption.replace(QStringLiteral("{cost}"), cost).replace(QStringLiteral("{cur}"), currency);
         state.ColumnCaptions << caption;

@@ -35,7 +35,7 @@ QString groupingText(int menuTypeStatus);
 int readMenuTypeStatus(dao::Database& db, long long dayMenuId);
 
 // Fills the header tables and the column tables of state.DocKind. The day menu's columns follow
-// its price mode and recordeditor::DayMenuTypeStatus; call again after either changes.
+// its price mode and the state's DayMenuTypeStatus; call again after either changes.
 void fillLayoutTables(dao::Database& db, DocumentState& state);
 void fillColumnTables(dao::Database& db, DocumentState& state);
 

@@ -224,8 +224,8 @@ LineModel LoadLines(dao::Database& db, DocumentState& state) {
     QString sql;
     std::optional<DishCosts> costs;
     if (state.DocKind == kDayMenuKind) {
-        recordeditor::DayMenuTypeStatus = readMenuTypeStatus(db, id);
-        sql = dayMenuQuery(groupsByCategory(recordeditor::DayMenuTypeStatus));
+        state.DayMenuTypeStatus = readMenuTypeStatus(db, id);
+        sql = dayMenuQuery(groupsByCategory(state.DayMenuTypeStatus));
         costs.emplace(db, costSourceOf(warehouseAccounting(db), chosenPriceMode(state)), costDate(db, state));
         filler.costs = &*costs;
     } else {

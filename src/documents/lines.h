@@ -20,7 +20,7 @@ struct LineModel {
 };
 
 // Loads the lines of the document. A document never stored has no lines. A day menu reads its
-// grouping anew (recordeditor::DayMenuTypeStatus) and costs its dishes by the chosen price mode;
+// grouping anew (the state's DayMenuTypeStatus) and costs its dishes by the chosen price mode;
 // a dish whose costing fails shows one message for the whole load and an empty cost.
 LineModel LoadLines(dao::Database& db, DocumentState& state);
 

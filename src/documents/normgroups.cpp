@@ -61,7 +61,7 @@ PhaseResult typedGroup(HeaderSaveRun& run) {
     HeaderValue& group = state.Fields[kGroupField];
     HeaderValue& norm = state.Fields[kNormField];
     const QString typed = group.text;
-    if (recordeditor::CurrentDocumentId == 0) {
+    if (state.DocumentId == 0) {
         insertGroupEntry(state, typed);
         return PhaseResult::Next;
     }

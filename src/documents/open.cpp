@@ -67,9 +67,9 @@ DocumentState OpenDocument(dao::Database& db, const shell::DocumentRequest& open
     state.Changed = shell::CopyRecordMode || recordId == 0;
     if (const KindInfo* k = findKind(kind)) state.Caption = QString::fromUtf8(k->title);
     if (kind == kDayMenuKind) {
-        recordeditor::CurrentDayMenuId = recordId;
+        state.DayMenuId = recordId;
         preparePriceModes(db, state);
-        if (recordId != 0) recordeditor::DayMenuTypeStatus = readMenuTypeStatus(db, recordId);
+        state.DayMenuTypeStatus = recordId != 0 ? readMenuTypeStatus(db, recordId) : opening.DayMenuTypeStatus;
     }
     fillLayoutTables(db, state);
     LoadHeaderValues(db, state);
@@ -104,7 +104,7 @@ void LoadHeaderValues(dao::Database& db, DocumentState& state) {
             // The grouping text is computed: the day menu has no column st.
             if (state.DocKind == kDayMenuKind && name == QLatin1String("st"))
                 field.text = stored ? groupingText(int(calc::num(value(QStringLiteral("menu_status")))))
-                                    : groupingText(recordeditor::DayMenuTypeStatus).mid(3);
+                                    : groupingText(state.DayMenuTypeStatus).mid(3);
             else
                 field.text = dao::valueText(value(name));
             field.tag = field.text;

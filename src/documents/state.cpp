@@ -29,11 +29,11 @@ const KindInfo& kindOf(const DocumentState& state) {
 }
 
 long long headerId(const DocumentState& state) {
-    return state.DocKind == kDayMenuKind ? recordeditor::CurrentDayMenuId : state.DocumentId;
+    return state.DocKind == kDayMenuKind ? state.DayMenuId : state.DocumentId;
 }
 
 void setHeaderId(DocumentState& state, long long id) {
-    if (state.DocKind == kDayMenuKind) recordeditor::CurrentDayMenuId = id;
+    if (state.DocKind == kDayMenuKind) state.DayMenuId = id;
     else state.DocumentId = id;
 }
 

@@ -53,7 +53,9 @@ struct HeaderValue {
 
 struct DocumentState {
     int DocKind = 0;
-    long long DocumentId = 0;  // the header row's key, 0 while unstored; a day menu keeps it in CurrentDayMenuId
+    long long DocumentId = 0;  // the header row's key, 0 while unstored; a day menu keeps it in DayMenuId
+    long long DayMenuId = 0;   // a day menu's header key (CurrentDayMenuId)
+    int DayMenuTypeStatus = 1; // a day menu's grouping, read from its menu type: 1 by dish categories, 2 by meals
     bool Changed = false;      // changes not yet stored
     bool HeaderSaved = false;  // the header was stored in this window
     bool Loading = false;      // the header events do nothing while it is set
@@ -101,7 +103,7 @@ struct DocumentState {
     long long CopySourceId = 0;    // the document being copied
 };
 
-// The key of the header row: CurrentDayMenuId for a day menu, DocumentId otherwise.
+// The key of the header row: DayMenuId for a day menu, DocumentId otherwise.
 long long headerId(const DocumentState& state);
 void setHeaderId(DocumentState& state, long long id);
 

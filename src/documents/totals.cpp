@@ -80,7 +80,7 @@ LineModel SelectPriceMode(dao::Database& db, DocumentState& state, int index) {
     state.PriceModeIndex = index >= 0 && index < int(state.PriceModes.size()) ? index : (state.PriceModes.empty() ? -1 : 0);
     // The grouping is read before the columns are laid out, so that the grouping column and the
     // lines agree.
-    if (headerId(state) > 0) recordeditor::DayMenuTypeStatus = readMenuTypeStatus(db, headerId(state));
+    if (headerId(state) > 0) state.DayMenuTypeStatus = readMenuTypeStatus(db, headerId(state));
     fillColumnTables(db, state);
     return Refresh(db, state);
 }

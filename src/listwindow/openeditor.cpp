@@ -112,6 +112,7 @@ bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
                             .documentId = recordId,
                             .copy = copy,
                             .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
+                            .DayMenuTypeStatus = handed.DayMenuTypeStatus.value_or(1),
                             .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
                             .LineDocNumber = handed.LineDocNumber.value_or(QString())});
         return DialogResult;

@@ -319,12 +319,8 @@ void documentSum(SeedState& s, int kind) { stock::DocumentSum(s.db, kind, 1, she
 
 // The day menu's total as its editor stores it on opening, with the price mode stored in it.
 void dayMenuTotal(SeedState& s) {
-    const long long dayMenuId = recordeditor::CurrentDayMenuId;
-    const int typeStatus = recordeditor::DayMenuTypeStatus;
     documents::DocumentState state = documents::OpenDocument(s.db, stock::kDayMenuKind, 1);
     documents::SelectPriceMode(s.db, state, state.PriceModeIndex);
-    recordeditor::CurrentDayMenuId = dayMenuId;
-    recordeditor::DayMenuTypeStatus = typeStatus;
 }
 
 // Once the batches give prices: the receipt's total, the requirement's cost from its working

@@ -60,10 +60,10 @@ bool normPerMeal(SaveRun& run) {
     const frmSD1& f = run.form;
     const int meal = field(run, "Прием пищи");
     if (!run.isNew || !counts(QStringLiteral("SELECT IDNP FROM norms_point WHERE id_eating = ?1 AND id_norms = ?2"),
-                              {f.chosenId(meal), CurrentDocumentId}))
+                              {f.chosenId(meal), f.request.CurrentDocumentId}))
         return true;
     const QString group = database::GetFieldValue(QStringLiteral("SELECT gname FROM norms WHERE id = ?1"), QStringLiteral("gname"),
-                                                  {CurrentDocumentId})
+                                                  {f.request.CurrentDocumentId})
                               .toString();
     return refused(run, QStringLiteral("Норма на прием пищи ") + quoted(shownText(f, meal)) + QStringLiteral(" уже добавлена в группу ") +
                             quoted(group) + QLatin1Char('.'),

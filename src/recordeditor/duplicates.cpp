@@ -127,7 +127,7 @@ StepResult checkDuplicateLine(SaveRun& run) {
     const auto it = lineKeys().find(run.code());
     if (it == lineKeys().end()) return StepResult::Next;
     const LineKey& key = it->second;
-    QVariantList params = {CurrentDocumentId, run.ownId};
+    QVariantList params = {run.form.request.CurrentDocumentId, run.ownId};
     for (int field : key.keyFields) params << keyValue(run.form, field);
     if (!exists(run.db, key.sql, params)) return StepResult::Next;
     return run.refuse(key.message(run), 0);
@@ -137,7 +137,7 @@ StepResult checkPlanMenuDish(SaveRun& run) {
     constexpr int kDayField = 1, kGroupField = 2, kDishField = 3;
     const frmSD1& f = run.form;
     const long long dish = f.chosenId(kDishField);
-    const bool byMeals = database::MenuTypeGroupsByMeal(DayMenuTypeStatus);
+    const bool byMeals = database::MenuTypeGroupsByMeal(f.DayMenuTypeStatus);
     const QVariant meal = byMeals ? QVariant(f.chosenId(kGroupField)) : QVariant();
     if (planDishTaken(run.db, f.chosenId(kDayField), dish, meal, run.ownId)) {
         const QString mealPart = byMeals ? QStringLiteral("для ") + f.fieldText(kGroupField) + QStringLiteral("а") : QString();

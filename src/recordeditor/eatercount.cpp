@@ -21,8 +21,8 @@ long long enteredQuantity(const frmSD1& form) {
     return ok ? n : 0;
 }
 
-QString copyQuestion() {
-    const QString part = !database::MenuTypeGroupsByMeal(DayMenuTypeStatus) ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
+QString copyQuestion(int menuTypeStatus) {
+    const QString part = !database::MenuTypeGroupsByMeal(menuTypeStatus) ? QStringLiteral("на всю категорию блюд") : QStringLiteral("на весь прием пищи");
     return QStringLiteral("Скопировать введенное Вами количество на весь день - нажмите \"Да\", ") + part +
            QStringLiteral(" - нажмите \"Нет\", не копировать - нажмите \"Отмена\"?");
 }
@@ -66,18 +66,18 @@ StepResult offerEaterCountCopy(SaveRun& run) {
     const frmSD1& f = run.form;
     const long long quantity = enteredQuantity(f);
     if (quantity == f.LoadedEaterQuantity) return StepResult::Next;
-    const int answer = ui::msgBox(copyQuestion(), ui::YesNoCancel | ui::Question, ui::appTitle());
+    const int answer = ui::msgBox(copyQuestion(f.DayMenuTypeStatus), ui::YesNoCancel | ui::Question, ui::appTitle());
     if (answer == ui::Yes)
-        copyEaterCount(run.db, CurrentDayMenuId, f.chosenId(kEaterTypeField), std::nullopt, quantity);
+        copyEaterCount(run.db, f.request.CurrentDayMenuId, f.chosenId(kEaterTypeField), std::nullopt, quantity);
     else if (answer == ui::No)
-        copyEaterCount(run.db, CurrentDayMenuId, f.chosenId(kEaterTypeField), f.chosenId(kMealField), quantity);
+        copyEaterCount(run.db, f.request.CurrentDayMenuId, f.chosenId(kEaterTypeField), f.chosenId(kMealField), quantity);
     return StepResult::Next;
 }
 
 StepResult mergeRepeatedDish(SaveRun& run) {
-    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) return StepResult::Next;
     frmSD1& f = run.form;
-    const long long other = repeatedDishLine(run.db, CurrentDayMenuId, f.chosenId(kMealField), f.chosenId(kDishField), run.ownId);
+    if (!database::MenuTypeGroupsByMeal(f.DayMenuTypeStatus)) return StepResult::Next;
+    const long long other = repeatedDishLine(run.db, f.request.CurrentDayMenuId, f.chosenId(kMealField), f.chosenId(kDishField), run.ownId);
     if (other == 0) return StepResult::Next;
     // The line that holds the dish takes the entry; a dish without outputs or recipe is refused
     // all the same, as it would be on a line of its own.

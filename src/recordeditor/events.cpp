@@ -111,8 +111,8 @@ void menuTypeStatus(FollowUpRun& r) {
                                                     QStringLiteral("status"), {e.chosenId(0)});
     if (status.isNull() || status.toString().isEmpty()) return;
     const int s = int(dao::val(status.toString()));
-    if (s != DayMenuTypeStatus) {
-        DayMenuTypeStatus = s;
+    if (s != e.DayMenuTypeStatus) {
+        e.DayMenuTypeStatus = s;
         r.newMenuTypeStatus = true;
     } else if (r.event == FieldEvent::Click && r.field == 0) {
         // The same grouping: only the days follow the menu type.
@@ -128,10 +128,10 @@ void setDishCategoryOnNewStatus(FollowUpRun& r) {
     if (r.newMenuTypeStatus) SetDishCategory(r.editor);
 }
 void refillPlanDishes(FollowUpRun& r) {
-    if (shell::DishListCategoryId > 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) RefillDishList(r.editor);
+    if (shell::DishListCategoryId > 0 && !database::MenuTypeGroupsByMeal(r.editor.DayMenuTypeStatus)) RefillDishList(r.editor);
 }
 void refillDayMenuDishes(FollowUpRun& r) {
-    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) RefillDishList(r.editor);
+    if (!database::MenuTypeGroupsByMeal(r.editor.DayMenuTypeStatus)) RefillDishList(r.editor);
 }
 void batchUnit(FollowUpRun& r) { ShowBatchUnit(r.editor); }
 void batchStore(FollowUpRun& r) { ShowBatchStore(r.editor); }

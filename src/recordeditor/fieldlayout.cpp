@@ -86,7 +86,7 @@ LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     LayoutContext c;
     c.currency = mainCurrency();
     c.vitamins = vitaminFieldsOf(listCode);
-    c.menuGrouping = DayMenuTypeStatus;
+    c.menuGrouping = request.DayMenuTypeStatus;
     if (listCode == shell::ListCodeRecipes) c.recipeLine = storedRecipeLine(id);
     if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(request.StockBatchMode, id);
     c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;

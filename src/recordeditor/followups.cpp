@@ -72,7 +72,7 @@ StepResult eaterCountFollowUp(SaveRun& run) {
 }
 
 StepResult documentTotalFollowUp(SaveRun& run) {
-    stock::DocumentSum(run.db, run.code(), CurrentDocumentId, shell::settings().RoundDigits);
+    stock::DocumentSum(run.db, run.code(), run.form.request.CurrentDocumentId, shell::settings().RoundDigits);
     return StepResult::Next;
 }
 

@@ -46,6 +46,8 @@ public:
 
     // What the editor was opened with.
     const EditorRequest request;
+    // The grouping of the menu in hand: the request's, until a plan-menu line's menu type changes it.
+    int DayMenuTypeStatus = request.DayMenuTypeStatus;
     int EditorListCode = 0;
     bool EditorChanged = false;
     bool EditorLoading = false;

@@ -11,9 +11,5 @@ namespace recordeditor {
 // Ids selected in the opening window.
 extern long long NewRowOwnerId;     // parent row: dish of an output, menu type, product
 extern long long NewRowGroupId;     // the filter's choice (codes 52, 55, 57); list position for 32
-extern long long CurrentDocumentId; // the document whose line is edited
-
-// The grouping of the menu in hand: 1 by dish categories, 2 by meals.
-extern int DayMenuTypeStatus;
 
 }  // namespace recordeditor

@@ -118,11 +118,11 @@ void RefillDishList(frmSD1& editor) {
     } else {
         shell::DishListCategoryId = -1;
     }
-    if (shell::DishListCategoryId != -1) refill(editor, d, database::MenuTypeGroupsByMeal(DayMenuTypeStatus) ? 10 : 21);
+    if (shell::DishListCategoryId != -1) refill(editor, d, database::MenuTypeGroupsByMeal(editor.DayMenuTypeStatus) ? 10 : 21);
 }
 
 void SetDishCategory(frmSD1& editor) {
-    if (!editor.combo(0) || editor.combo(0)->currentIndex() < 0) DayMenuTypeStatus = 0;
+    if (!editor.combo(0) || editor.combo(0)->currentIndex() < 0) editor.DayMenuTypeStatus = 0;
     const long long selectedDishId = editor.chosenId(3);
     const auto regroup = [&editor](const QString& caption, const QString& name, int comboCode) {
         if (QLabel* l = editor.labels[2]) l->setText(caption);
@@ -131,7 +131,7 @@ void SetDishCategory(frmSD1& editor) {
         editor.layout[2].list = comboCode;
         refill(editor, 2, comboCode);
     };
-    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) {
+    if (!database::MenuTypeGroupsByMeal(editor.DayMenuTypeStatus)) {
         regroup(QStringLiteral("Категория блюда"), QStringLiteral("id_type_meal"), 0);
         shell::DishListCategoryId = qint64(calc::num(database::GetFieldValue(
             QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?1"), QStringLiteral("id_type_meal"),

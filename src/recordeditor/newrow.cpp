@@ -86,7 +86,7 @@ void frmSD1::computeSellByDate() {
             start = request.ReportDate2;
     } else {
         const QDate received = dao::toDate(database::GetFieldValue(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?1"),
-                                                                   QStringLiteral("rdate"), {CurrentDocumentId}));
+                                                                   QStringLiteral("rdate"), {request.CurrentDocumentId}));
         if (received.isValid()) start = received;
     }
     SellByProductText = fieldText(0);

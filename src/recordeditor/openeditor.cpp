@@ -27,6 +27,8 @@ bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long 
     request.CopySourceMenuTypeId = v.CopySourceMenuTypeId.value_or(request.CopySourceMenuTypeId);
     request.CurrentStorageId = v.CurrentStorageId.value_or(request.CurrentStorageId);
     request.SavedRowId = v.SavedRowId.value_or(request.SavedRowId);
+    request.CurrentDocumentId = v.CurrentDocumentId.value_or(request.CurrentDocumentId);
+    request.DayMenuTypeStatus = v.DayMenuTypeStatus.value_or(request.DayMenuTypeStatus);
     return OpenRecordEditor(request, owner).saved;
 }
 

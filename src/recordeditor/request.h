@@ -39,6 +39,11 @@ struct EditorRequest {
     long long LineDocId = 0;     // the batch of an expense line (code 22); the type of eaters of a day-menu line
     QString LineColumn3Text{};   // unit of an expense or write-off line; category of a day-menu line
     QString DayMenuPlanDays{};   // a day-menu line: the plan days of its menu, "menu type*day" joined by "/"
+    // The opener's: the document whose line is edited, the day menu of a day-menu line (code 11) and
+    // the grouping of the menu in hand (1 by dish categories, 2 by meals).
+    long long CurrentDocumentId = 0;
+    long long CurrentDayMenuId = 0;
+    int DayMenuTypeStatus = 1;
     // From the list window of the stock (code 19): the position of its chosen warehouse.
     long long CurrentStorageId = 0;
     // From the list window and the card editor: the dish whose output (code 5) is edited.

@@ -24,8 +24,6 @@
 
 namespace recordeditor {
 
-long long CurrentDayMenuId = 0;
-
 namespace {
 
 using P = SavePhase;

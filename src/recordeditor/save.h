@@ -19,9 +19,6 @@ namespace recordeditor {
 
 class frmSD1;
 
-// Handed over by the window that opens a day-menu line: the day menu it belongs to.
-extern long long CurrentDayMenuId;
-
 // How a step lets the run go on.
 enum class StepResult {
     Next,         // the run goes on

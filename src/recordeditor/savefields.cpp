@@ -100,7 +100,7 @@ bool writeRecipeQuantity(SaveRun& run, int i) {
 // On a day menu by dish categories the first field only narrows the dish list.
 bool writeDayMenuGroup(SaveRun& run, int i) {
     const QComboBox* b = run.form.combo(i);
-    if (!database::MenuTypeGroupsByMeal(DayMenuTypeStatus) && b && b->currentIndex() >= 0) return true;
+    if (!database::MenuTypeGroupsByMeal(run.form.DayMenuTypeStatus) && b && b->currentIndex() >= 0) return true;
     return writeGeneric(run, i);
 }
 

@@ -18,34 +18,35 @@ namespace {
 struct DocumentKey {
     int code;
     const char* column;
-    std::function<QVariant()> value;
-    std::function<bool()> applies;
+    std::function<QVariant(const EditorRequest&)> value;
+    std::function<bool(const EditorRequest&)> applies;
 };
 
-bool always() { return true; }
+bool always(const EditorRequest&) { return true; }
 
 const std::vector<DocumentKey>& documentKeys() {
-    static const auto document = [] { return QVariant(CurrentDocumentId); };
-    static const auto inReceipt = [] { return CurrentDocumentId != 0; };
+    static const auto document = [](const EditorRequest& r) { return QVariant(r.CurrentDocumentId); };
+    static const auto inReceipt = [](const EditorRequest& r) { return r.CurrentDocumentId != 0; };
     static const std::vector<DocumentKey> keys = {
         {19, "id_receipt", document, inReceipt},
         {24, "id_receipt", document, inReceipt},
         // A batch entered straight into the stock, outside any receipt, counts by itself.
-        {19, "status", [] { return QVariant(-1); }, [] { return CurrentDocumentId == 0; }},
+        {19, "status", [](const EditorRequest&) { return QVariant(-1); }, [](const EditorRequest& r) { return r.CurrentDocumentId == 0; }},
         {67, "id_norms", document, always},
         {22, "id_expence_docum", document, always},
         {28, "id_orders", document, always},
         {25, "id_spisanie", document, always},
-        {11, "id_day_menu", [] { return QVariant(CurrentDayMenuId); }, always},
+        {11, "id_day_menu", [](const EditorRequest& r) { return QVariant(r.CurrentDayMenuId); }, always},
         // The vitamin journal keeps one vitamin.
-        {16, "id_vitamin", [] { return QVariant(3); }, always},
+        {16, "id_vitamin", [](const EditorRequest&) { return QVariant(3); }, always},
     };
     return keys;
 }
 
 void setDocumentKeys(SaveRun& run) {
+    const EditorRequest& request = run.form.request;
     for (const DocumentKey& k : documentKeys())
-        if (k.code == run.code() && k.applies()) run.form.RowRs->setValue(QString::fromLatin1(k.column), k.value());
+        if (k.code == run.code() && k.applies(request)) run.form.RowRs->setValue(QString::fromLatin1(k.column), k.value(request));
 }
 
 }  // namespace

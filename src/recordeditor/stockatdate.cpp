@@ -92,7 +92,7 @@ bool acceptStock(StockVerdict verdict, const frmSD1& form, int quantityField) {
 StepResult checkExpenseStock(SaveRun& run) {
     const long long batch = run.form.chosenId(kBatchField);
     const QDate date = run.form.LineDate;
-    const StockVerdict verdict = confirmStock(expenseLineStock(run.db, batch, date, CurrentDocumentId, run.ownId),
+    const StockVerdict verdict = confirmStock(expenseLineStock(run.db, batch, date, run.form.request.CurrentDocumentId, run.ownId),
                                               fieldNumber(run.form, kExpenseQuantityField), date);
     return acceptStock(verdict, run.form, kExpenseQuantityField) ? StepResult::Next : StepResult::Refused;
 }

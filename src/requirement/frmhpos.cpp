@@ -607,8 +607,7 @@ void frmHPos::HF1_DblClick() {
     qint64 productId = 0;
     if (code != 0) {
         productId = ids.product;
-        recordeditor::DayMenuTypeStatus = DayMenuTypeStatus;
-        recordeditor::EditorRequest request{.listCode = code};
+        recordeditor::EditorRequest request{.listCode = code, .DayMenuTypeStatus = DayMenuTypeStatus};
         request.grid = {.eaterTypeId = ids.eaterType,
                         .dishId = ids.dish,
                         .mealId = grid.byCategory ? 0 : ids.group,

@@ -20,6 +20,7 @@ struct DocumentRequest {
     bool ExpenseFromMenu = false;  // a new expense made from a menu: stored at once, dated ReportDate
     QDate ReportDate{};
     QString DayMenuPlanDays{};  // a new day menu: the plan days it is made for, "menu type*day" joined by "/"
+    int DayMenuTypeStatus = 1;    // a new day menu: the grouping of its menu type (1 by dish categories, 2 by meals)
     long long NewRowOwnerId = 0;  // a new norm: the type of eaters it starts with
     QString LineDocNumber{};      // a new norm: the product group it starts with
 };

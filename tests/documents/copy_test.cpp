@@ -140,9 +140,8 @@ TEST_F(CopyDocument, ADayMenuTakesItsEaterCountsAlong) {
             db().execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
                          {line, types[t], dish * 10 + int(t)});
     }
-    copy(documents::kDayMenuKind, source, {ui::Yes});
+    const long long copyId = documents::headerId(copy(documents::kDayMenuKind, source, {ui::Yes}));
     EXPECT_EQ(test::messages().lastText(), documents::kCopyDayMenuLinesQuestion);
-    const long long copyId = recordeditor::CurrentDayMenuId;
     ASSERT_NE(copyId, source);
     EXPECT_FALSE(shell::CopyRecordMode);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1"), {copyId}), 2);

@@ -29,9 +29,6 @@ protected:
         });
         shell::CopyRecordMode = false;
         shell::DialogResult = false;
-        recordeditor::CurrentDocumentId = 0;
-        recordeditor::CurrentDayMenuId = 0;
-        recordeditor::DayMenuTypeStatus = 1;
         test::messages().clear();
         calc::setClock([] { return kToday; });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)

@@ -123,7 +123,6 @@ TEST_F(HeaderSave, NewReceiptIsStoredAndASecondStoreEditsItsRow) {
     ASSERT_TRUE(documents::SaveDocumentHeader(db(), state));
     EXPECT_TRUE(shell::DialogResult);
     EXPECT_GT(state.DocumentId, 0);
-    EXPECT_EQ(recordeditor::CurrentDocumentId, state.DocumentId);
     EXPECT_FALSE(state.Changed);
     EXPECT_TRUE(state.HeaderSaved);
     dao::RecordsetPtr rs = db().openRecordset(QStringLiteral("SELECT * FROM receipt WHERE id = ?1"), {state.DocumentId});

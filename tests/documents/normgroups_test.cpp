@@ -31,7 +31,6 @@ protected:
     }
     // The norms row opened for editing, as the journal opens it.
     DocumentState open(long long row) {
-        recordeditor::CurrentDocumentId = row;
         DocumentState state = documents::OpenDocument(db(), documents::kNormsKind, row);
         state.Changed = true;
         return state;
@@ -135,7 +134,6 @@ TEST_F(NormGroups, SingleStoredNormMatchesItsDecimalText) {
 
 TEST_F(NormGroups, ProductAlreadyNormedStopsBeforeAnyGroupWrite) {
     // A new row for rice of type A: M2 names rice's group.
-    recordeditor::CurrentDocumentId = 0;
     DocumentState fresh = documents::OpenDocument(db(), documents::kNormsKind, 0);
     documents::selectEntry(fresh.Fields[0], 0);  // "А" sorts first
     chooseGroup(fresh, QStringLiteral("Овощи"));

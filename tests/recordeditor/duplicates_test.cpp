@@ -89,14 +89,14 @@ protected:
         butter_ = insert("products", {"pname", "id_ed_izmer"}, {"Масло", kg_});
         store_ = count("SELECT min(IDSS) FROM storages");
         otherStore_ = insert("storages", {"name"}, {"Кладовая"});
-        CurrentDocumentId = insert("receipt", {"rdate"}, {QDate(2024, 3, 1)});
+        receipt_ = insert("receipt", {"rdate"}, {QDate(2024, 3, 1)});
         line_ = insert("storage", {"id_receipt", "id_product", "id_ed_izmer", "cost", "quantity", "IDSS"},
-                       {CurrentDocumentId, butter_, kg_, 12.5, 2, store_});
+                       {receipt_, butter_, kg_, 12.5, 2, store_});
     }
     // Saves a line of the receipt (a new one, or a copy of the stored one) with a price and a warehouse.
     bool save(const char* price, long long store, bool copy = false) {
         shell::NewRowDishId = butter_;
-        frmSD1 editor(recordeditor::EditorRequest{.listCode = 24, .recordId = copy ? line_ : 0, .copy = copy});
+        frmSD1 editor(recordeditor::EditorRequest{.listCode = 24, .recordId = copy ? line_ : 0, .copy = copy, .CurrentDocumentId = receipt_});
         editor.selectId(0, butter_);
         editor.selectId(1, kg_);
         editor.selectId(8, store);
@@ -106,7 +106,7 @@ protected:
         test::messages().clear();
         return SaveRecord(editor);
     }
-    long long kg_ = 0, butter_ = 0, store_ = 0, otherStore_ = 0, line_ = 0;
+    long long kg_ = 0, butter_ = 0, store_ = 0, otherStore_ = 0, line_ = 0, receipt_ = 0;
 };
 
 TEST_F(ReceiptLine, SameProductUnitPriceAndWarehouseIsRefused) {

@@ -26,8 +26,7 @@ protected:
         lunch_ = insert("eating", {"ename"}, {"Обед"});
         porridge_ = dish("Каша");
         soup_ = dish("Суп");
-        CurrentDayMenuId = insert("day_menu", {"ddate", "id_type_menu"}, {QDate(2024, 3, 1), menuType_});
-        DayMenuTypeStatus = 2;
+        dayMenu_ = insert("day_menu", {"ddate", "id_type_menu"}, {QDate(2024, 3, 1), menuType_});
         porridgeAtBreakfast_ = line(breakfast_, porridge_);
         soupAtBreakfast_ = line(breakfast_, soup_);
         soupAtLunch_ = line(lunch_, soup_);
@@ -35,7 +34,6 @@ protected:
     }
     ~DayMenuLine() override {
         shell::EaterListMenuTypeId = 0;
-        CurrentDayMenuId = 0;
     }
 
     long long eaterType(const QString& name) {
@@ -50,14 +48,15 @@ protected:
     }
     long long line(long long meal, long long dishId) {
         const long long id = insert("day_menu_point", {"id_day_menu", "id_eating", "id_card_recipe"},
-                                    {CurrentDayMenuId, meal, dishId});
+                                    {dayMenu_, meal, dishId});
         insert("quantity_eating", {"id_day_menu_point", "id_type_eating", "quantity"}, {id, children_, 10});
         return id;
     }
 
     // Opens a line (0: a new one) and enters the meal, the dish and the children's number.
     std::unique_ptr<frmSD1> enter(long long id, long long meal, long long dishId, const char* quantity, bool copy = false) {
-        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = 11, .recordId = id, .copy = copy});
+        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{
+            .listCode = 11, .recordId = id, .copy = copy, .CurrentDayMenuId = dayMenu_, .DayMenuTypeStatus = menuTypeStatus_});
         editor->selectId(0, meal);
         editor->selectId(1, dishId);
         editor->selectId(2, children_);
@@ -75,6 +74,8 @@ protected:
 
     long long menuType_ = 0, children_ = 0, adults_ = 0, breakfast_ = 0, lunch_ = 0, porridge_ = 0, soup_ = 0;
     long long porridgeAtBreakfast_ = 0, soupAtBreakfast_ = 0, soupAtLunch_ = 0;
+    long long dayMenu_ = 0;
+    int menuTypeStatus_ = 2;  // the day menu is grouped by meals
 };
 
 const QString kCopyByMeals = QStringLiteral(
@@ -116,7 +117,7 @@ TEST_F(DayMenuLine, MenuByCategoriesAsksForTheCategoryAndKeepsARepeatedDish) {
     db().execute("UPDATE card_recipes SET id_type_meal = ?1", {porridges});
     db().execute("UPDATE day_menu_point SET id_eating = ?1", {porridges});
     db().execute("UPDATE day_menu_point SET id_eating = ?1 WHERE id = ?2", {soups, soupAtLunch_});
-    DayMenuTypeStatus = 1;
+    menuTypeStatus_ = 1;
     shell::DishListCategoryId = porridges;
     auto editor = enter(porridgeAtBreakfast_, porridges, porridge_, "12");
     test::messages().answer(ui::No);

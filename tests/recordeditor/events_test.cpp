@@ -104,7 +104,7 @@ TEST_F(RecipeLineEvents, ProductIsKeptOnlyWhenTheListHeldProducts) {
 class DayMenuByCategory : public Events {
 protected:
     void SetUp() override {
-        DayMenuTypeStatus = 1;
+        request.DayMenuTypeStatus = 1;
         hot = insert("type_meal", {"tname"}, {"Горячие"});
         salads = insert("type_meal", {"tname"}, {"Салаты"});
         borsch = insert("card_recipes", {"cname", "id_type_meal"}, {"Борщ", hot});

@@ -11,8 +11,7 @@ namespace {
 
 void resetHandOver() {
     using namespace recordeditor;
-    NewRowOwnerId = NewRowGroupId = CurrentDocumentId = 0;
-    DayMenuTypeStatus = 1;
+    NewRowOwnerId = NewRowGroupId = 0;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::NewRowDishId = 0;

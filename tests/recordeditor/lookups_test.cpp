@@ -83,7 +83,7 @@ TEST_F(Lookups, SellByQuestionIsAskedOncePerProduct) {
 
 TEST_F(Lookups, ReceiptLineOfAnUnsavedReceiptCountsFromToday) {
     const long long p = product("Кефир", {"time_storage", "time_period"}, {3, 2});
-    CurrentDocumentId = 999;
+    request.CurrentDocumentId = 999;
     auto editor = open(24);
     editor->selectId(0, p);
     test::messages().answer(ui::Yes);

@@ -16,10 +16,16 @@ using namespace recordeditor;
 class Save : public test::EditorDb {
 protected:
     std::unique_ptr<frmSD1> open(int code, long long id, bool copy = false) {
-        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = copy});
+        EditorRequest opening = request;
+        opening.listCode = code;
+        opening.recordId = id;
+        opening.copy = copy;
+        auto editor = std::make_unique<frmSD1>(opening);
         test::messages().clear();
         return editor;
     }
+    // What the editor is opened with beside its list code, row and copy mode.
+    EditorRequest request;
     long long count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params); }
     static void type(frmSD1& e, int field, const char* text) { e.text(field)->setText(QString::fromUtf8(text)); }
@@ -135,7 +141,7 @@ TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     const long long kg = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
     const long long product = insert("products", {"pname", "id_ed_izmer"}, {"Масло", kg});
-    CurrentDocumentId = insert("receipt", {"rdate"}, {QDate(2024, 3, 1)});
+    request.CurrentDocumentId = insert("receipt", {"rdate"}, {QDate(2024, 3, 1)});
     shell::NewRowDishId = product;
     auto line = open(24, 0);
     line->selectId(0, product);
@@ -154,7 +160,7 @@ TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
     type(*line, 3, "13");
     ASSERT_TRUE(SaveRecord(*line)) << test::messages().lastText().toStdString();
     EXPECT_EQ(count("SELECT count(*) FROM storage"), 1);
-    EXPECT_EQ(value("SELECT id_receipt FROM storage").toLongLong(), CurrentDocumentId);
+    EXPECT_EQ(value("SELECT id_receipt FROM storage").toLongLong(), request.CurrentDocumentId);
     EXPECT_DOUBLE_EQ(value("SELECT quantity FROM storage").toDouble(), 2);
 
     // The other currencies were cleared before the new one failed: they keep their mark.
