@@ -19,7 +19,6 @@
 #include "planmenu/analysislaunch.h"
 #include "planmenu/frmrashod.h"
 #include "planmenu/planpanelwindow.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/searchdialog.h"
@@ -55,14 +54,6 @@ void ConnectListWindow() {
     planmenu::InstallAnalysisLaunch();
     app::InstallDayMenuNeedWindow();
     listwindow::SetRecordEditorOpener(&recordeditor::OpenFromListWindow);
-    listwindow::SetEditorHandOverSink([](const listwindow::EditorHandOver& v) {
-        auto take = [](const auto& value, auto& variable) {
-            if (value) variable = *value;
-        };
-        take(v.NewRowOwnerId, recordeditor::NewRowOwnerId);
-        take(v.NewRowGroupId, recordeditor::NewRowGroupId);
-    });
-    listwindow::SetEditorGroupSource([] { return recordeditor::NewRowGroupId; });
     recordeditor::ConnectSearchDialog();
     documents::RegisterDocumentEditor();
     listwindow::Services().RepostExpenses = &requirement::RepostExpenses;

@@ -11,7 +11,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/followups.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -150,7 +149,6 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
         box(kCardBeforeIngredients, ui::OkOnly | ui::Exclamation);
         return;
     }
-    recordeditor::NewRowGroupId = recordeditor::NewRowOwnerId = 0;
     shell::CurrentRecordId = shell::NewRowDishId = 0;
     if (list->topLevelItemCount() == 0) {
         box(kNothingToCopy, ui::OkOnly | ui::Exclamation);
@@ -164,17 +162,13 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
 
 void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     const bool ingredients = list == Спр2;
-    if (ingredients) {
-        shell::NewRowDishId = EditCardId;
-    } else {
-        recordeditor::NewRowOwnerId = EditCardId;
-    }
+    if (ingredients) shell::NewRowDishId = EditCardId;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
                                         .recordId = shell::CurrentRecordId,
                                         .copy = shell::CopyRecordMode};
     request.CardRowEdit = request.CardCompositionDirty = true;
-    if (!ingredients) request.SavedRowId = EditCardId;
+    if (!ingredients) request.NewRowOwnerId = request.SavedRowId = EditCardId;
     recordeditor::OpenRecordEditor(request, this);
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.

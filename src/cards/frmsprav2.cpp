@@ -12,7 +12,6 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/numberentry.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"

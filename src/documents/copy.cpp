@@ -2,7 +2,6 @@
 
 #include "documents/headersave.h"
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
 

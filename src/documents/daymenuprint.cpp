@@ -7,7 +7,6 @@
 #include "documents/print.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
 #include "shell/startupsettings.h"

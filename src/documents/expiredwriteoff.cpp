@@ -4,7 +4,6 @@
 #include "documents/headersave.h"
 #include "documents/totals.h"
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "stock/writeoff.h"
 

@@ -15,7 +15,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
 #include "recordeditor/widgets.h"
@@ -1017,8 +1016,7 @@ void frmPFSch::bPrint_Click() {
 void frmPFSch::AddLine() {
     if (!saveFirst()) return;
     shell::CurrentRecordId = 0;
-    recordeditor::NewRowOwnerId = 0;
-    openLineEditor(false);
+    openLineEditor(false, 0);
 }
 
 void frmPFSch::EditLine() {
@@ -1026,11 +1024,12 @@ void frmPFSch::EditLine() {
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
     shell::CurrentRecordId = wholeNumber(row->text(last));
+    long long owner = 0;
     if (state.DocKind != kNormsKind) {
-        recordeditor::NewRowOwnerId = wholeNumber(row->text(last - 1));
+        owner = wholeNumber(row->text(last - 1));
         if (row->text(1).isEmpty() || row->text(3).isEmpty() || shell::CurrentRecordId < 1) return;
     }
-    openLineEditor(false);
+    openLineEditor(false, owner);
 }
 
 void frmPFSch::CopyLine() {
@@ -1038,12 +1037,12 @@ void frmPFSch::CopyLine() {
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
     shell::CurrentRecordId = wholeNumber(row->text(last));
-    recordeditor::NewRowOwnerId = wholeNumber(row->text(last - 1));
-    if (shell::CurrentRecordId > 0) openLineEditor(true);
+    if (shell::CurrentRecordId > 0) openLineEditor(true, wholeNumber(row->text(last - 1)));
 }
 
-// The line editor gets the document, its date and the selected line's texts, as each kind needs.
-void frmPFSch::openLineEditor(bool copy) {
+// The line editor gets the document, its date and the selected line's texts, as each kind needs;
+// ownerId is the selected line's parent (a day-menu line's type of eaters).
+void frmPFSch::openLineEditor(bool copy, long long ownerId) {
     collectFields();
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
@@ -1051,6 +1050,7 @@ void frmPFSch::openLineEditor(bool copy) {
     recordeditor::EditorRequest request{.listCode = LineEditorCode(state.DocKind),
                                         .recordId = shell::CurrentRecordId,
                                         .copy = copy,
+                                        .NewRowOwnerId = ownerId,
                                         .CurrentDocumentId = state.DocumentId,
                                         .CurrentDayMenuId = state.DayMenuId};
     const QDate date = state.DocKind != kNormsKind && state.Fields.size() > kDateField ? state.Fields[kDateField].date : QDate();

@@ -109,7 +109,7 @@ private:
     void layoutControls();
     bool saveFirst();
     bool commandShown(const QString& key) const;
-    void openLineEditor(bool copy);
+    void openLineEditor(bool copy, long long ownerId);
     void afterNormsLineEditor();
     bool closeAfterOk();
     bool dayMenuRoad();

@@ -1,7 +1,6 @@
 #include "documents/headersave.h"
 
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 #include "shell/numbering.h"
 #include "shell/state.h"
 

@@ -5,7 +5,6 @@
 #include "documents/headersave.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
 
@@ -132,10 +131,7 @@ PhaseResult storeHeader(HeaderSaveRun& run) {
         return PhaseResult::Stop;
     }
     setHeaderId(state, storedId);
-    if (state.DocKind == kNormsKind) {
-        recordeditor::NewRowGroupId = chosenData(state.Fields[kNormsEatersField]);
-        state.StoredGroupIndex = std::max(0, state.Fields[kNormsGroupField].index);
-    }
+    if (state.DocKind == kNormsKind) state.StoredGroupIndex = std::max(0, state.Fields[kNormsGroupField].index);
     state.PendingSellByDates.clear();
     state.Changed = false;
     state.HeaderSaved = true;

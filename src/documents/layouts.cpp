@@ -2,7 +2,6 @@
 
 #include "database/access.h"
 #include "database/menutype.h"
-#include "recordeditor/handover.h"
 
 #include <cmath>
 

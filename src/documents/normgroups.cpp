@@ -5,7 +5,6 @@
 #include "documents/headerevents.h"
 #include "documents/headersave.h"
 #include "platform/ui/messages.h"
-#include "recordeditor/handover.h"
 
 #include <optional>
 

@@ -4,7 +4,6 @@
 #include "documents/headerevents.h"
 #include "documents/layouts.h"
 #include "documents/plandays.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
 

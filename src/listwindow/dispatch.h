@@ -60,12 +60,19 @@ public:
 ListCommands& Commands();
 void SetListCommands(std::unique_ptr<ListCommands> commands);  // null restores the placeholders
 
+// What the record editor answers the list window: whether the row was saved, and the group of the
+// saved row (its NewRowGroupId), which the window follows.
+struct EditorAnswer {
+    bool saved = false;
+    long long NewRowGroupId = 0;
+};
+
 // How the list window reaches the record editor, which is built on the list window: the program
 // registers the editor's opening at start. It gets what the window has handed over for the
-// editor (TakeHandedOverToEditor) and returns whether the row was saved.
+// editor (TakeHandedOverToEditor) and answers.
 struct EditorHandOver;
 using RecordEditorOpener =
-    std::function<bool(const EditorHandOver& handedOver, int listCode, long long recordId, bool copy, QWidget* owner)>;
+    std::function<EditorAnswer(const EditorHandOver& handedOver, int listCode, long long recordId, bool copy, QWidget* owner)>;
 void SetRecordEditorOpener(RecordEditorOpener opener);
 
 // The tool-bar command of a key, as the window's button or the main window's menu runs it.

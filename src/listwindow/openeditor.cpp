@@ -103,8 +103,8 @@ void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refil
     }
 }
 
-// Opens the record or document editor; whether it saved.
-bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
+// Opens the record or document editor; whether it saved, and the record editor's group.
+EditorAnswer openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     if (opensDocumentEditor(kind)) {
         DialogResult = false;
         const EditorHandOver handed = TakeHandedOverToEditor();
@@ -115,12 +115,12 @@ bool openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
                             .DayMenuTypeStatus = handed.DayMenuTypeStatus.value_or(1),
                             .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
                             .LineDocNumber = handed.LineDocNumber.value_or(QString())});
-        return DialogResult;
+        return {.saved = DialogResult};
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();
     if (!opener) {
         ShowNotAvailable();
-        return false;
+        return {};
     }
     return opener(TakeHandedOverToEditor(), kind, recordId, copy, &w);
 }
@@ -159,18 +159,18 @@ bool widenPeriodToShow(frmSprav& w, int kind, long long documentId) {
 }
 
 // After the record or document editor has closed.
-void refreshAfterEditor(frmSprav& w, QTreeWidget* list, bool saved, const std::optional<QDate>& datedBefore) {
+void refreshAfterEditor(frmSprav& w, QTreeWidget* list, const EditorAnswer& answer, const std::optional<QDate>& datedBefore) {
     const int kind = w.ListKind();
     HandOverToEditor({.RowEditorFlag = false});
-    if (saved) {
+    if (answer.saved) {
         bool reloaded = false;
-        if (isOneOf(kind, {ListCodePlanMenu, ListCodeNorms})) reloaded = followGroup(w, EditorGroupAfterSave());
+        if (kind == ListCodePlanMenu) reloaded = followGroup(w, answer.NewRowGroupId);
         if (kind == ListCodeStorage && Services().RepostExpenses) {
             std::optional<QDate> from = BatchPostingDate(CurrentRecordId);
             if (datedBefore && (!from || *datedBefore < *from)) from = datedBefore;
             if (from) Services().RepostExpenses(*from);
         }
-        reloaded = followGroup(w, SavedRowGroup(kind, NewRowDishId, CurrentRecordId, EditorGroupAfterSave())) || reloaded;
+        reloaded = followGroup(w, SavedRowGroup(kind, NewRowDishId, CurrentRecordId, answer.NewRowGroupId)) || reloaded;
         reloaded = widenPeriodToShow(w, kind, CurrentRecordId) || reloaded;
         if (!reloaded) w.ref();
         if (isOneOf(kind, {ListCodeRecipes, ListCodePlanMenu, ListCodeVitaminQuantity, ListCodeStorage})) {
@@ -293,6 +293,8 @@ long long SavedRowGroup(int kind, long long newRowDishId, long long recordId, lo
         {{ListCodeStorage}, "SELECT idss FROM storage WHERE id = ?1", GroupQuery::Record},
         {{ListCodeDays}, "SELECT id FROM type_menu WHERE id = ?1", GroupQuery::Group},
         {{ListCodePortionMass}, "SELECT id_type_eating FROM sobblud WHERE idso = ?1", GroupQuery::Record},
+        // The type of eaters of the norm the document editor saved.
+        {{ListCodeNorms}, "SELECT id_type_eating FROM norms WHERE id = ?1", GroupQuery::Record},
         {{ListCodeSezon}, "SELECT id_product FROM sezon WHERE idsez = ?1", GroupQuery::Record},
     };
     for (const GroupQuery& q : queries) {
@@ -349,8 +351,8 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
         return;
     }
     const std::optional<QDate> datedBefore = kind == ListCodeStorage ? BatchPostingDate(CurrentRecordId) : std::nullopt;
-    const bool saved = openRowEditor(w, kind, CurrentRecordId, copy);
-    refreshAfterEditor(w, list, saved, datedBefore);
+    const EditorAnswer answer = openRowEditor(w, kind, CurrentRecordId, copy);
+    refreshAfterEditor(w, list, answer, datedBefore);
 }
 
 }  // namespace listwindow

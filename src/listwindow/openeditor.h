@@ -50,9 +50,8 @@ std::optional<QDate> BatchPostingDate(long long batchId);
 // The id of the selected row of either list of the window, none when no row is selected.
 std::optional<long long> SelectedRowId(const frmSprav& w, const QTreeWidget* list);
 
-// The record editor's opening as installed (empty until it is), and the group it left after a save.
+// The record editor's opening as installed (empty until it is).
 const RecordEditorOpener& RecordEditorOpenerInstalled();
-long long EditorGroupAfterSave();
 
 // The whole command: check, hand over, open, refresh. currentRecordId 0 opens a new row.
 void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bool copy);

@@ -58,11 +58,6 @@ EditorHandOverSink& handOverSink() {
     return sink;
 }
 
-EditorGroupSource& groupSource() {
-    static EditorGroupSource source;
-    return source;
-}
-
 RecordEditorOpener& editorOpener() {
     static RecordEditorOpener opener;
     return opener;
@@ -203,10 +198,6 @@ EditorHandOver TakeHandedOverToEditor() {
 void SetRecordEditorOpener(RecordEditorOpener opener) { editorOpener() = std::move(opener); }
 
 const RecordEditorOpener& RecordEditorOpenerInstalled() { return editorOpener(); }
-
-void SetEditorGroupSource(EditorGroupSource source) { groupSource() = std::move(source); }
-
-long long EditorGroupAfterSave() { return groupSource() ? groupSource()() : 0; }
 
 void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
     // A recipe line belongs to the dish the detail list shows.

@@ -24,8 +24,7 @@ const QList<int>* PrerequisiteCodes(int code);
 
 // What the window hands over to the editor it opens: each value set replaces the one kept (or the
 // shared variable of that name); a value not set leaves it as it is. The editor's opening takes
-// the kept values into its request (TakeHandedOverToEditor); the shell's and the list window's own
-// variables are written here, the rest of the record editor's through the sink its side installs.
+// the kept values into its request (TakeHandedOverToEditor); the shell's variables are written here.
 struct EditorHandOver {
     // The record editor's.
     std::optional<long long> CurrentDocumentId;
@@ -58,8 +57,8 @@ struct EditorHandOver {
     // The list window's.
     std::optional<int> PlanMenuTypeStatus;
 };
+// Sees each hand-over as it is made (none by default): the tests watch the window's hand-overs.
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;
-// The record editor, built on the list window, installs where its values go.
 void SetEditorHandOverSink(EditorHandOverSink sink);
 void HandOverToEditor(const EditorHandOver& values);
 // The parent row handed over last (NewRowOwnerId), which the outputs window passes on as its group.
@@ -67,11 +66,6 @@ long long HandedOwnerId();
 // Every value handed over so far, each the last one set, for the record editor's opening to take
 // its request from. The offer to fill a new menu type (FillFromPlan) is taken by one opening only.
 EditorHandOver TakeHandedOverToEditor();
-
-// What an editor leaves behind after a save, beside CurrentRecordId and NewRowDishId: the group of
-// the saved row (NewRowGroupId). The record editor's side installs where it is read.
-using EditorGroupSource = std::function<long long()>;
-void SetEditorGroupSource(EditorGroupSource source);
 
 // Opens the editor of the window's kind on a new row (add) or on the selected row of the list,
 // after the prerequisite check; the list is refreshed after a save.

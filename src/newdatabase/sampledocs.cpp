@@ -6,7 +6,6 @@
 #include "documents/open.h"
 #include "documents/totals.h"
 #include "newdatabase/rows.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/sampledb.h"
 #include "shell/state.h"

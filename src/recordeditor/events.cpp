@@ -5,7 +5,6 @@
 #include "database/menutype.h"
 #include "listwindow/services.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/keys.h"
 #include "recordeditor/lookups.h"
 #include "recordeditor/numberentry.h"

@@ -2,7 +2,6 @@
 
 #include "database/access.h"
 #include "platform/settings/settings.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/vitamins.h"

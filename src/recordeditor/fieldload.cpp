@@ -7,7 +7,6 @@
 #include "database/access.h"
 #include "database/menutype.h"
 #include "recordeditor/fieldvalues.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
 #include "shell/combosql.h"
@@ -117,10 +116,10 @@ void frmSD1::fillList(int i) {
     const int code = EditorListCode;
     const int list = layout[i].list;
     if (list < 0 || list > 255) return;
-    if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, NewRowOwnerId);
+    if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, request.NewRowOwnerId);
     else if (code == shell::ListCodeDayMenu && i == 2)
         shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)));
-    else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, NewRowOwnerId);
+    else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, request.NewRowOwnerId);
     else shell::FillCombo(b, list);
     if (code == shell::ListCodeRecipes && i == 8) {
         QStringList texts;
@@ -138,10 +137,10 @@ void frmSD1::preselectList(int i) {
         if (pos >= 0 && pos < b->count()) b->setCurrentIndex(int(pos));
     };
     if (code == shell::ListCodeSearch && (i == 2 || i == 3)) atPosition(0);
-    if (code == shell::ListCodeTechCards && i == 1) atPosition(NewRowGroupId);
+    if (code == shell::ListCodeTechCards && i == 1) atPosition(request.NewRowGroupId);
     if (code == shell::ListCodeTechCards && i == 6) atPosition(0);
     if (code == shell::ListCodeStorage && i == 8) atPosition(request.CurrentStorageId);
-    if ((code == shell::ListCodePlstoim || code == shell::ListCodePortionMass) && i == 0) selectId(i, NewRowGroupId);
+    if ((code == shell::ListCodePlstoim || code == shell::ListCodePortionMass) && i == 0) selectId(i, request.NewRowGroupId);
 }
 
 void frmSD1::selectStoredEntry(int i) {
@@ -151,7 +150,7 @@ void frmSD1::selectStoredEntry(int i) {
     const bool search = !stored || *stored > 0 || code == shell::ListCodeUsers || code == shell::ListCodeSezon;
     if (!search) return;
     long long wanted = stored.value_or(0);
-    if (code == shell::ListCodePlanMenu && i == 0) wanted = NewRowOwnerId;
+    if (code == shell::ListCodePlanMenu && i == 0) wanted = request.NewRowOwnerId;
     if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) wanted = shell::DishListCategoryId;
     if (code == shell::ListCodeExpense && i == 0) wanted = request.LineDocId;
     selectId(i, wanted);
@@ -162,7 +161,7 @@ void frmSD1::afterStoredEntry(int i) {
     if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && i == 0) SellByProductText = fieldText(i);
     if (code == shell::ListCodeDayMenu && i == 2) {
         tags[i] = QStringLiteral("-1");
-        if (NewRowOwnerId > 0) selectId(i, NewRowOwnerId);
+        if (request.NewRowOwnerId > 0) selectId(i, request.NewRowOwnerId);
     }
     if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) {
         tags[i] = QStringLiteral("-1");
@@ -191,7 +190,7 @@ void frmSD1::handOverCategory(int i) {
 
 void frmSD1::selectHandedOverIds(int i) {
     const int code = EditorListCode;
-    if (code == shell::ListCodeSezon && i == 0) selectId(i, NewRowGroupId);
+    if (code == shell::ListCodeSezon && i == 0) selectId(i, request.NewRowGroupId);
     if (code == shell::ListCodeCategoryOutputs && i == 0) selectId(i, request.OutputCategoryId);
     if (code == shell::ListCodeCategoryOutputs && i == 1) selectId(i, request.OutputEaterTypeId);
     if (code == shell::ListCodeOutputs && i == 0) selectId(i, request.SavedRowId);

@@ -6,7 +6,6 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/eatercount.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "stock/documents.h"

@@ -9,7 +9,6 @@
 #include "platform/ui/messages.h"
 #include "recordeditor/events.h"
 #include "recordeditor/fieldvalues.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"

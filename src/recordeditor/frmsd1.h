@@ -48,6 +48,8 @@ public:
     const EditorRequest request;
     // The grouping of the menu in hand: the request's, until a plan-menu line's menu type changes it.
     int DayMenuTypeStatus = request.DayMenuTypeStatus;
+    // The group a save hands back to the opener (EditorResult::NewRowGroupId).
+    long long NewRowGroupId = request.NewRowGroupId;
     int EditorListCode = 0;
     bool EditorChanged = false;
     bool EditorLoading = false;

@@ -6,7 +6,6 @@
 #include "platform/ui/messages.h"
 #include "recordeditor/events.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "shell/combo.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"

@@ -6,7 +6,6 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "recordeditor/fieldvalues.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 
@@ -18,21 +17,19 @@ namespace recordeditor {
 
 namespace {
 
-// A preset of a list field from a handed-over id.
+// A preset of a list field from a handed-over id: the request's parent row or the dish in hand.
 struct Preset {
     int code;
     int field;
-    long long* id;
+    enum { Owner, Dish } id;
     bool existingRowsToo;
 };
 
 const std::vector<Preset>& presets() {
     static const std::vector<Preset> p = {
-        {5, 0, &NewRowOwnerId, true},    {31, 0, &NewRowOwnerId, true},
-        {19, 0, &shell::NewRowDishId, false}, {14, 0, &shell::NewRowDishId, false},
-        {4, 1, &shell::NewRowDishId, false},  {6, 0, &NewRowOwnerId, false},
-        {6, 1, &shell::NewRowDishId, false},  {15, 0, &NewRowOwnerId, false},
-        {15, 1, &shell::NewRowDishId, false},
+        {5, 0, Preset::Owner, true},   {31, 0, Preset::Owner, true}, {19, 0, Preset::Dish, false},
+        {14, 0, Preset::Dish, false},  {4, 1, Preset::Dish, false},  {6, 0, Preset::Owner, false},
+        {6, 1, Preset::Dish, false},   {15, 0, Preset::Owner, false}, {15, 1, Preset::Dish, false},
     };
     return p;
 }
@@ -70,7 +67,8 @@ void frmSD1::presetNewRow() {
         }
     }
     for (const Preset& p : presets())
-        if (p.code == code && (isNew || p.existingRowsToo)) selectId(p.field, *p.id);
+        if (p.code == code && (isNew || p.existingRowsToo))
+            selectId(p.field, p.id == Preset::Owner ? request.NewRowOwnerId : shell::NewRowDishId);
     // The sell-by date of a new line follows the product it starts with.
     if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && isNew) computeSellByDate();
 }

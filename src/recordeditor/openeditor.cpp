@@ -1,5 +1,6 @@
 #include "recordeditor/openeditor.h"
 
+#include "listwindow/dispatch.h"
 #include "listwindow/recordcommands.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/frmsd1.h"
@@ -12,10 +13,11 @@ EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
     frmSD1 editor(request, owner);
     if (!editor.loaded()) return {};
     ui::execDialog(editor);
-    return {shell::DialogResult, editor.GridEdited};
+    return {shell::DialogResult, editor.GridEdited, editor.NewRowGroupId};
 }
 
-bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy, QWidget* owner) {
+listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy,
+                                            QWidget* owner) {
     EditorRequest request{.listCode = listCode, .recordId = recordId, .copy = copy};
     request.OutputCategoryId = v.OutputCategoryId.value_or(request.OutputCategoryId);
     request.OutputEaterTypeId = v.OutputEaterTypeId.value_or(request.OutputEaterTypeId);
@@ -27,9 +29,12 @@ bool OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long 
     request.CopySourceMenuTypeId = v.CopySourceMenuTypeId.value_or(request.CopySourceMenuTypeId);
     request.CurrentStorageId = v.CurrentStorageId.value_or(request.CurrentStorageId);
     request.SavedRowId = v.SavedRowId.value_or(request.SavedRowId);
+    request.NewRowOwnerId = v.NewRowOwnerId.value_or(request.NewRowOwnerId);
+    request.NewRowGroupId = v.NewRowGroupId.value_or(request.NewRowGroupId);
     request.CurrentDocumentId = v.CurrentDocumentId.value_or(request.CurrentDocumentId);
     request.DayMenuTypeStatus = v.DayMenuTypeStatus.value_or(request.DayMenuTypeStatus);
-    return OpenRecordEditor(request, owner).saved;
+    const EditorResult result = OpenRecordEditor(request, owner);
+    return {.saved = result.saved, .NewRowGroupId = result.NewRowGroupId};
 }
 
 void ShowInstitutionCard() {

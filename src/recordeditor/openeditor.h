@@ -7,6 +7,7 @@ class QWidget;
 
 namespace listwindow {
 struct EditorHandOver;
+struct EditorAnswer;
 }
 
 namespace recordeditor {
@@ -18,9 +19,9 @@ namespace recordeditor {
 EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner = nullptr);
 
 // The list window's opening: the request of its list code, row and copy mode carries what the
-// window has handed over for the editor. Returns whether the row was saved.
-bool OpenFromListWindow(const listwindow::EditorHandOver& handedOver, int listCode, long long recordId, bool copy,
-                        QWidget* owner);
+// window has handed over for the editor. Answers whether the row was saved, and its group.
+listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& handedOver, int listCode, long long recordId,
+                                            bool copy, QWidget* owner);
 
 // The institution's card (Справочники → Учреждение): the record editor, modal, with list code 34
 // on the record the menu command has chosen (CurrentRecordId), never as a copy.

@@ -39,8 +39,11 @@ struct EditorRequest {
     long long LineDocId = 0;     // the batch of an expense line (code 22); the type of eaters of a day-menu line
     QString LineColumn3Text{};   // unit of an expense or write-off line; category of a day-menu line
     QString DayMenuPlanDays{};   // a day-menu line: the plan days of its menu, "menu type*day" joined by "/"
-    // The opener's: the document whose line is edited, the day menu of a day-menu line (code 11) and
-    // the grouping of the menu in hand (1 by dish categories, 2 by meals).
+    // The opener's: the parent row and the group selected in it, the document whose line is edited,
+    // the day menu of a day-menu line (code 11) and the grouping of the menu in hand (1 by dish
+    // categories, 2 by meals).
+    long long NewRowOwnerId = 0;  // dish of an output, menu type, product; a day-menu line's type of eaters
+    long long NewRowGroupId = 0;  // the filter's choice (codes 52, 55, 57); list position for 32
     long long CurrentDocumentId = 0;
     long long CurrentDayMenuId = 0;
     int DayMenuTypeStatus = 1;
@@ -56,6 +59,7 @@ struct EditorRequest {
 struct EditorResult {
     bool saved = false;        // closed by saving (DialogResult)
     bool gridEdited = false;   // codes 45 and 46: the cell was changed (GridEditMode)
+    long long NewRowGroupId = 0;  // the group of the saved row (codes 5, 6, 12, 31), else the request's
 };
 
 }  // namespace recordeditor

@@ -5,7 +5,6 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 
 #include <QCheckBox>

@@ -2,7 +2,6 @@
 // new row and the grid flag.
 
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/rowquery.h"
 #include "recordeditor/save.h"
 #include "shell/listcodes.h"
@@ -14,42 +13,41 @@ namespace recordeditor {
 
 namespace {
 
-// The choice of a list field handed back in a shared variable.
+// The choice of a list field handed back: the dish in hand (shared), or the editor's group, which
+// its result carries.
 struct HandBack {
     int code;
     int field;
-    long long* target;
+    enum { Dish, Group } target;
 };
 
 const std::vector<HandBack>& beforeCommit() {
-    static const std::vector<HandBack> rows = {
-        {19, 8, &NewRowOwnerId}, {19, 0, &shell::NewRowDishId}, {11, 2, &NewRowOwnerId},
-    };
+    static const std::vector<HandBack> rows = {{19, 0, HandBack::Dish}};
     return rows;
 }
 
 // After the key of a new row.
 const std::vector<HandBack>& afterKey() {
     static const std::vector<HandBack> rows = {
-        {6, 1, &shell::NewRowDishId}, {4, 1, &shell::NewRowDishId}, {5, 0, &shell::NewRowDishId},
-        {14, 0, &shell::NewRowDishId}, {14, 1, &NewRowOwnerId},
+        {6, 1, HandBack::Dish}, {4, 1, HandBack::Dish}, {5, 0, HandBack::Dish}, {14, 0, HandBack::Dish},
     };
     return rows;
 }
 
 const std::vector<HandBack>& atEnd() {
     static const std::vector<HandBack> rows = {
-        {6, 0, &NewRowGroupId}, {12, 0, &NewRowGroupId}, {5, 0, &NewRowGroupId}, {31, 0, &NewRowGroupId},
+        {6, 0, HandBack::Group}, {12, 0, HandBack::Group}, {5, 0, HandBack::Group}, {31, 0, HandBack::Group},
     };
     return rows;
 }
 
-// A list without a chosen entry leaves its variable as it was.
-void handBack(const frmSD1& f, const std::vector<HandBack>& rows) {
+// A list without a chosen entry leaves its value as it was.
+void handBack(frmSD1& f, const std::vector<HandBack>& rows) {
     for (const HandBack& h : rows) {
         if (h.code != f.EditorListCode) continue;
         const QComboBox* b = f.combo(h.field);
-        if (b && b->currentIndex() >= 0) *h.target = f.chosenId(h.field);
+        if (!b || b->currentIndex() < 0) continue;
+        (h.target == HandBack::Dish ? shell::NewRowDishId : f.NewRowGroupId) = f.chosenId(h.field);
     }
 }
 

@@ -2,7 +2,6 @@
 // currency.
 
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/rowquery.h"
 #include "recordeditor/save.h"
 #include "shell/listcodes.h"

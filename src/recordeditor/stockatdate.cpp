@@ -4,7 +4,6 @@
 
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "stock/balance.h"
 
 #include <QLineEdit>

@@ -6,7 +6,6 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/openeditor.h"
 #include "recordeditor/save.h"
 #include "requirement/fromdaymenu.h"

@@ -9,7 +9,6 @@
 #include "cards/rowdeletion.h"
 #include "platform/ui/status.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 
@@ -31,7 +30,7 @@ struct EditorSeen {
     int listCode = 0;
     long long recordId = -1;
     bool copy = false, rowEdit = false, compositionDirty = false;
-    long long savedRowId = 0;
+    long long savedRowId = 0, ownerId = 0;
 };
 
 class CardRows : public test::CardDb {
@@ -51,6 +50,7 @@ protected:
             seen.rowEdit = request.CardRowEdit;
             seen.compositionDirty = request.CardCompositionDirty;
             seen.savedRowId = request.SavedRowId;
+            seen.ownerId = request.NewRowOwnerId;
             if (work) work();
             return int(d.result());
         });
@@ -162,7 +162,7 @@ TEST_F(CardRows, EditingARowShowsTheStoredCostAndSelectsTheRowSaved) {
     EXPECT_EQ(seen.opened, 2);
     EXPECT_EQ(seen.listCode, shell::ListCodeOutputs);
     EXPECT_TRUE(seen.copy);
-    EXPECT_EQ(recordeditor::NewRowOwnerId, 1);
+    EXPECT_EQ(seen.ownerId, 1);
     EXPECT_EQ(seen.savedRowId, 1);
     EXPECT_FALSE(editor->LastEditInIngredients);
 

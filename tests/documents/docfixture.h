@@ -6,7 +6,6 @@
 #include "documents/open.h"
 #include "documents/state.h"
 #include "listwindow/services.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"

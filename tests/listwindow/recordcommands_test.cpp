@@ -34,7 +34,7 @@ protected:
         InstallDetailList();
         SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
             opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
-            return false;
+            return EditorAnswer{};
         });
         SetEditorHandOverSink([this](const EditorHandOver& v) { handedOver.push_back(v); });
         test::messages().clear();
@@ -278,7 +278,7 @@ TEST_F(RecordCommandsTest, AddOfPlanDaysMenuTypesAndDishes) {
     std::vector<bool> offered;
     SetRecordEditorOpener([&offered](const EditorHandOver& v, int, long long, bool, QWidget*) {
         offered.push_back(v.FillFromPlan.value_or(false));
-        return false;
+        return EditorAnswer{};
     });
     handedOver.clear();
     frmSprav* menuTypes = open(shell::ListCodeTypeMenu);
@@ -370,7 +370,7 @@ TEST_F(RecordCommandsTest, EditRefusesBaseUnitsAndOpensBaseVitaminsWithTheirFiel
     SetRecordEditorOpener([&](const EditorHandOver& v, int code, long long id, bool copy, QWidget*) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
         lockedWhenOpened = v.RowEditorFlag;
-        return false;
+        return EditorAnswer{};
     });
     select(vitamins->Спр, 0);
     test::messages().clear();
@@ -458,7 +458,7 @@ TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
         exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (3, 1, 2, 10, 8, 0, 0)");
         shell::CurrentRecordId = 3;
-        return true;
+        return EditorAnswer{.saved = true};
     });
     Commands().CopyRecord(*recipes, recipes->Спр2);
     EXPECT_EQ(opened, (QStringList{"4:2:1"}));
@@ -479,7 +479,7 @@ TEST_F(RecordCommandsTest, TheEditorOfABatchIsToldThePositionOfTheWarehouseShown
     std::optional<long long> position;
     SetRecordEditorOpener([&position](const EditorHandOver& v, int, long long, bool, QWidget*) {
         position = v.CurrentStorageId;
-        return false;
+        return EditorAnswer{};
     });
     for (int index : {1, 0}) {
         stock->Cm1->setCurrentIndex(index);
@@ -513,7 +513,7 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
         SetRecordEditorOpener([this, c](const EditorHandOver&, int, long long, bool, QWidget*) {
             db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"), {QDate::fromString(c.after, Qt::ISODate)});
             shell::CurrentRecordId = 2;
-            return true;
+            return EditorAnswer{.saved = true};
         });
         reposted.clear();
         OpenEditorFor(*stock, stock->Спр2, 2, false);
@@ -521,7 +521,7 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
     }
     // Cancelled on a batch of a receipt: no re-posting, but the receipt's total is worked out again.
     exec("UPDATE receipt SET sum = 0 WHERE id = 1");
-    SetRecordEditorOpener([](const EditorHandOver&, int, long long, bool, QWidget*) { return false; });
+    SetRecordEditorOpener([](const EditorHandOver&, int, long long, bool, QWidget*) { return EditorAnswer{}; });
     reposted.clear();
     OpenEditorFor(*stock, stock->Спр2, 1, false);
     EXPECT_TRUE(reposted.empty());

@@ -4,7 +4,6 @@
 
 #include "recordeditor/duplicates.h"
 #include "recordeditor/frmsd1.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
 

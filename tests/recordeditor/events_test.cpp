@@ -2,7 +2,6 @@
 
 #include "listwindow/services.h"
 #include "recordeditor/events.h"
-#include "recordeditor/handover.h"
 #include "shell/combo.h"
 #include "listwindow/search.h"
 

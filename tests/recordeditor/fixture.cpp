@@ -10,8 +10,6 @@ namespace test {
 namespace {
 
 void resetHandOver() {
-    using namespace recordeditor;
-    NewRowOwnerId = NewRowGroupId = 0;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::NewRowDishId = 0;

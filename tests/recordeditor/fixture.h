@@ -2,7 +2,6 @@
 // A fresh database with the list-code table built, a settings file of the test's own, and the
 // editor's hand-over state back at its defaults.
 
-#include "recordeditor/handover.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 
 #include "calc/common.h"
 #include "recordeditor/events.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/lookups.h"
 
 #include <QComboBox>

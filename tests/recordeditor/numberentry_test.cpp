@@ -1,7 +1,6 @@
 #include "events_fixture.h"
 
 #include "calc/common.h"
-#include "recordeditor/handover.h"
 #include "recordeditor/numberentry.h"
 
 #include <QLineEdit>

@@ -235,7 +235,7 @@ TEST_F(Save, FollowUpsRunOnlyForARowThatExists) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], shell::CurrentRecordId);
     EXPECT_DOUBLE_EQ(value("SELECT plpris FROM products WHERE id = ?1", {seen[0]}).toDouble(), 12.5);
-    EXPECT_EQ(NewRowGroupId, group);
+    EXPECT_EQ(product->NewRowGroupId, group);  // what the save hands back to its opener
 }
 
 TEST_F(Save, RefusalAfterTheNewRowStoresNothingThenOneRow) {
