@@ -196,24 +196,33 @@ TEST_F(DocumentWindow, ADayMenuLineHandsOverTheMenuTypeOfItsEaterType) {
     ASSERT_NE(line, nullptr);
     w.Спр->setCurrentItem(line);
     shell::EaterListMenuTypeId = -1;
-    QString planDays;
-    test::onNextDialog([&planDays](QDialog& d) {
-        planDays = dynamic_cast<recordeditor::frmSD1&>(d).request.DayMenuPlanDays;
+    recordeditor::EditorRequest seen;
+    test::onNextDialog([&seen](QDialog& d) {
+        seen = dynamic_cast<recordeditor::frmSD1&>(d).request;
         return int(QDialog::Rejected);
     });
     w.EditLine();  // the line editor reads what the window handed over
     const long long menuType = shell::EaterListMenuTypeId;
     EXPECT_EQ(menuType, other);
-    EXPECT_EQ(planDays, "1*1");
+    EXPECT_EQ(seen.DayMenuPlanDays, "1*1");
+    EXPECT_EQ(seen.CurrentDayMenuId, menu);
+    EXPECT_EQ(seen.NewRowOwnerId, eater);
+    EXPECT_EQ(seen.DayMenuTypeStatus, 2);  // the grouping of the eater type's menu type
 }
 
-// Each opening of a new day menu takes the plan days of its own request, nothing of the one before.
+// Each opening of a new day menu takes the plan days and grouping of its own request, nothing of
+// the one before.
 TEST_F(DocumentWindow, ANewDayMenuTakesThePlanDaysOfItsOpening) {
-    for (const QString& planDays : {QStringLiteral("1*1"), QString()}) {
-        frmPFSch w({.kind = documents::kDayMenuKind, .DayMenuPlanDays = planDays});
+    struct Case {
+        QString planDays;
+        int grouping;
+    };
+    for (const Case& c : {Case{QStringLiteral("1*1"), 2}, Case{QString(), 1}}) {
+        frmPFSch w({.kind = documents::kDayMenuKind, .DayMenuPlanDays = c.planDays, .DayMenuTypeStatus = c.grouping});
         ASSERT_TRUE(w.loaded());
         ASSERT_GT(w.state.Fields.size(), 2u);
-        EXPECT_EQ(w.state.Fields[2].tag, planDays);
+        EXPECT_EQ(w.state.Fields[2].tag, c.planDays);
+        EXPECT_EQ(w.state.DayMenuTypeStatus, c.grouping);
     }
 }
 

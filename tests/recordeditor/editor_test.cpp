@@ -150,25 +150,33 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
     struct Case {
         const char* name;
         EditorRequest request;
-        std::size_t fields;
+        std::size_t fields;  // checked when not 0
         QString title;  // checked when not empty
         int store = -1;  // the position "Склад" shows, checked when not negative
+        long long first = -1;  // the id the first list shows chosen (0: none), checked when not negative
     };
     insert("storages", {"name"}, {"Кладовая"});
+    const long long menuType = insert("type_menu", {"tname", "status"}, {"Летнее", 1});
+    const long long product = insert("products", {"pname"}, {"Свёкла"});
     const Case cases[] = {
         {"batch from the stock list", {.listCode = 19, .StockBatchMode = true}, 10, {}},
         {"batch at the stock list's second warehouse", {.listCode = 19, .CurrentStorageId = 1}, 9, {}, 1},
         {"batch from elsewhere", {.listCode = 19}, 9, {}, 0},
         {"search of one window", {.listCode = 40, .FindText = QStringLiteral("Продукты")}, 6, QStringLiteral("Найти: Продукты")},
         {"search of none", {.listCode = 40}, 6, QStringLiteral("Найти: ")},
+        {"day of a menu type", {.listCode = 31, .NewRowOwnerId = menuType}, 0, {}, -1, menuType},
+        {"day of none", {.listCode = 31}, 0, {}, -1, 0},
+        {"season of a product", {.listCode = 57, .NewRowGroupId = product}, 0, {}, -1, product},
+        {"season of none", {.listCode = 57}, 0, {}, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frmSD1 editor(c.request);
         ASSERT_TRUE(editor.loaded());
-        EXPECT_EQ(editor.layout.size(), c.fields);
+        if (c.fields) EXPECT_EQ(editor.layout.size(), c.fields);
         if (!c.title.isEmpty()) EXPECT_EQ(editor.windowTitle(), c.title);
         if (c.store >= 0) EXPECT_EQ(editor.combo(8)->currentIndex(), c.store);
+        if (c.first >= 0) EXPECT_EQ(editor.chosenId(0), c.first);
     }
 }
 
