@@ -135,11 +135,6 @@ void take(const std::optional<T>& value, U& variable) {
     if (value) variable = *value;
 }
 
-long long& handedOwner() {
-    static long long owner = 0;
-    return owner;
-}
-
 EditorHandOver& handedOver() {
     static EditorHandOver values;
     return values;
@@ -173,7 +168,6 @@ void keepHandedOver(const EditorHandOver& v) {
 
 void HandOverToEditor(const EditorHandOver& v) {
     keepHandedOver(v);
-    take(v.NewRowOwnerId, handedOwner());
     take(v.CurrentRecordId, CurrentRecordId);
     take(v.NewRowDishId, NewRowDishId);
     take(v.EaterListMenuTypeId, EaterListMenuTypeId);
@@ -187,7 +181,7 @@ void HandOverToEditor(const EditorHandOver& v) {
     if (handOverSink()) handOverSink()(v);
 }
 
-long long HandedOwnerId() { return handedOwner(); }
+long long HandedOwnerId() { return handedOver().NewRowOwnerId.value_or(0); }
 
 EditorHandOver TakeHandedOverToEditor() {
     const EditorHandOver values = handedOver();
