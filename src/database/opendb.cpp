@@ -17,8 +17,6 @@
 
 namespace database {
 
-bool SampleSeedMode = false;
-
 namespace {
 
 // An open that must stop: its one message has been shown.
@@ -302,7 +300,6 @@ bool openFile(const QString& path) {
             // Indexes and the current form of the type checks only speed things up: a file that
             // refuses them is still usable.
         }
-        SampleSeedMode = false;
         limit.restart();
         if (!newer) stampVersion(*db);
         if (whole) whole->commit();
@@ -322,7 +319,6 @@ bool openFile(const QString& path) {
 }  // namespace
 
 bool OpenOrCreateDatabase(const QString& path, int createFlag) {
-    SampleSeedMode = false;
     return createFlag != 0 ? createFile(path) : openFile(path);
 }
 

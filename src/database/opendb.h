@@ -25,7 +25,4 @@ constexpr long long versionNumber(long long major, long long minor, long long re
 bool OpenOrCreateDatabase(const QString& path, int createFlag);
 constexpr qint64 kOpenStatementLimitMs = 5 * 60 * 1000;
 
-// Cleared at the start of every open and when its upgrade has finished.
-extern bool SampleSeedMode;
-
 }  // namespace database

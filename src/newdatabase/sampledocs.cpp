@@ -2,7 +2,6 @@
 
 #include "calc/common.h"
 #include "database/menutype.h"
-#include "database/opendb.h"
 #include "documents/open.h"
 #include "documents/totals.h"
 #include "newdatabase/rows.h"
@@ -60,18 +59,6 @@ public:
 
 private:
     QString text_;
-};
-
-// Sets SampleSeedMode while the requirement builder runs, and clears it on every path.
-class SampleSeedScope {
-public:
-    SampleSeedScope() : previous_(database::SampleSeedMode) { database::SampleSeedMode = true; }
-    ~SampleSeedScope() { database::SampleSeedMode = previous_; }
-    SampleSeedScope(const SampleSeedScope&) = delete;
-    SampleSeedScope& operator=(const SampleSeedScope&) = delete;
-
-private:
-    bool previous_;
 };
 
 bool isDateForm(const QString& v) { return v.size() == 10 && QString(v).remove(QLatin1Char('/')).size() == 8; }
@@ -183,10 +170,7 @@ SampleStep requirementLines(SeedState& s) {
                     {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "output", "IDM"},
                     {0, 0, 0, 0, 1, 1, 1, 0},
                     {}};
-    {
-        const SampleSeedScope seeding;
-        s.workCopyId = s.builder(s.db, 1, 0).workCopyId;
-    }
+    s.workCopyId = s.builder(s.db, 1, 0).workCopyId;
     RowValues rows;
     for (dao::RecordsetPtr rs = s.db.openRecordset(
              QStringLiteral("SELECT id_product, id_type_eating, id_eating, id_card, kol, kolv, output FROM menutr_point1 "
@@ -430,6 +414,10 @@ std::optional<SampleWriteOff> SampleWriteOffLine(dao::Database& db, const QDate&
         stock::balanceParams(query));
     if (rs->eof()) return std::nullopt;
     return SampleWriteOff{rs->value(0).toLongLong(), std::min(kWriteOffQuantity, rs->value(1).toDouble())};
+}
+
+requirement::CopyInfo BuildSampleRequirement(dao::Database& db, long long dayMenuId, long long storeId) {
+    return requirement::NewRequirementFromDayMenu(db, dayMenuId, storeId, requirement::ProgressText::Hidden);
 }
 
 bool FillSampleDocuments(dao::Database& db, const RequirementBuilder& builder) {

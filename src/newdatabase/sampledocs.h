@@ -47,12 +47,14 @@ std::optional<SampleWriteOff> SampleWriteOffLine(dao::Database& db, const QDate&
 // Builds the working copy of a menu-requirement of a day menu; the program's builder unless a
 // test passes another.
 using RequirementBuilder = std::function<requirement::CopyInfo(dao::Database&, long long dayMenuId, long long storeId)>;
+// The program's builder without its progress text in the status bar.
+requirement::CopyInfo BuildSampleRequirement(dao::Database& db, long long dayMenuId, long long storeId);
 
 // Writes the sample documents into a new database, in one transaction: the day menu, its
 // menu-requirement, the order, the receipt with its batches, the expense, the write-off, the
 // suppliers and the vitaminisation entry, dated today. Every table it writes must be empty.
 // On a failure the user sees "Произошла ошибка при создании файла базы данных. …", nothing is
 // kept, and false is returned.
-bool FillSampleDocuments(dao::Database& db, const RequirementBuilder& builder = requirement::NewRequirementFromDayMenu);
+bool FillSampleDocuments(dao::Database& db, const RequirementBuilder& builder = BuildSampleRequirement);
 
 }  // namespace newdatabase

@@ -5,7 +5,6 @@
 #include "calc/recipes.h"
 #include "calc/season.h"
 #include "database/menutype.h"
-#include "database/opendb.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/state.h"
@@ -47,9 +46,7 @@ long long approvedExpense(dao::Database& db, long long dayMenuId) {
     return idEx.isNull() || dao::valueText(idEx).isEmpty() ? -1 : idEx.toLongLong();
 }
 
-void showProgressText() {
-    if (!database::SampleSeedMode) ui::setStatusText(QStringLiteral("Идет заполнение меню-требования..."));
-}
+void showProgressText() { ui::setStatusText(QStringLiteral("Идет заполнение меню-требования...")); }
 
 // One dish of the day menu at one meal with the eaters of one type.
 struct DishRow {
@@ -110,9 +107,9 @@ qint64 outputOf(dao::Database& db, qint64 dish, qint64 eaterType) {
 
 }  // namespace
 
-CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long storeId) {
+CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long storeId, ProgressText progress) {
     CopyInfo info;
-    showProgressText();
+    if (progress == ProgressText::Shown) showProgressText();
     const QDate date = stock::dayMenuDate(db, dayMenuId);
     CopyHeader header;
     QVariant menuType;

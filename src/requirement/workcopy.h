@@ -19,10 +19,15 @@ struct CopyInfo {
     QStringList warnings;             // shown to the user once the copy is built
 };
 
+// Whether a builder says in the status bar that it is filling the menu-requirement; the sample
+// data of a new database is built without it.
+enum class ProgressText { Shown, Hidden };
+
 // A new copy from the day menu: one line per product of every dish and type of eaters with
 // eaters, its grams per portion and its amount for all those eaters in the product's unit, and
 // the product's balance at the day menu's date in the store (0 = all).
-CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long storeId);
+CopyInfo NewRequirementFromDayMenu(dao::Database& db, long long dayMenuId, long long storeId,
+                                   ProgressText progress = ProgressText::Shown);
 
 // A copy of the stored menu-requirement requirementId of the day menu, its lines as stored. The
 // balances count the store of the stored link; storeId when the stored requirement has no link.

@@ -1,11 +1,11 @@
 #include "fixture.h"
 
 #include "calc/common.h"
-#include "database/opendb.h"
 #include "documents/open.h"
 #include "documents/totals.h"
 #include "newdatabase/loaders.h"
 #include "newdatabase/sampledocs.h"
+#include "platform/ui/status.h"
 #include "requirement/workcopy.h"
 #include "samples.h"
 #include "shell/state.h"
@@ -61,7 +61,6 @@ protected:
 // The builder of the tests: a line per plain product of every dish and category of eaters,
 // 25.5 g per portion and 0.383 kg in all.
 requirement::CopyInfo fakeBuilder(dao::Database& db, long long dayMenuId, long long storeId) {
-    EXPECT_TRUE(database::SampleSeedMode);
     db.execute("INSERT INTO menutr1 (status, id_ex, nk) VALUES (0, 0, 1)");
     requirement::CopyInfo info;
     info.workCopyId = db.lastInsertId();
@@ -131,7 +130,6 @@ TEST_F(SampleDocuments, WithoutAPlanMenuEveryDocumentIsConsistent) {
     fillBooks();
     ASSERT_TRUE(FillSampleDocuments(db(), fakeBuilder));
     EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
-    EXPECT_FALSE(database::SampleSeedMode);
 
     // The day menu: dated today, executed, menu type 1, "1", price mode 0, "1*1"; its dishes by
     // the four words at their dish categories, 15 eaters of each category.
@@ -296,7 +294,6 @@ TEST_F(SampleDocuments, AFailureKeepsNothingAndIsShownOnce) {
         EXPECT_FALSE(FillSampleDocuments(db(), c.builder)) << c.name;
         ASSERT_EQ(test::messages().shown.size(), 1u) << c.name;
         EXPECT_TRUE(test::messages().lastText().startsWith(kFailure)) << c.name;
-        EXPECT_FALSE(database::SampleSeedMode) << c.name;
         for (const char* table : {"day_menu", "day_menu_point", "quantity_eating", "MENUTM", "MENUTR", "menutr1"})
             EXPECT_EQ(count(QString("SELECT count(*) FROM %1").arg(table)), 0) << c.name << " " << table;
         EXPECT_EQ(count("SELECT count(*) FROM eating"), 0) << c.name;
@@ -338,7 +335,9 @@ TEST_F(SampleDocuments, TheSamplePackageGivesConsistentDocuments) {
     const QString package = folder.file(samples::kPackageName);
     ASSERT_TRUE(samples::writeZip(package, samples::samplePackage()));
     newdatabase::FillReferenceBooksFromXml(ctx, package, "", false);
+    ui::setStatusText("before");
     ASSERT_TRUE(FillSampleDocuments(db()));
+    EXPECT_EQ(ui::statusText(), "before");  // the menu-requirement is built without its progress text
     EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
 
     EXPECT_GT(count("SELECT count(*) FROM MENUTR_POINT WHERE IDM = 1"), 0);
