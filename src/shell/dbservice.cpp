@@ -339,16 +339,19 @@ void mnuFileSaveAs_Click() {
 }
 
 void mnuFileSaveTo_Click() {
-    if (!databaseOpen() || !ChooseDrive(frmMain::instance())) return;
-    const QString target = DriveCopyPath(SelectedDrive);
+    if (!databaseOpen()) return;
+    const std::optional<QString> drive = ChooseDrive(frmMain::instance());
+    if (!drive) return;
+    const QString target = DriveCopyPath(*drive);
     if (QFileInfo::exists(target) && !confirmed(QStringLiteral("На диске уже есть копия базы данных %1. Заменить ее?").arg(target)))
         return;
     SaveDatabaseCopy(target);
 }
 
 void mnuFileOpenFrom_Click() {
-    if (!ChooseDrive(frmMain::instance())) return;
-    const QString source = DriveCopyPath(SelectedDrive);
+    const std::optional<QString> drive = ChooseDrive(frmMain::instance());
+    if (!drive) return;
+    const QString source = DriveCopyPath(*drive);
     if (!QFileInfo(source).isFile()) {
         warn(QStringLiteral("На выбранном диске нет копии базы данных: ") + source);
         return;

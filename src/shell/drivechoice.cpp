@@ -17,9 +17,13 @@
 
 namespace shell {
 
-QString SelectedDrive;
-
 namespace {
+
+// The drive of the last OK in this run, forgotten after Отмена: what the next opening preselects.
+QString& lastChosenDrive() {
+    static QString drive;
+    return drive;
+}
 
 VolumeSource& volumeSource() {
     static VolumeSource source;
@@ -92,7 +96,8 @@ frmDrive::frmDrive(QWidget* owner) : QDialog(owner) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The drive chosen last while it is still there, else the list's own default.
-    const int last = DriveExists(SelectedDrive) ? Drive1->findData(SelectedDrive) : -1;
+    const QString& remembered = lastChosenDrive();
+    const int last = DriveExists(remembered) ? Drive1->findData(remembered) : -1;
     Drive1->setCurrentIndex(last >= 0 ? last : std::max(0, Drive1->findData(CurrentDrive())));
     DialogResult = false;
 }
@@ -105,14 +110,15 @@ void frmDrive::OKButton_Click() {
                    ui::OkOnly | ui::Exclamation);
         return;
     }
-    SelectedDrive = drive;
+    chosen_ = lastChosenDrive() = drive;
     DialogResult = true;
     accept();
 }
 
 void frmDrive::CancelButton_Click() {
     DialogResult = false;
-    SelectedDrive.clear();
+    chosen_.clear();
+    lastChosenDrive().clear();
     reject();
 }
 
@@ -125,9 +131,10 @@ void frmDrive::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ChooseDrive(QWidget* owner) {
+std::optional<QString> ChooseDrive(QWidget* owner) {
     frmDrive dialog(owner);
-    return ui::execDialog(dialog) == QDialog::Accepted;
+    if (ui::execDialog(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.chosenDrive();
 }
 
 }  // namespace shell

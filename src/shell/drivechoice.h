@@ -1,13 +1,14 @@
 #pragma once
 // The drive choice dialog "Выбор диска": the user picks one of the mounted volumes, for instance a
-// removable disk to copy to. The choice goes to the caller through SelectedDrive and DialogResult,
-// and the next opening preselects it while that volume is still there.
+// removable disk to copy to. The dialog answers with the drive chosen, and the next opening in this
+// run preselects it while that volume is still there.
 
 #include <QDialog>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 
@@ -31,9 +32,6 @@ bool DriveExists(const QString& drive);
 void setCurrentDriveSource(std::function<QString()> source);
 QString CurrentDrive();
 
-// The drive of the last OK, empty at program start and after Отмена.
-extern QString SelectedDrive;
-
 class frmDrive : public QDialog {
     Q_OBJECT
 public:
@@ -44,11 +42,17 @@ public:
     void OKButton_Click();
     void CancelButton_Click();
 
+    // The drive of OK, empty until then and after Отмена.
+    const QString& chosenDrive() const { return chosen_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString chosen_;
 };
 
-// Shows the dialog modally; true after OK, with the drive in SelectedDrive.
-bool ChooseDrive(QWidget* owner = nullptr);
+// Shows the dialog modally; the drive chosen, or nothing after Отмена or the close box.
+std::optional<QString> ChooseDrive(QWidget* owner = nullptr);
 
 }  // namespace shell

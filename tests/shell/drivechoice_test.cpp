@@ -15,19 +15,22 @@ protected:
         volumes = {{"/", "", true}, {"/media/user/STICK", "STICK", true}, {"/media/cdrom", "CD", false}};
         shell::setVolumeSource([this] { return volumes; });
         shell::setCurrentDriveSource([] { return QStringLiteral("/"); });
-        shell::SelectedDrive.clear();
+        forgetLastChoice();
     }
     void TearDown() override {
+        forgetLastChoice();
         shell::setVolumeSource({});
         shell::setCurrentDriveSource({});
-        shell::SelectedDrive.clear();
     }
-    // Opens the dialog, picks the drive and presses OK; true when it closed.
-    bool choose(const QString& drive) {
+    // Отмена forgets the drive chosen last in this run.
+    static void forgetLastChoice() { shell::frmDrive().CancelButton_Click(); }
+    // Opens the dialog, picks the drive and presses OK; the drive the dialog answers with, empty
+    // when it stayed open.
+    QString choose(const QString& drive) {
         shell::frmDrive d;
         d.Drive1->setCurrentIndex(d.Drive1->findData(drive));
         d.OKButton_Click();
-        return d.result() == QDialog::Accepted;
+        return d.result() == QDialog::Accepted ? d.chosenDrive() : QString();
     }
     QString preselected() { return shell::frmDrive().Drive1->currentData().toString(); }
 
@@ -44,9 +47,8 @@ TEST_F(DriveChoiceTest, FirstOpeningShowsTheCurrentDrive) {
 }
 
 TEST_F(DriveChoiceTest, TheLastChoiceIsPreselectedUntilCancelOrItsRemoval) {
-    ASSERT_TRUE(choose("/media/user/STICK"));
+    ASSERT_EQ(choose("/media/user/STICK"), "/media/user/STICK");
     EXPECT_TRUE(shell::DialogResult);
-    EXPECT_EQ(shell::SelectedDrive, "/media/user/STICK");
     EXPECT_EQ(preselected(), "/media/user/STICK");
 
     volumes.removeAt(1);  // the stick was pulled out
@@ -57,27 +59,30 @@ TEST_F(DriveChoiceTest, TheLastChoiceIsPreselectedUntilCancelOrItsRemoval) {
         shell::frmDrive d;
         d.CancelButton_Click();
         EXPECT_FALSE(shell::DialogResult);
+        EXPECT_EQ(d.chosenDrive(), "");
     }
-    EXPECT_EQ(shell::SelectedDrive, "");
     EXPECT_EQ(preselected(), "/");
 }
 
 TEST_F(DriveChoiceTest, ADriveThatIsNotReadyIsRefused) {
-    ASSERT_TRUE(choose("/"));
-    EXPECT_FALSE(choose("/media/cdrom"));
+    ASSERT_EQ(choose("/"), "/");
+    EXPECT_EQ(choose("/media/cdrom"), "");
     EXPECT_EQ(test::messages().lastText(),
               "Выбранный диск не существует, либо не готов носитель. Выберите другой диск или нажмите Отмена.");
     EXPECT_EQ(test::messages().shown.back().icon, ui::Exclamation);
-    EXPECT_EQ(shell::SelectedDrive, "/");
+    EXPECT_EQ(preselected(), "/");
 }
 
 TEST_F(DriveChoiceTest, TheCloseBoxKeepsTheLastChoice) {
-    ASSERT_TRUE(choose("/media/user/STICK"));
-    shell::frmDrive d;
-    d.show();
-    d.close();
-    EXPECT_FALSE(shell::DialogResult);
-    EXPECT_EQ(shell::SelectedDrive, "/media/user/STICK");
+    ASSERT_EQ(choose("/media/user/STICK"), "/media/user/STICK");
+    {
+        shell::frmDrive d;
+        d.show();
+        d.close();
+        EXPECT_FALSE(shell::DialogResult);
+        EXPECT_EQ(d.chosenDrive(), "");
+    }
+    EXPECT_EQ(preselected(), "/media/user/STICK");
 }
 
 TEST_F(DriveChoiceTest, TheSystemListsItsVolumes) {
