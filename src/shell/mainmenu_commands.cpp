@@ -251,7 +251,8 @@ void keyHass_Click() { runHook(mainCommandHooks().haccpDocuments); }
 
 void mnuObnova_Click() {
     // The news of a newer version is shown when there is some; the download itself comes later.
-    if (UpdateNewsText.isEmpty() || ShowUpdateNews(frmMain::instance())) ShowNotAvailable();
+    const QString news = UpdateNews();
+    if (news.isEmpty() || ShowUpdateNews(news, frmMain::instance())) ShowNotAvailable();
 }
 
 void mnuAvtPrich_Click() { runHook(mainCommandHooks().autoOrderParameters); }

@@ -21,8 +21,6 @@
 
 namespace shell {
 
-QString UpdateNewsText;
-
 namespace {
 
 // Whether the version found at index stands alone, not as part of a longer number such as
@@ -108,7 +106,7 @@ QString TransformUpdateNews(const QString& news, const QString& installedVersion
 
 QVariant NewsView::loadResource(int, const QUrl&) { return {}; }
 
-FrmObnova::FrmObnova(QWidget* owner) : QDialog(owner) {
+FrmObnova::FrmObnova(const QString& news, QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Информация об обновлениях"));
     WebBrowser1 = new NewsView(this);
     WebBrowser1->setOpenLinks(false);
@@ -134,8 +132,7 @@ FrmObnova::FrmObnova(QWidget* owner) : QDialog(owner) {
     setFixedWidth(twipsToPixels(7755));
     resize(twipsToPixels(7755), twipsToPixels(6030));
 
-    UpdateNewsText = TransformUpdateNews(UpdateNewsText, ProgramVersion());
-    WebBrowser1->setHtml(UpdateNewsText);
+    WebBrowser1->setHtml(TransformUpdateNews(news, ProgramVersion()));
 }
 
 void FrmObnova::keyPressEvent(QKeyEvent* event) {
@@ -147,8 +144,10 @@ void FrmObnova::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ShowUpdateNews(QWidget* owner) {
-    FrmObnova window(owner);
+QString UpdateNews() { return {}; }
+
+bool ShowUpdateNews(const QString& news, QWidget* owner) {
+    FrmObnova window(news, owner);
     ui::execDialog(window);
     return DialogResult;
 }

@@ -10,9 +10,9 @@ class QPushButton;
 
 namespace shell {
 
-// The news the caller hands to the news window: an HTML fragment, newest entry first. The
-// window rewrites it into the page it shows.
-extern QString UpdateNewsText;
+// The news of a newer version: an HTML fragment, newest entry first. This version fetches none,
+// so it is always empty.
+QString UpdateNews();
 
 // The page the window shows: entities decoded, the entries of the installed version and older
 // ones dropped, links reduced to their captions, and the "all changes" link text removed.
@@ -29,7 +29,8 @@ public:
 class FrmObnova : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmObnova(QWidget* owner = nullptr);
+    // The window on the news (an HTML fragment, newest entry first), rewritten into the page shown.
+    explicit FrmObnova(const QString& news, QWidget* owner = nullptr);
 
     NewsView* WebBrowser1;
     QPushButton* Ok;      // "Обновить"
@@ -39,9 +40,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows the news of UpdateNewsText modally; DialogResult is true after "Обновить", false after
-// "Закрыть", and unchanged when the window is closed by its close box. Returns DialogResult.
-bool ShowUpdateNews(QWidget* owner = nullptr);
+// Shows the news modally; DialogResult is true after "Обновить", false after "Закрыть", and
+// unchanged when the window is closed by its close box. Returns DialogResult.
+bool ShowUpdateNews(const QString& news, QWidget* owner = nullptr);
 
 // The swap in the program folder (the start-up of the main window runs it).
 void ReplaceUpdater();

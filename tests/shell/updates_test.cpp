@@ -44,21 +44,22 @@ TEST(UpdateNews, TransformCases) {
 }
 
 TEST(UpdateNews, TheWindowShowsTheNewsAndAnswersByItsButtons) {
+    // Each opening shows its own news, nothing of the one before.
     struct Case {
+        const char16_t* news;
+        const char16_t* shown;
         bool update;
-        bool expected;
     };
-    for (const Case c : {Case{true, true}, Case{false, false}}) {
-        shell::UpdateNewsText = QStringLiteral("&lt;b&gt;Новое&lt;/b&gt; <img src=\"http://example.com/p.png\">");
-        shell::DialogResult = !c.expected;
+    for (const Case c : {Case{u"&lt;b&gt;Новое&lt;/b&gt; <img src=\"http://example.com/p.png\">", u"Новое \uFFFC", true},
+                         Case{u"<i>Другое</i>", u"Другое", false}}) {
+        shell::DialogResult = !c.update;
         test::onNextDialog([&](QDialog& d) {
             auto& w = static_cast<shell::FrmObnova&>(d);
-            EXPECT_EQ(w.WebBrowser1->document()->toPlainText().trimmed(), QStringLiteral("Новое \uFFFC"));
+            EXPECT_EQ(w.WebBrowser1->document()->toPlainText().trimmed(), QString::fromUtf16(c.shown));
             (c.update ? w.Ok : w.Cancel)->click();
             return d.result();
         });
-        EXPECT_EQ(shell::ShowUpdateNews(), c.expected);
-        EXPECT_TRUE(shell::UpdateNewsText.startsWith(QStringLiteral("<HTML><body><b>Новое</b>")));
+        EXPECT_EQ(shell::ShowUpdateNews(QString::fromUtf16(c.news)), c.update);
     }
 }
 
