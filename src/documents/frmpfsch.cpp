@@ -25,6 +25,7 @@
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/numbering.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
@@ -823,7 +824,7 @@ void frmPFSch::unloadSteps() {
     if (unloaded_) return;
     unloaded_ = true;
     shell::CurrentRecordId = headerId(state);
-    if (state.DocKind == kExpenseKind && shell::MenuReqChanged) {
+    if (state.DocKind == kExpenseKind && shell::runState().MenuReqChanged) {
         shell::CurrentListCode = shell::ListCodeMenuReqJournal;
         shell::ShowListWindow(false);
     }

@@ -4,6 +4,7 @@
 #include "listwindow/search.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 
 namespace listwindow {
@@ -45,12 +46,13 @@ bool HasSearchableColumns(int code) {
 }
 
 void mnuPoisk_Click() {
-    searchCycle().FindWindowCaption = activeCaption();
-    shell::FindCode = FindCodeOfCaption(searchCycle().FindWindowCaption);
-    if (!HasSearchableColumns(shell::FindCode)) return;
+    SearchCycle& cycle = searchCycle();
+    cycle.FindWindowCaption = activeCaption();
+    cycle.FindCode = FindCodeOfCaption(cycle.FindWindowCaption);
+    if (!HasSearchableColumns(cycle.FindCode)) return;
     shell::CurrentListCode = kSearchDialogCode;
     // A dialog built for another list is built anew.
-    if (shell::LastFindCode != shell::FindCode && dialog().unload) dialog().unload();
+    if (shell::runState().LastFindCode != cycle.FindCode && dialog().unload) dialog().unload();
     if (dialog().show) dialog().show();
 }
 

@@ -31,6 +31,7 @@ struct SearchCycle {
     int ListSyncFlag3 = -1;      // group changes in this cycle, -1 at its start
     bool SearchBusy = false;     // the search itself is changing the window's filter entry
     QString FindWindowCaption;   // the caption of the window searched, set by "Найти..."
+    int FindCode = 0;            // the list code of that caption (FindCodeOfCaption)
 };
 SearchCycle& searchCycle();
 

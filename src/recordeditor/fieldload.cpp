@@ -6,6 +6,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "database/menutype.h"
+#include "listwindow/find.h"
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
@@ -120,6 +121,9 @@ void frmSD1::fillList(int i) {
     else if (code == shell::ListCodeDayMenu && i == 2)
         shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)));
     else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, request.NewRowOwnerId);
+    // The search dialog's columns are those of the list whose window it searches.
+    else if (code == shell::ListCodeSearch)
+        shell::FillCombo(b, list, shell::ComboNarrowing{.FindCode = listwindow::FindCodeOfCaption(request.FindText)});
     else shell::FillCombo(b, list);
     if (code == shell::ListCodeRecipes && i == 8) {
         QStringList texts;

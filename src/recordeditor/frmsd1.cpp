@@ -14,6 +14,7 @@
 #include "shell/combo.h"
 #include "shell/guard.h"
 #include "shell/listcodes.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "listwindow/search.h"
 
@@ -61,7 +62,7 @@ frmSD1::frmSD1(const EditorRequest& request, QWidget* parent) : QDialog(parent),
 frmSD1::~frmSD1() { database::CloseRecordset(RowRs); }
 
 void frmSD1::Form_Load() {
-    shell::LastFindCode = shell::FindCode;
+    shell::runState().LastFindCode = listwindow::searchCycle().FindCode;
     EditorListCode = shell::CurrentListCode;
     if (EditorListCode == shell::ListCodeExpense) LineDate = request.ReportDate;
     if (EditorListCode == shell::ListCodeSpisanie) LineDate = request.LineEditorDate;

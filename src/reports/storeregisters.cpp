@@ -115,8 +115,8 @@ void RunStoreRegister(Report report, std::optional<bool>) {
     }
     if (ask->mode == shell::InputStatement) {
         q.storeId = got.chosenId > 0 ? got.chosenId : 0;
-        request.withSum = shell::StatementWithSum;
-        request.withQuantity = shell::StatementWithQuantity;
+        request.withSum = got.withSum;
+        request.withQuantity = got.withQuantity;
     }
     for (size_t i = 0; i < order.size() && i < got.choiceIds.size(); ++i) {
         const long long id = std::max(0LL, got.choiceIds[i]);

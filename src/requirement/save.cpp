@@ -6,6 +6,7 @@
 
 #include "calc/common.h"
 #include "database/menutype.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void SaveRequirement(dao::Database& db, SaveArgs& args) {
         args.requirementId = before;  // the new row was rolled back
         throw;
     }
-    shell::MenuReqChanged = true;
+    shell::runState().MenuReqChanged = true;
 }
 
 }  // namespace requirement

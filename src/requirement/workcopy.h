@@ -49,7 +49,7 @@ struct SaveArgs {
 
 // Writes the working copy back into the stored menu-requirement, in one transaction, and keeps
 // the statuses of the other requirements of the day menu, of their expense documents and of the
-// day menu in step. Sets shell::MenuReqChanged so that the journal reloads.
+// day menu in step. Marks the run's MenuReqChanged so that the journal reloads.
 void SaveRequirement(dao::Database& db, SaveArgs& args);
 
 }  // namespace requirement

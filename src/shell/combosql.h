@@ -23,7 +23,7 @@ struct ComboNarrowing {
     long long EaterListMenuTypeId = shell::EaterListMenuTypeId;  // menu type whose dish set is listed
     long long NewRowDishId = shell::NewRowDishId;                // dish whose ingredient rows are edited
     long long MenuReqDayMenuId = shell::MenuReqDayMenuId;        // day menu of the menu-requirement in hand
-    int FindCode = shell::FindCode;                              // list code of the window searched
+    int FindCode = 0;                                            // list code of the window searched
     long long ExcludeMenuTypeId = 0;  // the status (grouping) the menu types must share
     long long NewMenuTypeId = 0;      // menu type left out of the menu-type list
     long long TargetDishId = 0;       // the dish category whose dishes are listed

@@ -10,6 +10,7 @@
 #include "shell/combo.h"
 #include "shell/mainmenu_commands.h"
 #include "shell/placement.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 
 #include <QCheckBox>
@@ -286,9 +287,9 @@ void frmInput::load(int mode) {
         for (QPushButton* b : {bPrint, bCancel, Комманда2}) b->move(b->x(), twipsToPixelsY(kStatementButtonTop));
         buttonTop_ = kStatementButtonTop;
         // The first statement of a run starts with both unticked.
-        if (ReportCounter != 1) {
-            Check1->setChecked(StatementWithSum);
-            Check2->setChecked(StatementWithQuantity);
+        if (const RunState& run = runState(); run.ReportCounter != 1) {
+            Check1->setChecked(run.StatementWithSum);
+            Check2->setChecked(run.StatementWithQuantity);
         }
     }
 }
@@ -333,8 +334,8 @@ bool frmInput::storeStatement() {
     values.statementFrom = values.reportDate;
     values.statementTo = values.reportDate2;
     values.statementStoreIndex = Cmb1->currentIndex();
-    StatementWithSum = withSum;
-    StatementWithQuantity = withQuantity;
+    values.withSum = runState().StatementWithSum = withSum;
+    values.withQuantity = runState().StatementWithQuantity = withQuantity;
     return true;
 }
 

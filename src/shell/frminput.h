@@ -57,6 +57,8 @@ struct InputResult {
     QString yearText;           // mode 13: the year box's text as it stands, leading blank included
     QDate statementFrom, statementTo;  // mode 14
     int statementStoreIndex = -1;      // mode 14: the list index of the chosen warehouse
+    bool withSum = false;              // mode 14: "Сумму"
+    bool withQuantity = false;         // mode 14: "Количество"
     long long targetDishId = -1;       // mode 16: the dish category
     long long sourceDishId = -1;       // mode 16: the dish to copy into
     // The ids of the rows chosen in the caller's further lists (InputRequest::choices), in their

@@ -8,6 +8,7 @@
 #include "shell/mainwindow.h"
 #include "shell/options.h"
 #include "shell/startupchecks.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/windows.h"
@@ -65,7 +66,8 @@ std::optional<bool> argumentOf(ReportArg arg) {
 
 // A 16-bit count that stays at its top once it has reached it.
 void countReport() {
-    if (ReportCounter < std::numeric_limits<qint16>::max()) ++ReportCounter;
+    int& counter = runState().ReportCounter;
+    if (counter < std::numeric_limits<qint16>::max()) ++counter;
 }
 
 void runOnActiveChild(const char* key) {

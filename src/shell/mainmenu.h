@@ -88,7 +88,7 @@ struct MenuAction {
     int listCode = 0;
     shell::Report report = shell::Report::Inventory;
     ReportArg argument = ReportArg::None;
-    bool countsReport = false;  // adds 1 to ReportCounter before the report
+    bool countsReport = false;  // adds 1 to the run's ReportCounter before the report
     const char* name = nullptr; // Child: the key; Proc: the procedure name
     void (*run)() = nullptr;    // Run
 };

@@ -14,7 +14,7 @@ constexpr MenuAction none() { return {}; }
 constexpr MenuAction sub() { return {.kind = ActionKind::Submenu}; }
 constexpr MenuAction list(int code) { return {.kind = ActionKind::List, .listCode = code}; }
 constexpr MenuAction report(Report r, ReportArg arg = A::None) { return {.kind = ActionKind::Report, .report = r, .argument = arg}; }
-// The turnover statements count themselves in ReportCounter before they start.
+// The turnover statements count themselves in the run's ReportCounter before they start.
 constexpr MenuAction counted(Report r) { return {.kind = ActionKind::Report, .report = r, .countsReport = true}; }
 constexpr MenuAction child(const char* key) { return {.kind = ActionKind::Child, .name = key}; }
 constexpr MenuAction proc(const char* procedure) { return {.kind = ActionKind::Proc, .name = procedure}; }

@@ -13,6 +13,7 @@
 #include "shell/mainmenu.h"
 #include "shell/placement.h"
 #include "shell/startupchecks.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shell/startupsettings.h"
 
@@ -189,8 +190,8 @@ void frmMain::runStartUp() {
     ui::setMainLoaded();
     ui::setStatusSink(this);
     ui::setMainWindow(this);
-    LastFindCode = -1;
-    ReportCounter = 0;
+    runState().LastFindCode = -1;
+    runState().ReportCounter = 0;
     RestoreMainWindowPlacement(this);
     RunStartupHook(StartupHook::ReplaceUpdater);
     restoreBarSwitches();

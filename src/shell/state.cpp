@@ -10,20 +10,13 @@ bool DialogResult = false;
 long long CardId = 0;
 long long CardParentId = 0;
 bool RefreshOnActivate = false;
-bool MenuReqChanged = false;
-
-int LastFindCode = -1;
-int ReportCounter = 0;
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
 long long EaterListMenuTypeId = 0;
 long long NewRowDishId = 0;
-int FindCode = 0;
 long long MenuReqDayMenuId = 0;
 long long ProductId = 0;
 long long SelectedProductGroupId = 0;
-bool StatementWithSum = false;
-bool StatementWithQuantity = false;
 
 }  // namespace shell

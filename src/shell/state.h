@@ -21,24 +21,14 @@ extern bool DialogResult;
 extern long long CardId;          // the technological card the card editor opens, 0 for a new one
 extern long long CardParentId;    // the id handed over with it
 extern bool RefreshOnActivate;    // a window brought forward is also reloaded (a jump to a row)
-extern bool MenuReqChanged;       // the menu-requirement journal needs reloading
-
-// Set by the main window's start-up.
-extern int LastFindCode;          // list code of the last search, -1 for none
-extern int ReportCounter;         // turnover-statement reports made in this run
 
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
 extern long long DishListCategoryId;  // dish category chosen in the record editor
 extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
 extern long long NewRowDishId;        // dish whose ingredient rows are edited
-extern int FindCode;                  // list code of the window searched
 extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in hand
 extern long long ProductId;           // the product the product editor opens, 0 for a new one; after it, the product in it
 extern long long SelectedProductGroupId;  // the product group of the products list; after a save, the saved product's group
-
-// The parameter and choice dialogs.
-extern bool StatementWithSum;         // the last confirmed choices of the turnover statement,
-extern bool StatementWithQuantity;    // shown again at its next opening
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "platform/ui/messages.h"
 
@@ -208,7 +209,7 @@ void ShowListWindow(bool hidden, bool openModal) {
     RunGuarded([&] {
         if (!(searchedFor(code) && bringForwardFound(code))) openNew(code, hidden, openModal);
     });
-    if (code == ListCodeMenuReqJournal && MenuReqChanged) MenuReqChanged = false;
+    if (code == ListCodeMenuReqJournal) runState().MenuReqChanged = false;
 }
 
 void CloseDocumentWindows() {

@@ -9,6 +9,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/files/folders.h"
 #include "shell/frminput.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "runnertest.h"
 #include "storefixture.h"
@@ -58,7 +59,7 @@ TEST_F(StoreRunner, TheStoreAndGroupChosenReachTheRegister) {
 }
 
 TEST_F(StoreRunner, TheTurnoverStatementTakesItsSettings) {
-    shell::ReportCounter = 2;
+    shell::runState().ReportCounter = 2;
     answer([](shell::frmInput& d) {
         d.Cmb1->setCurrentIndex(d.Cmb1->findText("Второй"));
         d.Check1->setChecked(true);

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "requirement/editorgrid.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "stockfixture.h"
 
@@ -288,10 +289,10 @@ TEST_F(Saving, FirstSaveCreatesTheRowsAndTheSecondEditsThem) {
     db().execute(QStringLiteral("DELETE FROM menutr_point"));
     requirement::SaveArgs a = argsFor(copy, 0);
     a.storeId = -1;
-    shell::MenuReqChanged = false;
+    shell::runState().MenuReqChanged = false;
     requirement::SaveRequirement(db(), a);
     EXPECT_GT(a.requirementId, 0);
-    EXPECT_TRUE(shell::MenuReqChanged);
+    EXPECT_TRUE(shell::runState().MenuReqChanged);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM menutr")), 1);
     EXPECT_EQ(s.numberOf(QStringLiteral("SELECT IDSkl FROM menutm WHERE IDM = ?1"), {a.requirementId}), 0);
     // Two working lines with one key are both kept.

@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "platform/settings/settings.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "support/testsupport.h"
 
@@ -30,8 +31,8 @@ protected:
         settings::setFilePath(dir.file("trapevik.ini"));
         test::messages().clear();
         shell::PlanMenuTypeId = -1;
-        shell::ReportCounter = 0;
-        shell::StatementWithSum = shell::StatementWithQuantity = false;
+        shell::runState().ReportCounter = 0;
+        shell::runState().StatementWithSum = shell::runState().StatementWithQuantity = false;
     }
     void TearDown() override {
         test::clearDialogs();
@@ -279,16 +280,18 @@ TEST_F(InputDialog, StatementNeedsSumOrQuantityAndStaysOpen) {
     EXPECT_EQ(got.statementTo, k10March);
     EXPECT_EQ(got.statementStoreIndex, 1);
     EXPECT_EQ(shell::PlanMenuTypeId, 22);
-    EXPECT_TRUE(shell::StatementWithQuantity);
-    EXPECT_FALSE(shell::StatementWithSum);
+    EXPECT_TRUE(got.withQuantity);
+    EXPECT_FALSE(got.withSum);
+    EXPECT_TRUE(shell::runState().StatementWithQuantity);  // shown again at the next opening
+    EXPECT_FALSE(shell::runState().StatementWithSum);
     EXPECT_EQ(settings::GetSetting("User", "pk"), "1");
 }
 
 TEST_F(InputDialog, StatementBoxesComeUpUntickedAtTheFirstStatementOfARun) {
-    shell::StatementWithSum = shell::StatementWithQuantity = true;
+    shell::runState().StatementWithSum = shell::runState().StatementWithQuantity = true;
     shell::CurrentListCode = 14;
     for (int counter : {1, 2}) {
-        shell::ReportCounter = counter;
+        shell::runState().ReportCounter = counter;
         frmInput f;
         EXPECT_EQ(f.Check1->isChecked(), counter == 2) << counter;
         EXPECT_EQ(f.Check2->isChecked(), counter == 2) << counter;

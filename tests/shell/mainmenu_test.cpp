@@ -4,6 +4,7 @@
 
 #include "shell/assistant_links.h"
 #include "shell/listcodes.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
@@ -91,14 +92,14 @@ protected:
 
     QString run(const Case& c) {
         reset();
-        const int counter = shell::ReportCounter;
+        const int counter = shell::runState().ReportCounter;
         const QString bar = QString::fromLatin1(c.bar);
         if (bar.isEmpty()) EXPECT_TRUE(shell::RunMainCommand(QString::fromLatin1(c.key) + "_Click")) << c.key;
         else if (bar.startsWith("menu:")) shell::ButtonMenuClick(bar.mid(5), c.key);
         else shell::ToolBarButtonClick(bar, c.key);
         QStringList result = outcomes + child->calls;
         if (shell::CurrentListCode != -1) result << "list " + QString::number(shell::CurrentListCode);
-        if (shell::ReportCounter != counter) result << "+1";
+        if (shell::runState().ReportCounter != counter) result << "+1";
         return result.join("; ");
     }
 
@@ -210,14 +211,14 @@ TEST_F(MainMenu, ChildCommandsWithoutAChildOrItsMemberDoNothing) {
 }
 
 TEST_F(MainMenu, TheCounterStopsAtItsTop) {
-    shell::ReportCounter = 32766;
+    shell::runState().ReportCounter = 32766;
     shell::RunMainCommand("mnuObr1_Click");
-    EXPECT_EQ(shell::ReportCounter, 32767);
+    EXPECT_EQ(shell::runState().ReportCounter, 32767);
     shell::RunMainCommand("mnuObr2_Click");
-    EXPECT_EQ(shell::ReportCounter, 32767);
+    EXPECT_EQ(shell::runState().ReportCounter, 32767);
     EXPECT_EQ(outcomes.size(), 2);
     shell::RunMainCommand("mnuVedPos_Click");
-    EXPECT_EQ(shell::ReportCounter, 32767);
+    EXPECT_EQ(shell::runState().ReportCounter, 32767);
 }
 
 TEST_F(MainMenu, MenusAndButtonsAreWiredToTheirCommands) {

@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
@@ -44,7 +45,7 @@ TEST_F(MainWindow, FirstStartShowsTheBarsAndLoadsAsTheStatusSink) {
     setInf("VestSkl", -1);
     load();
     EXPECT_TRUE(ui::MainLoaded());
-    EXPECT_EQ(shell::LastFindCode, -1);
+    EXPECT_EQ(shell::runState().LastFindCode, -1);
     for (const char* name : {"mnuViewToolbar", "mnuOper", "mnuViewStatusBar"}) EXPECT_TRUE(item(name)->isChecked()) << name;
     EXPECT_FALSE(main->tbToolBar()->isHidden());
     EXPECT_FALSE(main->Toolbar11()->isHidden());

@@ -1,6 +1,7 @@
 #include "shell/windows.h"
 
 #include "shell/listcodes.h"
+#include "shell/runstate.h"
 #include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
@@ -171,12 +172,12 @@ TEST_F(OpeningWindows, ABroughtForwardWindowIsReloadedOnlyDuringAJump) {
 }
 
 TEST_F(OpeningWindows, TheMenuRequirementJournalClearsItsChangeMark) {
-    shell::MenuReqChanged = true;
+    shell::runState().MenuReqChanged = true;
     open(44);
-    EXPECT_FALSE(shell::MenuReqChanged);
-    shell::MenuReqChanged = true;
+    EXPECT_FALSE(shell::runState().MenuReqChanged);
+    shell::runState().MenuReqChanged = true;
     open(44);  // found this time
-    EXPECT_FALSE(shell::MenuReqChanged);
+    EXPECT_FALSE(shell::runState().MenuReqChanged);
 }
 
 TEST_F(OpeningWindows, ClosingOtherWindowsKeepsTheAssistant) {

@@ -1,0 +1,10 @@
+#include "shell/runstate.h"
+
+namespace shell {
+
+RunState& runState() {
+    static RunState state;
+    return state;
+}
+
+}  // namespace shell
