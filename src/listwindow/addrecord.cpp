@@ -207,10 +207,8 @@ bool beforeRules(frmSprav& w) {
         return false;
     }
     if (code == ListCodeDays) {
-        PlanMenuLocked = false;
         long long menuType = 0;
-        if (w.filterId(&menuType) && Services().CreatePlanDays) Services().CreatePlanDays(menuType);
-        if (PlanMenuLocked) {
+        if (w.filterId(&menuType) && Services().CreatePlanDays && Services().CreatePlanDays(menuType)) {
             w.ref();
             return false;
         }

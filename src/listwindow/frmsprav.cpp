@@ -317,15 +317,14 @@ void frmSprav::Form_Activate() {
             ref();
             refreshed = true;
         }
-        ActivationClick = true;
+        activationClick_ = true;
         Спр_Click();
-        ActivationClick = false;
+        activationClick_ = false;
     }
     // The planned days are checked once the window is up, not also during its load, so that a
     // menu type without days asks for their number once.
     long long menuType = 0;
     if (kind == shell::ListCodeDays && !layout_.SkipActivationRefresh && filterId(&menuType)) {
-        PlanMenuLocked = false;
         if (Services().CreatePlanDays) Services().CreatePlanDays(menuType);
     }
     if (isOneOf(kind, {shell::ListCodeExpense, shell::ListCodeReceipt, shell::ListCodeSpisanie, shell::ListCodeOrders})) {
@@ -350,7 +349,7 @@ void frmSprav::Form_Activate() {
         followsLoad_ = true;
         loadRefreshed_ = refreshed;
     }
-    if (shell::RefreshOnActivate) selectJumpTarget();
+    if (jump()) selectJumpTarget();
     if (kind == shell::ListCodePlanMenu) {
         run(Services().LockPlanMenuEditing, *this);
     } else {
@@ -420,14 +419,15 @@ void frmSprav::selectAddedCardRow() {
 void frmSprav::selectJumpTarget() {
     if (ListKind() == shell::ListCodeDishes) run(Services().GoToRecipeItem, *this);
     if (ListKind() != shell::ListCodeProducts) return;
+    const shell::RowJump target = *jump();
     for (int i = 0; i < Cm1->count(); ++i) {
-        if (shell::comboItemData(Cm1, i) != GotoId2) continue;
+        if (shell::comboItemData(Cm1, i) != target.group) continue;
         Cm1->setCurrentIndex(i);
         break;
     }
     if (Cm1->count() > 0 && Cm1->currentIndex() < 0) Cm1->setCurrentIndex(0);
     Спр->setFocus();
-    selectRowsWithKey(GotoId);
+    selectRowsWithKey(target.id);
 }
 
 void frmSprav::selectRowsWithKey(long long id) {
@@ -439,7 +439,7 @@ void frmSprav::selectRowsWithKey(long long id) {
 }
 
 void frmSprav::Спр_Click() {
-    if (!ActivationClick) {
+    if (!activationClick_) {
         QTreeWidgetItem* row = Спр->currentItem();
         if (row) MasterRowIndex = Спр->indexOfTopLevelItem(row) + 1;
     }
@@ -463,7 +463,6 @@ void frmSprav::Cm1_Click() {
     const int kind = ListKind();
     const int index = Cm1->currentIndex();
     settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(kind), QString::number(index));
-    if (kind == shell::ListCodeStorage) CurrentStorageId = index;
     if (kind == shell::ListCodePlanMenu) followPlanMenuType();
     ref();
     if (SearchCycle& c = searchCycle(); !c.SearchBusy) {
@@ -473,9 +472,9 @@ void frmSprav::Cm1_Click() {
         c.ListSyncFlag3 = -1;
         c.ListSelIndex = c.ListSelId;
     }
-    if (kind == shell::ListCodeProducts && shell::RefreshOnActivate) {
+    if (kind == shell::ListCodeProducts && jump()) {
         Спр->setFocus();
-        selectRowsWithKey(GotoId);
+        selectRowsWithKey(jump()->id);
     }
 }
 
@@ -597,9 +596,9 @@ void frmSprav::Form_Resize() {
         Справ->show();
         Check1->move(0, toPixels(this, p.checkTop));
     }
-    if (ListKind() == shell::ListCodeProducts && shell::RefreshOnActivate) {
+    if (ListKind() == shell::ListCodeProducts && jump()) {
         Спр->setFocus();
-        selectRowsWithKey(GotoId);
+        selectRowsWithKey(jump()->id);
     }
 }
 

@@ -129,6 +129,8 @@ private:
     // the load filled the list.
     bool followsLoad_ = false;
     bool loadRefreshed_ = false;
+    // The activation itself clicks the master list: the click remembers no row.
+    bool activationClick_ = false;
 };
 
 }  // namespace listwindow

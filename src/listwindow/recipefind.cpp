@@ -45,16 +45,10 @@ long long lookUpId(const QString& sql, long long id) {
     }
 }
 
-// Brings up the list window of a list code on a row and its group, then takes the hand-over back.
+// Brings up the list window of a list code on a row and its group.
 void showListWindowOn(int listCode, long long id, long long group) {
-    shell::RefreshOnActivate = true;
-    GotoId = id;
-    GotoId2 = group;
     shell::CurrentListCode = listCode;
-    shell::ShowListWindow(false);
-    GotoId = 0;
-    GotoId2 = 0;
-    shell::RefreshOnActivate = false;
+    shell::ShowListWindow(false, false, shell::RowJump{.id = id, .group = group});
 }
 
 void setMenuItemVisible(const char* name, bool visible) {
@@ -116,10 +110,10 @@ void GoToRecipeItem(frmSprav& w) {
     const int kind = w.ListKind();
     if (!findsItems(kind)) return;
     long long dish = 0, group = 0;
-    if (shell::RefreshOnActivate) {
+    if (const std::optional<shell::RowJump>& jump = w.jump()) {
         // This dish window was brought up for a dish, whatever line it shows itself.
-        dish = GotoId;
-        group = GotoId2;
+        dish = jump->id;
+        group = jump->group;
     } else {
         if (w.RecipeRowKind == RecipeRowNothing) return;
         if (w.RecipeRowKind == RecipeRowProduct) return GetProductGroup(w);

@@ -21,8 +21,8 @@ int RecipeRowKindOf(const frmSprav& w, const QTreeWidgetItem* row);
 void SetRecipeRowButtons(frmSprav& w);
 
 // The find command: the dish of the line in this dish list (or in the dish list, from the
-// plan-menu), or its product in the products list. A dish window brought up for a dish
-// (RefreshOnActivate) selects GotoId in the category GotoId2.
+// plan-menu), or its product in the products list. A dish window brought up for a dish (its
+// jump) selects the jump's dish in the jump's category.
 void GoToRecipeItem(frmSprav& w);
 
 // Brings up the products list on the group of the line's product, with the product selected.

@@ -8,15 +8,10 @@
 
 namespace listwindow {
 
-long long GotoId = 0;
-long long GotoId2 = 0;
 bool CardAddedFlag = false;
 bool CardAddedFlag2 = false;
 long long AddedCardId = 0;
 int PlanMenuTypeStatus = 1;
-bool PlanMenuLocked = false;
-int CurrentStorageId = 0;
-bool ActivationClick = false;
 
 namespace {
 

@@ -20,15 +20,10 @@ using shell::isOneOf;
 class frmSprav;
 
 // --- values handed between windows ---
-extern long long GotoId;         // the row a jump selects
-extern long long GotoId2;        // the filter entry (group) of that row
 extern bool CardAddedFlag;       // a technological card was just added: its category is chosen
 extern bool CardAddedFlag2;      // … and then its row is selected
 extern long long AddedCardId;
 extern int PlanMenuTypeStatus;   // status of the plan-menu's menu type: 1 by dish category
-extern bool PlanMenuLocked;      // the menu type had no planned days
-extern int CurrentStorageId;     // position of the warehouse chosen in the stock list
-extern bool ActivationClick;     // the activation itself clicks the master list
 
 // One row of a master list: the texts of its data columns 1..n.
 using ListRowTexts = QStringList;
@@ -45,7 +40,9 @@ struct ListWindowServices {
     WindowAction showRowLine;  // the master row's line in the status bar
     WindowAction bPrint_Click;
     std::function<void(frmSprav&, const QString& key)> Toolbar1_ButtonMenuClick;
-    std::function<void(long long menuTypeId)> CreatePlanDays;
+    // Asks a menu type without planned days for their number and makes them; true when it had
+    // none (an add of a day then only reloads the list).
+    std::function<bool(long long menuTypeId)> CreatePlanDays;
     // Posts the expenses again from the date on, after a stock batch changed.
     std::function<void(const QDate& from)> RepostExpenses;
     // Close the shared instance of the record editor (frmSD1) and of the document editor

@@ -105,24 +105,22 @@ void LockPlanMenuEditing(listwindow::frmSprav& w) {
     w.setShownCaption(locked ? QString::fromUtf8(kLockedCaption) : QStringLiteral("План-меню"));
 }
 
-void CreatePlanDays(long long menuType) {
+bool CreatePlanDays(long long menuType) {
     dao::Database& db = *database::Db;
-    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM days WHERE id_type_menu = ?1)"), {menuType}).toInt() != 0) {
-        listwindow::PlanMenuLocked = false;
-        return;
-    }
-    listwindow::PlanMenuLocked = true;
+    if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM days WHERE id_type_menu = ?1)"), {menuType}).toInt() != 0)
+        return false;
     const QString name = db.scalar(QStringLiteral("SELECT tname FROM type_menu WHERE id = ?1"), {menuType}).toString();
     const QString answer = listwindow::AskNumberOfDays(QStringLiteral("Введите количество дней, на которое Вы будете составлять план-меню \"") +
                                                        name + QStringLiteral("\" (например, для 10-дневного меню введите 10)."));
-    if (answer.isEmpty()) return;
+    if (answer.isEmpty()) return true;
     const std::optional<int> n = listwindow::PlannedDaysNumber(answer);
-    if (!n || *n < 0) return;
+    if (!n || *n < 0) return true;
     if (*n == 0) {
         ui::msgBox(QString::fromUtf8(kNoDaysEnteredText), ui::OkOnly | ui::Exclamation);
-        return;
+        return true;
     }
     listwindow::CreateNumberedDays(*n, menuType);
+    return true;
 }
 
 void InstallPlanMenuPanel() {

@@ -15,7 +15,8 @@ void AnalysePlanMenu(listwindow::frmSprav& w);
 void LockPlanMenuEditing(listwindow::frmSprav& w);
 
 // A menu type without planned days is asked for their number and gets "День 1" … "День n".
-void CreatePlanDays(long long menuType);
+// True when it had no planned days (whatever the answer), false when it had some.
+bool CreatePlanDays(long long menuType);
 
 void InstallPlanMenuPanel();
 

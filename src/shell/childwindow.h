@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -34,6 +35,12 @@ struct FindRequest {
     long long selIndex = -1;
 };
 
+// A row a list window is brought up on: the row's id and the filter entry (group) it is under.
+struct RowJump {
+    long long id = 0;
+    long long group = 0;
+};
+
 class ChildWindow {
 public:
     // Registers the window among the loaded windows, in the order of loading.
@@ -59,9 +66,15 @@ public:
     // Finds the next row after request.selIndex that matches and advances it.
     virtual void поиск(FindRequest& request) {}
 
+    // The row the window is being brought up on while ShowListWindow brings it up for a jump,
+    // none otherwise; its activations select that row.
+    const std::optional<RowJump>& jump() const { return jump_; }
+    void setJump(std::optional<RowJump> jump) { jump_ = jump; }
+
 private:
     WindowKind kind_;
     int listCode_;
+    std::optional<RowJump> jump_;
 };
 
 // The loaded child windows, in the order in which they were loaded.

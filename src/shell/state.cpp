@@ -9,7 +9,6 @@ bool DialogResult = false;
 
 long long CardId = 0;
 long long CardParentId = 0;
-bool RefreshOnActivate = false;
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;

@@ -20,7 +20,6 @@ extern bool DialogResult;
 // The opening of windows.
 extern long long CardId;          // the technological card the card editor opens, 0 for a new one
 extern long long CardParentId;    // the id handed over with it
-extern bool RefreshOnActivate;    // a window brought forward is also reloaded (a jump to a row)
 
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none

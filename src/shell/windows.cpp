@@ -117,32 +117,36 @@ std::optional<QPoint> lastOpenedFrame(QMdiArea& area) {
     return std::nullopt;
 }
 
-bool bringForwardFound(int code) {
+bool bringForwardFound(int code, std::optional<RowJump> jump) {
     const WindowKind kind = WindowKindForListCode(code);
     const QString caption = SoughtWindowCaption(code);
     bool found = false;
     for (ChildWindow* window : LoadedWindows()) {
         if (window->kind() != kind || window->listCode() != code || windowCaption(window) != caption) continue;
         found = true;
+        window->setJump(jump);
         bringForward(window);
-        if (RefreshOnActivate) {
+        if (jump) {
             window->widget()->repaint();
             window->Form_Activate();
         }
+        window->setJump(std::nullopt);
     }
     return found;
 }
 
-void openNew(int code, bool hidden, bool openModal) {
+void openNew(int code, bool hidden, bool openModal, std::optional<RowJump> jump) {
     const WindowKind kind = WindowKindForListCode(code);
     ChildWindow* window = CreateChildWindow(kind, code);
     if (!window) return;
     const ShowMode mode = showModeFor(code, hidden, openModal);
+    window->setJump(jump);
     if (mode == ShowMode::Modal) {
-        showModal(window);
+        showModal(window);  // closed and gone on return
     } else {
         AttachChildWindow(window);
         if (mode == ShowMode::Modeless) bringForward(window);
+        window->setJump(std::nullopt);
     }
     if (kind == WindowKind::ListWindow)
         if (frmMain* main = frmMain::instance()) main->enableFindCommands();
@@ -203,11 +207,11 @@ QRect PlaceChildFrame(const QSize& frame, const QSize& area, std::optional<QPoin
     return QRect(at, size);
 }
 
-void ShowListWindow(bool hidden, bool openModal) {
+void ShowListWindow(bool hidden, bool openModal, std::optional<RowJump> jump) {
     const int code = CurrentListCode;
     // A window that fails to load says why (a database error with its number) and stays closed.
     RunGuarded([&] {
-        if (!(searchedFor(code) && bringForwardFound(code))) openNew(code, hidden, openModal);
+        if (!(searchedFor(code) && bringForwardFound(code, jump))) openNew(code, hidden, openModal, jump);
     });
     if (code == ListCodeMenuReqJournal) runState().MenuReqChanged = false;
 }

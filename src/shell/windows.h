@@ -29,7 +29,9 @@ QString SoughtWindowCaption(int code);
 // Brings forward the open window of CurrentListCode, found by its kind, its list code and its
 // caption, or else opens a new one. With hidden (code 50 only) the new window is loaded and
 // kept invisible. With openModal the stock and receipt lists open modally (over a modal window).
-void ShowListWindow(bool hidden = false, bool openModal = false);
+// With a jump the window is brought up on that row: a window found is also reloaded, and the
+// window's activations meanwhile select the row.
+void ShowListWindow(bool hidden = false, bool openModal = false, std::optional<RowJump> jump = std::nullopt);
 
 // Closes every open menu-requirement editor and document editor, each with its own closing.
 void CloseDocumentWindows();

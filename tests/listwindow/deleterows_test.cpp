@@ -403,7 +403,6 @@ TEST_F(DeletionTest, AnExpenseFreesEveryMenuRequirementMadeOnIt) {
 class DeleteRowsWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();
         test::fillReferenceBooks(fresh.db());

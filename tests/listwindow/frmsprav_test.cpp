@@ -25,7 +25,6 @@ using namespace listwindow;
 class ListWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         CardAddedFlag = CardAddedFlag2 = false;
         openMainWindow();
         Services().now = [this] { return clock; };
@@ -170,7 +169,10 @@ TEST_F(ListWindowTest, PlannedDaysAreCheckedOnceWhenTheWindowOpens) {
     fresh.db().execute("DELETE FROM type_menu");
     fresh.db().execute("INSERT INTO type_menu (id, tname, status, sezon) VALUES (7, 'Основное', 1, 0)");
     std::vector<long long> asked;
-    Services().CreatePlanDays = [&](long long menuType) { asked.push_back(menuType); };
+    Services().CreatePlanDays = [&](long long menuType) {
+        asked.push_back(menuType);
+        return false;
+    };
     open(31);
     EXPECT_EQ(asked, (std::vector<long long>{7}));
 }
@@ -213,11 +215,11 @@ TEST_F(ListWindowTest, TheStockListRemembersTheWarehousePosition) {
     fresh.db().execute("DELETE FROM STORAGES");
     fresh.db().execute("INSERT INTO STORAGES (IDSS, name) VALUES (40, 'Основной'), (41, 'Овощной')");
     frmSprav* w = open(19);
-    EXPECT_EQ(CurrentStorageId, 0);
+    EXPECT_EQ(w->Cm1->currentIndex(), 0);
     EXPECT_EQ(w->DTPicker2->date(), QDate(2024, 3, 1));
     EXPECT_TRUE(w->DTPicker3->isHidden());
     w->Cm1->setCurrentIndex(1);
-    EXPECT_EQ(CurrentStorageId, 1);
+    EXPECT_EQ(remembered(19), "1");
 }
 
 TEST_F(ListWindowTest, ClosingWithdrawsTheListCommandsAndClosesTheSharedEditorsInOrder) {

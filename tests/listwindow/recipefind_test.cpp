@@ -16,7 +16,6 @@ using namespace listwindow;
 class RecipeFind : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();
         test::fillReferenceBooks(db());
@@ -30,11 +29,7 @@ protected:
         exec("INSERT INTO output (id, id_card_recipe, id_type_eating, output1) VALUES (2, 2, 1, 200)");
         test::messages().clear();
     }
-    void TearDown() override {
-        GotoId = GotoId2 = 0;
-        shell::RefreshOnActivate = false;
-        ListWindowFixture::TearDown();
-    }
+    void TearDown() override { ListWindowFixture::TearDown(); }
     void exec(const char* sql) { db().execute(QString::fromUtf8(sql)); }
 
     // The dish list on Суп овощной.
@@ -113,8 +108,7 @@ TEST_F(RecipeFind, AProductLineOpensTheProductsOnItsGroup) {
     EXPECT_EQ(products->ListKind(), shell::ListCodeProducts);
     EXPECT_EQ(selectedKey(products), 1);
     EXPECT_EQ(shell::CurrentListCode, shell::ListCodeDishes);
-    EXPECT_FALSE(shell::RefreshOnActivate);
-    EXPECT_EQ(GotoId, 0);
+    EXPECT_FALSE(products->jump());  // the jump ends with the bringing up
 }
 
 TEST_F(RecipeFind, EachWindowKeepsTheClassOfItsOwnLine) {
@@ -154,9 +148,7 @@ TEST_F(RecipeFind, APlanMenuLineOpensTheDishListOnItsDishInBothViews) {
         ASSERT_EQ(dishes->ListKind(), shell::ListCodeDishes);
         EXPECT_EQ(dishes->Cm1->currentText(), "Каши");
         EXPECT_EQ(selectedKey(dishes), 2);
-        EXPECT_FALSE(shell::RefreshOnActivate);
-        EXPECT_EQ(GotoId, 0);
-        EXPECT_EQ(GotoId2, 0);
+        EXPECT_FALSE(dishes->jump());
         EXPECT_EQ(shell::CurrentListCode, shell::ListCodeDishes);
         EXPECT_TRUE(plan->Cm1->currentText().startsWith("Основное"));
         EXPECT_EQ(settings::GetSetting("User", "DG2", "none"), "0");  // the dish list's own choice

@@ -29,7 +29,6 @@ struct RecordingCommands : ListCommands {
 class RecordCommandsTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         openMainWindow();
         InstallDetailList();
         SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
@@ -262,14 +261,14 @@ TEST_F(RecordCommandsTest, AddOfPlanDaysMenuTypesAndDishes) {
     std::vector<long long> asked;
     Services().CreatePlanDays = [&asked](long long menuType) {
         asked.push_back(menuType);
-        PlanMenuLocked = true;
+        return true;
     };
     frmSprav* days = open(shell::ListCodeDays);
     asked.clear();
     Commands().AddRecord(*days);
     EXPECT_EQ(asked, (std::vector<long long>{1}));
     EXPECT_TRUE(opened.isEmpty());
-    Services().CreatePlanDays = [](long long) { PlanMenuLocked = false; };
+    Services().CreatePlanDays = [](long long) { return false; };
     Commands().AddRecord(*days);
     EXPECT_EQ(opened, (QStringList{"31:0:0"}));
 

@@ -134,7 +134,6 @@ TEST(SearchStepTest, TheGroupWalkPassesEmptyGroupsAndEndsBackInItsStartGroup) {
 class ListSearchTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         openMainWindow();
         test::messages().clear();
     }

@@ -284,16 +284,13 @@ TEST_F(PlanPanelTest, ANewMenuTypeIsAskedForItsPlannedDays) {
     CreatePlanDays(2);
     EXPECT_EQ(test::messages().lastText(), "Не введено количество дней!");
     answer("3");
-    listwindow::PlanMenuLocked = false;
-    CreatePlanDays(2);
-    EXPECT_TRUE(listwindow::PlanMenuLocked);
+    EXPECT_TRUE(CreatePlanDays(2));
     auto rs = db().openRecordset("SELECT dname FROM days WHERE id_type_menu = 2 ORDER BY id");
     QStringList names;
     for (; !rs->eof(); rs->moveNext()) names << rs->value(0).toString();
     EXPECT_EQ(names, (QStringList{"День 1", "День 2", "День 3"}));
     test::messages().clear();
-    CreatePlanDays(2);  // it has days now: no question
-    EXPECT_FALSE(listwindow::PlanMenuLocked);
+    EXPECT_FALSE(CreatePlanDays(2));  // it has days now: no question
     EXPECT_TRUE(test::messages().shown.empty());
 }
 

@@ -17,7 +17,6 @@ using namespace listwindow;
 class SearchDialogTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        shell::RefreshOnActivate = false;
         openMainWindow();
         recordeditor::ConnectSearchDialog();
         test::fillReferenceBooks(fresh.db());

@@ -37,7 +37,6 @@ protected:
             s.MainCaption = "Трапевик";
             s.DbOpened = true;
         });
-        shell::RefreshOnActivate = false;
         main = new shell::frmMain;
     }
     void TearDown() override {
@@ -166,9 +165,10 @@ TEST_F(OpeningWindows, ABroughtForwardWindowIsReloadedOnlyDuringAJump) {
     ASSERT_NE(dishes, nullptr);
     open(2);
     EXPECT_EQ(dishes->activations, 0);
-    shell::RefreshOnActivate = true;
-    open(2);
+    shell::CurrentListCode = 2;
+    shell::ShowListWindow(false, false, shell::RowJump{.id = 5, .group = 1});
     EXPECT_EQ(dishes->activations, 1);
+    EXPECT_FALSE(dishes->jump());
 }
 
 TEST_F(OpeningWindows, TheMenuRequirementJournalClearsItsChangeMark) {
