@@ -176,7 +176,6 @@ void HandOverToEditor(const EditorHandOver& v) {
     take(v.CardParentId, CardParentId);
     take(v.ProductId, ProductId);
     take(v.SelectedProductGroupId, SelectedProductGroupId);
-    take(v.MenuReqDayMenuId, MenuReqDayMenuId);
     take(v.PlanMenuTypeStatus, PlanMenuTypeStatus);
     if (handOverSink()) handOverSink()(v);
 }
@@ -217,8 +216,6 @@ void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
         ui::msgBox(QString::fromUtf8(kBaseVitaminText).arg(rowName(list)), ui::OkOnly | ui::Exclamation);
         HandOverToEditor({.RowEditorFlag = true});
     }
-    if (kind == ListCodeMenuReqJournal)
-        HandOverToEditor({.MenuReqDayMenuId = lookUpId("SELECT id_day_menu FROM menutm WHERE idm = ?1", id)});
     // The vitamin contents belong to the product of the master list.
     if (kind == ListCodeVitaminQuantity) HandOverToEditor({.NewRowDishId = SelectedRowId(w, w.Спр).value_or(0)});
     if (kind == ListCodePlanMenu) {

@@ -53,7 +53,6 @@ struct EditorHandOver {
     std::optional<long long> CardParentId;
     std::optional<long long> ProductId;
     std::optional<long long> SelectedProductGroupId;
-    std::optional<long long> MenuReqDayMenuId;
     // The list window's.
     std::optional<int> PlanMenuTypeStatus;
 };

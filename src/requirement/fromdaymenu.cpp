@@ -36,12 +36,12 @@ std::vector<long long> linkedRequirements(dao::Database& db, long long dayMenuId
 
 // One of the day menu's stored requirements, approved ones first; none after Cancel or no choice.
 std::optional<long long> chooseRequirement(long long dayMenuId) {
-    shell::MenuReqDayMenuId = dayMenuId;
     shell::InputRequest request;
     request.mode = shell::InputListRow;
     request.caption = QStringLiteral("Выберите меню-требование");
     request.listCaption = QStringLiteral("Меню-требования");
     request.comboCode = 42;
+    request.narrowing.MenuReqDayMenuId = dayMenuId;
     const shell::InputResult chosen = shell::RunInputDialog(request);
     if (!chosen.answered) return std::nullopt;
     if (chosen.chosenId == -1) {
@@ -84,7 +84,6 @@ bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long 
     }
     const CopyInfo copy = requirementId == 0 ? NewRequirementFromDayMenu(db, dayMenuId, 0)
                                              : CopyRequirementToWork(db, dayMenuId, requirementId, 0);
-    shell::MenuReqDayMenuId = dayMenuId;
     shell::CurrentRecordId = requirementId;
     // The builder shows its own warnings (a unit without grams): they are not repeated here.
     return OpenRequirementEditor({.dayMenuId = dayMenuId,

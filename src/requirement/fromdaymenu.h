@@ -18,7 +18,7 @@ void OfferExpiredWriteOff(dao::Database& db);
 
 // Builds the working copy: of the stored menu-requirement requirementId; or, for 0, of a new
 // one, unless the day menu has some and the user wants no other: then of the one it has, or of
-// the one chosen of several. Opens the editor on it with MenuReqDayMenuId and CurrentRecordId (0
+// the one chosen of several. Opens the editor on it with the day menu and CurrentRecordId (0
 // for a new one); a copy no editor took is removed again. Returns false when the user chose
 // nothing or no editor opened.
 bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long requirementId);

@@ -22,7 +22,7 @@ struct ComboNarrowing {
     long long DishListCategoryId = shell::DishListCategoryId;    // dish category chosen in the record editor
     long long EaterListMenuTypeId = shell::EaterListMenuTypeId;  // menu type whose dish set is listed
     long long NewRowDishId = shell::NewRowDishId;                // dish whose ingredient rows are edited
-    long long MenuReqDayMenuId = shell::MenuReqDayMenuId;        // day menu of the menu-requirement in hand
+    long long MenuReqDayMenuId = 0;                              // day menu whose menu-requirements are listed
     int FindCode = 0;                                            // list code of the window searched
     long long ExcludeMenuTypeId = 0;  // the status (grouping) the menu types must share
     long long NewMenuTypeId = 0;      // menu type left out of the menu-type list

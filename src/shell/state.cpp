@@ -14,7 +14,6 @@ long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
 long long EaterListMenuTypeId = 0;
 long long NewRowDishId = 0;
-long long MenuReqDayMenuId = 0;
 long long ProductId = 0;
 long long SelectedProductGroupId = 0;
 

@@ -26,7 +26,6 @@ extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 
 extern long long DishListCategoryId;  // dish category chosen in the record editor
 extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
 extern long long NewRowDishId;        // dish whose ingredient rows are edited
-extern long long MenuReqDayMenuId;    // day menu of the menu-requirement in hand
 extern long long ProductId;           // the product the product editor opens, 0 for a new one; after it, the product in it
 extern long long SelectedProductGroupId;  // the product group of the products list; after a save, the saved product's group
 

@@ -173,7 +173,10 @@ TEST_F(ExpenseOfADayMenu, TheDayMenuRoad) {
         const QDate expected = answer == ui::Yes ? day(2) : day(4);
         EXPECT_EQ(dao::toDate(value(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {menu})), expected);
         EXPECT_EQ(dao::toDate(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {expenses[0]})), expected);
-        EXPECT_EQ(shell::MenuReqDayMenuId, menu);
+        // … and the road goes on to the day menu's requirements.
+        EXPECT_TRUE(std::any_of(test::messages().shown.begin(), test::messages().shown.end(), [](const auto& m) {
+            return m.text == QString::fromUtf8(requirement::kRequirementsExistQuestion);
+        }));
     }
 }
 

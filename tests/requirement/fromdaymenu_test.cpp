@@ -34,7 +34,10 @@ protected:
         // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
             editorOpened = true;
-            if (editorTakesCopy) handed = requirement::TakeRequirementOpening().copy.workCopyId;
+            if (!editorTakesCopy) return nullptr;
+            const requirement::EditorOpening opening = requirement::TakeRequirementOpening();
+            handed = opening.copy.workCopyId;
+            handedDayMenu = opening.dayMenuId;
             return nullptr;
         });
     }
@@ -58,13 +61,14 @@ protected:
     bool editorOpened = false;
     bool editorTakesCopy = true;
     long long handed = 0;
+    long long handedDayMenu = 0;
 };
 
 TEST_F(FromDayMenu, WithoutARequirementANewOneOpensWithoutAQuestion) {
     EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_EQ(copies(), 1);
-    EXPECT_EQ(shell::MenuReqDayMenuId, dayMenu);
+    EXPECT_EQ(handedDayMenu, dayMenu);
     EXPECT_EQ(shell::CurrentRecordId, 0);
     EXPECT_GT(handed, 0);
     EXPECT_TRUE(editorOpened);
