@@ -3,7 +3,6 @@
 
 #include "documents/headerevents.h"
 #include "documents/headersave.h"
-#include "listwindow/services.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
@@ -49,7 +48,7 @@ void writeFields(dao::Recordset& rs, const DocumentState& state) {
             bool ok = false;
             const long long planType = state.Fields[size_t(i)].tag.section(QLatin1Char('*'), 0, 0).trimmed().toLongLong(&ok);
             if (ok && planType > 0) rs.setValue(QStringLiteral("id_type_menu"), planType);
-            else if (headerId(state) == 0 || shell::CopyRecordMode) rs.setValue(QStringLiteral("id_type_menu"), listwindow::PlanMenuTypeStatus);
+            else if (headerId(state) == 0 || shell::CopyRecordMode) rs.setValue(QStringLiteral("id_type_menu"), state.Opening.PlanMenuTypeStatus);
         }
     }
 }

@@ -235,7 +235,6 @@ void FillPlanMenuDayView(frmSprav& w) {
     // Cleared before the read: a day that cannot be read never shows the dishes of the day before.
     w.Спр2->clear();
     const PlanDayView view = LoadPlanMenuDayView(db, menuType, dayId);
-    if (view.status) PlanMenuTypeStatus = *view.status;
     w.layout().setDetail(view.columns);
     if (dayId == 0) return;
     highlightMasterRow(w, dayId, false);

@@ -305,8 +305,7 @@ void PrintPlanMenu(frmSprav& w) {
     const bool byMeals = database::MenuTypeGroupsByMeal(menuTypeStatus(*menuType));
     const int answer = ui::msgBox(QString::fromUtf8(kPrintPlanMenuText), ui::YesNoCancel | ui::Question);
     if (answer == ui::Cancel) return;
-    // The menu type goes to the printout as an argument: PlanMenuTypeStatus is the status the
-    // detail list reads, not a place to hand a menu type over.
+    // The menu type goes to the printout as an argument.
     if (!byMeals) Commands().ПланМеню(w, *menuType, answer == ui::No);
     else if (answer == ui::Yes) Commands().ПланМенюСанпин(w, *menuType);
     else Commands().ПланМенюСанпинПродукт(w, *menuType);

@@ -270,7 +270,6 @@ void frmSprav::Form_Load() {
     setWindowTitle(shell::ListWindowCaption(kind));
     DTPicker2->setDate(today().addDays(-7));
     DTPicker3->setDate(today());
-    if (kind == shell::ListCodePlanMenu) PlanMenuTypeStatus = 1;
     Спр->setSelectionMode(layout_.MasterSingleSelection ? QAbstractItemView::SingleSelection
                                                         : QAbstractItemView::ExtendedSelection);
     shell::SetupListColumns(Спр, layout_.MasterCaptions, layout_.MasterAlignments);
@@ -489,7 +488,6 @@ void frmSprav::followPlanMenuType() {
         const bool byCategory = !status.isNull() && !database::MenuTypeGroupsByMeal(status);
         layout_.DetailCaptions[1] = byCategory ? QStringLiteral("Категория блюда") : QStringLiteral("Прием пищи");
         layout_.DetailFields[1] = byCategory ? QStringLiteral("tname") : QStringLiteral("ename");
-        if (!status.isNull()) PlanMenuTypeStatus = status.toInt();
     }
     shell::SetupListColumns(Спр2, layout_.DetailCaptions, layout_.DetailAlignments);
     if (Спр->topLevelItemCount() > 0) run(Services().FillDetailList, *this);

@@ -114,7 +114,8 @@ EditorAnswer openRowEditor(frmSprav& w, int kind, long long recordId, bool copy)
                             .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
                             .DayMenuTypeStatus = handed.DayMenuTypeStatus.value_or(1),
                             .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
-                            .LineDocNumber = handed.LineDocNumber.value_or(QString())});
+                            .LineDocNumber = handed.LineDocNumber.value_or(QString()),
+                            .PlanMenuTypeStatus = handed.PlanMenuTypeStatus.value_or(1)});
         return {.saved = DialogResult};
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();

@@ -160,6 +160,7 @@ void keepHandedOver(const EditorHandOver& v) {
     keep(v.StockBatchMode, kept.StockBatchMode);
     keep(v.RowEditorFlag, kept.RowEditorFlag);
     keep(v.CurrentStorageId, kept.CurrentStorageId);
+    keep(v.PlanMenuTypeStatus, kept.PlanMenuTypeStatus);
     keep(v.SavedRowId, kept.SavedRowId);
     keep(v.LineDocNumber, kept.LineDocNumber);
 }
@@ -176,7 +177,6 @@ void HandOverToEditor(const EditorHandOver& v) {
     take(v.CardParentId, CardParentId);
     take(v.ProductId, ProductId);
     take(v.SelectedProductGroupId, SelectedProductGroupId);
-    take(v.PlanMenuTypeStatus, PlanMenuTypeStatus);
     if (handOverSink()) handOverSink()(v);
 }
 

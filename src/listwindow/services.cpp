@@ -11,7 +11,6 @@ namespace listwindow {
 bool CardAddedFlag = false;
 bool CardAddedFlag2 = false;
 long long AddedCardId = 0;
-int PlanMenuTypeStatus = 1;
 
 namespace {
 

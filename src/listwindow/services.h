@@ -23,7 +23,6 @@ class frmSprav;
 extern bool CardAddedFlag;       // a technological card was just added: its category is chosen
 extern bool CardAddedFlag2;      // … and then its row is selected
 extern long long AddedCardId;
-extern int PlanMenuTypeStatus;   // status of the plan-menu's menu type: 1 by dish category
 
 // One row of a master list: the texts of its data columns 1..n.
 using ListRowTexts = QStringList;

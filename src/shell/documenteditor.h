@@ -23,6 +23,7 @@ struct DocumentRequest {
     int DayMenuTypeStatus = 1;    // a new day menu: the grouping of its menu type (1 by dish categories, 2 by meals)
     long long NewRowOwnerId = 0;  // a new norm: the type of eaters it starts with
     QString LineDocNumber{};      // a new norm: the product group it starts with
+    long long PlanMenuTypeStatus = 1;  // a new or copied day menu without plan days: the menu type it takes
 };
 
 using DocumentEditorOpener = std::function<void(const DocumentRequest& request)>;

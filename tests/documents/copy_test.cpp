@@ -21,7 +21,8 @@ protected:
     // Opens the editor's state on a copy of the source, as the opening does, and runs the step.
     documents::DocumentState copy(int kind, long long source, std::initializer_list<int> answers = {}) {
         shell::CopyRecordMode = true;
-        documents::DocumentState state = documents::OpenDocument(db(), kind, source);
+        documents::DocumentState state =
+            documents::OpenDocument(db(), {.kind = kind, .documentId = source, .PlanMenuTypeStatus = openerMenuType});
         documents::AssignDocumentNumber(state);
         test::messages().clear();
         for (int a : answers) test::messages().answer(a);
@@ -29,6 +30,7 @@ protected:
         return state;
     }
     long long count(const QString& sql, const QVariantList& params = {}) { return value(sql, params).toLongLong(); }
+    long long openerMenuType = 1;  // the menu type a copied day menu without plan days takes
     long long batchesOf(long long receipt) {
         return count(QStringLiteral("SELECT count(*) FROM storage WHERE id_receipt = ?1"), {receipt});
     }
@@ -155,7 +157,7 @@ TEST_F(CopyDocument, ADayMenuTakesItsEaterCountsAlong) {
 
 TEST_F(CopyDocument, ADayMenuWithoutLinesIsStoredOnceAtItsFirstSave) {
     const long long menuType = typeMenu(1);
-    listwindow::PlanMenuTypeStatus = int(menuType);
+    openerMenuType = menuType;
     const long long source = dayMenu(menuType, 0, QStringLiteral("8"));
     db().execute(QStringLiteral("UPDATE day_menu SET idd_tm = '1*1' WHERE id = ?1"), {source});
     documents::DocumentState state = copy(documents::kDayMenuKind, source);

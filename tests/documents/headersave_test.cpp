@@ -61,7 +61,6 @@ TEST_F(HeaderSave, NextNumberFollowsTheGreatestLeadingNumber) {
 
 TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
     const long long menuType = typeMenu(1);
-    listwindow::PlanMenuTypeStatus = int(menuType);
     const long long receipt = s.receipt(day(1), false, QStringLiteral("5"));
     const long long menu = dayMenu(menuType, 0, QStringLiteral("5"));
     s.writeOffDoc(day(1), false);
@@ -88,7 +87,8 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         test::messages().clear();
         for (int a : c.answers) test::messages().answer(a);
         shell::CopyRecordMode = c.source != 0;
-        DocumentState state = documents::OpenDocument(db(), {.kind = c.kind, .documentId = c.source, .ExpenseFromMenu = c.fromMenu});
+        DocumentState state = documents::OpenDocument(
+            db(), {.kind = c.kind, .documentId = c.source, .ExpenseFromMenu = c.fromMenu, .PlanMenuTypeStatus = menuType});
         state.CopySourceId = c.source;
         state.Fields[0].text = QStringLiteral("5");
         if (c.kind == documents::kDayMenuKind) state.Fields[2].tag = state.Fields[2].text = QStringLiteral("1*1");
@@ -98,6 +98,20 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         if (c.stored && c.source != 0) EXPECT_NE(documents::headerId(state), c.source) << c.what;
         // A stored copy leaves copy mode, so that a second save edits it.
         if (c.stored) EXPECT_FALSE(shell::CopyRecordMode) << c.what;
+    }
+}
+
+TEST_F(HeaderSave, ANewDayMenuWithoutPlanDaysTakesTheMenuTypeOfItsOwnOpening) {
+    // Two openings one after the other: each new day menu has the menu type its opening gave.
+    const long long summer = typeMenu(1), winter = typeMenu(1);
+    for (const long long menuType : {summer, winter}) {
+        shell::CopyRecordMode = false;
+        DocumentState state = documents::OpenDocument(db(), {.kind = documents::kDayMenuKind, .PlanMenuTypeStatus = menuType});
+        state.Fields[0].text = QString::number(menuType);
+        state.Fields[2].tag = state.Fields[2].text = QStringLiteral("без плана");
+        ASSERT_TRUE(documents::SaveDocumentHeader(db(), state)) << test::messages().lastText().toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT id_type_menu FROM day_menu WHERE id = ?1"), {documents::headerId(state)}).toLongLong(),
+                  menuType);
     }
 }
 

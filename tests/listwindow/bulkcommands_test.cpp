@@ -257,12 +257,10 @@ TEST_F(BulkTest, APlannedDayCopiesItsMealsOnlyInAPlanMenuByMeals) {
     frmSprav* w = open(shell::ListCodePlanMenu);
     ASSERT_TRUE(w);
     ASSERT_TRUE(SelectMasterRow(*w, 1));
-    const int status = PlanMenuTypeStatus;
     test::messages().clear();
     answerDialog();
     w->Toolbar1_ButtonClick(QStringLiteral("keyCopy1"));
     EXPECT_EQ(texts(), QStringList{"Не заполнен справочник \"Плановые дни\". Выбор планового дня невозможен."});
-    EXPECT_EQ(PlanMenuTypeStatus, status);
 }
 
 // --- moving ---

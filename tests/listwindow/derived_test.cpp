@@ -366,7 +366,7 @@ TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
     frmSprav* w = open(shell::ListCodeDayMenu);
     QStringList documents;
     shell::SetDocumentEditorOpener(
-        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2").arg(r.kind).arg(r.documentId); });
+        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2 type %3").arg(r.kind).arg(r.documentId).arg(r.PlanMenuTypeStatus); });
     test::messages().answer(ui::No);
     test::onNextDialog([](QDialog& d) {
         auto& f = static_cast<FrmDayMenu&>(d);
@@ -381,8 +381,7 @@ TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
     Commands().AddRecord(*w);
     shell::SetDocumentEditorOpener({});
     EXPECT_EQ(count("SELECT count(*) FROM day_menu"), 0);
-    EXPECT_EQ(documents, QStringList{"11 0"});
-    EXPECT_EQ(PlanMenuTypeStatus, 3);
+    EXPECT_EQ(documents, QStringList{"11 0 type 3"});  // the new day menu takes the plan days' menu type
 }
 
 TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNothing) {

@@ -147,11 +147,9 @@ TEST_F(DetailFillTest, ThePlanMenuShowsTheDayViewWithGalkaOnAndThePlainListOff) 
     exec("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (2, 'Сад', 'Д.С', -1, 1), (3, 'Гости', 'Г', 0, 1)");
     exec("INSERT INTO days (id, dname, id_type_menu) VALUES (2, 'День 2', 1)");
     exec("UPDATE INF SET galka = -1");
-    PlanMenuTypeStatus = 37000;
     frmSprav* w = open(shell::ListCodePlanMenu);
     ASSERT_EQ(w->Спр->topLevelItemCount(), 2);
     select(w, 0);
-    EXPECT_EQ(PlanMenuTypeStatus, 1);
     EXPECT_EQ(w->Спр2->headerItem()->text(1), "Категория блюда");
     EXPECT_EQ(w->Спр2->headerItem()->text(4), "Я");
     EXPECT_EQ(w->Спр2->headerItem()->text(5), "Д_С");

@@ -214,7 +214,6 @@ protected:
 };
 
 TEST_F(PlanDayTest, GroupsByCategoryOrByMealAsTheMenuTypeDoes) {
-    PlanMenuTypeStatus = 37000;  // the global is not what the caption follows
     EXPECT_EQ(PlanDishColumns(ReadMenuTypeStatus(db(), 1)).captions[1], "Категория блюда");
     EXPECT_EQ(PlanDishColumns(ReadMenuTypeStatus(db(), 2)).captions[1], "Прием пищи");
     EXPECT_EQ(PlanDishColumns(ReadMenuTypeStatus(db(), 3)).fields[1], "ename");

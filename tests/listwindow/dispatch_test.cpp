@@ -168,11 +168,9 @@ TEST_F(PlanMenuPrintTest, ThePrintButtonHandsTheChosenMenuTypeToThePlanMenuPrint
         log.clear();
         w->Cm1->setCurrentIndex(c.entry);
         w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
-        const int status = PlanMenuTypeStatus;
         test::messages().answer(c.answer);
         w->Toolbar1_ButtonClick("PrintV");
         EXPECT_EQ(log, c.started ? QStringList{c.started} : QStringList{}) << c.entry << " " << c.answer;
-        EXPECT_EQ(PlanMenuTypeStatus, status);
     }
 }
 

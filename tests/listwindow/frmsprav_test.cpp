@@ -198,14 +198,11 @@ TEST_F(ListWindowTest, ChoosingAMenuTypeRegroupsThePlanMenuAndIsRemembered) {
     EXPECT_EQ(w->layout().DetailCaptions[1], "Категория блюда");
     EXPECT_EQ(w->layout().DetailFields[1], "tname");
     EXPECT_EQ(w->Спр2->headerItem()->text(1), "Категория блюда");
-    EXPECT_EQ(PlanMenuTypeStatus, 1);
     w->Cm1->setCurrentIndex(1);
     EXPECT_EQ(w->layout().DetailCaptions[1], "Прием пищи");
     EXPECT_EQ(w->layout().DetailFields[1], "ename");
-    EXPECT_EQ(PlanMenuTypeStatus, 2);
-    w->Cm1->setCurrentIndex(2);  // no status: grouped by meal, the status kept
+    w->Cm1->setCurrentIndex(2);  // no status: grouped by meal
     EXPECT_EQ(w->layout().DetailFields[1], "ename");
-    EXPECT_EQ(PlanMenuTypeStatus, 2);
     EXPECT_EQ(remembered(6), "2");
     EXPECT_EQ(w->Справ->columnCount(), 0);
     EXPECT_EQ(w->Справ->topLevelItemCount(), 0);
