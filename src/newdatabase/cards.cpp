@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <cmath>
+#include <cstring>
 
 #include <algorithm>
 #include <map>
@@ -36,9 +37,6 @@ std::optional<qint64> wholeNumber(const QString& text) {
     return qint64(n);
 }
 
-// The text of an element exactly as written, blanks included.
-QString rawText(pugi::xml_node node) { return QString::fromUtf8(node.child_value()); }
-
 // The element at a path below "entities/recipe/" (a card's) or "entities/recipe/ingredient/"
 // (an ingredient's); each path is read once, as every card asks for the same ones.
 pugi::xml_node elementAt(pugi::xml_node start, const char* under, const char* name) {
@@ -60,7 +58,7 @@ pugi::xml_node ingredientElement(pugi::xml_node ingredient, const char* name) {
 
 pugi::xml_node recipeElement(pugi::xml_node recipe, const char* name) { return elementAt(recipe, kRecipePath, name); }
 
-bool isIngredient(pugi::xml_node node) { return xml::isElement(node) && xml::localName(node) == QLatin1String("ingredient"); }
+bool isIngredient(pugi::xml_node node) { return xml::isElement(node) && xml::hasLocalName(node, "ingredient"); }
 
 bool isNestedCardIngredient(pugi::xml_node ingredient) {
     const pugi::xml_node flag = ingredientElement(ingredient, "isCard");
@@ -79,22 +77,21 @@ public:
 
     CardParams read() {
         CardParams p;
+        // Only the texts used are read: an ingredient's would gather its whole description.
         for (pugi::xml_node child = recipe_.first_child(); child; child = child.next_sibling()) {
-            const QString name = xml::localName(child);
-            const QString text = xml::text(child);
-            if (name == QLatin1String("name")) p.CardName = text;
-            else if (name == QLatin1String("number")) p.CardNumber = text;
-            else if (name == QLatin1String("numrec")) p.CardNumRec = text;
-            else if (name == QLatin1String("type")) {
-                p.MealTypeName = text;
-                p.MealTypeId = tables_.names("type_meal", "tname").find(text).value_or(-1);
-            } else if (name == QLatin1String("sub-type")) {
-                p.CulinaryTypeName = text;
-                p.CulinaryTypeId = tables_.names("type_culinary", "cname").find(text).value_or(-1);
-            } else if (name == QLatin1String("author")) {
+            if (xml::hasLocalName(child, "name")) p.CardName = xml::text(child);
+            else if (xml::hasLocalName(child, "number")) p.CardNumber = xml::text(child);
+            else if (xml::hasLocalName(child, "numrec")) p.CardNumRec = xml::text(child);
+            else if (xml::hasLocalName(child, "type")) {
+                p.MealTypeName = xml::text(child);
+                p.MealTypeId = tables_.names("type_meal", "tname").find(p.MealTypeName).value_or(-1);
+            } else if (xml::hasLocalName(child, "sub-type")) {
+                p.CulinaryTypeName = xml::text(child);
+                p.CulinaryTypeId = tables_.names("type_culinary", "cname").find(p.CulinaryTypeName).value_or(-1);
+            } else if (xml::hasLocalName(child, "author")) {
                 if (const pugi::xml_node third = xml::childAt(child, 2)) p.CollectionShortName = xml::text(third);
                 p.CollectionId = tables_.names("receptur", "namesh", "ID").find(p.CollectionShortName).value_or(-1);
-            } else if (name == QLatin1String("weight")) {
+            } else if (xml::hasLocalName(child, "weight")) {
                 p.CardOutputs.push_back(readOutput(child));
             }
         }
@@ -113,12 +110,11 @@ private:
     CardOutput readOutput(pugi::xml_node weight) {
         CardOutput o;
         for (pugi::xml_node c = weight.first_child(); c; c = c.next_sibling()) {
-            const QString name = xml::localName(c);
-            if (name == QLatin1String("type")) {
+            if (xml::hasLocalName(c, "type")) {
                 if (const auto id = tables_.names("type_eating", "shname").find(xml::text(c))) o.EaterTypeId = *id;
-            } else if (name == QLatin1String("output1")) o.Output1 = xml::valNumber(xml::text(c));
-            else if (name == QLatin1String("output2")) o.Output2 = xml::valNumber(xml::text(c));
-            else if (name == QLatin1String("output3")) o.Output3 = xml::valNumber(xml::text(c));
+            } else if (xml::hasLocalName(c, "output1")) o.Output1 = xml::valNumber(xml::text(c));
+            else if (xml::hasLocalName(c, "output2")) o.Output2 = xml::valNumber(xml::text(c));
+            else if (xml::hasLocalName(c, "output3")) o.Output3 = xml::valNumber(xml::text(c));
         }
         return o;
     }
@@ -234,7 +230,7 @@ private:
             if (!isIngredient(ing)) continue;
             const pugi::xml_node card = ingredientElement(ing, "isCard");
             const pugi::xml_node comment = ingredientElement(ing, "isComment");
-            if ((card && rawText(card) != QLatin1String("0")) || (comment && rawText(comment) != QLatin1String("0")))
+            if ((card && std::strcmp(card.child_value(), "0") != 0) || (comment && std::strcmp(comment.child_value(), "0") != 0))
                 continue;
             const pugi::xml_node nameNode = ingredientElement(ing, "name");
             if (!nameNode) continue;
@@ -509,24 +505,22 @@ void CardImport::scan(pugi::xml_node root) {
     int index = 0;
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling(), ++index) {
         nodes_.push_back(child);
-        if (index == 0 || !xml::isElement(child) || xml::localName(child) != QLatin1String("recipe")) continue;
+        if (index == 0 || !xml::isElement(child) || !xml::hasLocalName(child, "recipe")) continue;
         slots_.resize(size_t(index) + 1);
         repaint();
         RecipeSlot& s = slots_[size_t(index)];
         for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-            const QString name = xml::localName(c);
-            if (name == QLatin1String("id")) {
+            if (xml::hasLocalName(c, "id")) {
                 s.PackageId = wholeNumber(xml::text(c)).value_or(0);
                 scanId(s, finished);
-            } else if (name == QLatin1String("name")) {
+            } else if (xml::hasLocalName(c, "name")) {
                 s.LookupName = xml::text(c);
                 s.Ready = true;
-            } else if (name == QLatin1String("ingredient")) {
+            } else if (xml::hasLocalName(c, "ingredient")) {
                 QString ref;
                 for (pugi::xml_node i = c.first_child(); i; i = i.next_sibling()) {
-                    const QString part = xml::localName(i);
-                    if (part == QLatin1String("name")) ref = xml::text(i);
-                    if (part == QLatin1String("isCard") && rawText(i) == QLatin1String("1"))
+                    if (xml::hasLocalName(i, "name")) ref = xml::text(i);
+                    if (xml::hasLocalName(i, "isCard") && std::strcmp(i.child_value(), "1") == 0)
                         scanNestedCard(s, index, ref, finished);
                 }
             }

@@ -240,44 +240,50 @@ public:
 
 private:
     friend class Recordset;
+    struct BoundColumn {
+        int index;  // the parameter's number, from 1
+        FieldDef field;
+    };
+    // A prepared statement with the conversions of its parameters, planned on its first
+    // execution with values and kept until the schema changes.
+    struct Statement {
+        sqlite3_stmt* st = nullptr;
+        std::vector<BoundColumn> plan;
+        quint64 planGeneration = 0;  // the definitions it was planned against; 0: not planned
+    };
     // A prepared statement lent from the cache; handed back, reset and unbound, when it goes.
     class Lease {
     public:
-        Lease(Database* db, const QString& sql, sqlite3_stmt* st) : db_(db), sql_(sql), st_(st) {}
+        Lease(Database* db, const QString& sql, Statement statement) : db_(db), sql_(sql), statement_(std::move(statement)) {}
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        operator sqlite3_stmt*() const { return st_; }
+        operator sqlite3_stmt*() const { return statement_.st; }
+        Statement& statement() { return statement_; }
 
     private:
         Database* db_;
         QString sql_;
-        sqlite3_stmt* st_;
+        Statement statement_;
     };
-    struct CachedStatement {
-        QString sql;
-        sqlite3_stmt* st;
-    };
+    using StatementList = std::list<std::pair<QString, Statement>>;
     static constexpr int kStatementCacheSize = 100;
 
     Database() = default;
     void configure();
     Lease prepare(const QString& sql);
     sqlite3_stmt* compile(const QString& sql);
-    void giveBack(const QString& sql, sqlite3_stmt* st);
+    void giveBack(const QString& sql, Statement& statement);
+    void finalizeStatements();
     void bindAll(sqlite3_stmt* st, const QVariantList& params);
     // The parameters converted for the typed columns they are written into.
-    QVariantList typedParameters(const QString& sql, sqlite3_stmt* st, const QVariantList& params);
-    struct BoundColumn {
-        int index;  // the parameter's number, from 1
-        FieldDef field;
-    };
+    QVariantList typedParameters(const QString& sql, Statement& statement, const QVariantList& params);
     std::vector<BoundColumn> bindPlan(const QString& sql, sqlite3_stmt* st);
     [[noreturn]] void fail(int rc, const QString& context = {});
     const TableDef& cachedDef(const QString& table);
     void forgetDefs() {
         defCache_.clear();
-        bindPlans_.clear();
+        ++defGeneration_;
     }
     qint64 reserveId(const QString& table, const QString& keyColumn);
 
@@ -285,10 +291,11 @@ private:
     QString path_;
     int transDepth_ = 0;
     std::vector<TableDef> defCache_;
-    QHash<QString, std::vector<BoundColumn>> bindPlans_;  // by statement text, until the schema changes
-    // Prepared statements not in use, by statement text, the most recently used first. A
+    quint64 defGeneration_ = 1;  // raised whenever the definitions are dropped
+    // Prepared statements not in use, the most recently used first, found by their text. A
     // statement in use is out of the cache, so a nested use of the same text prepares its own.
-    std::list<CachedStatement> statements_;
+    StatementList statements_;
+    QHash<QString, StatementList::iterator> statementIndex_;
     std::map<QString, qint64> reserved_;  // AutoNumbers handed out by addNew, by lower-case table
 };
 

@@ -135,7 +135,7 @@ void Database::configure() {
 
 Database::~Database() {
     if (!db_) return;
-    for (const CachedStatement& c : statements_) sqlite3_finalize(c.st);
+    finalizeStatements();
     if (transDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     // A statement left open would keep the file, and its log, held after the close: the close is
     // checked, and the engine then closes the file when the statement goes.
@@ -165,32 +165,43 @@ sqlite3_stmt* Database::compile(const QString& sql) {
 // A statement is prepared once per text and kept: the engine prepares it again by itself when
 // the schema it was prepared against has changed.
 Database::Lease Database::prepare(const QString& sql) {
-    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
-        if (it->sql != sql) continue;
-        sqlite3_stmt* st = it->st;
-        statements_.erase(it);
-        return Lease(this, sql, st);
+    if (const auto found = statementIndex_.find(sql); found != statementIndex_.end()) {
+        Statement statement = std::move((*found)->second);
+        statements_.erase(*found);
+        statementIndex_.erase(found);
+        return Lease(this, sql, std::move(statement));
     }
-    return Lease(this, sql, compile(sql));
+    Statement statement;
+    statement.st = compile(sql);
+    return Lease(this, sql, std::move(statement));
 }
 
-void Database::giveBack(const QString& sql, sqlite3_stmt* st) {
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    for (const CachedStatement& c : statements_)
-        if (c.sql == sql) {
-            sqlite3_finalize(st);  // a nested use of the same text: one copy is enough
-            return;
-        }
-    statements_.push_front({sql, st});
+void Database::giveBack(const QString& sql, Statement& statement) {
+    sqlite3_reset(statement.st);
+    sqlite3_clear_bindings(statement.st);
+    if (statementIndex_.contains(sql)) {
+        sqlite3_finalize(statement.st);  // a nested use of the same text: one copy is enough
+        return;
+    }
+    statements_.emplace_front(sql, std::move(statement));
+    statementIndex_.insert(sql, statements_.begin());
     if (int(statements_.size()) > kStatementCacheSize) {
-        sqlite3_finalize(statements_.back().st);
+        sqlite3_finalize(statements_.back().second.st);
+        statementIndex_.remove(statements_.back().first);
         statements_.pop_back();
     }
 }
 
+// After a change of the schema a kept statement would still describe its result columns as they
+// were (the engine prepares it again only when it runs), so none is kept past one.
+void Database::finalizeStatements() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement.st);
+    statements_.clear();
+    statementIndex_.clear();
+}
+
 Database::Lease::~Lease() {
-    if (st_) db_->giveBack(sql_, st_);
+    if (statement_.st) db_->giveBack(sql_, statement_);
 }
 
 static void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -259,12 +270,14 @@ auto Database::bindPlan(const QString& sql, sqlite3_stmt* st) -> std::vector<Bou
     return plan;
 }
 
-QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, const QVariantList& params) {
-    if (params.isEmpty() || sqlite3_stmt_readonly(st)) return params;
-    auto it = bindPlans_.constFind(sql);
-    if (it == bindPlans_.constEnd()) it = bindPlans_.insert(sql, bindPlan(sql, st));
+QVariantList Database::typedParameters(const QString& sql, Statement& statement, const QVariantList& params) {
+    if (params.isEmpty() || sqlite3_stmt_readonly(statement.st)) return params;
+    if (statement.planGeneration != defGeneration_) {
+        statement.plan = bindPlan(sql, statement.st);
+        statement.planGeneration = defGeneration_;
+    }
     QVariantList typed = params;
-    for (const BoundColumn& b : *it) {
+    for (const BoundColumn& b : statement.plan) {
         const int index = std::abs(b.index);
         if (index <= typed.size())
             typed[index - 1] = b.index > 0 ? convertForField(b.field, typed[index - 1]) : valueInExpression(b.field, typed[index - 1]);
@@ -273,15 +286,6 @@ QVariantList Database::typedParameters(const QString& sql, sqlite3_stmt* st, con
 }
 
 namespace {
-// Finalizes the kept statements. After a change of the schema a kept statement would still
-// describe its result columns as they were (the engine prepares it again only when it runs), so
-// none is kept past one.
-template <class Statements>
-void finalizeAll(Statements& statements) {
-    for (const auto& c : statements) sqlite3_finalize(c.st);
-    statements.clear();
-}
-
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(6).toUpper();
     return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
@@ -290,25 +294,25 @@ bool changesSchema(const QString& sql) {
 }  // namespace
 
 int Database::execute(const QString& sql, const QVariantList& params) {
-    const Lease st = prepare(sql);
-    bindAll(st, typedParameters(sql, st, params));
+    Lease st = prepare(sql);
+    bindAll(st, typedParameters(sql, st.statement(), params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) fail(rc);
     if (changesSchema(sql)) {
         forgetDefs();
-        finalizeAll(statements_);
+        finalizeStatements();
     }
     return sqlite3_changes(db_);
 }
 
 void Database::executeEach(const QString& sql, const std::vector<QVariantList>& rows) {
     if (rows.empty()) return;
-    const Lease st = prepare(sql);
+    Lease st = prepare(sql);
     for (const QVariantList& params : rows) {
         sqlite3_reset(st);
-        bindAll(st, typedParameters(sql, st, params));
+        bindAll(st, typedParameters(sql, st.statement(), params));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
@@ -322,7 +326,7 @@ void Database::executeScript(const QString& sql) {
     const int rc = sqlite3_exec(db_, utf8(sql).constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     forgetDefs();
-    finalizeAll(statements_);
+    finalizeStatements();
     if (rc != SQLITE_OK) fail(rc);
 }
 
@@ -515,7 +519,7 @@ void Database::rollbackTrans() {
     if (transDepth_ == 0) return;
     --transDepth_;
     forgetDefs();
-    finalizeAll(statements_);
+    finalizeStatements();
     reserved_.clear();
     // A failed COMMIT may already have ended the engine's transaction.
     if (transDepth_ == 0) {

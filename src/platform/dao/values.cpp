@@ -7,9 +7,11 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace dao {
 
@@ -67,10 +69,25 @@ double radixNumber(const QString& t, qsizetype i, int base) {
     return n;
 }
 
+// The leading number val reads: ASCII only, so it is gathered in a plain string.
+double leadingNumber(const std::string& number) {
+    // A sign '+' is the only form the standard reader refuses that the text reader takes.
+    const char* begin = number.data() + (!number.empty() && number[0] == '+');
+    const char* end = number.data() + number.size();
+    double v = 0;
+    const auto [stop, error] = std::from_chars(begin, end, v);
+    if (error == std::errc() && stop == end) return std::isfinite(v) ? v : 0.0;
+    // No number, or one out of range: the text reader's answer.
+    bool ok = false;
+    v = QString::fromLatin1(number).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
 }  // namespace
 
 double val(const QString& text) {
     QString t;
+    t.reserve(text.size());
     for (QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             t += c;
@@ -79,26 +96,25 @@ double val(const QString& text) {
         const double n = r == QLatin1Char('H') ? radixNumber(t, 2, 16) : r == QLatin1Char('O') ? radixNumber(t, 2, 8) : 0.0;
         return std::isfinite(n) ? n : 0.0;
     }
-    QString number;
+    std::string number;
     qsizetype i = 0;
+    auto isDigit = [&](qsizetype k) { return k < t.size() && t[k] >= QLatin1Char('0') && t[k] <= QLatin1Char('9'); };
     auto takeDigits = [&] {
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) number += t[i++];
+        while (isDigit(i)) number += char(t[i++].unicode());
     };
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) number += t[i++];
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) number += char(t[i++].unicode());
     takeDigits();
-    if (i < t.size() && t[i] == QLatin1Char('.')) { number += t[i++]; takeDigits(); }
+    if (i < t.size() && t[i] == QLatin1Char('.')) { number += '.'; ++i; takeDigits(); }
     if (i < t.size() && (t[i].toUpper() == QLatin1Char('E') || t[i].toUpper() == QLatin1Char('D'))) {
         // The exponent counts only when digits follow it.
-        QString exponent = QStringLiteral("e");
+        std::string exponent = "e";
         qsizetype j = i + 1;
-        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) exponent += t[j++];
+        if (j < t.size() && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-'))) exponent += char(t[j++].unicode());
         const qsizetype firstDigit = j;
-        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) exponent += t[j++];
+        while (isDigit(j)) exponent += char(t[j++].unicode());
         if (j > firstDigit) number += exponent;
     }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return leadingNumber(number);
 }
 
 FieldDef makeField(const QString& name, int type, int textSize) {

@@ -16,6 +16,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
+#include <utility>
+
 namespace excel {
 namespace {
 
@@ -43,14 +46,31 @@ uint8_t vertical(int alignment) {
     }
 }
 
-QString styleKey(const Style& s) {
-    QString key = s.numberFormat + u'|' + s.font.name;
-    for (double v : {s.font.size, double(s.font.bold), double(s.font.italic), double(s.font.underline),
-                     double(s.font.colorIndex), double(s.horizontalAlignment), double(s.verticalAlignment),
-                     double(s.orientation), double(s.wrapText), double(s.fillColorIndex)})
-        key += u'|' + QString::number(v);
-    for (const Border& b : s.borders) key += QStringLiteral("|%1,%2").arg(borderCode(b)).arg(b.colorIndex);
-    return key;
+// What a format is made of, compared and hashed as it stands (a text of its numbers, made for
+// every cell, took a large part of a save). Styles that differ only in a border's line and
+// weight drawn the same way share a format.
+struct FormatKey {
+    explicit FormatKey(const Style& s)
+        : numberFormat(s.numberFormat),
+          fontName(s.font.name),
+          values{s.font.size, double(s.font.bold), double(s.font.italic), double(s.font.underline),
+                 double(s.font.colorIndex), double(s.horizontalAlignment), double(s.verticalAlignment),
+                 double(s.orientation), double(s.wrapText), double(s.fillColorIndex)} {
+        for (int side = 0; side < SideCount; ++side) borders[size_t(side)] = {borderCode(s.borders[size_t(side)]), s.borders[size_t(side)].colorIndex};
+    }
+    bool operator==(const FormatKey&) const = default;
+
+    QString numberFormat;
+    QString fontName;
+    std::array<double, 10> values;
+    std::array<std::pair<int, int>, SideCount> borders{};
+};
+
+size_t qHash(const FormatKey& k, size_t seed = 0) {
+    seed = qHashMulti(seed, k.numberFormat, k.fontName);
+    seed = qHashRange(k.values.begin(), k.values.end(), seed);
+    for (const auto& [code, color] : k.borders) seed = qHashMulti(seed, code, color);
+    return seed;
 }
 
 // One libxlsxwriter format per distinct style; the default style writes no format.
@@ -60,11 +80,11 @@ public:
 
     lxw_format* get(const Style& s) {
         if (s == Style{}) return nullptr;
-        const QString key = styleKey(s);
+        FormatKey key(s);
         if (auto it = formats_.find(key); it != formats_.end()) return it.value();
         lxw_format* f = workbook_add_format(book_);
         fill(f, s);
-        formats_.insert(key, f);
+        formats_.insert(std::move(key), f);
         return f;
     }
 
@@ -121,7 +141,7 @@ private:
     }
 
     lxw_workbook* book_;
-    QHash<QString, lxw_format*> formats_;
+    QHash<FormatKey, lxw_format*> formats_;
     std::vector<QByteArray> texts_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/xml/xml.h"
 
 #include "platform/dao/dao.h"
+#include "platform/xml/memory.h"
 
 #include <QFile>
 
@@ -128,6 +129,7 @@ pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path) {
     }
     if (file.isSequential()) return loadText(doc, file.readAll());
     const qint64 size = file.size();
+    const DocumentMemory memory{size_t(size)};
     char* buffer = allocateText(size);
     if (!buffer) return outOfMemory(doc);
     if (file.read(buffer, size) != size) {
@@ -141,6 +143,7 @@ pugi::xml_parse_result loadFile(pugi::xml_document& doc, const QString& path) {
 }
 
 pugi::xml_parse_result loadText(pugi::xml_document& doc, const QByteArray& text) {
+    const DocumentMemory memory{size_t(text.size())};
     char* buffer = allocateText(text.size());
     if (!buffer) return outOfMemory(doc);
     std::memcpy(buffer, text.constData(), size_t(text.size()));
@@ -189,22 +192,38 @@ QString parseErrorText(const pugi::xml_parse_result& result, const QString& path
     return parseErrorText(result, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
 }
 
-QString nodeName(pugi::xml_node node) {
-    switch (node.type()) {
-    case pugi::node_document: return QStringLiteral("#document");
-    case pugi::node_pcdata: return QStringLiteral("#text");
-    case pugi::node_cdata: return QStringLiteral("#cdata-section");
-    case pugi::node_comment: return QStringLiteral("#comment");
-    case pugi::node_declaration: return QStringLiteral("xml");
-    case pugi::node_null: return {};
-    default: return QString::fromUtf8(node.name());
+namespace {
+
+// nodeName() without making a text; "" for a null node.
+const char* pathStep(pugi::xml_node n) {
+    switch (n.type()) {
+    case pugi::node_document: return "#document";
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_declaration: return "xml";
+    case pugi::node_null: return "";
+    default: return n.name();
     }
+}
+
+}  // namespace
+
+QString nodeName(pugi::xml_node node) {
+    if (!node) return {};
+    return QString::fromUtf8(pathStep(node));
 }
 
 QString localName(pugi::xml_node node) {
     const QString name = nodeName(node);
     const qsizetype colon = name.indexOf(QLatin1Char(':'));
     return colon < 0 ? name : name.mid(colon + 1);
+}
+
+bool hasLocalName(pugi::xml_node node, std::string_view name) {
+    const char* full = pathStep(node);
+    const char* colon = std::strchr(full, ':');
+    return name == (colon ? colon + 1 : full);
 }
 
 bool isElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
@@ -217,14 +236,13 @@ QString text(pugi::xml_node node) {
     if (!node) return {};
     if (node.type() == pugi::node_comment || node.type() == pugi::node_pi || isText(node))
         return QString::fromUtf8(node.value()).trimmed();
-    // Most elements hold one text and nothing else: read it without gathering.
-    if (const pugi::xml_node only = node.first_child(); only && !only.next_sibling() && isText(only))
-        return QString::fromUtf8(only.value()).trimmed();
+    // Most elements hold one text or nothing: read it without gathering.
+    const pugi::xml_node first = node.first_child();
+    if (!first) return QStringLiteral("");  // empty but not null, as a gathered text is
+    if (!first.next_sibling() && isText(first)) return QString::fromUtf8(first.value()).trimmed();
     std::string all;
-    walk(node, [&](pugi::xml_node n) {
+    for (pugi::xml_node n = first; n; n = nextInSubtree(n, node))
         if (isText(n)) all += n.value();
-        return true;
-    });
     return QString::fromStdString(all).trimmed();
 }
 
@@ -273,20 +291,11 @@ bool XmlHasAttributes(pugi::xml_node node) { return isElement(node) && node.firs
 
 namespace {
 
-// The name a node takes in a slash path: nodeName() without a copy.
-const char* pathStep(pugi::xml_node n) {
-    switch (n.type()) {
-    case pugi::node_document: return "#document";
-    case pugi::node_pcdata: return "#text";
-    case pugi::node_cdata: return "#cdata-section";
-    case pugi::node_comment: return "#comment";
-    case pugi::node_declaration: return "xml";
-    case pugi::node_null: return "";
-    default: return n.name();
-    }
+// Most names differ from the step in their first letter, which is compared first.
+bool isStep(pugi::xml_node n, const std::string& step) {
+    const char* name = pathStep(n);
+    return name[0] == step[0] && step == name;
 }
-
-bool isStep(pugi::xml_node n, const std::string& step) { return step == pathStep(n); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -125,6 +126,36 @@ TEST(XmlFindNode, ManyDeclarationsAndDeepNamesAreSearchedInOnePass) {
     const pugi::xml_node ingredient = xml::firstDescendant(deep.root(), "ingredient");
     EXPECT_EQ(found(ingredient, "entities/recipe/ingredient/name"), "entities/recipe/ingredient/name=Молоко");
     EXPECT_EQ(found(deep.root(), "entities/recipe/ingredient/w/name/name"), "entities/recipe/ingredient/w/name/name=");
+}
+
+// A document of more than a megabyte takes its tree from a region of its own: each document keeps
+// its nodes whatever is loaded, refused or freed after it, and a node added later lives as long.
+TEST(XmlLoading, LargeDocumentsKeepTheirNodesWhateverComesAfter) {
+    auto package = [](const std::string& dish, int cards, const std::string& tail) {
+        std::string text = "<entities>";
+        for (int i = 0; i < cards; ++i) text += "<recipe><name>" + dish + std::to_string(i) + "</name></recipe>";
+        return text + tail + "</entities>";
+    };
+    auto lastName = [](pugi::xml_document& doc) { return xml::text(doc.document_element().last_child()); };
+    const std::string first = package("Каша ", 40000, "");
+    ASSERT_GT(first.size(), size_t(1) << 20);
+    auto kept = std::make_unique<Loaded>(first);
+    kept->root().append_child("recipe").append_child(pugi::node_pcdata).set_value(std::string(5000, 'x').c_str());
+    {
+        Loaded other(package("Суп ", 40000, ""));
+        EXPECT_EQ(lastName(other.doc), "Суп 39999");
+        pugi::xml_document refused;
+        EXPECT_FALSE(xml::loadText(refused, QByteArray::fromStdString(package("Чай ", 40000, "<a>&foo;</a>"))));
+        EXPECT_FALSE(refused.document_element());
+        EXPECT_FALSE(xml::loadText(refused, QByteArray::fromStdString(package("Чай ", 40000, "<a>"))));
+    }
+    EXPECT_EQ(lastName(kept->doc), QString(5000, 'x'));
+    kept->root().remove_child(kept->root().last_child());
+    EXPECT_EQ(lastName(kept->doc), "Каша 39999");
+    EXPECT_EQ(found(kept->root(), "entities/recipe/name"), "entities/recipe/name=Каша 0");
+    kept.reset();
+    Loaded again(first);
+    EXPECT_EQ(lastName(again.doc), "Каша 39999");
 }
 
 TEST(XmlParseErrors, SayInRussianWhatAndWhereThenTheParsersWords) {
