@@ -2,9 +2,6 @@
 
 namespace calc {
 
-QVector<double> CardComposition;
-qint64 CardCompositionCardId = 0;
-
 namespace {
 
 double reduced(double sum, double lossPercent) { return sum * (100 - lossPercent) / 100; }
@@ -149,14 +146,6 @@ void CompositionCalculator::store(qint64 card, const Sums& total, const CardRow&
     trans.commit();
 }
 
-void RecalcTechCard(dao::Database& db, qint64 card, bool fillComposition) {
-    CardComposition.clear();
-    CardCompositionCardId = 0;
-    QVector<double> perOutput = CompositionCalculator(db, {card}).recalc(card);
-    if (fillComposition) {
-        CardComposition = std::move(perOutput);
-        CardCompositionCardId = card;
-    }
-}
+QVector<double> RecalcTechCard(dao::Database& db, qint64 card) { return CompositionCalculator(db, {card}).recalc(card); }
 
 }  // namespace calc

@@ -33,15 +33,9 @@ std::vector<CompositionVitamin> CompositionVitamins(dao::Database& db);
 // does not exist has no entry.
 std::map<qint64, ProductComposition> ProductCompositions(dao::Database& db, const IdSet& products);
 
-// The per-output values of the last recalculation that asked for them, for the card editor to
-// copy into its fields: protein, fat, carbohydrates, energy, then each vitamin of the list.
-extern QVector<double> CardComposition;
-// The card whose values CardComposition holds, so that an editor pastes only its own card's.
-extern qint64 CardCompositionCardId;
-
-// Recalculates one card and stores its composition. fillComposition leaves the per-output
-// values in CardComposition (emptied otherwise). Throws CalcError for a dish inside itself.
-void RecalcTechCard(dao::Database& db, qint64 card, bool fillComposition);
+// Recalculates one card and stores its composition. Returns its values per output: protein, fat,
+// carbohydrates, energy, then each vitamin of the list. Throws CalcError for a dish inside itself.
+QVector<double> RecalcTechCard(dao::Database& db, qint64 card);
 
 // Recalculates many cards with one read of the recipes, products and vitamins.
 class CompositionCalculator {

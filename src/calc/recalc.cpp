@@ -65,7 +65,7 @@ bool AutoRecalcOn() {
     return ok && n == 1;
 }
 
-void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, bool fillComposition, int roundDigits) {
+void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, int roundDigits) {
     if (!AutoRecalcOn()) return;
     const QString quoted = QLatin1Char('"') + cardName + QLatin1Char('"');
     try {
@@ -75,7 +75,7 @@ void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, bool
                                         "из справочника \"Продукты\", а также с учетом \"Потери при тепловой "
                                         "обработке, %\"?"),
                      ui::DefaultButton2) == ui::Yes)
-            RecalcTechCard(db, card, fillComposition);
+            RecalcTechCard(db, card);
         if (db.scalar(QStringLiteral("SELECT id FROM products WHERE plpris <> 0 LIMIT 1")).isNull()) return;
         if (askYesNo(QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты ") + quoted +
                          QStringLiteral("?"),
@@ -97,14 +97,13 @@ bool sper(dao::Database& db, int listKind, qint64 selectedCard) {
     Failures failures;
     if (answer == ui::No) {
         try {
-            RecalcTechCard(db, selectedCard, false);
+            RecalcTechCard(db, selectedCard);
         } catch (const std::exception& e) {
             ReportCalcError(e);
         }
     } else {
         const auto cards = readCards(db, QStringLiteral("SELECT id, cname FROM card_recipes ORDER BY id"));
         CompositionCalculator calculator(db);
-        CardComposition.clear();
         int counter = 0;
         for (const CardRef& c : cards) {
             try {

@@ -13,7 +13,7 @@ bool AutoRecalcOn();
 
 // After a change of a card's recipe: offers to recalculate its composition, then (when some
 // product has a planned price) its cost.
-void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, bool fillComposition, int roundDigits);
+void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, int roundDigits);
 
 // The list window's composition command. listKind is the window's list code, selectedCard the
 // card of its selected row (0 when none). Returns whether the window should refresh its list.

@@ -167,9 +167,10 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
                                         .recordId = shell::CurrentRecordId,
                                         .copy = shell::CopyRecordMode};
-    request.CardRowEdit = request.CardCompositionDirty = true;
+    request.CardRowEdit = true;
     if (!ingredients) request.NewRowOwnerId = request.SavedRowId = EditCardId;
     recordeditor::OpenRecordEditor(request, this);
+    showStoredComposition();
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.
     if (QLineEdit* cost = Text1(kCostField)) {
@@ -220,7 +221,7 @@ void FrmSprav2::DeleteRows(QTreeWidget* list) {
     if (deleted > 0) {
         if (ingredients) {
             const QString name = database::Db->scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id=?1"), {EditCardId}).toString();
-            calc::RecipeChanged(*database::Db, name, EditCardId, true, shell::settings().RoundDigits);
+            calc::RecipeChanged(*database::Db, name, EditCardId, shell::settings().RoundDigits);
             BuildCompositionFields(true);
             BuildLossFields(true);
             FillIngredientList();

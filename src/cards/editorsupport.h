@@ -3,8 +3,8 @@
 // caption, moving the focus only where it can go, the main window's menu "Действия", and the
 // tag of a list.
 
+#include "platform/ui/messages.h"
 #include "shell/mainwindow.h"
-#include "shell/windows.h"
 
 #include <QString>
 #include <QVariant>
@@ -32,16 +32,13 @@ QString withoutMark(const QString& caption);
 // The id of the entry chosen in a list, null when none is chosen or its text is blank.
 QVariant chosenListValue(const QComboBox* combo);
 
-// Registers an editor dialog as the window of its kind: a factory that loads it, and gives no
-// window when the loading refused (the editor has said why).
-template <class Editor>
-void registerEditor(shell::WindowKind kind) {
-    shell::RegisterWindowFactory(kind, []() -> shell::ChildWindow* {
-        auto* editor = new Editor(shell::frmMain::instance());
-        if (editor->loaded()) return editor;
-        delete editor;
-        return nullptr;
-    });
+// Opens an editor dialog modally on its request and returns what it handed back; an editor whose
+// loading refused (it has said why) is not shown and hands back the request's values.
+template <class Editor, class Request>
+auto openModalEditor(const Request& request) {
+    Editor editor(request, shell::frmMain::instance());
+    if (editor.loaded()) ui::execDialog(editor);
+    return editor.handedBack();
 }
 
 }  // namespace cards

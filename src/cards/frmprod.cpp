@@ -54,24 +54,25 @@ QString normsAdviceText() {
                           "питания\". Открыть справочник \"Нормы питания\"?");
 }
 
-FrmProd::FrmProd(QWidget* parent) : QDialog(parent), shell::ChildWindow(shell::WindowKind::ProductEditor, shell::CurrentListCode) {
+FrmProd::FrmProd(const shell::ProductRequest& request, QWidget* parent)
+    : QDialog(parent), shell::ChildWindow(shell::WindowKind::ProductEditor, shell::ListCodeProduct) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    guarded([this] { Form_Load(); });
+    guarded([&] { Form_Load(request); });
 }
 
 FrmProd::~FrmProd() { loaded_ = false; }
 
 // --- loading ---
 
-void FrmProd::Form_Load() {
-    ListKind = shell::CurrentListCode;
-    EditedProductId = shell::ProductId;
-    ProductGroupId = shell::SelectedProductGroupId;
-    CopyMode = shell::CopyRecordMode;
+void FrmProd::Form_Load(const shell::ProductRequest& request) {
+    ListKind = shell::ListCodeProduct;
+    EditedProductId = request.ProductId;
+    ProductGroupId = request.SelectedProductGroupId;
+    CopyMode = request.copy;
+    handedBack_ = {.ProductId = EditedProductId, .SelectedProductGroupId = ProductGroupId};
     // The next editor opened anywhere starts without copy mode.
     shell::CopyRecordMode = false;
     FillingFields = true;
-    shell::DialogResult = false;
     EditorChanged = CopyMode;
     if (EditedProductId > 0) {
         try {
@@ -422,13 +423,13 @@ void FrmProd::Ok_Click() {
         break;
     }
     EditedProductId = outcome.id;
-    if (outcome.groupId != 0) shell::SelectedProductGroupId = outcome.groupId;
+    if (outcome.groupId != 0) handedBack_.SelectedProductGroupId = outcome.groupId;
     bool openNorms = false;
     if (database::GetRecordCount(QStringLiteral("select id from norms where id_product=?1"), {EditedProductId}) == 0)
         openNorms = ui::msgBox(normsAdviceText(), ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes;
     EditorChanged = false;
     setWindowTitle(withoutMark(windowTitle()));
-    shell::DialogResult = true;
+    handedBack_.saved = true;
     listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
     SaveSucceeded = true;
     closeNow();
@@ -436,7 +437,7 @@ void FrmProd::Ok_Click() {
 }
 
 bool FrmProd::Form_QueryUnload() {
-    shell::ProductId = EditedProductId;
+    handedBack_.ProductId = EditedProductId;
     if (!windowTitle().endsWith(QLatin1Char('*'))) return true;
     switch (ui::msgBox(closingQuestion(), ui::YesNoCancel | ui::Exclamation | ui::DefaultButton1, ui::appTitle())) {
     case ui::Yes:
@@ -444,7 +445,7 @@ bool FrmProd::Form_QueryUnload() {
         Ok_Click();
         if (!SaveSucceeded) return false;
         EditorChanged = false;
-        shell::ProductId = EditedProductId;
+        handedBack_.ProductId = EditedProductId;
         return true;
     case ui::No:
         return true;
@@ -462,14 +463,14 @@ void FrmProd::reject() {
 
 void FrmProd::closeNow() {
     if (closed_) return;
-    shell::ProductId = EditedProductId;
+    handedBack_.ProductId = EditedProductId;
     closed_ = true;
     showActionsMenu(false);
-    done(shell::DialogResult ? QDialog::Accepted : QDialog::Rejected);
+    done(handedBack_.saved ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void RegisterProductEditor() {
-    registerEditor<FrmProd>(shell::WindowKind::ProductEditor);
+    shell::SetProductEditorOpener(&openModalEditor<FrmProd, shell::ProductRequest>);
 }
 
 }  // namespace cards

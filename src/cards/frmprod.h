@@ -4,6 +4,7 @@
 
 #include "cards/cardlayout.h"
 #include "cards/product.h"
+#include "shell/cardeditors.h"
 #include "shell/childwindow.h"
 
 #include <QDialog>
@@ -22,13 +23,17 @@ class FieldPanel;
 class FrmProd : public QDialog, public shell::ChildWindow {
     Q_OBJECT
 public:
-    // Loads the editor from CurrentListCode, ProductId, SelectedProductGroupId and
-    // CopyRecordMode. When the product's row is missing it says so and stays unloaded.
-    explicit FrmProd(QWidget* parent = nullptr);
+    // Loads the editor on the request: the product (0 for a new one), the group a new product
+    // starts in, and whether the product is copied. When the product's row is missing it says so
+    // and stays unloaded.
+    explicit FrmProd(const shell::ProductRequest& request, QWidget* parent = nullptr);
     ~FrmProd() override;
 
     bool loaded() const { return loaded_; }
     QWidget* widget() override { return this; }
+    // The product and group handed back to the opening window: the product in the editor, and
+    // after a save the saved product's group; saved once the product was saved.
+    const shell::ProductResult& handedBack() const { return handedBack_; }
     // Shows the menu "Действия" and clears the status line.
     void Form_Activate() override;
 
@@ -78,7 +83,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Form_Load();
+    void Form_Load(const shell::ProductRequest& request);
     void BuildMainFields();
     void loadMainField(int i);
     void loadList(int i);
@@ -99,9 +104,10 @@ private:
     std::vector<QWidget*> mainControls_;
     std::vector<QString> mainTags_;
     ProductWindowLayout layout_;
+    shell::ProductResult handedBack_;
 };
 
-// Registers the product editor as the window of list code 56.
+// Installs the product editor as the one shell::OpenProductEditor opens.
 void RegisterProductEditor();
 
 // The question after saving a product that no food norm names yet.

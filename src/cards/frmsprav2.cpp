@@ -5,7 +5,6 @@
 #include "cards/fieldpanel.h"
 #include "cards/guard.h"
 #include "cards/panelvalues.h"
-#include "calc/composition.h"
 #include "database/access.h"
 #include "listwindow/events.h"
 #include "listwindow/services.h"
@@ -88,9 +87,10 @@ QString missingCardMessage(bool copy) {
            QStringLiteral(" запись. Обновите окно (F5), выделите другую строку.");
 }
 
-FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent), shell::ChildWindow(shell::WindowKind::CardEditor, shell::CurrentListCode) {
+FrmSprav2::FrmSprav2(const shell::CardRequest& request, QWidget* parent)
+    : QDialog(parent), shell::ChildWindow(shell::WindowKind::CardEditor, shell::ListCodeTechCard) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    guarded([this] { Form_Load(); });
+    guarded([&] { Form_Load(request); });
 }
 
 FrmSprav2::~FrmSprav2() {
@@ -100,15 +100,16 @@ FrmSprav2::~FrmSprav2() {
 
 // --- loading ---
 
-void FrmSprav2::Form_Load() {
+void FrmSprav2::Form_Load(const shell::CardRequest& request) {
     LastEditInIngredients = false;
-    EditorListCode = shell::CurrentListCode;
-    EditCardId = shell::CardId;
-    EditCardParentId = shell::CardParentId;
-    CardCopyMode = shell::CopyRecordMode;
+    EditorListCode = shell::ListCodeTechCard;
+    EditCardId = request.CardId;
+    EditCardParentId = request.CardParentId;
+    CardCopyMode = request.copy;
+    handedBack_ = {.CardId = EditCardId, .CardParentId = EditCardParentId};
+    // The next editor opened anywhere starts without copy mode.
     shell::CopyRecordMode = false;
     CardLoading = true;
-    shell::DialogResult = false;
     CardChanged = CardCopyMode;
     if (EditCardId > 0 && !openCardRow()) {
         ui::msgBox(missingCardMessage(CardCopyMode), ui::OkOnly | ui::Exclamation, ui::appTitle());
@@ -396,21 +397,18 @@ void FrmSprav2::Form_Activate() {
     if (!loaded_) return;
     showActionsMenu(true);
     ui::setStatusText(QString());
-    pasteComposition();
     FillIngredientList();
     reselectSavedRow();
 }
 
-void FrmSprav2::pasteComposition() {
-    // Only a composition computed for this card belongs here; one computed for another card stays
-    // pending for that card.
-    if (calc::CardComposition.isEmpty() || EditCardId <= 0 || calc::CardCompositionCardId != EditCardId) return;
+// The record editor may have recalculated the card's composition: the boxes show the stored one,
+// which is no change of the card, so that the next save does not write the former values back.
+void FrmSprav2::showStoredComposition() {
+    const PanelValues values = LoadPanelValues(*database::Db, EditCardId, CompFields);
+    if (!values.cardFound) return;
     CardLoading = true;
-    for (int i = 0; i < calc::CardComposition.size(); ++i)
-        if (QLineEdit* box = Frame3->box(i)) box->setText(dao::valueText(calc::CardComposition[i]));
+    Frame3->fill(values.composition);
     CardLoading = false;
-    calc::CardComposition.clear();
-    calc::CardCompositionCardId = 0;
 }
 
 void FrmSprav2::reselectSavedRow() {
@@ -696,7 +694,7 @@ void FrmSprav2::reject() {
     });
 }
 
-void FrmSprav2::closeEditor() { done(shell::DialogResult ? QDialog::Accepted : QDialog::Rejected); }
+void FrmSprav2::closeEditor() { done(handedBack_.saved ? QDialog::Accepted : QDialog::Rejected); }
 
 // --- saving, closing and the row commands ---
 
@@ -750,7 +748,7 @@ void FrmSprav2::Ok_Click() {
     EditCardId = out.id;
     if (out.categoryId != 0) EditCardParentId = out.categoryId;
     CardChanged = true;
-    shell::DialogResult = true;
+    handedBack_.saved = true;
     listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
     if (CardCopyMode) {
         // Copy mode ends with the first good save: a second save changes this card.
@@ -764,8 +762,8 @@ void FrmSprav2::Ok_Click() {
 
 void FrmSprav2::handBackCard() {
     if (QComboBox* category = Cm1(kCategoryField); category && category->currentIndex() >= 0)
-        shell::CardParentId = shell::comboItemData(category, category->currentIndex());
-    shell::CardId = EditCardId;
+        handedBack_.CardParentId = shell::comboItemData(category, category->currentIndex());
+    handedBack_.CardId = EditCardId;
 }
 
 bool FrmSprav2::Form_QueryUnload() {
@@ -796,7 +794,7 @@ bool FrmSprav2::Form_QueryUnload() {
 // --- registration ---
 
 void RegisterCardEditor() {
-    registerEditor<FrmSprav2>(shell::WindowKind::CardEditor);
+    shell::SetCardEditorOpener(&openModalEditor<FrmSprav2, shell::CardRequest>);
 }
 
 }  // namespace cards

@@ -8,9 +8,11 @@
 #include "cards/cardsave.h"
 #include "cards/fieldtables.h"
 #include "platform/dao/dao.h"
+#include "shell/cardeditors.h"
 #include "shell/childwindow.h"
 
 #include <QDialog>
+#include <QVector>
 
 #include <vector>
 
@@ -37,16 +39,20 @@ QString missingCardMessage(bool copy);
 class FrmSprav2 : public QDialog, public shell::ChildWindow {
     Q_OBJECT
 public:
-    // Loads the editor from the hand-over values CurrentListCode, CardId, CardParentId and
-    // CopyRecordMode. When the card row is missing it says so and stays unloaded.
-    explicit FrmSprav2(QWidget* parent = nullptr);
+    // Loads the editor on the request: the card (0 for a new one), the category a new card starts
+    // in, and whether the card is copied. When the card row is missing it says so and stays
+    // unloaded.
+    explicit FrmSprav2(const shell::CardRequest& request, QWidget* parent = nullptr);
     ~FrmSprav2() override;
 
     bool loaded() const { return loaded_; }
     QWidget* widget() override { return this; }
+    // The card and category handed back to the opening window: the request's until the closing
+    // check hands back the card in the editor; saved once the card was saved.
+    const shell::CardResult& handedBack() const { return handedBack_; }
 
-    // Shows the menu "Действия", pastes a composition just recalculated for this card, refills
-    // both lists and selects again the row the record editor saved.
+    // Shows the menu "Действия", refills both lists and selects again the row the record editor
+    // saved.
     void Form_Activate() override;
     // The row commands of the tool bar and the context menu.
     void Toolbar1_ButtonClick(const QString& key) override;
@@ -144,7 +150,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void Form_Load();
+    void Form_Load(const shell::CardRequest& request);
     bool openCardRow();
     void setCaption();
     void createControls();
@@ -157,8 +163,8 @@ private:
     void connectPanel(FieldPanel* panel);
     void setInitialFocus();
     void Form_Resize();
-    void pasteComposition();
     void reselectSavedRow();
+    void showStoredComposition();
     void selectRowById(QTreeWidget* list, long long id);
     void selectRowAt(QTreeWidget* list, int row);
     void editMemo(QPlainTextEdit* memo);
@@ -177,6 +183,7 @@ private:
 
     bool loaded_ = false;
     bool returningFocus_ = false;
+    shell::CardResult handedBack_;
     std::vector<QWidget*> mainControls_;
     std::vector<QString> mainTags_;
     QString text4Tag_;
@@ -184,7 +191,7 @@ private:
     CardWindowLayout layout_;
 };
 
-// Registers the card editor as the window of list code 54.
+// Installs the card editor as the one shell::OpenCardEditor opens.
 void RegisterCardEditor();
 
 }  // namespace cards

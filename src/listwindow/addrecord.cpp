@@ -244,7 +244,7 @@ void AddRecordCommand(frmSprav& w) {
     HandOverToEditor({.NewRowOwnerId = 0});
     const int code = w.ListKind();
     if (!namedInRules(code)) {
-        if (code == ListCodeDishes) CardId = 0;
+        if (code == ListCodeDishes) HandOverToEditor({.CardId = 0});
         OpenEditorOn(w, w.Спр, true, false);
         return;
     }

@@ -211,7 +211,7 @@ void offerRecalculation(dao::Database& db, std::vector<long long> cards) {
     cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
     for (long long card : cards) {
         const QVariant name = db.scalar(QStringLiteral("SELECT cname FROM card_recipes WHERE id = ?1"), {card});
-        if (name.isValid()) calc::RecipeChanged(db, name.toString(), card, true, shell::settings().RoundDigits);
+        if (name.isValid()) calc::RecipeChanged(db, name.toString(), card, shell::settings().RoundDigits);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "listwindow/dispatch.h"
 #include "listwindow/filter.h"
 #include "listwindow/frmsprav.h"
+#include "listwindow/recordcommands.h"
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
 #include "platform/settings/settings.h"
@@ -34,9 +35,9 @@ void offerReferenceBook(frmSprav& w, const char* question, int code) {
 
 void openDishCard(frmSprav& w) {
     long long id = 0;
-    if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) shell::CardId = id;
+    if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) HandOverToEditor({.CardId = id});
     const int index = w.Cm1->currentIndex();
-    if (index >= 0) shell::CardParentId = shell::comboItemData(w.Cm1, index);
+    if (index >= 0) HandOverToEditor({.CardParentId = shell::comboItemData(w.Cm1, index)});
     shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CopyRecordMode = false;
     Commands().OpenEditor(w, w.Спр);

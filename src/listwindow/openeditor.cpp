@@ -8,6 +8,7 @@
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
 #include "platform/ui/messages.h"
+#include "shell/cardeditors.h"
 #include "shell/combo.h"
 #include "shell/documenteditor.h"
 #include "shell/listcodes.h"
@@ -331,16 +332,20 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
     const EditorHandOver values = PrepareHandOver(ReadEditorContext(w, currentRecordId, copy));
     HandOverToEditor(values);
     CurrentListCode = kind;
+    const EditorHandOver& handed = HandedOverToEditor();
     if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards})) {
         CurrentListCode = ListCodeTechCard;
-        ShowListWindow(false);
-        returnFromOwnEditor(w, CardParentId, CardId, true);
+        const CardResult card = OpenCardEditor(
+            {.CardId = handed.CardId.value_or(0), .CardParentId = handed.CardParentId.value_or(0), .copy = copy});
+        returnFromOwnEditor(w, card.CardParentId, card.CardId, true);
         return;
     }
     if (kind == ListCodeProducts) {
         CurrentListCode = ListCodeProduct;
-        ShowListWindow(false);
-        returnFromOwnEditor(w, SelectedProductGroupId, ProductId, false);
+        const ProductResult product = OpenProductEditor({.ProductId = handed.ProductId.value_or(0),
+                                                         .SelectedProductGroupId = handed.SelectedProductGroupId.value_or(0),
+                                                         .copy = copy});
+        returnFromOwnEditor(w, product.SelectedProductGroupId, product.ProductId, false);
         return;
     }
     if (kind == ListCodeMenuReqJournal) {

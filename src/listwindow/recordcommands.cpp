@@ -92,8 +92,7 @@ bool refuseAuxiliaryOutput(frmSprav& w, QTreeWidget* list, const char* text) {
 void openSelectedCard(frmSprav& w, QTreeWidget* list, bool copy) {
     const std::optional<long long> card = SelectedRowId(w, list);
     if (!card) return;
-    CardId = *card;
-    CardParentId = filterEntry(w);
+    HandOverToEditor({.CardId = *card, .CardParentId = filterEntry(w)});
     OpenEditorFor(w, list, 0, copy);
 }
 
@@ -163,6 +162,10 @@ void keepHandedOver(const EditorHandOver& v) {
     keep(v.PlanMenuTypeStatus, kept.PlanMenuTypeStatus);
     keep(v.SavedRowId, kept.SavedRowId);
     keep(v.LineDocNumber, kept.LineDocNumber);
+    keep(v.CardId, kept.CardId);
+    keep(v.CardParentId, kept.CardParentId);
+    keep(v.ProductId, kept.ProductId);
+    keep(v.SelectedProductGroupId, kept.SelectedProductGroupId);
 }
 
 }  // namespace
@@ -173,14 +176,12 @@ void HandOverToEditor(const EditorHandOver& v) {
     take(v.NewRowDishId, NewRowDishId);
     take(v.EaterListMenuTypeId, EaterListMenuTypeId);
     take(v.PlanMenuTypeId, PlanMenuTypeId);
-    take(v.CardId, CardId);
-    take(v.CardParentId, CardParentId);
-    take(v.ProductId, ProductId);
-    take(v.SelectedProductGroupId, SelectedProductGroupId);
     if (handOverSink()) handOverSink()(v);
 }
 
 long long HandedOwnerId() { return handedOver().NewRowOwnerId.value_or(0); }
+
+const EditorHandOver& HandedOverToEditor() { return handedOver(); }
 
 EditorHandOver TakeHandedOverToEditor() {
     const EditorHandOver values = handedOver();

@@ -44,15 +44,16 @@ struct EditorHandOver {
     std::optional<long long> SavedRowId;       // code 5: the dish of the outputs
     // The document editor's: the product group of a new norm.
     std::optional<QString> LineDocNumber;
+    // The card editor's and the product editor's requests.
+    std::optional<long long> CardId;
+    std::optional<long long> CardParentId;
+    std::optional<long long> ProductId;
+    std::optional<long long> SelectedProductGroupId;
     // The shell's.
     std::optional<long long> CurrentRecordId;
     std::optional<long long> NewRowDishId;
     std::optional<long long> EaterListMenuTypeId;
     std::optional<long long> PlanMenuTypeId;
-    std::optional<long long> CardId;
-    std::optional<long long> CardParentId;
-    std::optional<long long> ProductId;
-    std::optional<long long> SelectedProductGroupId;
     // The list window's.
     std::optional<int> PlanMenuTypeStatus;
 };
@@ -65,6 +66,8 @@ long long HandedOwnerId();
 // Every value handed over so far, each the last one set, for the record editor's opening to take
 // its request from. The offer to fill a new menu type (FillFromPlan) is taken by one opening only.
 EditorHandOver TakeHandedOverToEditor();
+// The same values, left in place.
+const EditorHandOver& HandedOverToEditor();
 
 // Opens the editor of the window's kind on a new row (add) or on the selected row of the list,
 // after the prerequisite check; the list is refreshed after a save.

@@ -110,7 +110,7 @@ StepResult variantFollowUp(SaveRun& run) {
 
 StepResult recalculationFollowUp(SaveRun& run) {
     if (!run.form.EditorChanged) return StepResult::Next;
-    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), run.form.request.CardCompositionDirty, shell::settings().RoundDigits);
+    calc::RecipeChanged(run.db, run.form.fieldText(1), run.form.chosenId(1), shell::settings().RoundDigits);
     return StepResult::Next;
 }
 

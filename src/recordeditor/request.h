@@ -52,8 +52,7 @@ struct EditorRequest {
     // From the list window and the card editor: the dish whose output (code 5) is edited.
     long long SavedRowId = 0;
     // From the card editor.
-    bool CardRowEdit = false;           // one of the card's recipe lines or outputs: its dish is fixed
-    bool CardCompositionDirty = false;  // the card's composition needs filling on recalculation
+    bool CardRowEdit = false;  // one of the card's recipe lines or outputs: its dish is fixed
 };
 
 struct EditorResult {

@@ -5,6 +5,7 @@
 #include "platform/files/folders.h"
 #include "platform/ui/messages.h"
 #include "shell/about.h"
+#include "shell/cardeditors.h"
 #include "shell/childwindow.h"
 #include "shell/help.h"
 #include "shell/listcodes.h"
@@ -158,10 +159,8 @@ void mnuUchr_Click() {
 }
 
 void mnuNovCard_Click() {
-    CardId = 0;
-    CardParentId = 0;
     CurrentListCode = ListCodeTechCard;
-    ShowListWindow(false);
+    OpenCardEditor({});
 }
 
 void mnuToolsLock_Click() {

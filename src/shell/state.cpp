@@ -7,14 +7,10 @@ long long CurrentRecordId = 0;
 bool CopyRecordMode = false;
 bool DialogResult = false;
 
-long long CardId = 0;
-long long CardParentId = 0;
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;
 long long EaterListMenuTypeId = 0;
 long long NewRowDishId = 0;
-long long ProductId = 0;
-long long SelectedProductGroupId = 0;
 
 }  // namespace shell

@@ -17,16 +17,10 @@ extern bool CopyRecordMode;
 // The OK (true) or Cancel (false) answer of the last modal dialog.
 extern bool DialogResult;
 
-// The opening of windows.
-extern long long CardId;          // the technological card the card editor opens, 0 for a new one
-extern long long CardParentId;    // the id handed over with it
-
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
 extern long long DishListCategoryId;  // dish category chosen in the record editor
 extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
 extern long long NewRowDishId;        // dish whose ingredient rows are edited
-extern long long ProductId;           // the product the product editor opens, 0 for a new one; after it, the product in it
-extern long long SelectedProductGroupId;  // the product group of the products list; after a save, the saved product's group
 
 }  // namespace shell

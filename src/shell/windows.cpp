@@ -164,11 +164,11 @@ WindowKind WindowKindForListCode(int code) {
     return row ? row->kind : WindowKind::ListWindow;
 }
 
-QString SoughtWindowCaption(int code) {
+QString SoughtWindowCaption(int code, long long cardId) {
     QString caption = ListWindowCaption(code);
     if (code == ListCodeTechCard) {
         const QVariant name = database::GetFieldValue(QStringLiteral("select cname from card_recipes where id=?1"),
-                                                      QStringLiteral("cname"), {CardId});
+                                                      QStringLiteral("cname"), {cardId});
         caption += QStringLiteral(": ") + name.toString();
     }
     return caption;

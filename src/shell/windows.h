@@ -23,8 +23,9 @@ void RegisterWindowFactory(WindowKind kind, WindowFactory factory);
 // The kind of window that serves a list code.
 WindowKind WindowKindForListCode(int code);
 
-// The caption by which an open window of the current list code is found again.
-QString SoughtWindowCaption(int code);
+// The caption by which an open window of the list code is found again; the card editor's names
+// its card.
+QString SoughtWindowCaption(int code, long long cardId = 0);
 
 // Brings forward the open window of CurrentListCode, found by its kind, its list code and its
 // caption, or else opens a new one. With hidden (code 50 only) the new window is loaded and

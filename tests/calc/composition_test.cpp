@@ -32,7 +32,7 @@ struct Composition : KitchenTest {
 
 TEST_F(Composition, CardValuesPerHundredGramsAndPerOutput) {
     insert(db, "card_vitamin", {{"id_vitamin", vitC}, {"id_card_recipes", card}, {"kolpr", 0}});
-    calc::RecalcTechCard(db, card, true);
+    const QVector<double> perOutput = calc::RecalcTechCard(db, card);
     // fat: 150 × (10 × 0.8) / 100 = 12, less 10 % = 10.8; per 200 g 21.6. Protein 24, no loss.
     EXPECT_DOUBLE_EQ(field("fat", card), 10.8);
     EXPECT_DOUBLE_EQ(field("fat_vih", card), 21.6);
@@ -46,15 +46,13 @@ TEST_F(Composition, CardValuesPerHundredGramsAndPerOutput) {
     EXPECT_DOUBLE_EQ(rs->value(2).toDouble(), 120);
     EXPECT_DOUBLE_EQ(rs->value(3).toDouble(), 0);    // the loss survives
     EXPECT_EQ(rs->value(4).toLongLong(), 200);       // stored with its output
-    EXPECT_EQ(calc::CardComposition, (QVector<double>{48, 21.6, 0, 0, 120}));
-    calc::RecalcTechCard(db, card, false);
-    EXPECT_TRUE(calc::CardComposition.isEmpty());
+    EXPECT_EQ(perOutput, (QVector<double>{48, 21.6, 0, 0, 120}));
 }
 
 TEST_F(Composition, FullLossesAndEmptyOutput) {
     db.execute("UPDATE card_recipes SET pr_fat = 100, vih = NULL WHERE id = ?1", {card});
     insert(db, "card_vitamin", {{"id_vitamin", vitC}, {"id_card_recipes", card}, {"kolpr", 100}});
-    calc::RecalcTechCard(db, card, false);
+    calc::RecalcTechCard(db, card);
     EXPECT_DOUBLE_EQ(field("fat", card), 0);
     EXPECT_DOUBLE_EQ(field("protein_vih", card), 24);  // empty output counts as 100 g
     EXPECT_DOUBLE_EQ(db.scalar("SELECT kol FROM card_vitamin WHERE id_card_recipes = ?1", {card}).toDouble(), 0);
@@ -68,18 +66,18 @@ TEST_F(Composition, NestedDishesBringTheirOwnLosses) {
     db.execute("UPDATE card_recipes SET pr_fat = 20 WHERE id = ?1", {b});
     const qint64 a = k.card("Тефтели");
     k.nested(a, b, 50);
-    calc::RecalcTechCard(db, a, false);
+    calc::RecalcTechCard(db, a);
     // b's row has w = 80 × 50 / 100 = 40: fat 2, less b's 20 % = 1.6; a's own loss 0 does not apply
     EXPECT_DOUBLE_EQ(field("fat", a), 1.6);
     // the same nested dish twice counts twice
     k.nested(a, b, 50);
-    calc::RecalcTechCard(db, a, false);
+    calc::RecalcTechCard(db, a);
     EXPECT_DOUBLE_EQ(field("fat", a), 3.2);
 }
 
 TEST_F(Composition, EmptyCardGetsZerosAndAVitaminRow) {
     const qint64 c = k.card("Пусто");
-    calc::RecalcTechCard(db, c, false);
+    calc::RecalcTechCard(db, c);
     EXPECT_DOUBLE_EQ(field("fat", c), 0);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM card_vitamin WHERE id_card_recipes = ?1", {c}).toInt(), 1);
 }
@@ -88,7 +86,7 @@ TEST_F(Composition, RecipeChangedAsksBothQuestions) {
     test::messages().answer(ui::Yes);
     test::messages().answer(ui::Yes);
     k.line(card, k.carrot, 100, 80);  // carrot 120 per kg: cost 12
-    calc::RecipeChanged(db, "Гуляш", card, true, 2);
+    calc::RecipeChanged(db, "Гуляш", card, 2);
     ASSERT_EQ(test::messages().shown.size(), 2u);
     EXPECT_TRUE(test::messages().shown[0].text.contains("технологической карты \"Гуляш\" с учетом"));
     EXPECT_EQ(test::messages().shown[0].defaultButton, ui::DefaultButton2);
@@ -97,7 +95,7 @@ TEST_F(Composition, RecipeChangedAsksBothQuestions) {
     // Enter answers No: nothing changes
     test::messages().clear();
     db.execute("UPDATE card_recipes SET cost = 1, fat = 1 WHERE id = ?1", {card});
-    calc::RecipeChanged(db, "Гуляш", card, true, 2);
+    calc::RecipeChanged(db, "Гуляш", card, 2);
     EXPECT_EQ(test::messages().shown.size(), 2u);
     EXPECT_DOUBLE_EQ(field("cost", card), 1);
 }

@@ -2,7 +2,7 @@
 // checks of its boxes, the walk of Enter through the fields, the paging and the activation.
 #include "fixture.h"
 
-#include "calc/composition.h"
+#include "shell/cardeditors.h"
 #include "cards/fieldpanel.h"
 #include "cards/frmsprav2.h"
 #include "recordeditor/numberentry.h"
@@ -73,17 +73,59 @@ TEST_F(CardEditor, AMissingCardShowsItsMessageAndOpensNoWindow) {
     RegisterCardEditor();
     for (bool copy : {false, true}) {
         test::messages().clear();
-        shell::CurrentListCode = shell::ListCodeTechCard;
-        shell::CardId = 99;
         shell::CopyRecordMode = copy;
-        EXPECT_EQ(shell::CreateChildWindow(shell::WindowKind::CardEditor, shell::ListCodeTechCard), nullptr);
+        bool shown = false;
+        test::onNextDialog([&](QDialog&) {
+            shown = true;
+            return int(QDialog::Rejected);
+        });
+        const shell::CardResult result = shell::OpenCardEditor({.CardId = 99, .CardParentId = 3, .copy = copy});
+        test::clearDialogs();
+        EXPECT_FALSE(shown);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.CardId, 99);
+        EXPECT_EQ(result.CardParentId, 3);
         ASSERT_EQ(test::messages().shown.size(), 1u);
         EXPECT_EQ(test::messages().lastText(), missingCardMessage(copy));
         EXPECT_TRUE(test::messages().lastText().contains(copy ? "копируемая" : "редактируемая"));
         EXPECT_EQ(test::messages().shown[0].icon, ui::Exclamation);
         EXPECT_FALSE(shell::CopyRecordMode);
     }
-    shell::RegisterWindowFactory(shell::WindowKind::CardEditor, {});
+    shell::SetCardEditorOpener({});
+}
+
+// The editor opened through the shell twice in a row shows each time the request it was given.
+TEST_F(CardEditor, EachOpeningShowsItsOwnRequest) {
+    RegisterCardEditor();
+    struct Case {
+        const char* name;
+        shell::CardRequest request;
+        const char* caption;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"a copy", {.CardId = 1, .copy = true}, "Суп овощной *", "Супы"},
+        {"a new card", {}, "Новая карта *", ""},
+        {"a new card in a category", {.CardParentId = 1}, "Новая карта *", "Супы"},
+        {"the stored card", {.CardId = 1}, "Суп овощной", "Супы"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString caption, category;
+        test::onNextDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<FrmSprav2&>(d);
+            caption = editor.windowTitle();
+            category = editor.Cm1(1)->currentText();
+            return int(QDialog::Rejected);
+        });
+        const shell::CardResult result = shell::OpenCardEditor(c.request);
+        EXPECT_EQ(caption, kCaption + QString::fromUtf8(c.caption));
+        EXPECT_EQ(category, QString::fromUtf8(c.category));
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.CardId, c.request.CardId);
+    }
+    test::clearDialogs();
+    shell::SetCardEditorOpener({});
 }
 
 TEST_F(CardEditor, AChangeMarksTheCaptionOnceAndLoadingMarksNothing) {
@@ -195,24 +237,6 @@ TEST_F(CardEditor, PageButtonsShowTheSecondPage) {
     EXPECT_TRUE(editor->Frame4->box(12)->isHidden());
 }
 
-TEST_F(CardEditor, ActivationPastesOnlyThisCardsComposition) {
-    auto editor = open(1);
-    calc::CardComposition = {1.5, 2, 3, 40};
-    calc::CardCompositionCardId = 2;
-    editor->Form_Activate();
-    EXPECT_EQ(editor->Frame3->box(0)->text(), "0");
-    EXPECT_EQ(calc::CardComposition.size(), 4);  // still pending for its own card
-
-    calc::CardComposition = {1.5, 2, 3, 40};
-    calc::CardCompositionCardId = 1;
-    editor->Form_Activate();
-    EXPECT_EQ(editor->Frame3->box(0)->text(), "1,5");
-    EXPECT_EQ(editor->Frame3->box(3)->text(), "40");
-    EXPECT_TRUE(calc::CardComposition.isEmpty());
-    EXPECT_FALSE(editor->CardChanged);
-    EXPECT_EQ(editor->windowTitle(), kCaption + "Суп овощной");
-}
-
 TEST_F(CardEditor, ListsShowTheCardsRowsAndReselectTheSavedRow) {
     auto editor = open(1);
     ASSERT_EQ(editor->Спр2->topLevelItemCount(), 1);
@@ -235,7 +259,7 @@ TEST_F(CardEditor, SavingAnEditedCardPutsItsNameInTheCaption) {
     editor->Ok_Click();
     EXPECT_TRUE(editor->CardSaveCompleted) << qPrintable(test::messages().lastText());
     EXPECT_EQ(editor->windowTitle(), kCaption + "Суп овощной весенний");
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(editor->handedBack().saved);
     EXPECT_EQ(db().scalar("SELECT cname FROM card_recipes WHERE id=1").toString(), "Суп овощной весенний");
 }
 
@@ -252,10 +276,9 @@ TEST_F(CardEditor, ClosingAsksAboutChangesAndEmptyLists) {
     EXPECT_EQ(test::messages().lastText(), "Необходимо обязательно заполнить поле \"Номер\".");
     test::messages().clear();
     test::messages().answer(ui::Cancel);
-    shell::CardId = 0;
     EXPECT_FALSE(edited->Form_QueryUnload());
-    EXPECT_EQ(shell::CardId, 1);
-    EXPECT_EQ(shell::CardParentId, 1);
+    EXPECT_EQ(edited->handedBack().CardId, 1);
+    EXPECT_EQ(edited->handedBack().CardParentId, 1);
     test::messages().answer(ui::No);
     EXPECT_TRUE(edited->Form_QueryUnload());
     edited.reset();
@@ -271,7 +294,8 @@ TEST_F(CardEditor, ClosingAsksAboutChangesAndEmptyLists) {
     test::messages().answer(ui::No);
     EXPECT_FALSE(fresh->Form_QueryUnload());
     EXPECT_EQ(test::messages().lastText(), "Вы не внесли данные об ингредиентах. Закрыть окно?");
-    EXPECT_EQ(shell::CardId, fresh->EditCardId);
+    EXPECT_EQ(fresh->handedBack().CardId, fresh->EditCardId);
+    EXPECT_TRUE(fresh->handedBack().saved);
 }
 
 // Every shown tool-bar button lies left of the "Химический состав на:" label, and the two "Изменить"

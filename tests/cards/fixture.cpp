@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include "calc/composition.h"
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
@@ -13,13 +12,9 @@ namespace {
 
 void resetHandOver() {
     shell::CurrentListCode = shell::ListCodeTechCard;
-    shell::CardId = shell::CardParentId = 0;
-    shell::ProductId = shell::SelectedProductGroupId = 0;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
     shell::DialogResult = false;
-    calc::CardComposition.clear();
-    calc::CardCompositionCardId = 0;
 }
 
 }  // namespace
@@ -47,11 +42,7 @@ void CardDb::setVitamins(const QStringList& shortNames) {
 }
 
 std::unique_ptr<cards::FrmSprav2> CardDb::openCardEditor(long long card, bool copy, long long category) {
-    shell::CurrentListCode = shell::ListCodeTechCard;
-    shell::CardId = card;
-    shell::CardParentId = category;
-    shell::CopyRecordMode = copy;
-    auto editor = std::make_unique<cards::FrmSprav2>();
+    auto editor = std::make_unique<cards::FrmSprav2>(shell::CardRequest{.CardId = card, .CardParentId = category, .copy = copy});
     if (editor->loaded()) {
         editor->show();
         editor->activateWindow();

@@ -1,7 +1,6 @@
 // The product editor's tables, checks and save without a window, and its events offscreen.
 #include "fixture.h"
 
-#include "calc/composition.h"
 #include "cards/fieldpanel.h"
 #include "cards/frmprod.h"
 #include "cards/product.h"
@@ -193,11 +192,8 @@ namespace {
 class ProductEditor : public Products {
 protected:
     std::unique_ptr<FrmProd> open(long long product, bool copy = false, long long group = 0) {
-        shell::CurrentListCode = shell::ListCodeProduct;
-        shell::ProductId = product;
-        shell::SelectedProductGroupId = group;
-        shell::CopyRecordMode = copy;
-        auto editor = std::make_unique<FrmProd>();
+        auto editor = std::make_unique<FrmProd>(
+            shell::ProductRequest{.ProductId = product, .SelectedProductGroupId = group, .copy = copy});
         if (editor->loaded()) editor->show();
         return editor;
     }
@@ -224,11 +220,19 @@ TEST_F(ProductEditor, NewCopiedAndMissingProducts) {
 
     RegisterProductEditor();
     test::messages().clear();
-    shell::CurrentListCode = shell::ListCodeProduct;
-    shell::ProductId = 99;
-    EXPECT_EQ(shell::CreateChildWindow(shell::WindowKind::ProductEditor, shell::ListCodeProduct), nullptr);
+    bool shown = false;
+    test::onNextDialog([&](QDialog&) {
+        shown = true;
+        return int(QDialog::Rejected);
+    });
+    const shell::ProductResult missing = shell::OpenProductEditor({.ProductId = 99, .SelectedProductGroupId = 1});
+    test::clearDialogs();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(missing.saved);
+    EXPECT_EQ(missing.ProductId, 99);
+    EXPECT_EQ(missing.SelectedProductGroupId, 1);
     EXPECT_EQ(test::messages().lastText(), "Не найдена редактируемая запись. Обновите окно (F5), выделите другую строку.");
-    shell::RegisterWindowFactory(shell::WindowKind::ProductEditor, {});
+    shell::SetProductEditorOpener({});
 }
 
 TEST_F(ProductEditor, NumberInputTakesACommaWarnsOfANegativeAndRefusesText) {
@@ -292,10 +296,10 @@ TEST_F(ProductEditor, ClosingAsksAboutUnsavedChanges) {
 
     test::messages().clear();
     test::messages().answer(ui::No);
-    shell::ProductId = 0;
     editor->reject();
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(shell::ProductId, 1);
+    EXPECT_EQ(editor->handedBack().ProductId, 1);
+    EXPECT_FALSE(editor->handedBack().saved);
     EXPECT_EQ(value("SELECT pname FROM products WHERE id=1").toString(), "Морковь");
     editor.reset();
 
@@ -317,20 +321,12 @@ TEST_F(ProductEditor, OkStoresTheProductAndAdvisesTheNorms) {
     editor->Ok_Click();
     ASSERT_TRUE(editor->SaveSucceeded) << qPrintable(test::messages().lastText());
     EXPECT_EQ(test::messages().lastText(), normsAdviceText());
-    EXPECT_TRUE(shell::DialogResult);
-    EXPECT_GT(shell::ProductId, 1);
-    EXPECT_EQ(value("SELECT pname FROM products WHERE id=?1", {shell::ProductId}).toString(), "Свекла");
+    const shell::ProductResult saved = editor->handedBack();
+    EXPECT_TRUE(saved.saved);
+    EXPECT_GT(saved.ProductId, 1);
+    EXPECT_EQ(saved.SelectedProductGroupId, 1);
+    EXPECT_EQ(value("SELECT pname FROM products WHERE id=?1", {saved.ProductId}).toString(), "Свекла");
     EXPECT_FALSE(editor->isVisible());
-}
-
-TEST_F(ProductEditor, APendingCardCompositionStaysWithItsCard) {
-    auto editor = open(1);
-    calc::CardComposition = {1, 2, 3, 4};
-    calc::CardCompositionCardId = 7;
-    editor->Form_Activate();
-    EXPECT_EQ(editor->Frame3->box(0)->text(), "0");
-    EXPECT_FALSE(editor->EditorChanged);
-    EXPECT_EQ(calc::CardComposition.size(), 4);
 }
 
 // "Отмена" pressed while a box holds a bad number goes on to the closing question, instead of

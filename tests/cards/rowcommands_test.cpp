@@ -29,7 +29,7 @@ struct EditorSeen {
     int opened = 0;
     int listCode = 0;
     long long recordId = -1;
-    bool copy = false, rowEdit = false, compositionDirty = false;
+    bool copy = false, rowEdit = false;
     long long savedRowId = 0, ownerId = 0;
 };
 
@@ -48,7 +48,6 @@ protected:
             seen.copy = shell::CopyRecordMode;
             const recordeditor::EditorRequest& request = dynamic_cast<recordeditor::frmSD1&>(d).request;
             seen.rowEdit = request.CardRowEdit;
-            seen.compositionDirty = request.CardCompositionDirty;
             seen.savedRowId = request.SavedRowId;
             seen.ownerId = request.NewRowOwnerId;
             if (work) work();
@@ -117,7 +116,7 @@ TEST_F(CardRows, TheGuardSavesANewCardBeforeItsFirstRow) {
     EXPECT_EQ(seen.listCode, shell::ListCodeRecipes);
     EXPECT_EQ(seen.recordId, 0);
     EXPECT_EQ(shell::NewRowDishId, editor->EditCardId);
-    EXPECT_TRUE(seen.rowEdit && seen.compositionDirty);
+    EXPECT_TRUE(seen.rowEdit);
     EXPECT_EQ(shell::CurrentListCode, shell::ListCodeTechCard);
     EXPECT_TRUE(editor->LastEditInIngredients);
 
@@ -141,10 +140,11 @@ TEST_F(CardRows, ACopyIsSavedByTheDeletionGuardAndNothingIsDeleted) {
     EXPECT_EQ(count("SELECT count(*) FROM recipes"), 2);  // the copy's line, nothing deleted
 }
 
-TEST_F(CardRows, EditingARowShowsTheStoredCostAndSelectsTheRowSaved) {
+TEST_F(CardRows, EditingARowShowsTheStoredCostAndCompositionAndSelectsTheRowSaved) {
     auto editor = open(1);
     EditorSeen seen;
-    onRowEditor(seen, [this] { exec("UPDATE card_recipes SET cost=12.5 WHERE id=1"); });
+    // The row's save recalculates the card's cost and composition.
+    onRowEditor(seen, [this] { exec("UPDATE card_recipes SET cost=12.5, protein=3.5 WHERE id=1"); });
     select(editor->Спр2, {0});
     QTest::keyClick(editor->Спр2, Qt::Key_Return);
     ASSERT_EQ(seen.opened, 1);
@@ -152,7 +152,10 @@ TEST_F(CardRows, EditingARowShowsTheStoredCostAndSelectsTheRowSaved) {
     EXPECT_EQ(seen.recordId, 1);
     EXPECT_FALSE(seen.copy);
     EXPECT_EQ(editor->Text1(8)->text(), "12,5");
-    EXPECT_FALSE(editor->windowTitle().endsWith("*"));  // the stored cost is no change
+    // The boxes show the recalculated composition, so that the next save of the card keeps it.
+    EXPECT_EQ(editor->Frame3->box(0)->text(), "3,5");
+    EXPECT_EQ(editor->draft().composition.value(0), "3,5");
+    EXPECT_FALSE(editor->windowTitle().endsWith("*"));  // the stored cost and composition are no change
     EXPECT_EQ(editor->Спр2->currentItem(), editor->Спр2->topLevelItem(0));
 
     // F9 on the output list copies the selected output for this dish.

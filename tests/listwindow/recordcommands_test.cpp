@@ -7,6 +7,7 @@
 #include "listwindow/events.h"
 #include "listwindow/openeditor.h"
 #include "platform/settings/settings.h"
+#include "shell/cardeditors.h"
 #include "shell/documenteditor.h"
 #include "shell/unavailable.h"
 #include "shell/shellfixture.h"
@@ -288,9 +289,41 @@ TEST_F(RecordCommandsTest, AddOfPlanDaysMenuTypesAndDishes) {
     Commands().EditRecord(*menuTypes, menuTypes->Спр);
     EXPECT_EQ(offered, (std::vector<bool>{true, false}));
 
-    shell::CardId = 9;
-    Commands().AddRecord(*open(shell::ListCodeDishes));
-    EXPECT_EQ(shell::CardId, 0);
+}
+
+// The dish list opens the card editor on a request of its own each time: nothing of the opening
+// before (a card, a copy) is left over for the next.
+TEST_F(RecordCommandsTest, EachOpeningOfTheCardEditorShowsItsOwnRequest) {
+    test::fillReferenceBooks(db());
+    std::vector<shell::CardRequest> requests;
+    shell::SetCardEditorOpener([&](const shell::CardRequest& r) {
+        requests.push_back(r);
+        return shell::CardResult{.CardId = r.CardId, .CardParentId = r.CardParentId};
+    });
+    frmSprav* dishes = open(shell::ListCodeDishes);
+    ASSERT_GT(dishes->Спр->topLevelItemCount(), 0);
+    select(dishes->Спр, 0);
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        long long card;
+        bool copy;
+    };
+    const Case cases[] = {
+        {"copy", [&] { Commands().CopyRecord(*dishes, dishes->Спр); }, 1, true},
+        {"add", [&] { Commands().AddRecord(*dishes); }, 0, false},
+        {"edit", [&] { Commands().EditRecord(*dishes, dishes->Спр); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        c.command();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].CardId, c.card);
+        EXPECT_EQ(requests[0].CardParentId, 1);
+        EXPECT_EQ(requests[0].copy, c.copy);
+    }
+    shell::SetCardEditorOpener({});
 }
 
 TEST_F(RecordCommandsTest, ANewNormTakesTheGroupOfTheNearestRowAbove) {

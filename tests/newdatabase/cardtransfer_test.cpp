@@ -120,9 +120,9 @@ protected:
                              {"output2", 180}, {"output3", 0}});
         insert(d, "output", {{"id_card_recipe", drink}, {"id_type_eating", typeId(d, "Сад")}, {"output1", 200}});
         insert(d, "output", {{"id_card_recipe", sauce}, {"id_type_eating", typeId(d, "Ясли")}, {"output1", 50}});
-        calc::RecalcTechCard(d, sauce, false);
+        calc::RecalcTechCard(d, sauce);
         d.execute("UPDATE CARD_VITAMIN SET kolpr = 30 WHERE id_card_recipes = ?1", {sauce});
-        for (qint64 c : {sauce, porridge, drink}) calc::RecalcTechCard(d, c, false);
+        for (qint64 c : {sauce, porridge, drink}) calc::RecalcTechCard(d, c);
         return {porridge, drink};
     }
 
@@ -151,7 +151,7 @@ TEST_F(CardTransferTest, ExportedCardsComeBackEqualInAnotherDatabase) {
     EXPECT_EQ(cardsAsText(into).join('\n').toStdString(), before);
     // The composition engine gives the same nutrients from the imported products and lines.
     for (auto rs = into.openRecordset("SELECT id FROM card_recipes ORDER BY id"); !rs->eof(); rs->moveNext())
-        calc::RecalcTechCard(into, rs->value(0).toLongLong(), false);
+        calc::RecalcTechCard(into, rs->value(0).toLongLong());
     EXPECT_EQ(cardsAsText(into).join('\n').toStdString(), before);
 }
 

@@ -145,7 +145,7 @@ TEST_F(TechCardTest, PerHundredGramsScalesTheCardToOneHundredGrams) {
     line(porridge, groats, 30, 25);
     line(porridge, milk, 81, 80);
     output(porridge, garden, 250);
-    calc::RecalcTechCard(db(), porridge, false);
+    calc::RecalcTechCard(db(), porridge);
 
     TechCardRequest byOutputs;
     byOutputs.mode = 1;

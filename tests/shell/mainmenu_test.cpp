@@ -3,6 +3,7 @@
 #include "platform/ui/icons.h"
 
 #include "shell/assistant_links.h"
+#include "shell/cardeditors.h"
 #include "shell/listcodes.h"
 #include "shell/runstate.h"
 #include "shell/state.h"
@@ -70,12 +71,17 @@ protected:
             if (arg) text += *arg ? " true" : " false";
             outcomes << text;
         });
+        shell::SetCardEditorOpener([this](const shell::CardRequest& r) {
+            outcomes << QStringLiteral("card editor %1").arg(r.CardId);
+            return shell::CardResult{};
+        });
         main = new shell::frmMain;
         child = new FakeChild;
         shell::AttachChildWindow(child);
     }
     void TearDown() override {
         shell::SetReportRunner({});
+        shell::SetCardEditorOpener({});
         shell::SetProgramStarter({});
         shelltest::closeEveryWindow();
     }
@@ -113,7 +119,7 @@ protected:
 const Case kCases[] = {
     // Menu items.
     {"", "mnuSprUsers", "list 36"}, {"", "mnuCards1", "list 2"}, {"", "mnuCards2", "list 32"}, {"", "mnuOutput", "list 5"},
-    {"", "mnuRecipes", "list 4"}, {"", "mnuNovCard", "list 54"}, {"", "mnuDiet", "list 43"}, {"", "mnuTMeal", "list 0"},
+    {"", "mnuRecipes", "list 4"}, {"", "mnuNovCard", "card editor 0; list 54"}, {"", "mnuDiet", "list 43"}, {"", "mnuTMeal", "list 0"},
     {"", "mnuCType", "list 1"}, {"", "mnuReceptur", "list 43"}, {"", "mnuProducts1", "list 12"}, {"", "mnuVitaKol", "list 14"},
     {"", "mnuReplace", "list 15"}, {"", "mnuSSezon", "list 57"}, {"", "mnuPGroup", "list 10"}, {"", "mnuEdIzmer", "list 30"},
     {"", "mnuVitamin", "list 13"}, {"", "mnuEating", "list 7"}, {"", "mnuTEating", "list 3"}, {"", "mnuFPLS", "list 52"},
@@ -155,7 +161,7 @@ const Case kCases[] = {
     {"tbToolBar", "keyPlAn", "list 60"}, {"tbToolBar", "keyPlAnPov", "list 61"}, {"tbToolBar", "keyMenuDay", "list 11"},
     {"tbToolBar", "keyMT", "list 44"}, {"tbToolBar", "keyVedKontr", "report RationControl false"}, {"tbToolBar", "keyVed", ""},
     {"tbToolBar", "SpravProducts", "list 12"}, {"tbToolBar", "keySod", "list 14"}, {"tbToolBar", "keyNorm", "list 8"},
-    {"tbToolBar", "keyBlu", "list 54"}, {"tbToolBar", "SpravCards", "list 2"},
+    {"tbToolBar", "keyBlu", "card editor 0; list 54"}, {"tbToolBar", "SpravCards", "list 2"},
     {"tbToolBar", "keyBrakeraj", "report RejectionFinished"}, {"tbToolBar", "keyBr", "report RejectionProducts"},
     {"tbToolBar", "keyVitamin", "list 16"},
     {"tbToolBar", "kyeplan", ""}, {"tbToolBar", "keyPlan", ""}, {"tbToolBar", "keySkl", ""},

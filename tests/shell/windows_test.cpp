@@ -127,9 +127,7 @@ TEST_F(OpeningWindows, EachSpecialCodeGetsItsOwnKindOfWindow) {
 
 TEST_F(OpeningWindows, TheCardEditorIsSoughtByTheCardsName) {
     db.db().execute("INSERT INTO card_recipes (id, cname) VALUES (7, 'Каша')");
-    shell::CardId = 7;
-    EXPECT_EQ(shell::SoughtWindowCaption(54), "Технологическая карта: Каша");
-    shell::CardId = 0;
+    EXPECT_EQ(shell::SoughtWindowCaption(54, 7), "Технологическая карта: Каша");
     EXPECT_EQ(shell::SoughtWindowCaption(54), "Технологическая карта: ");
 }
 
