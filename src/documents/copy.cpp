@@ -66,7 +66,7 @@ struct CopyRollback {
     void restore(DocumentState& into) const {
         into = state;
         shell::CopyRecordMode = copyMode;
-        shell::DialogResult = false;
+        into.Saved = false;
     }
 };
 
@@ -89,7 +89,7 @@ void copyDocumentStep(dao::Database& db, DocumentState& state, long long sourceI
     }
     if (withLines) {
         state.UnconfirmedCopy = true;
-        shell::DialogResult = true;
+        state.Saved = true;
     }
     if (kind == kNormsKind) {
         state.Changed = true;
@@ -108,7 +108,7 @@ void copyDayMenuStep(dao::Database& db, DocumentState& state, long long sourceId
         return;
     }
     shell::CopyRecordMode = false;
-    shell::DialogResult = true;
+    state.Saved = true;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ bool documentHasLines(dao::Database& db, int kind, long long documentId);
 
 // The copy step of the opening on a copy of sourceId: asks whether to copy the lines when the
 // source has any, stores the copy and leaves copy mode, the unconfirmed-copy mark, the changed mark
-// and DialogResult as each kind and path requires. A day menu without lines is stored only at its
+// and the editor's answer (Saved) as each kind and path requires. A day menu without lines is stored only at its
 // first save. A copy whose header was refused stays in copy mode and is never taken for the source.
 void CopyStep(dao::Database& db, DocumentState& state, long long sourceId);
 

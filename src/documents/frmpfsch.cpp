@@ -256,7 +256,6 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense) {
 frmPFSch::frmPFSch(const shell::DocumentRequest& request, QWidget* parent)
     : QDialog(parent), shell::ChildWindow(shell::WindowKind::DocumentEditor, request.kind), opening(request) {
     shell::CopyRecordMode = request.copy;
-    shell::DialogResult = false;
     if (!database::Db || !findKind(request.kind)) return;
     runLoadSteps();
 }
@@ -307,7 +306,7 @@ void frmPFSch::runLoadSteps() {
             }
             state.Changed = false;
             state.HeaderSaved = true;
-            shell::DialogResult = true;
+            state.Saved = true;
             hiddenByLoad_ = true;
         } catch (const dao::DaoError& e) {
             ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
@@ -706,7 +705,7 @@ bool frmPFSch::OKButton_Click() {
 
 // The closing of every road of OK that ends the document.
 bool frmPFSch::closeAfterOk() {
-    shell::DialogResult = true;
+    state.Saved = true;
     state.Changed = false;
     state.HeaderSaved = false;
     closing_ = true;
@@ -759,7 +758,7 @@ bool frmPFSch::dayMenuRoad() {
     // The chooser cancelled or left empty, or no editor opened: the day menu stays stored as it is.
     bool opened = false;
     shell::RunGuarded([&] { opened = requirement::OpenRequirementOfDayMenu(db, dayMenu, 0); });
-    shell::DialogResult = opened;
+    state.Saved = opened;
     return true;
 }
 
@@ -863,7 +862,7 @@ void frmPFSch::Form_Activate() {
         focus = FieldControl(kDateField);
     }
     if (focus && focus->isEnabled()) focus->setFocus();
-    if (shell::DialogResult) {
+    if (state.Saved) {
         ref();
         selectLineOf(shell::CurrentRecordId);
     } else {
@@ -1179,26 +1178,29 @@ void frmPFSch::MoveDayMenuLine(bool down) {
 
 // --- opening ---
 
-void OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
+bool OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
     shell::CurrentListCode = request.kind;
     // A database that cannot be read while the window loads is reported, and no window opens.
     frmPFSch* editor = nullptr;
-    if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return;
+    if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return false;
     openEditor() = editor;
     if (!editor->loaded() || request.hidden) {
+        const bool saved = editor->state.Saved;
         delete editor;
-        return;
+        return saved;
     }
     if (editor->hiddenByLoad()) {
         // An expense made from a menu stays open beside its opener.
         editor->setAttribute(Qt::WA_DeleteOnClose);
         editor->setModal(false);
         editor->show();
-        return;
+        return editor->state.Saved;
     }
     ui::execDialog(*editor);
     editor->close();
+    const bool saved = editor->state.Saved;
     delete editor;
+    return saved;
 }
 
 void CloseOpenDocumentEditor() {

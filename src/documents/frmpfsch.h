@@ -137,7 +137,7 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense);
 
 // Opens the document editor: modally, or (an expense made from a menu) modeless, or hidden:
 // loaded, which stores such an expense, and closed again without a window.
-void OpenDocumentEditorWindow(const shell::DocumentRequest& request);
+bool OpenDocumentEditorWindow(const shell::DocumentRequest& request);
 
 // Closes the editor that is open, through its own closing.
 void CloseOpenDocumentEditor();

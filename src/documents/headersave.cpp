@@ -166,9 +166,9 @@ const std::vector<HeaderSavePhase>& headerSavePhases() {
 }
 
 bool SaveDocumentHeader(dao::Database& db, DocumentState& state, const QDate& /*newDocumentDate*/) {
-    shell::DialogResult = false;
+    state.Saved = false;
     if (!state.Changed) {
-        shell::DialogResult = true;
+        state.Saved = true;
         return true;
     }
     state.FocusField = -1;
@@ -177,7 +177,7 @@ bool SaveDocumentHeader(dao::Database& db, DocumentState& state, const QDate& /*
         if (phase.kind != 0 && phase.kind != state.DocKind) continue;
         if (phase.run(run) == PhaseResult::Stop) return false;
     }
-    shell::DialogResult = true;
+    state.Saved = true;
     return true;
 }
 

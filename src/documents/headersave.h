@@ -1,7 +1,7 @@
 #pragma once
 // Storing the header of an open document: the field checks, the product-group rules of the norms
 // and the write of the header row, run as phases in that order. The outcome is also left in
-// shell::DialogResult for the callers that read it there.
+// the state's Saved, the editor's answer to the window that opened it.
 //
 // Every question is asked before anything is written; the group writes of the norms, the pending
 // sell-by dates of a receipt and the header row are then one transaction, so a refusal or a

@@ -58,6 +58,10 @@ struct DocumentState {
     int DayMenuTypeStatus = 1; // a day menu's grouping, read from its menu type: 1 by dish categories, 2 by meals
     bool Changed = false;      // changes not yet stored
     bool HeaderSaved = false;  // the header was stored in this window
+    // The editor's answer to the window that opened it, which refreshes on true: set by a copy
+    // stored with its lines, a header save (false when it fails), the closing OK and the
+    // menu-requirement opened from a day menu.
+    bool Saved = false;
     bool Loading = false;      // the header events do nothing while it is set
     bool ReadOnlyMode = false;
     QString Caption;           // the window's caption, which MarkChanged marks with " *"

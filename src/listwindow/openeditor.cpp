@@ -107,17 +107,16 @@ void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refil
 // Opens the record or document editor; whether it saved, and the record editor's group.
 EditorAnswer openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     if (opensDocumentEditor(kind)) {
-        DialogResult = false;
         const EditorHandOver handed = TakeHandedOverToEditor();
-        OpenDocumentEditor({.kind = kind,
-                            .documentId = recordId,
-                            .copy = copy,
-                            .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
-                            .DayMenuTypeStatus = handed.DayMenuTypeStatus.value_or(1),
-                            .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
-                            .LineDocNumber = handed.LineDocNumber.value_or(QString()),
-                            .PlanMenuTypeStatus = handed.PlanMenuTypeStatus.value_or(1)});
-        return {.saved = DialogResult};
+        const bool saved = OpenDocumentEditor({.kind = kind,
+                                               .documentId = recordId,
+                                               .copy = copy,
+                                               .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
+                                               .DayMenuTypeStatus = handed.DayMenuTypeStatus.value_or(1),
+                                               .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
+                                               .LineDocNumber = handed.LineDocNumber.value_or(QString()),
+                                               .PlanMenuTypeStatus = handed.PlanMenuTypeStatus.value_or(1)});
+        return {.saved = saved};
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();
     if (!opener) {

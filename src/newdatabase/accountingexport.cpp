@@ -112,7 +112,7 @@ void Frm1c::load(dao::Database& db) {
 }
 
 void Frm1c::Ok_Click() {
-    shell::DialogResult = true;
+    confirmed = true;
     std::vector<settings::Setting> values = {{kSection, kPeriodFrom, DTPicker1->date().toString(kDateFormat)},
                                              {kSection, kPeriodTo, DTPicker2->date().toString(kDateFormat)}};
     for (std::size_t i = 0; i < Ch1.size(); ++i)
@@ -128,11 +128,10 @@ void Frm1c::Command2_Click() { shell::OpenUserManual(); }
 
 void ShowAccountingExportParameters() {
     if (!database::Db) return;
-    shell::DialogResult = false;
     Frm1c dialog(*database::Db);
     ui::execDialog(dialog);
     // The export itself comes with a later version.
-    if (shell::DialogResult) shell::ShowNotAvailable();
+    if (dialog.confirmed) shell::ShowNotAvailable();
 }
 
 }  // namespace newdatabase

@@ -25,6 +25,7 @@ public:
     std::array<QCheckBox*, 6> Ch1{};  // the kinds of documents
 
     void Ok_Click();
+    bool confirmed = false;  // OK stored the parameters
     void Cancel_Click();
     void Command2_Click();  // the manual
 

@@ -342,7 +342,7 @@ void ImpCar::Ok_Click() {
         outputs.push_back(o);
     }
 
-    shell::DialogResult = true;
+    confirmed = true;
     handOver_.CardName = Text3->text();
     handOver_.CardNumber = Text2->text();
     handOver_.CardNumRec = Text6->text();
@@ -436,9 +436,8 @@ CardParamsOverride CardParamsFromDialog(dao::Database& db, QWidget* owner) {
     return [&db, owner](CardParams& card) {
         ImpCar dialog(owner);
         dialog.prepare(LoadCardImportDraft(db, card));
-        shell::DialogResult = false;
         ui::execDialog(dialog);
-        if (shell::DialogResult) card = dialog.handOver();
+        if (dialog.confirmed) card = dialog.handOver();
     };
 }
 

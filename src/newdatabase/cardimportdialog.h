@@ -81,10 +81,11 @@ public:
     int FirstDietColumn = 0;
 
     // The checks, in order; the first failure is shown and its field focused (a zero output
-    // selects its tab), and nothing is handed over. Then the hand-over and DialogResult.
+    // selects its tab), and nothing is handed over. Then the hand-over, and confirmed.
     void Ok_Click();
-    // Closes without a hand-over; DialogResult stays as the opener set it.
+    // Closes without a hand-over; confirmed stays false.
     void Cancel_Click();
+    bool confirmed = false;  // OK handed the card's parameters over
     void TabStrip1_Click();
     void Cmd1_Click(int index);
     void Отметить_Click(int index);

@@ -210,10 +210,10 @@ void frmSpros::keyPressEvent(QKeyEvent* event) {
 }
 
 bool DialogQuestionnaire::ask(NewDbAnswers& answers) {
-    shell::DialogResult = false;
     frmSpros dialog(answers);
     ui::execDialog(dialog);
-    return shell::DialogResult;
+    // The questionnaire closes only with its answers stored: it is never abandoned.
+    return false;
 }
 
 }  // namespace newdatabase

@@ -82,7 +82,7 @@ private:
 class INewDbQuestionnaire {
 public:
     virtual ~INewDbQuestionnaire() = default;
-    // Fills the answers; true when the questionnaire was abandoned (DialogResult).
+    // Fills the answers; true when the questionnaire was abandoned.
     virtual bool ask(NewDbAnswers& answers) = 0;
 };
 

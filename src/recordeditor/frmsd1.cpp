@@ -67,7 +67,7 @@ void frmSD1::Form_Load() {
     if (EditorListCode == shell::ListCodeExpense) LineDate = request.ReportDate;
     if (EditorListCode == shell::ListCodeSpisanie) LineDate = request.LineEditorDate;
     EditorLoading = true;
-    shell::DialogResult = false;
+    Saved = false;
     EditorChanged = shell::CopyRecordMode;
     if (shell::CurrentRecordId == 0) IsCommentLine = false;
     RowLocked = false;

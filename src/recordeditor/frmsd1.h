@@ -63,6 +63,8 @@ public:
     bool LoadedVariantFlag = false;
     long long LoadedMainLineId = 0;
     bool EaterCountKept = false;
+    // Closed by saving: the answer to the window that opened it.
+    bool Saved = false;
     // A grid cell (codes 45, 46) was confirmed changed: the answer to the menu-requirement editor.
     bool GridEdited = false;
     // The product text for which the sell-by date was last worked out.

@@ -13,7 +13,7 @@ EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
     frmSD1 editor(request, owner);
     if (!editor.loaded()) return {};
     ui::execDialog(editor);
-    return {shell::DialogResult, editor.GridEdited, editor.NewRowGroupId};
+    return {editor.Saved, editor.GridEdited, editor.NewRowGroupId};
 }
 
 listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy,

@@ -56,7 +56,7 @@ struct EditorRequest {
 };
 
 struct EditorResult {
-    bool saved = false;        // closed by saving (DialogResult)
+    bool saved = false;        // closed by saving
     bool gridEdited = false;   // codes 45 and 46: the cell was changed (GridEditMode)
     long long NewRowGroupId = 0;  // the group of the saved row (codes 5, 6, 12, 31), else the request's
 };

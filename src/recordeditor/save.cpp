@@ -104,7 +104,7 @@ void finishRun(SaveRun& run, const SaveRoute& route) {
         runSearch(f);
         return;
     }
-    shell::DialogResult = true;
+    f.Saved = true;
     handBackAtEnd(run);
     f.EditorChanged = false;
     runPhase(run, route, P::Closing);

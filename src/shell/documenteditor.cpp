@@ -17,16 +17,16 @@ void SetDocumentEditorOpener(DocumentEditorOpener opener) { installedOpener() = 
 
 bool DocumentEditorAvailable() { return bool(installedOpener()); }
 
-void OpenDocumentEditor(const DocumentRequest& request) {
+bool OpenDocumentEditor(const DocumentRequest& request) {
     if (!installedOpener()) {
         ShowNotAvailable();
-        return;
+        return false;
     }
-    installedOpener()(request);
+    return installedOpener()(request);
 }
 
-void OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
-    OpenDocumentEditor({.kind = kind, .documentId = documentId, .copy = copy, .hidden = hidden, .fromCode = fromCode});
+bool OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
+    return OpenDocumentEditor({.kind = kind, .documentId = documentId, .copy = copy, .hidden = hidden, .fromCode = fromCode});
 }
 
 }  // namespace shell

@@ -26,14 +26,16 @@ struct DocumentRequest {
     long long PlanMenuTypeStatus = 1;  // a new or copied day menu without plan days: the menu type it takes
 };
 
-using DocumentEditorOpener = std::function<void(const DocumentRequest& request)>;
+// The opener answers whether the document was stored (the window that opened it refreshes).
+using DocumentEditorOpener = std::function<bool(const DocumentRequest& request)>;
 
 // Replaces the opener; an empty one goes back to the not-available message.
 void SetDocumentEditorOpener(DocumentEditorOpener opener);
 
-void OpenDocumentEditor(const DocumentRequest& request);
+// Whether the document was stored; false when no editor is installed.
+bool OpenDocumentEditor(const DocumentRequest& request);
 // The request of these fields alone.
-void OpenDocumentEditor(int kind, long long documentId, bool copy = false, bool hidden = false, bool fromCode = false);
+bool OpenDocumentEditor(int kind, long long documentId, bool copy = false, bool hidden = false, bool fromCode = false);
 
 // Whether a real opener is installed.
 bool DocumentEditorAvailable();

@@ -99,7 +99,6 @@ frmDrive::frmDrive(QWidget* owner) : QDialog(owner) {
     const QString& remembered = lastChosenDrive();
     const int last = DriveExists(remembered) ? Drive1->findData(remembered) : -1;
     Drive1->setCurrentIndex(last >= 0 ? last : std::max(0, Drive1->findData(CurrentDrive())));
-    DialogResult = false;
 }
 
 void frmDrive::OKButton_Click() {
@@ -111,12 +110,10 @@ void frmDrive::OKButton_Click() {
         return;
     }
     chosen_ = lastChosenDrive() = drive;
-    DialogResult = true;
     accept();
 }
 
 void frmDrive::CancelButton_Click() {
-    DialogResult = false;
     chosen_.clear();
     lastChosenDrive().clear();
     reject();

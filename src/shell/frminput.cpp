@@ -315,7 +315,7 @@ void frmInput::bPrint_Click() {
         values.choiceIds.push_back(row >= 0 ? rowId(list, row) : -1);
     }
     values.dialogDate = values.reportDate;
-    values.answered = DialogResult = true;
+    values.answered = true;
     accept();
 }
 
@@ -406,9 +406,9 @@ InputResult RunInputDialog(const InputRequest& request) {
     dialog.bPrint->setText(request.okCaption);
     if (request.prepare && !request.prepare(dialog)) return request.preset;
     if (request.confirmMode) CurrentListCode = *request.confirmMode;
-    DialogResult = false;
+    dialog.values.answered = false;
     ui::execDialog(dialog);
-    if (DialogResult) return dialog.values;
+    if (dialog.values.answered) return dialog.values;
     // Cancel leaves every shared value as the caller set it.
     PlanMenuTypeId = request.preset.chosenId;
     return request.preset;

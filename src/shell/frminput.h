@@ -48,7 +48,7 @@ enum InputMode : int {
 // (Cancel changes nothing). chosenId is also left in the shared PlanMenuTypeId, which the
 // editors' day lists read.
 struct InputResult {
-    bool answered = false;      // OK was pressed (DialogResult)
+    bool answered = false;      // OK was pressed
     long long chosenId = -1;    // the chosen row; the preset when none was chosen
     QDate reportDate;           // the chosen day, or the start of the chosen period
     QDate reportDate2;          // the end of the chosen period
@@ -101,7 +101,7 @@ struct InputRequest {
     std::function<bool(frmInput&)> prepare;
 };
 
-// The calling order: presets, mode, loading, filling, captions, DialogResult false, the modal
+// The calling order: presets, mode, loading, filling, captions, answered false, the modal
 // dialog, the result. The result is the preset with answered false after Cancel or a stop.
 InputResult RunInputDialog(const InputRequest& request);
 

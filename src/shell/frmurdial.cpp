@@ -116,7 +116,6 @@ int choiceDialogWidth(int itemCount) { return itemCount >= kWideFrom ? 5640 : 40
 frmUrDial::frmUrDial(int mode, const ChoiceItems& items, QWidget* owner)
     : QDialog(owner), items_(items), mode_(mode) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    DialogResult = false;
     ItemCount = int(items_.captions.size());
     const bool sample = mode_ == kChoiceSampleData, recipes = recipeMode(mode_);
     setWindowTitle(sample || recipes ? QStringLiteral("Создание файла") : QStringLiteral("Печатная форма"));
@@ -219,14 +218,14 @@ void frmUrDial::OKButton_Click() {
         for (QAbstractButton* box : Ch1) text += box->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
         settings::SaveSetting(QStringLiteral("User"), items_.settingKey, text);
     }
-    DialogResult = true;
+    answered = true;
     accept();
 }
 
 bool RunChoiceDialog(int mode, const ChoiceItems& items) {
     frmUrDial dialog(mode, items);
     ui::execDialog(dialog);
-    return DialogResult;
+    return dialog.answered;
 }
 
 }  // namespace shell

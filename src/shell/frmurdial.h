@@ -58,6 +58,7 @@ public:
 
     int PageNo = 0;
     int ItemCount = 0;
+    bool answered = false;  // OK stored the choice
 
     void OKButton_Click();
     void Cmd1_Click(int index);
@@ -74,7 +75,7 @@ private:
     int mode_;
 };
 
-// Builds the dialog in the mode and shows it; returns DialogResult.
+// Builds the dialog in the mode and shows it; returns whether OK stored the choice.
 bool RunChoiceDialog(int mode, const ChoiceItems& items);
 
 }  // namespace shell

@@ -5,8 +5,6 @@ namespace shell {
 int CurrentListCode = 0;
 long long CurrentRecordId = 0;
 bool CopyRecordMode = false;
-bool DialogResult = false;
-
 
 long long PlanMenuTypeId = -1;
 long long DishListCategoryId = 0;

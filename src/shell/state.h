@@ -14,8 +14,6 @@ extern int CurrentListCode;
 extern long long CurrentRecordId;
 // The editor loads the selected row and saves it as a new one.
 extern bool CopyRecordMode;
-// The OK (true) or Cancel (false) answer of the last modal dialog.
-extern bool DialogResult;
 
 // What the combo lists of the calling window are narrowed by; set just before FillCombo.
 extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none

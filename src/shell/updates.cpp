@@ -114,11 +114,11 @@ FrmObnova::FrmObnova(const QString& news, QWidget* owner) : QDialog(owner) {
     Cancel = new QPushButton(QStringLiteral("Закрыть"), this);
     Ok->setDefault(true);
     connect(Ok, &QPushButton::clicked, this, [this] {
-        DialogResult = true;
+        updateChosen = true;
         accept();
     });
     connect(Cancel, &QPushButton::clicked, this, [this] {
-        DialogResult = false;
+        updateChosen = false;
         reject();
     });
     auto* buttons = new QHBoxLayout;
@@ -136,7 +136,7 @@ FrmObnova::FrmObnova(const QString& news, QWidget* owner) : QDialog(owner) {
 }
 
 void FrmObnova::keyPressEvent(QKeyEvent* event) {
-    // Esc answers as "Закрыть" does; the close box leaves the answer as it was.
+    // Esc answers as "Закрыть" does; so does the close box, which only closes.
     if (event->key() == Qt::Key_Escape) {
         Cancel->click();
         return;
@@ -149,7 +149,7 @@ QString UpdateNews() { return {}; }
 bool ShowUpdateNews(const QString& news, QWidget* owner) {
     FrmObnova window(news, owner);
     ui::execDialog(window);
-    return DialogResult;
+    return window.updateChosen;
 }
 
 bool ReplaceUpdaterIn(const QString& programFolder) {

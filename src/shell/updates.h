@@ -35,13 +35,13 @@ public:
     NewsView* WebBrowser1;
     QPushButton* Ok;      // "Обновить"
     QPushButton* Cancel;  // "Закрыть"
+    bool updateChosen = false;  // "Обновить" was pressed
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Shows the news modally; DialogResult is true after "Обновить", false after "Закрыть", and
-// unchanged when the window is closed by its close box. Returns DialogResult.
+// Shows the news modally. Returns true after "Обновить", false after "Закрыть" or the close box.
 bool ShowUpdateNews(const QString& news, QWidget* owner = nullptr);
 
 // The swap in the program folder (the start-up of the main window runs it).

@@ -51,7 +51,6 @@ frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
 }
 
 void frmLoginMulti::cmdOK_Click() {
-    DialogResult = true;
     login = UserLogin{txtLogin->text(), txtPassword->text()};
     // The name is only the default of the next opening: the choice made now still counts.
     if (!settings::SaveSetting(kUser, kLogin, login->LoginName))
@@ -61,10 +60,7 @@ void frmLoginMulti::cmdOK_Click() {
     accept();
 }
 
-void frmLoginMulti::cmdCancel_Click() {
-    DialogResult = false;
-    reject();
-}
+void frmLoginMulti::cmdCancel_Click() { reject(); }
 
 void frmLoginMulti::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
@@ -72,7 +68,7 @@ void frmLoginMulti::keyPressEvent(QKeyEvent* event) {
         OpenUserManual();
         return;
     }
-    // Esc is Отмена; the close box (a plain reject) leaves DialogResult as it was.
+    // Esc is Отмена; the close box is a plain reject.
     if (event->key() == Qt::Key_Escape) {
         cmdCancel_Click();
         return;

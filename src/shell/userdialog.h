@@ -1,6 +1,6 @@
 #pragma once
 // The user and password dialog: the user gives a name and a password, which it hands to its
-// caller as its result (and DialogResult). It checks nothing itself; it only remembers the last
+// caller as its result. It checks nothing itself; it only remembers the last
 // name in the setting User/Login.
 
 #include <QDialog>

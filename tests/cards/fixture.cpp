@@ -14,7 +14,6 @@ void resetHandOver() {
     shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
-    shell::DialogResult = false;
 }
 
 }  // namespace

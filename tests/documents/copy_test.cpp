@@ -71,7 +71,7 @@ TEST_F(CopyDocument, AReceiptIsCopiedWithDraftBatchesOrWithoutLines) {
               3);
     EXPECT_FALSE(shell::CopyRecordMode);
     EXPECT_TRUE(yes.UnconfirmedCopy);
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(yes.Saved);
     EXPECT_FALSE(yes.Changed);
     // The copy is a draft: the source's batches keep their balance and count once.
     EXPECT_EQ(balances().size(), before.size());

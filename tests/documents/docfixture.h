@@ -27,7 +27,6 @@ protected:
             s.RoundDigits = 2;
         });
         shell::CopyRecordMode = false;
-        shell::DialogResult = false;
         test::messages().clear();
         calc::setClock([] { return kToday; });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)

@@ -270,7 +270,7 @@ TEST_F(DayMenuToItsRequirement, TheQuestionAndTheChooserDecideTheCopyTheEditorOp
             EXPECT_TRUE(offered[1].endsWith("(Утверждено)"));
             EXPECT_TRUE(offered[2].endsWith("(Черновик)"));
         }
-        EXPECT_EQ(shell::DialogResult, c.opensOn >= 0);
+        EXPECT_EQ(w.state.Saved, c.opensOn >= 0);
         if (c.opensOn < 0) {
             EXPECT_FALSE(editor);
             EXPECT_EQ(copies(), copiesBefore);  // nothing built for a cancelled choice

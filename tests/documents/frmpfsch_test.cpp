@@ -379,12 +379,12 @@ TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
 }
 
 TEST_F(DocumentWindow, AnExpenseMadeFromAMenuIsStoredHiddenAtItsMenusDate) {
-    documents::OpenDocumentEditorWindow(
+    const bool stored = documents::OpenDocumentEditorWindow(
         {.kind = documents::kExpenseKind, .hidden = true, .ExpenseFromMenu = true, .ReportDate = QDate(2024, 3, 4)});
     const long long id = value(QStringLiteral("SELECT max(id) FROM expence_docum")).toLongLong();
     ASSERT_NE(id, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {id}).toDate(), QDate(2024, 3, 4));
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(stored);
     EXPECT_TRUE(test::messages().shown.empty());
 }
 

@@ -32,7 +32,7 @@ TEST_F(HeaderSave, NumbersCompareAsTextsWithoutRegardToCase) {
         test::messages().answer(ui::No);
         DocumentState state = newDocument(documents::kReceiptKind, QString::fromUtf8(c.typed));
         EXPECT_EQ(documents::SaveDocumentHeader(db(), state), c.free) << c.typed;
-        EXPECT_EQ(shell::DialogResult, c.free) << c.typed;
+        EXPECT_EQ(state.Saved, c.free) << c.typed;
         if (c.free) {
             EXPECT_TRUE(test::messages().shown.empty()) << c.typed;
             EXPECT_EQ(value(QStringLiteral("SELECT \"№docum\" FROM receipt WHERE id = ?1"), {state.DocumentId}).toString(),
@@ -124,7 +124,7 @@ TEST_F(HeaderSave, RequiredFieldsAndUnchangedDocuments) {
     // Nothing changed: nothing is checked or stored.
     state.Changed = false;
     EXPECT_TRUE(documents::SaveDocumentHeader(db(), state));
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(state.Saved);
     EXPECT_EQ(rows(QStringLiteral("orders")), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(HeaderSave, NewReceiptIsStoredAndASecondStoreEditsItsRow) {
     documents::selectEntry(state.Fields[2], 0);
     state.Fields[3].text = QStringLiteral("  ");
     ASSERT_TRUE(documents::SaveDocumentHeader(db(), state));
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(state.Saved);
     EXPECT_GT(state.DocumentId, 0);
     EXPECT_FALSE(state.Changed);
     EXPECT_TRUE(state.HeaderSaved);
@@ -192,7 +192,7 @@ TEST_F(SellByDates, ArePendingUntilTheHeaderIsStored) {
 TEST_F(SellByDates, FailedWriteKeepsTheChangesAndTheBatchDates) {
     db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON receipt BEGIN SELECT RAISE(ABORT, 'занято'); END"));
     EXPECT_FALSE(documents::SaveDocumentHeader(db(), state));
-    EXPECT_FALSE(shell::DialogResult);
+    EXPECT_FALSE(state.Saved);
     EXPECT_TRUE(test::messages().lastText().startsWith(
         QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в документе. Ошибка: ")));
     EXPECT_TRUE(state.Changed);

@@ -38,6 +38,7 @@ protected:
         shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
             opened << QString("%1 %2 %3 %4 %5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
             if (makeDraft) exec("UPDATE receipt SET status = 0 WHERE id = ?1", {r.documentId});
+            return false;
         });
         test::messages().clear();
     }
@@ -366,7 +367,10 @@ TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
     frmSprav* w = open(shell::ListCodeDayMenu);
     QStringList documents;
     shell::SetDocumentEditorOpener(
-        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2 type %3").arg(r.kind).arg(r.documentId).arg(r.PlanMenuTypeStatus); });
+        [&](const shell::DocumentRequest& r) {
+            documents << QString("%1 %2 type %3").arg(r.kind).arg(r.documentId).arg(r.PlanMenuTypeStatus);
+            return false;
+        });
     test::messages().answer(ui::No);
     test::onNextDialog([](QDialog& d) {
         auto& f = static_cast<FrmDayMenu&>(d);
@@ -389,7 +393,10 @@ TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNot
     frmSprav* w = open(shell::ListCodeDayMenu);
     QStringList documents;
     shell::SetDocumentEditorOpener(
-        [&](const shell::DocumentRequest& r) { documents << QString("%1 %2").arg(r.kind).arg(r.documentId); });
+        [&](const shell::DocumentRequest& r) {
+            documents << QString("%1 %2").arg(r.kind).arg(r.documentId);
+            return false;
+        });
     const auto answer = [](bool ok, bool tick) {
         test::onNextDialog([=](QDialog& d) {
             auto& f = static_cast<FrmDayMenu&>(d);
@@ -523,7 +530,7 @@ TEST_F(JournalPeriodTest, ADocumentSavedAfterThePeriodWidensIt) {
     shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
         db().execute("UPDATE receipt SET rdate = '2024-03-20' WHERE id = ?1", {r.documentId});
         shell::CurrentRecordId = r.documentId;
-        shell::DialogResult = true;
+        return true;
     });
     w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
     SetIds(*w);

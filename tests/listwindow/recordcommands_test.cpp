@@ -349,6 +349,7 @@ TEST_F(RecordCommandsTest, DocumentJournalsOpenTheirDocumentsThroughTheShellSeam
     QStringList documents;
     shell::SetDocumentEditorOpener([&documents](const shell::DocumentRequest& r) {
         documents << QStringLiteral("%1:%2:%3:%4:%5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
+        return false;
     });
     test::messages().clear();
     Commands().AddRecord(*expenses);

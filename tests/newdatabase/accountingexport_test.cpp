@@ -62,9 +62,8 @@ TEST_F(AccountingExport, OkStoresThePeriodAndTheKindsCancelStoresNothing) {
         EXPECT_FALSE(dialog.Ch1[2]->isChecked());
         dialog.DTPicker2->setDate(QDate(2025, 1, 31));
         dialog.Ch1[0]->setChecked(false);
-        shell::DialogResult = false;
         dialog.Ok_Click();
-        EXPECT_TRUE(shell::DialogResult);
+        EXPECT_TRUE(dialog.confirmed);
     }
     EXPECT_EQ(stored("PeriodS"), "01.01.2025");
     EXPECT_EQ(stored("PeriodPo"), "31.01.2025");
@@ -74,9 +73,8 @@ TEST_F(AccountingExport, OkStoresThePeriodAndTheKindsCancelStoresNothing) {
     {
         Frm1c dialog(fresh.db());
         dialog.DTPicker1->setDate(QDate(2024, 6, 1));
-        shell::DialogResult = false;
         dialog.Cancel_Click();
-        EXPECT_FALSE(shell::DialogResult);
+        EXPECT_FALSE(dialog.confirmed);
     }
     EXPECT_EQ(stored("PeriodS"), "01.01.2025");
 }

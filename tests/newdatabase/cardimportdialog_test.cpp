@@ -49,7 +49,6 @@ protected:
     void SetUp() override {
         dialog.prepare(draft(3, 70));
         dialog.show();
-        shell::DialogResult = false;
     }
     void typeOutput(int tab, const QString& text) { dialog.Text1[size_t(tab)]->setText(text); }
     std::vector<int> shownDiets() {
@@ -116,12 +115,11 @@ TEST_F(CardImportDialog, ChecksStopAtTheFirstFailureAndTheHandOverFollowsTheFiel
         d.show();
         c.change(d);
         test::messages().clear();
-        shell::DialogResult = false;
         d.Ok_Click();
         if (c.message) {
             ASSERT_EQ(test::messages().shown.size(), 1u) << c.name;
             EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.message)) << c.name;
-            EXPECT_FALSE(shell::DialogResult) << c.name;
+            EXPECT_FALSE(d.confirmed) << c.name;
             EXPECT_TRUE(d.isVisible()) << c.name;
             if (c.selectedTab >= 0) {
                 EXPECT_EQ(d.TabStrip1->currentIndex(), c.selectedTab) << c.name;
@@ -129,7 +127,7 @@ TEST_F(CardImportDialog, ChecksStopAtTheFirstFailureAndTheHandOverFollowsTheFiel
             EXPECT_EQ(d.handOver().CardName, "Суп") << c.name;
         } else {
             EXPECT_TRUE(test::messages().shown.empty()) << c.name;
-            EXPECT_TRUE(shell::DialogResult) << c.name;
+            EXPECT_TRUE(d.confirmed) << c.name;
             EXPECT_EQ(d.handOver().CardName, "  ");
             EXPECT_EQ(d.handOver().CardNumRec, "");
         }
@@ -151,7 +149,7 @@ TEST_F(CardImportDialog, TheHandOverTakesTheTabsAndNamesANewEntryWithoutAnId) {
     dialog.Combo4->setCurrentIndex(1);
     typeOutput(0, "12,5");
     dialog.Ok_Click();
-    ASSERT_TRUE(shell::DialogResult);
+    ASSERT_TRUE(dialog.confirmed);
     const newdatabase::CardParams& p = dialog.handOver();
     EXPECT_EQ(p.CollectionShortName, "Новый");
     EXPECT_EQ(p.CollectionId, -1);
@@ -168,11 +166,10 @@ TEST_F(CardImportDialog, TheHandOverTakesTheTabsAndNamesANewEntryWithoutAnId) {
     EXPECT_EQ(two.handOver().CardOutputs.size(), 2u);
 }
 
-TEST_F(CardImportDialog, CancelLeavesTheHandOverAndTheDialogResult) {
+TEST_F(CardImportDialog, CancelLeavesTheHandOverUnconfirmed) {
     dialog.Text2->setText("99");
-    shell::DialogResult = false;
     dialog.Cancel_Click();
-    EXPECT_FALSE(shell::DialogResult);
+    EXPECT_FALSE(dialog.confirmed);
     EXPECT_EQ(dialog.handOver().CardNumber, "12");
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -221,7 +218,7 @@ TEST_F(CardImportDialog, EnterWalksTheFieldsCtrlEnterAcceptsEscCancels) {
     EXPECT_TRUE(dialog.isVisible());
     test::messages().clear();
     QTest::keyClick(dialog.Text2, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(dialog.confirmed);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(test::messages().shown.empty());
 

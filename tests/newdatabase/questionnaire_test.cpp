@@ -100,7 +100,6 @@ TEST_F(Questionnaire, EveryWayOfClosingAcceptsOnceWithTheSameAnswers) {
         frmSpros dialog(answers);
         dialog.show();
         test::messages().clear();
-        shell::DialogResult = false;
         dialog.Option3[size_t(c.stay)]->click();
         dialog.Option6[size_t(c.week)]->click();
         switch (c.route) {
@@ -121,7 +120,6 @@ TEST_F(Questionnaire, EveryWayOfClosingAcceptsOnceWithTheSameAnswers) {
         EXPECT_EQ(stored("per"), "True");
         EXPECT_EQ(stored("vr"), QString::number(c.stay));
         EXPECT_EQ(stored("ned"), QString::fromUtf8(c.ned));
-        EXPECT_FALSE(shell::DialogResult);
         // Closing again accepts nothing more.
         dialog.Command1_Click();
         EXPECT_EQ(test::messages().shown.size(), 1u);
@@ -147,7 +145,6 @@ TEST_F(Questionnaire, TheDialogQuestionnaireFillsTheAnswers) {
     });
     NewDbAnswers answers;
     DialogQuestionnaire questionnaire;
-    shell::DialogResult = true;
     EXPECT_FALSE(questionnaire.ask(answers));
     EXPECT_EQ(answers.ChildStayMode, 2);
 }

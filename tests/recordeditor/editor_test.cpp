@@ -103,7 +103,7 @@ TEST_F(Editor, ChangesMarkTheCaptionOnceAndClosingAsks) {
     test::messages().answer(ui::Yes);
     saved->Cancel_Click();
     EXPECT_EQ(saved->result(), QDialog::Accepted);
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(saved->Saved);
 }
 
 TEST_F(Editor, PrintParametersCloseWithoutAQuestion) {

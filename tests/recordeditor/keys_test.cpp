@@ -62,7 +62,7 @@ TEST_F(Keys, CopiedRowAsksOnceOnCancel) {
     EXPECT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Сохранить изменения?"));
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_FALSE(shell::DialogResult);
+    EXPECT_FALSE(editor->Saved);
 }
 
 TEST_F(Keys, CtrlEnterTakesTheTypedListTextThenSaves) {

@@ -86,7 +86,7 @@ TEST_F(Save, ChecksOfTheLayoutAndOfSingleCodes) {
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.refusal));
-        EXPECT_FALSE(shell::DialogResult);
+        EXPECT_FALSE(editor->Saved);
         EXPECT_NE(editor->result(), QDialog::Accepted);
     }
     EXPECT_NEAR(value("SELECT koef FROM ed_izmer WHERE ename = 'мг'").toDouble(), 0.001, 1e-9);
@@ -101,7 +101,7 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
     type(*added, 2, "");
     ASSERT_TRUE(SaveRecord(*added));
     const long long newId = shell::CurrentRecordId;
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(added->Saved);
     EXPECT_EQ(value("SELECT sname FROM supplier WHERE id = ?1", {newId}).toString(), QStringLiteral("Молокозавод"));
     EXPECT_TRUE(value("SELECT phone FROM supplier WHERE id = ?1", {newId}).isNull());
 
@@ -122,9 +122,8 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
 
     const long long rows = count("SELECT count(*) FROM supplier");
     auto unchanged = open(29, bread);
-    shell::DialogResult = false;
     ASSERT_TRUE(SaveRecord(*unchanged));
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(unchanged->Saved);
     auto unchangedNew = open(29, 0);
     ASSERT_TRUE(SaveRecord(*unchangedNew));
     EXPECT_EQ(shell::CurrentRecordId, 0);
@@ -153,7 +152,7 @@ TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
     EXPECT_FALSE(SaveRecord(*line));
     EXPECT_TRUE(test::messages().lastText().startsWith(
         QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в справочнике. Ошибка: ")));
-    EXPECT_FALSE(shell::DialogResult);
+    EXPECT_FALSE(line->Saved);
     EXPECT_NE(line->result(), QDialog::Accepted);
     EXPECT_EQ(count("SELECT count(*) FROM storage"), 0);
 
@@ -303,7 +302,7 @@ TEST_F(Save, OutputsOfADishCategory) {
     EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND id_type_eating = ?2 AND output1 = 200",
                     {shchi, eaters}),
               1);
-    EXPECT_TRUE(shell::DialogResult);
+    EXPECT_TRUE(again->Saved);
 }
 
 TEST_F(Save, PrintParametersAndCalorieShare) {

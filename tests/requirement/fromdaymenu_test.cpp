@@ -30,7 +30,10 @@ protected:
         db().execute("UPDATE inf SET Sezonnost = 0, vestskl = -1, AvtSpis = -1");
         dayMenu = s.insert("INSERT INTO day_menu (ddate, nom, sum, status) VALUES ('2024-03-01', '5', 40, -1)", {});
         shell::SetDocumentEditorOpener(
-            [this](const shell::DocumentRequest& r) { opened << QString("%1 %2").arg(r.kind).arg(r.documentId); });
+            [this](const shell::DocumentRequest& r) {
+                opened << QString("%1 %2").arg(r.kind).arg(r.documentId);
+                return false;
+            });
         // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
             editorOpened = true;

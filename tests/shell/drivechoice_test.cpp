@@ -38,17 +38,15 @@ protected:
 };
 
 TEST_F(DriveChoiceTest, FirstOpeningShowsTheCurrentDrive) {
-    shell::DialogResult = true;
     shell::frmDrive d;
     EXPECT_EQ(d.Drive1->count(), 3);
     EXPECT_EQ(d.Drive1->currentData().toString(), "/");
     EXPECT_EQ(d.Drive1->itemText(1), "STICK (/media/user/STICK)");
-    EXPECT_FALSE(shell::DialogResult);
+    EXPECT_EQ(d.chosenDrive(), "");
 }
 
 TEST_F(DriveChoiceTest, TheLastChoiceIsPreselectedUntilCancelOrItsRemoval) {
     ASSERT_EQ(choose("/media/user/STICK"), "/media/user/STICK");
-    EXPECT_TRUE(shell::DialogResult);
     EXPECT_EQ(preselected(), "/media/user/STICK");
 
     volumes.removeAt(1);  // the stick was pulled out
@@ -58,7 +56,6 @@ TEST_F(DriveChoiceTest, TheLastChoiceIsPreselectedUntilCancelOrItsRemoval) {
     {
         shell::frmDrive d;
         d.CancelButton_Click();
-        EXPECT_FALSE(shell::DialogResult);
         EXPECT_EQ(d.chosenDrive(), "");
     }
     EXPECT_EQ(preselected(), "/");
@@ -79,7 +76,6 @@ TEST_F(DriveChoiceTest, TheCloseBoxKeepsTheLastChoice) {
         shell::frmDrive d;
         d.show();
         d.close();
-        EXPECT_FALSE(shell::DialogResult);
         EXPECT_EQ(d.chosenDrive(), "");
     }
     EXPECT_EQ(preselected(), "/media/user/STICK");

@@ -83,7 +83,6 @@ TEST_F(InputDialog, OkStoresWhatTheModeStores) {
          }},
         {"mode 1 on an empty list", empty, nullptr,
          [](const InputResult& r) {
-             EXPECT_TRUE(shell::DialogResult);
              EXPECT_TRUE(r.answered);
              EXPECT_EQ(shell::PlanMenuTypeId, -1);
          }},
@@ -128,14 +127,12 @@ TEST_F(InputDialog, CancelKeepsEveryPreset) {
         r.preset.reportDate = k1March;
         r.preset.reportDate2 = k10March;
         r.preset.targetDishId = 7;
-        shell::DialogResult = true;
         const InputResult got = run(r, [](frmInput& f) {
             f.Cm1->setCurrentIndex(1);
             f.DT1->setDate(k10March.addDays(5));
             f.Check1->setChecked(true);
         }, false);
         EXPECT_FALSE(got.answered);
-        EXPECT_FALSE(shell::DialogResult);
         EXPECT_EQ(got.chosenId, -1);
         EXPECT_EQ(got.reportDate, k1March);
         EXPECT_EQ(got.reportDate2, k10March);
@@ -187,7 +184,7 @@ TEST_F(InputDialog, HelpKeepsTheDialogOpen) {
     bool open = false;
     test::onNextDialog([&](QDialog& d) {
         static_cast<frmInput&>(d).Комманда2->click();
-        open = d.result() == 0 && !shell::DialogResult;
+        open = d.result() == 0 && !static_cast<frmInput&>(d).values.answered;
         return int(QDialog::Rejected);
     });
     shell::RunInputDialog(rows(1));
@@ -261,7 +258,7 @@ TEST_F(InputDialog, StatementNeedsSumOrQuantityAndStaysOpen) {
     test::onNextDialog([&](QDialog& d) {
         auto& f = static_cast<frmInput&>(d);
         f.bPrint->click();
-        stayed = f.result() == 0 && !shell::DialogResult;
+        stayed = f.result() == 0 && !f.values.answered;
         return int(QDialog::Rejected);
     });
     shell::RunInputDialog(r);

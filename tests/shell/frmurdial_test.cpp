@@ -187,7 +187,6 @@ TEST_F(ChoiceDialogDb, RecipeCollectionWritesBothFieldsOrNothing) {
         d.Ch1[0]->setChecked(true);
         return ok(d);
     }));
-    EXPECT_TRUE(shell::DialogResult);
     EXPECT_EQ(fresh.db().scalar("SELECT COUNT(*) FROM INF").toInt(), 0);
 }
 

@@ -52,7 +52,6 @@ TEST(UpdateNews, TheWindowShowsTheNewsAndAnswersByItsButtons) {
     };
     for (const Case c : {Case{u"&lt;b&gt;Новое&lt;/b&gt; <img src=\"http://example.com/p.png\">", u"Новое \uFFFC", true},
                          Case{u"<i>Другое</i>", u"Другое", false}}) {
-        shell::DialogResult = !c.update;
         test::onNextDialog([&](QDialog& d) {
             auto& w = static_cast<shell::FrmObnova&>(d);
             EXPECT_EQ(w.WebBrowser1->document()->toPlainText().trimmed(), QString::fromUtf16(c.shown));

@@ -43,9 +43,7 @@ TEST_F(UserDialogTest, FirstOpeningOffersTheAdministrator) {
 }
 
 TEST_F(UserDialogTest, OkHandsOverWhatWasTypedAndRemembersOnlyTheName) {
-    shell::DialogResult = false;
     const shell::UserLogin login = confirm(" Повар ", " тайна ");
-    EXPECT_TRUE(shell::DialogResult);
     EXPECT_EQ(login.LoginName, " Повар ");
     EXPECT_EQ(login.LoginPassword, " тайна ");
     EXPECT_EQ(shownName(), " Повар ");
@@ -64,7 +62,6 @@ TEST_F(UserDialogTest, AnEmptyNameIsRememberedAsEmpty) {
 TEST_F(UserDialogTest, CancelKeepsTheLastConfirmedName) {
     confirm("Кладовщик", "1");
     for (const bool byEscape : {false, true}) {
-        shell::DialogResult = true;
         shell::frmLoginMulti d;
         d.txtLogin->setText("Другой");
         if (byEscape) {
@@ -74,20 +71,17 @@ TEST_F(UserDialogTest, CancelKeepsTheLastConfirmedName) {
             d.cmdCancel_Click();
         }
         EXPECT_EQ(d.result(), QDialog::Rejected);
-        EXPECT_FALSE(shell::DialogResult);
         EXPECT_FALSE(d.login);  // nothing handed over
         EXPECT_EQ(shownName(), "Кладовщик");
     }
 }
 
-TEST_F(UserDialogTest, TheCloseBoxLeavesDialogResultAsItWas) {
-    for (const bool before : {true, false}) {
-        shell::DialogResult = before;
-        shell::frmLoginMulti d;
-        d.show();
-        d.close();
-        EXPECT_EQ(shell::DialogResult, before);
-    }
+TEST_F(UserDialogTest, TheCloseBoxHandsOverNothing) {
+    shell::frmLoginMulti d;
+    d.show();
+    d.close();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.login);
 }
 
 TEST_F(UserDialogTest, ANameThatCannotBeRememberedIsSaidAndStillHandedOver) {
@@ -98,7 +92,6 @@ TEST_F(UserDialogTest, ANameThatCannotBeRememberedIsSaidAndStillHandedOver) {
     const shell::UserLogin login = confirm("Повар", "x");
     EXPECT_TRUE(test::messages().lastText().startsWith("Не удалось запомнить имя пользователя"));
     EXPECT_EQ(login.LoginName, "Повар");
-    EXPECT_TRUE(shell::DialogResult);
 }
 
 }  // namespace
