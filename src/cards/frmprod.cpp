@@ -4,7 +4,7 @@
 #include "cards/fieldpanel.h"
 #include "cards/guard.h"
 #include "database/access.h"
-#include "listwindow/services.h"
+#include "listwindow/addedcard.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/numberentry.h"
@@ -430,7 +430,7 @@ void FrmProd::Ok_Click() {
     EditorChanged = false;
     setWindowTitle(withoutMark(windowTitle()));
     handedBack_.saved = true;
-    listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
+    listwindow::ForgetAddedCard();
     SaveSucceeded = true;
     closeNow();
     if (openNorms) shell::RunMainCommand(QStringLiteral("mnuNorms_Click"));

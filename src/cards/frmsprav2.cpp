@@ -6,8 +6,8 @@
 #include "cards/guard.h"
 #include "cards/panelvalues.h"
 #include "database/access.h"
+#include "listwindow/addedcard.h"
 #include "listwindow/events.h"
-#include "listwindow/services.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -749,7 +749,7 @@ void FrmSprav2::Ok_Click() {
     if (out.categoryId != 0) EditCardParentId = out.categoryId;
     CardChanged = true;
     handedBack_.saved = true;
-    listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
+    listwindow::ForgetAddedCard();
     if (CardCopyMode) {
         // Copy mode ends with the first good save: a second save changes this card.
         CardCopyMode = false;

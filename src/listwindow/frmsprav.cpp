@@ -2,6 +2,7 @@
 
 #include "database/access.h"
 #include "database/menutype.h"
+#include "listwindow/addedcard.h"
 #include "listwindow/detailevents.h"
 #include "listwindow/dispatch.h"
 #include "listwindow/events.h"
@@ -63,8 +64,6 @@ QTime secondsOf(const QDateTime& t) {
 
 QTime clockTime() { return secondsOf(Services().now()); }
 QDate today() { return Services().now().date(); }
-
-bool opensFromCategory(int kind) { return kind == shell::ListCodeRecipes || kind == shell::ListCodeOutputs; }
 
 void setMenuItem(const char* name, bool visible, bool enabled) {
     if (shell::frmMain* main = shell::frmMain::instance()) {
@@ -299,8 +298,7 @@ void frmSprav::Form_Activate() {
             if (const FilterSpec* filter = FilterFor(kind)) {
                 shell::FillCombo(Cm1, filter->comboCode);
                 Cm1->setToolTip(QString::fromUtf8(filter->tooltip));
-                if (!CardAddedFlag) selectRememberedEntry();
-                else if (opensFromCategory(kind)) selectAddedCardCategory();
+                selectRememberedEntry();
             } else {
                 Cm1->hide();
             }
@@ -341,7 +339,7 @@ void frmSprav::Form_Activate() {
         }
         if (!refreshed && !(followsLoad && loadRefreshed_)) ref();
         reselectRows();
-        if (opensFromCategory(kind) && CardAddedFlag2) selectAddedCardRow();
+        if (addedCardRow_) selectAddedCardRow();
     }
     layout_.SkipActivationRefresh = false;
     if (loading) {
@@ -380,10 +378,11 @@ void frmSprav::selectRememberedEntry() {
     Cm1->setCurrentIndex(RememberedFilterPosition(stored, Cm1->count()));
 }
 
-void frmSprav::selectAddedCardCategory() {
+void frmSprav::showAddedCardCategory(long long cardId) {
     QVariant category;
-    if (!lookUp(QStringLiteral("select id_type_meal from card_recipes where id = ?1"), QStringLiteral("id_type_meal"),
-                {AddedCardId}, &category))
+    if (!FollowsAddedCard(ListKind()) ||
+        !lookUp(QStringLiteral("select id_type_meal from card_recipes where id = ?1"), QStringLiteral("id_type_meal"),
+                {cardId}, &category))
         return;
     const int id = shell::comboKeyNumber(category);
     for (int i = 0; i < Cm1->count(); ++i) {
@@ -402,16 +401,22 @@ void frmSprav::reselectRows() {
     for (int i = 0; i < Спр2->topLevelItemCount(); ++i) Спр2->topLevelItem(i)->setSelected(i + 1 == DetailRowIndex);
 }
 
+void frmSprav::selectAddedCardAtNextActivation(std::optional<long long> cardId) {
+    addedCardRow_ = FollowsAddedCard(ListKind()) ? cardId : std::nullopt;
+}
+
 void frmSprav::selectAddedCardRow() {
     QVariant name;
-    const bool found =
-        lookUp(QStringLiteral("select cname from card_recipes where id = ?1"), QStringLiteral("cname"), {AddedCardId}, &name);
+    const bool found = lookUp(QStringLiteral("select cname from card_recipes where id = ?1"), QStringLiteral("cname"),
+                              {*addedCardRow_}, &name);
+    // The name is the third data column (the item's column 0 carries the sort keys).
+    constexpr int kNameColumn = 3;
     for (int i = 0; found && i < Спр->topLevelItemCount(); ++i) {
-        if (Спр->topLevelItem(i)->text(2) != name.toString()) continue;
+        if (Спр->topLevelItem(i)->text(kNameColumn) != name.toString()) continue;
         Спр->setCurrentItem(Спр->topLevelItem(i));
         break;
     }
-    CardAddedFlag2 = false;
+    ForgetAddedCard();
     run(Services().FillDetailList, *this);
 }
 

@@ -12,6 +12,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -65,6 +67,11 @@ public:
     // The id carried by the chosen filter entry, or none.
     bool filterId(long long* id) const;
 
+    // A technological card just added (addedcard.h): the outputs and recipes windows choose its
+    // category now, and select its row at their next activation (none: no longer).
+    void showAddedCardCategory(long long cardId);
+    void selectAddedCardAtNextActivation(std::optional<long long> cardId);
+
     QToolBar* Toolbar1 = nullptr;
     QFrame* Рамка4 = nullptr;
     QComboBox* Cm1 = nullptr;
@@ -104,7 +111,6 @@ private:
     void connectFilter();
     void setUpFilterControls();
     void selectRememberedEntry();
-    void selectAddedCardCategory();
     void reselectRows();
     void selectAddedCardRow();
     void selectJumpTarget();
@@ -131,6 +137,8 @@ private:
     bool loadRefreshed_ = false;
     // The activation itself clicks the master list: the click remembers no row.
     bool activationClick_ = false;
+    // The card whose row the next activation selects.
+    std::optional<long long> addedCardRow_;
 };
 
 }  // namespace listwindow

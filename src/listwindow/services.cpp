@@ -8,10 +8,6 @@
 
 namespace listwindow {
 
-bool CardAddedFlag = false;
-bool CardAddedFlag2 = false;
-long long AddedCardId = 0;
-
 namespace {
 
 QMap<QString, ToolbarCommand>& commands() {

@@ -1,7 +1,7 @@
 #pragma once
-// What the list window hands over to other windows through shared values, and the work that other
-// parts of the program do for it. Each service does nothing until its owner installs it, so a
-// window opens with its columns and tool bar, and with no rows until its rows are provided.
+// The work that other parts of the program do for the list window. Each service does nothing until
+// its owner installs it, so a window opens with its columns and tool bar, and with no rows until
+// its rows are provided.
 
 #include "shell/listcodes.h"
 
@@ -18,11 +18,6 @@ namespace listwindow {
 using shell::isOneOf;
 
 class frmSprav;
-
-// --- values handed between windows ---
-extern bool CardAddedFlag;       // a technological card was just added: its category is chosen
-extern bool CardAddedFlag2;      // … and then its row is selected
-extern long long AddedCardId;
 
 // One row of a master list: the texts of its data columns 1..n.
 using ListRowTexts = QStringList;

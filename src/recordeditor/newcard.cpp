@@ -2,7 +2,7 @@
 
 #include "recordeditor/newcard.h"
 
-#include "listwindow/services.h"
+#include "listwindow/addedcard.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -16,12 +16,13 @@ namespace {
 void inform(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Information, ui::appTitle()); }
 
 // Opens (or brings forward) the list window of a list code, as its menu command does, and keeps
-// the code of the dialog in hand.
-void openList(int listCode) {
+// the code of the dialog in hand; the window shows the category of the card just added.
+void openOnAddedCard(int listCode, long long card) {
     const int keep = shell::CurrentListCode;
     shell::CurrentListCode = listCode;
     shell::ShowListWindow();
     shell::CurrentListCode = keep;
+    listwindow::ShowAddedCardCategory(listCode, card);
 }
 
 }  // namespace
@@ -53,13 +54,11 @@ StepResult newCardFollowUp(SaveRun& run) {
         addCardOutputs(run.db, shell::CurrentRecordId, output);
         transaction.commit();
     }
-    listwindow::CardAddedFlag = true;
-    listwindow::AddedCardId = shell::CurrentRecordId;
-    openList(5);
+    const long long card = shell::CurrentRecordId;
+    openOnAddedCard(shell::ListCodeOutputs, card);
     inform(QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."));
-    openList(4);
-    listwindow::CardAddedFlag = false;
-    listwindow::CardAddedFlag2 = true;
+    openOnAddedCard(shell::ListCodeRecipes, card);
+    listwindow::SelectAddedCardAtNextActivation(card);
     return StepResult::Next;
 }
 

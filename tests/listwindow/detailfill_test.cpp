@@ -20,7 +20,6 @@ using namespace listwindow;
 class DetailFillTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        CardAddedFlag = CardAddedFlag2 = false;
         openMainWindow();
         InstallDetailList();
         test::fillReferenceBooks(db());

@@ -25,7 +25,6 @@ using namespace listwindow;
 class ListWindowTest : public ListWindowFixture {
 protected:
     void SetUp() override {
-        CardAddedFlag = CardAddedFlag2 = false;
         openMainWindow();
         Services().now = [this] { return clock; };
         Services().masterRows = [this](frmSprav&) {

@@ -3,39 +3,39 @@
 
 #include "fixture.h"
 
-#include "listwindow/services.h"
+#include "listwindow/frmsprav.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/newcard.h"
 #include "recordeditor/save.h"
 #include "shell/state.h"
+#include "shell/shellfixture.h"
 #include "shell/windows.h"
 
+#include <QComboBox>
 #include <QInputDialog>
+#include <QTreeWidget>
 
 using namespace recordeditor;
 
 namespace {
 
-// A list window opened by the follow-up: its code and what the hand-over told it then.
-struct Opened {
-    int code;
-    bool cardAdded;
-    long long cardId;
-};
-
 class NewCard : public test::EditorDb {
 protected:
     NewCard() {
         shell::RegisterWindowFactory(shell::WindowKindForListCode(5), [this]() -> shell::ChildWindow* {
-            opened_.push_back({shell::CurrentListCode, listwindow::CardAddedFlag, listwindow::AddedCardId});
-            return nullptr;
+            auto* window = new listwindow::frmSprav;
+            opened_.push_back(window);
+            return window;
         });
-        card_ = insert("card_recipes", {"cname"}, {"Каша"});
+        // The lists open on the remembered first category; the new card stands in the second.
+        for (const char* name : {"Супы", "Каши"}) insert("type_meal", {"tname"}, {QString::fromUtf8(name)});
+        const long long culinary = insert("type_culinary", {"cname"}, {"Варка"});
+        const long long book = insert("receptur", {"namesh"}, {"Сборник"});
+        card_ = insert("card_recipes", {"cname", "id_type_meal", "id_type_culinary", "id_receptur"}, {"Каша", 2, culinary, book});
     }
     ~NewCard() override {
+        shelltest::closeEveryWindow();
         shell::RegisterWindowFactory(shell::WindowKindForListCode(5), {});
-        listwindow::CardAddedFlag = listwindow::CardAddedFlag2 = false;
-        listwindow::AddedCardId = 0;
         test::clearDialogs();
     }
     static void answerOutput(const QString& text, bool accepted = true) {
@@ -47,7 +47,7 @@ protected:
     long long count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
 
     long long card_ = 0;
-    std::vector<Opened> opened_;
+    std::vector<listwindow::frmSprav*> opened_;
 };
 
 TEST_F(NewCard, TheAnswerIsReadAsANumberAndCancelGivesZero) {
@@ -86,6 +86,7 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().execute("DELETE FROM output");
+        shelltest::closeEveryWindow();
         opened_.clear();
         frmSD1 editor(recordeditor::EditorRequest{.listCode = 32, .recordId = c.openedId, .copy = c.copy});
         SaveRun run(editor, db());
@@ -99,7 +100,6 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
             EXPECT_TRUE(test::messages().shown.empty());
             EXPECT_TRUE(opened_.empty());
             EXPECT_EQ(count("SELECT count(*) FROM output"), 0);
-            EXPECT_FALSE(listwindow::CardAddedFlag2);
             continue;
         }
         EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND output1 = 150 AND output2 = 0 "
@@ -114,16 +114,19 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
         EXPECT_EQ(test::messages().shown[1].text,
                   QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник "
                                  "\"Рецептуры\"."));
-        // The outputs open while the card's category is being chosen, the recipes after it.
+        // The outputs open first, then the recipes, each on the card's category; the first of them
+        // activated afterwards selects the card.
         ASSERT_EQ(opened_.size(), 2u);
-        EXPECT_EQ(opened_[0].code, 5);
-        EXPECT_TRUE(opened_[0].cardAdded);
-        EXPECT_EQ(opened_[0].cardId, card_);
-        EXPECT_EQ(opened_[1].code, 4);
-        EXPECT_FALSE(listwindow::CardAddedFlag);
-        EXPECT_TRUE(listwindow::CardAddedFlag2);
+        EXPECT_EQ(opened_[0]->ListKind(), shell::ListCodeOutputs);
+        EXPECT_EQ(opened_[1]->ListKind(), shell::ListCodeRecipes);
+        for (listwindow::frmSprav* w : opened_) {
+            EXPECT_EQ(w->Cm1->currentText(), QStringLiteral("Каши"));
+            w->Спр->setCurrentItem(nullptr);
+        }
+        opened_[1]->Form_Activate();
+        ASSERT_NE(opened_[1]->Спр->currentItem(), nullptr);
+        EXPECT_EQ(opened_[1]->Спр->currentItem()->text(3), QStringLiteral("Каша"));  // Наименование
         EXPECT_EQ(shell::CurrentListCode, 32);
-        listwindow::CardAddedFlag2 = false;
     }
 }
 
