@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace excel {
 namespace {
@@ -20,22 +23,95 @@ QFont qtFont(const FontStyle& style) {
     return font;
 }
 
+// What a font's width depends on: its underline and colour do not change it.
+struct FontKey {
+    QString name;
+    double size;
+    bool bold, italic;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.size, k.bold, k.italic);
+}
+
+struct TextKey {
+    FontKey font;
+    QString text;
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.text);
+}
+
+// A printout measures the same texts in the same few fonts again and again (a column's figures,
+// a name that is fitted to its row and then to its sheet), and shaping a text is the costly part:
+// the metrics of each font are made once and each width is remembered.
+class Measures {
+public:
+    // The application's thread keeps its measures until the application goes (its fonts go with
+    // it); another thread measures afresh each time.
+    static Measures* forThisThread() {
+        static Measures* measures = nullptr;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) return nullptr;
+        if (!measures) {
+            measures = new Measures(app);
+            qAddPostRoutine([] {
+                delete measures;
+                measures = nullptr;
+            });
+        }
+        return measures;
+    }
+
+    explicit Measures(const QCoreApplication* app) : app_(app) {}
+
+    double width(const QString& text, const FontStyle& font) {
+        TextKey key{{font.name, font.size, font.bold, font.italic}, text};
+        if (const auto found = widths_.constFind(key); found != widths_.cend()) return *found;
+        if (widths_.size() >= kMaxWidths) widths_.clear();
+        const double w = measure(text, font, key.font);
+        widths_.insert(std::move(key), w);
+        return w;
+    }
+
+private:
+    static constexpr qsizetype kMaxWidths = 50000;
+
+    const QFontMetricsF& metrics(const FontKey& key, const FontStyle& font) {
+        auto found = metrics_.find(key);
+        if (found == metrics_.end()) found = metrics_.insert(key, std::make_shared<QFontMetricsF>(qtFont(font)));
+        return **found;
+    }
+
+    double measure(const QString& text, const FontStyle& font, const FontKey& key) {
+        const QStringList lines = text.split(u'\n');
+        if (!qobject_cast<const QGuiApplication*>(app_)) {
+            qsizetype longest = 0;
+            for (const QString& line : lines) longest = std::max(longest, line.size());
+            return double(longest) * font.size / 11.0 + 1;
+        }
+        if (digit_ <= 0) digit_ = QFontMetricsF(qtFont(FontStyle{})).horizontalAdvance(u'0');
+        const QFontMetricsF& m = metrics(key, font);
+        double widest = 0;
+        for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+        // The spreadsheet pads a column with a few pixels on each side of its text.
+        return std::ceil((widest + 7) / digit_ * 100) / 100;
+    }
+
+    const QCoreApplication* app_;
+    double digit_ = 0;  // the standard font's "0"
+    QHash<FontKey, std::shared_ptr<QFontMetricsF>> metrics_;
+    QHash<TextKey, double> widths_;
+};
+
 }  // namespace
 
 double textWidthInCharacters(const QString& text, const FontStyle& font) {
-    const QStringList lines = text.split(u'\n');
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        qsizetype longest = 0;
-        for (const QString& line : lines) longest = std::max(longest, line.size());
-        return double(longest) * font.size / 11.0 + 1;
-    }
-    const QFontMetricsF standard(qtFont(FontStyle{}));
-    const QFontMetricsF metrics(qtFont(font));
-    const double digit = standard.horizontalAdvance(u'0');
-    double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-    // The spreadsheet pads a column with a few pixels on each side of its text.
-    return std::ceil((widest + 7) / digit * 100) / 100;
+    if (Measures* measures = Measures::forThisThread()) return measures->width(text, font);
+    return Measures(QCoreApplication::instance()).width(text, font);
 }
 
 double standardDigitPixels() {

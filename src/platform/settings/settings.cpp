@@ -163,7 +163,10 @@ bool SaveSettings(const std::vector<Setting>& values) {
     // reads are always the ones on the disk, never those of a save that failed.
     bool readable = true;
     Values all = readValues(path, &readable);
+    const Values before = all;
     for (const Setting& v : values) all[v.section][v.key] = v.value;
+    // The disk holds these values already (a dialog confirmed as it was): nothing to write.
+    if (readable && file.exists() && all == before) return true;
     // A name never used before: the reader caches each file it has read.
     static int saves = 0;
     const QString temporary = path + QStringLiteral(".new-%1-%2").arg(QCoreApplication::applicationPid()).arg(++saves);

@@ -40,6 +40,29 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(settings::SaveSetting("User", "Passw", "x"));
 }
 
+// Values the file holds already are not written again: the file keeps its own text; a new key,
+// even an empty one, or a changed value is written.
+TEST_F(SettingsFile, SavingWhatTheFileHoldsLeavesItAsItIs) {
+    const QByteArray handWritten = "; заметка\n[User]\nDB = /база.mdb\n";
+    {
+        QFile f(dir.file("trapevik.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(handWritten);
+    }
+    const auto text = [&] {
+        QFile f(dir.file("trapevik.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(settings::SaveSettings({{"User", "DB", "/база.mdb"}}));
+    EXPECT_EQ(text(), handWritten);
+    EXPECT_TRUE(settings::SaveSettings({{"User", "DB", "/база.mdb"}, {"mail", "server", ""}}));
+    EXPECT_NE(text(), handWritten);
+    EXPECT_TRUE(settings::HasSetting("mail", "server"));
+    EXPECT_TRUE(settings::SaveSetting("User", "DB", "/другая.mdb"));
+    EXPECT_EQ(settings::GetSetting("User", "DB"), "/другая.mdb");
+    EXPECT_EQ(settings::GetSetting("mail", "server", "x"), "");
+}
+
 // Values enough for a file well over 16 KB, each `width` characters long.
 std::vector<settings::Setting> manyValues(const QString& fill, int width) {
     std::vector<settings::Setting> values;
