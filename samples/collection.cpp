@@ -128,7 +128,7 @@ QByteArray collectionDocument(const DocumentOptions& options) {
     collection.menuTypeName = kMenuTypeName;
     collection.eaterTypes = data::eaterTypes();
     collection.units = data::units();
-    collection.cards = sampleCards();
+    if (options.sampleCards) collection.cards = sampleCards();
     for (const Card& c : extraCards(options.extraCards)) collection.cards.push_back(c);
     collection.withPlans = options.plans;
     if (options.plans) collection.plan = samplePlan(collection.cards);

@@ -28,6 +28,7 @@ struct DocumentOptions {
     QString title = kCollectionTitle;
     QString secondText = kCollectionSecondText;
     int extraCards = 0;               // generated cards added to the collection (benchmark)
+    bool sampleCards = true;          // the cards of the data files
     bool plans = true;
 };
 
