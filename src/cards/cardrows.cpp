@@ -149,7 +149,7 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
         box(kCardBeforeIngredients, ui::OkOnly | ui::Exclamation);
         return;
     }
-    shell::CurrentRecordId = shell::NewRowDishId = 0;
+    shell::CurrentRecordId = 0;
     if (list->topLevelItemCount() == 0) {
         box(kNothingToCopy, ui::OkOnly | ui::Exclamation);
         return;
@@ -162,12 +162,12 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
 
 void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
     const bool ingredients = list == Спр2;
-    if (ingredients) shell::NewRowDishId = EditCardId;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
                                         .recordId = shell::CurrentRecordId,
                                         .copy = shell::CopyRecordMode};
     request.CardRowEdit = true;
+    if (ingredients) request.NewRowDishId = EditCardId;
     if (!ingredients) request.NewRowOwnerId = request.SavedRowId = EditCardId;
     recordeditor::OpenRecordEditor(request, this);
     showStoredComposition();

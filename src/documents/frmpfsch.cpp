@@ -196,7 +196,7 @@ void handOverDayMenuLine(recordeditor::EditorRequest& request) {
         request.DayMenuPlanDays =
             database::Db->scalar(QStringLiteral("SELECT idd_tm FROM day_menu WHERE id = ?1"), {request.CurrentDayMenuId}).toString();
         const long long menuType = dayMenuLineMenuType(request.LineDocId, request.CurrentDayMenuId);
-        shell::EaterListMenuTypeId = menuType;
+        request.EaterListMenuTypeId = menuType;
         request.DayMenuTypeStatus =
             database::Db->scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
     } catch (const dao::DaoError&) {

@@ -172,11 +172,10 @@ void carryOut(frmSprav& w, const AddRule& r, AddState& s) {
         return;
     case Do::DishFromMaster:
         s.id = masterEntry(w);
-        NewRowDishId = s.id;
+        HandOverToEditor({.NewRowDishId = s.id});
         return;
     case Do::StockPresets:
-        NewRowDishId = masterEntry(w);
-        HandOverToEditor({.NewRowOwnerId = filterEntry(w), .ReportDate2 = w.DTPicker2->date()});
+        HandOverToEditor({.NewRowOwnerId = filterEntry(w), .ReportDate2 = w.DTPicker2->date(), .NewRowDishId = masterEntry(w)});
         return;
     case Do::Offer: OfferListFirst(w, QString::fromUtf8(r.text), r.target); return;
     case Do::OfferEmptyGroup: OfferListFirst(w, QString::fromUtf8(r.text).arg(w.Cm1->currentText()), r.target); return;
@@ -240,8 +239,7 @@ void AddRecordCommand(frmSprav& w) {
     if (!beforeRules(w)) return;
     CurrentRecordId = 0;
     CopyRecordMode = false;
-    NewRowDishId = 0;
-    HandOverToEditor({.NewRowOwnerId = 0});
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowDishId = 0});
     const int code = w.ListKind();
     if (!namedInRules(code)) {
         if (code == ListCodeDishes) HandOverToEditor({.CardId = 0});

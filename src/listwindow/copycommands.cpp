@@ -381,7 +381,6 @@ std::optional<shell::InputResult> askTargetDish(const frmSprav& w, long long sou
     shell::InputRequest request;
     request.mode = shell::InputDishCopy;
     request.caption = QStringLiteral("Копирование рецептуры");
-    request.preset.chosenId = shell::PlanMenuTypeId;
     request.preset.targetDishId = category;
     request.preset.sourceDishId = -1;
     request.prepare = [sourceDish, category](shell::frmInput& d) {
@@ -444,9 +443,8 @@ void copyPlanDayBranch(frmSprav& w) {
         if (menuTypes.rows[i].id == sourceMenuType) menuTypes.defaultRow = int(i);
     const std::optional<long long> targetMenuType = askTarget(menuTypes);
     if (!targetMenuType) return;
-    // The day list of the target menu type; the dialog's answer goes back through PlanMenuTypeId.
-    shell::PlanMenuTypeId = *targetMenuType;
-    const std::vector<shell::InputRow> days = comboRows(55, sourceDay);
+    // The day list of the target menu type.
+    const std::vector<shell::InputRow> days = comboRows(55, sourceDay, {.PlanMenuTypeId = *targetMenuType});
     if (days.empty()) return exclaim(QStringLiteral("Не заполнен справочник \"Плановые дни\". Выбор планового дня невозможен."));
     const std::optional<long long> targetDay = askTarget({QStringLiteral("Выберите, в какой день копировать"), std::nullopt, days,
                                                           shell::InputListRow, 0, 0, "Не был выбран плановый день. Копирование невозможно."});

@@ -305,7 +305,7 @@ void AddDayMenu(frmSprav& w) {
         const long long menuType = choices->back().MenuTypeId;
         const int status = db.scalar(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"), {menuType}).toInt();
         HandOverToEditor({.CurrentDocumentId = 0, .DayMenuTypeStatus = status, .DayMenuPlanDays = PlanDaysText(*choices),
-                          .PlanMenuTypeId = choices->back().PlanDayId, .PlanMenuTypeStatus = int(menuType)});
+                          .PlanMenuTypeStatus = int(menuType)});
         OpenEditorOn(w, w.Спр, true, false);
     }
 }

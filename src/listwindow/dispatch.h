@@ -65,6 +65,7 @@ void SetListCommands(std::unique_ptr<ListCommands> commands);  // null restores 
 struct EditorAnswer {
     bool saved = false;
     long long NewRowGroupId = 0;
+    long long NewRowDishId = 0;  // the dish (product, day) the saved row belongs to
 };
 
 // How the list window reaches the record editor, which is built on the list window: the program

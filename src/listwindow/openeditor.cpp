@@ -171,11 +171,11 @@ void refreshAfterEditor(frmSprav& w, QTreeWidget* list, const EditorAnswer& answ
             if (datedBefore && (!from || *datedBefore < *from)) from = datedBefore;
             if (from) Services().RepostExpenses(*from);
         }
-        reloaded = followGroup(w, SavedRowGroup(kind, NewRowDishId, CurrentRecordId, answer.NewRowGroupId)) || reloaded;
+        reloaded = followGroup(w, SavedRowGroup(kind, answer.NewRowDishId, CurrentRecordId, answer.NewRowGroupId)) || reloaded;
         reloaded = widenPeriodToShow(w, kind, CurrentRecordId) || reloaded;
         if (!reloaded) w.ref();
         if (isOneOf(kind, {ListCodeRecipes, ListCodePlanMenu, ListCodeVitaminQuantity, ListCodeStorage})) {
-            if (QTreeWidgetItem* dish = findRow(w, w.Спр, NewRowDishId)) {
+            if (QTreeWidgetItem* dish = findRow(w, w.Спр, answer.NewRowDishId)) {
                 selectOnly(w.Спр, dish);
                 w.refillDetail();
             }
@@ -224,7 +224,6 @@ EditorHandOver PrepareHandOver(const EditorContext& c) {
     if (c.kind == ListCodePlanMenu) {
         h.DayMenuTypeStatus = c.menuTypeStatus.value_or(0);
         h.EaterListMenuTypeId = filter;
-        h.PlanMenuTypeId = master;
         if (c.copy) {
             h.NewRowOwnerId = filter;
             h.NewRowDishId = master;

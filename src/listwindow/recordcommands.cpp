@@ -160,6 +160,8 @@ void keepHandedOver(const EditorHandOver& v) {
     keep(v.RowEditorFlag, kept.RowEditorFlag);
     keep(v.CurrentStorageId, kept.CurrentStorageId);
     keep(v.PlanMenuTypeStatus, kept.PlanMenuTypeStatus);
+    keep(v.EaterListMenuTypeId, kept.EaterListMenuTypeId);
+    keep(v.NewRowDishId, kept.NewRowDishId);
     keep(v.SavedRowId, kept.SavedRowId);
     keep(v.LineDocNumber, kept.LineDocNumber);
     keep(v.CardId, kept.CardId);
@@ -173,9 +175,6 @@ void keepHandedOver(const EditorHandOver& v) {
 void HandOverToEditor(const EditorHandOver& v) {
     keepHandedOver(v);
     take(v.CurrentRecordId, CurrentRecordId);
-    take(v.NewRowDishId, NewRowDishId);
-    take(v.EaterListMenuTypeId, EaterListMenuTypeId);
-    take(v.PlanMenuTypeId, PlanMenuTypeId);
     if (handOverSink()) handOverSink()(v);
 }
 

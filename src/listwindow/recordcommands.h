@@ -51,11 +51,11 @@ struct EditorHandOver {
     std::optional<long long> SelectedProductGroupId;
     // The shell's.
     std::optional<long long> CurrentRecordId;
+    // The dish (product, day) whose line the record editor opens on.
     std::optional<long long> NewRowDishId;
-    std::optional<long long> EaterListMenuTypeId;
-    std::optional<long long> PlanMenuTypeId;
     // The list window's.
     std::optional<int> PlanMenuTypeStatus;
+    std::optional<long long> EaterListMenuTypeId;  // a plan-menu line: the menu type its dish needs outputs for
 };
 // Sees each hand-over as it is made (none by default): the tests watch the window's hand-overs.
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;

@@ -147,7 +147,7 @@ StepResult checkPlanMenuDish(SaveRun& run) {
     }
     // A plan-menu row is saved all the same; the user is only told what the dish lacks.
     const QString name = quoted(f.fieldText(kDishField));
-    if (!dishHasOutputs(run.db, dish, shell::EaterListMenuTypeId))
+    if (!dishHasOutputs(run.db, dish, f.request.EaterListMenuTypeId))
         ui::msgBox(dishIncompleteText(name, kNoOutputs, QStringLiteral("выходы")), ui::OkOnly | ui::Information, ui::appTitle());
     if (!dishHasRecipe(run.db, dish))
         ui::msgBox(dishIncompleteText(name, kNoRecipe, QStringLiteral("ингредиенты")), ui::OkOnly | ui::Information,
@@ -160,7 +160,7 @@ StepResult checkDayMenuDish(SaveRun& run) {
     const long long dish = run.form.chosenId(kDishField);
     const QString name = quoted(run.form.fieldText(kDishField));
     const QString refused = QStringLiteral("Блюдо не добавлено. ");
-    if (!dishHasOutputs(run.db, dish, shell::EaterListMenuTypeId))
+    if (!dishHasOutputs(run.db, dish, run.form.request.EaterListMenuTypeId))
         return run.refuse(refused + dishIncompleteText(name, kNoOutputs, QStringLiteral("выходы")), kDishField);
     if (!dishHasRecipe(run.db, dish))
         return run.refuse(refused + dishIncompleteText(name, kNoRecipe, QStringLiteral("ингредиенты")), kDishField);

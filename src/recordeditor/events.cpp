@@ -90,7 +90,7 @@ struct FollowUp {
 // The dish of a recipe line reshapes the line for that dish.
 void recipeLineDish(FollowUpRun& r) {
     frmSD1& e = r.editor;
-    shell::NewRowDishId = e.chosenId(1);
+    e.NewRowDishId = e.chosenId(1);
     e.IsNestedDishLine = e.check(2) && e.check(2)->isChecked();
     e.IsCommentLine = e.check(7) && e.check(7)->isChecked();
     ОснПродукт(e);
@@ -100,7 +100,7 @@ void recipeLineDish(FollowUpRun& r) {
 // The category (or meal) of a menu line: choosing the one in hand again drops the filter.
 void categoryToggle(FollowUpRun& r) {
     const long long chosen = r.editor.chosenId(r.editor.EditorListCode == shell::ListCodePlanMenu ? 2 : 0);
-    shell::DishListCategoryId = shell::DishListCategoryId != chosen ? chosen : -1;
+    r.editor.DishListCategoryId = r.editor.DishListCategoryId != chosen ? chosen : -1;
 }
 
 // The grouping of the menu type chosen in a plan-menu line.
@@ -127,7 +127,7 @@ void setDishCategoryOnNewStatus(FollowUpRun& r) {
     if (r.newMenuTypeStatus) SetDishCategory(r.editor);
 }
 void refillPlanDishes(FollowUpRun& r) {
-    if (shell::DishListCategoryId > 0 && !database::MenuTypeGroupsByMeal(r.editor.DayMenuTypeStatus)) RefillDishList(r.editor);
+    if (r.editor.DishListCategoryId > 0 && !database::MenuTypeGroupsByMeal(r.editor.DayMenuTypeStatus)) RefillDishList(r.editor);
 }
 void refillDayMenuDishes(FollowUpRun& r) {
     if (!database::MenuTypeGroupsByMeal(r.editor.DayMenuTypeStatus)) RefillDishList(r.editor);

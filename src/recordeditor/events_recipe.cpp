@@ -58,7 +58,7 @@ void applyShape(frmSD1& editor, const LineShape& shape) {
 // Refills field 3 by the program: nothing of it counts as the user's choice.
 void refillItems(frmSD1& editor, QComboBox* b, int comboCode) {
     const ProgramFill fill(editor);
-    shell::FillCombo(b, comboCode);
+    shell::FillCombo(b, comboCode, editor.narrowing());
     editor.clearChoice(kItem);
     b->setEditText(QString());
 }
@@ -122,10 +122,10 @@ void ОснПродукт(frmSD1& editor) {
         editor.layout[kMainLine].required = Optional;
         return;
     }
-    if (editor.combo(kDish) && editor.combo(kDish)->currentIndex() >= 0) shell::NewRowDishId = editor.chosenId(kDish);
+    if (editor.combo(kDish) && editor.combo(kDish)->currentIndex() >= 0) editor.NewRowDishId = editor.chosenId(kDish);
     if (main->currentIndex() < 0) {
         const ProgramFill fill(editor);
-        shell::FillCombo(main, kMainLines);
+        shell::FillCombo(main, kMainLines, editor.narrowing());
         editor.clearChoice(kMainLine);
     }
     QStringList texts;

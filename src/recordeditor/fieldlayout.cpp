@@ -80,6 +80,14 @@ std::vector<FieldSpec> vitaminFieldsFromColumns(const shell::VitaminColumns& col
     return fields;
 }
 
+// The dish list of a day-menu line shows the dishes of the line's own category.
+long long dayMenuLineCategory(long long lineId) {
+    const QVariant category = database::GetFieldValue(QStringLiteral("SELECT c.id_type_meal FROM card_recipes AS c, day_menu_point AS d "
+                                                                     "WHERE d.id_card_recipe = c.id AND d.id = ?1"),
+                                                      QStringLiteral("id_type_meal"), {lineId});
+    return qint64(dao::val(QLatin1Char('0') + category.toString()));
+}
+
 LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     const long long id = shell::CurrentRecordId;
     LayoutContext c;
@@ -91,22 +99,14 @@ LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;
     if (listCode == shell::ListCodeUsers) c.roleLocked = roleLockedForLogin();
     if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit(request.grid.productId);
+    if (listCode == shell::ListCodeDayMenu) c.dishCategory = dayMenuLineCategory(id);
     return c;
 }
 
 FieldLayout DefineFieldSchema(int listCode, LayoutContext* used, const EditorRequest& request) {
     const LayoutContext context = readLayoutContext(listCode, request);
     if (used) *used = context;
-    FieldLayout layout = layoutFor(listCode, context);
-    if (listCode == shell::ListCodeDayMenu) {
-        // The dish list of a day-menu line shows the dishes of the line's own category.
-        const QVariant category = database::GetFieldValue(
-            QStringLiteral("SELECT c.id_type_meal FROM card_recipes AS c, day_menu_point AS d "
-                           "WHERE d.id_card_recipe = c.id AND d.id = ?1"),
-            QStringLiteral("id_type_meal"), {shell::CurrentRecordId});
-        shell::DishListCategoryId = qint64(dao::val(QLatin1Char('0') + category.toString()));
-    }
-    return layout;
+    return layoutFor(listCode, context);
 }
 
 int FieldIndexByCaption(const FieldLayout& layout, const QString& caption) {

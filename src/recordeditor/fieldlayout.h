@@ -58,6 +58,7 @@ struct LayoutContext {
     std::vector<FieldSpec> vitamins;   // the vitamin fields of codes 12 and 38
     RecipeLine recipeLine = RecipeLine::Product;
     int menuGrouping = 0;              // DayMenuTypeStatus: 1 by dish categories, 2 by meals
+    long long dishCategory = 0;        // a day-menu line: the category of its dish, which its dish list shows
     bool deliveryDate = false;         // code 19: the batch shows "Дата поставки"
     bool unitNameLocked = false;       // code 30: the unit with id 3 is edited, not copied
     bool roleLocked = true;            // code 36: the logged-in user may not change roles
@@ -80,8 +81,7 @@ FieldLayout layoutFor(int listCode, const LayoutContext& context);
 LayoutContext readLayoutContext(int listCode, const EditorRequest& request = {});
 
 // The layout of a list code as the editor uses it: layoutFor over readLayoutContext, whose
-// values are left in used when it is given. For a day-menu line it also sets DishListCategoryId
-// to the category of the line's dish, which the dish list then shows.
+// values are left in used when it is given.
 FieldLayout DefineFieldSchema(int listCode, LayoutContext* used = nullptr, const EditorRequest& request = {});
 
 // The vitamin fields of the "/"-joined editor strings that AddVitaminColumns gives.

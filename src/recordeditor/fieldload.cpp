@@ -117,14 +117,14 @@ void frmSD1::fillList(int i) {
     const int code = EditorListCode;
     const int list = layout[i].list;
     if (list < 0 || list > 255) return;
-    if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, request.NewRowOwnerId);
-    else if (code == shell::ListCodeDayMenu && i == 2)
-        shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)));
-    else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, request.NewRowOwnerId);
+    shell::ComboNarrowing n = narrowing();
     // The search dialog's columns are those of the list whose window it searches.
-    else if (code == shell::ListCodeSearch)
-        shell::FillCombo(b, list, shell::ComboNarrowing{.FindCode = listwindow::FindCodeOfCaption(request.FindText)});
-    else shell::FillCombo(b, list);
+    if (code == shell::ListCodeSearch) n.FindCode = listwindow::FindCodeOfCaption(request.FindText);
+    if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, request.NewRowOwnerId, false, 0, {}, n);
+    else if (code == shell::ListCodeDayMenu && i == 2)
+        shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)), n);
+    else if (code == shell::ListCodeReplace && i == 0) shell::FillCombo(b, list, false, request.NewRowOwnerId, false, 0, {}, n);
+    else shell::FillCombo(b, list, n);
     if (code == shell::ListCodeRecipes && i == 8) {
         QStringList texts;
         for (int k = 0; k < b->count(); ++k) texts << b->itemText(k);
@@ -155,7 +155,7 @@ void frmSD1::selectStoredEntry(int i) {
     if (!search) return;
     long long wanted = stored.value_or(0);
     if (code == shell::ListCodePlanMenu && i == 0) wanted = request.NewRowOwnerId;
-    if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) wanted = shell::DishListCategoryId;
+    if (code == shell::ListCodeDayMenu && i == 0 && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) wanted = DishListCategoryId;
     if (code == shell::ListCodeExpense && i == 0) wanted = request.LineDocId;
     selectId(i, wanted);
 }
@@ -184,11 +184,11 @@ void frmSD1::handOverCategory(int i) {
     const int code = EditorListCode;
     if (code == shell::ListCodePlanMenu && i == 2) {
         if (b->currentIndex() < 0 && b->count() > 0) b->setCurrentIndex(0);
-        shell::DishListCategoryId = chosenId(i);
+        DishListCategoryId = chosenId(i);
     } else if (code == shell::ListCodeDayMenu && i == 0) {
-        if (b->currentIndex() >= 0) shell::DishListCategoryId = chosenId(i);
+        if (b->currentIndex() >= 0) DishListCategoryId = chosenId(i);
     } else {
-        shell::DishListCategoryId = -1;
+        DishListCategoryId = -1;
     }
 }
 
@@ -270,7 +270,7 @@ void frmSD1::loadTime(int i) {
 }
 
 void frmSD1::loadPlainText(int i) {
-    if (layout[i].kind == KindTextList) shell::FillCombo(combo(i), layout[i].list);
+    if (layout[i].kind == KindTextList) shell::FillCombo(combo(i), layout[i].list, narrowing());
     if (!existingRow()) return;
     tags[i] = valueText(rowValue(layout[i].name));
     if (QPlainTextEdit* m = memo(i)) m->setPlainText(tags[i]);

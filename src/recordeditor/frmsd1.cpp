@@ -78,6 +78,7 @@ void frmSD1::Form_Load() {
     }
     LayoutContext context;
     layout = DefineFieldSchema(EditorListCode, &context, request);
+    DishListCategoryId = context.dishCategory;
     if (EditorListCode == shell::ListCodeRecipes) {
         IsCommentLine = context.recipeLine == RecipeLine::Comment || context.recipeLine == RecipeLine::CommentNested;
         IsNestedDishLine = context.recipeLine == RecipeLine::NestedDish || context.recipeLine == RecipeLine::CommentNested;
@@ -337,9 +338,13 @@ void frmSD1::setUpSearch() {
 }
 
 void frmSD1::setDishCategoryFilter() {
-    if (EditorListCode == shell::ListCodePlanMenu && shell::CurrentRecordId != 0) shell::DishListCategoryId = chosenId(2);
-    else if (EditorListCode == shell::ListCodeDayMenu && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) shell::DishListCategoryId = chosenId(0);
-    else shell::DishListCategoryId = -1;
+    if (EditorListCode == shell::ListCodePlanMenu && shell::CurrentRecordId != 0) DishListCategoryId = chosenId(2);
+    else if (EditorListCode == shell::ListCodeDayMenu && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) DishListCategoryId = chosenId(0);
+    else DishListCategoryId = -1;
+}
+
+shell::ComboNarrowing frmSD1::narrowing() const {
+    return {.DishListCategoryId = DishListCategoryId, .NewRowDishId = NewRowDishId};
 }
 
 void frmSD1::setUpPrintParameters() {

@@ -14,6 +14,10 @@
 
 #include <vector>
 
+namespace shell {
+struct ComboNarrowing;
+}
+
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -50,6 +54,12 @@ public:
     int DayMenuTypeStatus = request.DayMenuTypeStatus;
     // The group a save hands back to the opener (EditorResult::NewRowGroupId).
     long long NewRowGroupId = request.NewRowGroupId;
+    // The dish whose lines the lists show; a save hands the saved row's back (EditorResult::NewRowDishId).
+    long long NewRowDishId = request.NewRowDishId;
+    // The dish category whose dishes a menu line's dish list shows; -1 leaves the list as it is.
+    long long DishListCategoryId = 0;
+    // What narrows this editor's lists.
+    shell::ComboNarrowing narrowing() const;
     int EditorListCode = 0;
     bool EditorChanged = false;
     bool EditorLoading = false;

@@ -47,7 +47,7 @@ void refill(frmSD1& editor, int i, int comboCode, qint64 filterId = 0) {
     QComboBox* b = editor.combo(i);
     if (!b) return;
     const ProgramFill fill(editor);
-    shell::FillCombo(b, comboCode, false, filterId);
+    shell::FillCombo(b, comboCode, false, filterId, false, 0, {}, editor.narrowing());
     editor.clearChoice(i);
     b->setEditText(QString());
 }
@@ -108,16 +108,16 @@ void RefillDishList(frmSD1& editor) {
     QComboBox* category = editor.combo(c);
     if (!category) return;
     if (category->currentIndex() < 0) {
-        shell::DishListCategoryId = 0;
+        editor.DishListCategoryId = 0;
         return;
     }
     if (int(dao::val(editor.tags[c])) != category->currentIndex()) {
-        shell::DishListCategoryId = editor.chosenId(c);
+        editor.DishListCategoryId = editor.chosenId(c);
         editor.tags[c] = QString::number(category->currentIndex());
     } else {
-        shell::DishListCategoryId = -1;
+        editor.DishListCategoryId = -1;
     }
-    if (shell::DishListCategoryId != -1) refill(editor, d, database::MenuTypeGroupsByMeal(editor.DayMenuTypeStatus) ? 10 : 21);
+    if (editor.DishListCategoryId != -1) refill(editor, d, database::MenuTypeGroupsByMeal(editor.DayMenuTypeStatus) ? 10 : 21);
 }
 
 void SetDishCategory(frmSD1& editor) {
@@ -132,11 +132,11 @@ void SetDishCategory(frmSD1& editor) {
     };
     if (!database::MenuTypeGroupsByMeal(editor.DayMenuTypeStatus)) {
         regroup(QStringLiteral("Категория блюда"), QStringLiteral("id_type_meal"), 0);
-        shell::DishListCategoryId = qint64(calc::num(database::GetFieldValue(
+        editor.DishListCategoryId = qint64(calc::num(database::GetFieldValue(
             QStringLiteral("SELECT id_type_meal FROM card_recipes WHERE id = ?1"), QStringLiteral("id_type_meal"),
             {selectedDishId})));
         const ProgramFill fill(editor);
-        editor.selectId(2, shell::DishListCategoryId);
+        editor.selectId(2, editor.DishListCategoryId);
         refill(editor, 3, 21);
         editor.selectId(3, selectedDishId);
     } else {

@@ -68,7 +68,7 @@ void frmSD1::presetNewRow() {
     }
     for (const Preset& p : presets())
         if (p.code == code && (isNew || p.existingRowsToo))
-            selectId(p.field, p.id == Preset::Owner ? request.NewRowOwnerId : shell::NewRowDishId);
+            selectId(p.field, p.id == Preset::Owner ? request.NewRowOwnerId : NewRowDishId);
     // The sell-by date of a new line follows the product it starts with.
     if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && isNew) computeSellByDate();
 }

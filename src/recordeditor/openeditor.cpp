@@ -13,7 +13,7 @@ EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
     frmSD1 editor(request, owner);
     if (!editor.loaded()) return {};
     ui::execDialog(editor);
-    return {editor.Saved, editor.GridEdited, editor.NewRowGroupId};
+    return {editor.Saved, editor.GridEdited, editor.NewRowGroupId, editor.NewRowDishId};
 }
 
 listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy,
@@ -31,10 +31,12 @@ listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v,
     request.SavedRowId = v.SavedRowId.value_or(request.SavedRowId);
     request.NewRowOwnerId = v.NewRowOwnerId.value_or(request.NewRowOwnerId);
     request.NewRowGroupId = v.NewRowGroupId.value_or(request.NewRowGroupId);
+    request.NewRowDishId = v.NewRowDishId.value_or(request.NewRowDishId);
     request.CurrentDocumentId = v.CurrentDocumentId.value_or(request.CurrentDocumentId);
     request.DayMenuTypeStatus = v.DayMenuTypeStatus.value_or(request.DayMenuTypeStatus);
+    request.EaterListMenuTypeId = v.EaterListMenuTypeId.value_or(request.EaterListMenuTypeId);
     const EditorResult result = OpenRecordEditor(request, owner);
-    return {.saved = result.saved, .NewRowGroupId = result.NewRowGroupId};
+    return {.saved = result.saved, .NewRowGroupId = result.NewRowGroupId, .NewRowDishId = result.NewRowDishId};
 }
 
 void ShowInstitutionCard() {

@@ -98,7 +98,6 @@ int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long target
 }
 
 void FillPlanMenu(dao::Database& db, long long newMenuTypeId) {
-    shell::PlanMenuTypeId = -1;
     shell::InputRequest request;
     request.narrowing.ExcludeMenuTypeId = menuTypeStatus(db, newMenuTypeId);
     request.narrowing.NewMenuTypeId = newMenuTypeId;

@@ -44,9 +44,14 @@ struct EditorRequest {
     // categories, 2 by meals).
     long long NewRowOwnerId = 0;  // dish of an output, menu type, product; a day-menu line's type of eaters
     long long NewRowGroupId = 0;  // the filter's choice (codes 52, 55, 57); list position for 32
+    // The dish whose line is edited (codes 4, 15), the product of a batch or a vitamin content
+    // (19, 14), the day of a copied plan-menu line (6).
+    long long NewRowDishId = 0;
     long long CurrentDocumentId = 0;
     long long CurrentDayMenuId = 0;
     int DayMenuTypeStatus = 1;
+    // A plan-menu or day-menu line: the menu type whose types of eaters its dish needs outputs for.
+    long long EaterListMenuTypeId = 0;
     // From the list window of the stock (code 19): the position of its chosen warehouse.
     long long CurrentStorageId = 0;
     // From the list window and the card editor: the dish whose output (code 5) is edited.
@@ -59,6 +64,7 @@ struct EditorResult {
     bool saved = false;        // closed by saving
     bool gridEdited = false;   // codes 45 and 46: the cell was changed (GridEditMode)
     long long NewRowGroupId = 0;  // the group of the saved row (codes 5, 6, 12, 31), else the request's
+    long long NewRowDishId = 0;   // the dish (product, day) of the saved row (codes 4, 5, 6, 14, 19), else the request's
 };
 
 }  // namespace recordeditor

@@ -47,7 +47,7 @@ void handBack(frmSD1& f, const std::vector<HandBack>& rows) {
         if (h.code != f.EditorListCode) continue;
         const QComboBox* b = f.combo(h.field);
         if (!b || b->currentIndex() < 0) continue;
-        (h.target == HandBack::Dish ? shell::NewRowDishId : f.NewRowGroupId) = f.chosenId(h.field);
+        (h.target == HandBack::Dish ? f.NewRowDishId : f.NewRowGroupId) = f.chosenId(h.field);
     }
 }
 

@@ -15,13 +15,12 @@
 namespace shell {
 
 // What narrows a combo list beyond its filter: values of the window that fills it, each under the
-// name the older program gave it. The fields that default to a shared variable still take the
-// value an editor's opening leaves there.
+// name the older program gave it.
 struct ComboNarrowing {
-    long long PlanMenuTypeId = shell::PlanMenuTypeId;            // menu type of the plan-menu in hand
-    long long DishListCategoryId = shell::DishListCategoryId;    // dish category chosen in the record editor
-    long long EaterListMenuTypeId = shell::EaterListMenuTypeId;  // menu type whose dish set is listed
-    long long NewRowDishId = shell::NewRowDishId;                // dish whose ingredient rows are edited
+    long long PlanMenuTypeId = -1;                               // menu type whose plan days are listed
+    long long DishListCategoryId = 0;                            // dish category chosen in the record editor
+    long long EaterListMenuTypeId = 0;                           // menu type whose dish set is listed
+    long long NewRowDishId = 0;                                  // dish whose ingredient rows are edited
     long long MenuReqDayMenuId = 0;                              // day menu whose menu-requirements are listed
     int FindCode = 0;                                            // list code of the window searched
     long long ExcludeMenuTypeId = 0;  // the status (grouping) the menu types must share

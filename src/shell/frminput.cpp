@@ -301,7 +301,7 @@ void frmInput::bPrint_Click() {
     if ((stores & StoreStatement) && !storeStatement()) return;
     if (stores & StoreRow) {
         const int row = selectedRow(Cm1);
-        if (row >= 0) values.chosenId = PlanMenuTypeId = rowId(Cm1, row);
+        if (row >= 0) values.chosenId = rowId(Cm1, row);
     }
     if (stores & StoreDay) values.reportDate = DTPicker2->date();
     if (stores & StoreYear) values.yearText = Txt1->text();
@@ -321,7 +321,7 @@ void frmInput::bPrint_Click() {
 
 bool frmInput::storeStatement() {
     std::tie(values.reportDate, values.reportDate2) = inOrder(DTP3->date(), DTP1->date());
-    if (const int row = Cmb1->currentIndex(); row >= 0) values.chosenId = PlanMenuTypeId = rowId(Cmb1, row);
+    if (const int row = Cmb1->currentIndex(); row >= 0) values.chosenId = rowId(Cmb1, row);
     const bool withSum = Check1->isChecked(), withQuantity = Check2->isChecked();
     // Stored before the check, so also when it refuses.
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ps"), withSum ? QStringLiteral("1") : QStringLiteral("0"));
@@ -387,7 +387,6 @@ void frmInput::UpDown1_Change(int value) {
 }
 
 InputResult RunInputDialog(const InputRequest& request) {
-    PlanMenuTypeId = request.preset.chosenId;
     CurrentListCode = request.mode;
     frmInput dialog(request.preset);
     QComboBox* list = request.mode == InputStatement ? dialog.Cmb1 : dialog.Cm1;
@@ -409,8 +408,6 @@ InputResult RunInputDialog(const InputRequest& request) {
     dialog.values.answered = false;
     ui::execDialog(dialog);
     if (dialog.values.answered) return dialog.values;
-    // Cancel leaves every shared value as the caller set it.
-    PlanMenuTypeId = request.preset.chosenId;
     return request.preset;
 }
 

@@ -45,8 +45,7 @@ enum InputMode : int {
 };
 
 // What the dialog gives back. It starts as the caller's presets; OK changes what its mode stores
-// (Cancel changes nothing). chosenId is also left in the shared PlanMenuTypeId, which the
-// editors' day lists read.
+// (Cancel changes nothing).
 struct InputResult {
     bool answered = false;      // OK was pressed
     long long chosenId = -1;    // the chosen row; the preset when none was chosen
@@ -94,7 +93,7 @@ struct InputRequest {
     int defaultRow = 0;                 // the row selected at first, -1 for none
     int listWidth = 0;                  // the list's width in twips, 0 for the frame's
     std::vector<InputChoice> choices;   // further lists under the mode's frames, top to bottom
-    InputResult preset;                 // chosenId is stored in PlanMenuTypeId before the list fills
+    InputResult preset;                 // chosenId also narrows a list of plan days (codes 11, 55)
     ComboNarrowing narrowing;           // what else narrows the list filled by comboCode
     // Run after filling: false stops the command before the dialog shows (the check has shown its
     // own message).

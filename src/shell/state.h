@@ -15,10 +15,4 @@ extern long long CurrentRecordId;
 // The editor loads the selected row and saves it as a new one.
 extern bool CopyRecordMode;
 
-// What the combo lists of the calling window are narrowed by; set just before FillCombo.
-extern long long PlanMenuTypeId;      // menu type of the plan-menu in hand, -1 when none
-extern long long DishListCategoryId;  // dish category chosen in the record editor
-extern long long EaterListMenuTypeId; // menu type whose eater types and dish set are listed
-extern long long NewRowDishId;        // dish whose ingredient rows are edited
-
 }  // namespace shell

@@ -30,7 +30,7 @@ struct EditorSeen {
     int listCode = 0;
     long long recordId = -1;
     bool copy = false, rowEdit = false;
-    long long savedRowId = 0, ownerId = 0;
+    long long savedRowId = 0, ownerId = 0, dishId = 0;
 };
 
 class CardRows : public test::CardDb {
@@ -50,6 +50,7 @@ protected:
             seen.rowEdit = request.CardRowEdit;
             seen.savedRowId = request.SavedRowId;
             seen.ownerId = request.NewRowOwnerId;
+            seen.dishId = request.NewRowDishId;
             if (work) work();
             return int(d.result());
         });
@@ -115,7 +116,7 @@ TEST_F(CardRows, TheGuardSavesANewCardBeforeItsFirstRow) {
     EXPECT_GT(editor->EditCardId, 0);
     EXPECT_EQ(seen.listCode, shell::ListCodeRecipes);
     EXPECT_EQ(seen.recordId, 0);
-    EXPECT_EQ(shell::NewRowDishId, editor->EditCardId);
+    EXPECT_EQ(seen.dishId, editor->EditCardId);
     EXPECT_TRUE(seen.rowEdit);
     EXPECT_EQ(shell::CurrentListCode, shell::ListCodeTechCard);
     EXPECT_TRUE(editor->LastEditInIngredients);

@@ -195,15 +195,13 @@ TEST_F(DocumentWindow, ADayMenuLineHandsOverTheMenuTypeOfItsEaterType) {
         if (w.Спр->topLevelItem(i)->data(0, Qt::UserRole).toLongLong() == point) line = w.Спр->topLevelItem(i);
     ASSERT_NE(line, nullptr);
     w.Спр->setCurrentItem(line);
-    shell::EaterListMenuTypeId = -1;
     recordeditor::EditorRequest seen;
     test::onNextDialog([&seen](QDialog& d) {
         seen = dynamic_cast<recordeditor::frmSD1&>(d).request;
         return int(QDialog::Rejected);
     });
     w.EditLine();  // the line editor reads what the window handed over
-    const long long menuType = shell::EaterListMenuTypeId;
-    EXPECT_EQ(menuType, other);
+    EXPECT_EQ(seen.EaterListMenuTypeId, other);
     EXPECT_EQ(seen.DayMenuPlanDays, "1*1");
     EXPECT_EQ(seen.CurrentDayMenuId, menu);
     EXPECT_EQ(seen.NewRowOwnerId, eater);

@@ -32,8 +32,9 @@ protected:
     void SetUp() override {
         openMainWindow();
         InstallDetailList();
-        SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
+        SetRecordEditorOpener([this](const EditorHandOver& v, int code, long long id, bool copy, QWidget*) {
             opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
+            openedWith = v;
             return EditorAnswer{};
         });
         SetEditorHandOverSink([this](const EditorHandOver& v) { handedOver.push_back(v); });
@@ -70,6 +71,7 @@ protected:
     }
 
     QStringList opened;
+    EditorHandOver openedWith;  // what the last opening of the editor took
     std::vector<EditorHandOver> handedOver;
 };
 
@@ -194,7 +196,7 @@ TEST_F(RecordCommandsTest, ARecipeLineIsHandedTheDishOfTheDetailList) {
     handedOver.clear();
     Commands().AddRecord(*w);
     EXPECT_EQ(handed().CurrentDocumentId, 1);
-    EXPECT_EQ(shell::NewRowDishId, 1);
+    EXPECT_EQ(openedWith.NewRowDishId, 1);
     EXPECT_EQ(opened, (QStringList{"4:0:0"}));
 }
 
@@ -221,7 +223,7 @@ TEST_F(RecordCommandsTest, AddChecksWhatMustBeChosenFirst) {
     plan->Спр->setCurrentItem(plan->Спр->topLevelItem(0));
     handedOver.clear();
     Commands().AddRecord(*plan);
-    EXPECT_EQ(shell::NewRowDishId, 1);
+    EXPECT_EQ(openedWith.NewRowDishId, 1);
     EXPECT_EQ(handed().NewRowOwnerId, 1);
     EXPECT_EQ(opened, (QStringList{"6:0:0"}));
     EXPECT_EQ(shell::CurrentRecordId, 0);
@@ -486,12 +488,14 @@ TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
         if (DetailIdsOf(recipes->Спр2->topLevelItem(i)).id == 2) onion = recipes->Спр2->topLevelItem(i);
     ASSERT_NE(onion, nullptr);
     recipes->Спр2->setCurrentItem(onion);
-    // The editor saves the copy as line 3 of the dish.
-    SetRecordEditorOpener([this](const EditorHandOver&, int code, long long id, bool copy, QWidget*) {
+    // The editor saves the copy as line 3 of the dish it was handed, and answers that dish.
+    // The answer, not the selection before, brings the dish back.
+    SetRecordEditorOpener([this, recipes](const EditorHandOver& v, int code, long long id, bool copy, QWidget*) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
         exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (3, 1, 2, 10, 8, 0, 0)");
         shell::CurrentRecordId = 3;
-        return EditorAnswer{.saved = true};
+        recipes->Спр->setCurrentItem(nullptr);
+        return EditorAnswer{.saved = true, .NewRowDishId = v.NewRowDishId.value_or(0)};
     });
     Commands().CopyRecord(*recipes, recipes->Спр2);
     EXPECT_EQ(opened, (QStringList{"4:2:1"}));
@@ -605,7 +609,6 @@ TEST(EditorHandOverTest, TheValuesFollowTheKindAndTheSelection) {
     EXPECT_EQ(h.PlanGroupPresetId, 5);  // Add with a dish selected: its meal
     EXPECT_EQ(h.DayMenuTypeStatus, 2);
     EXPECT_EQ(h.EaterListMenuTypeId, 40000);
-    EXPECT_EQ(h.PlanMenuTypeId, 3);
     EXPECT_EQ(h.NewRowGroupId, 40000);
     EXPECT_EQ(h.SavedRowId, 40000);
     EXPECT_EQ(h.NewRowOwnerId, std::nullopt);

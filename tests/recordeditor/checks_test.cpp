@@ -65,8 +65,9 @@ protected:
     void nest(long long into, long long nested) {
         insert("recipes", {"id_card_recipes", "id_product", "isCard", "isComment"}, {into, nested, -1, 0});
     }
-    std::unique_ptr<frmSD1> open(int code, long long id) {
-        auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = false});
+    std::unique_ptr<frmSD1> open(int code, long long id, long long dishInHand = 0) {
+        auto editor = std::make_unique<frmSD1>(
+            recordeditor::EditorRequest{.listCode = code, .recordId = id, .copy = false, .NewRowDishId = dishInHand});
         test::messages().clear();
         return editor;
     }
@@ -93,8 +94,7 @@ TEST_F(Checks, ContainmentFollowsNestingToAnyDepthAndEndsOnStoredCircles) {
 TEST_F(Checks, NestingADishIntoItselfIsRefused) {
     const long long a = dish("Суп"), b = dish("Бульон");
     nest(b, a);
-    shell::NewRowDishId = a;
-    auto line = open(4, 0);
+    auto line = open(4, 0, a);
     line->text(0)->setText(QStringLiteral("100"));
     line->check(2)->setChecked(true);
     for (long long nested : {a, b}) {

@@ -96,9 +96,10 @@ TEST_F(LayoutContextDb, GridProductUnitAndDayMenuCategory) {
 
     const long long card = insert("card_recipes", {"cname", "id_type_meal"}, {"Каша", 7});
     shell::CurrentRecordId = insert("day_menu_point", {"id_card_recipe"}, {card});
-    DefineFieldSchema(11);
-    EXPECT_EQ(shell::DishListCategoryId, 7);
+    LayoutContext used;
+    DefineFieldSchema(11, &used);
+    EXPECT_EQ(used.dishCategory, 7);
     shell::CurrentRecordId = 0;
-    DefineFieldSchema(11);
-    EXPECT_EQ(shell::DishListCategoryId, 0);
+    DefineFieldSchema(11, &used);
+    EXPECT_EQ(used.dishCategory, 0);
 }

@@ -94,8 +94,8 @@ protected:
     }
     // Saves a line of the receipt (a new one, or a copy of the stored one) with a price and a warehouse.
     bool save(const char* price, long long store, bool copy = false) {
-        shell::NewRowDishId = butter_;
-        frmSD1 editor(recordeditor::EditorRequest{.listCode = 24, .recordId = copy ? line_ : 0, .copy = copy, .CurrentDocumentId = receipt_});
+        frmSD1 editor(recordeditor::EditorRequest{
+            .listCode = 24, .recordId = copy ? line_ : 0, .copy = copy, .NewRowDishId = butter_, .CurrentDocumentId = receipt_});
         editor.selectId(0, butter_);
         editor.selectId(1, kg_);
         editor.selectId(8, store);

@@ -19,7 +19,6 @@ class DayMenuLine : public test::EditorDb {
 protected:
     DayMenuLine() {
         menuType_ = insert("type_menu", {"tname", "status"}, {"Основное", 2});
-        shell::EaterListMenuTypeId = menuType_;
         children_ = eaterType("Дети");
         adults_ = eaterType("Взрослые");
         breakfast_ = insert("eating", {"ename"}, {"Завтрак"});
@@ -31,9 +30,6 @@ protected:
         soupAtBreakfast_ = line(breakfast_, soup_);
         soupAtLunch_ = line(lunch_, soup_);
         insert("quantity_eating", {"id_day_menu_point", "id_type_eating", "quantity"}, {porridgeAtBreakfast_, adults_, 7});
-    }
-    ~DayMenuLine() override {
-        shell::EaterListMenuTypeId = 0;
     }
 
     long long eaterType(const QString& name) {
@@ -56,7 +52,8 @@ protected:
     // Opens a line (0: a new one) and enters the meal, the dish and the children's number.
     std::unique_ptr<frmSD1> enter(long long id, long long meal, long long dishId, const char* quantity, bool copy = false) {
         auto editor = std::make_unique<frmSD1>(recordeditor::EditorRequest{
-            .listCode = 11, .recordId = id, .copy = copy, .CurrentDayMenuId = dayMenu_, .DayMenuTypeStatus = menuTypeStatus_});
+            .listCode = 11, .recordId = id, .copy = copy, .CurrentDayMenuId = dayMenu_, .DayMenuTypeStatus = menuTypeStatus_,
+            .EaterListMenuTypeId = eaterMenuType_ ? eaterMenuType_ : menuType_});
         editor->selectId(0, meal);
         editor->selectId(1, dishId);
         editor->selectId(2, children_);
@@ -76,11 +73,30 @@ protected:
     long long porridgeAtBreakfast_ = 0, soupAtBreakfast_ = 0, soupAtLunch_ = 0;
     long long dayMenu_ = 0;
     int menuTypeStatus_ = 2;  // the day menu is grouped by meals
+    long long eaterMenuType_ = 0;  // the menu type the opening names for the dish's outputs; 0: the day menu's
 };
 
 const QString kCopyByMeals = QStringLiteral(
     "Скопировать введенное Вами количество на весь день - нажмите \"Да\", на весь прием пищи - нажмите \"Нет\", "
     "не копировать - нажмите \"Отмена\"?");
+
+// The dish must have outputs for the types of eaters of the menu type the opening names.
+TEST_F(DayMenuLine, EachOpeningChecksTheDishAgainstTheMenuTypeOfItsOwnRequest) {
+    const long long other = insert("type_menu", {"tname", "status"}, {"Летнее", 2});
+    struct Case {
+        const char* name;
+        long long menuType;
+        bool saved;
+    };
+    const Case cases[] = {{"a menu type without outputs", other, false}, {"the day menu's menu type", menuType_, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eaterMenuType_ = c.menuType;
+        auto editor = enter(porridgeAtBreakfast_, breakfast_, porridge_, "10");
+        EXPECT_EQ(SaveRecord(*editor), c.saved);
+        EXPECT_EQ(test::messages().lastText().startsWith(QStringLiteral("Блюдо не добавлено.")), !c.saved);
+    }
+}
 
 TEST_F(DayMenuLine, ChangedNumberOfEatersIsCopiedByTheAnswer) {
     struct Case {
@@ -118,7 +134,6 @@ TEST_F(DayMenuLine, MenuByCategoriesAsksForTheCategoryAndKeepsARepeatedDish) {
     db().execute("UPDATE day_menu_point SET id_eating = ?1", {porridges});
     db().execute("UPDATE day_menu_point SET id_eating = ?1 WHERE id = ?2", {soups, soupAtLunch_});
     menuTypeStatus_ = 1;
-    shell::DishListCategoryId = porridges;
     auto editor = enter(porridgeAtBreakfast_, porridges, porridge_, "12");
     test::messages().answer(ui::No);
     ASSERT_TRUE(SaveRecord(*editor)) << test::messages().lastText().toStdString();
@@ -128,7 +143,6 @@ TEST_F(DayMenuLine, MenuByCategoriesAsksForTheCategoryAndKeepsARepeatedDish) {
     EXPECT_EQ(quantity(soupAtLunch_, children_), 10);
 
     // The same dish twice in one category is a line of its own: a copy saved as it is adds one.
-    shell::DishListCategoryId = porridges;
     auto copy = enter(porridgeAtBreakfast_, porridges, porridge_, "12", true);
     ASSERT_TRUE(SaveRecord(*copy)) << test::messages().lastText().toStdString();
     EXPECT_TRUE(test::messages().shown.empty());

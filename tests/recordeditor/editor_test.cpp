@@ -154,10 +154,12 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         QString title;  // checked when not empty
         int store = -1;  // the position "Склад" shows, checked when not negative
         long long first = -1;  // the id the first list shows chosen (0: none), checked when not negative
+        long long dish = -1;   // the id the dish list of a recipe line shows chosen, checked when not negative
     };
     insert("storages", {"name"}, {"Кладовая"});
     const long long menuType = insert("type_menu", {"tname", "status"}, {"Летнее", 1});
     const long long product = insert("products", {"pname"}, {"Свёкла"});
+    const long long soup = insert("card_recipes", {"cname"}, {"Суп"});
     const Case cases[] = {
         {"batch from the stock list", {.listCode = 19, .StockBatchMode = true}, 10, {}},
         {"batch at the stock list's second warehouse", {.listCode = 19, .CurrentStorageId = 1}, 9, {}, 1},
@@ -168,6 +170,8 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         {"day of none", {.listCode = 31}, 0, {}, -1, 0},
         {"season of a product", {.listCode = 57, .NewRowGroupId = product}, 0, {}, -1, product},
         {"season of none", {.listCode = 57}, 0, {}, -1, 0},
+        {"line of a dish", {.listCode = 4, .NewRowDishId = soup}, 0, {}, -1, -1, soup},
+        {"line of none", {.listCode = 4}, 0, {}, -1, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +181,7 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         if (!c.title.isEmpty()) EXPECT_EQ(editor.windowTitle(), c.title);
         if (c.store >= 0) EXPECT_EQ(editor.combo(8)->currentIndex(), c.store);
         if (c.first >= 0) EXPECT_EQ(editor.chosenId(0), c.first);
+        if (c.dish >= 0) EXPECT_EQ(editor.chosenId(1), c.dish);
     }
 }
 
@@ -193,7 +198,7 @@ TEST_F(Editor, NewBatchTakesItsProductAndSellByDate) {
     calc::setClock([] { return QDate(2024, 1, 31); });
     request.StockBatchMode = true;
     request.ReportDate2 = QDate(2024, 1, 31);
-    shell::NewRowDishId = insert("products", {"pname", "time_storage", "time_period"}, {"Сыр", 1, 4});
+    request.NewRowDishId = insert("products", {"pname", "time_storage", "time_period"}, {"Сыр", 1, 4});
     auto editor = open(19, 0);
     calc::setClock({});
     EXPECT_EQ(editor->combo(0)->currentText(), QStringLiteral("Сыр"));
@@ -211,7 +216,7 @@ TEST_F(Editor, MainLineListNumbersEqualNames) {
         insert("recipes", {"id_card_recipes", "id_product", "isComment", "isVariant", "isCard"}, {dish, p, 0, 0, 0});
     const long long variant =
         insert("recipes", {"id_card_recipes", "id_product", "isComment", "isVariant", "isCard"}, {dish, onion, 0, -1, 0});
-    shell::NewRowDishId = dish;
+    request.NewRowDishId = dish;
     auto editor = open(4, variant);
     QStringList items;
     for (int k = 0; k < editor->combo(8)->count(); ++k) items << editor->combo(8)->itemText(k);

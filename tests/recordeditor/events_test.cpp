@@ -26,7 +26,7 @@ protected:
         potato = product("Картофель");
         for (long long p : {potato, potato})
             insert("recipes", {"id_card_recipes", "id_product", "isComment", "isVariant", "isCard"}, {dish, p, 0, 0, 0});
-        shell::NewRowDishId = dish;
+        request.NewRowDishId = dish;
     }
     QStringList items(QComboBox* b) {
         QStringList t;
@@ -216,7 +216,7 @@ TEST_F(Events, SellByDateOfANewBatchFollowsItsChange) {
 TEST_F(Events, ActivationPutsTheFocusWhereInputStarts) {
     const long long dish = insert("card_recipes", {"cname"}, {"Суп"});
     const long long p = product("Лук");
-    shell::NewRowDishId = dish;
+    request.NewRowDishId = dish;
     auto fresh = show(4);
     EXPECT_EQ(QApplication::focusWidget(), fresh->combo(3));
     fresh->hide();

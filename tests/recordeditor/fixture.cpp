@@ -12,8 +12,6 @@ namespace {
 void resetHandOver() {
     shell::CurrentRecordId = 0;
     shell::CopyRecordMode = false;
-    shell::NewRowDishId = 0;
-    shell::DishListCategoryId = 0;
     shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
 }
 

@@ -101,7 +101,7 @@ TEST_F(NumberEntry, DecimalFieldsTakeTheCommaAndRefuseText) {
 
 TEST_F(NumberEntry, WholeNumberFieldsRefuseText) {
     const long long dish = insert("card_recipes", {"cname"}, {"Суп"});
-    shell::NewRowDishId = dish;
+    request.NewRowDishId = dish;
     auto editor = open(4);
     QLineEdit* output = editor->text(0);
     for (const char* ok : {"0", "250", "12abc"}) {

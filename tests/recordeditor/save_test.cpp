@@ -141,7 +141,7 @@ TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
     const long long kg = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000});
     const long long product = insert("products", {"pname", "id_ed_izmer"}, {"Масло", kg});
     request.CurrentDocumentId = insert("receipt", {"rdate"}, {QDate(2024, 3, 1)});
-    shell::NewRowDishId = product;
+    request.NewRowDishId = product;
     auto line = open(24, 0);
     line->selectId(0, product);
     line->selectId(1, kg);
@@ -262,7 +262,7 @@ TEST_F(Save, RecipeQuantitiesPerHundredGrams) {
     };
     for (const Case& c : std::vector<Case>{{"100", "12,5", 12.5, 12.5}, {"250", "50", 20, 50}, {"1000", "0,03", 0.003, 0.03}}) {
         SCOPED_TRACE(c.weight);
-        shell::NewRowDishId = dish;
+        request.NewRowDishId = dish;
         auto line = open(4, 0);
         type(*line, 0, c.weight);
         line->selectId(3, rice);
@@ -273,7 +273,7 @@ TEST_F(Save, RecipeQuantitiesPerHundredGrams) {
         EXPECT_NEAR(value("SELECT brutto FROM recipes WHERE id = ?1", {id}).toDouble(), c.per100, 1e-6);
         EXPECT_NEAR(value("SELECT netto2 FROM recipes WHERE id = ?1", {id}).toDouble(), c.typed, 1e-6);
         EXPECT_EQ(value("SELECT id_card_recipes FROM recipes WHERE id = ?1", {id}).toLongLong(), dish);
-        EXPECT_EQ(shell::NewRowDishId, dish);
+        EXPECT_EQ(line->NewRowDishId, dish);  // handed back to the opener
     }
 }
 

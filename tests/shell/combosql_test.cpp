@@ -56,23 +56,20 @@ TEST(ComboSql, ModesAndCodesOutsideTheTable) {
 }
 
 TEST(ComboSql, NarrowingValuesAreBoundAtTheMomentOfAsking) {
-    PlanMenuTypeId = -1;
     auto q = comboQuery(11);
     ASSERT_TRUE(q);
-    EXPECT_EQ(q->params, QVariantList{-1LL});
+    EXPECT_EQ(q->params, QVariantList{-1LL});  // no menu type: no plan days
     EXPECT_FALSE(q->sql.contains("-1"));
-    PlanMenuTypeId = 7;
-    EXPECT_EQ(comboQuery(11)->params, QVariantList{7LL});
+    EXPECT_EQ(comboQuery(11, 0, 0, {}, {.PlanMenuTypeId = 7})->params, QVariantList{7LL});
 
-    NewRowDishId = 4;
+    const ComboNarrowing dish{.NewRowDishId = 4};
     CurrentRecordId = 9;
     CopyRecordMode = false;
-    EXPECT_EQ(comboQuery(23)->params, (QVariantList{4LL, 0, 9LL}));
+    EXPECT_EQ(comboQuery(23, 0, 0, {}, dish)->params, (QVariantList{4LL, 0, 9LL}));
     CopyRecordMode = true;
-    EXPECT_EQ(comboQuery(23)->params, (QVariantList{4LL, -1, 9LL}));
+    EXPECT_EQ(comboQuery(23, 0, 0, {}, dish)->params, (QVariantList{4LL, -1, 9LL}));
     CopyRecordMode = false;
     CurrentRecordId = 0;
-    PlanMenuTypeId = -1;
 
     EXPECT_EQ(comboQuery(13, 5)->params, QVariantList{5LL});
     EXPECT_EQ(comboQuery(41, 0, 12)->params, QVariantList{12LL});

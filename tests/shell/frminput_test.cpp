@@ -30,7 +30,6 @@ protected:
     void SetUp() override {
         settings::setFilePath(dir.file("trapevik.ini"));
         test::messages().clear();
-        shell::PlanMenuTypeId = -1;
         shell::runState().ReportCounter = 0;
         shell::runState().StatementWithSum = shell::runState().StatementWithQuantity = false;
     }
@@ -79,12 +78,11 @@ TEST_F(InputDialog, OkStoresWhatTheModeStores) {
         {"mode 1 with a row chosen", rows(1), [](frmInput& f) { f.Cm1->setCurrentIndex(1); },
          [](const InputResult& r) {
              EXPECT_EQ(r.chosenId, 22);
-             EXPECT_EQ(shell::PlanMenuTypeId, 22);
          }},
         {"mode 1 on an empty list", empty, nullptr,
          [](const InputResult& r) {
              EXPECT_TRUE(r.answered);
-             EXPECT_EQ(shell::PlanMenuTypeId, -1);
+             EXPECT_EQ(r.chosenId, -1);
          }},
         {"mode 1 with a typed text that names no row", rows(1), [](frmInput& f) { f.Cm1->setEditText("Третий"); },
          [](const InputResult& r) { EXPECT_EQ(r.chosenId, -1); }},
@@ -93,7 +91,7 @@ TEST_F(InputDialog, OkStoresWhatTheModeStores) {
         {"mode 7 not switched", rows(7), [](frmInput& f) { f.Cm1->setCurrentIndex(1); },
          [](const InputResult& r) {
              EXPECT_TRUE(r.answered);
-             EXPECT_EQ(shell::PlanMenuTypeId, -1);
+             EXPECT_EQ(r.chosenId, -1);
          }},
         {"mode 3 with a period entered backwards", rows(3),
          [](frmInput& f) {
@@ -115,7 +113,6 @@ TEST_F(InputDialog, OkStoresWhatTheModeStores) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::PlanMenuTypeId = 5;  // the helper presets it
         c.check(run(c.request, c.act));
     }
 }
@@ -136,7 +133,6 @@ TEST_F(InputDialog, CancelKeepsEveryPreset) {
         EXPECT_EQ(got.chosenId, -1);
         EXPECT_EQ(got.reportDate, k1March);
         EXPECT_EQ(got.reportDate2, k10March);
-        EXPECT_EQ(shell::PlanMenuTypeId, -1);
         EXPECT_EQ(got.targetDishId, 7);
     }
     EXPECT_FALSE(settings::HasSetting("User", "ps"));
@@ -276,7 +272,7 @@ TEST_F(InputDialog, StatementNeedsSumOrQuantityAndStaysOpen) {
     EXPECT_EQ(got.statementFrom, k1March);
     EXPECT_EQ(got.statementTo, k10March);
     EXPECT_EQ(got.statementStoreIndex, 1);
-    EXPECT_EQ(shell::PlanMenuTypeId, 22);
+    EXPECT_EQ(got.chosenId, 22);
     EXPECT_TRUE(got.withQuantity);
     EXPECT_FALSE(got.withSum);
     EXPECT_TRUE(shell::runState().StatementWithQuantity);  // shown again at the next opening
