@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +29,7 @@ const QHash<QString, QString>& functionNames() {
 bool isNameChar(QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'.' || ch == u'$'; }
 
 // Copies a quoted text starting at i (the opening quote) and returns the index after it.
-int skipQuoted(const QString& text, int i, QChar quote) {
+int skipQuoted(QStringView text, int i, QChar quote) {
     int j = i + 1;
     while (j < text.size()) {
         if (text[j] == quote) {
@@ -44,7 +43,7 @@ int skipQuoted(const QString& text, int i, QChar quote) {
 
 // One part of an R1C1 reference: absolute ("9"), relative ("[-1]") or the formula's own (empty).
 // nullopt when it falls outside 1..last, however many digits the text has.
-std::optional<int> r1c1Part(const QString& captured, int base, int last) {
+std::optional<int> r1c1Part(QStringView captured, int base, int last) {
     if (captured.isEmpty()) return base;
     const bool relative = captured.startsWith(u'[');
     bool ok = false;
@@ -55,11 +54,38 @@ std::optional<int> r1c1Part(const QString& captured, int base, int last) {
     return int(at);
 }
 
+// The row or column part of an R1C1 reference at i, "[-12]" or "12" (any decimal digits), as its
+// text; empty, with i left alone, when there is none.
+QStringView r1c1Digits(QStringView text, int& i) {
+    int j = i;
+    const bool bracket = j < text.size() && text[j] == u'[';
+    if (bracket) {
+        ++j;
+        if (j < text.size() && text[j] == u'-') ++j;
+    }
+    const int digits = j;
+    while (j < text.size() && text[j].isDigit()) ++j;
+    if (j == digits || (bracket && (j >= text.size() || text[j++] != u']'))) return {};
+    const QStringView part = text.mid(i, j - i);
+    i = j;
+    return part;
+}
+
+// An R1C1 reference at i: "R", its row part, "C", its column part (either part may be left out,
+// letters in either case); the index after it, or nullopt.
+std::optional<int> r1c1Reference(QStringView text, int i, QStringView* rowPart, QStringView* columnPart) {
+    if (i >= text.size() || text[i].toUpper() != u'R') return std::nullopt;
+    ++i;
+    *rowPart = r1c1Digits(text, i);
+    if (i >= text.size() || text[i].toUpper() != u'C') return std::nullopt;
+    ++i;
+    *columnPart = r1c1Digits(text, i);
+    return i;
+}
+
 }  // namespace
 
 QString localFormulaToA1(const QString& local, int row, int column) {
-    static const QRegularExpression ref(QStringLiteral("R(\\[-?\\d+\\]|\\d+)?C(\\[-?\\d+\\]|\\d+)?"),
-                                        QRegularExpression::CaseInsensitiveOption);
     QString text = local.trimmed();
     if (text.startsWith(u'=')) text.remove(0, 1);
     QString out = QStringLiteral("=");
@@ -77,14 +103,13 @@ QString localFormulaToA1(const QString& local, int row, int column) {
             out += u'.';
             ++i;
         } else if (ch.isLetter() && (i == 0 || !isNameChar(text[i - 1]))) {
-            const auto m = ref.match(text, i, QRegularExpression::NormalMatch,
-                                     QRegularExpression::AnchorAtOffsetMatchOption);
-            const int end = m.hasMatch() ? m.capturedEnd() : i;
-            if (m.hasMatch() && (end >= text.size() || (!isNameChar(text[end]) && text[end] != u'('))) {
-                const auto r = r1c1Part(m.captured(1), row, kMaxRows);
-                const auto c = r1c1Part(m.captured(2), column, kMaxColumns);
+            QStringView rowPart, columnPart;
+            const auto end = r1c1Reference(text, i, &rowPart, &columnPart);
+            if (end && (*end >= text.size() || (!isNameChar(text[*end]) && text[*end] != u'('))) {
+                const auto r = r1c1Part(rowPart, row, kMaxRows);
+                const auto c = r1c1Part(columnPart, column, kMaxColumns);
                 out += r && c ? cellAddress(*r, *c) : kErrorRef;
-                i = end;
+                i = *end;
                 continue;
             }
             int j = i;
@@ -105,9 +130,11 @@ namespace {
 
 enum class TokenKind { Space, Number, String, Ref, Function, Name, Error, Operator, Open, Close, Comma };
 
+// A token's text is a view into the formula it was read from, which outlives the tokens: a
+// shift of rows reads every formula of the book again, and a text per token was most of it.
 struct Token {
     TokenKind kind;
-    QString text;
+    QStringView text;
     FormulaRef ref{};
 };
 
@@ -136,16 +163,16 @@ std::optional<std::pair<int, int>> parseCell(QStringView text, bool* absColumn, 
     return std::make_pair(int(row), column);
 }
 
-int nameEnd(const QString& text, int i) {
+int nameEnd(QStringView text, int i) {
     while (i < text.size() && isNameChar(text[i])) ++i;
     return i;
 }
 
-// Tries a reference (cell or block) at i, after an optional sheet prefix already read.
-std::optional<Token> lexReference(const QString& text, int& i, const QString& sheet, const QString& prefix) {
+// Tries a reference (cell or block) at i, after an optional sheet prefix already read from start.
+std::optional<Token> lexReference(QStringView text, int& i, const QString& sheet, int start) {
     const int firstEnd = nameEnd(text, i);
     bool absLeft = false, absTop = false;
-    const auto first = parseCell(QStringView(text).mid(i, firstEnd - i), &absLeft, &absTop);
+    const auto first = parseCell(text.mid(i, firstEnd - i), &absLeft, &absTop);
     if (!first || (firstEnd < text.size() && text[firstEnd] == u'(')) return std::nullopt;
     Token t{TokenKind::Ref, {}, {}};
     t.ref.sheet = sheet;
@@ -155,7 +182,7 @@ std::optional<Token> lexReference(const QString& text, int& i, const QString& sh
     if (end < text.size() && text[end] == u':') {
         const int secondEnd = nameEnd(text, end + 1);
         bool absRight = false, absBottom = false;
-        if (const auto second = parseCell(QStringView(text).mid(end + 1, secondEnd - end - 1), &absRight, &absBottom)) {
+        if (const auto second = parseCell(text.mid(end + 1, secondEnd - end - 1), &absRight, &absBottom)) {
             t.ref.rect.bottom = std::max(first->first, second->first);
             t.ref.rect.top = std::min(first->first, second->first);
             t.ref.rect.right = std::max(first->second, second->second);
@@ -165,14 +192,14 @@ std::optional<Token> lexReference(const QString& text, int& i, const QString& sh
             end = secondEnd;
         }
     }
-    t.text = prefix + text.mid(i, end - i);
+    t.text = text.mid(start, end - start);
     i = end;
     return t;
 }
 
 std::vector<Token> lex(const QString& formula) {
     std::vector<Token> tokens;
-    const QString text = formula.startsWith(u'=') ? formula.mid(1) : formula;
+    const QStringView text = QStringView(formula).mid(formula.startsWith(u'=') ? 1 : 0);
     int i = 0;
     while (i < text.size()) {
         const QChar ch = text[i];
@@ -189,11 +216,11 @@ std::vector<Token> lex(const QString& formula) {
             tokens.push_back({TokenKind::Error, text.mid(start, i - start)});
         } else if (ch == u'\'') {
             const int end = skipQuoted(text, i, u'\'');
-            QString sheet = text.mid(i + 1, end - i - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            const QString sheet = text.mid(i + 1, end - i - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'"));
             i = end;
             if (i < text.size() && text[i] == u'!') {
                 ++i;
-                if (auto t = lexReference(text, i, sheet, text.mid(start, i - start))) {
+                if (auto t = lexReference(text, i, sheet, start)) {
                     tokens.push_back(*t);
                     continue;
                 }
@@ -213,14 +240,14 @@ std::vector<Token> lex(const QString& formula) {
         } else if (isNameChar(ch)) {
             const int end = nameEnd(text, i);
             if (end < text.size() && text[end] == u'!') {
-                const QString sheet = text.mid(i, end - i);
+                const QString sheet = text.mid(i, end - i).toString();
                 i = end + 1;
-                if (auto t = lexReference(text, i, sheet, text.mid(start, i - start))) {
+                if (auto t = lexReference(text, i, sheet, start)) {
                     tokens.push_back(*t);
                     continue;
                 }
                 tokens.push_back({TokenKind::Name, text.mid(start, i - start)});
-            } else if (auto t = lexReference(text, i, QString(), QString())) {
+            } else if (auto t = lexReference(text, i, QString(), i)) {
                 tokens.push_back(*t);
             } else {
                 i = end;
@@ -254,6 +281,7 @@ QString referenceText(const FormulaRef& ref, const QString& prefix, const Rect& 
 
 QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
     QString out = formula.startsWith(u'=') ? QStringLiteral("=") : QString();
+    out.reserve(formula.size() + 8);
     for (const Token& t : lex(formula)) {
         if (t.kind != TokenKind::Ref) {
             out += t.text;
@@ -267,7 +295,7 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
             continue;
         }
         const int bang = t.text.lastIndexOf(u'!');
-        out += referenceText(t.ref, bang >= 0 ? t.text.left(bang + 1) : QString(), *moved);
+        out += referenceText(t.ref, bang >= 0 ? t.text.left(bang + 1).toString() : QString(), *moved);
     }
     return out;
 }
@@ -415,9 +443,9 @@ private:
                 const double d = t->text.toDouble(&ok);
                 return ok && std::isfinite(d) ? QVariant(d) : fail();
             }
-            case TokenKind::String: return t->text.mid(1, t->text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            case TokenKind::String: return t->text.mid(1, t->text.size() - 2).toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
             case TokenKind::Ref: return reference(t->ref);
-            case TokenKind::Error: return errorValue(t->text);
+            case TokenKind::Error: return errorValue(t->text.toString());
             case TokenKind::Open: {
                 if (!deeper()) return {};
                 QVariant v = concatenation();
@@ -428,7 +456,7 @@ private:
             }
             case TokenKind::Function: {
                 if (!deeper()) return {};
-                QVariant v = call(t->text.toUpper());
+                QVariant v = call(t->text.toString().toUpper());
                 --depth_;
                 return v;
             }

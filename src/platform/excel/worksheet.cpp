@@ -184,18 +184,7 @@ void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& 
     const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     if (!wholeRows && !wholeColumns) {
-        // Each row's cells are walked in order from one search, a missing one made in its place.
-        for (int r = area.top; r <= area.bottom; ++r) {
-            auto it = cells_.lower_bound({r, area.left});
-            for (int c = area.left; c <= area.right; ++c, ++it) {
-                if (it == cells_.end() || it->first != std::make_pair(r, c)) {
-                    Cell fresh;
-                    fresh.style = inheritedStyle(r, c);
-                    it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
-                }
-                change(it->second.style);
-            }
-        }
+        applyStyleByPlace(area, [&](int, int, Style& s) { change(s); });
         return;
     }
     if (wholeRows)
@@ -210,6 +199,21 @@ void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& 
         }
     for (auto& [key, cell] : cells_)
         if (area.contains(key.first, key.second)) change(cell.style);
+}
+
+void Worksheet::applyStyleByPlace(const Rect& area, const std::function<void(int, int, Style&)>& change) {
+    // Each row's cells are walked in order from one search, a missing one made in its place.
+    for (int r = area.top; r <= area.bottom; ++r) {
+        auto it = cells_.lower_bound({r, area.left});
+        for (int c = area.left; c <= area.right; ++c, ++it) {
+            if (it == cells_.end() || it->first != std::make_pair(r, c)) {
+                Cell fresh;
+                fresh.style = inheritedStyle(r, c);
+                it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
+            }
+            change(r, c, it->second.style);
+        }
+    }
 }
 
 std::optional<double> Worksheet::rowHeight(int row) const {
@@ -246,12 +250,15 @@ void Worksheet::autoFitColumn(int column, int first, int last) {
 void Worksheet::widenColumnsForNumbers() {
     FormulaValues values;  // one evaluation for every formula of the sheet
     std::map<int, double> widest;
+    const auto isNumber = [](const QVariant& v) {
+        const int type = v.typeId();
+        return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
+    };
     for (const auto& [key, cell] : cells_) {
+        if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
         if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
-        const int type = shown.typeId();
-        if (type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::Int && type != QMetaType::LongLong)
-            continue;
+        if (!isNumber(shown)) continue;
         double& w = widest[key.second];
         w = std::max(w, textWidthInCharacters(displayText(shown, cell.style.numberFormat), cell.style.font));
     }
@@ -330,7 +337,9 @@ void Worksheet::shift(const Shift& s) {
     };
 
     // In a shift of rows the rows above it keep their places; the cells that move are relinked
-    // under their new places, not copied.
+    // under their new places, not copied. A whole shift keeps the cells' order and puts them after
+    // the ones that stay, so each goes in at the end without a search; a shift of part of the
+    // rows or columns still lands each cell by its key, the hint being only a hint.
     std::map<std::pair<int, int>, Cell> moved;
     auto it = s.rows ? cells_.lower_bound({s.pos, std::numeric_limits<int>::min()}) : cells_.begin();
     while (it != cells_.end()) {
@@ -338,10 +347,10 @@ void Worksheet::shift(const Shift& s) {
         const auto [row, column] = node.key();
         if (const auto r = moveRect({row, column, row, column})) {
             node.key() = {r->top, r->left};
-            moved.insert(std::move(node));
+            moved.insert(moved.end(), std::move(node));
         }
     }
-    cells_.merge(moved);
+    while (!moved.empty()) cells_.insert(cells_.end(), moved.extract(moved.begin()));  // a taken place keeps its cell
 
     std::vector<Rect> merges;
     for (const Rect& m : merges_)

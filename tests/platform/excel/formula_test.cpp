@@ -23,6 +23,8 @@ TEST(Formula, LocalR1C1BecomesA1) {
         {"=(R26C40*R26C31)/0,5", 26, 19, "=(AN26*AE26)/0.5"},
         {"=R[-1]C+R1C[2]", 5, 3, "=C4+E1"},
         {"=\"R1C1;\"&R2C2", 1, 1, "=\"R1C1;\"&B2"},
+        {"=r2c3*2+RC", 4, 2, "=C2*2+B4"},
+        {"=ОКРУГЛ(R1C1;0)+R1C1X+R[5C1", 3, 3, "=ROUND(A1,0)+R1C1X+R[5C1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(localFormulaToA1(QString::fromUtf8(c.local), c.row, c.column), QString::fromUtf8(c.a1)) << c.local;

@@ -51,10 +51,13 @@ TEST(SetRangeBorders, SingleCellGetsTheFrameOnlyAndOutlineOnlyLeavesTheInside) {
     for (Side side : {SideLeft, SideTop, SideBottom, SideRight}) EXPECT_EQ(border(s, 3, 3, side), medium);
 
     app.Range(app.Cells(6, 1), app.Cells(7, 2)).Select();
+    app.Cells(7, 1).Borders(xlEdgeRight).setWeight(xlThick);  // an inside line drawn before stays
     SetRangeBorders(app, true);
     EXPECT_EQ(border(s, 6, 1, SideLeft), medium);
     EXPECT_FALSE(border(s, 6, 1, SideRight).drawn());
     EXPECT_FALSE(border(s, 6, 1, SideBottom).drawn());
+    EXPECT_EQ(border(s, 7, 1, SideRight), (Border{xlContinuous, xlThick, xlAutomatic}));
+    EXPECT_EQ(border(s, 7, 2, SideBottom), medium);
 
     SetRangeBorders(Range());  // no selection: nothing, and no failure
 }
