@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <map>
 #include <queue>
+#include <initializer_list>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace newdatabase {
@@ -37,31 +40,44 @@ std::optional<qint64> wholeNumber(const QString& text) {
     return qint64(n);
 }
 
-// The element at a path below "entities/recipe/" (a card's) or "entities/recipe/ingredient/"
-// (an ingredient's); each path is read once, as every card asks for the same ones.
-pugi::xml_node elementAt(pugi::xml_node start, const char* under, const char* name) {
-    // `under` is one of the two texts below, so its address tells them apart.
-    static std::map<std::pair<const char*, std::string>, xml::XmlPath> paths;
-    auto key = std::make_pair(under, std::string(name));
-    auto it = paths.find(key);
-    if (it == paths.end())
-        it = paths.emplace(std::move(key), xml::XmlPath(QString::fromUtf8(under) + QString::fromUtf8(name))).first;
-    return xml::XmlFindNode(start, it->second);
-}
+// The fields of a card or an ingredient: its children by name. The package puts them at
+// "entities/recipe/<field>" and "entities/recipe/ingredient/<field>"; a card or an ingredient
+// standing anywhere else (below another root, under a prefixed name) has none, as a search by
+// those paths finds none there. Whether it stands there is decided once, not per field.
+class Fields {
+public:
+    static Fields ofRecipe(pugi::xml_node recipe) { return Fields(standsAt(recipe, {"entities", "recipe"}) ? recipe : pugi::xml_node()); }
+    static Fields ofIngredient(pugi::xml_node ingredient) {
+        return Fields(standsAt(ingredient, {"entities", "recipe", "ingredient"}) ? ingredient : pugi::xml_node());
+    }
 
-constexpr const char* kIngredientPath = "entities/recipe/ingredient/";
-constexpr const char* kRecipePath = "entities/recipe/";
+    // The first child of that name; for "a/b", the first b of any a, in document order.
+    pugi::xml_node operator[](const char* path) const {
+        const char* slash = std::strchr(path, '/');
+        if (!slash) return node_.child(path);
+        const std::string first(path, slash);
+        for (pugi::xml_node a = node_.child(first.c_str()); a; a = a.next_sibling(first.c_str()))
+            if (const pugi::xml_node b = a.child(slash + 1)) return b;
+        return {};
+    }
 
-pugi::xml_node ingredientElement(pugi::xml_node ingredient, const char* name) {
-    return elementAt(ingredient, kIngredientPath, name);
-}
+private:
+    explicit Fields(pugi::xml_node node) : node_(node) {}
 
-pugi::xml_node recipeElement(pugi::xml_node recipe, const char* name) { return elementAt(recipe, kRecipePath, name); }
+    // Whether the node's own path from the root element is exactly these names.
+    static bool standsAt(pugi::xml_node node, std::initializer_list<const char*> path) {
+        for (auto step = std::rbegin(path); step != std::rend(path); ++step, node = node.parent())
+            if (!xml::isElement(node) || std::strcmp(node.name(), *step) != 0) return false;
+        return node.type() == pugi::node_document;
+    }
+
+    pugi::xml_node node_;
+};
 
 bool isIngredient(pugi::xml_node node) { return xml::isElement(node) && xml::hasLocalName(node, "ingredient"); }
 
 bool isNestedCardIngredient(pugi::xml_node ingredient) {
-    const pugi::xml_node flag = ingredientElement(ingredient, "isCard");
+    const pugi::xml_node flag = Fields::ofIngredient(ingredient)["isCard"];
     return flag && flagValue(xml::text(flag));
 }
 
@@ -73,25 +89,27 @@ bool flagValue(const QString& text) { return dao::val(text) != 0; }
 // composition. Lives for one card.
 class CardWriter {
 public:
-    CardWriter(CardImport& import, pugi::xml_node recipe) : in_(import), tables_(import.tables_), recipe_(recipe) {}
+    CardWriter(CardImport& import, pugi::xml_node recipe)
+        : in_(import), tables_(import.tables_), recipe_(recipe), fields_(Fields::ofRecipe(recipe)) {}
 
     CardParams read() {
         CardParams p;
         // Only the texts used are read: an ingredient's would gather its whole description.
         for (pugi::xml_node child = recipe_.first_child(); child; child = child.next_sibling()) {
-            if (xml::hasLocalName(child, "name")) p.CardName = xml::text(child);
-            else if (xml::hasLocalName(child, "number")) p.CardNumber = xml::text(child);
-            else if (xml::hasLocalName(child, "numrec")) p.CardNumRec = xml::text(child);
-            else if (xml::hasLocalName(child, "type")) {
+            const std::string_view name = xml::localNameView(child);
+            if (name == "name") p.CardName = xml::text(child);
+            else if (name == "number") p.CardNumber = xml::text(child);
+            else if (name == "numrec") p.CardNumRec = xml::text(child);
+            else if (name == "type") {
                 p.MealTypeName = xml::text(child);
                 p.MealTypeId = tables_.names("type_meal", "tname").find(p.MealTypeName).value_or(-1);
-            } else if (xml::hasLocalName(child, "sub-type")) {
+            } else if (name == "sub-type") {
                 p.CulinaryTypeName = xml::text(child);
                 p.CulinaryTypeId = tables_.names("type_culinary", "cname").find(p.CulinaryTypeName).value_or(-1);
-            } else if (xml::hasLocalName(child, "author")) {
+            } else if (name == "author") {
                 if (const pugi::xml_node third = xml::childAt(child, 2)) p.CollectionShortName = xml::text(third);
                 p.CollectionId = tables_.names("receptur", "namesh", "ID").find(p.CollectionShortName).value_or(-1);
-            } else if (xml::hasLocalName(child, "weight")) {
+            } else if (name == "weight") {
                 p.CardOutputs.push_back(readOutput(child));
             }
         }
@@ -110,11 +128,12 @@ private:
     CardOutput readOutput(pugi::xml_node weight) {
         CardOutput o;
         for (pugi::xml_node c = weight.first_child(); c; c = c.next_sibling()) {
-            if (xml::hasLocalName(c, "type")) {
+            const std::string_view name = xml::localNameView(c);
+            if (name == "type") {
                 if (const auto id = tables_.names("type_eating", "shname").find(xml::text(c))) o.EaterTypeId = *id;
-            } else if (xml::hasLocalName(c, "output1")) o.Output1 = xml::valNumber(xml::text(c));
-            else if (xml::hasLocalName(c, "output2")) o.Output2 = xml::valNumber(xml::text(c));
-            else if (xml::hasLocalName(c, "output3")) o.Output3 = xml::valNumber(xml::text(c));
+            } else if (name == "output1") o.Output1 = xml::valNumber(xml::text(c));
+            else if (name == "output2") o.Output2 = xml::valNumber(xml::text(c));
+            else if (name == "output3") o.Output3 = xml::valNumber(xml::text(c));
         }
         return o;
     }
@@ -134,7 +153,7 @@ private:
     qint64 writeCardRow(const CardParams& p) {
         const qint64 collection = reference(p.CollectionShortName, p.CollectionId, "receptur", "namesh", [&](RowWriter& row) {
             QString full;
-            const pugi::xml_node author = recipeElement(recipe_, "author");
+            const pugi::xml_node author = fields_["author"];
             for (pugi::xml_node c = author.first_child(); c; c = c.next_sibling())
                 if (xml::nodeName(c) == QLatin1String("namev")) full = xml::text(c);
             row.set("namev", full);
@@ -151,11 +170,11 @@ private:
         card.set("cname", p.CardName);
         card.set("id_type_meal", meal);
         card.set("id_type_culinary", culinary);
-        card.set("description", xml::text(recipeElement(recipe_, "instructions")));
-        const QString assessment = xml::text(recipeElement(recipe_, "orgocen"));
+        card.set("description", xml::text(fields_["instructions"]));
+        const QString assessment = xml::text(fields_["orgocen"]);
         card.set("orgOc", assessment.isEmpty() ? QStringLiteral(" ") : assessment);
         std::vector<std::pair<QString, double>> vitamins;
-        const pugi::xml_node nutrition = recipeElement(recipe_, "nutrition");
+        const pugi::xml_node nutrition = fields_["nutrition"];
         static const QStringList kComposition = {"fat", "protein", "carbohyd", "calories"};
         if (!nutrition) {
             for (const QString& field : kComposition) card.set(field, 0);
@@ -172,7 +191,7 @@ private:
         static const std::pair<const char*, const char*> kLossFields[] = {
             {"fat", "pr_fat"}, {"protein", "pr_protein"}, {"carbohyd", "pr_carbohyd"}, {"calories", "pr_call"}};
         std::map<QString, double> vitaminLosses;
-        const pugi::xml_node losses = recipeElement(recipe_, "losses");
+        const pugi::xml_node losses = fields_["losses"];
         for (pugi::xml_node c = losses.first_child(); c; c = c.next_sibling()) {
             if (!xml::isElement(c)) continue;
             const QString name = xml::localName(c);
@@ -228,11 +247,12 @@ private:
     void writeNewProducts() {
         for (pugi::xml_node ing = recipe_.first_child(); ing; ing = ing.next_sibling()) {
             if (!isIngredient(ing)) continue;
-            const pugi::xml_node card = ingredientElement(ing, "isCard");
-            const pugi::xml_node comment = ingredientElement(ing, "isComment");
+            const Fields fields = Fields::ofIngredient(ing);
+            const pugi::xml_node card = fields["isCard"];
+            const pugi::xml_node comment = fields["isComment"];
             if ((card && std::strcmp(card.child_value(), "0") != 0) || (comment && std::strcmp(comment.child_value(), "0") != 0))
                 continue;
-            const pugi::xml_node nameNode = ingredientElement(ing, "name");
+            const pugi::xml_node nameNode = fields["name"];
             if (!nameNode) continue;
             const QString name = xml::text(nameNode);
             NameIndex& products = tables_.names(kProducts, "pname");
@@ -240,7 +260,7 @@ private:
 
             RowWriter& unit = tables_.writer("ed_izmer");  // taken before the product's writer
             QVariant unitId;
-            if (const pugi::xml_node e = ingredientElement(ing, "product/ed_izmer")) {
+            if (const pugi::xml_node e = fields["product/ed_izmer"]) {
                 const QString unitName = xml::text(xml::childAt(e, 0));
                 NameIndex& units = tables_.names("ed_izmer", "ename");
                 if (const auto id = units.find(unitName)) {
@@ -254,7 +274,7 @@ private:
             }
             if (unitId.isNull()) ++in_.productsWithoutUnit_;
             QVariant groupId;
-            if (const pugi::xml_node g = ingredientElement(ing, "product/product_group")) {
+            if (const pugi::xml_node g = fields["product/product_group"]) {
                 const QString group = xml::text(g);
                 NameIndex& groups = tables_.names("product_group", "pname");
                 if (const auto id = groups.find(group)) {
@@ -273,11 +293,11 @@ private:
             static const char* const kDecimal[] = {"fat", "protein", "carbohyd", "calories", "plpris", "procNe"};
             static const char* const kPlain[] = {"time_storage", "time_period", "rule_okr"};
             for (const char* f : kDecimal) {
-                const pugi::xml_node e = ingredientElement(ing, (std::string("product/") + f).c_str());
+                const pugi::xml_node e = fields[(std::string("product/") + f).c_str()];
                 product.set(f, e ? xml::valNumber(xml::text(e)) : 0.0);
             }
             for (const char* f : kPlain) {
-                const pugi::xml_node e = ingredientElement(ing, (std::string("product/") + f).c_str());
+                const pugi::xml_node e = fields[(std::string("product/") + f).c_str()];
                 if (qstrcmp(f, kStoragePeriodField) != 0) {
                     product.set(f, e ? dao::val(xml::text(e)) : 0.0);
                 } else if (e && stock::isStoragePeriod(xml::text(e))) {
@@ -287,12 +307,12 @@ private:
                     in_.ctx_.tally.refuse(QStringLiteral("products.%1 = «%2»").arg(QLatin1String(f), xml::text(e)));
                 }
             }
-            const QString code = xml::text(ingredientElement(ing, "product/schif"));
+            const QString code = xml::text(fields["product/schif"]);
             product.set("schif", code.isEmpty() ? QStringLiteral(" ") : code);
             const qint64 productId = product.insert();
             products.add(name, productId);
 
-            const pugi::xml_node description = ingredientElement(ing, "product");
+            const pugi::xml_node description = fields["product"];
             for (pugi::xml_node c = description.first_child(); c; c = c.next_sibling()) {
                 if (!xml::isElement(c) || kProductElements.contains(xml::localName(c))) continue;
                 const qint64 vitamin = vitaminId(xml::localName(c), false);
@@ -349,23 +369,23 @@ private:
         }
     }
 
-    void attachVariant(RowWriter& row, pugi::xml_node ing, const QString& main) {
-        const QString number = xml::text(ingredientElement(ing, "MainCard_Number"));
+    void attachVariant(RowWriter& row, const Fields& ing, const QString& main) {
+        const QString number = xml::text(ing["MainCard_Number"]);
         const auto product = tables_.names(kProducts, "pname").find(main);
         if (product && number.isEmpty()) {
             row.set("id_MainCard", mainRow(*product, false).value_or(0));
             return;
         }
         if (main.isEmpty()) return;
-        const QString numrec = xml::text(ingredientElement(ing, "MainCard_Numrec"));
+        const QString numrec = xml::text(ing["MainCard_Numrec"]);
         if (const auto card = cardByName(main, number, numrec, true))
             if (const auto id = mainRow(*card, true)) row.set("id_MainCard", *id);
     }
 
     // The key of a nested card: the card written or found for the recipe the reference names,
     // else a stored card of that name and number. Nothing, and a note, when there is none.
-    QVariant nestedCard(pugi::xml_node ing, const QString& cardName) {
-        const QString ref = xml::text(ingredientElement(ing, "name"));
+    QVariant nestedCard(const Fields& ing, const QString& cardName) {
+        const QString ref = xml::text(ing["name"]);
         const auto number = wholeNumber(ref);
         const auto slot = number ? in_.slotByPackageId_.find(*number) : in_.slotByPackageId_.end();
         const QString note = QStringLiteral("«%1» → %2").arg(cardName, ref);
@@ -375,25 +395,26 @@ private:
         }
         const qint64 written = in_.slots_[size_t(slot->second)].DbCardId;
         if (written != 0) return written;
-        const QString vlojNumber = xml::text(ingredientElement(ing, "Vloj_Number"));
-        const QString vlojNumrec = xml::text(ingredientElement(ing, "Vloj_Numrec"));
+        const QString vlojNumber = xml::text(ing["Vloj_Number"]);
+        const QString vlojNumrec = xml::text(ing["Vloj_Numrec"]);
         if (const auto stored = cardByName(ref, vlojNumber, vlojNumrec, false)) return *stored;
         in_.unresolved_ << note;
         return {};
     }
 
     void writeComposition(qint64 cardId) {
-        const QString cardName = xml::text(recipeElement(recipe_, "name"));
+        const QString cardName = xml::text(fields_["name"]);
         for (pugi::xml_node ing = recipe_.first_child(); ing; ing = ing.next_sibling()) {
             if (!isIngredient(ing)) continue;
+            const Fields fields = Fields::ofIngredient(ing);
             RowWriter& row = tables_.writer("recipes");
             row.set("id_card_recipes", cardId);
             bool comment = false;
-            if (const pugi::xml_node e = ingredientElement(ing, "isComment")) {
+            if (const pugi::xml_node e = fields["isComment"]) {
                 comment = flagValue(xml::text(e));
                 row.set("isComment", comment);
             }
-            const QString main = xml::text(ingredientElement(ing, "MainCard"));
+            const QString main = xml::text(fields["MainCard"]);
             bool isCard = false;
             if (comment) {
                 row.set("id_product", 0);
@@ -402,26 +423,26 @@ private:
                 row.set("isCard", false);
             } else {
                 bool variant = false;
-                if (const pugi::xml_node e = ingredientElement(ing, "isVariant")) {
+                if (const pugi::xml_node e = fields["isVariant"]) {
                     variant = flagValue(xml::text(e));
                     row.set("isVariant", variant);
                 }
-                if (variant) attachVariant(row, ing, main);
+                if (variant) attachVariant(row, fields, main);
                 else row.set("id_MainCard", 0);
-                if (const pugi::xml_node e = ingredientElement(ing, "isCard")) {
+                if (const pugi::xml_node e = fields["isCard"]) {
                     isCard = flagValue(xml::text(e));
                     row.set("isCard", isCard);
                 }
                 if (isCard) {
-                    const QVariant nested = nestedCard(ing, cardName);
+                    const QVariant nested = nestedCard(fields, cardName);
                     if (!nested.isNull()) row.set("id_product", nested);
-                } else if (const pugi::xml_node name = ingredientElement(ing, "name")) {
+                } else if (const pugi::xml_node name = fields["name"]) {
                     row.set("id_product", tables_.names(kProducts, "pname").find(xml::text(name)).value_or(0));
                 }
             }
-            row.set("comment", xml::text(ingredientElement(ing, "comment")));
+            row.set("comment", xml::text(fields["comment"]));
             for (const char* f : {"brutto", "netto", "brutto2", "netto2", "vih_kol"}) {
-                const pugi::xml_node e = ingredientElement(ing, f);
+                const pugi::xml_node e = fields[f];
                 row.set(f, e ? xml::valNumber(xml::text(e)) : 0.0);
             }
             const QVariant product = row.value("id_product");
@@ -432,6 +453,7 @@ private:
     CardImport& in_;
     ImportTables& tables_;
     pugi::xml_node recipe_;
+    const Fields fields_;
     std::vector<WrittenRow> written_;
 };
 
@@ -510,17 +532,19 @@ void CardImport::scan(pugi::xml_node root) {
         repaint();
         RecipeSlot& s = slots_[size_t(index)];
         for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-            if (xml::hasLocalName(c, "id")) {
+            const std::string_view name = xml::localNameView(c);
+            if (name == "id") {
                 s.PackageId = wholeNumber(xml::text(c)).value_or(0);
                 scanId(s, finished);
-            } else if (xml::hasLocalName(c, "name")) {
+            } else if (name == "name") {
                 s.LookupName = xml::text(c);
                 s.Ready = true;
-            } else if (xml::hasLocalName(c, "ingredient")) {
+            } else if (name == "ingredient") {
                 QString ref;
                 for (pugi::xml_node i = c.first_child(); i; i = i.next_sibling()) {
-                    if (xml::hasLocalName(i, "name")) ref = xml::text(i);
-                    if (xml::hasLocalName(i, "isCard") && std::strcmp(i.child_value(), "1") == 0)
+                    const std::string_view field = xml::localNameView(i);
+                    if (field == "name") ref = xml::text(i);
+                    if (field == "isCard" && std::strcmp(i.child_value(), "1") == 0)
                         scanNestedCard(s, index, ref, finished);
                 }
             }
@@ -561,7 +585,7 @@ std::vector<int> CardImport::secondPassOrder() {
         std::set<int> nested;
         for (pugi::xml_node ing = nodes_[size_t(index)].first_child(); ing; ing = ing.next_sibling()) {
             if (!isIngredient(ing) || !isNestedCardIngredient(ing)) continue;
-            const auto number = wholeNumber(xml::text(ingredientElement(ing, "name")));
+            const auto number = wholeNumber(xml::text(Fields::ofIngredient(ing)["name"]));
             const auto slot = number ? slotByPackageId_.find(*number) : slotByPackageId_.end();
             if (slot == slotByPackageId_.end() || slot->second == index) continue;
             if (slots_[size_t(slot->second)].HasNestedCard) nested.insert(slot->second);

@@ -113,7 +113,7 @@ qint64 RowWriter::insert() {
     QVariantList params;
     params.reserve(qsizetype(values_.size()));
     for (const auto& entry : values_) params << entry.second;
-    db_.execute(insertSql(), params);
+    db_.executeConverted(insertSql(), params);  // put() converted each value for its column
     values_.clear();
     return db_.lastInsertId();
 }

@@ -199,6 +199,9 @@ public:
     // INSERT or UPDATE stores into a number, yes/no or date column is converted by that column's
     // type first, as Recordset::setValue converts it (errConversion when it cannot be).
     int execute(const QString& sql, const QVariantList& params = {});
+    // execute() for values that convertForField has already converted for the columns they are
+    // bound to: they are bound as they are, not converted a second time.
+    int executeConverted(const QString& sql, const QVariantList& params);
     // Runs one statement once per row of values, prepared once (many rows of one INSERT).
     void executeEach(const QString& sql, const std::vector<QVariantList>& rows);
     // Runs several statements without values (schema scripts).
@@ -278,6 +281,7 @@ private:
     void bindAll(sqlite3_stmt* st, const QVariantList& params);
     // The parameters converted for the typed columns they are written into.
     QVariantList typedParameters(const QString& sql, Statement& statement, const QVariantList& params);
+    int run(const QString& sql, const QVariantList& params, bool convert);
     std::vector<BoundColumn> bindPlan(const QString& sql, sqlite3_stmt* st);
     [[noreturn]] void fail(int rc, const QString& context = {});
     const TableDef& cachedDef(const QString& table);

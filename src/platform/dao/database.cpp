@@ -286,16 +286,22 @@ QVariantList Database::typedParameters(const QString& sql, Statement& statement,
 }
 
 namespace {
+// Asked after every statement, so it reads the text in place instead of making a copy.
 bool changesSchema(const QString& sql) {
-    const QString head = sql.trimmed().left(6).toUpper();
-    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("ALTER")) ||
-           head.startsWith(QLatin1String("DROP"));
+    const QStringView head = QStringView(sql).trimmed();
+    for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP")})
+        if (head.startsWith(word, Qt::CaseInsensitive)) return true;
+    return false;
 }
 }  // namespace
 
-int Database::execute(const QString& sql, const QVariantList& params) {
+int Database::execute(const QString& sql, const QVariantList& params) { return run(sql, params, true); }
+
+int Database::executeConverted(const QString& sql, const QVariantList& params) { return run(sql, params, false); }
+
+int Database::run(const QString& sql, const QVariantList& params, bool convert) {
     Lease st = prepare(sql);
-    bindAll(st, typedParameters(sql, st.statement(), params));
+    bindAll(st, convert ? typedParameters(sql, st.statement(), params) : params);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }

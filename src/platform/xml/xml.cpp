@@ -220,11 +220,13 @@ QString localName(pugi::xml_node node) {
     return colon < 0 ? name : name.mid(colon + 1);
 }
 
-bool hasLocalName(pugi::xml_node node, std::string_view name) {
+std::string_view localNameView(pugi::xml_node node) {
     const char* full = pathStep(node);
     const char* colon = std::strchr(full, ':');
-    return name == (colon ? colon + 1 : full);
+    return colon ? colon + 1 : full;
 }
+
+bool hasLocalName(pugi::xml_node node, std::string_view name) { return name == localNameView(node); }
 
 bool isElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
 

@@ -34,6 +34,8 @@ QString parseErrorText(const pugi::xml_parse_result& result, const QString& path
 QString nodeName(pugi::xml_node node);
 // The name without its namespace prefix.
 QString localName(pugi::xml_node node);
+// localName() without making a text: valid while the node lives.
+std::string_view localNameView(pugi::xml_node node);
 // Whether localName(node) is name, compared without making a text.
 bool hasLocalName(pugi::xml_node node, std::string_view name);
 bool isElement(pugi::xml_node node);
