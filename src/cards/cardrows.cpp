@@ -65,7 +65,6 @@ QTreeWidget* FrmSprav2::focusedList() const {
 }
 
 void FrmSprav2::Toolbar1_ButtonClick(const QString& key) {
-    shell::CopyRecordMode = false;
     // Outside the ingredient list the commands on a row act on the output list.
     QTreeWidget* list = focusedList() == Спр2 ? Спр2 : Спр3;
     if (key == QLatin1String("keyMemo")) {
@@ -130,8 +129,7 @@ bool FrmSprav2::CheckCardSaved(bool deletion) {
 void FrmSprav2::AddRow() {
     if (!CheckCardSaved(false)) return;
     shell::CurrentRecordId = 0;
-    shell::CopyRecordMode = false;
-    if (QTreeWidget* list = focusedList()) OpenRowEditor(list);
+    if (QTreeWidget* list = focusedList()) OpenRowEditor(list, false);
 }
 
 void FrmSprav2::EditRow(QTreeWidget* list) {
@@ -139,8 +137,7 @@ void FrmSprav2::EditRow(QTreeWidget* list) {
     if (!CheckCardSaved(false)) return;
     if (list->topLevelItemCount() > 0) shell::CurrentRecordId = selectedRowId(list);
     if (shell::CurrentRecordId <= 0) return;
-    shell::CopyRecordMode = false;
-    OpenRowEditor(list);
+    OpenRowEditor(list, false);
 }
 
 void FrmSprav2::CopyRow(QTreeWidget* list) {
@@ -156,16 +153,15 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
     }
     shell::CurrentRecordId = selectedRowId(list);
     if (shell::CurrentRecordId <= 0) return;
-    shell::CopyRecordMode = true;
-    OpenRowEditor(list);
+    OpenRowEditor(list, true);
 }
 
-void FrmSprav2::OpenRowEditor(QTreeWidget* list) {
+void FrmSprav2::OpenRowEditor(QTreeWidget* list, bool copy) {
     const bool ingredients = list == Спр2;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
                                         .recordId = shell::CurrentRecordId,
-                                        .copy = shell::CopyRecordMode};
+                                        .copy = copy};
     request.CardRowEdit = true;
     if (ingredients) request.NewRowDishId = EditCardId;
     if (!ingredients) request.NewRowOwnerId = request.SavedRowId = EditCardId;

@@ -70,8 +70,6 @@ void FrmProd::Form_Load(const shell::ProductRequest& request) {
     ProductGroupId = request.SelectedProductGroupId;
     CopyMode = request.copy;
     handedBack_ = {.ProductId = EditedProductId, .SelectedProductGroupId = ProductGroupId};
-    // The next editor opened anywhere starts without copy mode.
-    shell::CopyRecordMode = false;
     FillingFields = true;
     EditorChanged = CopyMode;
     if (EditedProductId > 0) {

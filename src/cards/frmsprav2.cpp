@@ -107,8 +107,6 @@ void FrmSprav2::Form_Load(const shell::CardRequest& request) {
     EditCardParentId = request.CardParentId;
     CardCopyMode = request.copy;
     handedBack_ = {.CardId = EditCardId, .CardParentId = EditCardParentId};
-    // The next editor opened anywhere starts without copy mode.
-    shell::CopyRecordMode = false;
     CardLoading = true;
     CardChanged = CardCopyMode;
     if (EditCardId > 0 && !openCardRow()) {

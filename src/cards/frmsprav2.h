@@ -134,7 +134,7 @@ public:
     void CopyRow(QTreeWidget* list);
     // Opens the record editor for a row of the list, then shows the stored cost, refills the list
     // and selects the row saved.
-    void OpenRowEditor(QTreeWidget* list);
+    void OpenRowEditor(QTreeWidget* list, bool copy);
     // Deletes the selected rows of the list after the confirmation and the checks of each row.
     void DeleteRows(QTreeWidget* list);
     // The keys of the lists (list 1 the ingredient list, 0 the output list); true when used.

@@ -58,14 +58,12 @@ const LineCopy* lineCopyOf(int kind) {
     return nullptr;
 }
 
-// What a failed copy must give back: the opened source's state and the copy mode.
+// What a failed copy must give back: the opened source's state, its copy mode with it.
 struct CopyRollback {
     DocumentState state;
-    bool copyMode = shell::CopyRecordMode;
 
     void restore(DocumentState& into) const {
         into = state;
-        shell::CopyRecordMode = copyMode;
         into.Saved = false;
     }
 };
@@ -83,7 +81,7 @@ void copyDocumentStep(dao::Database& db, DocumentState& state, long long sourceI
     if (copyId == 0) {
         // Not stored: the window stays a copy, so that OK adds it, and nothing may treat the
         // source as a copy to be deleted.
-        shell::CopyRecordMode = true;
+        state.CopyRecordMode = true;
         state.UnconfirmedCopy = false;
         return;
     }
@@ -94,7 +92,7 @@ void copyDocumentStep(dao::Database& db, DocumentState& state, long long sourceI
     if (kind == kNormsKind) {
         state.Changed = true;
         state.UnconfirmedCopy = true;
-        shell::CopyRecordMode = false;
+        state.CopyRecordMode = false;
     }
 }
 
@@ -104,10 +102,10 @@ void copyDayMenuStep(dao::Database& db, DocumentState& state, long long sourceId
     if (!documentHasLines(db, kDayMenuKind, sourceId)) return;
     const bool withLines = ask(kCopyDayMenuLinesQuestion);
     if (copyDocument(db, kDayMenuKind, sourceId, withLines, state) == 0) {
-        shell::CopyRecordMode = true;
+        state.CopyRecordMode = true;
         return;
     }
-    shell::CopyRecordMode = false;
+    state.CopyRecordMode = false;
     state.Saved = true;
 }
 
@@ -127,7 +125,7 @@ long long copyDocument(dao::Database& db, int kind, long long sourceId, bool wit
     if (!c || sourceId <= 0) return 0;
     header.CopySourceId = sourceId;
     const CopyRollback before{header};
-    shell::CopyRecordMode = true;
+    header.CopyRecordMode = true;
     try {
         dao::Transaction t(db);
         if (!SaveDocumentHeader(db, header)) {
@@ -151,7 +149,7 @@ long long copyDocument(dao::Database& db, int kind, long long sourceId, bool wit
 
 void CopyStep(dao::Database& db, DocumentState& state, long long sourceId) {
     state.UnconfirmedCopy = false;
-    if (!shell::CopyRecordMode) return;
+    if (!state.CopyRecordMode) return;
     state.CopySourceId = sourceId;
     if (state.DocKind == kDayMenuKind) copyDayMenuStep(db, state, sourceId);
     else copyDocumentStep(db, state, sourceId);

@@ -218,7 +218,7 @@ QString captionOf(const DocumentState& state) {
         }
         return title + QStringLiteral(" №") + numberAndDate;
     }
-    if (state.DocumentId == 0 || shell::CopyRecordMode) return title + QStringLiteral(": Новое");
+    if (state.DocumentId == 0 || state.CopyRecordMode) return title + QStringLiteral(": Новое");
     QString documentTitle;
     if (!state.Fields.empty()) {
         const HeaderValue& f = state.Fields.front();
@@ -255,7 +255,6 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense) {
 
 frmPFSch::frmPFSch(const shell::DocumentRequest& request, QWidget* parent)
     : QDialog(parent), shell::ChildWindow(shell::WindowKind::DocumentEditor, request.kind), opening(request) {
-    shell::CopyRecordMode = request.copy;
     if (!database::Db || !findKind(request.kind)) return;
     runLoadSteps();
 }
@@ -678,7 +677,7 @@ bool frmPFSch::OKButton_Click() {
     if (!database::Db) return false;
     dao::Database& db = *database::Db;
     // A copied norm not yet confirmed is stored whatever its state.
-    if (state.DocKind == kNormsKind && (shell::CopyRecordMode || state.UnconfirmedCopy)) state.Changed = true;
+    if (state.DocKind == kNormsKind && (state.CopyRecordMode || state.UnconfirmedCopy)) state.Changed = true;
     try {
         if (!SaveDocumentHeader(db, state)) return false;
     } catch (const dao::DaoError& e) {
@@ -971,7 +970,7 @@ bool frmPFSch::windowKey(QObject* watched, QKeyEvent* key) {
 
 // A document never stored (or a copy not yet stored) is stored before its lines are worked on.
 bool frmPFSch::saveFirst() {
-    const bool due = (headerId(state) == 0 || shell::CopyRecordMode) && !state.HeaderSaved;
+    const bool due = (headerId(state) == 0 || state.CopyRecordMode) && !state.HeaderSaved;
     if (!due) return true;
     const QString what = state.DocKind == kNormsKind ? QStringLiteral("норму") : QStringLiteral("документ");
     if (ui::msgBox(QStringLiteral("Для продолжения необходимо сохранить %1. Сохранить?").arg(what), ui::OkCancel | ui::Question) != ui::Ok)
@@ -1060,7 +1059,7 @@ void frmPFSch::openLineEditor(bool copy, long long ownerId) {
     if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request);
     if (row && state.DocKind != kNormsKind) request.LineColumn3Text = row->text(3);
     const bool saved = recordeditor::OpenRecordEditor(request, this).saved;
-    shell::CopyRecordMode = false;
+    state.CopyRecordMode = false;
     shell::CurrentListCode = state.DocKind;
     if (state.DocKind == kNormsKind) afterNormsLineEditor();
     ref();

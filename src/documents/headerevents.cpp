@@ -75,7 +75,7 @@ int FieldIndexByCaption(const DocumentState& state, const QString& caption) {
 void AssignDocumentNumber(DocumentState& state) {
     if (!state.FieldCaptions.contains(kNumberCaption, Qt::CaseInsensitive)) return;
     HeaderValue& number = state.Fields[size_t(FieldIndexByCaption(state, kNumberCaption))];
-    if (!shell::CopyRecordMode && !number.text.trimmed().isEmpty()) return;
+    if (!state.CopyRecordMode && !number.text.trimmed().isEmpty()) return;
     number.text = state.DocKind == kDayMenuKind ? shell::NextDayMenuNumber(calc::today())
                                                 : shell::NextDocumentNumber(state.DocKind, calc::today());
 }

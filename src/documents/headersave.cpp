@@ -55,7 +55,7 @@ std::optional<QVariant> storedEqual(HeaderSaveRun& run, const QString& name, con
     const QString table = QString::fromUtf8(kindOf(run.state).headTable);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?1").arg(column(name), table);
     QVariantList params = {v};
-    if (!shell::CopyRecordMode) {
+    if (!run.state.CopyRecordMode) {
         sql += QStringLiteral(" AND id <> ?2");
         params << headerId(run.state);
     }
@@ -78,7 +78,7 @@ bool isTaken(HeaderSaveRun& run, int field, const QString& v) {
 // A taken number is replaced without a question for a copy (but a day menu's), an expense made
 // from a menu and a new write-off.
 bool replacesNumberSilently(const DocumentState& state) {
-    return (state.DocKind != kDayMenuKind && shell::CopyRecordMode) ||
+    return (state.DocKind != kDayMenuKind && state.CopyRecordMode) ||
            (state.DocKind == kExpenseKind && state.Opening.ExpenseFromMenu) ||
            (state.DocKind == kWriteOffKind && state.DocumentId == 0);
 }

@@ -48,7 +48,7 @@ void writeFields(dao::Recordset& rs, const DocumentState& state) {
             bool ok = false;
             const long long planType = state.Fields[size_t(i)].tag.section(QLatin1Char('*'), 0, 0).trimmed().toLongLong(&ok);
             if (ok && planType > 0) rs.setValue(QStringLiteral("id_type_menu"), planType);
-            else if (headerId(state) == 0 || shell::CopyRecordMode) rs.setValue(QStringLiteral("id_type_menu"), state.Opening.PlanMenuTypeStatus);
+            else if (headerId(state) == 0 || state.CopyRecordMode) rs.setValue(QStringLiteral("id_type_menu"), state.Opening.PlanMenuTypeStatus);
         }
     }
 }
@@ -56,7 +56,7 @@ void writeFields(dao::Recordset& rs, const DocumentState& state) {
 void writeSumAndComment(dao::Database& db, dao::Recordset& rs, const DocumentState& state, const QString& table) {
     if (state.DocKind == kNormsKind) return;
     if (headerId(state) == 0) rs.setValue(QStringLiteral("sum"), 0);
-    if (shell::CopyRecordMode)
+    if (state.CopyRecordMode)
         rs.setValue(QStringLiteral("sum"),
                     db.scalar(QStringLiteral("SELECT sum FROM %1 WHERE id = ?1").arg(table), {state.CopySourceId}));
     rs.setValue(QStringLiteral("comment"), trimmedOrNull(state.Comment));
@@ -82,7 +82,7 @@ void writeSellByDates(dao::Database& db, const DocumentState& state) {
 
 // A receipt moved to another date takes its batches along: each keeps a copy of the date.
 void followReceiptDate(dao::Database& db, const DocumentState& state, long long id) {
-    if (state.DocKind != kReceiptKind || id == 0 || shell::CopyRecordMode) return;
+    if (state.DocKind != kReceiptKind || id == 0 || state.CopyRecordMode) return;
     const int dateField = FieldIndexByCaption(state, QStringLiteral("Дата"));
     const QDate date = state.Fields[size_t(dateField)].date;
     const QDate stored = dao::toDate(db.scalar(QStringLiteral("SELECT rdate FROM receipt WHERE id = ?1"), {id}));
@@ -102,7 +102,7 @@ PhaseResult storeHeader(HeaderSaveRun& run) {
     const KindInfo& kind = kindOf(state);
     const QString table = QString::fromUtf8(kind.headTable);
     const long long id = headerId(state);
-    const bool isNew = id == 0 || shell::CopyRecordMode;
+    const bool isNew = id == 0 || state.CopyRecordMode;
     long long storedId = id;
     try {
         dao::Transaction t(db);
@@ -134,7 +134,7 @@ PhaseResult storeHeader(HeaderSaveRun& run) {
     state.PendingSellByDates.clear();
     state.Changed = false;
     state.HeaderSaved = true;
-    if (copyModeEndsWithStore(state.DocKind)) shell::CopyRecordMode = false;
+    if (copyModeEndsWithStore(state.DocKind)) state.CopyRecordMode = false;
     return PhaseResult::Next;
 }
 

@@ -63,7 +63,8 @@ DocumentState OpenDocument(dao::Database& db, const shell::DocumentRequest& open
     state.DocKind = kind;
     state.DocumentId = recordId;
     state.Opening = opening;
-    state.Changed = shell::CopyRecordMode || recordId == 0;
+    state.CopyRecordMode = opening.copy;
+    state.Changed = state.CopyRecordMode || recordId == 0;
     if (const KindInfo* k = findKind(kind)) state.Caption = QString::fromUtf8(k->title);
     if (kind == kDayMenuKind) {
         state.DayMenuId = recordId;
@@ -128,7 +129,7 @@ void ApplyPresets(dao::Database& db, DocumentState& state) {
         GroupNormLookup(db, state);
         state.FocusField = 3;
     }
-    if (shell::CopyRecordMode || headerId(state) == 0) AssignDocumentNumber(state);
+    if (state.CopyRecordMode || headerId(state) == 0) AssignDocumentNumber(state);
 }
 
 }  // namespace documents

@@ -8,7 +8,7 @@
 namespace documents {
 
 // The state of a document of kind (a list code) with header key recordId, 0 for a new one. A
-// copy (shell::CopyRecordMode) and a new document start changed. A day menu's key goes to
+// copy (the opening's copy, kept in CopyRecordMode) and a new document start changed. A day menu's key goes to
 // DayMenuId, its grouping is read from its menu type (a new one's is the opening's), and its price mode is
 // the stored one (the first entry when that has none); the lines are not loaded yet. An expense
 // made from a menu (ExpenseFromMenu) is dated by the opening's ReportDate; a new day menu takes

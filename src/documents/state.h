@@ -103,6 +103,7 @@ struct DocumentState {
     // How the editor was opened (a new expense made from a menu, a new day menu's plan days, a new
     // norm's type of eaters and group), and the copy it made then.
     shell::DocumentRequest Opening;
+    bool CopyRecordMode = false;   // a copy not yet stored as its own row: its save adds one
     bool UnconfirmedCopy = false;  // a copy written while the editor opened, not yet confirmed by OK
     long long CopySourceId = 0;    // the document being copied
 };

@@ -65,7 +65,7 @@ LineModel Refresh(dao::Database& db, DocumentState& state) {
     // A copy not yet stored still carries its source's key: it has no lines of its own, and
     // neither showing the source's lines (which the line commands would then change) nor storing
     // a total may reach the source.
-    if (shell::CopyRecordMode && !state.HeaderSaved) {
+    if (state.CopyRecordMode && !state.HeaderSaved) {
         state.Summa = QStringLiteral("Итого: 0 ") + currencyShortName(db);
         return {};
     }

@@ -250,9 +250,8 @@ const CommandRow kCommands[] = {
     {"keyPeresch", [](frmSprav& w) { if (w.ListKind() == shell::ListCodeMenuReqJournal) CheckRequirementsFound(w); }},
 };
 
-// Every command starts the same way: no copy pending, and the master row of detail rows noted.
+// Every command starts the same way: the master row of detail rows noted.
 void prepareCommand(frmSprav& w) {
-    shell::CopyRecordMode = false;
     if (actsOnDetail(w.ListKind())) {
         bool found = false;
         const long long id = selectedMasterKey(w, &found);

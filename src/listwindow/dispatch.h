@@ -1,5 +1,5 @@
 #pragma once
-// The tool-bar commands of the list window. Every command first clears CopyRecordMode and chooses
+// The tool-bar commands of the list window. Every command first chooses
 // the list its record commands act on (the detail list in the kinds whose records are its rows),
 // then runs the command of its key and kind. The commands of later parts of the program (record
 // commands, deletion and copying, analyses, printouts, import and export) sit behind the

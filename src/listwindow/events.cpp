@@ -39,7 +39,6 @@ void openDishCard(frmSprav& w) {
     const int index = w.Cm1->currentIndex();
     if (index >= 0) HandOverToEditor({.CardParentId = shell::comboItemData(w.Cm1, index)});
     shell::CurrentListCode = shell::ListCodeTechCard;
-    shell::CopyRecordMode = false;
     Commands().OpenEditor(w, w.Спр);
 }
 

@@ -326,7 +326,6 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
     if (Services().closeSharedDocumentEditor) Services().closeSharedDocumentEditor();
     const int kind = w.ListKind();
     CurrentRecordId = currentRecordId;
-    CopyRecordMode = copy;
     const EditorHandOver values = PrepareHandOver(ReadEditorContext(w, currentRecordId, copy));
     HandOverToEditor(values);
     CurrentListCode = kind;

@@ -269,7 +269,7 @@ void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
     OpenEditorFor(w, source, id, true);
 }
 
-void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorFor(w, list, CurrentRecordId, CopyRecordMode); }
+void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorFor(w, list, CurrentRecordId, false); }
 
 void Спр2_DblClick(frmSprav& w) {
     const int kind = w.ListKind();

@@ -70,7 +70,7 @@ StepResult checkOutputDuplicate(SaveRun& run) {
 
 StepResult checkNestedDish(SaveRun& run) {
     const frmSD1& f = run.form;
-    const bool commentLine = (f.IsCommentLine && !shell::CopyRecordMode) || ticked(f, 7);
+    const bool commentLine = (f.IsCommentLine && !f.request.copy) || ticked(f, 7);
     if (commentLine || !ticked(f, 2)) return StepResult::Next;
     const long long nested = f.chosenId(3);
     const long long dish = f.chosenId(1);

@@ -25,7 +25,7 @@ namespace recordeditor {
 
 namespace {
 
-bool isNewOrCopy() { return shell::CurrentRecordId == 0 || shell::CopyRecordMode; }
+bool isNewOrCopy(const frmSD1& editor) { return shell::CurrentRecordId == 0 || editor.request.copy; }
 
 void focusField(frmSD1& editor, int i) {
     if (QWidget* w = FieldControl(editor, i); w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
@@ -279,9 +279,9 @@ void Form_Activate(frmSD1& editor) {
         break;
     case shell::ListCodePlanMenu: focusField(editor, 3); break;
     case shell::ListCodeRecipes:
-        focusField(editor, isNewOrCopy() ? 3 : (editor.IsNestedDishLine || editor.IsCommentLine) ? 5 : 4);
+        focusField(editor, isNewOrCopy(editor) ? 3 : (editor.IsNestedDishLine || editor.IsCommentLine) ? 5 : 4);
         break;
-    case shell::ListCodeVitaminQuantity: focusField(editor, isNewOrCopy() ? 1 : 2); break;
+    case shell::ListCodeVitaminQuantity: focusField(editor, isNewOrCopy(editor) ? 1 : 2); break;
     case shell::ListCodeMenuReqProductCell:
         if (editor.request.grid.eaterTypeId == 0) keepCellShares(editor);
         break;

@@ -96,7 +96,7 @@ LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
     c.menuGrouping = request.DayMenuTypeStatus;
     if (listCode == shell::ListCodeRecipes) c.recipeLine = storedRecipeLine(id);
     if (listCode == shell::ListCodeStorage) c.deliveryDate = batchShowsDeliveryDate(request.StockBatchMode, id);
-    c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !shell::CopyRecordMode;
+    c.unitNameLocked = listCode == shell::ListCodeEdIzmer && id == 3 && !request.copy;
     if (listCode == shell::ListCodeUsers) c.roleLocked = roleLockedForLogin();
     if (listCode == shell::ListCodeMenuReqProductCell) c.gridUnitName = gridProductUnit(request.grid.productId);
     if (listCode == shell::ListCodeDayMenu) c.dishCategory = dayMenuLineCategory(id);

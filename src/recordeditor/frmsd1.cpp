@@ -47,7 +47,6 @@ bool opensNoRow(int code) { return code == shell::ListCodeSearch || code == shel
 frmSD1::frmSD1(const EditorRequest& request, QWidget* parent) : QDialog(parent), request(request) {
     shell::CurrentListCode = request.listCode;
     shell::CurrentRecordId = request.recordId;
-    shell::CopyRecordMode = request.copy;
     Frame1 = new QFrame(this);
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
@@ -68,7 +67,7 @@ void frmSD1::Form_Load() {
     if (EditorListCode == shell::ListCodeSpisanie) LineDate = request.LineEditorDate;
     EditorLoading = true;
     Saved = false;
-    EditorChanged = shell::CopyRecordMode;
+    EditorChanged = request.copy;
     if (shell::CurrentRecordId == 0) IsCommentLine = false;
     RowLocked = false;
     RowSql = RecordSql(EditorListCode, request.grid);
@@ -125,7 +124,7 @@ bool frmSD1::openRow() {
     if (alwaysOpened && code != shell::ListCodePrintParams && code != shell::ListCodeCardPrintParams) return true;
     if (!RowRs->eof()) return true;
     ui::msgBox(QStringLiteral("Не найдена %1 запись. Обновите окно (F5), выделите другую строку.")
-                   .arg(shell::CopyRecordMode ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
+                   .arg(request.copy ? QStringLiteral("копируемая") : QStringLiteral("редактируемая")),
                ui::OkOnly | ui::Exclamation, ui::appTitle());
     return false;
 }
@@ -344,7 +343,7 @@ void frmSD1::setDishCategoryFilter() {
 }
 
 shell::ComboNarrowing frmSD1::narrowing() const {
-    return {.DishListCategoryId = DishListCategoryId, .NewRowDishId = NewRowDishId};
+    return {.DishListCategoryId = DishListCategoryId, .NewRowDishId = NewRowDishId, .CopyRecordMode = request.copy};
 }
 
 void frmSD1::setUpPrintParameters() {
@@ -371,7 +370,7 @@ void frmSD1::setCaption() {
     const int code = EditorListCode;
     static const std::vector<int> ownCaption = {shell::ListCodeSearch, shell::ListCodeMenuReqDishCell, shell::ListCodeMenuReqProductCell};
     if (std::find(ownCaption.begin(), ownCaption.end(), code) != ownCaption.end()) return;
-    const bool isNew = shell::CurrentRecordId == 0 || shell::CopyRecordMode;
+    const bool isNew = shell::CurrentRecordId == 0 || request.copy;
     QString caption;
     switch (code) {
     case shell::ListCodePrintParams:

@@ -141,7 +141,7 @@ StepResult planMenuFollowUp(SaveRun& run) {
         convertAfterStatusChange(db, menuType, storedStatusBeforeSave);
     storedStatusBeforeSave = -1;
     const EditorRequest& request = run.form.request;
-    if (shell::CopyRecordMode) {
+    if (request.copy) {
         const int sourceStatus = menuTypeStatus(db, request.CopySourceMenuTypeId);
         if (database::MenuTypeGroupsByMeal(sourceStatus) != database::MenuTypeGroupsByMeal(status)) return StepResult::Next;
         const QString sourceName =

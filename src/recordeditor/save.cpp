@@ -116,8 +116,8 @@ void finishRun(SaveRun& run, const SaveRoute& route) {
 SaveRun::SaveRun(frmSD1& f, dao::Database& d)
     : form(f),
       db(d),
-      isNew(shell::CurrentRecordId == 0 || shell::CopyRecordMode),
-      ownId(shell::CopyRecordMode ? 0 : shell::CurrentRecordId) {}
+      isNew(shell::CurrentRecordId == 0 || f.request.copy),
+      ownId(f.request.copy ? 0 : shell::CurrentRecordId) {}
 
 int SaveRun::code() const { return form.EditorListCode; }
 
@@ -131,7 +131,7 @@ StepResult SaveRun::refuse(const QString& text, int focusField) const {
     return StepResult::Refused;
 }
 
-bool SaveRun::rowExists() const { return rowStored || (shell::CurrentRecordId != 0 && !shell::CopyRecordMode); }
+bool SaveRun::rowExists() const { return rowStored || (shell::CurrentRecordId != 0 && !form.request.copy); }
 
 QString saveErrorText(const dao::DaoError& e, const QString& place) {
     return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + place +

@@ -225,7 +225,7 @@ QVariant boundValue(Bound b, qint64 filterId, qint64 extraId, const ComboNarrowi
     case Bound::EaterListMenuType: return n.EaterListMenuTypeId;
     case Bound::NewRowDish: return n.NewRowDishId;
     case Bound::CurrentRecord: return CurrentRecordId;
-    case Bound::Copying: return CopyRecordMode ? -1 : 0;
+    case Bound::Copying: return n.CopyRecordMode ? -1 : 0;
     case Bound::ExcludeMenuType: return n.ExcludeMenuTypeId;
     case Bound::FindListCode: return n.FindCode;
     case Bound::TargetDish: return n.TargetDishId;

@@ -154,7 +154,6 @@ void mnuUchr_Click() {
     const qlonglong value = id.toString().trimmed().toLongLong(&ok);
     if (ok && value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
         CurrentRecordId = value;
-    CopyRecordMode = false;
     runHook(mainCommandHooks().institutionCard);
 }
 

@@ -4,6 +4,5 @@ namespace shell {
 
 int CurrentListCode = 0;
 long long CurrentRecordId = 0;
-bool CopyRecordMode = false;
 
 }  // namespace shell

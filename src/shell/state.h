@@ -12,7 +12,5 @@ namespace shell {
 extern int CurrentListCode;
 // The row an editor opens, 0 for a new row; after saving, the saved row's id.
 extern long long CurrentRecordId;
-// The editor loads the selected row and saves it as a new one.
-extern bool CopyRecordMode;
 
 }  // namespace shell

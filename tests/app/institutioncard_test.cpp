@@ -40,7 +40,6 @@ TEST(InstitutionCard, TheMenuCommandEditsTheInstitutionAndThePrintoutsSignWithIt
     ASSERT_TRUE(shell::RunMainCommand(QStringLiteral("mnuUchr_Click")));
     shell::mainCommandHooks().institutionCard = previous;
     EXPECT_EQ(listCode, shell::ListCodeOrganisation);
-    EXPECT_FALSE(shell::CopyRecordMode);
     ASSERT_EQ(fresh.db().scalar("SELECT Naim FROM INF").toString(), QStringLiteral("Детский сад «Ромашка»"))
         << test::messages().lastText().toStdString();
 

@@ -65,7 +65,6 @@ TEST_F(CardEditor, NewEditedAndCopiedCardCaptionsMarksAndFocus) {
     auto copied = open(1, true);
     EXPECT_EQ(copied->windowTitle(), kCaption + "Суп овощной *");
     EXPECT_TRUE(copied->CardChanged);
-    EXPECT_FALSE(shell::CopyRecordMode);
     EXPECT_TRUE(test::messages().shown.empty());
 }
 
@@ -73,7 +72,6 @@ TEST_F(CardEditor, AMissingCardShowsItsMessageAndOpensNoWindow) {
     RegisterCardEditor();
     for (bool copy : {false, true}) {
         test::messages().clear();
-        shell::CopyRecordMode = copy;
         bool shown = false;
         test::onNextDialog([&](QDialog&) {
             shown = true;
@@ -89,7 +87,6 @@ TEST_F(CardEditor, AMissingCardShowsItsMessageAndOpensNoWindow) {
         EXPECT_EQ(test::messages().lastText(), missingCardMessage(copy));
         EXPECT_TRUE(test::messages().lastText().contains(copy ? "копируемая" : "редактируемая"));
         EXPECT_EQ(test::messages().shown[0].icon, ui::Exclamation);
-        EXPECT_FALSE(shell::CopyRecordMode);
     }
     shell::SetCardEditorOpener({});
 }

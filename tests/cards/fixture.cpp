@@ -13,7 +13,6 @@ namespace {
 void resetHandOver() {
     shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CurrentRecordId = 0;
-    shell::CopyRecordMode = false;
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ protected:
     void onRowEditor(EditorSeen& seen, std::function<void()> work = {}) {
         test::onNextDialog([&seen, work](QDialog& d) {
             ++seen.opened;
-            seen.listCode = shell::CurrentListCode;
-            seen.recordId = shell::CurrentRecordId;
-            seen.copy = shell::CopyRecordMode;
             const recordeditor::EditorRequest& request = dynamic_cast<recordeditor::frmSD1&>(d).request;
+            seen.listCode = request.listCode;
+            seen.recordId = request.recordId;
+            seen.copy = request.copy;
             seen.rowEdit = request.CardRowEdit;
             seen.savedRowId = request.SavedRowId;
             seen.ownerId = request.NewRowOwnerId;

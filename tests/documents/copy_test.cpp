@@ -20,9 +20,8 @@ class CopyDocument : public StockedFixture {
 protected:
     // Opens the editor's state on a copy of the source, as the opening does, and runs the step.
     documents::DocumentState copy(int kind, long long source, std::initializer_list<int> answers = {}) {
-        shell::CopyRecordMode = true;
-        documents::DocumentState state =
-            documents::OpenDocument(db(), {.kind = kind, .documentId = source, .PlanMenuTypeStatus = openerMenuType});
+        documents::DocumentState state = documents::OpenDocument(
+            db(), {.kind = kind, .documentId = source, .copy = true, .PlanMenuTypeStatus = openerMenuType});
         documents::AssignDocumentNumber(state);
         test::messages().clear();
         for (int a : answers) test::messages().answer(a);
@@ -69,7 +68,7 @@ TEST_F(CopyDocument, AReceiptIsCopiedWithDraftBatchesOrWithoutLines) {
                                    "coalesce(tempHr, 0) = 0 AND rddate IS NULL"),
                     {copyId}),
               3);
-    EXPECT_FALSE(shell::CopyRecordMode);
+    EXPECT_FALSE(yes.CopyRecordMode);
     EXPECT_TRUE(yes.UnconfirmedCopy);
     EXPECT_TRUE(yes.Saved);
     EXPECT_FALSE(yes.Changed);
@@ -142,10 +141,11 @@ TEST_F(CopyDocument, ADayMenuTakesItsEaterCountsAlong) {
             db().execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
                          {line, types[t], dish * 10 + int(t)});
     }
-    const long long copyId = documents::headerId(copy(documents::kDayMenuKind, source, {ui::Yes}));
+    const documents::DocumentState copied = copy(documents::kDayMenuKind, source, {ui::Yes});
+    const long long copyId = documents::headerId(copied);
     EXPECT_EQ(test::messages().lastText(), documents::kCopyDayMenuLinesQuestion);
     ASSERT_NE(copyId, source);
-    EXPECT_FALSE(shell::CopyRecordMode);
+    EXPECT_FALSE(copied.CopyRecordMode);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1"), {copyId}), 2);
     // Each count stands on the new line of its own dish, with its own number.
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
@@ -163,13 +163,13 @@ TEST_F(CopyDocument, ADayMenuWithoutLinesIsStoredOnceAtItsFirstSave) {
     documents::DocumentState state = copy(documents::kDayMenuKind, source);
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM day_menu")), 1);
-    EXPECT_TRUE(shell::CopyRecordMode);
+    EXPECT_TRUE(state.CopyRecordMode);
     for (int save = 0; save < 3; ++save) {
         state.Changed = true;
         ASSERT_TRUE(documents::SaveDocumentHeader(db(), state));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM day_menu")), 2);
-    EXPECT_FALSE(shell::CopyRecordMode);
+    EXPECT_FALSE(state.CopyRecordMode);
 }
 
 TEST_F(CopyDocument, AFailedCopyStoresNothingAndStaysACopy) {
@@ -179,20 +179,19 @@ TEST_F(CopyDocument, AFailedCopyStoresNothingAndStaysACopy) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipt")), 1);
     EXPECT_EQ(state.DocumentId, source);
     EXPECT_TRUE(state.Changed);
-    EXPECT_TRUE(shell::CopyRecordMode);
+    EXPECT_TRUE(state.CopyRecordMode);
     EXPECT_FALSE(state.UnconfirmedCopy);
     EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("отказ")));
 
     // A refused header (its number blanked) stores nothing either and keeps copy mode.
     db().execute(QStringLiteral("DROP TRIGGER refuse"));
-    shell::CopyRecordMode = true;
-    documents::DocumentState blank = documents::OpenDocument(db(), documents::kReceiptKind, source);
+    documents::DocumentState blank = documents::OpenDocument(db(), {.kind = documents::kReceiptKind, .documentId = source, .copy = true});
     blank.Fields[0].text = QStringLiteral(" ");
     test::messages().clear();
     test::messages().answer(ui::Yes);
     documents::CopyStep(db(), blank, source);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM receipt")), 1);
-    EXPECT_TRUE(shell::CopyRecordMode);
+    EXPECT_TRUE(blank.CopyRecordMode);
     EXPECT_EQ(blank.DocumentId, source);
 }
 
@@ -209,7 +208,6 @@ TEST_F(CopyDocument, TheEditorStoresTheCopyWhenItOpensAndShowsItsLines) {
     const long long source = receiptOfThree();
     test::messages().clear();
     test::messages().answer(ui::Yes);
-    shell::CopyRecordMode = true;
     documents::frmPFSch w(documents::kReceiptKind, source, true);
     ASSERT_TRUE(w.loaded());
     EXPECT_NE(w.state.DocumentId, source);
@@ -226,10 +224,9 @@ TEST_F(CopyDocument, AWindowWhoseCopyFailedLeavesTheSourceAlone) {
     db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON storage BEGIN SELECT RAISE(ABORT, 'отказ'); END"));
     test::messages().clear();
     test::messages().answer(ui::Yes);
-    shell::CopyRecordMode = true;
     documents::frmPFSch w(documents::kReceiptKind, source, true);
     ASSERT_TRUE(w.loaded());
-    ASSERT_TRUE(shell::CopyRecordMode);
+    ASSERT_TRUE(w.state.CopyRecordMode);
     EXPECT_TRUE(w.lines.rows.empty());
     EXPECT_EQ(w.Спр->topLevelItemCount(), 0);
     test::messages().answer(ui::Yes);

@@ -26,7 +26,6 @@ protected:
             s.PortionMassTitle = "Масса порции";
             s.RoundDigits = 2;
         });
-        shell::CopyRecordMode = false;
         test::messages().clear();
         calc::setClock([] { return kToday; });
         if (db().scalar(QStringLiteral("SELECT count(*) FROM inf")).toInt() == 0)
@@ -35,7 +34,6 @@ protected:
     }
     void TearDown() override {
         calc::setClock({});
-        shell::CopyRecordMode = false;
         test::messages().clear();
     }
 

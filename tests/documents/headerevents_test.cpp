@@ -61,7 +61,7 @@ TEST_F(HeaderEvents, NewAndCopiedDocumentsGetTheNextNumberOfTheYear) {
     fresh.Fields[0].text = QStringLiteral("77");
     documents::AssignDocumentNumber(fresh);
     EXPECT_EQ(fresh.Fields[0].text, QStringLiteral("77"));  // a typed number stays
-    shell::CopyRecordMode = true;
+    fresh.CopyRecordMode = true;
     documents::AssignDocumentNumber(fresh);
     EXPECT_EQ(fresh.Fields[0].text, QStringLiteral("42"));  // a copy always gets a fresh one
 

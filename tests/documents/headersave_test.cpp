@@ -86,9 +86,11 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
     for (const Case& c : cases) {
         test::messages().clear();
         for (int a : c.answers) test::messages().answer(a);
-        shell::CopyRecordMode = c.source != 0;
-        DocumentState state = documents::OpenDocument(
-            db(), {.kind = c.kind, .documentId = c.source, .ExpenseFromMenu = c.fromMenu, .PlanMenuTypeStatus = menuType});
+        DocumentState state = documents::OpenDocument(db(), {.kind = c.kind,
+                                                             .documentId = c.source,
+                                                             .copy = c.source != 0,
+                                                             .ExpenseFromMenu = c.fromMenu,
+                                                             .PlanMenuTypeStatus = menuType});
         state.CopySourceId = c.source;
         state.Fields[0].text = QStringLiteral("5");
         if (c.kind == documents::kDayMenuKind) state.Fields[2].tag = state.Fields[2].text = QStringLiteral("1*1");
@@ -97,7 +99,7 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         EXPECT_EQ(state.Fields[0].text, (c.stored ? QStringLiteral("6") : QStringLiteral("5"))) << c.what;
         if (c.stored && c.source != 0) EXPECT_NE(documents::headerId(state), c.source) << c.what;
         // A stored copy leaves copy mode, so that a second save edits it.
-        if (c.stored) EXPECT_FALSE(shell::CopyRecordMode) << c.what;
+        if (c.stored) EXPECT_FALSE(state.CopyRecordMode) << c.what;
     }
 }
 
@@ -105,7 +107,6 @@ TEST_F(HeaderSave, ANewDayMenuWithoutPlanDaysTakesTheMenuTypeOfItsOwnOpening) {
     // Two openings one after the other: each new day menu has the menu type its opening gave.
     const long long summer = typeMenu(1), winter = typeMenu(1);
     for (const long long menuType : {summer, winter}) {
-        shell::CopyRecordMode = false;
         DocumentState state = documents::OpenDocument(db(), {.kind = documents::kDayMenuKind, .PlanMenuTypeStatus = menuType});
         state.Fields[0].text = QString::number(menuType);
         state.Fields[2].tag = state.Fields[2].text = QStringLiteral("без плана");

@@ -59,9 +59,7 @@ protected:
 
 TEST_F(DispatchTest, RecordCommandsActOnTheDetailListWhereItsRowsAreTheRecords) {
     frmSprav* w = open(14);  // vitamin contents: the products choose, the contents are the records
-    shell::CopyRecordMode = true;
     w->Toolbar1_ButtonClick("keyEdit");
-    EXPECT_FALSE(shell::CopyRecordMode);
     EXPECT_EQ(TakeHandedOverToEditor().SavedRowId, 2);  // the first row after sorting: Капуста
     w->Toolbar1_ButtonClick("keyCopy");
     w->Toolbar1_ButtonClick("keyDel");

@@ -79,9 +79,7 @@ TEST_F(LayoutContextDb, BatchShowsItsDeliveryDateOnlyFromTheStockListWhenExecute
 TEST_F(LayoutContextDb, UnitThreeIsLockedWhenEditedNotWhenCopied) {
     shell::CurrentRecordId = 3;
     EXPECT_EQ(DefineFieldSchema(30)[0].locked, 1);
-    shell::CopyRecordMode = true;
-    EXPECT_EQ(DefineFieldSchema(30)[0].locked, 0);
-    shell::CopyRecordMode = false;
+    EXPECT_EQ(DefineFieldSchema(30, nullptr, {.copy = true})[0].locked, 0);
     shell::CurrentRecordId = 4;
     EXPECT_EQ(DefineFieldSchema(30)[0].locked, 0);
 }

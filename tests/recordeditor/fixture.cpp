@@ -11,7 +11,6 @@ namespace {
 
 void resetHandOver() {
     shell::CurrentRecordId = 0;
-    shell::CopyRecordMode = false;
     shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
 }
 

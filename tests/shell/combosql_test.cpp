@@ -64,11 +64,8 @@ TEST(ComboSql, NarrowingValuesAreBoundAtTheMomentOfAsking) {
 
     const ComboNarrowing dish{.NewRowDishId = 4};
     CurrentRecordId = 9;
-    CopyRecordMode = false;
     EXPECT_EQ(comboQuery(23, 0, 0, {}, dish)->params, (QVariantList{4LL, 0, 9LL}));
-    CopyRecordMode = true;
-    EXPECT_EQ(comboQuery(23, 0, 0, {}, dish)->params, (QVariantList{4LL, -1, 9LL}));
-    CopyRecordMode = false;
+    EXPECT_EQ(comboQuery(23, 0, 0, {}, {.NewRowDishId = 4, .CopyRecordMode = true})->params, (QVariantList{4LL, -1, 9LL}));
     CurrentRecordId = 0;
 
     EXPECT_EQ(comboQuery(13, 5)->params, QVariantList{5LL});

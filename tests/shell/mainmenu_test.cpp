@@ -284,10 +284,8 @@ TEST_F(MainMenu, BarSwitchesFollowTheirCheckMark) {
 TEST_F(MainMenu, InstitutionCardKeepsTheIdWhenTheSettingsRowHasNone) {
     db.db().execute("UPDATE INF SET IDLU = 7");
     shell::CurrentRecordId = 99;
-    shell::CopyRecordMode = true;
     shell::RunMainCommand("mnuUchr_Click");
     EXPECT_EQ(shell::CurrentRecordId, 7);
-    EXPECT_FALSE(shell::CopyRecordMode);
     db.db().execute("DELETE FROM INF");
     shell::RunMainCommand("mnuUchr_Click");
     EXPECT_EQ(shell::CurrentRecordId, 7);
