@@ -195,8 +195,7 @@ printouts::ListPrintJob EquipmentListJob(dao::Database& db) {
 void ShowHaccpDocuments() {
     printouts::HaccpServices services;
     services.openEquipmentList = [] {
-        shell::CurrentListCode = shell::ListCodeRoomJur;
-        shell::ShowListWindow(false);
+        shell::ShowListWindow(shell::ListCodeRoomJur, false);
     };
     services.printEquipmentList = [] {
         if (!database::Db) return;

@@ -177,7 +177,7 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list, bool copy) {
         mainTags_[size_t(kCostField)] = stored;
         CardLoading = false;
     }
-    shell::CurrentListCode = EditorListCode = shell::ListCodeTechCard;
+    EditorListCode = shell::ListCodeTechCard;
     if (ingredients) FillIngredientList();
     else FillOutputList();
     selectRowById(list, shell::CurrentRecordId);

@@ -823,8 +823,7 @@ void frmPFSch::unloadSteps() {
     unloaded_ = true;
     shell::CurrentRecordId = headerId(state);
     if (state.DocKind == kExpenseKind && shell::runState().MenuReqChanged) {
-        shell::CurrentListCode = shell::ListCodeMenuReqJournal;
-        shell::ShowListWindow(false);
+        shell::ShowListWindow(shell::ListCodeMenuReqJournal, false);
     }
 }
 
@@ -1060,7 +1059,6 @@ void frmPFSch::openLineEditor(bool copy, long long ownerId) {
     if (row && state.DocKind != kNormsKind) request.LineColumn3Text = row->text(3);
     const bool saved = recordeditor::OpenRecordEditor(request, this).saved;
     state.CopyRecordMode = false;
-    shell::CurrentListCode = state.DocKind;
     if (state.DocKind == kNormsKind) afterNormsLineEditor();
     ref();
     if (!saved) {
@@ -1178,7 +1176,6 @@ void frmPFSch::MoveDayMenuLine(bool down) {
 // --- opening ---
 
 bool OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
-    shell::CurrentListCode = request.kind;
     // A database that cannot be read while the window loads is reported, and no window opens.
     frmPFSch* editor = nullptr;
     if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return false;

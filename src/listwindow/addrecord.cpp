@@ -220,9 +220,8 @@ bool beforeRules(frmSprav& w) {
 
 void OfferListFirst(frmSprav& w, const QString& question, int target) {
     if (ui::msgBox(question, ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
-    CurrentListCode = target;
     settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(target), QString::number(w.Cm1->currentIndex()));
-    ShowListWindow(false);
+    ShowListWindow(target, false);
 }
 
 std::optional<QString> NormGroupAbove(const frmSprav& w) {

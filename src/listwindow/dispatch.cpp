@@ -167,7 +167,6 @@ void deleteRows(frmSprav& w) {
 }
 
 void importRows(frmSprav& w) {
-    shell::CurrentListCode = w.ListKind();
     if (w.ListKind() == shell::ListCodeDishes) {
         Commands().ImportTechCards(w);
     } else {

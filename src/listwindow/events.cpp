@@ -28,9 +28,8 @@ namespace {
 // Asks whether to open the reference book of the code and opens it with the same filter entry.
 void offerReferenceBook(frmSprav& w, const char* question, int code) {
     if (ui::msgBox(QString::fromUtf8(question), ui::YesNo | ui::Exclamation | ui::DefaultButton2) != ui::Yes) return;
-    shell::CurrentListCode = code;
     settings::SaveSetting(QStringLiteral("User"), RememberedFilterKey(code), QString::number(w.Cm1->currentIndex()));
-    shell::ShowListWindow(false);
+    shell::ShowListWindow(code, false);
 }
 
 void openDishCard(frmSprav& w) {
@@ -38,7 +37,6 @@ void openDishCard(frmSprav& w) {
     if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) HandOverToEditor({.CardId = id});
     const int index = w.Cm1->currentIndex();
     if (index >= 0) HandOverToEditor({.CardParentId = shell::comboItemData(w.Cm1, index)});
-    shell::CurrentListCode = shell::ListCodeTechCard;
     Commands().OpenEditor(w, w.Спр);
 }
 

@@ -50,15 +50,14 @@ void mnuPoisk_Click() {
     cycle.FindWindowCaption = activeCaption();
     cycle.FindCode = FindCodeOfCaption(cycle.FindWindowCaption);
     if (!HasSearchableColumns(cycle.FindCode)) return;
-    shell::CurrentListCode = kSearchDialogCode;
     // A dialog built for another list is built anew.
     if (shell::runState().LastFindCode != cycle.FindCode && dialog().unload) dialog().unload();
     if (dialog().show) dialog().show();
 }
 
 void mnuPoiskd_Click() {
-    // The window searched last must still be open. ("Найти..." itself moves CurrentListCode to the
-    // dialog's code, so that code's caption would never let the search go on.)
+    // The window searched last must still be open; it is found by the caption noted when the
+    // search began, not by the active window, which may be the search dialog itself.
     bool listOpen = false;
     const QString caption = searchCycle().FindWindowCaption;
     for (shell::ChildWindow* w : shell::LoadedWindows())

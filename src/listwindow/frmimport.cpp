@@ -99,10 +99,10 @@ bool frmImport::chooseFile(QString* path) {
     return true;
 }
 
-bool frmImport::Form_Load(frmSprav* source) {
+bool frmImport::Form_Load(int listCode, frmSprav* source) {
     if (!database::Db) return false;
     try {
-        layout_ = ImportLayoutFor(*database::Db, shell::CurrentListCode);
+        layout_ = ImportLayoutFor(*database::Db, listCode);
     } catch (const dao::DaoError& e) {
         ui::msgBox(QString::fromUtf8(kUnexpectedErrorText) + e.description(), ui::OkOnly | ui::Exclamation);
         return false;
@@ -219,7 +219,7 @@ void frmImport::Спр_ColumnClick(int column) {
 
 void ShowImportDialog(frmSprav& w, long long storageId) {
     frmImport dialog(&w, storageId);
-    if (!dialog.Form_Load(&w)) return;
+    if (!dialog.Form_Load(w.ListKind(), &w)) return;
     ui::execDialog(dialog);
 }
 

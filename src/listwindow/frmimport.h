@@ -33,9 +33,9 @@ public:
     // storageId: the warehouse a stock import writes its rows into.
     explicit frmImport(QWidget* owner = nullptr, long long storageId = 0);
 
-    // Asks for the workbook and reads it for the list of shell::CurrentListCode. False when the
+    // Asks for the workbook and reads it for the list of listCode. False when the
     // loading ended early (the user was told why where there is something to tell).
-    bool Form_Load(frmSprav* source);
+    bool Form_Load(int listCode, frmSprav* source);
 
     void CheckIt_Click();
     void OKButton_Click();

@@ -121,7 +121,7 @@ void watchDocumentArea() {
 
 }  // namespace
 
-frmSprav::frmSprav() : ChildWindow(shell::WindowKind::ListWindow, shell::CurrentListCode) {
+frmSprav::frmSprav(int listCode) : ChildWindow(shell::WindowKind::ListWindow, listCode) {
     setObjectName(QStringLiteral("frmSprav"));
     createControls();
     ConnectListEvents(*this);
@@ -264,7 +264,7 @@ void frmSprav::connectFilter() {
 }
 
 void frmSprav::Form_Load() {
-    const int kind = shell::CurrentListCode;
+    const int kind = listCode();
     layout_ = BuildListLayout(kind, ReadLayoutContext(kind));
     setWindowTitle(shell::ListWindowCaption(kind));
     DTPicker2->setDate(today().addDays(-7));

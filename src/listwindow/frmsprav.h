@@ -29,8 +29,8 @@ namespace listwindow {
 class frmSprav : public QWidget, public shell::ChildWindow {
     Q_OBJECT
 public:
-    // Loads the window for shell::CurrentListCode and ends with its first activation.
-    frmSprav();
+    // Loads the window for its list code and ends with its first activation.
+    explicit frmSprav(int listCode);
     ~frmSprav() override;
 
     QWidget* widget() override { return this; }

@@ -328,17 +328,14 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
     CurrentRecordId = currentRecordId;
     const EditorHandOver values = PrepareHandOver(ReadEditorContext(w, currentRecordId, copy));
     HandOverToEditor(values);
-    CurrentListCode = kind;
     const EditorHandOver& handed = HandedOverToEditor();
     if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards})) {
-        CurrentListCode = ListCodeTechCard;
         const CardResult card = OpenCardEditor(
             {.CardId = handed.CardId.value_or(0), .CardParentId = handed.CardParentId.value_or(0), .copy = copy});
         returnFromOwnEditor(w, card.CardParentId, card.CardId, true);
         return;
     }
     if (kind == ListCodeProducts) {
-        CurrentListCode = ListCodeProduct;
         const ProductResult product = OpenProductEditor({.ProductId = handed.ProductId.value_or(0),
                                                          .SelectedProductGroupId = handed.SelectedProductGroupId.value_or(0),
                                                          .copy = copy});

@@ -21,8 +21,7 @@ long long firstMenuType() {
 }
 
 void openPlannedDays() {
-    shell::CurrentListCode = shell::ListCodeDays;
-    shell::ShowListWindow(false);
+    shell::ShowListWindow(shell::ListCodeDays, false);
 }
 
 }  // namespace

@@ -47,8 +47,7 @@ long long lookUpId(const QString& sql, long long id) {
 
 // Brings up the list window of a list code on a row and its group.
 void showListWindowOn(int listCode, long long id, long long group) {
-    shell::CurrentListCode = listCode;
-    shell::ShowListWindow(false, false, shell::RowJump{.id = id, .group = group});
+    shell::ShowListWindow(listCode, false, false, shell::RowJump{.id = id, .group = group});
 }
 
 void setMenuItemVisible(const char* name, bool visible) {
@@ -138,7 +137,6 @@ void GetProductGroup(frmSprav& w) {
     if (product <= 0) return;
     const long long group = lookUpId(QStringLiteral("select id_product_group from products where id = ?1"), product);
     showListWindowOn(shell::ListCodeProducts, product, group);
-    shell::CurrentListCode = kind;
 }
 
 }  // namespace listwindow

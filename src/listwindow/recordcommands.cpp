@@ -117,8 +117,7 @@ bool ПроверкаСвязей(frmSprav& w) {
         if (tableHasRows(ListTable(code))) continue;
         const QString question = QString::fromUtf8(kFillReferenceFirstText).arg(ListWindowCaption(code));
         if (ui::msgBox(question, ui::YesNo | ui::Question) == ui::Yes) {
-            CurrentListCode = code;
-            ShowListWindow(false);
+            ShowListWindow(code, false);
         }
         return false;
     }
@@ -310,7 +309,6 @@ std::optional<long long> SelectedOutputEaterType(const frmSprav& w) {
 }
 
 void ListCommands::Выходы(frmSprav& w) {
-    CurrentListCode = ListCodeCategoryOutputs;
     EditorHandOver values;
     values.OutputEaterTypeId = SelectedOutputEaterType(w);
     long long category = 0;

@@ -41,7 +41,7 @@ const ToolbarCommand* FindToolbarCommand(const QString& key) {
 }
 
 void RegisterListWindow() {
-    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new frmSprav; });
+    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [](int code) { return new frmSprav(code); });
     InstallDetailList();
 }
 

@@ -103,7 +103,6 @@ void PrepareAnalysis(AnalysisKind kind, std::optional<long long> menuTypeId) {
         menuTypeId = choosePlanMenu(db, spec);
         if (!menuTypeId) return;
     }
-    shell::CurrentListCode = spec.listCode;
     if (!exists(db, "SELECT EXISTS (SELECT 1 FROM plan_menu AS p JOIN days AS d ON d.id = p.id_day WHERE d.id_type_menu = ?1)",
                 *menuTypeId))
         return refuse(kEmptyPlanMenuText);

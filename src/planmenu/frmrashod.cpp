@@ -51,8 +51,7 @@ const char kFillStoreFirstText[] =
 
 // The stock list or the receipts, shown modally over the modal need window.
 void showStockListModally(int code) {
-    shell::CurrentListCode = code;
-    shell::ShowListWindow(false, true);
+    shell::ShowListWindow(code, false, true);
 }
 
 std::function<QTime()>& activationClock() {
@@ -162,21 +161,19 @@ bool isTwoListMode(int mode) {
 }  // namespace
 
 void OpenAnalysisWindow(int mode, long long menuTypeId) {
-    shell::CurrentListCode = mode;
     pendingMenuTypeId = menuTypeId;
-    shell::ShowListWindow();
+    shell::ShowListWindow(mode);
 }
 
 void OpenConsumptionWindow(long long dayMenuId, const QDate& reportDate) {
-    shell::CurrentListCode = shell::ListCodeProductCalc;
     pendingMenuTypeId = 0;
     pendingDayMenuId = dayMenuId;
     pendingReportDate = reportDate;
-    shell::ShowListWindow();
+    shell::ShowListWindow(shell::ListCodeProductCalc);
 }
 
 void RegisterAnalysisWindow() {
-    shell::RegisterWindowFactory(shell::WindowKind::Analysis, [] { return new frmRashod; });
+    shell::RegisterWindowFactory(shell::WindowKind::Analysis, [](int code) { return new frmRashod(code); });
     RegisterNormsAnalysisFill();
 }
 
@@ -196,7 +193,7 @@ std::vector<int> AnalysisColumnWidths(const std::vector<AnalysisColumn>& columns
 
 void SetModeFill(int mode, ModeFill fill) { modeFills()[mode] = std::move(fill); }
 
-frmRashod::frmRashod() : ChildWindow(shell::WindowKind::Analysis, shell::CurrentListCode) {
+frmRashod::frmRashod(int listCode) : ChildWindow(shell::WindowKind::Analysis, listCode) {
     setObjectName(QStringLiteral("frmRashod"));
     createControls();
     watchDocumentArea();

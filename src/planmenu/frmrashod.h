@@ -32,7 +32,7 @@ void OpenAnalysisWindow(int mode, long long menuTypeId);
 // stands for the day menu's own when it has none.
 void OpenConsumptionWindow(long long dayMenuId, const QDate& reportDate);
 
-// Makes the shell build analysis windows from CurrentListCode and the menu type handed over.
+// Makes the shell build analysis windows for the list code asked and the menu type handed over.
 void RegisterAnalysisWindow();
 
 // The time of day the activation compares with: the system clock, or the one a test sets.
@@ -73,8 +73,8 @@ void SetModeFill(int mode, ModeFill fill);
 class frmRashod : public QWidget, public shell::ChildWindow {
     Q_OBJECT
 public:
-    // Loads the window for shell::CurrentListCode and the menu type handed over, and fills it.
-    frmRashod();
+    // Loads the window for the list code (its mode) and the menu type handed over, and fills it.
+    explicit frmRashod(int listCode);
     ~frmRashod() override;
 
     QWidget* widget() override { return this; }

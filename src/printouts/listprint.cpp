@@ -50,7 +50,6 @@ QString choiceKey(int kind) { return QStringLiteral("Spr") + QString::number(kin
 bool askColumnsOrConfirm(const ListPrintJob& job, const QString& title) {
     const int upper = int(job.columnCaptions.size()) - 1;
     if (upper > 3) {
-        shell::CurrentListCode = job.kind;
         QVariantList captions;
         for (const QString& c : job.columnCaptions) captions << c;
         if (shell::RunChoiceDialog(shell::kChoiceColumns, shell::univers(captions, QString(), choiceKey(job.kind), 0, QString(), 0,

@@ -204,7 +204,7 @@ bool ValidateExtra(SaveRun& run, const std::vector<ExtraCheckRow>& checks) {
     for (const ExtraCheckRow& row : checks)
         if ((row.code == -1 || row.code == run.code()) && !row.check(run)) return false;
     // A technological card is saved under the rules of dishes for the rest of the run.
-    if (shell::CurrentListCode == shell::ListCodeTechCards) run.form.EditorListCode = shell::ListCodeDishes;
+    if (run.form.request.listCode == shell::ListCodeTechCards) run.form.EditorListCode = shell::ListCodeDishes;
     return true;
 }
 

@@ -45,7 +45,6 @@ bool opensNoRow(int code) { return code == shell::ListCodeSearch || code == shel
 }  // namespace
 
 frmSD1::frmSD1(const EditorRequest& request, QWidget* parent) : QDialog(parent), request(request) {
-    shell::CurrentListCode = request.listCode;
     shell::CurrentRecordId = request.recordId;
     Frame1 = new QFrame(this);
     Ok = new QPushButton(QStringLiteral("OK"), this);
@@ -62,7 +61,7 @@ frmSD1::~frmSD1() { database::CloseRecordset(RowRs); }
 
 void frmSD1::Form_Load() {
     shell::runState().LastFindCode = listwindow::searchCycle().FindCode;
-    EditorListCode = shell::CurrentListCode;
+    EditorListCode = request.listCode;
     if (EditorListCode == shell::ListCodeExpense) LineDate = request.ReportDate;
     if (EditorListCode == shell::ListCodeSpisanie) LineDate = request.LineEditorDate;
     EditorLoading = true;

@@ -36,9 +36,8 @@ enum class FieldEvent { Click, Change, KeyDown, LostFocus, GotFocus };
 class frmSD1 : public QDialog {
     Q_OBJECT
 public:
-    // Loads the editor for the request, whose list code and row it makes the shell's
-    // CurrentListCode and CurrentRecordId. When the row of a change or copy is missing it says so
-    // and stays unloaded (loaded() false).
+    // Loads the editor for the request, whose row it makes the shell's CurrentRecordId. When the
+    // row of a change or copy is missing it says so and stays unloaded (loaded() false).
     explicit frmSD1(const EditorRequest& request, QWidget* parent = nullptr);
     ~frmSD1() override;
 

@@ -3,6 +3,7 @@
 #include "recordeditor/newcard.h"
 
 #include "listwindow/addedcard.h"
+#include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
 #include "shell/state.h"
 #include "shell/windows.h"
@@ -15,13 +16,10 @@ namespace {
 
 void inform(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Information, ui::appTitle()); }
 
-// Opens (or brings forward) the list window of a list code, as its menu command does, and keeps
-// the code of the dialog in hand; the window shows the category of the card just added.
+// Opens (or brings forward) the list window of a list code, as its menu command does; the window
+// shows the category of the card just added.
 void openOnAddedCard(int listCode, long long card) {
-    const int keep = shell::CurrentListCode;
-    shell::CurrentListCode = listCode;
-    shell::ShowListWindow();
-    shell::CurrentListCode = keep;
+    shell::ShowListWindow(listCode);
     listwindow::ShowAddedCardCategory(listCode, card);
 }
 
@@ -45,7 +43,7 @@ int addCardOutputs(dao::Database& db, long long cardId, double output1) {
 }
 
 StepResult newCardFollowUp(SaveRun& run) {
-    if (shell::CurrentListCode != shell::ListCodeTechCards || !run.isNew) return StepResult::Next;
+    if (run.form.request.listCode != shell::ListCodeTechCards || !run.isNew) return StepResult::Next;
     inform(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа довольствующихся."));
     const double output = askCardOutput();
     {

@@ -13,7 +13,7 @@ struct EditorAnswer;
 namespace recordeditor {
 
 // Opens the record editor modally on the request: recordId 0 for a new row, copy to save the
-// loaded row as a new one. Sets CurrentListCode and CurrentRecordId as the editor
+// loaded row as a new one. Sets CurrentRecordId as the editor
 // reads them. saved is true when the editor was closed by saving, false when cancelled or the row
 // was not found.
 EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner = nullptr);

@@ -46,8 +46,7 @@ void offerEaterTypes(const QString& done) {
         "При этом будут также добавлены (скопированы) выходы блюд и нормы питания. Открыть справочник "
         "\"Типы довольствующихся\"? \"Да\" - открыть, \"Нет\" - не открывать.");
     if (ui::msgBox(text, ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return;
-    shell::CurrentListCode = shell::ListCodeTypeEating;
-    shell::ShowListWindow();
+    shell::ShowListWindow(shell::ListCodeTypeEating);
 }
 
 void warn(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation, ui::appTitle()); }

@@ -37,7 +37,7 @@ class CardCodeGuard {
 public:
     explicit CardCodeGuard(frmSD1& form) : form_(form) {}
     ~CardCodeGuard() {
-        if (shell::CurrentListCode == shell::ListCodeTechCards) form_.EditorListCode = shell::ListCodeTechCards;
+        if (form_.request.listCode == shell::ListCodeTechCards) form_.EditorListCode = shell::ListCodeTechCards;
     }
 
 private:

@@ -89,16 +89,14 @@ QLabel* panelLine(QGroupBox* frame, const QString& caption, const QString& value
 
 // The journal of menu-requirements, opened or brought forward.
 void showJournal() {
-    shell::CurrentListCode = shell::ListCodeMenuReqJournal;
-    shell::ShowListWindow(false);
+    shell::ShowListWindow(shell::ListCodeMenuReqJournal, false);
 }
 
 }  // namespace
 
 bool OpenRequirementEditor(const EditorOpening& opening, bool hidden) {
     pendingOpening() = opening;
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(hidden);
+    shell::ShowListWindow(shell::ListCodeMenuReq, hidden);
     // An editor that could not open handed its opening back.
     const EditorOpening left = TakeRequirementOpening();
     if (left.copy.workCopyId == 0) return true;
@@ -119,7 +117,7 @@ static long long handedExpenseToExclude(dao::Database& db, long long dayMenuId) 
 // An editor that fails to open hands its opening back, so that OpenRequirementEditor removes the
 // copy and knows that no editor opened.
 void RegisterRequirementEditor() {
-    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, []() -> shell::ChildWindow* {
+    shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [](int) -> shell::ChildWindow* {
         EditorOpening opening = TakeRequirementOpening();
         if (opening.copy.workCopyId == 0 || !database::Db) return nullptr;
         frmHPos* window = nullptr;
@@ -699,7 +697,6 @@ void frmHPos::closeAfterPosting() {
     closedByPosting_ = true;
     shell::closeChildWindow(this);
     showJournal();
-    shell::CurrentListCode = shell::ListCodeExpense;
 }
 
 

@@ -69,10 +69,8 @@ void OfferExpiredWriteOff(dao::Database& db) {
     const std::optional<long long> writeOff = stock::WriteOffExpiredBatches(
         db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::settings().RoundDigits);
     if (!writeOff) return;
-    const int listCode = shell::CurrentListCode;
     const long long record = shell::CurrentRecordId;
     shell::OpenDocumentEditor(shell::ListCodeSpisanie, *writeOff);
-    shell::CurrentListCode = listCode;
     shell::CurrentRecordId = record;
 }
 

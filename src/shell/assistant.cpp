@@ -195,7 +195,7 @@ void frmBrowser::BeforeNavigate(const QUrl& target) {
 }
 
 void RegisterAssistantWindow() {
-    RegisterWindowFactory(WindowKind::Assistant, [] { return new frmBrowser; });
+    RegisterWindowFactory(WindowKind::Assistant, [](int) { return new frmBrowser; });
 }
 
 }  // namespace shell

@@ -183,12 +183,13 @@ bool FiveDayWeek() {
     return ok && n != 0;
 }
 
-frmInput::frmInput(const InputResult& start, QWidget* owner)
+frmInput::frmInput(int mode, const InputResult& start, QWidget* owner)
     : QDialog(owner), values(start), TargetDishId(start.targetDishId) {
+    Mode = mode;
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Бракераж готовой продукции"));
     build();
-    load(CurrentListCode);
+    load(Mode);
 }
 
 void frmInput::build() {
@@ -295,7 +296,7 @@ void frmInput::load(int mode) {
 }
 
 void frmInput::bPrint_Click() {
-    const unsigned stores = storesOf(CurrentListCode);
+    const unsigned stores = storesOf(Mode);
     if (stores & StorePrice) values.withPrice = Check3->isChecked();
     if (stores & StorePeriod) std::tie(values.reportDate, values.reportDate2) = inOrder(DT1->date(), DT2->date());
     if ((stores & StoreStatement) && !storeStatement()) return;
@@ -373,7 +374,7 @@ void frmInput::Combo1_Change(const QString& text) {
 }
 
 void frmInput::DT1_Change(const QDate& start) {
-    if (CurrentListCode != InputTenDayPeriod && CurrentListCode != InputTenDayPeriodFixed) return;
+    if (Mode != InputTenDayPeriod && Mode != InputTenDayPeriodFixed) return;
     values.reportDate = start;
     values.reportDate2 = TenthWorkingDay(start, FiveDayWeek());
     const QSignalBlocker quiet(DT2);
@@ -381,14 +382,13 @@ void frmInput::DT1_Change(const QDate& start) {
 }
 
 void frmInput::UpDown1_Change(int value) {
-    if (CurrentListCode != InputYear) return;
+    if (Mode != InputYear) return;
     // The number with a place for its sign, as the year was always written.
     Txt1->setText(QLatin1Char(' ') + QString::number(value));
 }
 
 InputResult RunInputDialog(const InputRequest& request) {
-    CurrentListCode = request.mode;
-    frmInput dialog(request.preset);
+    frmInput dialog(request.mode, request.preset);
     QComboBox* list = request.mode == InputStatement ? dialog.Cmb1 : dialog.Cm1;
     if (request.comboCode >= 0) {
         ComboNarrowing narrowing = request.narrowing;
@@ -404,7 +404,7 @@ InputResult RunInputDialog(const InputRequest& request) {
     if (request.listCaption) dialog.Frame2->setTitle(*request.listCaption);
     dialog.bPrint->setText(request.okCaption);
     if (request.prepare && !request.prepare(dialog)) return request.preset;
-    if (request.confirmMode) CurrentListCode = *request.confirmMode;
+    if (request.confirmMode) dialog.Mode = *request.confirmMode;
     dialog.values.answered = false;
     ui::execDialog(dialog);
     if (dialog.values.answered) return dialog.values;

@@ -121,8 +121,11 @@ InputLayout inputLayout(int mode);
 class frmInput : public QDialog {
     Q_OBJECT
 public:
-    // Loads in the mode of CurrentListCode; start holds the values the dialog starts from.
-    explicit frmInput(const InputResult& start = {}, QWidget* owner = nullptr);
+    // Loads in the mode given; start holds the values the dialog starts from.
+    explicit frmInput(int mode, const InputResult& start = {}, QWidget* owner = nullptr);
+
+    // The mode whose values OK stores: the loaded one, or the request's confirmMode.
+    int Mode = 0;
 
     QPushButton *bPrint = nullptr, *bCancel = nullptr, *Комманда2 = nullptr;
     QGroupBox* Frame1 = nullptr;  // the period

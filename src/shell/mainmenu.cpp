@@ -248,8 +248,7 @@ void installHooksOfOtherWindows() {
 
 // A placeholder window of a list code stands in for a window that comes with a later version.
 void openListCode(int code) {
-    CurrentListCode = code;
-    ShowListWindow(false);
+    ShowListWindow(code, false);
 }
 
 }  // namespace
@@ -263,7 +262,7 @@ void RunReport(Report report, std::optional<bool> argument) {
 
 MainCommandHooks defaultMainCommandHooks() {
     MainCommandHooks hooks;
-    hooks.institutionCard = [] { ShowListWindow(false); };
+    hooks.institutionCard = [] { ShowListWindow(ListCodeOrganisation, false); };
     hooks.haccpDocuments = ShowNotAvailable;
     hooks.autoOrderParameters = ShowNotAvailable;
     hooks.accountingExport = ShowNotAvailable;

@@ -148,7 +148,6 @@ QString SiblingProgramText() {
 QString RemoteSupportToolPath() { return files::programFolder() + QStringLiteral("/TeamViewerQS_ru.exe"); }
 
 void mnuUchr_Click() {
-    CurrentListCode = ListCodeOrganisation;
     const QVariant id = database::GetFieldValue(QStringLiteral("INF"), QStringLiteral("IDLU"));
     bool ok = false;
     const qlonglong value = id.toString().trimmed().toLongLong(&ok);
@@ -158,7 +157,6 @@ void mnuUchr_Click() {
 }
 
 void mnuNovCard_Click() {
-    CurrentListCode = ListCodeTechCard;
     OpenCardEditor({});
 }
 

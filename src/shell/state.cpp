@@ -2,7 +2,6 @@
 
 namespace shell {
 
-int CurrentListCode = 0;
 long long CurrentRecordId = 0;
 
 }  // namespace shell

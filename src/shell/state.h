@@ -8,8 +8,6 @@
 
 namespace shell {
 
-// The list code of the window or editor being opened (0..68).
-extern int CurrentListCode;
 // The row an editor opens, 0 for a new row; after saving, the saved row's id.
 extern long long CurrentRecordId;
 

@@ -176,7 +176,7 @@ QString SoughtWindowCaption(int code, long long cardId) {
 
 ChildWindow* CreateChildWindow(WindowKind kind, int listCode) {
     const auto it = factories().find(kind);
-    if (it != factories().end()) return it->second();
+    if (it != factories().end()) return it->second(listCode);
     return new PlaceholderWindow(kind, listCode, placeholderCaption(kind, listCode));
 }
 
@@ -207,8 +207,7 @@ QRect PlaceChildFrame(const QSize& frame, const QSize& area, std::optional<QPoin
     return QRect(at, size);
 }
 
-void ShowListWindow(bool hidden, bool openModal, std::optional<RowJump> jump) {
-    const int code = CurrentListCode;
+void ShowListWindow(int code, bool hidden, bool openModal, std::optional<RowJump> jump) {
     // A window that fails to load says why (a database error with its number) and stays closed.
     RunGuarded([&] {
         if (!(searchedFor(code) && bringForwardFound(code, jump))) openNew(code, hidden, openModal, jump);

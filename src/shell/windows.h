@@ -3,8 +3,8 @@
 //
 // Each kind of child window is made by one factory that the subsystem owning the window
 // registers; a kind without a factory yet is stood in for by a placeholder window that carries
-// the caption of its code. A factory reads CurrentListCode and the hand-over variables, as the
-// window's load does, and sets the window's caption.
+// the caption of its code. A factory is handed the list code of the window it makes, which the
+// window's load reads, and sets the window's caption.
 
 #include "shell/childwindow.h"
 
@@ -15,7 +15,7 @@
 
 namespace shell {
 
-using WindowFactory = std::function<ChildWindow*()>;
+using WindowFactory = std::function<ChildWindow*(int listCode)>;
 
 // Replaces the factory of a kind; an empty one goes back to the placeholder.
 void RegisterWindowFactory(WindowKind kind, WindowFactory factory);
@@ -27,12 +27,12 @@ WindowKind WindowKindForListCode(int code);
 // its card.
 QString SoughtWindowCaption(int code, long long cardId = 0);
 
-// Brings forward the open window of CurrentListCode, found by its kind, its list code and its
+// Brings forward the open window of the list code, found by its kind, its list code and its
 // caption, or else opens a new one. With hidden (code 50 only) the new window is loaded and
 // kept invisible. With openModal the stock and receipt lists open modally (over a modal window).
 // With a jump the window is brought up on that row: a window found is also reloaded, and the
 // window's activations meanwhile select the row.
-void ShowListWindow(bool hidden = false, bool openModal = false, std::optional<RowJump> jump = std::nullopt);
+void ShowListWindow(int code, bool hidden = false, bool openModal = false, std::optional<RowJump> jump = std::nullopt);
 
 // Closes every open menu-requirement editor and document editor, each with its own closing.
 void CloseDocumentWindows();

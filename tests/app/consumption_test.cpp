@@ -1,5 +1,6 @@
 // The window of a day menu's product need against the stock: its list and its OK.
 #include "app/consumption.h"
+#include "shell/childwindow.h"
 
 #include "planmenu/frmrashod.h"
 #include "shell/documenteditor.h"
@@ -115,8 +116,10 @@ TEST_F(DayMenuNeedWindow, WithoutStockOkOffersTheStockOrTheReceiptsAndPostsNothi
             EXPECT_TRUE(w.OpenModal);
             EXPECT_TRUE(w.Спр->topLevelItem(0)->font(1).bold());
             EXPECT_EQ(w.Спр->topLevelItem(0)->foreground(1).color(), QColor(255, 0, 0));
-            test::onNextDialog([&](QDialog&) {
-                listed = shell::CurrentListCode;
+            test::onNextDialog([&](QDialog& d) {
+                if (auto* window = dynamic_cast<shell::ChildWindow*>(&d)) listed = window->listCode();
+                for (QWidget* c : d.findChildren<QWidget*>())
+                    if (auto* window = dynamic_cast<shell::ChildWindow*>(c)) listed = window->listCode();
                 modal = true;  // only a list opened modally comes through the dialog runner
                 return int(QDialog::Rejected);
             });

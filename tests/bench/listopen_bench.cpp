@@ -53,8 +53,7 @@ void BM_OpenList(benchmark::State& state) {
     const int code = int(state.range(0));
     int rows = 0;
     for (auto _ : state) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
+        shell::ShowListWindow(code);
         auto* w = dynamic_cast<listwindow::frmSprav*>(shell::frmMain::instance()->activeChild());
         rows = w ? w->Спр->topLevelItemCount() : -1;
         state.PauseTiming();

@@ -11,7 +11,6 @@ namespace test {
 namespace {
 
 void resetHandOver() {
-    shell::CurrentListCode = shell::ListCodeTechCard;
     shell::CurrentRecordId = 0;
 }
 

@@ -118,7 +118,6 @@ TEST_F(CardRows, TheGuardSavesANewCardBeforeItsFirstRow) {
     EXPECT_EQ(seen.recordId, 0);
     EXPECT_EQ(seen.dishId, editor->EditCardId);
     EXPECT_TRUE(seen.rowEdit);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeTechCard);
     EXPECT_TRUE(editor->LastEditInIngredients);
 
     // Saved and unchanged: the guard passes without a word; outside a list "keyAdd" opens nothing.

@@ -193,7 +193,7 @@ protected:
             s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {card, menu});
         s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
                  {point, eaterType(QStringLiteral("Я"))});
-        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
+        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this](int) -> shell::ChildWindow* {
             const requirement::EditorOpening opening = requirement::TakeRequirementOpening();
             editor = Opened{opening.copy.workCopyId, opening.dayMenuId, opening.requirementId};
             return nullptr;

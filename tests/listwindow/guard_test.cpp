@@ -53,7 +53,7 @@ TEST_F(ListGuard, AFailingCommandIsShownAndTheWindowGoesOn) {
 
 // A window that cannot be made says why and stays closed.
 TEST_F(ListGuard, AWindowThatFailsToOpenSaysWhy) {
-    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, []() -> shell::ChildWindow* {
+    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [](int) -> shell::ChildWindow* {
         throw dao::DaoError(dao::errConversion, QStringLiteral("Несоответствие типов"));
     });
     test::messages().clear();

@@ -257,10 +257,9 @@ class ImportDialogTest : public ImportTest {
 protected:
     // Opens the dialog for the code over the workbook, as the list window's command does.
     std::unique_ptr<frmImport> load(int code, const QString& path, frmSprav* source = nullptr) {
-        shell::CurrentListCode = code;
         SetImportFileChooser([path](const QString&) { return std::optional<QString>(path); });
         auto dialog = std::make_unique<frmImport>();
-        if (!dialog->Form_Load(source)) return nullptr;
+        if (!dialog->Form_Load(code, source)) return nullptr;
         return dialog;
     }
     static QStringList column(const frmImport& d, int c) {
@@ -325,18 +324,17 @@ TEST_F(ImportDialogTest, AFailedWriteIsShownAndTheDialogStaysOpen) {
 
 TEST_F(ImportDialogTest, ACancelledChoiceLoadsNothingAndKeepsTheSettings) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("frmImpFile"), QStringLiteral("/старая"));
-    shell::CurrentListCode = shell::ListCodeDays;
     SetImportFileChooser([](const QString& folder) {
         EXPECT_EQ(folder, QStringLiteral("/старая"));
         return std::optional<QString>();
     });
     frmImport d;
-    EXPECT_FALSE(d.Form_Load(nullptr));
+    EXPECT_FALSE(d.Form_Load(shell::ListCodeDays, nullptr));
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFile")), QStringLiteral("/старая"));
 
     SetImportFileChooser([](const QString&) { return std::optional<QString>(QStringLiteral("  ")); });
-    EXPECT_FALSE(d.Form_Load(nullptr));
+    EXPECT_FALSE(d.Form_Load(shell::ListCodeDays, nullptr));
     EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(kNoFileNameText));
 }
 

@@ -107,7 +107,6 @@ TEST_F(RecipeFind, AProductLineOpensTheProductsOnItsGroup) {
     ASSERT_NE(products, w);
     EXPECT_EQ(products->ListKind(), shell::ListCodeProducts);
     EXPECT_EQ(selectedKey(products), 1);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeDishes);
     EXPECT_FALSE(products->jump());  // the jump ends with the bringing up
 }
 
@@ -149,8 +148,7 @@ TEST_F(RecipeFind, APlanMenuLineOpensTheDishListOnItsDishInBothViews) {
         EXPECT_EQ(dishes->Cm1->currentText(), "Каши");
         EXPECT_EQ(selectedKey(dishes), 2);
         EXPECT_FALSE(dishes->jump());
-        EXPECT_EQ(shell::CurrentListCode, shell::ListCodeDishes);
-        EXPECT_TRUE(plan->Cm1->currentText().startsWith("Основное"));
+            EXPECT_TRUE(plan->Cm1->currentText().startsWith("Основное"));
         EXPECT_EQ(settings::GetSetting("User", "DG2", "none"), "0");  // the dish list's own choice
         soupIn(dishes);
     }

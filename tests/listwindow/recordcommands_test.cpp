@@ -80,7 +80,6 @@ TEST_F(RecordCommandsTest, TheFirstEmptyPrerequisiteIsNamedAndOffered) {
     exec("DELETE FROM type_culinary");
     frmSprav* w = open(shell::ListCodeTechCards);
     test::messages().clear();
-    shell::CurrentListCode = shell::ListCodeTechCards;
     test::messages().answer(ui::No);
     EXPECT_FALSE(ПроверкаСвязей(*w));
     ASSERT_EQ(test::messages().shown.size(), 1u);
@@ -88,7 +87,6 @@ TEST_F(RecordCommandsTest, TheFirstEmptyPrerequisiteIsNamedAndOffered) {
               "Сначала необходимо заполнить данные в справочнике \"Категории блюд\". Открыть справочник?");
     EXPECT_EQ(test::messages().shown.back().buttons, ui::YesNo);
     EXPECT_EQ(test::messages().shown.back().icon, ui::Question);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeTechCards);
 
     // Yes opens the reference book's list, not the editor.
     test::messages().clear();
@@ -179,7 +177,6 @@ TEST_F(RecordCommandsTest, OutputsForACategoryHandOverTheTypeOfEatersOfTheSelect
     EXPECT_EQ(handedOver[0].OutputEaterTypeId, 1);
     EXPECT_EQ(handedOver[0].OutputCategoryId, 1);
     EXPECT_EQ(opened, (QStringList{"51:0:0"}));
-    EXPECT_EQ(shell::CurrentListCode, 51);
     // No row selected: the earlier type stays.
     w->Спр2->setCurrentItem(nullptr);
     EXPECT_EQ(SelectedOutputEaterType(*w), std::nullopt);
@@ -241,13 +238,11 @@ TEST_F(RecordCommandsTest, AddOffersTheListToFillFirst) {
     frmSprav* vitamins = open(shell::ListCodeVitaminQuantity);
     test::messages().clear();
     test::messages().answer(ui::No);
-    shell::CurrentListCode = shell::ListCodeVitaminQuantity;
     Commands().AddRecord(*vitamins);
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_TRUE(test::messages().lastText().startsWith("Списки групп продуктов и продуктов пусты."));
     EXPECT_EQ(test::messages().shown.back().icon, ui::Exclamation);
     EXPECT_EQ(test::messages().shown.back().defaultButton, ui::DefaultButton2);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeVitaminQuantity);
     EXPECT_EQ(settings::GetSetting("User", RememberedFilterKey(10), "unset"), "unset");
     test::messages().answer(ui::Yes);
     Commands().AddRecord(*vitamins);

@@ -92,8 +92,7 @@ TEST_F(ListWindowSmoke, EveryListOpensRefreshesAndShowsTheFixture) {
         if (shell::WindowKindForListCode(code) != shell::WindowKind::ListWindow) continue;
         SCOPED_TRACE(code);
         test::messages().clear();
-        shell::CurrentListCode = code;
-        ASSERT_NO_THROW(shell::ShowListWindow());
+        ASSERT_NO_THROW(shell::ShowListWindow(code));
         auto* w = dynamic_cast<frmSprav*>(main->activeChild());
         ASSERT_NE(w, nullptr);
         ASSERT_NO_THROW(w->ref());

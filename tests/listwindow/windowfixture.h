@@ -44,8 +44,7 @@ protected:
     }
     // Opens the list of a code as the program does and gives the window that came forward.
     frmSprav* open(int code) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
+        shell::ShowListWindow(code);
         return dynamic_cast<frmSprav*>(main->activeChild());
     }
 

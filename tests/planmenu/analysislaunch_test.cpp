@@ -114,7 +114,6 @@ TEST_F(AnalysisLaunchTest, ThePlanMenuWindowHandsItsMenuTypeOverWithoutADialog) 
     EXPECT_EQ(test::messages().lastText(),
               "Невозможно выполнить анализ распределения калорийности плана-меню, так как справочник распределения калорийности не заполнен.");
     EXPECT_EQ(windows(), 1);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeCalorieAnalysis);
 }
 
 }  // namespace

@@ -204,8 +204,7 @@ protected:
         listwindow::Services().now = [] { return QDateTime::currentDateTime(); };
     }
     listwindow::frmSprav* openPlanMenu() {
-        shell::CurrentListCode = shell::ListCodePlanMenu;
-        shell::ShowListWindow();
+        shell::ShowListWindow(shell::ListCodePlanMenu);
         return dynamic_cast<listwindow::frmSprav*>(main->activeChild());
     }
     shell::frmMain* main = nullptr;
@@ -253,8 +252,7 @@ TEST_F(PlanPanelWindowTest, TheOptionLocksThePlanMenu) {
         EXPECT_EQ(w->shownCaption(), locked ? "План-меню - Закрыт доступ для редактирования" : "План-меню");
     }
     settings::SaveSetting("User", "zapretPlM", "1");
-    shell::CurrentListCode = shell::ListCodePlanMenu;
-    shell::ShowListWindow();
+    shell::ShowListWindow(shell::ListCodePlanMenu);
     EXPECT_EQ(main->activeChild(), w);  // found again by its list code
 }
 

@@ -22,8 +22,8 @@ namespace {
 class NewCard : public test::EditorDb {
 protected:
     NewCard() {
-        shell::RegisterWindowFactory(shell::WindowKindForListCode(5), [this]() -> shell::ChildWindow* {
-            auto* window = new listwindow::frmSprav;
+        shell::RegisterWindowFactory(shell::WindowKindForListCode(5), [this](int code) -> shell::ChildWindow* {
+            auto* window = new listwindow::frmSprav(code);
             opened_.push_back(window);
             return window;
         });
@@ -126,7 +126,6 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
         opened_[1]->Form_Activate();
         ASSERT_NE(opened_[1]->Спр->currentItem(), nullptr);
         EXPECT_EQ(opened_[1]->Спр->currentItem()->text(3), QStringLiteral("Каша"));  // Наименование
-        EXPECT_EQ(shell::CurrentListCode, 32);
     }
 }
 

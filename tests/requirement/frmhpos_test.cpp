@@ -166,7 +166,6 @@ TEST_F(Editor, PostingDeclinedKeepsTheMarkAndCompletedClosesToTheExpense) {
     w->Command1_Click();
     EXPECT_FALSE(w);
     EXPECT_EQ(posts, 2);
-    EXPECT_EQ(shell::CurrentListCode, shell::ListCodeExpense);
     EXPECT_EQ(test::messages().shown.size(), 1u);  // no question on the closing
     EXPECT_EQ(copyLines(work), 0);
 }
@@ -362,8 +361,7 @@ TEST_F(Editor, TheDayMenusHandOverOpensTheEditorOnItsCopy) {
     EXPECT_TRUE(opened->windowTitle().endsWith(QLatin1Char('*')));
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM menutr1")), copiesBefore + 1);
 
-    shell::CurrentListCode = shell::ListCodeMenuReq;
-    shell::ShowListWindow(false);
+    shell::ShowListWindow(shell::ListCodeMenuReq, false);
     EXPECT_EQ(editors().size(), 1u);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM menutr1")), copiesBefore + 1);
     shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, {});

@@ -35,7 +35,7 @@ protected:
                 return false;
             });
         // The editor takes the copy handed to it, as the real one does.
-        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this]() -> shell::ChildWindow* {
+        shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this](int) -> shell::ChildWindow* {
             editorOpened = true;
             if (!editorTakesCopy) return nullptr;
             const requirement::EditorOpening opening = requirement::TakeRequirementOpening();

@@ -96,8 +96,7 @@ TEST_F(DatabaseService, OpeningAnotherFileClosesTheWindowsAndAFailureKeepsTheCur
     ASSERT_TRUE(shell::SaveDatabaseCopy(other));
     EXPECT_FALSE(shell::SwitchToDatabase(drive.file("нет.mdb")));
     EXPECT_EQ(database::Db->path(), db.path());
-    shell::CurrentListCode = 10;
-    shell::ShowListWindow(false);
+    shell::ShowListWindow(10, false);
     ASSERT_EQ(shell::LoadedWindows().size(), 1u);
     shell::SetDatabaseFileChooser([&](bool save, const QString&) { return save ? QString() : other; });
     shell::mnuFileOpen_Click();

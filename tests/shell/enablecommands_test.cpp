@@ -69,8 +69,7 @@ TEST_F(Enabling, WithoutADatabaseOnlyTheFileServiceAndHelpCommandsRemain) {
 TEST_F(Enabling, SwitchingTheStoreOffClosesAllButTheAssistant) {
     load(true, true);
     for (int code : {10, 12}) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow(false);
+        shell::ShowListWindow(code, false);
     }
     ASSERT_EQ(shell::LoadedWindows().size(), 2u);
     item("mnuViewToolbar")->setChecked(false);

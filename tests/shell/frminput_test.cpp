@@ -139,15 +139,13 @@ TEST_F(InputDialog, CancelKeepsEveryPreset) {
 }
 
 TEST_F(InputDialog, LayoutPerModeAndCallerCaptions) {
-    shell::CurrentListCode = 10;
-    frmInput day;
+    frmInput day(10);
     EXPECT_EQ(day.windowTitle(), "Меню-требование");
     EXPECT_FALSE(day.Frame3->isHidden());
     EXPECT_TRUE(day.Frame1->isHidden());
     EXPECT_EQ(day.DTPicker2->date(), calc::today());  // no date given: today
 
-    shell::CurrentListCode = 99;
-    frmInput other;
+    frmInput other(99);
     EXPECT_FALSE(other.Frame1->isHidden());
     EXPECT_TRUE(other.Frame2->isHidden());
 
@@ -282,10 +280,9 @@ TEST_F(InputDialog, StatementNeedsSumOrQuantityAndStaysOpen) {
 
 TEST_F(InputDialog, StatementBoxesComeUpUntickedAtTheFirstStatementOfARun) {
     shell::runState().StatementWithSum = shell::runState().StatementWithQuantity = true;
-    shell::CurrentListCode = 14;
     for (int counter : {1, 2}) {
         shell::runState().ReportCounter = counter;
-        frmInput f;
+        frmInput f(14);
         EXPECT_EQ(f.Check1->isChecked(), counter == 2) << counter;
         EXPECT_EQ(f.Check2->isChecked(), counter == 2) << counter;
         EXPECT_FALSE(f.Frame4->isHidden());

@@ -93,7 +93,6 @@ protected:
         shell::bringForward(child);
         child->calls.clear();
         outcomes.clear();
-        shell::CurrentListCode = -1;
     }
 
     QString run(const Case& c) {
@@ -104,7 +103,8 @@ protected:
         else if (bar.startsWith("menu:")) shell::ButtonMenuClick(bar.mid(5), c.key);
         else shell::ToolBarButtonClick(bar, c.key);
         QStringList result = outcomes + child->calls;
-        if (shell::CurrentListCode != -1) result << "list " + QString::number(shell::CurrentListCode);
+        for (ChildWindow* w : shell::LoadedWindows())
+            if (w != child) result << "list " + QString::number(w->listCode());
         if (shell::runState().ReportCounter != counter) result << "+1";
         return result.join("; ");
     }
@@ -119,7 +119,7 @@ protected:
 const Case kCases[] = {
     // Menu items.
     {"", "mnuSprUsers", "list 36"}, {"", "mnuCards1", "list 2"}, {"", "mnuCards2", "list 32"}, {"", "mnuOutput", "list 5"},
-    {"", "mnuRecipes", "list 4"}, {"", "mnuNovCard", "card editor 0; list 54"}, {"", "mnuDiet", "list 43"}, {"", "mnuTMeal", "list 0"},
+    {"", "mnuRecipes", "list 4"}, {"", "mnuNovCard", "card editor 0"}, {"", "mnuDiet", "list 43"}, {"", "mnuTMeal", "list 0"},
     {"", "mnuCType", "list 1"}, {"", "mnuReceptur", "list 43"}, {"", "mnuProducts1", "list 12"}, {"", "mnuVitaKol", "list 14"},
     {"", "mnuReplace", "list 15"}, {"", "mnuSSezon", "list 57"}, {"", "mnuPGroup", "list 10"}, {"", "mnuEdIzmer", "list 30"},
     {"", "mnuVitamin", "list 13"}, {"", "mnuEating", "list 7"}, {"", "mnuTEating", "list 3"}, {"", "mnuFPLS", "list 52"},
@@ -161,7 +161,7 @@ const Case kCases[] = {
     {"tbToolBar", "keyPlAn", "list 60"}, {"tbToolBar", "keyPlAnPov", "list 61"}, {"tbToolBar", "keyMenuDay", "list 11"},
     {"tbToolBar", "keyMT", "list 44"}, {"tbToolBar", "keyVedKontr", "report RationControl false"}, {"tbToolBar", "keyVed", ""},
     {"tbToolBar", "SpravProducts", "list 12"}, {"tbToolBar", "keySod", "list 14"}, {"tbToolBar", "keyNorm", "list 8"},
-    {"tbToolBar", "keyBlu", "card editor 0; list 54"}, {"tbToolBar", "SpravCards", "list 2"},
+    {"tbToolBar", "keyBlu", "card editor 0"}, {"tbToolBar", "SpravCards", "list 2"},
     {"tbToolBar", "keyBrakeraj", "report RejectionFinished"}, {"tbToolBar", "keyBr", "report RejectionProducts"},
     {"tbToolBar", "keyVitamin", "list 16"},
     {"tbToolBar", "kyeplan", ""}, {"tbToolBar", "keyPlan", ""}, {"tbToolBar", "keySkl", ""},
@@ -289,7 +289,6 @@ TEST_F(MainMenu, InstitutionCardKeepsTheIdWhenTheSettingsRowHasNone) {
     db.db().execute("DELETE FROM INF");
     shell::RunMainCommand("mnuUchr_Click");
     EXPECT_EQ(shell::CurrentRecordId, 7);
-    EXPECT_EQ(shell::CurrentListCode, 34);
 }
 
 TEST_F(MainMenu, RemoteSupportToolStartsOnlyWhenPresent) {
@@ -336,7 +335,8 @@ TEST_F(MainMenu, AssistantLinksRunTheMenuCommands) {
         if (QString(link.procedure) == "mnuTypeMenu_Click") {
             reset();
             EXPECT_TRUE(shell::RunAssistantCommand(link.procedure));
-            EXPECT_EQ(shell::CurrentListCode, 35);
+            ASSERT_FALSE(shell::LoadedWindows().empty());
+            EXPECT_EQ(shell::LoadedWindows().back()->listCode(), 35);
         }
     }
     reset();

@@ -66,8 +66,8 @@ TEST(WrapRowHeight, GrowsWithTheTextAndItsLineFeeds) {
 
 class ReloadCounter : public QWidget, public shell::ChildWindow {
 public:
-    ReloadCounter() : ChildWindow(shell::WindowKind::ListWindow, shell::CurrentListCode) {
-        setWindowTitle(shell::ListWindowCaption(shell::CurrentListCode));
+    explicit ReloadCounter(int code) : ChildWindow(shell::WindowKind::ListWindow, code) {
+        setWindowTitle(shell::ListWindowCaption(code));
     }
     QWidget* widget() override { return this; }
     void Form_Activate() override { ++reloads; }
@@ -79,11 +79,10 @@ TEST(ActivateWindows, ReloadTheDishesListAndTheFirstListOpened) {
     shell::changeSettings([&](shell::StartupSettings& s) { s.PortionMassTitle = "Масса порции"; });
     shell::ActivateDishesWindow();  // nothing open: nothing happens, nothing opens
     EXPECT_TRUE(shell::LoadedWindows().empty());
-    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [] { return new ReloadCounter; });
+    shell::RegisterWindowFactory(shell::WindowKind::ListWindow, [](int code) { return new ReloadCounter(code); });
     std::vector<ReloadCounter*> lists;
     for (int code : {12, 2}) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow();
+        shell::ShowListWindow(code);
         lists.push_back(dynamic_cast<ReloadCounter*>(shell::LoadedWindows().back()));
     }
     shell::RegisterWindowFactory(shell::WindowKind::ListWindow, {});

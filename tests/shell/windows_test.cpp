@@ -21,8 +21,8 @@ using shell::WindowKind;
 // A list window that counts its reloads.
 class CountingListWindow : public QWidget, public ChildWindow {
 public:
-    CountingListWindow() : ChildWindow(WindowKind::ListWindow, shell::CurrentListCode) {
-        setWindowTitle(shell::ListWindowCaption(shell::CurrentListCode));
+    explicit CountingListWindow(int code) : ChildWindow(WindowKind::ListWindow, code) {
+        setWindowTitle(shell::ListWindowCaption(code));
     }
     QWidget* widget() override { return this; }
     void Form_Activate() override { ++activations; }
@@ -45,8 +45,7 @@ protected:
     }
 
     ChildWindow* open(int code, bool hidden = false, bool modal = false) {
-        shell::CurrentListCode = code;
-        shell::ShowListWindow(hidden, modal);
+        shell::ShowListWindow(code, hidden, modal);
         return shell::LoadedWindows().empty() ? nullptr : shell::LoadedWindows().back();
     }
     ChildWindow* active() const { return main->activeChild(); }
@@ -158,13 +157,12 @@ TEST_F(OpeningWindows, AHiddenMenuRequirementIsLoadedButNotShownAndClosedWithThe
 }
 
 TEST_F(OpeningWindows, ABroughtForwardWindowIsReloadedOnlyDuringAJump) {
-    shell::RegisterWindowFactory(WindowKind::ListWindow, [] { return new CountingListWindow; });
+    shell::RegisterWindowFactory(WindowKind::ListWindow, [](int code) { return new CountingListWindow(code); });
     auto* dishes = dynamic_cast<CountingListWindow*>(open(2));
     ASSERT_NE(dishes, nullptr);
     open(2);
     EXPECT_EQ(dishes->activations, 0);
-    shell::CurrentListCode = 2;
-    shell::ShowListWindow(false, false, shell::RowJump{.id = 5, .group = 1});
+    shell::ShowListWindow(2, false, false, shell::RowJump{.id = 5, .group = 1});
     EXPECT_EQ(dishes->activations, 1);
     EXPECT_FALSE(dishes->jump());
 }
@@ -214,8 +212,8 @@ TEST(ChildFramePlace, CascadesInsideTheAreaAndShrinksToIt) {
 // A window larger than the document area, and the next ones, open wholly inside its visible part.
 TEST_F(OpeningWindows, ChildWindowsOpenInsideTheVisibleArea) {
     QSize designed(2400, 1600);
-    shell::RegisterWindowFactory(WindowKind::ListWindow, [&designed]() -> ChildWindow* {
-        auto* w = new CountingListWindow;
+    shell::RegisterWindowFactory(WindowKind::ListWindow, [&designed](int code) -> ChildWindow* {
+        auto* w = new CountingListWindow(code);
         w->resize(designed);
         return w;
     });
