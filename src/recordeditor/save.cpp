@@ -4,6 +4,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "listwindow/addedcard.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/duplicates.h"
@@ -107,6 +108,8 @@ void finishRun(SaveRun& run, const SaveRoute& route) {
     f.Saved = true;
     handBackAtEnd(run);
     f.EditorChanged = false;
+    // A save ends any selection of a card added earlier; the new-card follow-up starts its own.
+    listwindow::ForgetAddedCard();
     runPhase(run, route, P::Closing);
     f.accept();
 }

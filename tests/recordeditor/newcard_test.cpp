@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 
+#include "listwindow/addedcard.h"
 #include "listwindow/frmsprav.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/newcard.h"
@@ -127,6 +128,34 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
         ASSERT_NE(opened_[1]->Спр->currentItem(), nullptr);
         EXPECT_EQ(opened_[1]->Спр->currentItem()->text(3), QStringLiteral("Каша"));  // Наименование
     }
+}
+
+TEST_F(NewCard, ASaveOfAStoredCardEndsASelectionLeftPending) {
+    insert("card_recipes", {"cname", "id_type_meal", "id_type_culinary", "id_receptur"},
+           {QStringLiteral("Гречка отварная"), 2, 1, 1});
+    shell::ShowListWindow(shell::ListCodeRecipes);
+    ASSERT_EQ(opened_.size(), 1u);
+    listwindow::frmSprav* recipes = opened_[0];
+    listwindow::ShowAddedCardCategory(shell::ListCodeRecipes, card_);
+    const auto selected = [recipes] {
+        const QList<QTreeWidgetItem*> rows = recipes->Спр->selectedItems();
+        return rows.size() == 1 ? rows[0]->text(3) : QString();  // Наименование
+    };
+    // The card's follow-up left its selection pending; the user clicks the other porridge.
+    listwindow::SelectAddedCardAtNextActivation(card_);
+    for (int i = 0; i < recipes->Спр->topLevelItemCount(); ++i)
+        if (recipes->Спр->topLevelItem(i)->text(3) == QStringLiteral("Гречка отварная"))
+            recipes->Спр->setCurrentItem(recipes->Спр->topLevelItem(i));
+    recipes->Спр_Click();
+    ASSERT_EQ(selected(), QStringLiteral("Гречка отварная"));
+
+    frmSD1 editor(recordeditor::EditorRequest{.listCode = shell::ListCodeTechCards, .recordId = card_});
+    test::messages().clear();
+    ASSERT_TRUE(SaveRecord(editor)) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(test::messages().shown.empty());  // a stored card: no follow-up
+
+    recipes->Form_Activate();
+    EXPECT_EQ(selected(), QStringLiteral("Гречка отварная"));
 }
 
 }  // namespace
