@@ -128,16 +128,14 @@ bool FrmSprav2::CheckCardSaved(bool deletion) {
 
 void FrmSprav2::AddRow() {
     if (!CheckCardSaved(false)) return;
-    shell::CurrentRecordId = 0;
-    if (QTreeWidget* list = focusedList()) OpenRowEditor(list, false);
+    if (QTreeWidget* list = focusedList()) OpenRowEditor(list, 0, false);
 }
 
 void FrmSprav2::EditRow(QTreeWidget* list) {
-    shell::CurrentRecordId = 0;
     if (!CheckCardSaved(false)) return;
-    if (list->topLevelItemCount() > 0) shell::CurrentRecordId = selectedRowId(list);
-    if (shell::CurrentRecordId <= 0) return;
-    OpenRowEditor(list, false);
+    const long long row = list->topLevelItemCount() > 0 ? selectedRowId(list) : 0;
+    if (row <= 0) return;
+    OpenRowEditor(list, row, false);
 }
 
 void FrmSprav2::CopyRow(QTreeWidget* list) {
@@ -146,26 +144,25 @@ void FrmSprav2::CopyRow(QTreeWidget* list) {
         box(kCardBeforeIngredients, ui::OkOnly | ui::Exclamation);
         return;
     }
-    shell::CurrentRecordId = 0;
     if (list->topLevelItemCount() == 0) {
         box(kNothingToCopy, ui::OkOnly | ui::Exclamation);
         return;
     }
-    shell::CurrentRecordId = selectedRowId(list);
-    if (shell::CurrentRecordId <= 0) return;
-    OpenRowEditor(list, true);
+    const long long row = selectedRowId(list);
+    if (row <= 0) return;
+    OpenRowEditor(list, row, true);
 }
 
-void FrmSprav2::OpenRowEditor(QTreeWidget* list, bool copy) {
+void FrmSprav2::OpenRowEditor(QTreeWidget* list, long long rowId, bool copy) {
     const bool ingredients = list == Спр2;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::EditorRequest request{.listCode = ingredients ? shell::ListCodeRecipes : shell::ListCodeOutputs,
-                                        .recordId = shell::CurrentRecordId,
+                                        .recordId = rowId,
                                         .copy = copy};
     request.CardRowEdit = true;
     if (ingredients) request.NewRowDishId = EditCardId;
     if (!ingredients) request.NewRowOwnerId = request.SavedRowId = EditCardId;
-    recordeditor::OpenRecordEditor(request, this);
+    LastEditedRowId = recordeditor::OpenRecordEditor(request, this).recordId;
     showStoredComposition();
     // The record editor may have recalculated the cost: the box shows the stored one, which is
     // no change of the card.
@@ -180,7 +177,7 @@ void FrmSprav2::OpenRowEditor(QTreeWidget* list, bool copy) {
     EditorListCode = shell::ListCodeTechCard;
     if (ingredients) FillIngredientList();
     else FillOutputList();
-    selectRowById(list, shell::CurrentRecordId);
+    selectRowById(list, LastEditedRowId);
     LastEditInIngredients = ingredients;
 }
 

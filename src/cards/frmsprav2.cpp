@@ -410,9 +410,9 @@ void FrmSprav2::showStoredComposition() {
 }
 
 void FrmSprav2::reselectSavedRow() {
-    if (shell::CurrentRecordId == 0) return;
+    if (LastEditedRowId == 0) return;
     QTreeWidget* list = LastEditInIngredients ? Спр2 : Спр3;
-    selectRowById(list, shell::CurrentRecordId);
+    selectRowById(list, LastEditedRowId);
     list->setFocus();
 }
 

@@ -65,6 +65,8 @@ public:
     bool CardChanged = false;
     bool CardLoading = false;
     bool LastEditInIngredients = false;
+    // The row the last row editor saved or was opened on; selected again at activation.
+    long long LastEditedRowId = 0;
     bool CardSaveCompleted = false;
     int MainRowCount = 0;
     int MainColumn = 0;
@@ -133,8 +135,8 @@ public:
     void EditRow(QTreeWidget* list);
     void CopyRow(QTreeWidget* list);
     // Opens the record editor for a row of the list, then shows the stored cost, refills the list
-    // and selects the row saved.
-    void OpenRowEditor(QTreeWidget* list, bool copy);
+    // and selects the row saved. rowId 0 for a new row.
+    void OpenRowEditor(QTreeWidget* list, long long rowId, bool copy);
     // Deletes the selected rows of the list after the confirmation and the checks of each row.
     void DeleteRows(QTreeWidget* list);
     // The keys of the lists (list 1 the ingredient list, 0 the output list); true when used.

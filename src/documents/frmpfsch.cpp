@@ -753,7 +753,6 @@ bool frmPFSch::dayMenuRoad() {
     } catch (const dao::DaoError& e) {
         showStoreError(e);
     }
-    shell::CurrentRecordId = 0;
     // The chooser cancelled or left empty, or no editor opened: the day menu stays stored as it is.
     bool opened = false;
     shell::RunGuarded([&] { opened = requirement::OpenRequirementOfDayMenu(db, dayMenu, 0); });
@@ -818,10 +817,11 @@ void frmPFSch::closeEvent(QCloseEvent* event) {
     QDialog::done(QDialog::Rejected);
 }
 
+shell::DocumentResult frmPFSch::result() const { return {.stored = state.Saved, .documentId = headerId(state)}; }
+
 void frmPFSch::unloadSteps() {
     if (unloaded_) return;
     unloaded_ = true;
-    shell::CurrentRecordId = headerId(state);
     if (state.DocKind == kExpenseKind && shell::runState().MenuReqChanged) {
         shell::ShowListWindow(shell::ListCodeMenuReqJournal, false);
     }
@@ -862,7 +862,7 @@ void frmPFSch::Form_Activate() {
     if (focus && focus->isEnabled()) focus->setFocus();
     if (state.Saved) {
         ref();
-        selectLineOf(shell::CurrentRecordId);
+        selectLineOf(lastLineId_);
     } else {
         Спр->setFocus();
     }
@@ -1013,40 +1013,39 @@ void frmPFSch::bPrint_Click() {
 
 void frmPFSch::AddLine() {
     if (!saveFirst()) return;
-    shell::CurrentRecordId = 0;
-    openLineEditor(false, 0);
+    openLineEditor(0, false, 0);
 }
 
 void frmPFSch::EditLine() {
     if (Спр->topLevelItemCount() == 0 || !Спр->currentItem()) return;
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
-    shell::CurrentRecordId = wholeNumber(row->text(last));
+    const long long line = wholeNumber(row->text(last));
     long long owner = 0;
     if (state.DocKind != kNormsKind) {
         owner = wholeNumber(row->text(last - 1));
-        if (row->text(1).isEmpty() || row->text(3).isEmpty() || shell::CurrentRecordId < 1) return;
+        if (row->text(1).isEmpty() || row->text(3).isEmpty() || line < 1) return;
     }
-    openLineEditor(false, owner);
+    openLineEditor(line, false, owner);
 }
 
 void frmPFSch::CopyLine() {
     if (Спр->topLevelItemCount() == 0 || !Спр->currentItem()) return;
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
-    shell::CurrentRecordId = wholeNumber(row->text(last));
-    if (shell::CurrentRecordId > 0) openLineEditor(true, wholeNumber(row->text(last - 1)));
+    const long long line = wholeNumber(row->text(last));
+    if (line > 0) openLineEditor(line, true, wholeNumber(row->text(last - 1)));
 }
 
 // The line editor gets the document, its date and the selected line's texts, as each kind needs;
 // ownerId is the selected line's parent (a day-menu line's type of eaters).
-void frmPFSch::openLineEditor(bool copy, long long ownerId) {
+void frmPFSch::openLineEditor(long long lineId, bool copy, long long ownerId) {
     collectFields();
     const QTreeWidgetItem* row = Спр->currentItem();
     const int last = Спр->columnCount() - 1;
     if (listwindow::Services().closeSharedRecordEditor) listwindow::Services().closeSharedRecordEditor();
     recordeditor::EditorRequest request{.listCode = LineEditorCode(state.DocKind),
-                                        .recordId = shell::CurrentRecordId,
+                                        .recordId = lineId,
                                         .copy = copy,
                                         .NewRowOwnerId = ownerId,
                                         .CurrentDocumentId = state.DocumentId,
@@ -1057,15 +1056,16 @@ void frmPFSch::openLineEditor(bool copy, long long ownerId) {
     if (row) request.LineDocId = wholeNumber(row->text(state.DocKind == kDayMenuKind ? last - 1 : last - 2));
     if (state.DocKind == kDayMenuKind) handOverDayMenuLine(request);
     if (row && state.DocKind != kNormsKind) request.LineColumn3Text = row->text(3);
-    const bool saved = recordeditor::OpenRecordEditor(request, this).saved;
+    const recordeditor::EditorResult result = recordeditor::OpenRecordEditor(request, this);
+    lastLineId_ = result.recordId;
     state.CopyRecordMode = false;
     if (state.DocKind == kNormsKind) afterNormsLineEditor();
     ref();
-    if (!saved) {
+    if (!result.saved) {
         Спр->setFocus();
         return;
     }
-    selectLineOf(shell::CurrentRecordId);
+    selectLineOf(lastLineId_);
 }
 
 // The norm of the group is the sum of its per-meal norms, which the line editor just changed.
@@ -1175,28 +1175,28 @@ void frmPFSch::MoveDayMenuLine(bool down) {
 
 // --- opening ---
 
-bool OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
+shell::DocumentResult OpenDocumentEditorWindow(const shell::DocumentRequest& request) {
     // A database that cannot be read while the window loads is reported, and no window opens.
     frmPFSch* editor = nullptr;
-    if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return false;
+    if (!shell::RunGuarded([&] { editor = new frmPFSch(request, shell::frmMain::instance()); })) return {};
     openEditor() = editor;
     if (!editor->loaded() || request.hidden) {
-        const bool saved = editor->state.Saved;
+        const shell::DocumentResult result = editor->result();
         delete editor;
-        return saved;
+        return result;
     }
     if (editor->hiddenByLoad()) {
         // An expense made from a menu stays open beside its opener.
         editor->setAttribute(Qt::WA_DeleteOnClose);
         editor->setModal(false);
         editor->show();
-        return editor->state.Saved;
+        return editor->result();
     }
     ui::execDialog(*editor);
     editor->close();
-    const bool saved = editor->state.Saved;
+    const shell::DocumentResult result = editor->result();
     delete editor;
-    return saved;
+    return result;
 }
 
 void CloseOpenDocumentEditor() {

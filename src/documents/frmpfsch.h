@@ -42,6 +42,8 @@ public:
     bool loaded() const { return loaded_; }
     // An expense made from a menu was stored by the load and is kept out of sight.
     bool hiddenByLoad() const { return hiddenByLoad_; }
+    // The answer to the opener: whether the document was stored, and which document it is.
+    shell::DocumentResult result() const;
 
     // OK: stores the header, executes the document or keeps it a draft (a day menu goes on to its
     // menu-requirement) and closes; false when the window stays open.
@@ -109,7 +111,8 @@ private:
     void layoutControls();
     bool saveFirst();
     bool commandShown(const QString& key) const;
-    void openLineEditor(bool copy, long long ownerId);
+    // lineId 0 for a new line.
+    void openLineEditor(long long lineId, bool copy, long long ownerId);
     void afterNormsLineEditor();
     bool closeAfterOk();
     bool dayMenuRoad();
@@ -126,6 +129,9 @@ private:
     bool unloaded_ = false;
     bool hiddenByLoad_ = false;
     bool linkedExpense_ = false;
+    // The line the last line editor saved or was opened on: selected again when the stored
+    // document's window comes back to the front.
+    long long lastLineId_ = 0;
 };
 
 // The list code of the line editor of a document kind: 67 for norms, the kind otherwise.
@@ -137,7 +143,7 @@ bool ToolButtonShown(const QString& key, int kind, bool requirementExpense);
 
 // Opens the document editor: modally, or (an expense made from a menu) modeless, or hidden:
 // loaded, which stores such an expense, and closed again without a window.
-bool OpenDocumentEditorWindow(const shell::DocumentRequest& request);
+shell::DocumentResult OpenDocumentEditorWindow(const shell::DocumentRequest& request);
 
 // Closes the editor that is open, through its own closing.
 void CloseOpenDocumentEditor();

@@ -66,6 +66,7 @@ struct EditorAnswer {
     bool saved = false;
     long long NewRowGroupId = 0;
     long long NewRowDishId = 0;  // the dish (product, day) the saved row belongs to
+    long long recordId = 0;      // the saved row, else the one the editor was opened on
 };
 
 // How the list window reaches the record editor, which is built on the list window: the program

@@ -108,7 +108,7 @@ void returnFromOwnEditor(frmSprav& w, long long group, long long row, bool refil
 EditorAnswer openRowEditor(frmSprav& w, int kind, long long recordId, bool copy) {
     if (opensDocumentEditor(kind)) {
         const EditorHandOver handed = TakeHandedOverToEditor();
-        const bool saved = OpenDocumentEditor({.kind = kind,
+        const DocumentResult document = OpenDocumentEditor({.kind = kind,
                                                .documentId = recordId,
                                                .copy = copy,
                                                .DayMenuPlanDays = handed.DayMenuPlanDays.value_or(QString()),
@@ -116,12 +116,12 @@ EditorAnswer openRowEditor(frmSprav& w, int kind, long long recordId, bool copy)
                                                .NewRowOwnerId = handed.NewRowOwnerId.value_or(0),
                                                .LineDocNumber = handed.LineDocNumber.value_or(QString()),
                                                .PlanMenuTypeStatus = handed.PlanMenuTypeStatus.value_or(1)});
-        return {.saved = saved};
+        return {.saved = document.stored, .recordId = document.documentId};
     }
     const RecordEditorOpener& opener = RecordEditorOpenerInstalled();
     if (!opener) {
         ShowNotAvailable();
-        return {};
+        return {.recordId = recordId};
     }
     return opener(TakeHandedOverToEditor(), kind, recordId, copy, &w);
 }
@@ -167,23 +167,23 @@ void refreshAfterEditor(frmSprav& w, QTreeWidget* list, const EditorAnswer& answ
         bool reloaded = false;
         if (kind == ListCodePlanMenu) reloaded = followGroup(w, answer.NewRowGroupId);
         if (kind == ListCodeStorage && Services().RepostExpenses) {
-            std::optional<QDate> from = BatchPostingDate(CurrentRecordId);
+            std::optional<QDate> from = BatchPostingDate(answer.recordId);
             if (datedBefore && (!from || *datedBefore < *from)) from = datedBefore;
             if (from) Services().RepostExpenses(*from);
         }
-        reloaded = followGroup(w, SavedRowGroup(kind, answer.NewRowDishId, CurrentRecordId, answer.NewRowGroupId)) || reloaded;
-        reloaded = widenPeriodToShow(w, kind, CurrentRecordId) || reloaded;
+        reloaded = followGroup(w, SavedRowGroup(kind, answer.NewRowDishId, answer.recordId, answer.NewRowGroupId)) || reloaded;
+        reloaded = widenPeriodToShow(w, kind, answer.recordId) || reloaded;
         if (!reloaded) w.ref();
         if (isOneOf(kind, {ListCodeRecipes, ListCodePlanMenu, ListCodeVitaminQuantity, ListCodeStorage})) {
             if (QTreeWidgetItem* dish = findRow(w, w.Спр, answer.NewRowDishId)) {
                 selectOnly(w.Спр, dish);
                 w.refillDetail();
             }
-            if (QTreeWidgetItem* row = findRow(w, w.Спр2, CurrentRecordId)) {
+            if (QTreeWidgetItem* row = findRow(w, w.Спр2, answer.recordId)) {
                 selectOnly(w.Спр2, row);
                 w.Спр2->setFocus();
             }
-        } else if (QTreeWidgetItem* row = findRow(w, list, CurrentRecordId)) {
+        } else if (QTreeWidgetItem* row = findRow(w, list, answer.recordId)) {
             selectOnly(list, row);
         }
     } else {
@@ -191,9 +191,9 @@ void refreshAfterEditor(frmSprav& w, QTreeWidget* list, const EditorAnswer& answ
     }
     if (kind == ListCodePlanMenu) list->setFocus();
     if (kind == ListCodeNorms) w.refillDetail();
-    if (kind == ListCodeStorage && CurrentRecordId != 0 && database::Db) {
+    if (kind == ListCodeStorage && answer.recordId != 0 && database::Db) {
         const std::optional<QVariant> receipt =
-            lookUp(QStringLiteral("SELECT id_receipt FROM storage WHERE id = ?1 AND status = 0"), {CurrentRecordId});
+            lookUp(QStringLiteral("SELECT id_receipt FROM storage WHERE id = ?1 AND status = 0"), {answer.recordId});
         if (receipt) {
             HandOverToEditor({.CurrentDocumentId = receipt->toLongLong()});
             try {
@@ -325,9 +325,10 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
     if (Services().closeSharedRecordEditor) Services().closeSharedRecordEditor();
     if (Services().closeSharedDocumentEditor) Services().closeSharedDocumentEditor();
     const int kind = w.ListKind();
-    CurrentRecordId = currentRecordId;
     const EditorHandOver values = PrepareHandOver(ReadEditorContext(w, currentRecordId, copy));
     HandOverToEditor(values);
+    // A copied recipe line is the detail list's line.
+    const long long recordId = values.CurrentRecordId.value_or(currentRecordId);
     const EditorHandOver& handed = HandedOverToEditor();
     if (isOneOf(kind, {ListCodeDishes, ListCodeTechCards})) {
         const CardResult card = OpenCardEditor(
@@ -345,13 +346,13 @@ void OpenEditorFor(frmSprav& w, QTreeWidget* list, long long currentRecordId, bo
     if (kind == ListCodeMenuReqJournal) {
         // Edit and Copy alike open the stored requirement in its editor.
         const QVariant dayMenu = database::Db ? database::Db->scalar(QStringLiteral("SELECT id_day_menu FROM menutm WHERE idm = ?1"),
-                                                                     {CurrentRecordId})
+                                                                     {recordId})
                                               : QVariant();
-        if (!dayMenu.isNull()) OpenRequirement(dayMenu.toLongLong(), CurrentRecordId);
+        if (!dayMenu.isNull()) OpenRequirement(dayMenu.toLongLong(), recordId);
         return;
     }
-    const std::optional<QDate> datedBefore = kind == ListCodeStorage ? BatchPostingDate(CurrentRecordId) : std::nullopt;
-    const EditorAnswer answer = openRowEditor(w, kind, CurrentRecordId, copy);
+    const std::optional<QDate> datedBefore = kind == ListCodeStorage ? BatchPostingDate(recordId) : std::nullopt;
+    const EditorAnswer answer = openRowEditor(w, kind, recordId, copy);
     refreshAfterEditor(w, list, answer, datedBefore);
 }
 

@@ -128,11 +128,6 @@ void SetEditorHandOverSink(EditorHandOverSink sink) { handOverSink() = std::move
 
 namespace {
 
-template <typename T, typename U>
-void take(const std::optional<T>& value, U& variable) {
-    if (value) variable = *value;
-}
-
 EditorHandOver& handedOver() {
     static EditorHandOver values;
     return values;
@@ -173,7 +168,6 @@ void keepHandedOver(const EditorHandOver& v) {
 
 void HandOverToEditor(const EditorHandOver& v) {
     keepHandedOver(v);
-    take(v.CurrentRecordId, CurrentRecordId);
     if (handOverSink()) handOverSink()(v);
 }
 
@@ -199,7 +193,7 @@ void OpenEditorOn(frmSprav& w, QTreeWidget* list, bool add, bool copy) {
 
 void ListCommands::EditRecord(frmSprav& w, QTreeWidget* list) {
     const int kind = w.ListKind();
-    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0});
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .NewRowDishId = 0});
     if (kind == ListCodeDishes) {
         openSelectedCard(w, list, false);
         return;
@@ -255,7 +249,7 @@ void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
         OpenEditorFor(w, w.Спр2, SelectedRowId(w, w.Спр2).value_or(0), true);
         return;
     }
-    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .CurrentRecordId = 0, .NewRowDishId = 0});
+    HandOverToEditor({.NewRowOwnerId = 0, .NewRowGroupId = 0, .NewRowDishId = 0});
     QTreeWidget* source = kind == ListCodePlanMenu ? w.Спр2 : list;
     if (source->topLevelItemCount() == 0) {
         refuseEmptyText(kNoRowsToCopyText);

@@ -49,7 +49,7 @@ struct EditorHandOver {
     std::optional<long long> CardParentId;
     std::optional<long long> ProductId;
     std::optional<long long> SelectedProductGroupId;
-    // The shell's.
+    // A copied recipe line: the detail list's line, which the editor opens on.
     std::optional<long long> CurrentRecordId;
     // The dish (product, day) whose line the record editor opens on.
     std::optional<long long> NewRowDishId;

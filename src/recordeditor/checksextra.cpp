@@ -166,9 +166,9 @@ bool eaterTypeMenuType(SaveRun& run) {
     if (run.isNew) return true;
     const int menuType = field(run, "Тип меню");
     const QVariant stored = database::GetFieldValue(QStringLiteral("SELECT id_type_menu FROM type_eating WHERE id = ?1"),
-                                                    QStringLiteral("id_type_menu"), {shell::CurrentRecordId});
+                                                    QStringLiteral("id_type_menu"), {run.form.RecordId});
     if (stored.isNull() || stored.toString().isEmpty() || stored.toLongLong() == f.chosenId(menuType)) return true;
-    if (!counts(QStringLiteral("SELECT id_type_eating FROM quantity_eating WHERE id_type_eating = ?1"), {shell::CurrentRecordId}))
+    if (!counts(QStringLiteral("SELECT id_type_eating FROM quantity_eating WHERE id_type_eating = ?1"), {run.form.RecordId}))
         return true;
     return refused(run, QStringLiteral("Невозможно изменить поле \"Тип меню\", так как тип довольствующихся ") +
                             quoted(f.fieldText(field(run, "Краткое наименование"))) +

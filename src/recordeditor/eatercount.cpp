@@ -86,7 +86,7 @@ StepResult mergeRepeatedDish(SaveRun& run) {
                    QStringLiteral(". Новая строка не добавлена: количество довольствующихся записано в имеющуюся строку."),
                ui::OkOnly | ui::Information, ui::appTitle());
     storeEaterCount(run.db, other, f.chosenId(kEaterTypeField), f.fieldText(kQuantityField));
-    shell::CurrentRecordId = other;
+    f.RecordId = other;
     f.EditorChanged = false;
     return StepResult::ToFollowUps;
 }

@@ -25,7 +25,7 @@ namespace recordeditor {
 
 namespace {
 
-bool isNewOrCopy(const frmSD1& editor) { return shell::CurrentRecordId == 0 || editor.request.copy; }
+bool isNewOrCopy(const frmSD1& editor) { return editor.RecordId == 0 || editor.request.copy; }
 
 void focusField(frmSD1& editor, int i) {
     if (QWidget* w = FieldControl(editor, i); w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
@@ -268,7 +268,7 @@ void Cm2_Change(frmSD1& editor, int) {
 void DT1_Change(frmSD1& editor, int k) {
     if (editor.EditorLoading) return;
     if (editor.valueDiffersFromTag(k)) editor.MarkChanged();
-    if (editor.EditorListCode == shell::ListCodeStorage && k == 7 && shell::CurrentRecordId == 0) CalcSellByDate(editor);
+    if (editor.EditorListCode == shell::ListCodeStorage && k == 7 && editor.RecordId == 0) CalcSellByDate(editor);
 }
 
 void Form_Activate(frmSD1& editor) {
@@ -286,7 +286,7 @@ void Form_Activate(frmSD1& editor) {
         if (editor.request.grid.eaterTypeId == 0) keepCellShares(editor);
         break;
     case shell::ListCodeDayMenu:
-        if (shell::CurrentRecordId > 0) focusField(editor, 3);
+        if (editor.RecordId > 0) focusField(editor, 3);
         break;
     default: break;
     }

@@ -89,7 +89,7 @@ long long dayMenuLineCategory(long long lineId) {
 }
 
 LayoutContext readLayoutContext(int listCode, const EditorRequest& request) {
-    const long long id = shell::CurrentRecordId;
+    const long long id = request.recordId;
     LayoutContext c;
     c.currency = mainCurrency();
     c.vitamins = vitaminFieldsOf(listCode);

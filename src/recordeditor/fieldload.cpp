@@ -63,11 +63,11 @@ std::optional<long long> storedListNumber(const QVariant& v) {
 
 QString frmSD1::vitaminValueText(const QString& name) const {
     const VitaminStore* store = vitaminStore(EditorListCode);
-    if (!store || shell::CurrentRecordId <= 0) return QStringLiteral("0");
+    if (!store || RecordId <= 0) return QStringLiteral("0");
     const QVariant v = database::GetFieldValue(
         QStringLiteral("SELECT q.%1 AS v FROM %2 AS q, vitamin AS m WHERE q.%3 = ?1 AND q.id_vitamin = m.id AND m.shname = ?2")
             .arg(QLatin1String(store->value), QLatin1String(store->table), QLatin1String(store->owner)),
-        QStringLiteral("v"), {shell::CurrentRecordId, name.mid(1)});
+        QStringLiteral("v"), {RecordId, name.mid(1)});
     return v.isNull() || v.toString().isEmpty() ? QStringLiteral("0") : valueText(v);
 }
 
@@ -293,7 +293,7 @@ void frmSD1::LoadEaterCount() {
     try {
         dao::RecordsetPtr rs = database::Db->openRecordset(
             QStringLiteral("SELECT quantity FROM quantity_eating WHERE id_type_eating = ?1 AND id_day_menu_point = ?2"),
-            {chosenId(2), shell::CurrentRecordId});
+            {chosenId(2), RecordId});
         if (!rs->eof()) {
             if (QLineEdit* e = text(3)) e->setText(valueText(rs->value(0)));
             if (!EaterCountKept) {

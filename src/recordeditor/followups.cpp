@@ -61,12 +61,12 @@ StepResult vitaminFollowUp(SaveRun& run) {
         const QString& name = run.form.layout[i].name;
         if (name.startsWith(QLatin1Char('$'))) values.emplace_back(name.mid(1), run.form.fieldText(int(i)));
     }
-    storeVitamins(run.db, target, shell::CurrentRecordId, values);
+    storeVitamins(run.db, target, run.form.RecordId, values);
     return StepResult::Next;
 }
 
 StepResult eaterCountFollowUp(SaveRun& run) {
-    storeEaterCount(run.db, shell::CurrentRecordId, run.form.chosenId(2), run.form.fieldText(3));
+    storeEaterCount(run.db, run.form.RecordId, run.form.chosenId(2), run.form.fieldText(3));
     return StepResult::Next;
 }
 
@@ -90,7 +90,7 @@ StepResult outputsFollowUp(SaveRun& run) {
                                   "выход, и Вы затем сможете при необходимости отредактировать строки."),
                ui::OkOnly | ui::Exclamation, ui::appTitle());
     copyOutputToOtherTypes(run.db, dish, {fieldNumber(f, 2), fieldNumber(f, 3), fieldNumber(f, 4)});
-    shell::CurrentRecordId = 0;
+    run.form.RecordId = 0;
     return StepResult::Next;
 }
 
@@ -104,7 +104,7 @@ StepResult variantFollowUp(SaveRun& run) {
         ui::msgBox(QStringLiteral("Сделать ") + kind +
                        QStringLiteral(" основным для вариантов или отдельным? \"Да\" - основным, \"Нет\" - отдельным."),
                    ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes;
-    settleFormerVariant(run.db, shell::CurrentRecordId, f.LoadedMainLineId, becomesMain);
+    settleFormerVariant(run.db, f.RecordId, f.LoadedMainLineId, becomesMain);
     return StepResult::Next;
 }
 

@@ -45,7 +45,6 @@ bool opensNoRow(int code) { return code == shell::ListCodeSearch || code == shel
 }  // namespace
 
 frmSD1::frmSD1(const EditorRequest& request, QWidget* parent) : QDialog(parent), request(request) {
-    shell::CurrentRecordId = request.recordId;
     Frame1 = new QFrame(this);
     Ok = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
@@ -67,9 +66,9 @@ void frmSD1::Form_Load() {
     EditorLoading = true;
     Saved = false;
     EditorChanged = request.copy;
-    if (shell::CurrentRecordId == 0) IsCommentLine = false;
+    if (RecordId == 0) IsCommentLine = false;
     RowLocked = false;
-    RowSql = RecordSql(EditorListCode, request.grid);
+    RowSql = RecordSql(EditorListCode, RecordId, request.grid);
     if (!openRow()) {
         EditorLoading = false;
         return;
@@ -107,7 +106,7 @@ void frmSD1::Form_Load() {
 // missing or cannot be read.
 bool frmSD1::openRow() {
     const int code = EditorListCode;
-    const long long id = shell::CurrentRecordId;
+    const long long id = RecordId;
     if (opensNoRow(code)) return true;
     // The grid cells are working-copy rows, the print parameters the one settings row.
     const bool alwaysOpened = ((code == shell::ListCodeMenuReqDishCell || code == shell::ListCodeMenuReqProductCell) && id == 0) || code == shell::ListCodePrintParams || code == shell::ListCodeCardPrintParams;
@@ -128,7 +127,7 @@ bool frmSD1::openRow() {
     return false;
 }
 
-bool frmSD1::existingRow() const { return shell::CurrentRecordId > 0 && RowRs && !RowRs->eof(); }
+bool frmSD1::existingRow() const { return RecordId > 0 && RowRs && !RowRs->eof(); }
 
 QVariant frmSD1::rowValue(const QString& name) const {
     if (!RowRs || RowRs->eof() || name.isEmpty() || !RowRs->hasField(name)) return {};
@@ -336,13 +335,14 @@ void frmSD1::setUpSearch() {
 }
 
 void frmSD1::setDishCategoryFilter() {
-    if (EditorListCode == shell::ListCodePlanMenu && shell::CurrentRecordId != 0) DishListCategoryId = chosenId(2);
+    if (EditorListCode == shell::ListCodePlanMenu && RecordId != 0) DishListCategoryId = chosenId(2);
     else if (EditorListCode == shell::ListCodeDayMenu && !database::MenuTypeGroupsByMeal(DayMenuTypeStatus)) DishListCategoryId = chosenId(0);
     else DishListCategoryId = -1;
 }
 
 shell::ComboNarrowing frmSD1::narrowing() const {
-    return {.DishListCategoryId = DishListCategoryId, .NewRowDishId = NewRowDishId, .CopyRecordMode = request.copy};
+    return {.DishListCategoryId = DishListCategoryId, .NewRowDishId = NewRowDishId, .CopyRecordMode = request.copy,
+            .CurrentRecordId = RecordId};
 }
 
 void frmSD1::setUpPrintParameters() {
@@ -369,7 +369,7 @@ void frmSD1::setCaption() {
     const int code = EditorListCode;
     static const std::vector<int> ownCaption = {shell::ListCodeSearch, shell::ListCodeMenuReqDishCell, shell::ListCodeMenuReqProductCell};
     if (std::find(ownCaption.begin(), ownCaption.end(), code) != ownCaption.end()) return;
-    const bool isNew = shell::CurrentRecordId == 0 || request.copy;
+    const bool isNew = RecordId == 0 || request.copy;
     QString caption;
     switch (code) {
     case shell::ListCodePrintParams:

@@ -36,7 +36,7 @@ enum class FieldEvent { Click, Change, KeyDown, LostFocus, GotFocus };
 class frmSD1 : public QDialog {
     Q_OBJECT
 public:
-    // Loads the editor for the request, whose row it makes the shell's CurrentRecordId. When the
+    // Loads the editor for the request, on the row of its recordId. When the
     // row of a change or copy is missing it says so and stays unloaded (loaded() false).
     explicit frmSD1(const EditorRequest& request, QWidget* parent = nullptr);
     ~frmSD1() override;
@@ -49,6 +49,9 @@ public:
 
     // What the editor was opened with.
     const EditorRequest request;
+    // The row in hand: the request's, until a save hands back the key of the row it added or of the
+    // row that took the entry instead (EditorResult::recordId); 0 for a new row.
+    long long RecordId = request.recordId;
     // The grouping of the menu in hand: the request's, until a plan-menu line's menu type changes it.
     int DayMenuTypeStatus = request.DayMenuTypeStatus;
     // The group a save hands back to the opener (EditorResult::NewRowGroupId).

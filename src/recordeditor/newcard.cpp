@@ -46,13 +46,13 @@ StepResult newCardFollowUp(SaveRun& run) {
     if (run.form.request.listCode != shell::ListCodeTechCards || !run.isNew) return StepResult::Next;
     inform(QStringLiteral("Вы добавили технологическую карту. Необходимо добавить выходы для каждого типа довольствующихся."));
     const double output = askCardOutput();
+    const long long card = run.form.RecordId;
     {
         // The run's own transaction is over: the outputs are one change of their own.
         dao::Transaction transaction(run.db);
-        addCardOutputs(run.db, shell::CurrentRecordId, output);
+        addCardOutputs(run.db, card, output);
         transaction.commit();
     }
-    const long long card = shell::CurrentRecordId;
     openOnAddedCard(shell::ListCodeOutputs, card);
     inform(QStringLiteral("Для корректной работы программы необходимо добавить ингредиенты в справочник \"Рецептуры\"."));
     openOnAddedCard(shell::ListCodeRecipes, card);

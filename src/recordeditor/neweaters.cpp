@@ -43,7 +43,7 @@ public:
     // Empty when the run ends (cancelled, or nothing chosen).
     std::optional<long long> get() {
         if (id_) return id_;
-        if (run_.form.request.copy) return id_ = shell::CurrentRecordId;
+        if (run_.form.request.copy) return id_ = run_.form.RecordId;
         shell::InputRequest request;
         request.mode = shell::InputEaterTypeRow;
         request.confirmMode = shell::InputListRow;  // so that OK stores the chosen type

@@ -40,7 +40,7 @@ bool isStockLine(int code) { return code == shell::ListCodeStorage || code == sh
 
 void frmSD1::setUpStockLine() {
     const int code = EditorListCode;
-    const bool isNew = shell::CurrentRecordId == 0;
+    const bool isNew = RecordId == 0;
     if (code == shell::ListCodeStorage && isNew) {
         if (QDateTimeEdit* d = dateField(FieldIndexByCaption(QStringLiteral("Реализовать до")))) d->setDate(calc::today());
     }
@@ -58,7 +58,7 @@ void frmSD1::setUpStockLine() {
 
 void frmSD1::presetNewRow() {
     const int code = EditorListCode;
-    const bool isNew = shell::CurrentRecordId == 0;
+    const bool isNew = RecordId == 0;
     if (code == shell::ListCodePlanMenu && isNew) {
         if (request.PlanGroupPresetId == -1) {
             if (QComboBox* b = combo(2); b && b->count() > 0) b->setCurrentIndex(0);

@@ -11,9 +11,9 @@ namespace recordeditor {
 
 EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner) {
     frmSD1 editor(request, owner);
-    if (!editor.loaded()) return {};
+    if (!editor.loaded()) return {.recordId = request.recordId};
     ui::execDialog(editor);
-    return {editor.Saved, editor.GridEdited, editor.NewRowGroupId, editor.NewRowDishId};
+    return {editor.Saved, editor.GridEdited, editor.NewRowGroupId, editor.NewRowDishId, editor.RecordId};
 }
 
 listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v, int listCode, long long recordId, bool copy,
@@ -36,7 +36,10 @@ listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v,
     request.DayMenuTypeStatus = v.DayMenuTypeStatus.value_or(request.DayMenuTypeStatus);
     request.EaterListMenuTypeId = v.EaterListMenuTypeId.value_or(request.EaterListMenuTypeId);
     const EditorResult result = OpenRecordEditor(request, owner);
-    return {.saved = result.saved, .NewRowGroupId = result.NewRowGroupId, .NewRowDishId = result.NewRowDishId};
+    return {.saved = result.saved,
+            .NewRowGroupId = result.NewRowGroupId,
+            .NewRowDishId = result.NewRowDishId,
+            .recordId = result.recordId};
 }
 
 void ShowInstitutionCard() {

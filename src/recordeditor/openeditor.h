@@ -13,9 +13,8 @@ struct EditorAnswer;
 namespace recordeditor {
 
 // Opens the record editor modally on the request: recordId 0 for a new row, copy to save the
-// loaded row as a new one. Sets CurrentRecordId as the editor
-// reads them. saved is true when the editor was closed by saving, false when cancelled or the row
-// was not found.
+// loaded row as a new one. saved is true when the editor was closed by saving, false when
+// cancelled or the row was not found; recordId is the row saved, else the one opened.
 EditorResult OpenRecordEditor(const EditorRequest& request, QWidget* owner = nullptr);
 
 // The list window's opening: the request of its list code, row and copy mode carries what the

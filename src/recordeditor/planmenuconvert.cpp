@@ -128,13 +128,13 @@ void CopyPlanMenu(dao::Database& db, long long sourceMenuTypeId, long long newMe
 }
 
 StepResult noteMenuTypeStatus(SaveRun& run) {
-    storedStatusBeforeSave = run.isNew ? -1 : menuTypeStatus(run.db, shell::CurrentRecordId);
+    storedStatusBeforeSave = run.isNew ? -1 : menuTypeStatus(run.db, run.form.RecordId);
     return StepResult::Next;
 }
 
 StepResult planMenuFollowUp(SaveRun& run) {
     dao::Database& db = run.db;
-    const long long menuType = shell::CurrentRecordId;
+    const long long menuType = run.form.RecordId;
     const int status = menuTypeStatus(db, menuType);
     if (storedStatusBeforeSave != -1 && database::MenuTypeGroupsByMeal(storedStatusBeforeSave) != database::MenuTypeGroupsByMeal(status))
         convertAfterStatusChange(db, menuType, storedStatusBeforeSave);

@@ -65,6 +65,7 @@ struct EditorResult {
     bool gridEdited = false;   // codes 45 and 46: the cell was changed (GridEditMode)
     long long NewRowGroupId = 0;  // the group of the saved row (codes 5, 6, 12, 31), else the request's
     long long NewRowDishId = 0;   // the dish (product, day) of the saved row (codes 4, 5, 6, 14, 19), else the request's
+    long long recordId = 0;       // the saved row (a new row's key), else the request's; 0 when none
 };
 
 }  // namespace recordeditor

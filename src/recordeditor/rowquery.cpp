@@ -44,14 +44,14 @@ int rowListCode(int listCode) {
     return it == rowCodes.end() ? listCode : it->second;
 }
 
-RowQuery RecordSql(int listCode, const GridCell& cell) {
+RowQuery RecordSql(int listCode, long long recordId, const GridCell& cell) {
     const int code = rowListCode(listCode);
     if (code == shell::ListCodePrintParams) return {QStringLiteral("SELECT * FROM INF WHERE idlu = 1"), {}};
     if (code == shell::ListCodeMenuReqDishCell) return dishOutputCell(cell);
     if (code == shell::ListCodeMenuReqProductCell) return productCell(cell);
     const QString table = shell::ListTable(code);
     const QString key = shell::ListKeyField(code);
-    return {QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = ?1").arg(table, key), {shell::CurrentRecordId}};
+    return {QStringLiteral("SELECT * FROM %1 WHERE %1.%2 = ?1").arg(table, key), {recordId}};
 }
 
 }  // namespace recordeditor

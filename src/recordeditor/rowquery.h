@@ -15,9 +15,9 @@ struct RowQuery {
     QVariantList params;
 };
 
-// The query of the edited row of a list code, from CurrentRecordId, or for codes 45 and 46 from
+// The query of the edited row of a list code, by its key recordId, or for codes 45 and 46 from
 // the grid cell the editor was opened on.
-RowQuery RecordSql(int listCode, const GridCell& cell = {});
+RowQuery RecordSql(int listCode, long long recordId = 0, const GridCell& cell = {});
 
 // The list code whose table and key the editor of a code reads: a receipt line is a stock batch,
 // a write-off or order line a row of its line table, a day-menu entry a day-menu line, a dish a

@@ -119,8 +119,8 @@ void finishRun(SaveRun& run, const SaveRoute& route) {
 SaveRun::SaveRun(frmSD1& f, dao::Database& d)
     : form(f),
       db(d),
-      isNew(shell::CurrentRecordId == 0 || f.request.copy),
-      ownId(f.request.copy ? 0 : shell::CurrentRecordId) {}
+      isNew(f.RecordId == 0 || f.request.copy),
+      ownId(f.request.copy ? 0 : f.RecordId) {}
 
 int SaveRun::code() const { return form.EditorListCode; }
 
@@ -134,7 +134,7 @@ StepResult SaveRun::refuse(const QString& text, int focusField) const {
     return StepResult::Refused;
 }
 
-bool SaveRun::rowExists() const { return rowStored || (shell::CurrentRecordId != 0 && !form.request.copy); }
+bool SaveRun::rowExists() const { return rowStored || (form.RecordId != 0 && !form.request.copy); }
 
 QString saveErrorText(const dao::DaoError& e, const QString& place) {
     return QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в ") + place +
@@ -147,11 +147,11 @@ bool SaveRecord(frmSD1& form, const SaveRoute& route) {
     SaveRun run(form, *database::Db);
     // The key of a new row is handed back before the commit; a run that keeps nothing gives the
     // dialog its own id back, so that the next OK starts the row anew.
-    const long long openedId = shell::CurrentRecordId;
+    const long long openedId = form.RecordId;
     try {
         dao::Transaction transaction(run.db);
         if (!runToFollowUps(run, route)) {
-            shell::CurrentRecordId = openedId;
+            form.RecordId = openedId;
             return false;
         }
         transaction.commit();
@@ -159,7 +159,7 @@ bool SaveRecord(frmSD1& form, const SaveRoute& route) {
         // Nothing of the run is kept: the transaction rolled back, whatever failed (the database,
         // a calculation of a follow-up). The dialog stays open with the user's input so that the
         // save can be tried again.
-        shell::CurrentRecordId = openedId;
+        form.RecordId = openedId;
         if (form.EditorListCode == shell::ListCodeSearch) return false;
         const auto* daoError = dynamic_cast<const dao::DaoError*>(&e);
         ui::msgBox(daoError ? saveErrorText(*daoError) : calc::errorText(e), ui::OkOnly | ui::Exclamation, ui::appTitle());

@@ -57,7 +57,7 @@ void handBackNewKey(SaveRun& run) {
     if (!run.rowStarted || !f.RowRs) return;
     if (f.EditorListCode == shell::ListCodeDayMenu && !f.EditorChanged) return;
     const QVariant key = f.RowRs->value(shell::ListKeyField(rowListCode(f.EditorListCode)));
-    if (!key.isNull()) shell::CurrentRecordId = key.toLongLong();
+    if (!key.isNull()) f.RecordId = key.toLongLong();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 void markUndatedOpeningBatch(frmSD1& f) {
     if (f.EditorListCode != shell::ListCodeStorage || f.EditorChanged) return;
     if (database::GetRecordCount(QStringLiteral("SELECT id FROM storage WHERE id = ?1 AND status <> 0 AND rddate IS NULL"),
-                                 {shell::CurrentRecordId}) > 0)
+                                 {f.RecordId}) > 0)
         f.MarkChanged();
 }
 
@@ -74,7 +74,7 @@ bool enterEditMode(SaveRun& run) {
 void noteMenuTypeGrouping(SaveRun& run) {
     if (run.code() != 35 || run.isNew) return;
     const QVariant stored = database::GetFieldValue(QStringLiteral("SELECT status FROM type_menu WHERE id = ?1"),
-                                                    QStringLiteral("status"), {shell::CurrentRecordId});
+                                                    QStringLiteral("status"), {run.form.RecordId});
     run.menuTypeStatusChanged = database::MenuTypeGroupsByMeal(int(dao::val(stored.toString()))) !=
                                 database::MenuTypeGroupsByMeal(int(run.form.chosenId(2)));
 }

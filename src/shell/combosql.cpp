@@ -224,7 +224,7 @@ QVariant boundValue(Bound b, qint64 filterId, qint64 extraId, const ComboNarrowi
     case Bound::DishListCategory: return n.DishListCategoryId;
     case Bound::EaterListMenuType: return n.EaterListMenuTypeId;
     case Bound::NewRowDish: return n.NewRowDishId;
-    case Bound::CurrentRecord: return CurrentRecordId;
+    case Bound::CurrentRecord: return n.CurrentRecordId;
     case Bound::Copying: return n.CopyRecordMode ? -1 : 0;
     case Bound::ExcludeMenuType: return n.ExcludeMenuTypeId;
     case Bound::FindListCode: return n.FindCode;

@@ -17,15 +17,15 @@ void SetDocumentEditorOpener(DocumentEditorOpener opener) { installedOpener() = 
 
 bool DocumentEditorAvailable() { return bool(installedOpener()); }
 
-bool OpenDocumentEditor(const DocumentRequest& request) {
+DocumentResult OpenDocumentEditor(const DocumentRequest& request) {
     if (!installedOpener()) {
         ShowNotAvailable();
-        return false;
+        return {};
     }
     return installedOpener()(request);
 }
 
-bool OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
+DocumentResult OpenDocumentEditor(int kind, long long documentId, bool copy, bool hidden, bool fromCode) {
     return OpenDocumentEditor({.kind = kind, .documentId = documentId, .copy = copy, .hidden = hidden, .fromCode = fromCode});
 }
 

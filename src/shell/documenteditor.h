@@ -26,16 +26,21 @@ struct DocumentRequest {
     long long PlanMenuTypeStatus = 1;  // a new or copied day menu without plan days: the menu type it takes
 };
 
-// The opener answers whether the document was stored (the window that opened it refreshes).
-using DocumentEditorOpener = std::function<bool(const DocumentRequest& request)>;
+// What the document editor answers.
+struct DocumentResult {
+    bool stored = false;       // the document was stored: the window that opened it refreshes
+    long long documentId = 0;  // the document in hand when the editor closed (a new one's key once stored)
+};
+
+using DocumentEditorOpener = std::function<DocumentResult(const DocumentRequest& request)>;
 
 // Replaces the opener; an empty one goes back to the not-available message.
 void SetDocumentEditorOpener(DocumentEditorOpener opener);
 
-// Whether the document was stored; false when no editor is installed.
-bool OpenDocumentEditor(const DocumentRequest& request);
+// Nothing stored when no editor is installed.
+DocumentResult OpenDocumentEditor(const DocumentRequest& request);
 // The request of these fields alone.
-bool OpenDocumentEditor(int kind, long long documentId, bool copy = false, bool hidden = false, bool fromCode = false);
+DocumentResult OpenDocumentEditor(int kind, long long documentId, bool copy = false, bool hidden = false, bool fromCode = false);
 
 // Whether a real opener is installed.
 bool DocumentEditorAvailable();

@@ -30,7 +30,7 @@ protected:
         shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
             openedKind = r.kind;
             openedId = r.documentId;
-            return false;
+            return shell::DocumentResult{};
         });
         test::messages().clear();
         if (s.numberOf(QStringLiteral("SELECT count(*) FROM inf")) == 0) s.insert(QStringLiteral("INSERT INTO inf (Sezonnost) VALUES (0)"), {});

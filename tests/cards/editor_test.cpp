@@ -240,7 +240,7 @@ TEST_F(CardEditor, ListsShowTheCardsRowsAndReselectTheSavedRow) {
     EXPECT_EQ(editor->Спр2->topLevelItem(0)->text(2), "Морковь");
     ASSERT_EQ(editor->Спр3->topLevelItemCount(), 2);  // the menu type's heading and the output
     EXPECT_EQ(editor->Спр3->topLevelItem(1)->text(2), "200");
-    shell::CurrentRecordId = 1;
+    editor->LastEditedRowId = 1;  // the row the last row editor saved
     editor->Form_Activate();
     EXPECT_EQ(editor->Спр3->currentItem(), editor->Спр3->topLevelItem(1));
     EXPECT_EQ(editor->focusWidget(), editor->Спр3);

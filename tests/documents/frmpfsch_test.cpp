@@ -101,7 +101,7 @@ TEST_F(DocumentWindow, ClosingAsksAboutChangesOnce) {
         ASSERT_EQ(test::messages().shown.size(), 1u) << c.how;
         EXPECT_EQ(test::messages().lastText(), documents::kSaveChangesText);
         EXPECT_EQ(w.isVisible(), !c.closed) << c.how << " " << c.answer;
-        if (c.closed) EXPECT_EQ(shell::CurrentRecordId, r);
+        if (c.closed) EXPECT_EQ(w.result().documentId, r);
     }
     // Unchanged: no question.
     frmPFSch w(documents::kReceiptKind, r, false);
@@ -232,10 +232,10 @@ TEST_F(DocumentWindow, TheShellOpensTheEditorOnceInstalled) {
         opened = dynamic_cast<frmPFSch*>(&d) != nullptr;
         return int(QDialog::Rejected);
     });
-    shell::OpenDocumentEditor(documents::kReceiptKind, r);
+    const shell::DocumentResult answered = shell::OpenDocumentEditor(documents::kReceiptKind, r);
     shell::SetDocumentEditorOpener({});
     EXPECT_TRUE(opened);
-    EXPECT_EQ(shell::CurrentRecordId, r);
+    EXPECT_EQ(answered.documentId, r);
 }
 
 TEST_F(DocumentWindow, CaptionNumberAndButtonsFollowTheKindAndTheOpening) {
@@ -378,7 +378,7 @@ TEST_F(DocumentWindow, DeletingNormLinesLeavesTheSumOfTheRestAsTheNorm) {
 
 TEST_F(DocumentWindow, AnExpenseMadeFromAMenuIsStoredHiddenAtItsMenusDate) {
     const bool stored = documents::OpenDocumentEditorWindow(
-        {.kind = documents::kExpenseKind, .hidden = true, .ExpenseFromMenu = true, .ReportDate = QDate(2024, 3, 4)});
+        {.kind = documents::kExpenseKind, .hidden = true, .ExpenseFromMenu = true, .ReportDate = QDate(2024, 3, 4)}).stored;
     const long long id = value(QStringLiteral("SELECT max(id) FROM expence_docum")).toLongLong();
     ASSERT_NE(id, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT ddate FROM expence_docum WHERE id = ?1"), {id}).toDate(), QDate(2024, 3, 4));

@@ -38,7 +38,7 @@ protected:
         shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
             opened << QString("%1 %2 %3 %4 %5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
             if (makeDraft) exec("UPDATE receipt SET status = 0 WHERE id = ?1", {r.documentId});
-            return false;
+            return shell::DocumentResult{};
         });
         test::messages().clear();
     }
@@ -369,7 +369,7 @@ TEST_F(DayMenuFromPlanTest, NoHandsTheDaysToANewDayMenuAndWritesNothing) {
     shell::SetDocumentEditorOpener(
         [&](const shell::DocumentRequest& r) {
             documents << QString("%1 %2 type %3").arg(r.kind).arg(r.documentId).arg(r.PlanMenuTypeStatus);
-            return false;
+            return shell::DocumentResult{};
         });
     test::messages().answer(ui::No);
     test::onNextDialog([](QDialog& d) {
@@ -395,7 +395,7 @@ TEST_F(DayMenuFromPlanTest, YesWritesAndOpensTheDayMenuCancelAndNoChoiceWriteNot
     shell::SetDocumentEditorOpener(
         [&](const shell::DocumentRequest& r) {
             documents << QString("%1 %2").arg(r.kind).arg(r.documentId);
-            return false;
+            return shell::DocumentResult{};
         });
     const auto answer = [](bool ok, bool tick) {
         test::onNextDialog([=](QDialog& d) {
@@ -529,8 +529,7 @@ TEST_F(JournalPeriodTest, ADocumentSavedAfterThePeriodWidensIt) {
     const QDate from = w->DTPicker2->date();
     shell::SetDocumentEditorOpener([this](const shell::DocumentRequest& r) {
         db().execute("UPDATE receipt SET rdate = '2024-03-20' WHERE id = ?1", {r.documentId});
-        shell::CurrentRecordId = r.documentId;
-        return true;
+        return shell::DocumentResult{.stored = true, .documentId = r.documentId};
     });
     w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
     SetIds(*w);

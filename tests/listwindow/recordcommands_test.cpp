@@ -346,7 +346,7 @@ TEST_F(RecordCommandsTest, DocumentJournalsOpenTheirDocumentsThroughTheShellSeam
     QStringList documents;
     shell::SetDocumentEditorOpener([&documents](const shell::DocumentRequest& r) {
         documents << QStringLiteral("%1:%2:%3:%4:%5").arg(r.kind).arg(r.documentId).arg(r.copy).arg(r.hidden).arg(r.fromCode);
-        return false;
+        return shell::DocumentResult{};
     });
     test::messages().clear();
     Commands().AddRecord(*expenses);
@@ -488,9 +488,8 @@ TEST_F(RecordCommandsTest, ACopiedRecipeLineIsSavedAndSelectedUnderItsDish) {
     SetRecordEditorOpener([this, recipes](const EditorHandOver& v, int code, long long id, bool copy, QWidget*) {
         opened << QStringLiteral("%1:%2:%3").arg(code).arg(id).arg(copy);
         exec("INSERT INTO recipes (id, id_card_recipes, id_product, brutto, netto, isComment, isCard) VALUES (3, 1, 2, 10, 8, 0, 0)");
-        shell::CurrentRecordId = 3;
         recipes->Спр->setCurrentItem(nullptr);
-        return EditorAnswer{.saved = true, .NewRowDishId = v.NewRowDishId.value_or(0)};
+        return EditorAnswer{.saved = true, .NewRowDishId = v.NewRowDishId.value_or(0), .recordId = 3};
     });
     Commands().CopyRecord(*recipes, recipes->Спр2);
     EXPECT_EQ(opened, (QStringList{"4:2:1"}));
@@ -544,8 +543,7 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
                      {c.before ? QVariant(QDate::fromString(c.before, Qt::ISODate)) : QVariant()});
         SetRecordEditorOpener([this, c](const EditorHandOver&, int, long long, bool, QWidget*) {
             db().execute(QStringLiteral("UPDATE storage SET rddate = ?1 WHERE id = 2"), {QDate::fromString(c.after, Qt::ISODate)});
-            shell::CurrentRecordId = 2;
-            return EditorAnswer{.saved = true};
+            return EditorAnswer{.saved = true, .recordId = 2};
         });
         reposted.clear();
         OpenEditorFor(*stock, stock->Спр2, 2, false);
@@ -553,7 +551,8 @@ TEST_F(RecordCommandsTest, AStockBatchIsPostedAgainFromItsEarlierDateAndItsRecei
     }
     // Cancelled on a batch of a receipt: no re-posting, but the receipt's total is worked out again.
     exec("UPDATE receipt SET sum = 0 WHERE id = 1");
-    SetRecordEditorOpener([](const EditorHandOver&, int, long long, bool, QWidget*) { return EditorAnswer{}; });
+    // A cancelled editor answers the row it was opened on.
+    SetRecordEditorOpener([](const EditorHandOver&, int, long long id, bool, QWidget*) { return EditorAnswer{.recordId = id}; });
     reposted.clear();
     OpenEditorFor(*stock, stock->Спр2, 1, false);
     EXPECT_TRUE(reposted.empty());

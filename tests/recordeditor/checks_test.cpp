@@ -145,7 +145,7 @@ TEST_F(Checks, ExtraChecksOfQuantityDishWeightAndShortName) {
     vitamin->text(0)->setText(QStringLiteral("Тиамин"));
     vitamin->text(1)->setText(QStringLiteral("B.1"));
     ASSERT_TRUE(SaveRecord(*vitamin)) << test::messages().lastText().toStdString();
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shname FROM vitamin WHERE id = ?1"), {shell::CurrentRecordId}).toString(),
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT shname FROM vitamin WHERE id = ?1"), {vitamin->RecordId}).toString(),
               QStringLiteral("B_1"));
 }
 

@@ -57,8 +57,7 @@ TEST_F(LayoutContextDb, RecipeLineKindComesFromTheStoredLine) {
         const char* field3;
     };
     for (const Case& c : std::vector<Case>{{comment, "Комментарий"}, {nested, "Вложенное блюдо"}, {unknown, "Продукт"}, {0, "Продукт"}}) {
-        shell::CurrentRecordId = c.id;
-        EXPECT_EQ(DefineFieldSchema(4)[3].caption, QString::fromUtf8(c.field3)) << c.id;
+        EXPECT_EQ(DefineFieldSchema(4, nullptr, {.recordId = c.id})[3].caption, QString::fromUtf8(c.field3)) << c.id;
     }
 }
 
@@ -71,17 +70,14 @@ TEST_F(LayoutContextDb, BatchShowsItsDeliveryDateOnlyFromTheStockListWhenExecute
         std::size_t fields;
     };
     for (const Case& c : std::vector<Case>{{true, executed, 10}, {true, draft, 9}, {true, 0, 10}, {false, executed, 9}, {false, 0, 9}}) {
-        shell::CurrentRecordId = c.id;
-        EXPECT_EQ(DefineFieldSchema(19, nullptr, EditorRequest{.StockBatchMode = c.mode}).size(), c.fields) << c.mode << " " << c.id;
+        EXPECT_EQ(DefineFieldSchema(19, nullptr, EditorRequest{.recordId = c.id, .StockBatchMode = c.mode}).size(), c.fields) << c.mode << " " << c.id;
     }
 }
 
 TEST_F(LayoutContextDb, UnitThreeIsLockedWhenEditedNotWhenCopied) {
-    shell::CurrentRecordId = 3;
-    EXPECT_EQ(DefineFieldSchema(30)[0].locked, 1);
-    EXPECT_EQ(DefineFieldSchema(30, nullptr, {.copy = true})[0].locked, 0);
-    shell::CurrentRecordId = 4;
-    EXPECT_EQ(DefineFieldSchema(30)[0].locked, 0);
+    EXPECT_EQ(DefineFieldSchema(30, nullptr, {.recordId = 3})[0].locked, 1);
+    EXPECT_EQ(DefineFieldSchema(30, nullptr, {.recordId = 3, .copy = true})[0].locked, 0);
+    EXPECT_EQ(DefineFieldSchema(30, nullptr, {.recordId = 4})[0].locked, 0);
 }
 
 TEST_F(LayoutContextDb, GridProductUnitAndDayMenuCategory) {
@@ -93,11 +89,10 @@ TEST_F(LayoutContextDb, GridProductUnitAndDayMenuCategory) {
     EXPECT_EQ(DefineFieldSchema(46, nullptr, request)[1].caption, QStringLiteral("Общее кол-во ()"));
 
     const long long card = insert("card_recipes", {"cname", "id_type_meal"}, {"Каша", 7});
-    shell::CurrentRecordId = insert("day_menu_point", {"id_card_recipe"}, {card});
+    const long long line = insert("day_menu_point", {"id_card_recipe"}, {card});
     LayoutContext used;
-    DefineFieldSchema(11, &used);
+    DefineFieldSchema(11, &used, {.recordId = line});
     EXPECT_EQ(used.dishCategory, 7);
-    shell::CurrentRecordId = 0;
     DefineFieldSchema(11, &used);
     EXPECT_EQ(used.dishCategory, 0);
 }

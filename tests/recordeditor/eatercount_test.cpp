@@ -183,7 +183,7 @@ TEST_F(DayMenuLine, DishRepeatedAtAMealGoesIntoTheLineThatHoldsItAndTheUserIsTol
         test::messages().answer(ui::Cancel);  // not copied to the other lines
         ASSERT_TRUE(SaveRecord(*editor)) << test::messages().lastText().toStdString();
         EXPECT_EQ(lines(), 3);
-        EXPECT_EQ(shell::CurrentRecordId, porridgeAtBreakfast_);
+        EXPECT_EQ(editor->RecordId, porridgeAtBreakfast_);
         EXPECT_EQ(quantity(porridgeAtBreakfast_, adults_), 9);
         EXPECT_EQ(quantity(porridgeAtBreakfast_, children_), 10);
         ASSERT_EQ(test::messages().shown.size(), 2u);
@@ -207,7 +207,7 @@ TEST_F(DayMenuLine, RefusedRepeatedDishStoresNothingNotEvenTheCopiedNumbers) {
                QStringLiteral("\" не введена рецептура. Необходимо ввести ингредиенты для корректной работы программы."))
                   .toStdString());
     EXPECT_EQ(lines(), 3);
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(editor->RecordId, 0);
     // The copy belongs to the refused save: one transaction takes it back.
     EXPECT_EQ(quantity(soupAtLunch_, children_), 10);
 }

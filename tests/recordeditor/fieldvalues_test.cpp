@@ -94,8 +94,7 @@ TEST_F(FieldValuesDb, EatersOfADayMenuFollowItsPlanDays) {
 }
 
 TEST_F(FieldValuesDb, RowQueriesSelectTheLineAndTheGridCell) {
-    shell::CurrentRecordId = insert("storage", {"id_product", "quantity"}, {1, 4});
-    RowQuery q = RecordSql(24);
+    RowQuery q = RecordSql(24, insert("storage", {"id_product", "quantity"}, {1, 4}));
     EXPECT_EQ(db().openRecordset(q.sql, q.params)->value(QStringLiteral("quantity")).toDouble(), 4);
     EXPECT_TRUE(RecordSql(58).sql.contains(QStringLiteral("INF")));
 
@@ -104,16 +103,16 @@ TEST_F(FieldValuesDb, RowQueriesSelectTheLineAndTheGridCell) {
         insert("menutr_point1", {"idm1", "id_card", "id_product", "id_type_eating", "id_eating", "kol", "kolv"},
                {1, 10, 20, type, 4, 10 * type, 100 * type});
     insert("menutr_point1", {"idm1", "id_card", "id_product", "id_type_eating", "id_eating", "kol", "kolv"}, {2, 10, 20, 1, 4, 1000, 1000});
-    q = RecordSql(46, cell);
+    q = RecordSql(46, 0, cell);
     dao::RecordsetPtr rs = db().openRecordset(q.sql, q.params);
     EXPECT_EQ(rs->value(QStringLiteral("k")).toDouble(), 30);
     EXPECT_EQ(rs->value(QStringLiteral("kv")).toDouble(), 300);
     cell.eaterTypeId = 2;
     cell.menuStatus = 2;
     cell.mealId = 4;
-    q = RecordSql(46, cell);
+    q = RecordSql(46, 0, cell);
     EXPECT_EQ(db().openRecordset(q.sql, q.params)->value(QStringLiteral("k")).toDouble(), 20);
     cell.mealId = 5;
-    q = RecordSql(46, cell);
+    q = RecordSql(46, 0, cell);
     EXPECT_TRUE(db().openRecordset(q.sql, q.params)->eof());
 }

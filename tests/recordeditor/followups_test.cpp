@@ -42,7 +42,7 @@ TEST_F(FollowUps, AnOutputIsCopiedToEveryTypeOfEatersWithoutOneAfterOneMessage) 
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Вы добавили выход блюда \"")));
     EXPECT_EQ(test::messages().shown[0].icon, ui::Exclamation);
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(editor->RecordId, 0);
     // Every type but staff now has 200/50/0; staff keeps its own.
     EXPECT_EQ(count("SELECT count(*) FROM output WHERE id_card_recipe = ?1 AND output1 = 200 AND output2 = 50 AND output3 = 0",
                     {dish}),

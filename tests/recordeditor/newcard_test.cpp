@@ -91,7 +91,7 @@ TEST_F(NewCard, OnlyANewOrCopiedCardGetsOutputsAndOpensBothLists) {
         opened_.clear();
         frmSD1 editor(recordeditor::EditorRequest{.listCode = 32, .recordId = c.openedId, .copy = c.copy});
         SaveRun run(editor, db());
-        shell::CurrentRecordId = card_;  // the key the save hands back
+        editor.RecordId = card_;  // the key the save hands back
         test::messages().clear();
         answerOutput(QStringLiteral("150"));
 

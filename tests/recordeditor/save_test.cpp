@@ -100,7 +100,7 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
     type(*added, 0, "  Молокозавод  ");
     type(*added, 2, "");
     ASSERT_TRUE(SaveRecord(*added));
-    const long long newId = shell::CurrentRecordId;
+    const long long newId = added->RecordId;
     EXPECT_TRUE(added->Saved);
     EXPECT_EQ(value("SELECT sname FROM supplier WHERE id = ?1", {newId}).toString(), QStringLiteral("Молокозавод"));
     EXPECT_TRUE(value("SELECT phone FROM supplier WHERE id = ?1", {newId}).isNull());
@@ -108,7 +108,7 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
     auto changed = open(29, bread);
     type(*changed, 2, "222");
     ASSERT_TRUE(SaveRecord(*changed));
-    EXPECT_EQ(shell::CurrentRecordId, bread);
+    EXPECT_EQ(changed->RecordId, bread);
     EXPECT_EQ(value("SELECT phone FROM supplier WHERE id = ?1", {bread}).toString(), QStringLiteral("222"));
 
     // A copy counts its source as taken, so it needs a name of its own.
@@ -116,7 +116,7 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
     EXPECT_FALSE(SaveRecord(*copied));
     type(*copied, 0, "Хлебозавод 2");
     ASSERT_TRUE(SaveRecord(*copied));
-    EXPECT_NE(shell::CurrentRecordId, bread);
+    EXPECT_NE(copied->RecordId, bread);
     EXPECT_EQ(count("SELECT count(*) FROM supplier WHERE phone = '222'"), 2);
     EXPECT_EQ(value("SELECT sname FROM supplier WHERE id = ?1", {bread}).toString(), QStringLiteral("Хлебозавод"));
 
@@ -126,9 +126,26 @@ TEST_F(Save, NewEditCopyAndUnchanged) {
     EXPECT_TRUE(unchanged->Saved);
     auto unchangedNew = open(29, 0);
     ASSERT_TRUE(SaveRecord(*unchangedNew));
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(unchangedNew->RecordId, 0);
     EXPECT_EQ(count("SELECT count(*) FROM supplier"), rows);
     EXPECT_TRUE(test::messages().shown.empty());
+}
+
+// Two editors open at once: each saves its own row, and the second opening takes nothing from
+// the first (the duplicate check leaves out the row in hand, not the other editor's).
+TEST_F(Save, EachOpenEditorSavesItsOwnRow) {
+    const long long bread = insert("supplier", {"sname", "phone"}, {"Хлебозавод", "111"});
+    const long long milk = insert("supplier", {"sname", "phone"}, {"Молокозавод", "333"});
+    auto first = open(29, bread);
+    auto second = open(29, milk);
+    type(*first, 2, "222");
+    ASSERT_TRUE(SaveRecord(*first)) << test::messages().lastText().toStdString();
+    EXPECT_EQ(first->RecordId, bread);
+    type(*second, 2, "444");
+    ASSERT_TRUE(SaveRecord(*second)) << test::messages().lastText().toStdString();
+    EXPECT_EQ(second->RecordId, milk);
+    EXPECT_EQ(value("SELECT phone FROM supplier WHERE id = ?1", {bread}).toString(), QStringLiteral("222"));
+    EXPECT_EQ(value("SELECT phone FROM supplier WHERE id = ?1", {milk}).toString(), QStringLiteral("444"));
 }
 
 TEST_F(Save, FailedCommitKeepsNothingAndTheDialogOpen) {
@@ -182,7 +199,7 @@ TEST_F(Save, AFailureOtherThanTheDatabaseAlsoRollsBackAndIsShown) {
     EXPECT_FALSE(SaveRecord(*added, route));
     EXPECT_EQ(test::messages().lastText(), QStringLiteral("Расчет не выполнен."));
     EXPECT_EQ(count("SELECT count(*) FROM supplier WHERE sname = 'Молокозавод'"), 0);
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(added->RecordId, 0);
     EXPECT_NE(added->result(), QDialog::Accepted);
     EXPECT_FALSE(db().inTransaction());
 }
@@ -196,7 +213,7 @@ TEST_F(Save, MainCurrencyIsOne) {
     type(*added, 1, "EUR");
     added->check(2)->setChecked(true);
     ASSERT_TRUE(SaveRecord(*added));
-    const long long euro = shell::CurrentRecordId;
+    const long long euro = added->RecordId;
     EXPECT_EQ(count("SELECT count(*) FROM valuta WHERE status <> 0"), 1);
     EXPECT_NE(value("SELECT status FROM valuta WHERE IDVAL = ?1", {euro}).toInt(), 0);
 
@@ -211,8 +228,8 @@ TEST_F(Save, MainCurrencyIsOne) {
 TEST_F(Save, FollowUpsRunOnlyForARowThatExists) {
     std::vector<long long> seen;
     SaveRoute route = saveRoute();
-    route.push_back({12, SavePhase::FollowUps, [&seen](SaveRun&) {
-                         seen.push_back(shell::CurrentRecordId);
+    route.push_back({12, SavePhase::FollowUps, [&seen](SaveRun& run) {
+                         seen.push_back(run.form.RecordId);
                          return StepResult::Next;
                      }});
     const long long group = insert("product_group", {"pname"}, {"Молочные"});
@@ -232,7 +249,7 @@ TEST_F(Save, FollowUpsRunOnlyForARowThatExists) {
     product->selectId(10, 2);
     ASSERT_TRUE(SaveRecord(*product, route)) << test::messages().lastText().toStdString();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], shell::CurrentRecordId);
+    EXPECT_EQ(seen[0], product->RecordId);
     EXPECT_DOUBLE_EQ(value("SELECT plpris FROM products WHERE id = ?1", {seen[0]}).toDouble(), 12.5);
     EXPECT_EQ(product->NewRowGroupId, group);  // what the save hands back to its opener
 }
@@ -269,7 +286,7 @@ TEST_F(Save, RecipeQuantitiesPerHundredGrams) {
         type(*line, 4, c.quantity);
         type(*line, 5, c.quantity);
         ASSERT_TRUE(SaveRecord(*line)) << test::messages().lastText().toStdString();
-        const long long id = shell::CurrentRecordId;
+        const long long id = line->RecordId;
         EXPECT_NEAR(value("SELECT brutto FROM recipes WHERE id = ?1", {id}).toDouble(), c.per100, 1e-6);
         EXPECT_NEAR(value("SELECT netto2 FROM recipes WHERE id = ?1", {id}).toDouble(), c.typed, 1e-6);
         EXPECT_EQ(value("SELECT id_card_recipes FROM recipes WHERE id = ?1", {id}).toLongLong(), dish);

@@ -32,7 +32,7 @@ protected:
         shell::SetDocumentEditorOpener(
             [this](const shell::DocumentRequest& r) {
                 opened << QString("%1 %2").arg(r.kind).arg(r.documentId);
-                return false;
+                return shell::DocumentResult{};
             });
         // The editor takes the copy handed to it, as the real one does.
         shell::RegisterWindowFactory(shell::WindowKind::MenuReqEditor, [this](int) -> shell::ChildWindow* {

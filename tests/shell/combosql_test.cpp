@@ -62,11 +62,10 @@ TEST(ComboSql, NarrowingValuesAreBoundAtTheMomentOfAsking) {
     EXPECT_FALSE(q->sql.contains("-1"));
     EXPECT_EQ(comboQuery(11, 0, 0, {}, {.PlanMenuTypeId = 7})->params, QVariantList{7LL});
 
-    const ComboNarrowing dish{.NewRowDishId = 4};
-    CurrentRecordId = 9;
+    const ComboNarrowing dish{.NewRowDishId = 4, .CurrentRecordId = 9};
     EXPECT_EQ(comboQuery(23, 0, 0, {}, dish)->params, (QVariantList{4LL, 0, 9LL}));
-    EXPECT_EQ(comboQuery(23, 0, 0, {}, {.NewRowDishId = 4, .CopyRecordMode = true})->params, (QVariantList{4LL, -1, 9LL}));
-    CurrentRecordId = 0;
+    EXPECT_EQ(comboQuery(23, 0, 0, {}, {.NewRowDishId = 4, .CopyRecordMode = true, .CurrentRecordId = 9})->params,
+              (QVariantList{4LL, -1, 9LL}));
 
     EXPECT_EQ(comboQuery(13, 5)->params, QVariantList{5LL});
     EXPECT_EQ(comboQuery(41, 0, 12)->params, QVariantList{12LL});
