@@ -44,16 +44,17 @@ QString nextNumber(const NumberedKind& kind, QDate today) {
                                .arg(QLatin1String(kind.table), QLatin1String(kind.dateField));
     const QString number = QString::fromUtf8(kind.numberField);
 
-    const QString last = database::GetFieldValue(QStringLiteral("SELECT %1 AS num").arg(number) + inYear +
-                                                     QStringLiteral(" ORDER BY id DESC LIMIT 1"),
-                                                 QStringLiteral("num"), year)
-                             .toString()
-                             .trimmed();
+    // One read of the year's numbers, the document created last first.
+    QString last;
     QSet<QString> used;
     if (database::Db) {
-        for (dao::RecordsetPtr rs = database::Db->openRecordset(QStringLiteral("SELECT %1 AS num").arg(number) + inYear, year);
-             !rs->eof(); rs->moveNext())
-            used.insert(numberKey(rs->value(0).toString()));
+        for (dao::RecordsetPtr rs = database::Db->openRecordset(
+                 QStringLiteral("SELECT %1 AS num").arg(number) + inYear + QStringLiteral(" ORDER BY id DESC"), year);
+             !rs->eof(); rs->moveNext()) {
+            const QString n = rs->value(0).toString();
+            if (used.isEmpty()) last = n.trimmed();
+            used.insert(numberKey(n));
+        }
     }
     QString candidate = IncrementNumberText(last.isEmpty() ? QStringLiteral("0") : last);
     for (int check = 0; check < kMaxChecks && used.contains(numberKey(candidate)); ++check)

@@ -150,8 +150,25 @@ int TableDef::fieldIndex(const QString& n) const {
 
 static const QDate kOleEpoch(1899, 12, 30);
 
+// "yyyy-MM-dd", the form every date without a time of day is stored in, read without the
+// format parser: a stored column of dates is read row by row. Invalid when the text has another
+// shape or names no day; the general reading below then decides, as for any other text.
+static QDate isoDayOf(const QString& t) {
+    if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 static QDateTime parseDateText(const QString& raw) {
     const QString t = raw.trimmed();
+    if (const QDate day = isoDayOf(t); day.isValid()) return QDateTime(day, QTime(0, 0));
     static const char* const formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "dd.MM.yyyy HH:mm:ss",
         "dd.MM.yyyy HH:mm", "d.M.yyyy H:mm:ss", "d.M.yyyy H:mm",

@@ -79,4 +79,17 @@ TEST(DaoDates, ATimeOfDayWithAmOrPm) {
     for (const auto& [text, iso] : cases) EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
 }
 
+// Stored days are read on a short path; texts of nearly the same shape still get the general
+// reading's answer.
+TEST(DaoDates, StoredDaysAndTextsOfNearlyTheirShape) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-02-29", "2024-02-29"}, {" 2024-12-31 ", "2024-12-31"},  {"0100-01-01", "0100-01-01"},
+        {"2023-02-29", ""},           {"2024-13-01", ""},              {"2024-00-10", ""},
+        {"2024/03/01", ""},           {"2024-03-0a", ""},              {"2024-03-01 10:20:00", "2024-03-01 10:20:00"},
+        {"2024-03-01T10:20:00", "2024-03-01 10:20:00"},               {"01.03.2024", "2024-03-01"},
+        {"1.3.24", "2024-03-01"},
+    };
+    for (const auto& [text, iso] : cases) EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+}
+
 }  // namespace
