@@ -236,7 +236,6 @@ std::optional<QString> NormGroupAbove(const frmSprav& w) {
 
 void AddRecordCommand(frmSprav& w) {
     if (!beforeRules(w)) return;
-    CurrentRecordId = 0;
     HandOverToEditor({.NewRowOwnerId = 0, .NewRowDishId = 0});
     const int code = w.ListKind();
     if (!namedInRules(code)) {

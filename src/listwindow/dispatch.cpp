@@ -183,15 +183,15 @@ void importRows(frmSprav& w) {
 }
 
 // The list is empty: says so. Returns whether printing goes on.
-bool listHasRows() {
-    if (shell::CurrentRecordId >= 0) return true;
+bool listHasRows(const frmSprav& w) {
+    if (w.SelectedRecordId >= 0) return true;
     ui::msgBox(QString::fromUtf8(kEmptyListText), ui::OkOnly | ui::Exclamation);
     return false;
 }
 
 void printList(frmSprav& w) {
     SetIds(w);
-    if (!listHasRows()) return;
+    if (!listHasRows(w)) return;
     const int kind = w.ListKind();
     if (kind == shell::ListCodeVitaminReport) {
         if (ui::msgBox(QString::fromUtf8(kPrintJournalText), ui::YesNo | ui::Question) == ui::Yes) Commands().PrintVitaminJournal(w);
@@ -206,7 +206,7 @@ void printList(frmSprav& w) {
 
 void printDocument(frmSprav& w) {
     SetIds(w);
-    if (!listHasRows() || shell::CurrentRecordId == 0) return;
+    if (!listHasRows(w) || w.SelectedRecordId == 0) return;
     if (w.ListKind() == shell::ListCodePlanMenu) PrintPlanMenu(w);
     else if (w.ListKind() == shell::ListCodeDishes) Commands().БлюдаСанПин(w);
     else w.bPrint_Click();

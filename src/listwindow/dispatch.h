@@ -25,7 +25,8 @@ public:
     virtual void AddRecord(frmSprav& w);
     virtual void EditRecord(frmSprav& w, QTreeWidget* list);
     virtual void CopyRecord(frmSprav& w, QTreeWidget* list);
-    virtual void OpenEditor(frmSprav& w, QTreeWidget* list);
+    // Opens the editor of the window's kind on recordId (0 for a new row).
+    virtual void OpenEditor(frmSprav& w, QTreeWidget* list, long long recordId);
     virtual void Выходы(frmSprav& w);
     virtual void CreateOnBasis(frmSprav& w);
     virtual void UpdateRecipeRowButtons(frmSprav& w);

@@ -37,7 +37,7 @@ void openDishCard(frmSprav& w) {
     if (w.Спр->currentItem() && MasterRowKey(w, w.Спр->currentItem(), &id)) HandOverToEditor({.CardId = id});
     const int index = w.Cm1->currentIndex();
     if (index >= 0) HandOverToEditor({.CardParentId = shell::comboItemData(w.Cm1, index)});
-    Commands().OpenEditor(w, w.Спр);
+    Commands().OpenEditor(w, w.Спр, id);
 }
 
 bool hasRowList(int kind) {
@@ -63,13 +63,13 @@ bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id) 
     return ok;
 }
 
-void SetIds(const frmSprav& w) {
+void SetIds(frmSprav& w) {
     if (w.Спр->topLevelItemCount() == 0) {
-        shell::CurrentRecordId = -1;
+        w.SelectedRecordId = -1;
         return;
     }
     long long id = 0;
-    if (MasterRowKey(w, w.Спр->currentItem(), &id)) shell::CurrentRecordId = id;
+    if (MasterRowKey(w, w.Спр->currentItem(), &id)) w.SelectedRecordId = id;
 }
 
 void ResetSearchToSelectedRow(const frmSprav& w) {

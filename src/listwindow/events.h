@@ -24,9 +24,9 @@ bool PlanMenuEditingForbidden();
 // The key in the last column of a master row, read as a whole number.
 bool MasterRowKey(const frmSprav& w, const QTreeWidgetItem* row, long long* id);
 
-// CurrentRecordId takes the selected row's key, -1 when the list is empty; it keeps its value
-// when the key cannot be read.
-void SetIds(const frmSprav& w);
+// The window's SelectedRecordId takes the selected row's key, -1 when the list is empty; it keeps
+// its value when the key cannot be read.
+void SetIds(frmSprav& w);
 
 // The search restarts from the selected row.
 void ResetSearchToSelectedRow(const frmSprav& w);

@@ -94,6 +94,8 @@ public:
     int DetailRowIndex = 0;
     // The recipes window: the dish whose lines the detail list shows, which a line added belongs to.
     long long RecipeDocumentId = 0;
+    // The selected master row's key as the print commands take it (SetIds): -1 for an empty list.
+    long long SelectedRecordId = 0;
     QTime LastActivationTime{0, 0, 0};
 
 protected:

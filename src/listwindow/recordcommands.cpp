@@ -262,7 +262,7 @@ void ListCommands::CopyRecord(frmSprav& w, QTreeWidget* list) {
     OpenEditorFor(w, source, id, true);
 }
 
-void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list) { OpenEditorFor(w, list, CurrentRecordId, false); }
+void ListCommands::OpenEditor(frmSprav& w, QTreeWidget* list, long long recordId) { OpenEditorFor(w, list, recordId, false); }
 
 void Спр2_DblClick(frmSprav& w) {
     const int kind = w.ListKind();

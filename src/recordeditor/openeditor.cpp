@@ -42,8 +42,8 @@ listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& v,
             .recordId = result.recordId};
 }
 
-void ShowInstitutionCard() {
-    OpenRecordEditor({.listCode = shell::ListCodeOrganisation, .recordId = shell::CurrentRecordId});
+void ShowInstitutionCard(long long institutionId) {
+    OpenRecordEditor({.listCode = shell::ListCodeOrganisation, .recordId = institutionId});
 }
 
 }  // namespace recordeditor

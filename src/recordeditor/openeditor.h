@@ -23,7 +23,7 @@ listwindow::EditorAnswer OpenFromListWindow(const listwindow::EditorHandOver& ha
                                             bool copy, QWidget* owner);
 
 // The institution's card (Справочники → Учреждение): the record editor, modal, with list code 34
-// on the record the menu command has chosen (CurrentRecordId), never as a copy.
-void ShowInstitutionCard();
+// on the institution's row the menu command has read, never as a copy.
+void ShowInstitutionCard(long long institutionId);
 
 }  // namespace recordeditor

@@ -69,9 +69,7 @@ void OfferExpiredWriteOff(dao::Database& db) {
     const std::optional<long long> writeOff = stock::WriteOffExpiredBatches(
         db, today, [&] { return shell::NextDocumentNumber(shell::ListCodeSpisanie, today); }, shell::settings().RoundDigits);
     if (!writeOff) return;
-    const long long record = shell::CurrentRecordId;
     shell::OpenDocumentEditor(shell::ListCodeSpisanie, *writeOff);
-    shell::CurrentRecordId = record;
 }
 
 bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long requirementId) {
@@ -82,7 +80,6 @@ bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long 
     }
     const CopyInfo copy = requirementId == 0 ? NewRequirementFromDayMenu(db, dayMenuId, 0)
                                              : CopyRequirementToWork(db, dayMenuId, requirementId, 0);
-    shell::CurrentRecordId = requirementId;
     // The builder shows its own warnings (a unit without grams): they are not repeated here.
     return OpenRequirementEditor({.dayMenuId = dayMenuId,
                                   .requirementId = requirementId,

@@ -12,14 +12,13 @@ inline constexpr const char* kRequirementsExistQuestion =
 inline constexpr const char* kNoRequirementChosenText = "Не был выбран документ меню-требования.";
 
 // Unless the settings row switches the automatic write-off off, offers the write-off of expired
-// stock and opens a write-off made in the document editor; the list code and record in hand are
-// kept across that editor.
+// stock and opens a write-off made in the document editor.
 void OfferExpiredWriteOff(dao::Database& db);
 
 // Builds the working copy: of the stored menu-requirement requirementId; or, for 0, of a new
 // one, unless the day menu has some and the user wants no other: then of the one it has, or of
-// the one chosen of several. Opens the editor on it with the day menu and CurrentRecordId (0
-// for a new one); a copy no editor took is removed again. Returns false when the user chose
+// the one chosen of several. Opens the editor on it with the day menu and the stored
+// requirement (0 for a new one); a copy no editor took is removed again. Returns false when the user chose
 // nothing or no editor opened.
 bool OpenRequirementOfDayMenu(dao::Database& db, long long dayMenuId, long long requirementId);
 

@@ -262,7 +262,7 @@ void RunReport(Report report, std::optional<bool> argument) {
 
 MainCommandHooks defaultMainCommandHooks() {
     MainCommandHooks hooks;
-    hooks.institutionCard = [] { ShowListWindow(ListCodeOrganisation, false); };
+    hooks.institutionCard = [](long long) { ShowListWindow(ListCodeOrganisation, false); };
     hooks.haccpDocuments = ShowNotAvailable;
     hooks.autoOrderParameters = ShowNotAvailable;
     hooks.accountingExport = ShowNotAvailable;

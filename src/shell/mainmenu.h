@@ -52,7 +52,7 @@ void RunReport(Report report, std::optional<bool> argument);
 // The commands of other windows that the menu starts. Each has a default that stands in until
 // its owner installs the real one.
 struct MainCommandHooks {
-    std::function<void()> institutionCard;          // the record editor, modal, list code 34
+    std::function<void(long long institutionId)> institutionCard;  // the record editor, modal, list code 34
     std::function<void()> haccpDocuments;           // frmHASSP, modal
     std::function<void()> autoOrderParameters;      // frmAvtPrich, modal
     std::function<void()> prepareMenuNormsAnalysis;

@@ -148,12 +148,14 @@ QString SiblingProgramText() {
 QString RemoteSupportToolPath() { return files::programFolder() + QStringLiteral("/TeamViewerQS_ru.exe"); }
 
 void mnuUchr_Click() {
+    // The institution's row as last read: kept when the settings row has none or no whole number.
+    static long long institutionId = 0;
     const QVariant id = database::GetFieldValue(QStringLiteral("INF"), QStringLiteral("IDLU"));
     bool ok = false;
     const qlonglong value = id.toString().trimmed().toLongLong(&ok);
     if (ok && value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
-        CurrentRecordId = value;
-    runHook(mainCommandHooks().institutionCard);
+        institutionId = value;
+    if (mainCommandHooks().institutionCard) mainCommandHooks().institutionCard(institutionId);
 }
 
 void mnuNovCard_Click() {

@@ -2,23 +2,13 @@
 
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QTest>
 
 namespace test {
 
-namespace {
-
-void resetHandOver() {
-    shell::CurrentRecordId = 0;
-}
-
-}  // namespace
-
 CardDb::CardDb() {
     settings::setFilePath(settingsDir_.file("trapevik.ini"));
-    resetHandOver();
     fillReferenceBooks(db());
     setVitamins({});
     messages().clear();
@@ -26,7 +16,6 @@ CardDb::CardDb() {
 
 CardDb::~CardDb() {
     settings::setFilePath({});
-    resetHandOver();
 }
 
 void CardDb::exec(const char* sql, const QVariantList& values) { db().execute(QString::fromUtf8(sql), values); }

@@ -91,7 +91,7 @@ TEST_F(DispatchTest, PrintingAnEmptyListSaysSoAndPrintsNothing) {
     Services().bPrint_Click = [&](frmSprav&) { ++printed; };
     frmSprav* w = open(22);
     w->Toolbar1_ButtonClick("PrintV1");
-    EXPECT_EQ(shell::CurrentRecordId, -1);
+    EXPECT_EQ(w->SelectedRecordId, -1);
     EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(kEmptyListText));
     EXPECT_EQ(printed, 0);
     frmSprav* products = open(12);
@@ -112,7 +112,7 @@ TEST_F(DispatchTest, TheStatusLineTellsTheRowAmongHowMany) {
     ShowStatusLine(w->Спр);
     EXPECT_EQ(ui::statusText(), "прежний");
     SetIds(*w);
-    EXPECT_EQ(shell::CurrentRecordId, -1);
+    EXPECT_EQ(w->SelectedRecordId, -1);
 }
 
 }  // namespace

@@ -223,14 +223,11 @@ TEST_F(RecordCommandsTest, AddChecksWhatMustBeChosenFirst) {
     EXPECT_EQ(openedWith.NewRowDishId, 1);
     EXPECT_EQ(handed().NewRowOwnerId, 1);
     EXPECT_EQ(opened, (QStringList{"6:0:0"}));
-    EXPECT_EQ(shell::CurrentRecordId, 0);
 
     // A code without rules opens the editor on a new row.
     opened.clear();
-    shell::CurrentRecordId = 9;
     Commands().AddRecord(*open(shell::ListCodeEdIzmer));
     EXPECT_EQ(opened, (QStringList{"30:0:0"}));
-    EXPECT_EQ(shell::CurrentRecordId, 0);
 }
 
 TEST_F(RecordCommandsTest, AddOffersTheListToFillFirst) {

@@ -149,7 +149,7 @@ TEST_F(ListSearchTest, AHitIsSelectedAndFocusedWithoutTheClicksEffects) {
     ASSERT_EQ(w->Спр->topLevelItemCount(), 3);
     w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
     ResetSearchToSelectedRow(*w);
-    shell::CurrentRecordId = 77;
+    w->SelectedRecordId = 77;
     int row = -1;
     for (int i = 0; i < 3; ++i)
         if (w->Спр->topLevelItem(i)->text(1) == "Лук") row = i;
@@ -158,7 +158,7 @@ TEST_F(ListSearchTest, AHitIsSelectedAndFocusedWithoutTheClicksEffects) {
     w->поиск(request);
     EXPECT_EQ(w->Спр->currentItem(), w->Спр->topLevelItem(row));
     EXPECT_EQ(w->Спр->selectedItems().size(), 1);
-    EXPECT_EQ(shell::CurrentRecordId, 77);  // no click ran
+    EXPECT_EQ(w->SelectedRecordId, 77);  // no click ran
     EXPECT_TRUE(test::messages().shown.empty());
     // A field without its nametable row ends the call quietly.
     shell::FindRequest unknown{QStringLiteral("лу"), 9, 0, 0, 0};

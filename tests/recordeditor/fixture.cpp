@@ -2,15 +2,13 @@
 
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 namespace test {
 
 namespace {
 
-void resetHandOver() {
-    shell::CurrentRecordId = 0;
+void resetRoundDigits() {
     shell::changeSettings([&](shell::StartupSettings& s) { s.RoundDigits = 2; });
 }
 
@@ -18,13 +16,13 @@ void resetHandOver() {
 
 EditorDb::EditorDb() {
     settings::setFilePath(settingsDir_.file("trapevik.ini"));
-    resetHandOver();
+    resetRoundDigits();
     messages().clear();
 }
 
 EditorDb::~EditorDb() {
     settings::setFilePath({});
-    resetHandOver();
+    resetRoundDigits();
 }
 
 long long EditorDb::insert(const QString& table, const QStringList& columns, const QVariantList& values) {

@@ -41,6 +41,7 @@ protected:
             const requirement::EditorOpening opening = requirement::TakeRequirementOpening();
             handed = opening.copy.workCopyId;
             handedDayMenu = opening.dayMenuId;
+            handedRequirement = opening.requirementId;
             return nullptr;
         });
     }
@@ -65,6 +66,7 @@ protected:
     bool editorTakesCopy = true;
     long long handed = 0;
     long long handedDayMenu = 0;
+    long long handedRequirement = -1;
 };
 
 TEST_F(FromDayMenu, WithoutARequirementANewOneOpensWithoutAQuestion) {
@@ -72,7 +74,7 @@ TEST_F(FromDayMenu, WithoutARequirementANewOneOpensWithoutAQuestion) {
     EXPECT_TRUE(test::messages().shown.empty());
     EXPECT_EQ(copies(), 1);
     EXPECT_EQ(handedDayMenu, dayMenu);
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(handedRequirement, 0);
     EXPECT_GT(handed, 0);
     EXPECT_TRUE(editorOpened);
     EXPECT_TRUE(opened.isEmpty());  // the write-off is switched off
@@ -108,17 +110,17 @@ TEST_F(FromDayMenu, TheAnswerDecidesBetweenANewAndAStoredRequirement) {
     test::messages().answer(ui::No);
     EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
     EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(requirement::kRequirementsExistQuestion));
-    EXPECT_EQ(shell::CurrentRecordId, only);
+    EXPECT_EQ(handedRequirement, only);
 
     test::messages().answer(ui::Yes);
     EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
-    EXPECT_EQ(shell::CurrentRecordId, 0);
+    EXPECT_EQ(handedRequirement, 0);
 
     // A stored requirement from its journal: no question.
     test::messages().clear();
     EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, only));
     EXPECT_TRUE(test::messages().shown.empty());
-    EXPECT_EQ(shell::CurrentRecordId, only);
+    EXPECT_EQ(handedRequirement, only);
 }
 
 TEST_F(FromDayMenu, SeveralRequirementsAreChosenApprovedFirst) {
@@ -147,7 +149,7 @@ TEST_F(FromDayMenu, SeveralRequirementsAreChosenApprovedFirst) {
         return f.result();
     });
     EXPECT_TRUE(requirement::RequirementFromDayMenu(db(), dayMenu, 0));
-    EXPECT_EQ(shell::CurrentRecordId, approved);
+    EXPECT_EQ(handedRequirement, approved);
 }
 
 TEST_F(FromDayMenu, ExpiredStockIsOfferedForWriteOffWhenTheSettingAllows) {

@@ -282,13 +282,15 @@ TEST_F(MainMenu, BarSwitchesFollowTheirCheckMark) {
 }
 
 TEST_F(MainMenu, InstitutionCardKeepsTheIdWhenTheSettingsRowHasNone) {
+    std::vector<long long> opened;
+    const auto previous = shell::mainCommandHooks().institutionCard;
+    shell::mainCommandHooks().institutionCard = [&opened](long long id) { opened.push_back(id); };
     db.db().execute("UPDATE INF SET IDLU = 7");
-    shell::CurrentRecordId = 99;
     shell::RunMainCommand("mnuUchr_Click");
-    EXPECT_EQ(shell::CurrentRecordId, 7);
     db.db().execute("DELETE FROM INF");
     shell::RunMainCommand("mnuUchr_Click");
-    EXPECT_EQ(shell::CurrentRecordId, 7);
+    shell::mainCommandHooks().institutionCard = previous;
+    EXPECT_EQ(opened, (std::vector<long long>{7, 7}));
 }
 
 TEST_F(MainMenu, RemoteSupportToolStartsOnlyWhenPresent) {
