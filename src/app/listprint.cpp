@@ -13,7 +13,6 @@
 #include "printouts/productsprint.h"
 #include "printouts/tablesheet.h"
 #include "shell/mainmenu.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "reports/calccard.h"
 #include "reports/dishchemistry.h"

@@ -5,7 +5,6 @@
 #include "shell/documenteditor.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "stock/writeoff.h"
 #include "platform/ui/messages.h"
 #include "shell/startupsettings.h"

@@ -7,7 +7,6 @@
 #include "calc/season.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "stock/documents.h"
 #include "stock/prices.h"

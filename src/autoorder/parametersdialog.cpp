@@ -6,7 +6,6 @@
 
 #include "database/access.h"
 #include "shell/combo.h"
-#include "shell/state.h"
 #include "platform/ui/messages.h"
 
 #include <QCheckBox>

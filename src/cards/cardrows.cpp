@@ -13,7 +13,6 @@
 #include "recordeditor/followups.h"
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QLineEdit>

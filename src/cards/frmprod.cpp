@@ -15,7 +15,6 @@
 #include "shell/mainmenu.h"
 #include "shell/mainmenu_commands.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/vitamins.h"
 #include "shell/windows.h"
 

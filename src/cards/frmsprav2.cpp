@@ -18,7 +18,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/vitamins.h"
 #include "shell/windows.h"
 #include "listwindow/search.h"

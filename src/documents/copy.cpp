@@ -3,7 +3,6 @@
 #include "documents/headersave.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 
 namespace documents {
 

@@ -8,7 +8,6 @@
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <algorithm>

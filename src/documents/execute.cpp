@@ -2,7 +2,6 @@
 
 #include "calc/common.h"
 #include "listwindow/services.h"
-#include "shell/state.h"
 #include "stock/documents.h"
 
 namespace documents {

@@ -26,7 +26,6 @@
 #include "shell/mainwindow.h"
 #include "shell/numbering.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/documents.h"
 #include "shell/startupsettings.h"

@@ -3,7 +3,6 @@
 #include "calc/common.h"
 #include "platform/ui/messages.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "stock/documents.h"
 
 #include <map>

@@ -2,7 +2,6 @@
 
 #include "platform/ui/messages.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 
 #include <QTime>
 

@@ -3,7 +3,6 @@
 #include "calc/common.h"
 #include "calc/costs.h"
 #include "documents/layouts.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <map>

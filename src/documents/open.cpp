@@ -5,7 +5,6 @@
 #include "documents/layouts.h"
 #include "documents/plandays.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

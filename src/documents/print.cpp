@@ -7,7 +7,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/amountwords.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "shell/startupsettings.h"
 

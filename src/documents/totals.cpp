@@ -1,7 +1,6 @@
 #include "documents/totals.h"
 
 #include "documents/layouts.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 namespace documents {

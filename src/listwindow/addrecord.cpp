@@ -12,7 +12,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/windows.h"
 

@@ -11,7 +11,6 @@
 #include "shell/combo.h"
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QSet>

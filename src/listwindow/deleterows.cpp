@@ -14,7 +14,6 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/startupsettings.h"
 

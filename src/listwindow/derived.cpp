@@ -15,7 +15,6 @@
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "stock/documents.h"
 

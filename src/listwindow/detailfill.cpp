@@ -14,7 +14,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/childwindow.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QComboBox>

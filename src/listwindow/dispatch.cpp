@@ -20,7 +20,6 @@
 #include "platform/ui/status.h"
 #include "shell/combo.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/startupsettings.h"
 

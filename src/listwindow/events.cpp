@@ -13,7 +13,6 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/listview.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "listwindow/search.h"
 

@@ -5,7 +5,6 @@
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 
 namespace listwindow {
 

@@ -13,7 +13,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainmenu_commands.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -21,7 +21,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "listwindow/search.h"
 
 #include <QAction>

@@ -2,7 +2,6 @@
 
 #include "database/access.h"
 #include "listwindow/layouttables.h"
-#include "shell/state.h"
 #include "shell/vitamins.h"
 #include "shell/startupsettings.h"
 

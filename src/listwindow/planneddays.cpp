@@ -3,7 +3,6 @@
 #include "database/access.h"
 #include "platform/ui/messages.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QInputDialog>

@@ -8,7 +8,6 @@
 #include "shell/combo.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QAction>

@@ -12,7 +12,6 @@
 #include "shell/combo.h"
 #include "shell/documenteditor.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/windows.h"
 

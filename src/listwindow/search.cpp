@@ -8,7 +8,6 @@
 #include "platform/ui/messages.h"
 #include "shell/combo.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -7,7 +7,6 @@
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/help.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 
 #include <QCheckBox>

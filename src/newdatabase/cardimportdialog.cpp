@@ -3,7 +3,6 @@
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/placement.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -7,7 +7,6 @@
 #include "newdatabase/rows.h"
 #include "recordeditor/save.h"
 #include "shell/sampledb.h"
-#include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"

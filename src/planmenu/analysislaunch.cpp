@@ -9,7 +9,6 @@
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
 #include "shell/mainmenu.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -12,7 +12,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QComboBox>

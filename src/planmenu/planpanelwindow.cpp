@@ -13,7 +13,6 @@
 #include "shell/listcodes.h"
 #include "shell/listview.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QAction>

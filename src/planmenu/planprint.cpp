@@ -10,7 +10,6 @@
 #include "platform/ui/status.h"
 #include "printouts/listprint.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QGroupBox>

@@ -13,7 +13,6 @@
 #include "printouts/productsprint.h"
 #include "shell/frmurdial.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "shell/vitamins.h"
 

@@ -9,7 +9,6 @@
 #include "printouts/listprint.h"
 #include "printouts/techcardrun.h"
 #include "shell/amountwords.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "shell/startupsettings.h"
 

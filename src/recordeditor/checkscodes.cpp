@@ -6,7 +6,6 @@
 #include "platform/ui/messages.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,6 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/stockatdate.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

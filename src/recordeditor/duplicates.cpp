@@ -6,7 +6,6 @@
 #include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "shell/state.h"
 
 #include <functional>
 #include <map>

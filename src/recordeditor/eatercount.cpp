@@ -6,7 +6,6 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/duplicates.h"
 #include "recordeditor/frmsd1.h"
-#include "shell/state.h"
 
 namespace recordeditor {
 

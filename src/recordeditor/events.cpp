@@ -11,7 +11,6 @@
 #include "shell/combo.h"
 #include "shell/combotypeahead.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "listwindow/search.h"
 
 #include <QCheckBox>

@@ -6,7 +6,6 @@
 #include "recordeditor/fieldvalues.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/combo.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,6 @@
 #include "database/access.h"
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/vitamins.h"
 
 #include <QStringList>

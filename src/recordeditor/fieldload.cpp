@@ -12,7 +12,6 @@
 #include "shell/combo.h"
 #include "shell/combosql.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QCheckBox>

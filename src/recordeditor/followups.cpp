@@ -7,7 +7,6 @@
 #include "recordeditor/eatercount.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "stock/documents.h"
 #include "shell/startupsettings.h"
 

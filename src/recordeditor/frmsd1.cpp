@@ -15,7 +15,6 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "listwindow/search.h"
 
 #include <QCheckBox>

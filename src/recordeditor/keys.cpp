@@ -8,7 +8,6 @@
 #include "shell/guard.h"
 #include "shell/help.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QApplication>

@@ -5,7 +5,6 @@
 #include "listwindow/addedcard.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QInputDialog>

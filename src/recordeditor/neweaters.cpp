@@ -5,7 +5,6 @@
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 
 namespace recordeditor {
 

@@ -7,7 +7,6 @@
 #include "database/access.h"
 #include "recordeditor/fieldvalues.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -5,7 +5,6 @@
 #include "platform/ui/messages.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 namespace recordeditor {
 

@@ -8,7 +8,6 @@
 #include "recordeditor/neweaters.h"
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 namespace recordeditor {

@@ -3,7 +3,6 @@
 #include "database/menutype.h"
 #include "recordeditor/gridcells.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <map>
 

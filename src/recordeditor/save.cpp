@@ -19,7 +19,6 @@
 #include "recordeditor/printparams.h"
 #include "recordeditor/searchdialog.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QWidget>
 

@@ -5,7 +5,6 @@
 #include "recordeditor/rowquery.h"
 #include "recordeditor/save.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 

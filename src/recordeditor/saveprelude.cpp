@@ -7,7 +7,6 @@
 #include "recordeditor/frmsd1.h"
 #include "shell/combotypeahead.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 

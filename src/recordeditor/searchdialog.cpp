@@ -6,7 +6,6 @@
 #include "listwindow/services.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

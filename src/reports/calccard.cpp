@@ -5,7 +5,6 @@
 #include "platform/excel/workbook.h"
 #include "reports/reportsheet.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QGroupBox>

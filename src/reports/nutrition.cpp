@@ -7,7 +7,6 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include "reports/families.h"
 #include "reports/reportsheet.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 
 #include <algorithm>

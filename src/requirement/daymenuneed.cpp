@@ -4,7 +4,6 @@
 #include "calc/needs.h"
 #include "requirement/posting.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"

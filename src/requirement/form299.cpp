@@ -5,7 +5,6 @@
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "shell/state.h"
 
 namespace requirement {
 

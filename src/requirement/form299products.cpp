@@ -7,7 +7,6 @@
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "requirement/storedruns.h"
-#include "shell/state.h"
 #include "stock/prices.h"
 #include "shell/startupsettings.h"
 

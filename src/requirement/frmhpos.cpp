@@ -15,7 +15,6 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/workcopy.h"
 #include "shell/startupsettings.h"

@@ -8,7 +8,6 @@
 #include "shell/frminput.h"
 #include "shell/listcodes.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "stock/writeoff.h"
 #include "shell/startupsettings.h"

@@ -7,7 +7,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "requirement/printsettingsdialog.h"
-#include "shell/state.h"
 
 namespace requirement {
 

@@ -6,7 +6,6 @@
 #include "platform/ui/status.h"
 #include "requirement/workcopy.h"
 #include "shell/numbering.h"
-#include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"

@@ -5,7 +5,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "shell/state.h"
 #include "stock/workcopy.h"
 #include "shell/startupsettings.h"
 

@@ -8,7 +8,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "requirement/storedruns.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <map>

@@ -7,7 +7,6 @@
 #include "calc/common.h"
 #include "database/menutype.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

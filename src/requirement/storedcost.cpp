@@ -8,7 +8,6 @@
 #include "calc/common.h"
 #include "calc/costs.h"
 #include "database/menutype.h"
-#include "shell/state.h"
 #include "stock/workcopy.h"
 #include "shell/startupsettings.h"
 

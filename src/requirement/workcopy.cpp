@@ -7,7 +7,6 @@
 #include "database/menutype.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "stock/workcopy.h"
 

@@ -5,7 +5,6 @@
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/placement.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shell/startupsettings.h"
 

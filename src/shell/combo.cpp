@@ -5,7 +5,6 @@
 #include "shell/combosql.h"
 #include "shell/combostock.h"
 #include "shell/guard.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDate>

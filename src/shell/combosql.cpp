@@ -6,7 +6,6 @@
 #include "shell/combosql.h"
 
 #include "database/menutype.h"
-#include "shell/state.h"
 
 #include <QRegularExpression>
 

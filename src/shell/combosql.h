@@ -3,8 +3,6 @@
 // rows, the field whose value becomes an entry's number and the field whose value becomes its
 // text. Combo codes are a numbering of their own, not list codes.
 
-#include "shell/state.h"
-
 #include <QList>
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,5 @@
 #include "shell/combotypeahead.h"
 
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QComboBox>

@@ -12,7 +12,6 @@
 #include "shell/drivechoice.h"
 #include "shell/enablecommands.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/supportletter.h"
 #include "stock/balance.h"
 #include "shell/startupsettings.h"

@@ -2,7 +2,6 @@
 
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

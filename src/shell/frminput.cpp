@@ -11,7 +11,6 @@
 #include "shell/mainmenu_commands.h"
 #include "shell/placement.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

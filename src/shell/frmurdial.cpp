@@ -9,7 +9,6 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "shell/mainmenu_commands.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

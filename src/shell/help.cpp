@@ -4,7 +4,6 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shell/startupsettings.h"
 

@@ -1,6 +1,5 @@
 #include "shell/listcodes.h"
 
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <iterator>

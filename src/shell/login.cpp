@@ -5,7 +5,6 @@
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/help.h"
-#include "shell/state.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

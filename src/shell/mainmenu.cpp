@@ -9,7 +9,6 @@
 #include "shell/options.h"
 #include "shell/startupchecks.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "shell/windows.h"
 #include "platform/ui/icons.h"

@@ -13,7 +13,6 @@
 #include "shell/mainmenu.h"
 #include "shell/mainwindow.h"
 #include "shell/options.h"
-#include "shell/state.h"
 #include "shell/supportletter.h"
 #include "shell/unavailable.h"
 #include "shell/updates.h"

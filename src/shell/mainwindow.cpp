@@ -14,7 +14,6 @@
 #include "shell/placement.h"
 #include "shell/startupchecks.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QAction>

@@ -10,7 +10,6 @@
 #include "shell/help.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
-#include "shell/state.h"
 #include "shell/utilities.h"
 #include "shell/startupsettings.h"
 

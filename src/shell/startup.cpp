@@ -13,7 +13,6 @@
 #include "shell/mainwindow.h"
 #include "shell/sampledb.h"
 #include "shell/splash.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QDir>

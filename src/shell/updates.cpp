@@ -4,7 +4,6 @@
 #include "platform/ui/messages.h"
 #include "shell/placement.h"
 #include "shell/startupchecks.h"
-#include "shell/state.h"
 #include "shell/supportletter_checks.h"
 
 #include <QCryptographicHash>

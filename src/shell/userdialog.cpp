@@ -4,7 +4,6 @@
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/help.h"
-#include "shell/state.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

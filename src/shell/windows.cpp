@@ -7,7 +7,6 @@
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "platform/ui/messages.h"
 
 #include <QDialog>

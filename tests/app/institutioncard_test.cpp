@@ -9,7 +9,6 @@
 #include "shell/listcodes.h"
 #include "shell/mainmenu.h"
 #include "shell/shellfixture.h"
-#include "shell/state.h"
 
 #include <QPlainTextEdit>
 

@@ -8,7 +8,6 @@
 #include "platform/settings/settings.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "stockdata.h"
 #include "support/testsupport.h"

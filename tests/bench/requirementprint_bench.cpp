@@ -11,7 +11,6 @@
 #include "requirement/form299.h"
 #include "requirement/okud.h"
 #include "requirement/printsettingsdialog.h"
-#include "shell/state.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"

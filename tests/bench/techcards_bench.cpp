@@ -7,7 +7,6 @@
 #include "printouts/techcards.h"
 #include "registry.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,6 @@
 #include "cards/frmsprav2.h"
 #include "recordeditor/numberentry.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QApplication>

@@ -6,7 +6,6 @@
 #include "cards/product.h"
 #include "recordeditor/numberentry.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 
 #include <QApplication>

@@ -10,7 +10,6 @@
 #include "platform/ui/status.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QLineEdit>

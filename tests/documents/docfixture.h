@@ -8,7 +8,6 @@
 #include "listwindow/services.h"
 #include "recordeditor/save.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"
 

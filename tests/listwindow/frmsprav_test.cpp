@@ -5,7 +5,6 @@
 #include "listwindow/layouttables.h"
 #include "listwindow/services.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shell/shellfixture.h"
 #include "windowfixture.h"

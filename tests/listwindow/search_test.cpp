@@ -3,7 +3,6 @@
 #include "listwindow/detaillist.h"
 #include "listwindow/events.h"
 #include "listwindow/services.h"
-#include "shell/state.h"
 #include "windowfixture.h"
 
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "shell/shellfixture.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "support/testsupport.h"
 #include "windowfixture.h"

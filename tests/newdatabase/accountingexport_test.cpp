@@ -5,7 +5,6 @@
 #include "platform/settings/settings.h"
 #include "shell/mainmenu.h"
 #include "shell/mainmenu_commands.h"
-#include "shell/state.h"
 #include "shell/unavailable.h"
 #include "support/testsupport.h"
 

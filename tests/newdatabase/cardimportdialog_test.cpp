@@ -6,7 +6,6 @@
 #include "platform/xml/xml.h"
 #include "data.h"
 #include "samples.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>

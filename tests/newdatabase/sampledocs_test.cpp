@@ -8,7 +8,6 @@
 #include "platform/ui/status.h"
 #include "requirement/workcopy.h"
 #include "samples.h"
-#include "shell/state.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"

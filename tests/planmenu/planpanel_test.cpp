@@ -12,7 +12,6 @@
 #include "platform/ui/status.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shell/startupsettings.h"
 

@@ -10,7 +10,6 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "registry.h"
 
 #include <QDateEdit>

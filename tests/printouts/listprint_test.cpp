@@ -6,7 +6,6 @@
 #include "platform/ui/status.h"
 #include "printouts/listprint_tables.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "printfolder.h"
 #include "support/testsupport.h"
 

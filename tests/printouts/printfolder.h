@@ -8,7 +8,6 @@
 #include "platform/settings/settings.h"
 #include "registry.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 

@@ -3,7 +3,6 @@
 #include "calc/recipeorder.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

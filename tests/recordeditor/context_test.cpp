@@ -2,7 +2,6 @@
 
 #include "platform/settings/settings.h"
 #include "recordeditor/fieldlayout.h"
-#include "shell/state.h"
 
 using namespace recordeditor;
 

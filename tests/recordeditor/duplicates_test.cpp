@@ -5,7 +5,6 @@
 #include "recordeditor/duplicates.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 
 #include <QLineEdit>
 

@@ -4,7 +4,6 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/openeditor.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/startupsettings.h"
 
 #include <QCheckBox>

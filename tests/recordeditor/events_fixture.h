@@ -5,7 +5,6 @@
 #include "fixture.h"
 
 #include "recordeditor/frmsd1.h"
-#include "shell/state.h"
 
 #include <QApplication>
 

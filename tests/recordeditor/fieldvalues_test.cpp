@@ -5,7 +5,6 @@
 #include "recordeditor/rowquery.h"
 #include "shell/combo.h"
 #include "shell/combosql.h"
-#include "shell/state.h"
 
 #include <QDateTime>
 

@@ -8,7 +8,6 @@
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/newcard.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 #include "shell/shellfixture.h"
 #include "shell/windows.h"
 

@@ -6,7 +6,6 @@
 #include "recordeditor/planmenuconvert.h"
 #include "recordeditor/save.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDialog>

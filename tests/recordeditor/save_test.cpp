@@ -4,7 +4,6 @@
 #include "database/access.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/save.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "recordeditor/fieldlayout.h"
 #include "recordeditor/frmsd1.h"
 #include "shell/listcodes.h"
-#include "shell/state.h"
 
 using namespace recordeditor;
 

@@ -10,7 +10,6 @@
 #include "platform/files/folders.h"
 #include "shell/frminput.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "runnertest.h"
 #include "storefixture.h"
 

@@ -3,7 +3,6 @@
 #include "calc/common.h"
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "printfixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 
 #include "calc/common.h"
 #include "requirement/posting.h"
-#include "shell/state.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"
 

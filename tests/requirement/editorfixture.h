@@ -4,7 +4,6 @@
 
 #include "calc/common.h"
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"
 

@@ -7,7 +7,6 @@
 #include "calc/common.h"
 #include "shell/documenteditor.h"
 #include "shell/frminput.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "stockfixture.h"
 

@@ -2,7 +2,6 @@
 
 #include "calc/common.h"
 #include "platform/ui/status.h"
-#include "shell/state.h"
 #include "stock/balance.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"

@@ -5,7 +5,6 @@
 #include "database/access.h"
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "printfixture.h"
 
 #include <QFile>

@@ -7,7 +7,6 @@
 #include "requirement/printcommon.h"
 #include "platform/settings/settings.h"
 #include "registry.h"
-#include "shell/state.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"
 

@@ -5,7 +5,6 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "registry.h"
-#include "shell/state.h"
 #include "printfixture.h"
 
 #include <QDir>

@@ -3,7 +3,6 @@
 #include "calc/common.h"
 #include "requirement/editorgrid.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "stockfixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 
 #include "platform/settings/settings.h"
 #include "shell/placement.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 

@@ -2,7 +2,6 @@
 // and the stock batches of code 15.
 #include "shell/combo.h"
 #include "shell/combostock.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QComboBox>

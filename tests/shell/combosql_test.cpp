@@ -1,7 +1,6 @@
 // The combo query table: every query runs on a new database file, and its values are bound.
 #include "shell/combosql.h"
 #include "shell/combostock.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QDate>

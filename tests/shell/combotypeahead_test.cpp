@@ -1,6 +1,5 @@
 // Type-ahead in editable combo boxes, driven by key strokes as the user types.
 #include "shell/combotypeahead.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 

@@ -1,7 +1,6 @@
 #include "shell/dbservice.h"
 
 #include "database/access.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"

@@ -1,6 +1,5 @@
 #include "shell/drivechoice.h"
 
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QComboBox>

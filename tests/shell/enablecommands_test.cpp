@@ -1,7 +1,6 @@
 #include "shell/enablecommands.h"
 
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
 

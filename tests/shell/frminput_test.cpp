@@ -4,7 +4,6 @@
 #include "database/access.h"
 #include "platform/settings/settings.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "shell/frmurdial.h"
 
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,6 @@
 #include "shell/help.h"
 
 #include "shell/splash.h"
-#include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 

@@ -1,7 +1,6 @@
 #include "shell/login.h"
 
 #include "platform/crypto/password.h"
-#include "shell/state.h"
 #include "shellfixture.h"
 
 #include <QFile>

@@ -6,7 +6,6 @@
 #include "shell/cardeditors.h"
 #include "shell/listcodes.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"

@@ -1,7 +1,6 @@
 #include "shell/mainwindow.h"
 
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 

@@ -3,7 +3,6 @@
 #include "database/access.h"
 #include "platform/crypto/secretbox.h"
 #include "platform/settings/settings.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 

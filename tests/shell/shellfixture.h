@@ -8,7 +8,6 @@
 #include "shell/childwindow.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
-#include "shell/state.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 

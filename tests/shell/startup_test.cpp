@@ -4,7 +4,6 @@
 #include "shell/dbservice.h"
 #include "shell/listcodes.h"
 #include "shell/login.h"
-#include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 

@@ -1,6 +1,5 @@
 #include "shell/updates.h"
 
-#include "shell/state.h"
 #include "support/testsupport.h"
 
 #include <QDir>

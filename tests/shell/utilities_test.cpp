@@ -1,7 +1,6 @@
 #include "shell/utilities.h"
 
 #include "shell/listcodes.h"
-#include "shell/state.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"

@@ -2,7 +2,6 @@
 
 #include "shell/listcodes.h"
 #include "shell/runstate.h"
-#include "shell/state.h"
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 
