@@ -40,8 +40,8 @@ BENCHMARK(BM_PostReceiptOfHundredLines)->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 }  // namespace
 
 // Posting a menu-requirement of 100 products for one type of eaters on the last day menu of the
-// generated database: a new expense document, its lines from the batches, its total and the
-// stored requirement; beside the reference that does the same reads and writes by hand, checked
+// generated database, as the user posts it (the stock covers the need, so nothing is asked): a
+// new expense document, its lines from the batches, its total and the stored requirement; beside the reference that does the same reads and writes by hand, checked
 // to leave the same rows before it is timed.
 namespace {
 
@@ -93,7 +93,6 @@ void BM_PostHundredProducts(benchmark::State& state) {
     requirement::PostCtx ctx;
     ctx.dayMenuId = lastDayMenu();
     ctx.workCopyId = makeCopy(db, ctx.dayMenuId);
-    ctx.silent = true;
     for (auto _ : state) {
         const requirement::PostResult r = requirement::postRequirement(db, ctx);
         state.PauseTiming();
@@ -134,13 +133,17 @@ QStringList postedRows(dao::Database& db, long long expense, long long stored, l
 }
 
 // The posting done by hand in one transaction, one statement per read or write: what posting
-// must read (the day menu's date, the year's last expense number, the need in grams of each
-// category of eaters that has eaters, the balances of the needed products' batches in spending
-// order) and write (the expense document, its lines and total, the stored requirement with its
-// link and lines, the working copy's link). The need is spread over the batches as posting
-// spreads it: that arithmetic is the same whoever does it.
+// must read (whether the stock falls short, the day menu's date, the year's last expense number,
+// the need in grams of each category of eaters that has eaters, the balances of the needed
+// products' batches in spending order) and write (the expense document, its lines and total, the
+// stored requirement with its link and lines, the working copy's link). The need is spread over
+// the batches as posting spreads it: that arithmetic is the same whoever does it.
 Posted postByHand(dao::Database& db, long long dayMenu, long long copy) {
     dao::Transaction t(db);
+    // Whether the stock falls short, which posting asks the user about (it does not here).
+    db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM menutr_point1 WHERE IDM1 = ?1 GROUP BY id_product, ost "
+                             "HAVING round(ost - total(kolv), 5) < 0)"),
+              {copy});
     const QDate date = dao::toDate(db.scalar(QStringLiteral("SELECT ddate FROM day_menu WHERE id = ?1"), {dayMenu}));
     const int year = calc::today().year();
     const QVariant last = db.scalar(QStringLiteral("SELECT \"№docum\" FROM expence_docum WHERE ddate >= ?1 AND ddate < ?2 "
@@ -149,7 +152,7 @@ Posted postByHand(dao::Database& db, long long dayMenu, long long copy) {
     db.execute(QStringLiteral("INSERT INTO expence_docum (\"№docum\", ddate, status, sum) VALUES (?1, ?2, 0, 0)"),
                {QString::number(last.toLongLong() + 1), date});
     const Posted posted{db.lastInsertId(), 0};
-    db.execute(QStringLiteral("UPDATE menutr1 SET id_ex = ?1, status = -1 WHERE IDM1 = ?2"), {posted.expense, copy});
+    db.execute(QStringLiteral("UPDATE menutr1 SET id_ex = ?1, status = 0 WHERE IDM1 = ?2"), {posted.expense, copy});
 
     std::vector<requirement::Need> needs;
     for (dao::RecordsetPtr rs = db.openRecordset(
@@ -218,7 +221,6 @@ bool postsAsTheProgram(dao::Database& db, long long dayMenu, long long copy) {
         requirement::PostCtx ctx;
         ctx.dayMenuId = dayMenu;
         ctx.workCopyId = copy;
-        ctx.silent = true;
         const requirement::PostResult r = requirement::postRequirement(db, ctx);
         byProgram = postedRows(db, r.expenseId, r.requirementId, copy);
     }
