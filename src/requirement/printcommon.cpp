@@ -1,6 +1,7 @@
 #include "requirement/printcommon.h"
 
 #include "calc/common.h"
+#include "platform/excel/evaluation.h"
 #include "platform/excel/printing.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -125,9 +126,12 @@ bool openTemplate(excel::Application& app, const QString& name) {
 }
 
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
-    // A day of a large kitchen gives figures wider than the form's narrow dish columns.
-    for (int n = 0; n < book.sheetCount(); ++n) book.sheet(n)->widenColumnsForNumbers();
-    const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
+    // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
+    // formulas are computed once, for the widths and for the save: nothing changes a cell between.
+    excel::FormulaValues values;
+    for (int n = 0; n < book.sheetCount(); ++n) book.sheet(n)->widenColumnsForNumbers(values);
+    const QString path =
+        excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")), &values);
     if (path.isEmpty()) {
         ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."),
                    ui::OkOnly | ui::Information, ui::appTitle());

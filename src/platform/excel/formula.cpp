@@ -267,37 +267,89 @@ std::vector<Token> lex(const QString& formula) {
     return tokens;
 }
 
-QString referenceText(const FormulaRef& ref, const QString& prefix, const Rect& r) {
-    auto cell = [&](int row, int column, bool absRow, bool absColumn) {
-        return (absColumn ? QStringLiteral("$") : QString()) + columnLetters(column) +
-               (absRow ? QStringLiteral("$") : QString()) + QString::number(row);
-    };
-    QString text = prefix + cell(r.top, r.left, ref.absolute[0], ref.absolute[1]);
-    if (!(ref.rect.singleCell() && r.singleCell())) text += u':' + cell(r.bottom, r.right, ref.absolute[2], ref.absolute[3]);
-    return text;
-}
+// The cells of a reference as a rewrite writes them ("$B$3", "B3:D7"), without its sheet: made in
+// place, so that a reference left as it stood costs no text.
+class ReferenceText {
+public:
+    ReferenceText(const FormulaRef& ref, const Rect& r) {
+        cell(r.top, r.left, ref.absolute[0], ref.absolute[1]);
+        if (!(ref.rect.singleCell() && r.singleCell())) {
+            text_[size_++] = u':';
+            cell(r.bottom, r.right, ref.absolute[2], ref.absolute[3]);
+        }
+    }
+    QStringView view() const { return QStringView(text_, size_); }
+
+private:
+    void cell(int row, int column, bool absRow, bool absColumn) {
+        if (absColumn) text_[size_++] = u'$';
+        char16_t letters[3];
+        int n = 0;
+        for (int c = column; c > 0 && n < 3; c = (c - 1) / 26) letters[n++] = char16_t(u'A' + (c - 1) % 26);
+        while (n > 0) text_[size_++] = letters[--n];
+        if (absRow) text_[size_++] = u'$';
+        char16_t digits[10];
+        int d = 0;
+        for (int r = row; r > 0 && d < 10; r /= 10) digits[d++] = char16_t(u'0' + r % 10);
+        while (d > 0) text_[size_++] = digits[--d];
+    }
+    // Two cells of at most "$XFD$1048576" and the colon between them.
+    char16_t text_[32];
+    qsizetype size_ = 0;
+};
 
 }  // namespace
 
 QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
-    QString out = formula.startsWith(u'=') ? QStringLiteral("=") : QString();
-    out.reserve(formula.size() + 8);
+    // The formula is copied only from its first reference that reads differently; one whose
+    // references all stand as they are written is handed back as it is.
+    QString out;
+    qsizetype copied = 0;  // the formula's text up to here is in out already
+    bool changed = false;
+    const auto replace = [&](QStringView part, QStringView with) {
+        const qsizetype at = part.data() - formula.constData();
+        if (!changed) out.reserve(formula.size() + 8);
+        changed = true;
+        out.append(QStringView(formula).mid(copied, at - copied));
+        out.append(with);
+        copied = at + part.size();
+    };
     for (const Token& t : lex(formula)) {
-        if (t.kind != TokenKind::Ref) {
-            out += t.text;
-            continue;
-        }
+        if (t.kind != TokenKind::Ref) continue;
         const auto moved = mapper(t.ref);
         // A reference moved off the sheet is gone, as the spreadsheet makes it.
         if (!moved || moved->top < 1 || moved->left < 1 || moved->bottom > kMaxRows || moved->right > kMaxColumns ||
             moved->top > moved->bottom || moved->left > moved->right) {
-            out += QStringLiteral("#REF!");
+            replace(t.text, u"#REF!");
             continue;
         }
-        const int bang = t.text.lastIndexOf(u'!');
-        out += referenceText(t.ref, bang >= 0 ? t.text.left(bang + 1).toString() : QString(), *moved);
+        const QStringView cells = t.text.mid(t.text.lastIndexOf(u'!') + 1);  // the sheet stays as written
+        const ReferenceText text(t.ref, *moved);
+        if (text.view() != cells) replace(cells, text.view());
     }
+    if (!changed) return formula;
+    out.append(QStringView(formula).mid(copied));
     return out;
+}
+
+bool rowShiftKeepsText(const QString& formula, int row) {
+    qint64 number = 0;
+    bool inNumber = false, leadingZero = false;
+    for (const QChar ch : formula) {
+        const char16_t u = ch.unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (inNumber && leadingZero) return false;  // "A01" reads as A1
+            if (!inNumber) number = 0;
+            leadingZero = !inNumber && u == u'0';
+            inNumber = true;
+            number = number * 10 + (u - u'0');
+            if (number >= row) return false;
+        } else {
+            inNumber = false;
+            if (u == u':' || (u >= u'a' && u <= u'z')) return false;
+        }
+    }
+    return true;
 }
 
 std::vector<FormulaRef> formulaReferences(const QString& formula) {

@@ -35,6 +35,12 @@ struct FormulaRef {
 using RefMapper = std::function<std::optional<Rect>(const FormulaRef&)>;
 QString mapFormulaReferences(const QString& formula, const RefMapper& mapper);
 
+// Whether a shift of rows from `row` on surely leaves an A1 formula's text as it is: no number in
+// it reaches `row`, and every reference it may hold is one cell written as a rewrite writes it
+// (no range, no lower-case letter, no leading zero). A quick look at the text: it may answer
+// false where reading the formula would find nothing to change, never true where it would.
+bool rowShiftKeepsText(const QString& formula, int row);
+
 // The references of an A1 formula, in the order they stand; text in quotes is left alone.
 std::vector<FormulaRef> formulaReferences(const QString& formula);
 

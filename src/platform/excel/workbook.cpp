@@ -2,13 +2,30 @@
 
 #include "platform/excel/workbookfile.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace excel {
 
 Workbook::Workbook() { appendSheet(QStringLiteral("Лист1")); }
 
 std::unique_ptr<Workbook> Workbook::withoutSheets() { return std::unique_ptr<Workbook>(new Workbook(NoSheets{})); }
+
+std::unique_ptr<Workbook> Workbook::clone() const {
+    std::unique_ptr<Workbook> copy = withoutSheets();
+    for (const auto& s : sheets_) {
+        copy->sheets_.push_back(std::make_unique<Worksheet>(*s));
+        copy->sheets_.back()->book_ = copy.get();
+    }
+    copy->active_ = active_;
+    copy->fromTemplate_ = fromTemplate_;
+    copy->fullName_ = fullName_;
+    copy->saveError_ = saveError_;
+    return copy;
+}
 
 Worksheet* Workbook::sheet(int index) const {
     return index >= 0 && index < sheetCount() ? sheets_[std::size_t(index)].get() : nullptr;
@@ -82,17 +99,58 @@ bool Workbook::deleteSheet(const Worksheet* sheet) {
     return true;
 }
 
-bool Workbook::SaveAs(const QString& path) {
+bool Workbook::SaveAs(const QString& path, FormulaValues* known) {
     saveError_.clear();
-    if (!writeXlsx(*this, path, &saveError_)) return false;
+    if (!writeXlsx(*this, path, &saveError_, known)) return false;
     fullName_ = QFileInfo(path).absoluteFilePath();
     return true;
 }
 
 // Application --------------------------------------------------------------------------------
 
+namespace {
+
+// A template read before, with the very bytes of its file.
+struct KeptTemplate {
+    QString path;
+    QByteArray bytes;
+    std::unique_ptr<Workbook> book;
+};
+
+constexpr qint64 kLargestKept = 4 * 1024 * 1024;
+
+// The whole file, or nothing when it cannot be read or is larger than a kept template may be.
+std::optional<QByteArray> templateBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestKept) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// The workbook of a template file. A printout made again from an unchanged file copies the
+// workbook read the last time instead of unpacking and parsing the file again; the file is
+// still read whole each time, and a copy is kept only while its bytes are the same (the same
+// before and after it was read, too).
+std::unique_ptr<Workbook> readTemplate(const QString& path) {
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<KeptTemplate> kept;  // the latest last
+    const std::optional<QByteArray> bytes = templateBytes(path);
+    if (!bytes) return readXlsx(path);
+    const auto same = std::find_if(kept.begin(), kept.end(), [&](const KeptTemplate& k) { return k.path == path; });
+    if (same != kept.end() && same->bytes == *bytes) return same->book->clone();
+    if (same != kept.end()) kept.erase(same);
+    std::unique_ptr<Workbook> book = readXlsx(path);
+    if (!book || templateBytes(path) != bytes) return book;
+    if (kept.size() == kKept) kept.erase(kept.begin());
+    kept.push_back({path, *bytes, book->clone()});
+    return book;
+}
+
+}  // namespace
+
 Workbook& Application::addWorkbook(const QString& templatePath) {
-    std::unique_ptr<Workbook> book = templatePath.isEmpty() ? nullptr : readXlsx(templatePath);
+    std::unique_ptr<Workbook> book = templatePath.isEmpty() ? nullptr : readTemplate(templatePath);
     if (book) book->setFromTemplate(true);
     else book = std::make_unique<Workbook>();
     books_.push_back(std::move(book));

@@ -20,6 +20,8 @@ public:
     Workbook();
     // A workbook with no sheet, for the reader to fill.
     static std::unique_ptr<Workbook> withoutSheets();
+    // A copy of every sheet and of what the workbook holds, the copies its own.
+    std::unique_ptr<Workbook> clone() const;
 
     int sheetCount() const { return int(sheets_.size()); }
     Worksheet* sheet(int index) const;  // 0-based
@@ -45,8 +47,9 @@ public:
     QString fullName() const { return fullName_; }
 
     // Writes the workbook as .xlsx; false when the file cannot be written, and saveError() then
-    // says why (a cell the format cannot hold is named by its sheet and address).
-    bool SaveAs(const QString& path);
+    // says why (a cell the format cannot hold is named by its sheet and address). known: formula
+    // values already computed for the workbook as it stands (writeXlsx).
+    bool SaveAs(const QString& path, FormulaValues* known = nullptr);
     QString saveError() const { return saveError_; }
 
     bool nameTaken(const QString& name, const Worksheet* except) const;

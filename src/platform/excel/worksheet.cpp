@@ -249,6 +249,10 @@ void Worksheet::autoFitColumn(int column, int first, int last) {
 
 void Worksheet::widenColumnsForNumbers() {
     FormulaValues values;  // one evaluation for every formula of the sheet
+    widenColumnsForNumbers(values);
+}
+
+void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
     std::map<int, double> widest;
     const auto isNumber = [](const QVariant& v) {
         const int type = v.typeId();
@@ -313,9 +317,14 @@ std::vector<Rect> Worksheet::mergesMeeting(const Rect& area) const {
     return found;
 }
 
-void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move) {
+void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
+                              int rowsFrom) {
+    const bool elsewhere = this != &sheet;
     for (auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty()) continue;
+        // On another sheet a formula that names no sheet cannot point at the moved cells.
+        const int from = elsewhere && !cell.formula.contains(u'!') ? kMaxRows + 1 : rowsFrom;
+        if (from > 0 && rowShiftKeepsText(cell.formula, from)) continue;
         cell.formula = mapFormulaReferences(cell.formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
             const bool here = ref.sheet.isEmpty() ? this == &sheet : ref.sheet.compare(sheet.Name(), Qt::CaseInsensitive) == 0;
             return here ? move(ref.rect) : std::optional<Rect>(ref.rect);
@@ -379,9 +388,9 @@ void Worksheet::shift(const Shift& s) {
     if (const auto sel = moveRect(selection_)) selection_ = *sel;
 
     if (book_) {
-        for (int i = 0; i < book_->sheetCount(); ++i) book_->sheet(i)->remapFormulas(*this, moveRect);
+        for (int i = 0; i < book_->sheetCount(); ++i) book_->sheet(i)->remapFormulas(*this, moveRect, s.rows ? s.pos : 0);
     } else {
-        remapFormulas(*this, moveRect);
+        remapFormulas(*this, moveRect, s.rows ? s.pos : 0);
     }
 }
 
@@ -425,14 +434,23 @@ void Worksheet::deleteCells(const Rect& area, bool shiftUp) {
                   : Shift{false, area.left, -area.columns(), area.top, area.bottom});
 }
 
+void Worksheet::eraseCells(const Rect& area) {
+    for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
+        const auto [row, column] = it->first;
+        if (column < area.left) it = cells_.lower_bound({row, area.left});
+        else if (column > area.right) it = cells_.lower_bound({row + 1, area.left});
+        else it = cells_.erase(it);
+    }
+}
+
 CopiedBlock Worksheet::copy(const Rect& area) const {
     CopiedBlock block;
     block.source = area;
     block.wholeRows = area.left == 1 && area.right == kMaxColumns;
     block.wholeColumns = area.top == 1 && area.bottom == kMaxRows;
-    for (const auto& [key, cell] : cells_)
-        if (area.contains(key.first, key.second))
-            block.cells.emplace(std::make_pair(key.first - area.top, key.second - area.left), cell);
+    forEachCell(area, [&](int row, int column, const Cell& cell) {
+        block.cells.emplace_hint(block.cells.end(), std::make_pair(row - area.top, column - area.left), cell);
+    });
     for (const Rect& m : merges_)
         if (area.containsRect(m))
             block.merges.push_back({m.top - area.top, m.left - area.left, m.bottom - area.top, m.right - area.left});
@@ -451,8 +469,9 @@ void Worksheet::paste(const CopiedBlock& block, int row, int column) {
     const int dr = row - block.source.top, dc = column - block.source.left;
     const Rect target{row, column, std::min(kMaxRows, row + block.source.rows() - 1),
                       std::min(kMaxColumns, column + block.source.columns() - 1)};
-    std::erase_if(cells_, [&](const auto& entry) { return target.contains(entry.first.first, entry.first.second); });
+    eraseCells(target);
     unmerge(target);
+    auto hint = cells_.lower_bound({row, column});
     for (const auto& [offset, source] : block.cells) {
         Cell c = source;
         if (!c.formula.isEmpty())  // relative references move with the paste, as the spreadsheet does
@@ -465,7 +484,9 @@ void Worksheet::paste(const CopiedBlock& block, int row, int column) {
                 if (r.top < 1 || r.left < 1 || r.bottom > kMaxRows || r.right > kMaxColumns) return std::nullopt;
                 return r;
             });
-        cells_[{row + offset.first, column + offset.second}] = std::move(c);
+        // The block's cells come in order: each lands just after the one before, found without a search.
+        hint = cells_.insert_or_assign(hint, std::make_pair(row + offset.first, column + offset.second), std::move(c));
+        ++hint;
     }
     for (const Rect& m : block.merges)
         merges_.push_back({m.top + row, m.left + column, m.bottom + row, m.right + column});

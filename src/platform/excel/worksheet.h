@@ -18,6 +18,7 @@
 
 namespace excel {
 
+class FormulaValues;
 class Workbook;
 
 struct Cell {
@@ -115,8 +116,10 @@ public:
     void autoFitColumn(int column, int first = 1, int last = kMaxRows);
     // Widens, never narrows, each column to the widest number (a formula's by its result) of its
     // cells outside merged blocks, so that no figure prints as "###"; texts may run over or wrap
-    // and are left alone.
+    // and are left alone. values: the evaluation to compute formulas with, kept by the caller for
+    // more looks at the unchanged book (its save).
     void widenColumnsForNumbers();
+    void widenColumnsForNumbers(FormulaValues& values);
 
     const std::vector<Rect>& merges() const { return merges_; }
     // Merging drops the areas it overlaps and the values of all but the top-left cell.
@@ -144,13 +147,18 @@ public:
     CopiedBlock copy(const Rect& area) const;
     void paste(const CopiedBlock& block, int row, int column);
 
-    // Adjusts the references of this sheet's formulas that point at `sheet`.
-    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move);
+    // Adjusts the references of this sheet's formulas that point at `sheet`. rowsFrom: when the
+    // move is a shift of rows, the first row it moves (0 otherwise), so that a formula that
+    // plainly names no row from there is not read at all.
+    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move, int rowsFrom = 0);
 
 private:
+    friend class Workbook;  // a copy of a workbook takes its sheets over
     struct Shift;
     void shift(const Shift& s);
     void copyFormatIntoInserted(const Shift& s);
+    // Removes the cells of the block, walking only the rows' cells in use.
+    void eraseCells(const Rect& area);
     Style inheritedStyle(int row, int column) const;
 
     Workbook* book_;

@@ -319,7 +319,7 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, For
 
 }  // namespace
 
-bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
+bool writeXlsx(const Workbook& book, const QString& path, QString* error, FormulaValues* known) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -333,7 +333,8 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) return fail(cannot);
     Formats formats(wb);
-    FormulaValues values;  // one pass over the book: each formula computed once
+    FormulaValues own;  // one pass over the book: each formula computed once
+    FormulaValues& values = known ? *known : own;
     std::vector<ExactNumbers> exact(std::size_t(book.sheetCount()));
     for (int i = 0; i < book.sheetCount(); ++i) {
         const Worksheet& sheet = *book.sheet(i);

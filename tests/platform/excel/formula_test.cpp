@@ -93,6 +93,45 @@ TEST_F(SummedRange, CellsInsertedToTheRightMoveOnlyTheirRows) {
     EXPECT_EQ(sheet.Cells(14, 13).Formula(), QStringLiteral("=SUM(M9:M12)"));
 }
 
+// A shift of rows rewrites the references it moves and writes every reference it reads in the one
+// form (upper case, corners in order, no leading zero), on the moved sheet and on the others; a
+// formula it passes over untouched must read exactly as that rewrite would give it.
+TEST(Formula, RowShiftRewritesOnlyWhatMovesAndNormalisesWhatItReads) {
+    struct Case {
+        bool onMovedSheet;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {true, "=A1+B2*100", "=A1+B2*100"},
+        {true, "=A1+B2", "=A1+B2"},
+        {true, "=a1+A2", "=A1+A2"},
+        {true, "=A01*2", "=A1*2"},
+        {true, "=B2:A1", "=A1:B2"},
+        {true, "=A1:A1", "=A1"},
+        {true, "=A9", "=A7"},
+        {true, "=$A$9-A3", "=$A$7-A3"},
+        {true, "=SUM(A3:A9)", "=SUM(A3:A7)"},
+        {true, "=\"A9\"&A3", "=\"A9\"&A3"},
+        {true, "=Лист2!A9", "=Лист2!A9"},
+        {false, "=A9", "=A9"},
+        {false, "=a9", "=A9"},
+        {false, "=Лист1!A9+A9", "=Лист1!A7+A9"},
+        {false, "='Лист1'!a2", "='Лист1'!A2"},
+        {false, "=Лист1!A3", "=Лист1!A3"},
+    };
+    Workbook book;
+    Worksheet& moved = *book.ActiveSheet();
+    Worksheet& other = book.addSheet();
+    ASSERT_EQ(other.Name(), QStringLiteral("Лист2"));
+    int column = 1;
+    for (const Case& c : cases) (c.onMovedSheet ? moved : other).Cells(1, column++).setFormula(QString::fromUtf8(c.before));
+    moved.Rows(5, 6).Delete();
+    column = 1;
+    for (const Case& c : cases)
+        EXPECT_EQ((c.onMovedSheet ? moved : other).Cells(1, column++).Formula(), QString::fromUtf8(c.after)) << c.before;
+}
+
 TEST(Formula, EmptyLocalFormulaEmptiesTheCell) {
     Workbook book;
     Worksheet& sheet = *book.ActiveSheet();

@@ -152,6 +152,36 @@ TEST(RoundTrip, AWorkbookFromATemplateKeepsItsPageSetUp) {
     EXPECT_EQ(read->ActiveSheet()->text(21, 1), QStringLiteral("заполнено"));
 }
 
+// A template read again is given afresh each time: what one workbook did to it stays there, the
+// sheets belong to their own workbook, and a changed file is read anew.
+TEST(RoundTrip, ATemplateUsedAgainIsAFreshWorkbookAndFollowsItsFile) {
+    test::TempDir dir;
+    const QString templatePath = dir.file(QStringLiteral("Шаблон.xlsx"));
+    const auto writeTemplate = [&](const QString& text) {
+        Workbook templ;
+        templ.ActiveSheet()->Cells(1, 1).setValue(text);
+        templ.ActiveSheet()->Cells(3, 1).setFormula(QStringLiteral("=A1&\"!\""));
+        templ.addSheet();
+        ASSERT_TRUE(templ.SaveAs(templatePath));
+    };
+    writeTemplate(QStringLiteral("один"));
+    Application app;
+    for (int use = 0; use < 2; ++use) {
+        Workbook& doc = app.addWorkbook(templatePath);
+        EXPECT_TRUE(doc.fromTemplate());
+        ASSERT_EQ(doc.sheetCount(), 2);
+        Worksheet& s = *doc.Worksheets(QStringLiteral("Лист1"));
+        EXPECT_EQ(s.Parent(), &doc);
+        EXPECT_EQ(s.text(1, 1), QStringLiteral("один")) << use;
+        s.Cells(1, 1).setValue(QStringLiteral("изменено"));
+        s.Rows(2).Delete();
+        EXPECT_EQ(s.text(2, 1), QStringLiteral("изменено!"));
+        doc.deleteSheet(doc.sheet(0));
+    }
+    writeTemplate(QStringLiteral("два"));
+    EXPECT_EQ(app.addWorkbook(templatePath).Worksheets(QStringLiteral("Лист1"))->text(3, 1), QStringLiteral("два!"));
+}
+
 TEST(RoundTrip, NaNAndInfinityAreWrittenAsEmptyCellsAndTheFileReadsBack) {
     test::TempDir dir;
     Workbook book;

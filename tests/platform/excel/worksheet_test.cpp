@@ -136,6 +136,24 @@ TEST(CopyPaste, RowsCarryValuesFormulasStylesMergesAndHeights) {
     EXPECT_EQ(second.Cells(11, 2).Formula(), QStringLiteral("=A10*A11"));
 }
 
+// A block pasted among other cells replaces the cells of its place only, those it does not hold
+// included, and the cells beside it on the same rows stay.
+TEST(CopyPaste, ABlockReplacesOnlyTheCellsOfItsPlace) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 2).setValue(1);
+    s.Cells(2, 3).setValue(2);
+    for (int row = 5; row <= 6; ++row)
+        for (int column = 1; column <= 5; ++column) s.Cells(row, column).setValue(QStringLiteral("старое"));
+    s.Range(s.Cells(1, 2), s.Cells(2, 3)).Copy();
+    s.Cells(5, 2).PasteSpecial(xlPasteAll);
+    const QString kept = QStringLiteral("старое");
+    const QVariant expected[2][5] = {{kept, 1.0, QVariant(), kept, kept}, {kept, QVariant(), 2.0, kept, kept}};
+    for (int row = 5; row <= 6; ++row)
+        for (int column = 1; column <= 5; ++column)
+            EXPECT_EQ(s.value(row, column), expected[row - 5][column - 1]) << row << ", " << column;
+}
+
 TEST(Sheets, AddCopyRenameSelectDelete) {
     Application app;
     Workbook& book = app.addWorkbook(QStringLiteral("/no/such/template.xlsx"));
