@@ -165,7 +165,9 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         if ((!turned && !cell.style.wrapText) || !cell.hasContent()) return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
-        const double text = textWidthInCharacters(sheet.text(row, column), cell.style.font) * 7 * kPointsPerPixel;
+        // A plain value shows as its cell's format writes it: no look-up of the cell again.
+        const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style.numberFormat) : sheet.text(row, column);
+        const double text = textWidthInCharacters(shown, cell.style.font) * 7 * kPointsPerPixel;
         const double lineHeight = cell.style.font.size * kLineSpacing;
         const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
         double need = 0;

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <tuple>
 
 namespace excel {
 
@@ -281,6 +283,10 @@ void Worksheet::merge(const Rect& area) {
                 it->second.value = QVariant();
                 it->second.formula.clear();
             }
+    addMerge(area);
+}
+
+void Worksheet::addMerge(const Rect& area) {
     merges_.push_back(area);
     mergeIndex_.emplace(std::make_pair(area.top, area.left), area);
     tallestMerge_ = std::max(tallestMerge_, area.rows());
@@ -300,10 +306,19 @@ std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
 void Worksheet::indexMerges() {
     mergeIndex_.clear();
     tallestMerge_ = 0;
+    // Taken in the order of their top-left cells, each goes in at the end without a search; of two
+    // areas at one cell the first listed stays, as one by one.
+    std::vector<const Rect*> ordered;
+    ordered.reserve(merges_.size());
     for (const Rect& m : merges_) {
-        mergeIndex_.emplace(std::make_pair(m.top, m.left), m);
+        ordered.push_back(&m);
         tallestMerge_ = std::max(tallestMerge_, m.rows());
     }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Rect* a, const Rect* b) { return std::tie(a->top, a->left) < std::tie(b->top, b->left); });
+    for (const Rect* m : ordered)
+        if (mergeIndex_.empty() || std::prev(mergeIndex_.end())->first < std::make_pair(m->top, m->left))
+            mergeIndex_.emplace_hint(mergeIndex_.end(), std::make_pair(m->top, m->left), *m);
 }
 
 std::vector<Rect> Worksheet::mergesMeeting(const Rect& area) const {
@@ -488,9 +503,7 @@ void Worksheet::paste(const CopiedBlock& block, int row, int column) {
         hint = cells_.insert_or_assign(hint, std::make_pair(row + offset.first, column + offset.second), std::move(c));
         ++hint;
     }
-    for (const Rect& m : block.merges)
-        merges_.push_back({m.top + row, m.left + column, m.bottom + row, m.right + column});
-    indexMerges();
+    for (const Rect& m : block.merges) addMerge({m.top + row, m.left + column, m.bottom + row, m.right + column});
     for (const auto& [offset, h] : block.rowHeights) rowHeights_[row + offset] = h;
     for (const auto& [offset, w] : block.columnWidths) columnWidths_[column + offset] = w;
 }

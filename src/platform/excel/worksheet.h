@@ -187,6 +187,8 @@ private:
     std::map<std::pair<int, int>, Rect> mergeIndex_;
     int tallestMerge_ = 0;
     void indexMerges();
+    // Appends a merged area to the list and to the index.
+    void addMerge(const Rect& area);
     std::vector<Rect> mergesMeeting(const Rect& area) const;
     PageSetup pageSetup_;
     Rect selection_;

@@ -37,6 +37,26 @@ TEST(DaoUntrustedValues, NumbersNoFieldCanHoldAreConversionErrors) {
     EXPECT_EQ(toIsoText(std::nan("")), QString());
 }
 
+// A stored date is read by hand, and any text near it still by the general reader: an impossible
+// day, a short month, a year 0 or a date with its time give what they gave before.
+TEST(DaoUntrustedValues, DateTextsNearTheStoredForm) {
+    const QTime midnight(0, 0);
+    const std::pair<const char*, QDateTime> cases[] = {
+        {"2024-02-29", QDateTime(QDate(2024, 2, 29), midnight)},
+        {" 0100-01-01 ", QDateTime(QDate(100, 1, 1), midnight)},
+        {"9999-12-31", QDateTime(QDate(9999, 12, 31), midnight)},
+        {"2024-02-01 10:30:00", QDateTime(QDate(2024, 2, 1), QTime(10, 30))},
+        {"01.02.2024", QDateTime(QDate(2024, 2, 1), midnight)},
+        {"2023-02-29", QDateTime()},
+        {"2024-13-01", QDateTime()},
+        {"2024-00-10", QDateTime()},
+        {"0000-01-01", QDateTime()},
+        {"2024-0a-01", QDateTime()},
+        {"2024/02/01", QDateTime()},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(toDateTime(QString::fromLatin1(text)), expected) << text;
+}
+
 TEST(DaoUntrustedValues, ExtremeDigitsAndLongHexadecimalNumbers) {
     EXPECT_EQ(roundHalfEven(2.5, 400), 2.5);
     EXPECT_EQ(roundHalfEven(2.5, -400), 0.0);
