@@ -17,8 +17,6 @@ using namespace cook;
 
 namespace {
 
-QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
-
 // By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
 std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
     bool ok = false;
@@ -86,7 +84,7 @@ void writeTotal(CookCopyRun& run, int c, int groupStart) {
 // "=R28C10 +R28C13 ": the columns' cells of the row, empty without any.
 QString rowSum(int row, const std::vector<int>& columns) {
     QString formula;
-    for (int c : columns) formula += rc(row, c) + QStringLiteral(" +");
+    for (int c : columns) formula += r1c1(row, c) + QStringLiteral(" +");
     return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
 }
 
@@ -177,7 +175,7 @@ void CookCopySums(CookCopyRun& run) {
         const int T = run.P + run.N + 1;
         for (int r = kBaseRow + 1; r <= run.B; ++r) {
             QStringList terms;
-            for (int c = run.P + 1; c <= run.P + run.N; ++c) terms << rc(r, c);
+            for (int c = run.P + 1; c <= run.P + run.N; ++c) terms << r1c1(r, c);
             const excel::Range cell = run.cell(r, T);
             cell.Font().setSize(paritySize(run, r));
             cell.setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));

@@ -19,12 +19,10 @@ namespace {
 
 QString costFormat() { return QStringLiteral("#0.") + QString(std::max(0, shell::settings().RoundDigits), QLatin1Char('0')); }
 
-QString rc(int r, int c) { return QStringLiteral("R%1C%2").arg(r).arg(c); }
-
 // "=R26C9 +R26C11 " as the sheet's sums of a row are written; empty for no term.
 QString rowSum(int r, const std::vector<int>& columns) {
     QString formula;
-    for (int c : columns) formula += rc(r, c) + QStringLiteral(" +");
+    for (int c : columns) formula += r1c1(r, c) + QStringLiteral(" +");
     return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
 }
 
@@ -233,14 +231,14 @@ void Form299Products(Form299Run& run) {
         run.block(r, P, r + 1, P).Merge();
         if (!two) {
             run.block(r, S, r + 1, S).Merge();
-            run.cell(r, S).setFormulaLocal(QStringLiteral("=(%1*%2)").arg(rc(r, P), rc(r, Q)));
+            run.cell(r, S).setFormulaLocal(QStringLiteral("=(%1*%2)").arg(r1c1(r, P), r1c1(r, Q)));
         } else {
             run.cell(r + 1, S).setNumberFormat(costFormat());
-            run.cell(r + 1, S).setFormulaLocal(QStringLiteral("=%1*%2").arg(rc(r, P), rc(r + 1, Q)));
+            run.cell(r + 1, S).setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, P), r1c1(r + 1, Q)));
             // The first row holds grams: its cost is divided by the grams of the unit.
             if (const std::optional<double> koef = calc::optNum(p.koef))
                 run.cell(r, S).setFormulaLocal(
-                    QStringLiteral("=(%1*%2)/%3").arg(rc(r, P), rc(r, Q), QString::number(*koef, 'g', 15)));
+                    QStringLiteral("=(%1*%2)/%3").arg(r1c1(r, P), r1c1(r, Q), QString::number(*koef, 'g', 15)));
         }
         run.cell(r, S).setNumberFormat(costFormat());
         r += 2;

@@ -14,8 +14,6 @@ using namespace okud;
 
 namespace {
 
-QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
-
 bool anyEaterCount(dao::Database& db, long long dayMenuId) {
     return db.scalar(QStringLiteral("SELECT count(q.id) FROM quantity_eating AS q "
                                     "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
@@ -114,14 +112,14 @@ bool OkudEaterTypes(OkudRun& run) {
         WriteMoney(run.cell(r, kPlannedColumn), PlannedEaterCost(run.db, t.type.id, run.date));
         run.cell(r, kEatersColumn).setValue(t.eaters);
         run.cell(r, kPlannedAllColumn)
-            .setFormulaLocal(QStringLiteral("=%1*%2").arg(rc(r, kPlannedColumn), rc(r, kEatersColumn)));
+            .setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, kPlannedColumn), r1c1(r, kEatersColumn)));
         // A cost that cannot be worked out leaves its cell empty, never 0.
         if (const std::optional<double> cost = storedCost(run, t.type.id)) WriteMoney(run.cell(r, kStoredColumn), *cost);
         run.cell(r, kPlannedAllColumn).setNumberFormat(MoneyFormat());
         for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
-        eaters << rc(r, kEatersColumn);
-        planned << rc(r, kPlannedAllColumn);
-        stored.emplace_back(rc(r, kStoredColumn), rc(r, kEatersColumn));
+        eaters << r1c1(r, kEatersColumn);
+        planned << r1c1(r, kPlannedAllColumn);
+        stored.emplace_back(r1c1(r, kStoredColumn), r1c1(r, kEatersColumn));
         printProgress(QStringLiteral("3%"));
         ++run.r;
     }

@@ -17,8 +17,6 @@ using namespace okud;
 
 namespace {
 
-QString rc(int row, int column) { return QStringLiteral("R%1C%2").arg(row).arg(column); }
-
 void productCell(const OkudRun& run, int R, int first, int last, const QVariant& value, int alignment) {
     WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
 }
@@ -99,7 +97,7 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
 QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
     QString formula;
     for (int c : columns)
-        if (run.filled.count({row, c})) formula += rc(row, c) + QStringLiteral(" +");
+        if (run.filled.count({row, c})) formula += r1c1(row, c) + QStringLiteral(" +");
     return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
 }
 

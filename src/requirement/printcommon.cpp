@@ -125,6 +125,8 @@ bool openTemplate(excel::Application& app, const QString& name) {
     return true;
 }
 
+QString r1c1(int row, int column) { return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column); }
+
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
     // formulas are computed once, for the widths and for the save: nothing changes a cell between.

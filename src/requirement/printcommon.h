@@ -25,6 +25,9 @@ struct RequirementPrintContext {
     long long storeId = 0;
 };
 
+// "R9C13": a cell of the local formulas the printouts write.
+QString r1c1(int row, int column);
+
 // The day menu's date, the date of the printout's prices.
 QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx);
 
