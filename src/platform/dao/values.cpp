@@ -11,7 +11,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 
 namespace dao {
@@ -167,28 +166,8 @@ static QDate isoDayOf(const QString& t) {
     return QDate(parts[0], parts[1], parts[2]);
 }
 
-// "yyyy-MM-dd" as the database stores a date, read by hand: the general reader below tries several
-// formats of date and time first, each dear. nullopt for any other text or an impossible date,
-// which the general reader then answers as before.
-static std::optional<QDate> storedDate(const QString& t) {
-    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
-    const auto number = [&](int from, int count) {
-        int n = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (t[i] < u'0' || t[i] > u'9') return -1;
-            n = n * 10 + (t[i].unicode() - u'0');
-        }
-        return n;
-    };
-    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    if (year < 1 || month < 0 || day < 0) return std::nullopt;
-    const QDate d(year, month, day);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-
 static QDateTime parseDateText(const QString& raw) {
     const QString t = raw.trimmed();
-    if (const auto d = storedDate(t)) return QDateTime(*d, QTime(0, 0));
     if (const QDate day = isoDayOf(t); day.isValid()) return QDateTime(day, QTime(0, 0));
     static const char* const formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "dd.MM.yyyy HH:mm:ss",
