@@ -285,6 +285,8 @@ private:
     std::vector<BoundColumn> bindPlan(const QString& sql, sqlite3_stmt* st);
     [[noreturn]] void fail(int rc, const QString& context = {});
     const TableDef& cachedDef(const QString& table);
+    // An index of a table whose definition is known (its exact name; its fields for a key).
+    void createIndexOn(const TableDef& def, const IndexDef& index);
     void forgetDefs() {
         defCache_.clear();
         ++defGeneration_;

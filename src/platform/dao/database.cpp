@@ -362,10 +362,13 @@ QString Database::exactTableName(const QString& name) {
 
 bool Database::hasTable(const QString& name) { return !exactTableName(name).isEmpty(); }
 
+[[noreturn]] static void throwNoTable(const QString& name) {
+    throw DaoError(errNoTable, QStringLiteral("Таблица %1 не найдена").arg(name));
+}
+
 TableDef Database::tableDef(const QString& name) {
     const QString exact = exactTableName(name);
-    if (exact.isEmpty())
-        throw DaoError(errNoTable, QStringLiteral("Таблица %1 не найдена").arg(name));
+    if (exact.isEmpty()) throwNoTable(name);
     TableDef def;
     def.name = exact;
     {
@@ -405,13 +408,26 @@ void Database::createTable(const TableDef& def) {
     for (const FieldDef& f : def.fields) cols << quoteName(f.name) + QLatin1Char(' ') + columnDeclaration(f);
     Transaction t(*this);
     execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(def.name), cols.join(QStringLiteral(", "))));
-    for (const IndexDef& i : def.indexes) createIndex(def.name, i);
+    // The table was made from this very definition: its indexes need not read it back.
+    for (const IndexDef& i : def.indexes) createIndexOn(def, i);
     t.commit();
 }
 
 void Database::createIndex(const QString& table, const IndexDef& index) {
     if (index.name.trimmed().isEmpty() || index.fields.trimmed().isEmpty()) return;
-    const TableDef& def = cachedDef(table);
+    // Only a key needs the table's fields; any other index needs no more than the table's name.
+    if (index.name == QLatin1String("PrimaryKey")) {
+        createIndexOn(cachedDef(table), index);
+        return;
+    }
+    TableDef named;
+    named.name = exactTableName(table);
+    if (named.name.isEmpty()) throwNoTable(table);
+    createIndexOn(named, index);
+}
+
+void Database::createIndexOn(const TableDef& def, const IndexDef& index) {
+    if (index.name.trimmed().isEmpty() || index.fields.trimmed().isEmpty()) return;
     const QStringList items = index.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     // The key of a table is its counter, which the engine already indexes.
     if (index.name == QLatin1String("PrimaryKey") && items.size() == 1) {
