@@ -5,7 +5,6 @@
 #include "platform/excel/worksheet.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 namespace excel {
@@ -190,23 +189,11 @@ void FontRef::setSize(double points) const {
     if (points >= 1 && points <= 409) range_.changeStyle([&](Style& s) { s.font.size = points; });
 }
 void FontRef::setSize(const QString& points) const {
-    // A printout gives the few sizes of its settings to cell after cell (alternating, row by row):
-    // the last few texts read are kept with their sizes.
-    struct Read {
-        QString text;
-        std::optional<double> size;
-    };
-    thread_local std::array<std::optional<Read>, 4> read;
-    thread_local std::size_t next = 0;
-    for (const auto& r : read)
-        if (r && r->text == points) {
-            if (r->size) setSize(*r->size);
-            return;
-        }
+    // A printout gives a size of its settings to cell after cell: the usual text, with a point
+    // and no comma, is read in place without a copy.
     bool ok = false;
-    const double size = QString(points).replace(u',', u'.').trimmed().toDouble(&ok);
-    read[next] = Read{points, ok ? std::optional<double>(size) : std::nullopt};
-    next = (next + 1) % read.size();
+    const double size = points.contains(u',') ? QString(points).replace(u',', u'.').trimmed().toDouble(&ok)
+                                              : QStringView(points).trimmed().toDouble(&ok);
     if (ok) setSize(size);
 }
 bool FontRef::Bold() const { return range_.style().font.bold; }
