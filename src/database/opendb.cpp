@@ -229,23 +229,69 @@ bool isJetFile(const QString& path) {
              QStringLiteral("\" или поврежден") + kNoContinuation);
 }
 
-std::unique_ptr<dao::Database> openExclusive(const QString& path) {
+const QString kVerificationFailed = QStringLiteral(
+    "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. Продолжение работы с этим "
+    "файлом невозможно.");
+
+// The file could not be taken: another program holds it, it is not a database, or it cannot be
+// read or written.
+[[noreturn]] void failOpening(const QString& path, const dao::DaoError& e) {
+    if (e.number() == dao::errUnrecognized) failNotOurs(path);
+    if (e.number() != dao::errLocked)
+        failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
+    failWith(QStringLiteral("Для открытия базы данных: ") + path +
+                 QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
+                                "данных, после чего запустите программу \"") +
+                 ui::appTitle() + QStringLiteral("\" заново."),
+             ui::Exclamation);
+}
+
+std::unique_ptr<dao::Database> openExclusive(const QString& path, dao::Database::Mode mode) {
     if (isJetFile(path))
         failWith(QStringLiteral("Файл ") + path +
                  QStringLiteral(" сохранен в прежнем формате базы данных (Microsoft Access). Программа \"") +
                  ui::appTitle() + QStringLiteral("\" не может открыть файл этого формата."));
     try {
-        return dao::Database::open(path, dao::Database::Mode::Open);
+        return dao::Database::open(path, mode);
+    } catch (const dao::DaoError& e) {
+        failOpening(path, e);
+    }
+}
+
+// A view standing under the name of one of the program's tables: the table is there in name
+// only, and neither the checks of its fields nor its creation could pass.
+bool viewStandsForTable(dao::Database& db) {
+    QStringList tables;
+    for (int n = 1; n <= baseTableCount(); ++n) tables << baseTableDef(n).name;
+    for (int n = 1; n <= laterTableCount(); ++n) tables << DefineTable(n)->name;
+    for (const QString& view : db.queryDefNames())
+        if (tables.contains(view, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// Checks the file through a connection that writes nothing, so that a file the program will not
+// use is left exactly as it was: it is the program's, undamaged, and its base tables are as
+// defined. Returns whether a newer program stamped it; throws OpenFailed after its message.
+bool inspectFile(const QString& path) {
+    auto db = openExclusive(path, dao::Database::Mode::Inspect);
+    dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
+    QStringList tables;
+    try {
+        tables = db->tableNames();  // the first read: it takes the lock
+    } catch (const dao::DaoError& e) {
+        failOpening(path, e);
+    }
+    const bool newer = checkVersion(*db);
+    try {
+        limit.restart();
+        if (holdsNoBaseTable(tables)) failNotOurs(path);
+        if (viewStandsForTable(*db)) failWith(kVerificationFailed);
+        for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
     } catch (const dao::DaoError& e) {
         if (e.number() == dao::errUnrecognized) failNotOurs(path);
-        if (e.number() != dao::errLocked)
-            failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
-        failWith(QStringLiteral("Для открытия базы данных: ") + path +
-                     QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
-                                    "данных, после чего запустите программу \"") +
-                     ui::appTitle() + QStringLiteral("\" заново."),
-                 ui::Exclamation);
+        failWith(kVerificationFailed);
     }
+    return newer;
 }
 
 bool openFile(const QString& path) {
@@ -254,24 +300,13 @@ bool openFile(const QString& path) {
         return false;
     }
     try {
-        auto db = openExclusive(path);
+        const bool newer = inspectFile(path);
+        auto db = openExclusive(path, dao::Database::Mode::Open);
         dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
         try {
             dropTriggers(*db);
         } catch (const dao::DaoError& e) {
-            if (e.number() == dao::errUnrecognized) failNotOurs(path);
-            failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
-        }
-        const bool newer = checkVersion(*db);
-        try {
-            limit.restart();
-            const QStringList tables = db->tableNames();
-            if (holdsNoBaseTable(tables)) failNotOurs(path);
-            for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
-        } catch (const dao::DaoError& e) {
-            if (e.number() == dao::errUnrecognized) failNotOurs(path);
-            failWith(QStringLiteral("Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
-                                    "формату. Продолжение работы с этим файлом невозможно."));
+            failOpening(path, e);
         }
         limit.restart();
         // A new file takes its later tables, fields, indexes and stamp in one transaction: one

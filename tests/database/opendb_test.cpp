@@ -2,6 +2,7 @@
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/schema.h"
+#include "support/diskfaults.h"
 #include "support/hostiledb.h"
 #include "support/testsupport.h"
 
@@ -162,13 +163,32 @@ const char* const kNotOurs = "Файл %1 не является базой да�
 const char* const kOlderFormat = "Файл %1 сохранен в прежнем формате базы данных (Microsoft Access). Программа "
                                  "\"Трапевик\" не может открыть файл этого формата.";
 
+const char* const kVerification = "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
+                                   "формату. Продолжение работы с этим файлом невозможно.";
+
+// Runs sql on a bare connection, in the engine's own journal mode, as another program would.
+void runRaw(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void ourFileWith(const QString& path, const char* sql) {
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    runRaw(path, sql);
+}
+
 const ForeignFile kForeignFiles[] = {
     {"a text file", [](const QString& p) { writeBytes(p, QByteArray("Это не база данных.\n").repeated(200)); }, kNotOurs},
     {"an Access 97-2003 file", [](const QString& p) { writeBytes(p, jetHeader("Standard Jet DB")); }, kOlderFormat},
     {"an Access 2007 file", [](const QString& p) { writeBytes(p, jetHeader("Standard ACE DB")); }, kOlderFormat},
     {"another program's database",
      [](const QString& p) {
-         dao::Database::open(p, dao::Database::Mode::Create)->execute("CREATE TABLE accounts (id INTEGER PRIMARY KEY)");
+         runRaw(p, "CREATE TABLE accounts (id INTEGER PRIMARY KEY, total REAL); "
+                   "CREATE TRIGGER audit AFTER UPDATE ON accounts BEGIN SELECT 1; END;");
      },
      kNotOurs},
     {"a damaged file",
@@ -177,28 +197,76 @@ const ForeignFile kForeignFiles[] = {
          writeBytes(p, QByteArray(3000, '\xA5'), 100);  // the schema page
      },
      kNotOurs},
+    {"a damaged file in the engine's own journal",
+     [](const QString& p) {
+         runRaw(p, "PRAGMA journal_mode=DELETE; CREATE TABLE a (x); CREATE TABLE b (y);");
+         writeBytes(p, QByteArray(3000, '\xA5'), 100);
+     },
+     kNotOurs},
+    {"a view in place of a base table",
+     [](const QString& p) {
+         ourFileWith(p, "PRAGMA journal_mode=DELETE; DROP TABLE type_meal; "
+                        "CREATE VIEW type_meal AS SELECT 1 AS id, 'обед' AS tname;");
+     },
+     kVerification},
+    {"a view in place of a later table",
+     [](const QString& p) { ourFileWith(p, "PRAGMA journal_mode=DELETE; DROP TABLE SEZON; CREATE VIEW SEZON AS SELECT 1 AS id;"); },
+     kVerification},
+    {"a base table without its field",
+     [](const QString& p) {
+         ourFileWith(p, "PRAGMA journal_mode=DELETE; DROP TABLE type_meal; "
+                        "CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT); "
+                        "CREATE TRIGGER t AFTER INSERT ON type_meal BEGIN SELECT 1; END;");
+     },
+     "Обнаружены ошибки в структуре файла базы данных! В таблице: type_meal отсутствует поле: tname. Продолжение "
+     "работы с этим файлом невозможно."},
 };
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
-TEST(OpenDatabase, AFileThatIsNotThisProgramsDatabaseSaysSo) {
+// A file the program refuses is left exactly as it was: not a byte of it changes, no trigger
+// goes, its journal mode stays, and no log is left beside it.
+TEST(OpenDatabase, AFileThatIsNotThisProgramsDatabaseSaysSoAndIsLeftAsItWas) {
     for (const ForeignFile& c : kForeignFiles) {
+        SCOPED_TRACE(c.what);
         test::TempDir dir;
         const QString path = dir.file("чужой.mdb");
         c.make(path);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = bytesOf(path);
         test::messages().clear();
-        EXPECT_FALSE(OpenOrCreateDatabase(path, 0)) << c.what;
-        ASSERT_EQ(test::messages().shown.size(), 1u) << c.what;
-        EXPECT_EQ(test::messages().shown[0].text, QString::fromUtf8(c.message).arg(path)) << c.what;
-        EXPECT_EQ(test::messages().shown[0].icon, ui::Critical) << c.what;
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        if (QByteArray(c.what).contains("program's")) continue;  // an SQLite file is switched to its journal
-        EXPECT_EQ(f.readAll(), before) << c.what << ": the file was changed";
+        EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(test::messages().shown[0].text, message.contains("%1") ? message.arg(path) : message);
+        EXPECT_EQ(test::messages().shown[0].icon, ui::Critical);
+        EXPECT_TRUE(bytesOf(path) == before) << "the file was changed";
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+        EXPECT_FALSE(QFile::exists(path + "-shm"));
     }
+}
+
+// The engine opens a file it may not write for reading alone; the user is told the file is
+// read-only, not that the disk failed.
+TEST(OpenDatabase, AReadOnlyFileInAWritableFolderIsToldAsReadOnly) {
+    test::TempDir dir;
+    const QString path = newDatabase(dir);
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray before = bytesOf(path);
+    test::messages().clear();
+    {
+        test::NotRoot user(path);
+        EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+    }
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().shown[0].text.startsWith("Не удается открыть файл базы данных " + path + ": 3051 Нет прав на запись"))
+        << test::messages().shown[0].text.toStdString();
+    EXPECT_TRUE(bytesOf(path) == before);
 }
 
 TEST(OpenDatabase, FieldInAnotherLetterCaseIsFound) {

@@ -177,10 +177,13 @@ class Transaction;
 
 class Database {
 public:
-    enum class Mode { Open, Create };
+    // Inspect: the file is held for exclusive use but nothing is written to it, its journal
+    // mode left as it is, so that a file found unfit can be let go exactly as it was.
+    enum class Mode { Open, Create, Inspect };
     // Opens (or creates) the file for exclusive use. Throws DaoError: errLocked when another
-    // connection holds it, errCannotOpen when it is missing or cannot be read, errUnrecognized
-    // when it is not a database or is damaged, errFileExists when creating over an existing file.
+    // connection holds it, errCannotOpen when it is missing or cannot be read, errNoPermission
+    // when it may only be read, errUnrecognized when it is not a database or is damaged,
+    // errFileExists when creating over an existing file.
     static std::unique_ptr<Database> open(const QString& path, Mode mode = Mode::Open);
     // An in-memory database, for work tables and tests.
     static std::unique_ptr<Database> openMemory();

@@ -93,14 +93,27 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
     const bool exists = QFileInfo::exists(path);
     if (mode == Mode::Create && exists)
         throw DaoError(errFileExists, QStringLiteral("База данных уже существует: ") + path);
-    if (mode == Mode::Open && !exists)
+    if (mode != Mode::Create && !exists)
         throw DaoError(errCannotOpen, QStringLiteral("Не удается открыть файл: ") + path);
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
     const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(utf8(path).constData(), &d->db_, flags, nullptr);
     if (rc != SQLITE_OK) d->fail(rc, path);
+    // The engine opens a file it may not write for reading alone, and the first write would then
+    // fail as a general fault of the disk: it is told as what it is at once.
+    if (sqlite3_db_readonly(d->db_, "main") == 1)
+        throw DaoError(errNoPermission, fileFailureText(SQLITE_READONLY) +
+                                            QStringLiteral(" (SQLite %1: %2) (%3)")
+                                                .arg(SQLITE_READONLY)
+                                                .arg(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), path));
     d->configure();
+    if (mode == Mode::Inspect) {
+        // The lock is taken by the first read and kept; the journal mode is not set, as that
+        // would write the file's header.
+        d->executeScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=ON;"));
+        return d;
+    }
     // The file is used by one program at a time: take the lock now and keep it until close.
     // A commit reported to the user must survive a power cut: with FULL the journal is flushed
     // to the disk at every commit, not only at checkpoints.
