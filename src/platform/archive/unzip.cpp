@@ -108,6 +108,34 @@ int writeEntry(zip_t* z, zip_uint64_t index, const QString& folder, const QStrin
     return kUnpackDone;
 }
 
+// The central directory's word on the package, taken before anything is inflated: its declared
+// sizes must keep within the caps, and the entries' compressed data must fit in the archive
+// side by side. Data that does not fit is shared between entries, the way a package built to
+// inflate without end is made; such a package is refused whole. Inflating still counts the
+// bytes really written, as the declared sizes may lie.
+Refusal refusalByDirectory(zip_t* z, zip_uint64_t count, qint64 archiveBytes, const UnpackLimits& limits) {
+    constexpr zip_uint64_t kLocalHeaderBytes = 30;  // the fixed part of each entry's own header
+    const auto archive = zip_uint64_t(std::max<qint64>(archiveBytes, 0));
+    // Each term is capped below, so that the sums of at most kMaxEntries terms cannot overflow.
+    zip_uint64_t declared = 0, stored = 0;
+    for (zip_uint64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, i, ZIP_FL_ENC_RAW, &st) != 0) continue;  // told when the entry is read
+        if (st.valid & ZIP_STAT_SIZE) {
+            if (st.size > zip_uint64_t(limits.entryBytes)) return Refusal::TooLarge;
+            declared += st.size;
+        }
+        if (st.valid & ZIP_STAT_COMP_SIZE) {
+            if (st.comp_size > archive) return Refusal::Overlapping;
+            stored += kLocalHeaderBytes + ((st.valid & ZIP_STAT_NAME) && st.name ? std::strlen(st.name) : 0) + st.comp_size;
+        }
+    }
+    if (declared > zip_uint64_t(limits.totalBytes)) return Refusal::TooLarge;
+    if (stored > archive) return Refusal::Overlapping;
+    return Refusal::None;
+}
+
 // Removes the regular files of the folder (no folders, no links followed).
 void removeRegularFiles(const QString& folder) {
     const QFileInfoList entries =
@@ -140,6 +168,9 @@ int unpackFlat(const QString& zipPath, const QString& folder, const UnpackLimits
         why = Refusal::TooLarge;
         return kUnpackTooLarge;
     }
+    why = refusalByDirectory(z.get(), zip_uint64_t(count), QFileInfo(zipPath).size(), limits);
+    if (why == Refusal::TooLarge) return kUnpackTooLarge;
+    if (why != Refusal::None) return kUnpackFatal;
     int code = kUnpackDone;
     qint64 total = 0;
     QSet<QString> written;
@@ -174,6 +205,9 @@ QString refusalMessage(Refusal refusal) {
             .arg(kMaxEntries)
             .arg(kMaxEntryBytes >> 20)
             .arg(kMaxTotalBytes >> 20);
+    case Refusal::Overlapping:
+        return QStringLiteral("Пакет поврежден: его файлы занимают в архиве одни и те же данные (так устроены архивы, "
+                              "распаковка которых не кончается). Пакет не распакован.");
     case Refusal::UnsafeNames:
         return QStringLiteral("В пакете есть файлы с небезопасными именами (путь за пределы папки, ссылка или пустое "
                               "имя). Эти файлы не распакованы, остальные распакованы.");

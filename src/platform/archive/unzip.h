@@ -4,8 +4,8 @@
 // The packages come from outside. The unpacker runs in the program on libzip and gives the exit
 // codes of the console archiver the program once called, so that the messages stay keyed by
 // them. Every file lands flat in the work folder, replacing a file of the same name without a
-// question; an entry whose stored path would leave the folder is refused, and the bytes actually
-// inflated are counted against fixed caps.
+// question; an entry whose stored path would leave the folder is refused. The sizes the package
+// declares, and then the bytes actually inflated, are counted against fixed caps.
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,8 @@ struct UnpackLimits {
 // Why the unpacker refused part or all of a package by its own rules (not the archiver's).
 enum class Refusal {
     None,
-    TooLarge,     // a cap was reached (kUnpackTooLarge)
+    TooLarge,     // a cap was reached, or the sizes the package declares would pass one (kUnpackTooLarge)
+    Overlapping,  // entries share their compressed data (kUnpackFatal)
     UnsafeNames,  // an entry would leave the work folder, is a link or has no name (kUnpackWarning)
     SameName,     // two entries of one name: the later one stands (kUnpackWarning)
 };

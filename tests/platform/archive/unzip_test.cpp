@@ -159,6 +159,61 @@ TEST_F(Unzip, TheCapsCountTheBytesInflatedAndLeaveNoPartialFile) {
     EXPECT_EQ(archive::unpackFlat(package(), temp(), {1 << 20, 1 << 20, 200}), archive::kUnpackDone);
 }
 
+// A package whose central directory lists `copies` entries all pointing at the one entry of a
+// package of one file: the entries share their data, and their declared sizes add up.
+void pointAllAtOneEntry(const QString& path, int copies) {
+    QByteArray zip = readAll(path);
+    const qsizetype central = zip.indexOf("PK\x01\x02");
+    const qsizetype end = zip.indexOf("PK\x05\x06");
+    ASSERT_GT(central, 0);
+    ASSERT_GT(end, central);
+    const QByteArray entry = zip.mid(central, end - central);
+    const qsizetype nameLength = qsizetype(uchar(entry[28])) | qsizetype(uchar(entry[29])) << 8;
+    QByteArray directory;
+    for (int i = 0; i < copies; ++i) {
+        QByteArray copy = entry;
+        copy.replace(46, nameLength, QByteArray::number(10000 + i).append(".xml"));
+        directory += copy;
+    }
+    QByteArray tail = zip.mid(end, 22);
+    auto put = [&](qsizetype at, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i) tail[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(8, quint32(copies), 2);
+    put(10, quint32(copies), 2);
+    put(12, quint32(directory.size()), 4);
+    writeFile(path, zip.left(central) + directory + tail);
+}
+
+// A package built to inflate without end is refused from what its directory says, before a byte
+// is inflated: the sizes it declares, or entries sharing their data.
+TEST_F(Unzip, AZipBombIsRefusedBeforeAnythingIsInflated) {
+    struct Case {
+        const char* what;
+        int copies;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"declared sizes past the cap", 300, archive::kUnpackTooLarge, "Пакет слишком велик"},
+        {"entries sharing their data", 3, archive::kUnpackFatal, "Пакет поврежден: его файлы занимают"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeZip(package(), {{"10000.xml", QByteArray(1 << 20, '\0')}});
+        pointAllAtOneEntry(package(), c.copies);
+        QDir().mkpath(temp());
+        archive::Refusal why = archive::Refusal::None;
+        EXPECT_EQ(archive::unpackFlat(package(), temp(), {}, &why), c.code);
+        EXPECT_TRUE(archive::refusalMessage(why).startsWith(QString::fromUtf8(c.message)));
+        EXPECT_EQ(names(temp()), QStringList());  // not one entry was inflated
+    }
+    // The same entry once is a sound package.
+    makeZip(package(), {{"10000.xml", QByteArray(1 << 20, '\0')}});
+    pointAllAtOneEntry(package(), 1);
+    EXPECT_EQ(archive::UnzipToTemp(package()), archive::kUnpackDone);
+}
+
 // A disk that cannot take the files is told as such, not as a failure of making an archive.
 TEST_F(Unzip, AFileThatCannotBeWrittenForAFullDiskSaysSo) {
     makeZip(package(), {{"big.xml", QByteArray(2 << 20, 'x')}});
