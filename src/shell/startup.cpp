@@ -65,14 +65,24 @@ void showSplashWhileOpening() {
 // is made without that choice.
 enum class MissingDatabase { Found, Create, Quit };
 
+// What the user is told of the missing file: the settings name it, or a damaged settings file
+// lost the name and the program's own default is not there either.
+QString missingDatabaseText() {
+    const QString where =
+        settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"))
+            ? QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
+                             "диск или недоступна сетевая папка.")
+                  .arg(settings().DbPath)
+            : QStringLiteral("Файл настроек %1 поврежден: в нем не удалось прочитать, какой файл базы данных открыть. "
+                             "Не найден и файл базы данных по умолчанию:\n%2")
+                  .arg(QDir::toNativeSeparators(settings::filePath()), settings().DbPath);
+    return where + QStringLiteral("\n\nДа - найти файл базы данных\nНет - создать новую базу данных в этом файле\nОтмена - "
+                                  "выйти из программы");
+}
+
 MissingDatabase findMissingDatabase() {
     while (!QFileInfo::exists(settings().DbPath)) {
-        const int answer = ui::msgBox(
-            QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
-                           "диск или недоступна сетевая папка.\n\nДа - найти файл базы данных\nНет - создать новую базу "
-                           "данных в этом файле\nОтмена - выйти из программы")
-                .arg(settings().DbPath),
-            ui::YesNoCancel | ui::Exclamation | ui::DefaultButton3);
+        const int answer = ui::msgBox(missingDatabaseText(), ui::YesNoCancel | ui::Exclamation | ui::DefaultButton3);
         if (answer == ui::No) return MissingDatabase::Create;
         if (answer != ui::Yes) return MissingDatabase::Quit;
         const QString found = ChooseDatabaseFile(false, QStringLiteral("Найти базу данных"));
@@ -108,8 +118,10 @@ void ReadStartupSettings(const QString& commandLine) {
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
-    // Only the very first start, with no database named yet, makes one without asking.
-    const bool firstStart = !QFileInfo::exists(settings().DbPath) && !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"));
+    // Only the very first start, with no database named yet, makes one without asking; a damaged
+    // settings file may have lost the name of one.
+    const bool firstStart = !QFileInfo::exists(settings().DbPath) &&
+                            !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB")) && !settings::FileDamaged();
     const MissingDatabase missing = firstStart ? MissingDatabase::Create : findMissingDatabase();
     if (missing == MissingDatabase::Quit) return false;
     if (missing == MissingDatabase::Create) {

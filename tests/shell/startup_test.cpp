@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +78,8 @@ TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
 
 enum class Password { NotSet, Right, WrongThenRight, Cancel };
 // NamedButMissing: the settings name a file that is not there (a stick not plugged in).
-enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder, NamedButMissing };
+// NameLostToDamage: the settings file's section line is spoilt, so the name cannot be read.
+enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder, NamedButMissing, NameLostToDamage };
 
 struct StartupCase {
     const char* name;
@@ -116,6 +118,11 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
         path = folder.file(c.file == DbFile::InMissingFolder ? "нет/trapev.mdb" : "флешка.mdb");
         settings::SaveSetting("User", "DB", path);
     }
+    if (c.file == DbFile::NameLostToDamage) {
+        QFile ini(settings::filePath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("\x01\xff[User]\nDB=" + folder.file("флешка.mdb").toUtf8() + "\n");
+    }
     const QString found = folder.file("найдена.mdb");
     ASSERT_TRUE(database::OpenOrCreateDatabase(found, 1));
     shell::SetDatabaseFileChooser([&](bool, const QString&) { return found; });
@@ -150,6 +157,10 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
         EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);
         EXPECT_TRUE(test::messages().shown.front().text.contains(path));
     }
+    if (c.file == DbFile::NameLostToDamage) {  // no new database is made unasked
+        EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);
+        EXPECT_TRUE(test::messages().shown.front().text.contains(path));
+    }
     if (c.password == Password::Cancel) {
         EXPECT_EQ(QFileInfo::exists(path), c.file != DbFile::Missing);  // no database work
     }
@@ -177,6 +188,8 @@ const StartupCase kStartupCases[] = {
     {"NamedFileMissingQuits", DbFile::NamedButMissing, Password::NotSet, false, "Не найден файл базы данных", 1},
     {"NamedFileMissingIsFound", DbFile::NamedButMissing, Password::NotSet, true, "Не найден файл базы данных", 1, ui::Yes},
     {"NamedFileMissingIsMade", DbFile::NamedButMissing, Password::NotSet, true, "Не найден файл базы данных", 1, ui::No},
+    {"DamagedSettingsAsk", DbFile::NameLostToDamage, Password::NotSet, false, "Файл настроек", 1},
+    {"DamagedSettingsFind", DbFile::NameLostToDamage, Password::NotSet, true, "Файл настроек", 1, ui::Yes},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <map>
@@ -103,18 +104,41 @@ QByteArray quotedValue(const QString& value) {
 
 using Values = std::map<QString, std::map<QString, QString>>;  // section → key → value
 
-// What the file holds now; ok is false when part of it could not be read.
+const QString kNoSection = QStringLiteral("General");  // the reader's name for keys before any section
+
+// Bytes the program never writes into the file: control characters other than tab and line
+// ends, or text that is not UTF-8. The INI reader passes over them without a word, and a section
+// line they spoil leaves its keys to the section before.
+bool holdsForeignBytes(const QByteArray& bytes) {
+    for (const char c : bytes)
+        if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(bytes));
+    return utf8.hasError();
+}
+
+// Whether the file at path exists and cannot be read whole.
+bool damaged(const QString& path, const QSettings& s) {
+    if (s.status() != QSettings::NoError) return true;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && holdsForeignBytes(f.readAll());
+}
+
+// What the file holds now; ok is false when part of it could not be read. Keys of a damaged file
+// that fall outside any section lost their section line to the damage: they are not carried
+// anywhere (the copy of the old file keeps them).
 Values readValues(const QString& path, bool* ok) {
     Values values;
     const QSettings s(path, QSettings::IniFormat);
-    *ok = s.status() == QSettings::NoError;
+    *ok = !damaged(path, s);
     for (const QString& k : s.allKeys()) {
         const qsizetype slash = k.indexOf(QLatin1Char('/'));
-        const QString section = slash < 0 ? QStringLiteral("General") : k.left(slash);
+        const QString section = slash < 0 ? kNoSection : k.left(slash);
         const QVariant v = s.value(k);
         values[section][slash < 0 ? k : k.mid(slash + 1)] =
             v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
     }
+    if (!*ok) values.erase(kNoSection);
     return values;
 }
 
@@ -150,6 +174,11 @@ void dateAfter(const QString& path, const QString& previous) {
 }
 
 }  // namespace
+
+bool FileDamaged() {
+    const QString path = filePath();
+    return QFileInfo::exists(path) && damaged(path, QSettings(path, QSettings::IniFormat));
+}
 
 bool SaveSettings(const std::vector<Setting>& values) {
     QStringList keys;

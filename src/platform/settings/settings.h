@@ -20,6 +20,9 @@ void setFilePath(const QString& path);
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
 // Whether the key is stored at all (an empty text counts as stored).
 bool HasSetting(const QString& section, const QString& key);
+// Whether the file exists but cannot be read whole: the reader's own fault, or bytes the program
+// never writes there (control characters, text that is not UTF-8). A save keeps a copy of it.
+bool FileDamaged();
 // Stores the text; false when the file could not be written.
 bool SaveSetting(const QString& section, const QString& key, const QString& value);
 

@@ -152,6 +152,26 @@ TEST_F(SettingsFile, AFileWithUnreadableLinesIsSavedAndItsOldTextKept) {
     EXPECT_EQ(bytesOf(dir.file(copies[0])), damaged);
 }
 
+// Bytes the program never writes spoil the section line they stand on: the file is damaged, it
+// is kept in a copy, and the keys after it are not taken for keys of no section.
+TEST_F(SettingsFile, BinaryBytesBeforeASectionMakeTheFileDamaged) {
+    const QByteArray damaged = "\x01\x02\xff[User]\nDB=/база.mdb\n[Settings]\nОкругление=2\n";
+    {
+        QFile f(dir.file("trapevik.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    EXPECT_TRUE(settings::FileDamaged());
+    EXPECT_FALSE(settings::HasSetting("User", "DB"));
+    EXPECT_TRUE(settings::SaveSetting("Settings", "Округление", "3"));
+    EXPECT_FALSE(settings::FileDamaged());
+    EXPECT_EQ(settings::GetSetting("Settings", "Округление"), "3");
+    EXPECT_FALSE(bytesOf(dir.file("trapevik.ini")).contains("DB="));
+    const QStringList copies = QDir(dir.path()).entryList({"trapevik.ini.*.bak"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(bytesOf(dir.file(copies[0])), damaged);
+}
+
 TEST(SettingsYesNo, ReadsTrueFalseAndNumbers) {
     struct Case {
         const char* text;
