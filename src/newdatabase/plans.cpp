@@ -166,8 +166,15 @@ bool HasIdealMenu(const QString& packagePath) {
     // package's documents, which must not answer for it.
     const int unpacked = archive::UnzipToTemp(packagePath);
     if (archive::unpackFailed(unpacked)) return false;
+    const QString collection = FindXmlPackageFile(kCollectionKind);
+    if (collection.isEmpty()) {
+        ui::msgBox(QStringLiteral("В пакете \"%1\" нет сборника рецептур: XML-файла, в имени которого есть слово \"%2\".")
+                       .arg(QFileInfo(packagePath).fileName(), kCollectionKind),
+                   ui::OkOnly | ui::Exclamation);
+        return false;
+    }
     pugi::xml_document doc;
-    if (!loadPackageDocument(doc, FindXmlPackageFile(kCollectionKind))) return false;
+    if (!loadPackageDocument(doc, collection)) return false;
     return bool(xml::XmlFindNode(xml::childAt(doc, 1), QStringLiteral("entities/plans/planStr")));
 }
 

@@ -138,24 +138,27 @@ TEST_F(PlanImport, HasIdealMenuAnswersForThePackagesPlan) {
         const char* name;
         QList<samples::PackageFile> files;
         bool answer;
-        bool formatMessage;
+        const char* message;  // the start of the one message shown, or none
     };
     samples::DocumentOptions withoutPlans;
     withoutPlans.plans = false;
     const QByteArray otherEntries =
         "<?xml version=\"1.0\"?><entities><plans><plan><day><dname>1</dname></day></plan></plans></entities>";
     const Case cases[] = {
-        {"no collection", {{"Продукты.xml", samples::productsDocument()}}, false, true},
-        {"no plan", {{"Сборник.xml", samples::collectionDocument(withoutPlans)}}, false, false},
-        {"entries named otherwise", {{"Сборник.xml", otherEntries}}, false, false},
-        {"plan", {{"Сборник.xml", samples::collectionDocument()}}, true, false},
+        {"no collection", {{"Продукты.xml", samples::productsDocument()}}, false,
+         "В пакете \"package.zip\" нет сборника рецептур: XML-файла, в имени которого есть слово \"Сборник\"."},
+        {"damaged collection", {{"Сборник.xml", "<entities><plans>"}}, false, "Обнаружены ошибки в формате файла. "},
+        {"no plan", {{"Сборник.xml", samples::collectionDocument(withoutPlans)}}, false, nullptr},
+        {"entries named otherwise", {{"Сборник.xml", otherEntries}}, false, nullptr},
+        {"plan", {{"Сборник.xml", samples::collectionDocument()}}, true, nullptr},
     };
     for (const Case& c : cases) {
         test::messages().clear();
         const QString package = folder.file("package.zip");
         ASSERT_TRUE(samples::writeZip(package, c.files));
         EXPECT_EQ(newdatabase::HasIdealMenu(package), c.answer) << c.name;
-        EXPECT_EQ(test::messages().lastText().startsWith("Обнаружены ошибки в формате файла. "), c.formatMessage) << c.name;
+        ASSERT_EQ(test::messages().shown.size(), c.message ? 1u : 0u) << c.name;
+        if (c.message) EXPECT_TRUE(test::messages().lastText().startsWith(QString::fromUtf8(c.message))) << c.name;
         EXPECT_EQ(count("SELECT count(*) FROM days"), 0);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace xml {
@@ -176,6 +178,10 @@ QString faultText(pugi::xml_parse_status status) {
 }  // namespace
 
 QString parseErrorText(const pugi::xml_parse_result& result, const QByteArray& text) {
+    // A file that is not there or cannot be read has no place of a fault in its text.
+    if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error ||
+        result.status == pugi::status_out_of_memory)
+        return faultText(result.status);
     QString where;
     if (result.offset >= 0 && result.offset <= text.size()) {
         const QByteArray before = text.left(qsizetype(result.offset));
@@ -246,6 +252,36 @@ QString text(pugi::xml_node node) {
     for (pugi::xml_node n = first; n; n = nextInSubtree(n, node))
         if (isText(n)) all += n.value();
     return QString::fromStdString(all).trimmed();
+}
+
+namespace {
+
+size_t trimmedBytes(std::string_view v) {
+    while (!v.empty() && std::isspace(uchar(v.front()))) v.remove_prefix(1);
+    while (!v.empty() && std::isspace(uchar(v.back()))) v.remove_suffix(1);
+    return v.size();
+}
+
+// The bytes of the node's text, less the blanks at its two ends when it is one piece.
+size_t textBytes(pugi::xml_node node) {
+    if (node.type() == pugi::node_comment || node.type() == pugi::node_pi || isText(node)) return trimmedBytes(node.value());
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && isText(first)) return trimmedBytes(first.value());
+    size_t bytes = 0;
+    for (pugi::xml_node n = first; n; n = nextInSubtree(n, node))
+        if (isText(n)) bytes += std::strlen(n.value());
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<QString> textWithin(pugi::xml_node node, qsizetype maxChars) {
+    // A UTF-8 text of n bytes has at least n / 3 characters (a pair of surrogates counts two).
+    constexpr size_t kMaxBytesPerChar = 3;
+    if (node && textBytes(node) > size_t(std::max<qsizetype>(maxChars, 0)) * kMaxBytesPerChar) return std::nullopt;
+    QString t = text(node);
+    if (t.size() > maxChars) return std::nullopt;
+    return t;
 }
 
 pugi::xml_node childAt(pugi::xml_node node, int index) {

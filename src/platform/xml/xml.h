@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ bool isText(pugi::xml_node node);
 
 // The text of a node with all its descendants, trimmed as the document object model trims it.
 QString text(pugi::xml_node node);
+// text(), or nullopt when it is longer than maxChars: a text of many megabytes is refused from
+// the count of its bytes, without being converted.
+std::optional<QString> textWithin(pugi::xml_node node, qsizetype maxChars);
 
 // The child at a position among all child nodes (a null node when there is none).
 pugi::xml_node childAt(pugi::xml_node node, int index);

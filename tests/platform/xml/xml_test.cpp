@@ -169,6 +169,41 @@ TEST(XmlParseErrors, SayInRussianWhatAndWhereThenTheParsersWords) {
     EXPECT_TRUE(message.endsWith(QString(": ") + result.description())) << message.toStdString();
 }
 
+TEST(XmlParseErrors, AFileThatIsNotThereHasNoPlaceInItsText) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = xml::loadFile(doc, "");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(xml::parseErrorText(result, QString()), "файл не найден");
+}
+
+// A text is measured against a limit of characters, not bytes, after its blanks are trimmed.
+TEST(XmlReadings, TextWithinALimit) {
+    struct Case {
+        QByteArray element;
+        qsizetype limit;
+        const char* expected;  // null: refused
+    };
+    const Case cases[] = {
+        {"<n>Соль</n>", 4, "Соль"},
+        {"<n>Соль</n>", 3, nullptr},
+        {"<n>   Соль  \n </n>", 4, "Соль"},
+        {"<n>Со<b>ль</b></n>", 4, "Соль"},
+        {"<n>Со<b>ль</b></n>", 3, nullptr},
+        {"<n/>", 0, ""},
+        {"<n> </n>", 0, ""},
+        {"<n>x</n>", 0, nullptr},
+        {"<n>" + QByteArray(3000000, 'x') + "</n>", 4000, nullptr},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(xml::loadText(doc, c.element));
+        const std::optional<QString> got = xml::textWithin(doc.first_child(), c.limit);
+        ASSERT_EQ(got.has_value(), c.expected != nullptr) << c.element.left(40).toStdString();
+        if (c.expected) EXPECT_EQ(*got, QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(xml::textWithin(pugi::xml_node(), 0), QString());
+}
+
 TEST(XmlReadings, PackageNumbersAndYesNoWords) {
     struct Case {
         const char* text;
