@@ -97,7 +97,13 @@ public:
         // Only the texts used are read: an ingredient's would gather its whole description.
         for (pugi::xml_node child = recipe_.first_child(); child; child = child.next_sibling()) {
             const std::string_view name = xml::localNameView(child);
-            if (name == "name") p.CardName = xml::text(child);
+            if (name == "name") {
+                // A name longer than the card's editor takes refuses the card, unread.
+                if (const std::optional<QString> text = tables_.writer(kCards).text(QStringLiteral("cname"), child))
+                    p.CardName = *text;
+                else
+                    refused_ = true;
+            }
             else if (name == "number") p.CardNumber = xml::text(child);
             else if (name == "numrec") p.CardNumRec = xml::text(child);
             else if (name == "type") {
@@ -115,6 +121,9 @@ public:
         }
         return p;
     }
+
+    // Whether a text of the card was too long for its column: the card is not written.
+    bool refused() const { return refused_; }
 
     // Everything the card writes; throws dao::DaoError when the database refuses a row.
     qint64 write(const CardParams& p) {
@@ -170,8 +179,8 @@ private:
         card.set("cname", p.CardName);
         card.set("id_type_meal", meal);
         card.set("id_type_culinary", culinary);
-        card.set("description", xml::text(fields_["instructions"]));
-        const QString assessment = xml::text(fields_["orgocen"]);
+        card.set("description", card.text(QStringLiteral("description"), fields_["instructions"]).value_or(QString()));
+        const QString assessment = card.text(QStringLiteral("orgOc"), fields_["orgocen"]).value_or(QString());
         card.set("orgOc", assessment.isEmpty() ? QStringLiteral(" ") : assessment);
         std::vector<std::pair<QString, double>> vitamins;
         const pugi::xml_node nutrition = fields_["nutrition"];
@@ -454,6 +463,7 @@ private:
     ImportTables& tables_;
     pugi::xml_node recipe_;
     const Fields fields_;
+    bool refused_ = false;
     std::vector<WrittenRow> written_;
 };
 
@@ -537,13 +547,14 @@ void CardImport::scan(pugi::xml_node root) {
                 s.PackageId = wholeNumber(xml::text(c)).value_or(0);
                 scanId(s, finished);
             } else if (name == "name") {
-                s.LookupName = xml::text(c);
+                // Only looked up: a name past any column's length is not read whole.
+                s.LookupName = xml::textWithin(c, kMaxPackageMemoLength).value_or(QString());
                 s.Ready = true;
             } else if (name == "ingredient") {
                 QString ref;
                 for (pugi::xml_node i = c.first_child(); i; i = i.next_sibling()) {
                     const std::string_view field = xml::localNameView(i);
-                    if (field == "name") ref = xml::text(i);
+                    if (field == "name") ref = xml::textWithin(i, kMaxPackageMemoLength).value_or(QString());
                     if (field == "isCard" && std::strcmp(i.child_value(), "1") == 0)
                         scanNestedCard(s, index, ref, finished);
                 }
@@ -625,8 +636,10 @@ QStringList CardImport::notes() const {
 
 bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     repaint();
+    ctx_.tally.atRow(QStringLiteral("entities"), slotIndex + 1);  // the recipe among the root's children
     CardWriter writer(*this, recipe);
     CardParams params = writer.read();
+    if (writer.refused()) return false;
     if (ctx_.cardParamsOverride) ctx_.cardParamsOverride(params);
     qint64 cardId = 0;
     const int unresolved = int(unresolved_.size());
@@ -674,6 +687,7 @@ void CardImport::run(pugi::xml_document& doc) {
         ctx_.progress.setLabel(kWaitText + QStringLiteral("..."));
         importCard(nodes_[size_t(index)], index);
     }
+    ctx_.tally.row.clear();
     repaint(true);
     const QStringList notes = this->notes();
     if (!notes.isEmpty()) ui::setStatusText(notes.join(QLatin1Char(' ')));

@@ -83,8 +83,13 @@ struct ImportTally {
     int namelessRows = 0;     // rows without their name, skipped
     int incompletePlanRows = 0;  // plan entries whose dish, day or meal was not found
     int refusedValues = 0;    // values the column did not take, left empty
-    QStringList refusedExamples;  // the first of them, "table.column = «text»"
+    QStringList refusedExamples;  // the first of them, "table.column = «text» (row)"
+    QString row;              // the row in hand, as a refusal names it; "" when none is named
     void refuse(const QString& what);
+    // A refused value of column in the words of a refusal, its text cut short.
+    void refuse(const QString& table, const QString& column, const QString& value);
+    // Names the row in hand: its number, from 1, among the elements of its section of the document.
+    void atRow(const QString& section, qsizetype number);
     // "" when nothing was passed over.
     QString summary() const;
 };

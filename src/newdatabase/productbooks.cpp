@@ -43,9 +43,10 @@ public:
     KindImport(ImportContext& ctx, ImportTables& tables, const ProductBookKind& kind)
         : ctx_(ctx), tables_(tables), kind_(kind) {}
 
-    void row(pugi::xml_node element) {
+    void row(pugi::xml_node element, qsizetype number) {
         ctx_.progress.repaint();
         ctx_.stopIfCancelled();
+        ctx_.tally.atRow(kind_.kind, number);
         // A row without its name is no entry of the book: it is counted, not saved.
         if (!hasKey(element)) {
             ++ctx_.tally.namelessRows;
@@ -60,7 +61,11 @@ public:
                 if (!value) continue;
                 switch (field.mode) {
                 case M::Own: {
-                    const QString text = xml::text(value);
+                    // A text longer than its column takes is refused unread; a name so refused
+                    // leaves the row without its name, and it is not saved.
+                    const std::optional<QString> read = writer.text(QString::fromUtf8(field.element), value);
+                    if (!read && field.key) save = false;
+                    const QString text = read.value_or(QString());
                     if (text.isEmpty()) break;
                     if (!storagePeriodTaken(field, text)) break;
                     writer.set(QString::fromUtf8(field.element), text);
@@ -97,8 +102,9 @@ private:
     NameIndex& keyIndex(const KindField& field) { return tables_.names(kind_.table, field.element); }
 
     bool hasKey(pugi::xml_node element) const {
+        // An empty text is within a limit of none; a long name is not converted to find it is not empty.
         for (const KindField& field : kind_.fields)
-            if (field.key && xml::text(xml::firstDescendant(element, field.element)).isEmpty()) return false;
+            if (field.key && xml::textWithin(xml::firstDescendant(element, field.element), 0)) return false;
         return true;
     }
 
@@ -197,8 +203,10 @@ void ImportProductBooksXml(ImportContext& ctx, ImportTables& tables, pugi::xml_d
         KindImport import(ctx, tables, k);
         const pugi::xml_node container = xml::firstDescendant(doc, kind);
         ctx.takeRows(elementChildren(container));
+        qsizetype number = 0;
         for (pugi::xml_node row = container.first_child(); row; row = row.next_sibling())
-            if (xml::isElement(row)) import.row(row);
+            if (xml::isElement(row)) import.row(row, ++number);
+        ctx.tally.row.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "newdatabase/rows.h"
 
 #include "newdatabase/menutypes.h"
+#include "platform/xml/xml.h"
 
 #include <QStringList>
 
@@ -9,12 +10,29 @@ namespace newdatabase {
 namespace {
 
 constexpr int kRefusedExamples = 5;
+constexpr qsizetype kQuotedChars = 60;  // of a refused text, in the message
 
 }  // namespace
 
 void ImportTally::refuse(const QString& what) {
     ++refusedValues;
-    if (refusedExamples.size() < kRefusedExamples) refusedExamples << what;
+    if (refusedExamples.size() >= kRefusedExamples) return;
+    refusedExamples << (row.isEmpty() ? what : what + QStringLiteral(" (%1)").arg(row));
+}
+
+void ImportTally::refuse(const QString& table, const QString& column, const QString& value) {
+    const QString quoted = value.size() <= kQuotedChars
+                               ? value
+                               : value.left(kQuotedChars) + QStringLiteral("…, всего %1 знаков").arg(value.size());
+    refuse(QStringLiteral("%1.%2 = «%3»").arg(table, column, quoted));
+}
+
+void ImportTally::atRow(const QString& section, qsizetype number) {
+    row = QStringLiteral("запись %1 раздела %2").arg(number).arg(section);
+}
+
+qsizetype packageTextLimit(const dao::FieldDef& field) {
+    return field.type == dao::dbText && field.size > 0 ? field.size : kMaxPackageMemoLength;
 }
 
 QString ImportTally::summary() const {
@@ -71,8 +89,7 @@ bool RowWriter::set(const QString& name, const QVariant& value) {
         put(name, value);
         return true;
     } catch (const dao::DaoError& e) {
-        if (tally_ && e.number() != dao::errNotFound)
-            tally_->refuse(QStringLiteral("%1.%2 = «%3»").arg(def_.name, name, value.toString()));
+        if (tally_ && e.number() != dao::errNotFound) tally_->refuse(def_.name, name, value.toString());
         return false;
     }
 }
@@ -81,7 +98,21 @@ void RowWriter::put(const QString& name, const QVariant& value) {
     const int index = indexOf(name);
     if (index < 0 || def_.fields[index].isCounter())
         throw dao::DaoError(dao::errNotFound, QStringLiteral("Поле %1 не найдено в таблице %2").arg(name, def_.name));
-    values_[index] = dao::convertForField(def_.fields[index], value);
+    const dao::FieldDef& field = def_.fields[index];
+    if (field.type == dao::dbMemo && value.typeId() == QMetaType::QString && value.toString().size() > kMaxPackageMemoLength)
+        throw dao::DaoError(dao::errFieldTooLong, QStringLiteral("Поле %1 слишком мало для данных: не более %2 символов")
+                                                      .arg(field.name)
+                                                      .arg(kMaxPackageMemoLength));
+    values_[index] = dao::convertForField(field, value);
+}
+
+std::optional<QString> RowWriter::text(const QString& name, pugi::xml_node node) {
+    const dao::FieldDef* column = field(name);
+    if (!column) return std::nullopt;
+    const qsizetype limit = packageTextLimit(*column);
+    if (std::optional<QString> t = xml::textWithin(node, limit)) return t;
+    if (tally_) tally_->refuse(QStringLiteral("%1.%2: текст длиннее %3 знаков").arg(def_.name, name).arg(limit));
+    return std::nullopt;
 }
 
 QVariant RowWriter::value(const QString& name) const {

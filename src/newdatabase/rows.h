@@ -6,6 +6,8 @@
 #include "newdatabase/context.h"
 #include "platform/dao/dao.h"
 
+#include <pugixml.hpp>
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -20,6 +22,13 @@ namespace newdatabase {
 // A name as the "RU" comparison sees it: letter case ignored, Cyrillic included, blanks around
 // it dropped.
 QString foldName(const QString& name);
+
+// The longest text a package may give a memo column, which sets no length of its own, or any
+// other column but text: far above any name, description or number of a real package. A text
+// column takes no more than its size, as the program's editors let a user type.
+inline constexpr qsizetype kMaxPackageMemoLength = 4000;
+// The characters a package text may have in the column.
+qsizetype packageTextLimit(const dao::FieldDef& field);
 
 // One new row of a table, filled column by column and then inserted.
 class RowWriter {
@@ -37,6 +46,10 @@ public:
     // Sets a column like set(), but an unknown column (errNotFound) or a value that does not
     // convert throws dao::DaoError.
     void put(const QString& name, const QVariant& value);
+    // The package text of node for a column, read only when the column takes its length; nullopt,
+    // and the value counted as refused with its row named, when it is longer (or the column is
+    // unknown).
+    std::optional<QString> text(const QString& name, pugi::xml_node node);
     QVariant value(const QString& name) const;
     void clear() { values_.clear(); }
     // Inserts the row and returns its key; throws dao::DaoError when the database refuses it.

@@ -80,7 +80,37 @@ TEST_F(HostilePackage, RowsWithoutANameAreSkippedAndTold) {
     EXPECT_TRUE(value("SELECT fat FROM products").isNull());
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. 3 строк без "
-                                           "названия пропущены. 1 значений не загружены: products.fat = «1e39».");
+                                           "названия пропущены. 1 значений не загружены: products.fat = «1e39» (запись 3 раздела "
+                                           "products).");
+}
+
+// A text longer than its column takes, as the program's editor would let a user type, is refused
+// as a bad value of its row, the row named, without the import reading it whole: a name refused
+// so leaves its row out.
+TEST_F(HostilePackage, ATextLongerThanItsColumnTakesIsRefusedWithItsRowNamed) {
+    const QByteArray huge(50 << 20, 'x');
+    timed("a product name of 50 MB", [&] {
+        ImportProductsXml(ctx, writeDocument("Продукты.xml", document("<products><p><pname>Соль</pname></p><p><pname>" + huge +
+                                                                      "</pname></p><p><pname>Сахар</pname></p></products>")));
+    });
+    EXPECT_EQ(count("SELECT count(*) FROM products"), 2);
+    EXPECT_EQ(count("SELECT max(length(pname)) FROM products"), 5);
+    EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. 1 значений не "
+                                           "загружены: products.pname: текст длиннее 4000 знаков (запись 2 раздела products).");
+    test::messages().clear();
+    timed("a card name of 50 MB", [&] {
+        ImportRecipeCollectionXml(ctx, writeDocument("Сборник.xml", document(kEaters + "<recipe><id>1</id><name>" + huge +
+                                                                             "</name></recipe><recipe><id>2</id><name>Каша"
+                                                                             "</name><instructions>" + QByteArray(4001, 'y') +
+                                                                             "</instructions></recipe>")));
+    });
+    EXPECT_EQ(count("SELECT count(*) FROM card_recipes"), 1);
+    EXPECT_EQ(value("SELECT cname FROM card_recipes").toString(), "Каша");
+    EXPECT_EQ(value("SELECT description FROM card_recipes").toString(), "");
+    EXPECT_TRUE(test::messages().lastText().contains(
+        "2 значений не загружены: card_recipes.cname: текст длиннее 255 знаков (запись 3 раздела entities); "
+        "card_recipes.description: текст длиннее 4000 знаков (запись 4 раздела entities)."))
+        << test::messages().lastText().toStdString();
 }
 
 TEST_F(HostilePackage, ADocumentPastTheRowCapIsRefusedWhole) {

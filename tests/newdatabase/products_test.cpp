@@ -47,7 +47,8 @@ TEST_F(ProductsImport, FillsTheFiveBooksFromTheGeneratedDocument) {
     // The one value a column refused is told at the end.
     ASSERT_EQ(test::messages().shown.size(), 1u) << test::messages().lastText().toStdString();
     EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. "
-                                           "1 значений не загружены: products.time_storage = «abc».");
+                                           "1 значений не загружены: products.time_storage = «abc» (запись 158 раздела products).")
+        << test::messages().lastText().toStdString();
     EXPECT_EQ(progress.advances, 5);
 
     EXPECT_EQ(count("SELECT count(*) FROM vitamin WHERE shname = 'C' AND vname = 'Витамин C' AND ispCard = -1"), 1);
@@ -116,8 +117,10 @@ TEST_F(ProductsImport, AnUnknownStorageUnitIsRefusedAndCountedAndTheProductKept)
             << c.product;
     }
     EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. 4 значений не загружены: "
-                                           "products.time_period = «0»; products.time_period = «6»; "
-                                           "products.time_period = «1,5»; products.time_period = «сут.».");
+                                           "products.time_period = «0» (запись 3 раздела products); "
+                                           "products.time_period = «6» (запись 4 раздела products); "
+                                           "products.time_period = «1,5» (запись 5 раздела products); "
+                                           "products.time_period = «сут.» (запись 6 раздела products).");
 }
 
 TEST_F(ProductsImport, ASecondImportAddsNoKeyedRow) {
