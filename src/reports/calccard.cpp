@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/costs.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 #include "reports/reportsheet.h"
 #include "shell/frminput.h"
@@ -30,6 +31,10 @@ std::vector<CalcCardColumn> columnsOf(dao::Database& db, qint64 card, bool perHu
 }
 
 }  // namespace
+
+QString IncompleteCostText(const QStringList& unpriced) {
+    return QStringLiteral("Стоимость неполная: нет цены на %1.").arg(unpriced.join(QStringLiteral(", ")));
+}
 
 CalculationCard ReadCalculationCard(dao::Database& db, qint64 card, bool perHundredGrams, const QDate& priceDate) {
     CalculationCard c;
@@ -121,22 +126,35 @@ QString PrintCalculationCardAt(dao::Database& db, qint64 card, bool perHundredGr
         const int at = 4 + 3 * k;
         s.headerCell(top, at, top, at + 2, c.columns[size_t(k)].caption);
         s.headerCell(top + 1, at, top + 1, at, QStringLiteral("Норма на порцию, г"));
-        s.headerCell(top + 1, at + 1, top + 1, at + 1, QStringLiteral("Цена за 1 кг"));
-        s.headerCell(top + 1, at + 2, top + 1, at + 2, QStringLiteral("Сумма на 100 порций"));
+        s.headerCell(top + 1, at + 1, top + 1, at + 1, QStringLiteral("Цена за 1 кг, руб."));
+        s.headerCell(top + 1, at + 2, top + 1, at + 2, QStringLiteral("Сумма на 100 порций, руб."));
     }
     s.setRow(top + 2);
     s.numberRow(top);
+    // A norm prints as it was computed with (up to three decimals), one format for its column.
+    std::vector<int> normDecimals;
+    for (int k = 0; k < n; ++k) {
+        std::vector<double> norms;
+        for (const CalcCardLine& line : c.lines) norms.push_back(line.norms[size_t(k)]);
+        normDecimals.push_back(std::max(1, excel::decimalsShowing(norms, 3)));
+    }
     int number = 0;
+    QStringList unpriced;
     for (const CalcCardLine& line : c.lines) {
         s.integer(1, ++number);
         s.text(2, line.product);
         s.text(3, line.code);
         for (int k = 0; k < n; ++k) {
             const int at = 4 + 3 * k;
-            s.quantity(at, line.norms[size_t(k)], 1);
-            if (line.pricePerKg) s.money(at + 1, *line.pricePerKg);
-            s.money(at + 2, line.sums[size_t(k)]);
+            s.quantity(at, line.norms[size_t(k)], normDecimals[size_t(k)]);
+            if (line.pricePerKg) {
+                s.money(at + 1, *line.pricePerKg);
+                s.money(at + 2, line.sums[size_t(k)]);
+            } else {
+                s.text(at + 1, QString::fromUtf8(kNoPriceText));
+            }
         }
+        if (!line.pricePerKg) unpriced << line.product;
         s.endRow();
     }
     const auto totalRow = [&](const QString& caption, const auto& value) {
@@ -154,6 +172,7 @@ QString PrintCalculationCardAt(dao::Database& db, qint64 card, bool perHundredGr
     });
     totalRow(QStringLiteral("Выход одной порции в готовом виде, г"),
              [&](int at, size_t k) { s.quantity(at + 2, c.columns[k].output, 0); });
+    if (!unpriced.isEmpty()) s.line(IncompleteCostText(unpriced), true);
     s.skip();
     const Institution inst = ReadInstitution(db);
     s.signatures({{QStringLiteral("Заведующий"), inst.director}, {QStringLiteral("Калькуляцию составил"), QString()}});

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -39,6 +40,10 @@ struct CalculationCard {
 
 // The question of the dishes' print menu and its answers.
 inline constexpr const char* kCalculationCardTitle = "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА";
+// A product without a price at the date: its line says so instead of a price and a sum.
+inline constexpr const char* kNoPriceText = "нет цены";
+// The remark under the totals of a card whose products are not all priced.
+QString IncompleteCostText(const QStringList& unpriced);
 
 CalculationCard ReadCalculationCard(dao::Database& db, qint64 card, bool perHundredGrams, const QDate& priceDate);
 

@@ -55,7 +55,7 @@ QString PrintDishChemistry(dao::Database& db, const std::vector<qint64>& cards) 
     ws.setName(kTitle);
     ReportSheet s(ws, ReadInstitution(db), columns, columns > 10);
     for (int col = 1; col <= columns; ++col) ws.Columns(col, col).setColumnWidth(col == 3 ? 36 : col <= 2 ? 7 : 10);
-    s.heading({kTitle, {}, {}, {}, {}, QStringLiteral("на 100 г выхода блюда")});
+    s.heading({kTitle, {}, {}, {}, {}, QStringLiteral("на 100 г выхода блюда"), false});
     const int top = s.row();
     const QStringList captions = QStringList{QStringLiteral("№ п/п"), QStringLiteral("№ карты"), QStringLiteral("Блюдо"),
                                              QStringLiteral("Белки, г"), QStringLiteral("Жиры, г"), QStringLiteral("Углеводы, г"),

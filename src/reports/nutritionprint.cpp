@@ -29,8 +29,9 @@ excel::Worksheet& firstSheet(excel::Workbook& book, const QString& name) {
     return sheet;
 }
 
-void heading(ReportSheet& s, const NutritionHeading& h, const QString& okud = QString(), const QString& title = QString()) {
-    s.heading({title.isEmpty() ? h.title : title, h.store, h.period.from, h.period.to, okud, QString()});
+// money: the report holds sums, and a line names their currency.
+void heading(ReportSheet& s, const NutritionHeading& h, bool money, const QString& okud = QString(), const QString& title = QString()) {
+    s.heading({title.isEmpty() ? h.title : title, h.store, h.period.from, h.period.to, okud, QString(), money});
 }
 
 // A row that names what the lines under it belong to, bold across the table.
@@ -64,7 +65,7 @@ void PrintCumulative(excel::Workbook& book, const NutritionHeading& h, const Cum
     dayColumnWidths(sheet, firstDay, days, 7);
     for (int c : {totalColumn, priceColumn}) sheet.setColumnWidth(c, 10);
     sheet.setColumnWidth(sumColumn, 12);
-    heading(s, h);
+    heading(s, h, true);
 
     const int top = s.row();
     s.headerCell(top, 1, top + 1, 1, QStringLiteral("№ п/п"));
@@ -123,7 +124,7 @@ void PrintCumulativeOkud(excel::Workbook& book, const NutritionHeading& h, const
         if (part == 0) {
             // The codes box's captions stand in the column before its last.
             sheet.setColumnWidth(std::max(columns, 3) - 1, 14);
-            heading(s, h, okud, title);
+            heading(s, h, true, okud, title);
         } else {
             s.line(QStringLiteral("%1 (продолжение), лист %2").arg(title).arg(part + 1), true);
             s.skip();
@@ -171,7 +172,7 @@ void PrintCumulativeOkud(excel::Workbook& book, const NutritionHeading& h, const
 void PrintChildDays(excel::Workbook& book, const NutritionHeading& h, const ChildDaysReport& report) {
     ReportSheet s(firstSheet(book, QStringLiteral("Детодни")), h.institution, 4, false);
     s.setColumnWidths({16, 18, 20, 20});
-    heading(s, h);
+    heading(s, h, true);
     const int top = s.row();
     s.headerCell(top, 1, top, 1, QStringLiteral("Дата"));
     s.headerCell(top, 2, top, 2, QStringLiteral("Количество питающихся (детодни)"));
@@ -206,7 +207,7 @@ void PrintChildDays(excel::Workbook& book, const NutritionHeading& h, const Chil
 void PrintCostDeviation(excel::Workbook& book, const NutritionHeading& h, const std::vector<CostBlock>& blocks) {
     ReportSheet s(firstSheet(book, QStringLiteral("Себестоимость")), h.institution, 6, true);
     s.setColumnWidths({22, 14, 20, 20, 16, 14});
-    heading(s, h);
+    heading(s, h, true);
     const int top = s.row();
     const char* captions[] = {"Дата", "Количество питающихся", "Фактическая стоимость детодня, руб.",
                               "Плановая стоимость детодня, руб.", "Отклонение, руб.", "Отклонение, %"};
@@ -242,7 +243,7 @@ void PrintRationControl(excel::Workbook& book, const NutritionHeading& h, const 
     ReportSheet s(sheet, h.institution, columns, true);
     s.setColumnWidths({30, 10});
     for (int c = 3; c <= columns; ++c) sheet.setColumnWidth(c, 11);
-    heading(s, h);
+    heading(s, h, false);
     const int top = s.row();
     s.headerCell(top, 1, top + 1, 1, QStringLiteral("Группа продуктов"));
     s.headerCell(top, 2, top + 1, 2, QStringLiteral("Норма на 1 ребенка в день, г"));
@@ -286,7 +287,7 @@ void PrintChemistry(excel::Workbook& book, const NutritionHeading& h, const Chem
     ReportSheet s(sheet, h.institution, columns, true);
     s.setColumnWidths({22, 12});
     for (int c = 3; c <= columns; ++c) sheet.setColumnWidth(c, 12);
-    heading(s, h);
+    heading(s, h, false);
     const int top = s.row();
     s.headerCell(top, 1, top + 1, 1, QStringLiteral("Дата"));
     s.headerCell(top, 2, top + 1, 2, QStringLiteral("Количество питающихся"));

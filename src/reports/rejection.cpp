@@ -162,7 +162,7 @@ int WriteRejectionJournal(dao::Database& db, Report report, const QDate& from, c
     else products = PerishableRows(db, from, to);
     if (dishes.empty() && products.empty()) return 0;
     ReportSheet out(sheet, ReadInstitution(db), journal.columns, true);
-    out.heading({QString::fromUtf8(journal.title), {}, from, to, {}, {}});
+    out.heading({QString::fromUtf8(journal.title), {}, from, to, {}, {}, false});
     const int written = finished ? writeFinished(out, dishes) : writePerishable(out, products);
     out.finish();
     return written;

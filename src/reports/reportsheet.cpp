@@ -5,7 +5,9 @@
 
 #include "calc/common.h"
 #include "platform/excel/constants.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/utilities.h"
@@ -72,10 +74,7 @@ QString PeriodText(const QDate& from, const QDate& to) {
     return QStringLiteral("за период с %1 по %2").arg(from.toString(f), to.toString(f));
 }
 
-QString QuantityFormat(int decimals) {
-    decimals = std::clamp(decimals, 0, 6);
-    return decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'));
-}
+QString QuantityFormat(int decimals) { return excel::fixedNumberFormat(decimals); }
 
 ReportSheet::ReportSheet(excel::Worksheet& sheet, const Institution& institution, int columns, bool landscape)
     : sheet_(sheet), institution_(institution), columns_(columns), landscape_(landscape) {}
@@ -93,6 +92,7 @@ void ReportSheet::line(const QString& text, bool bold, int alignment) {
     r.setHorizontalAlignment(alignment);
     small(r, bold ? kReportFontSize + 2 : kReportFontSize);
     r.Font().setBold(bold);
+    r.setWrapText(true);
     cell(1).setNumberFormat(QStringLiteral("@"));
     cell(1).setValue(text);
     ++row_;
@@ -120,7 +120,7 @@ void ReportSheet::heading(const Heading& h) {
     textLine(h.title, true, excel::xlCenter);
     if (!h.subtitle.isEmpty()) textLine(h.subtitle, false, excel::xlCenter);
     if (h.to.isValid()) textLine(PeriodText(h.from, h.to), false, excel::xlCenter);
-    if (!institution_.currency.isEmpty()) textLine(QStringLiteral("Суммы в валюте: ") + institution_.currency, false, excel::xlRight);
+    if (h.money && !institution_.currency.isEmpty()) textLine(QStringLiteral("Суммы в валюте: ") + institution_.currency, false, excel::xlRight);
     if (!h.okud.isEmpty()) {
         const int c = columns_;
         const QString codes[][2] = {{QStringLiteral("Форма по ОКУД"), h.okud},
@@ -155,7 +155,10 @@ void ReportSheet::headerCell(int r1, int c1, int r2, int c2, const QString& text
     r.setWrapText(true);
     small(r);
     r.Font().setBold(true);
+    // A caption stays text, even one that reads as a number ("01.12").
+    sheet_.Cells(r1, c1).setNumberFormat(QStringLiteral("@"));
     sheet_.Cells(r1, c1).setValue(text);
+    excel::fitLongestWord(sheet_, r1, c1);
     frame(r);
     // Room for two lines of a wrapped caption in each header row.
     for (int row = r1; row <= r2; ++row)
@@ -228,15 +231,33 @@ void ReportSheet::endRow(bool bold) {
     ++row_;
 }
 
+int ReportSheet::roleColumns(const std::vector<Signature>& lines) const {
+    // A third of the table, widened until the longest word of a role fits whole; the role wraps
+    // at its words within it.
+    double longestWord = 0;
+    excel::FontStyle font;
+    font.size = kReportFontSize;
+    for (const Signature& s : lines)
+        for (const QString& word : s.role.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, excel::textWidthInCharacters(word, font) + 1);
+    int last = std::max(1, columns_ / 3);
+    while (last < columns_ - 2 && excel::columnsWidth(sheet_, 1, last) < longestWord) ++last;
+    return last;
+}
+
 void ReportSheet::signatures(const std::vector<Signature>& lines) {
-    // Role, then the signing line and the name, each over a third of the table.
-    const int third = std::max(1, columns_ / 3);
-    const int signFirst = third + 1, signLast = std::max(signFirst, 2 * third);
+    // Role, then the signing line and the name, sharing what the role leaves.
+    const int third = roleColumns(lines);
+    const int rest = std::max(2, columns_ - third);
+    const int signFirst = third + 1, signLast = std::max(signFirst, third + rest / 2);
     const int nameFirst = signLast + 1, nameLast = std::max(nameFirst, columns_);
     for (const Signature& s : lines) {
         ++row_;
         const excel::Range role = sheet_.Range(cell(1), cell(third));
         role.Merge();
+        role.setWrapText(true);
+        role.setVerticalAlignment(excel::xlBottom);
+        cell(1).setNumberFormat(QStringLiteral("@"));
         cell(1).setValue(s.role);
         small(role);
         const excel::Range sign = sheet_.Range(cell(signFirst), cell(signLast));
@@ -271,6 +292,7 @@ void ReportSheet::finish() {
     p.fitToPage = true;
     p.fitToPagesWide = 1;
     p.fitToPagesTall = 0;
+    excel::nameCurrency(sheet_, institution_.currency);
 }
 
 QString SaveReport(excel::Workbook& book, const QString& baseName, const QDate& date) {

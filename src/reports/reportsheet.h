@@ -59,6 +59,7 @@ struct Heading {
     QDate from, to;   // the period; only to for a date; neither for none
     QString okud;     // an official form's code ("0504035"): the codes box is drawn at the right
     QString subtitle; // a further line under the title, empty for none
+    bool money = true; // the form holds sums: a line names their currency
 };
 
 // A sheet being filled row by row from the top. Columns are 1-based; the table spans columns
@@ -81,7 +82,8 @@ public:
     // A line of text merged across the table, from the current row.
     void line(const QString& text, bool bold = false, int alignment = -4131 /* left */);
 
-    // A header cell merged over rows r1..r2 and columns c1..c2 (wrapped, centred, framed, bold).
+    // A header cell merged over rows r1..r2 and columns c1..c2 (wrapped, centred, framed, bold),
+    // at least as wide as its longest word.
     void headerCell(int r1, int c1, int r2, int c2, const QString& text);
     // A row of column numbers 1..columns under the header; the header rows become the rows
     // repeated on each page. Moves to the row after it.
@@ -103,11 +105,14 @@ public:
     // The signature lines from the current row (one role a row, two rows apart).
     void signatures(const std::vector<Signature>& lines);
 
-    // Page set-up: one page wide, the form's orientation.
+    // Page set-up: one page wide, the form's orientation; the captions that name money (", руб.")
+    // name the institution's currency.
     void finish();
 
 private:
     excel::Range cell(int column);
+    // The columns from the first that a signature's role takes.
+    int roleColumns(const std::vector<Signature>& lines) const;
     excel::Worksheet& sheet_;
     Institution institution_;
     int columns_;

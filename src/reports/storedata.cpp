@@ -41,7 +41,7 @@ struct Catalogue {
         dao::RecordsetPtr units = db.openRecordset(QStringLiteral("SELECT id, koef FROM ed_izmer"));
         for (; !units->eof(); units->moveNext()) koef[units->value(0).toLongLong()] = calc::optNum(units->value(1));
         dao::RecordsetPtr rs = db.openRecordset(QStringLiteral(
-            "SELECT p.id, p.pname, p.id_product_group, g.pname, p.id_ed_izmer, e.ename, p.rule_okr FROM products AS p "
+            "SELECT p.id, p.pname, p.id_product_group, g.pname, p.id_ed_izmer, e.ename, p.rule_okr, p.schif FROM products AS p "
             "LEFT JOIN product_group AS g ON g.id = p.id_product_group LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
             "ORDER BY g.pname, p.pname, p.id"));
         for (int n = 0; !rs->eof(); rs->moveNext(), ++n) {
@@ -52,6 +52,7 @@ struct Catalogue {
             p.group = textOf(rs->value(3));
             p.unit = textOf(rs->value(5));
             p.decimals = calc::roundingDecimals(rs->value(6));
+            p.code = textOf(rs->value(7));
             unitOf[p.id] = rs->value(4).toLongLong();
             rank[p.id] = n;
             products[p.id] = std::move(p);

@@ -44,6 +44,7 @@ struct Amount {
 
 struct ProductInfo {
     long long id = 0;
+    QString code;  // the product's own code (its "шифр"), what the forms print as its number
     QString name;
     long long groupId = 0;
     QString group;

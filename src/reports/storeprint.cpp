@@ -32,7 +32,6 @@ QString okeiCode(const QString& unit) {
     return it == codes.end() ? QString() : QString::fromUtf8(it->second);
 }
 
-QString productCode(const ProductInfo& p) { return QString::number(p.id); }
 
 // What every filler is handed.
 struct Context {
@@ -199,7 +198,7 @@ bool fillTurnover(Context& c) {
     s.sheet().setColumnWidth(2, 30);
     s.sheet().setColumnWidth(3, 7);
     for (int col = 4; col <= columns; ++col) s.sheet().setColumnWidth(col, 12);
-    s.heading({c.title(), c.store, c.q().from, c.q().to, {}, {}});
+    s.heading({c.title(), c.store, c.q().from, c.q().to, {}, {}, m});
     const int top = s.row();
     s.headerCell(top, 1, top + 1, 1, QStringLiteral("№ п/п"));
     s.headerCell(top, 2, top + 1, 2, QStringLiteral("Наименование"));
@@ -249,8 +248,9 @@ bool fillTurnoverOkud(Context& c) {
     if (rows.empty()) return false;
     ReportSheet s = newSheet(c, *c.app.ActiveSheet(), 13, true);
     s.setColumnWidths({28, 9, 7, 6, 10, 10, 11, 10, 11, 10, 11, 10, 11});
+    const bool q = c.request.withQuantity, m = c.request.withSum;
     s.heading({QStringLiteral("ОБОРОТНАЯ ВЕДОМОСТЬ по нефинансовым активам"), c.store, c.q().from, c.q().to,
-               QStringLiteral("0504035"), {}});
+               QStringLiteral("0504035"), {}, m});
     const HeaderCell header[] = {
         {0, 1, 2, 1, "Наименование нефинансовых активов"},
         {0, 2, 2, 2, "Номенклатурный номер"},
@@ -267,11 +267,10 @@ bool fillTurnoverOkud(Context& c) {
         {2, 10, 2, 10, "количество"}, {2, 11, 2, 11, "сумма"}, {2, 12, 2, 12, "количество"}, {2, 13, 2, 13, "сумма"},
     };
     tableHeader(s, header, 3);
-    const bool q = c.request.withQuantity, m = c.request.withSum;
     Amount total[4];
     for (const TurnoverRow& r : rows) {
         s.text(1, r.product.name);
-        s.text(2, productCode(r.product));
+        s.text(2, r.product.code);
         s.text(3, r.product.unit);
         s.text(4, okeiCode(r.product.unit));
         // The price of what stays, else of what there was or came.
@@ -360,9 +359,9 @@ bool fillMaterialBook(Context& c) {
         ReportSheet s = newSheet(c, ws, 7, false);
         s.setColumnWidths({11, 12, 30, 12, 12, 12, 14});
         s.heading({QStringLiteral("КНИГА УЧЕТА МАТЕРИАЛЬНЫХ ЦЕННОСТЕЙ"), c.store, c.q().from, c.q().to,
-                   QStringLiteral("0504042"), {}});
+                   QStringLiteral("0504042"), {}, false});
         s.line(QStringLiteral("Наименование ценностей: ") + p.product.name);
-        s.line(QStringLiteral("Номенклатурный номер: ") + productCode(p.product) + QStringLiteral("    Единица измерения: ") +
+        s.line(QStringLiteral("Номенклатурный номер: ") + p.product.code + QStringLiteral("    Единица измерения: ") +
                p.product.unit);
         s.skip();
         const HeaderCell header[] = {
@@ -494,7 +493,7 @@ bool fillTransferNote(Context& c) {
     double total = 0;
     for (const TransferLine& l : note.lines) {
         s.text(1, l.product.name);
-        s.text(2, productCode(l.product));
+        s.text(2, l.product.code);
         s.text(3, l.product.unit);
         s.text(4, okeiCode(l.product.unit));
         s.quantity(5, l.amount.quantity, l.product.decimals);
@@ -543,7 +542,7 @@ bool fillInventory(Context& c) {
     for (const BookRow& r : rows) {
         s.integer(1, ++n);
         s.text(2, r.product.name);
-        s.text(3, productCode(r.product));
+        s.text(3, r.product.code);
         s.text(4, r.product.unit);
         s.money(5, r.price);
         amount(s, 8, r.balance, r.product.decimals);

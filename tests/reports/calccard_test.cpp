@@ -108,6 +108,36 @@ TEST_F(CalcCardTest, RendersOnOnePageWide) {
     }
 }
 
+// A norm of 6,75 g prints as 6,75, so that the printed figures give the printed sum; a product
+// without a price says so on its line, and the card says its cost is incomplete.
+TEST_F(CalcCardTest, ANormPrintsItsDecimalsAndAnUnpricedProductIsMarked) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const qint64 kg = db().scalar("SELECT id FROM ed_izmer").toLongLong();
+    const qint64 butter = insert("products", {{"pname", "Масло сливочное"}, {"id_ed_izmer", kg}, {"schif", "0301"}});
+    insert("recipes", {{"id_card_recipes", dish}, {"id_product", butter}, {"brutto", 6.75}, {"netto", 6.75},
+                       {"isCard", 0}, {"isComment", 0}, {"isVariant", 0}});
+    const reports::CalculationCard card = reports::ReadCalculationCard(db(), dish, true, date);
+    ASSERT_EQ(card.lines.size(), 3u);
+    EXPECT_FALSE(card.lines[2].pricePerKg);
+    EXPECT_DOUBLE_EQ(card.lines[2].norms[0], 6.75);
+    EXPECT_DOUBLE_EQ(card.lines[0].norms[0], 30);
+    EXPECT_DOUBLE_EQ(card.total100[0], 780);  // the priced products only
+
+    const QString path = reports::PrintCalculationCardAt(db(), dish, true, date);
+    ASSERT_FALSE(path.isEmpty());
+    test::TempDir out;
+    const test::RenderedPdf pdf = test::renderPdf(program, path, out.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    // Figures in whatever decimal separator the renderer uses.
+    const QString text = pdf.text().replace(',', '.');
+    for (const char* figure : {"6.75", "30.00"}) EXPECT_TRUE(text.contains(figure)) << figure << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("6.8"));
+    for (const QString& words : {QString(reports::kNoPriceText), reports::IncompleteCostText({"Масло сливочное"})})
+        EXPECT_TRUE(pdf.showsWhole(words)) << words.toStdString();
+}
+
 }  // namespace
 
 namespace {

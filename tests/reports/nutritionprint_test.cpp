@@ -73,6 +73,56 @@ TEST_P(NutritionPrint, PrintsOnePageWide) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, NutritionPrint, ::testing::ValuesIn(kCases));
 
+// Whether some text cell of the workbook holds the text (is it, when format is asked for, and
+// gives its number format).
+bool holds(excel::Workbook& book, const QString& text, QString* format = nullptr) {
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const excel::Worksheet& ws = *book.sheet(i);
+        for (const auto& [key, cell] : ws.cells()) {
+            if (cell.value.typeId() != QMetaType::QString) continue;
+            const QString value = cell.value.toString();
+            if (format ? value == text : value.contains(text)) {
+                if (format) *format = cell.style.numberFormat;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The day columns of the statements are captioned "dd.mm" as text; a caption that names money
+// names the currency of the currency book, and only a report of sums says "Суммы в валюте".
+TEST(NutritionCaptions, DayCaptionsAreTextAndMoneyIsInTheCurrencyInUse) {
+    stocktest::StockDb s;
+    NutritionFixture f{s};
+    struct Case {
+        NutritionKind kind;
+        bool days, money;
+    };
+    const Case cases[] = {
+        {NutritionKind::CumulativeExpense, true, true}, {NutritionKind::CumulativeReceipt, true, true},
+        {NutritionKind::RunningExpense, true, true},    {NutritionKind::RunningReceipt, true, true},
+        {NutritionKind::OkudExpense, true, true},       {NutritionKind::OkudReceipt, true, true},
+        {NutritionKind::ChildDays, false, true},        {NutritionKind::CostDeviation, false, true},
+        {NutritionKind::RationBrutto, false, false},    {NutritionKind::ChemistryNetto, false, false},
+    };
+    for (const char* currency : {"руб.", "тг."}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(currency) + " " + reports::NutritionReportInfoOf(c.kind).title);
+            excel::Workbook book;
+            reports::Institution institution;
+            institution.currency = QString::fromUtf8(currency);
+            ASSERT_TRUE(reports::MakeNutritionReport(book, s.db(), c.kind, {day(1), day(5)}, institution, 2));
+            QString format;
+            EXPECT_EQ(holds(book, "04.03", &format), c.days);
+            if (c.days) EXPECT_EQ(format, "@");
+            EXPECT_EQ(holds(book, "Суммы в валюте: " + institution.currency), c.money);
+            if (c.money) EXPECT_TRUE(holds(book, ", " + institution.currency));
+            if (institution.currency != "руб.") EXPECT_FALSE(holds(book, "руб."));
+        }
+    }
+}
+
 TEST(NutritionReports, EveryMenuCommandHasItsReport) {
     using shell::Report;
     struct Case {

@@ -14,6 +14,8 @@ StoreFixture::StoreFixture(stocktest::StockDb& s) {
     egg = s.product(QStringLiteral("Яйцо"), pcs);
     exec("UPDATE products SET id_product_group = ?1 WHERE id IN (?2, ?3)", {vegetables, carrot, potato});
     exec("UPDATE products SET id_product_group = ?1, rule_okr = 1 WHERE id = ?2", {eggs, egg});
+    // Codes unlike the ids, so that a form printing the id shows it.
+    exec("UPDATE products SET schif = ?1 WHERE id = ?2", {QStringLiteral("1403"), carrot});
     mainStore = s.store(QStringLiteral("Основной"));
     secondStore = s.store(QStringLiteral("Второй"));
     farm = s.insert(QStringLiteral("INSERT INTO supplier (sname) VALUES ('Овощебаза')"), {});

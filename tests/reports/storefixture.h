@@ -2,7 +2,7 @@
 // The store registers' fixture, with its figures worked out by hand.
 //
 // Period 1–31 March 2024. Units кг (1000 g), г (1 g), шт (50 g). Stores "Основной" and "Второй".
-// Морковь (кг, group "Овощи"):
+// Морковь (кг, group "Овощи", code 1403):
 //   M1  receipt R1 of 20 Feb (Овощебаза), Основной, 10 кг at 50; an expense of 25 Feb takes 2,
 //       E1 of 5 March 3, the write-off W1 of 31 March the last 5: spent to 0 on the last day.
 //   M2  receipt R2 of 1 March (Овощебаза), Основной, 4 кг at 60; E2 of 10 March takes 1, an

@@ -128,6 +128,33 @@ TEST_F(StorePrint, SheetsShowTheHandFiguresInTheirFormats) {
     EXPECT_DOUBLE_EQ(carrot.value(c.total, 6).toDouble(), 3.5);
 }
 
+// Where a form asks for a product's number or code it prints the product's code, never its id.
+TEST_F(StorePrint, FormsPrintTheProductsCodeWhereTheyAskForANumber) {
+    struct Case {
+        Report report;
+        int nameColumn, codeColumn;
+    };
+    const Case cases[] = {
+        {Report::TurnoverOkud, 1, 2}, {Report::TransferNote, 1, 2}, {Report::Inventory, 2, 3}, {Report::Comparison, 2, 3}};
+    for (const Case& c : cases) {
+        excel::Application app;
+        ASSERT_TRUE(FillStoreRegister(s.db(), app, march(c.report))) << registerTitle(c.report).toStdString();
+        const excel::Worksheet& ws = *app.ActiveSheet();
+        int row = 0;
+        for (int r = 1; r < 100 && !row; ++r)
+            if (ws.text(r, c.nameColumn) == "Морковь") row = r;
+        ASSERT_GT(row, 0) << registerTitle(c.report).toStdString();
+        EXPECT_EQ(ws.text(row, c.codeColumn), "1403") << registerTitle(c.report).toStdString();
+        EXPECT_EQ(ws.styleAt(row, c.codeColumn).numberFormat, "@") << registerTitle(c.report).toStdString();
+    }
+    excel::Application book;
+    ASSERT_TRUE(FillStoreRegister(s.db(), book, march(Report::MaterialBook)));
+    const excel::Worksheet& carrot = *book.ActiveWorkbook()->sheet(1);
+    bool found = false;
+    for (int r = 1; r < 20; ++r) found = found || carrot.text(r, 1).startsWith("Номенклатурный номер: 1403 ");
+    EXPECT_TRUE(found);
+}
+
 TEST_F(StorePrint, AnEmptyResultSaysSoAndSavesNothing) {
     RegisterRequest r = march(Report::StockRegister);
     r.query.from = QDate(2023, 1, 1);

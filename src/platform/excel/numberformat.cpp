@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace excel {
@@ -229,6 +230,26 @@ QVariant fromSerial(double serial) {
     const qint64 msecs = qint64(std::llround((serial - days) * 86400000.0));
     if (msecs == 0) return date;
     return QDateTime(date, QTime(0, 0)).addMSecs(msecs);
+}
+
+int decimalsShowing(const std::vector<double>& values, int maxDecimals) {
+    const auto rounded = [](double v, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        return std::round(v * scale) / scale;
+    };
+    int decimals = 0;
+    for (const double v : values) {
+        if (!std::isfinite(v)) continue;
+        const double shown = rounded(v, maxDecimals);
+        while (decimals < maxDecimals && std::abs(rounded(v, decimals) - shown) > 1e-9 * std::max(1.0, std::abs(v))) ++decimals;
+    }
+    return decimals;
+}
+
+QString fixedNumberFormat(int decimals, bool grouped) {
+    decimals = std::clamp(decimals, 0, 6);
+    const QString whole = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    return decimals == 0 ? whole : whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
 }
 
 QString displayText(const QVariant& value, const QString& numberFormat) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace excel {
 
 // The default number format given to a cell that receives a date.
@@ -26,6 +28,12 @@ inline const QString kErrorNumber = QStringLiteral("#NUM!");  // a result too la
 QVariant errorValue(const QString& code);
 bool isErrorValue(const QVariant& v);
 QString errorCode(const QVariant& v);  // empty when v is no error value
+
+// The decimals that show every value as it is, rounded to at most maxDecimals: one number format
+// for a column of figures, none of them printed rounded.
+int decimalsShowing(const std::vector<double>& values, int maxDecimals);
+// "#,##0" (grouped) or "0" with that many decimals (at most six).
+QString fixedNumberFormat(int decimals, bool grouped = true);
 
 // The text a cell of that number format shows for the value.
 QString displayText(const QVariant& value, const QString& numberFormat);

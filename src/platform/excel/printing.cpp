@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,34 @@ void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date) {
     if (!area.singleCell()) sheet.merge(area);
 }
 
+double longestWordWidth(const QString& text, const FontStyle& font) {
+    double longest = 0;
+    // One character of room for the cell's padding.
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, textWidthInCharacters(word, font) + 1);
+    return longest;
+}
+
+void fitLongestWord(Worksheet& sheet, int row, int column) {
+    const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
+    const double needed = longestWordWidth(sheet.text(area.top, area.left), sheet.styleAt(area.top, area.left).font);
+    const double width = columnsWidth(sheet, area.left, area.right);
+    if (width < needed)
+        sheet.setColumnWidth(area.right, sheet.columnWidth(area.right).value_or(Worksheet::kDefaultColumnWidth) + needed - width);
+}
+
+void fitCaptionWords(Worksheet& sheet, const Rect& area) {
+    std::vector<std::pair<int, int>> captions;
+    sheet.forEachCell(area, [&](int row, int column, const Cell& cell) {
+        if (!cell.style.wrapText || cell.style.orientation != 0 || !cell.formula.isEmpty() ||
+            cell.value.typeId() != QMetaType::QString)
+            return;
+        if (const auto m = sheet.mergeAt(row, column); m && (m->top != row || m->left != column)) return;
+        captions.emplace_back(row, column);
+    });
+    for (const auto& [row, column] : captions) fitLongestWord(sheet, row, column);
+}
+
 void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int headingRow, int firstRow, int lastRow,
                        double maxWidth) {
     // One character of room for the cell's padding.
@@ -137,15 +166,14 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
         std::vector<int> wrapped;
         sheet.forEachCell({firstRow, c, lastRow, c}, [&](int row, int column, const Cell& cell) {
             if (!cell.hasContent()) return;
-            if (const auto m = sheet.mergeAt(row, column); m && !m->singleCell()) return;
+            // An area over several columns has their width; one down a column counts as its cell.
+            if (const auto m = sheet.mergeAt(row, column); m && m->left != m->right) return;
             const QString text = sheet.text(row, column);
             const double w = measure(text, row, column);
             width = std::max(width, w);
             if (w > maxWidth) wrapped.push_back(row);
         });
-        if (headingRow > 0)
-            for (const QString& word : sheet.text(headingRow, c).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                longestWord = std::max(longestWord, measure(word, headingRow, c));
+        if (headingRow > 0) longestWord = longestWordWidth(sheet.text(headingRow, c), sheet.styleAt(headingRow, c).font);
         width = std::min(std::max(width, longestWord), std::max(maxWidth, longestWord));
         if (width <= 0) continue;
         sheet.setColumnWidth(c, width);

@@ -45,11 +45,21 @@ void orientForWidth(Worksheet& sheet);
 void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date);
 
 // Columns first..last of a list fitted to its texts: each as wide as its widest text of rows
-// firstRow..lastRow and its heading's longest word (heading row, 0 for none), but never wider
-// than maxWidth; a longer text wraps at word boundaries within its cell, and the row grows with it.
+// firstRow..lastRow (a text merged down its column, as a group's name, counting) and its
+// heading's longest word (heading row, 0 for none), but never wider than maxWidth; a longer text
+// wraps at word boundaries within its cell, and the row grows with it.
 void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int headingRow, int firstRow, int lastRow,
                        double maxWidth);
 inline constexpr double kListColumnMaxWidth = 45;
+
+// The width (characters, with a cell's padding) of the longest word of a text at that font.
+double longestWordWidth(const QString& text, const FontStyle& font);
+// The cell (or the merged area it lies in) made at least as wide as the longest word of its text
+// at its own font, its last column widened: a wrapped caption breaks between words, never inside
+// one. The page's scale shrinks words and columns alike, so this holds at any scale.
+void fitLongestWord(Worksheet& sheet, int row, int column);
+// The same for every wrapped caption (a text written across, not turned) of the area.
+void fitCaptionWords(Worksheet& sheet, const Rect& area);
 
 // Rows tall enough for their texts, as not every reader sizes them: turned captions (written
 // upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of more than
