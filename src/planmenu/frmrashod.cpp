@@ -3,6 +3,7 @@
 #include "database/access.h"
 #include "planmenu/calorieanalysis.h"
 #include "planmenu/normswindow.h"
+#include "planmenu/normsview.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -368,10 +369,18 @@ void frmRashod::bPrint_Click() {
     }
 }
 
+QString frmRashod::printedSubtitle() const {
+    // Only the norms analysis chooses a day; its combo's text alone ("День 1") says too little.
+    if (WindowMode != shell::ListCodeNormsAnalysis) return {};
+    const std::optional<long long> day = chosenDay();
+    if (!day) return {};
+    return *day == kAllDays ? QStringLiteral("По всем дням плана-меню") : QStringLiteral("День плана-меню: ") + Cm1->currentText();
+}
+
 void frmRashod::printList() {
     printouts::TableSheetJob job = printouts::TableSheetOf(*Спр);
     job.title = windowTitle();
-    job.subtitle = Cm1 ? Cm1->currentText() : QString();
+    job.subtitle = printedSubtitle();
     job.fileBase = windowTitle();
     job.kindWord = QStringLiteral("анализа ");
     printouts::PrintTableSheet(job);

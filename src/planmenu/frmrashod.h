@@ -120,6 +120,8 @@ public:
     void Cm1_Click();
     // The window's list as a sheet with its caption and columns.
     void printList();
+    // The line under the printed title: the day the norms analysis shows.
+    QString printedSubtitle() const;
     void Спр_Click();
     void Спр_KeyUp(int keyCode);
     void Спр_ItemClick(QTreeWidgetItem* row);

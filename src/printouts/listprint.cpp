@@ -136,6 +136,9 @@ void writeTitle(excel::Application& app, int kind) {
     writeTextCell(a1, title);
     a1.Font().setBold(true);
     a1.Font().setSize(14.0);
+    // The title wraps within the table's width (its row grows to its lines when saved): a narrow
+    // list keeps its print area, and so the scale its page is printed at.
+    a1.setWrapText(true);
     app.Rows(1).setRowHeight(50);
     if (isOneOf(kind, {shell::ListCodeTypeCulinary, shell::ListCodePlstoim, shell::ListCodeVidZhir, shell::ListCodeTipZhar})) {
         app.Range(a1, app.Cells(1, 5)).Merge();
@@ -154,6 +157,21 @@ QString sumFormat(const QString& setting) {
     if (ok && r == 2) return QStringLiteral("#0.00");
     if (ok && r == 3) return QStringLiteral("#0.000");
     return QStringLiteral("#0.0000");
+}
+
+// A column of money: its caption names a sum, a price or a cost.
+bool isMoneyCaption(const QString& caption) {
+    return caption.startsWith(QStringLiteral("Сумма"), Qt::CaseInsensitive) || caption.startsWith(QStringLiteral("Цена"), Qt::CaseInsensitive) ||
+           caption.contains(QStringLiteral("стоимость"), Qt::CaseInsensitive);
+}
+
+// Every money column of the rows in one format, the decimals of the rounding setting.
+void formatMoneyColumns(excel::Application& app, const ListPrintJob& job, const Body& b) {
+    if (b.n == 0) return;
+    const QString format = sumFormat(settings::GetSetting(kUser, QStringLiteral("tochOkrugl"), QStringLiteral("2")));
+    for (int k = 1; k <= b.C; ++k)
+        if (isMoneyCaption(job.columnCaptions.value(k)))
+            app.Range(app.Cells(4, k + b.N), app.Cells(b.n + 3, k + b.N)).setNumberFormat(format);
 }
 
 void writeTotals(excel::Application& app, int kind, const Body& b) {
@@ -191,14 +209,17 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
     }
     for (const ListPrintRow* printed : printedRows(job.rows)) writeRow(app, job, options, b, *printed);
     if (kind == shell::ListCodeFnorms && b.C > 5) app.Range(app.Cells(2, 7), app.Cells(2, b.C + 1)).Merge();
+    if (!fatUseLayout && kind != shell::ListCodeRaspsCall) formatMoneyColumns(app, job, b);
 
     removeUnchosenColumns(app, kind, b);
-    app.Range(app.Cells(1, 1), app.Cells(1, b.L())).Merge();
+    // The title stands over the whole table: the call times' cells are pairs of merged columns.
+    const int tableRight = kind == shell::ListCodeRaspsCall ? b.C + 2 + b.N : b.L();
+    app.Range(app.Cells(1, 1), app.Cells(1, tableRight)).Merge();
     if (fatUseLayout)
         for (int m = 1; m <= b.U - 1 - b.D; ++m) app.Cells(5, m).setValue(m);
 
     if (b.n > 0) {
-        if (kind == shell::ListCodeRaspsCall) frameBlock(app, 4, 1, b.n + 3, b.C + 2 + b.N);
+        if (kind == shell::ListCodeRaspsCall) frameBlock(app, 4, 1, b.n + 3, tableRight);
         else if (fatUseLayout) frameBlock(app, 6, 1, b.n + 5, b.L());
         else frameBlock(app, 4, 1, b.n + 3, b.L());
         const int firstRow = fatUseLayout ? 6 : 4, lastRow = b.n + firstRow - 1;

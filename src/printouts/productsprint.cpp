@@ -4,6 +4,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -119,7 +120,7 @@ QString seasonSql(bool allProducts) {
 int writeSeasonRows(excel::Application& app, dao::Database& db, bool allProducts, long long productId) {
     const dao::RecordsetPtr rs =
         db.openRecordset(seasonSql(allProducts), allProducts ? QVariantList{} : QVariantList{productId});
-    int row = 4;
+    int row = 4, number = 0;
     QString product;
     bool first = true;
     for (; !rs->eof(); rs->moveNext()) {
@@ -133,8 +134,8 @@ int writeSeasonRows(excel::Application& app, dao::Database& db, bool allProducts
             ++row;
         }
         first = false;
-        // With all products each heading takes a number of its own that is not printed.
-        app.Cells(row, 1).setValue(row - (allProducts ? 5 : 4));
+        // The periods are numbered on through the products; a product's heading takes no number.
+        app.Cells(row, 1).setValue(++number);
         writeTextCell(app.Cells(row, 2), seasonDayText(rs->value(QStringLiteral("day_n")), rs->value(QStringLiteral("mes_n"))));
         writeTextCell(app.Cells(row, 3), seasonDayText(rs->value(QStringLiteral("day_o")), rs->value(QStringLiteral("mes_o"))));
         const QVariant proz = rs->value(QStringLiteral("proz"));
@@ -165,6 +166,7 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
     for (int k = 0; k < int(vitamins.size()); ++k) app.Cells(3, first + k).setValue(vitamins[k].caption);
 
     int n = 0;
+    std::vector<std::vector<double>> vitaminValues(vitamins.size());
     if (allGroups || groupId) {
         const auto contents = vitaminContents(db);
         const dao::RecordsetPtr rs = db.openRecordset(productsSql(allGroups), allGroups ? QVariantList{} : QVariantList{*groupId});
@@ -200,13 +202,22 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
             for (int k = 0; k < int(vitamins.size()); ++k) {
                 const auto found = contents.find({product, vitamins[k].id});
                 // No content row reads as 0; a row whose quantity is empty leaves the cell empty.
-                if (found == contents.end()) app.Cells(r, first + k).setValue(0.0);
-                else if (!found->second.isNull()) app.Cells(r, first + k).setValue(found->second.toDouble());
+                const std::optional<double> value = found == contents.end() ? std::optional(0.0)
+                                                    : found->second.isNull() ? std::nullopt
+                                                                             : std::optional(found->second.toDouble());
+                if (!value) continue;
+                app.Cells(r, first + k).setValue(*value);
+                vitaminValues[size_t(k)].push_back(*value);
             }
             ui::setStatusText(QStringLiteral("Напечатан продукт %1 из %2").arg(n).arg(total));
         }
     }
 
+    // One format a vitamin column: the decimals its contents have, up to three.
+    if (n > 0)
+        for (int k = 0; k < int(vitamins.size()); ++k)
+            app.Range(app.Cells(4, first + k), app.Cells(n + 3, first + k))
+                .setNumberFormat(excel::fixedNumberFormat(excel::decimalsShowing(vitaminValues[size_t(k)], 3)));
     frameBlock(app, 3, 1, 3, last);
     if (n > 0) frameBlock(app, 4, 1, n + 3, last);
     excel::Worksheet& sheet = *app.ActiveSheet();

@@ -1,6 +1,7 @@
 #include "printouts/tablesheet.h"
 
 #include "platform/dao/dao.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "printouts/listprint.h"
@@ -33,6 +34,19 @@ void merged(excel::Worksheet& s, int row, int columns, const QString& text, bool
     writeTextCell(s.Cells(row, 1), text);
 }
 
+// One number format a column: the decimals its figures have, up to three.
+std::vector<QString> columnFormats(const TableSheetJob& job) {
+    std::vector<QString> formats;
+    for (size_t k = 0; k < job.columns.size(); ++k) {
+        std::vector<double> values;
+        if (job.columns[k].number)
+            for (const QStringList& row : job.rows)
+                if (const std::optional<double> v = numberOf(row.value(int(k)))) values.push_back(*v);
+        formats.push_back(excel::fixedNumberFormat(excel::decimalsShowing(values, 3)));
+    }
+    return formats;
+}
+
 }  // namespace
 
 TableSheetJob TableSheetOf(const QTreeWidget& list) {
@@ -40,14 +54,20 @@ TableSheetJob TableSheetOf(const QTreeWidget& list) {
     std::vector<int> shown;
     const QTreeWidgetItem* header = list.headerItem();
     for (int c = 0; c < list.columnCount(); ++c) {
-        if (list.isColumnHidden(c) || header->text(c).trimmed().isEmpty()) continue;
+        if (list.isColumnHidden(c) || list.columnWidth(c) == 0 || header->text(c).trimmed().isEmpty()) continue;
         shown.push_back(c);
         job.columns.push_back({header->text(c), false, false, 12});
     }
     for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list.topLevelItem(i);
         QStringList row;
-        for (int c : shown) row << list.topLevelItem(i)->text(c);
+        bool bold = false;
+        for (int c : shown) {
+            row << item->text(c);
+            bold = bold || item->font(c).bold();
+        }
         job.rows.push_back(row);
+        job.boldRows.push_back(bold);
     }
     // A column whose every filled cell is a number prints numbers.
     for (size_t k = 0; k < job.columns.size(); ++k) {
@@ -82,18 +102,23 @@ void WriteTableSheet(excel::Worksheet& s, const TableSheetJob& job) {
         cell.Font().setSize(kTableSize);
     }
     std::vector<double> totals(job.columns.size(), 0);
-    for (const QStringList& cells : job.rows) {
+    const std::vector<QString> formats = columnFormats(job);
+    for (size_t i = 0; i < job.rows.size(); ++i) {
+        const QStringList& cells = job.rows[i];
+        const bool bold = i < job.boldRows.size() && job.boldRows[i];
         ++row;
         for (int c = 1; c <= int(job.columns.size()); ++c) {
             const TableColumn& col = job.columns[size_t(c - 1)];
             const QString text = cells.value(c - 1);
             const excel::Range cell = s.Cells(row, c);
             cell.Font().setSize(kTableSize);
+            if (bold) cell.Font().setBold(true);
             const std::optional<double> value = col.number ? numberOf(text) : std::nullopt;
             if (value) {
-                cell.setNumberFormat(QStringLiteral("#,##0.###"));
+                cell.setNumberFormat(formats[size_t(c - 1)]);
                 cell.setValue(*value);
-                totals[size_t(c - 1)] += *value;
+                // A bold row is a group's or a total's: the column's total counts the lines only.
+                if (!bold) totals[size_t(c - 1)] += *value;
             } else {
                 writeTextCell(cell, text);
                 cell.setWrapText(true);
@@ -109,7 +134,7 @@ void WriteTableSheet(excel::Worksheet& s, const TableSheetJob& job) {
             cell.Font().setBold(true);
             cell.Font().setSize(kTableSize);
             if (!job.columns[size_t(c - 1)].total) continue;
-            cell.setNumberFormat(QStringLiteral("#,##0.###"));
+            cell.setNumberFormat(formats[size_t(c - 1)]);
             cell.setValue(dao::roundHalfEven(totals[size_t(c - 1)], 3));
         }
     }

@@ -28,11 +28,14 @@ struct TableSheetJob {
     QString kindWord;   // of the messages: "Печатная форма <kindWord>выполнена…"
     std::vector<TableColumn> columns;
     std::vector<QStringList> rows;
+    // The rows the window sets apart in bold (headings, groups, totals), by index into rows.
+    std::vector<bool> boldRows;
 };
 
 inline constexpr const char* kEmptyTableText = "В списке нет строк. Печать невозможна.";
 
-// The visible columns of the list with a caption, and its rows as they are shown.
+// The shown columns of the list with a caption (a hidden one or one of no width, as the key
+// column, is not shown), and its rows as they are shown, bold ones included.
 TableSheetJob TableSheetOf(const QTreeWidget& list);
 
 // Writes the job on the sheet (page set-up included).

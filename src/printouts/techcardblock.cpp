@@ -168,7 +168,7 @@ void Run::chooseSheet(const QString& shortName, const QString& typeName) {
 void Run::printCard(const CardRow& card, qint64 type, int typeNumber, int cardNumber, bool nested, bool withTotalSet) {
     heading(card, typeNumber, cardNumber);
     const std::optional<Outputs> outs = outputs(card.id, type);
-    const std::vector<IngredientRow> rows = outs ? ingredientRows(card.id, outs->output1, true) : std::vector<IngredientRow>{};
+    const std::vector<IngredientRow> rows = outs ? ingredientRows(card.id, outs->output1) : std::vector<IngredientRow>{};
     const int n = ingredientTable(rows);
     // o1 belongs to this card: a card without an output for the type has none.
     const std::optional<double> o1 = outputsAndCost(card, outs, n);
@@ -252,7 +252,7 @@ double Run::seasonBrutto(qint64 product, double amount) const {
     return dao::roundHalfEven(season_.adjust(today, product, amount), 2);
 }
 
-std::vector<IngredientRow> Run::ingredientRows(qint64 card, double factor, bool blankNested) {
+std::vector<IngredientRow> Run::ingredientRows(qint64 card, double factor) {
     std::vector<IngredientRow> rows;
     for (const Line& l : lines(card)) {
         if (!l.exists) continue;
@@ -263,9 +263,8 @@ std::vector<IngredientRow> Run::ingredientRows(qint64 card, double factor, bool 
         r.netto1.value = scaled(l.netto, factor, 100, 2);
         r.netto100.value = scaled(l.netto, factor, 1, 2);
         if (l.card) {
-            // A nested dish has no brutto of its own: blank in the card's seasonal table, else 0.
-            r.brutto1.blank = r.brutto100.blank = blankNested && seasonal;
-            if (!r.brutto1.blank) r.brutto1.value = r.brutto100.value = 0.0;
+            // A nested dish has no brutto of its own: its cells stay blank.
+            r.brutto1.blank = r.brutto100.blank = true;
         } else {
             r.seasonal = seasonal && !l.comment;
             r.brutto1.value = scaled(l.brutto, factor, 100, 2);
@@ -332,6 +331,8 @@ std::optional<Outputs> Run::outputs(qint64 card, qint64 type) {
 std::optional<double> Run::outputsAndCost(const CardRow& card, const std::optional<Outputs>& outs, int n) {
     const int B = row + n;
     placeRows(tpl, 11, 23, B);
+    // The nutrients are given for what the card is printed for.
+    if (perHundredGrams) writeTextCell(sheet->Cells(B + 7, 1), QString::fromUtf8(kPerHundredNutrientsCaption));
     row = B + 9;
     if (n <= 1 || !outs) return std::nullopt;
     writeTextCell(sheet->Cells(B, 4), outputsText(*outs, 1));

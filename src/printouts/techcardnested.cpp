@@ -74,7 +74,7 @@ int Run::nestedBlock(const NestedLayout& layout, bool lower, qint64 id, int R, d
 
     // The ingredient table, framed also when it has no row.
     int n = 0;
-    for (const IngredientRow& r : ingredientRows(id, amount, false)) writeIngredientRow(R + ++n, r);
+    for (const IngredientRow& r : ingredientRows(id, amount)) writeIngredientRow(R + ++n, r);
     frame(R, R + n);
 
     // The output row and the technology rows.

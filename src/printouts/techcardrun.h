@@ -131,9 +131,9 @@ public:
     int nestedBlock(const NestedLayout& layout, bool lower, qint64 card, int row, double amount,
                     const std::vector<qint64>& chain);
 
-    // The rows of a card's ingredient table scaled by factor (grams of the dish); blankNested
-    // writes a blank brutto for a nested dish where the table of the card does.
-    std::vector<IngredientRow> ingredientRows(qint64 card, double factor, bool blankNested);
+    // The rows of a card's ingredient table scaled by factor (grams of the dish); a nested dish's
+    // brutto is blank.
+    std::vector<IngredientRow> ingredientRows(qint64 card, double factor);
     const std::vector<Line>& lines(qint64 card);
     std::optional<Outputs> outputs(qint64 card, qint64 type);
     std::optional<CardRow> card(qint64 id);

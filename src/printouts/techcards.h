@@ -46,6 +46,7 @@ inline constexpr const char* kNestedCaption = "Вложенное блюдо №
 // The sheets and title of the printout per 100 g of output.
 inline constexpr const char* kPerHundredSheet = "100 г";
 inline constexpr const char* kPerHundredTitle = "на 100 грамм выхода";
+inline constexpr const char* kPerHundredNutrientsCaption = "Химический состав и витамины на 100 грамм выхода:";
 
 // --- the rules of the layout, each in one place ---
 

@@ -175,6 +175,32 @@ TEST_F(ListPrintCommandTest, ThePrintMenuStartsItsPrintoutsByKey) {
     EXPECT_EQ(test::messages().lastText(), app::kCalculationCardText);
 }
 
+// A list prints what its window shows: the food norms print their groups and norms, never the key
+// column the window keeps at no width, nor a total of the keys.
+TEST_F(ListPrintCommandTest, TheFoodNormsPrintNoKeyColumn) {
+    auto& db = fresh.db();
+    db.execute("DELETE FROM norms");
+    db.execute("INSERT INTO type_eating (id, shname, ename, status) VALUES (77, 'Ясли', 'Ясли', -1)");
+    db.execute("INSERT INTO products (id, pname, id_ed_izmer, rule_okr) VALUES (11, 'Морковь', 1, 3), (12, 'Картофель', 1, 3)");
+    db.execute("INSERT INTO norms (id, id_type_eating, norm, id_product, gname) VALUES (55, 77, 40.5, 11, 'Овощи'), "
+               "(53, 77, 20, 12, 'Овощи')");
+    frmSprav* w = open(shell::ListCodeNorms);
+    ASSERT_NE(w, nullptr);
+    w->Cm1->setCurrentIndex(w->Cm1->findData(77));
+    w->ref();
+    w->Form_Resize();  // the columns laid out as a shown window has them, the key column at no width
+    ASSERT_GE(w->Спр->topLevelItemCount(), 2);
+    test::removeSavedWorkbooks();
+    w->bPrint_Click();
+    const QStringList saved = test::savedWorkbooks();
+    ASSERT_EQ(saved.size(), 1) << test::messages().lastText().toStdString();
+    const QStringList cells = test::workbookText(saved[0]).split('|');
+    EXPECT_FALSE(cells.contains("id"));
+    EXPECT_FALSE(cells.contains("108"));  // 55 + 53
+    EXPECT_FALSE(cells.contains("Итого"));  // no column of the window adds up
+    for (const char* text : {"Овощи", "Морковь", "40,5"}) EXPECT_TRUE(cells.contains(text)) << text << cells.join('|').toStdString();
+}
+
 TEST_F(ListPrintCommandTest, AReferenceBookPrintsItsRowsFromTheWindow) {
     frmSprav* w = open(shell::ListCodeEdIzmer);
     ASSERT_EQ(w->Спр->topLevelItemCount(), 3);

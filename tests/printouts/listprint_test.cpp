@@ -266,6 +266,31 @@ protected:
     QString program;
 };
 
+// A narrow list's title is wider than its table: it wraps within the table, every word whole.
+TEST_F(LibreOffice, ANarrowListsTitleWrapsWhole) {
+    const struct {
+        int kind;
+        QStringList cells;
+        QString title;
+    } cases[] = {
+        {shell::ListCodeVitaminQuantity, {"C", "12,5"}, "Содержание витаминов и минералов"},
+        {shell::ListCodeDays, {"1"}, shell::ListWindowCaption(shell::ListCodeDays).remove(':')},
+        {shell::ListCodeRaspsCall, {"Завтрак", "20"}, shell::ListWindowCaption(shell::ListCodeRaspsCall).remove(':')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        test::messages().answer(ui::Yes);
+        const QString saved = PrintList(job(c.kind, rows(2, c.cells), QStringList{""} + QStringList(c.cells.size(), "Колонка") + QStringList{"id"}));
+        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+        test::TempDir out;
+        const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        EXPECT_EQ(pdf.pages, 1);
+        for (const QString& word : c.title.split(' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(pdf.text().contains(word)) << word.toStdString() << "\n" << pdf.text().toStdString();
+    }
+}
+
 TEST_F(LibreOffice, RendersThePrintedExpenseJournal) {
     const QString saved = PrintList(job(shell::ListCodeExpense, rows(12, {"Проведен", "01.03.2024", "0005", "100,5", "к обеду"}),
                                         journalCaptions));

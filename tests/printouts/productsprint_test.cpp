@@ -176,7 +176,7 @@ TEST_F(OwnPrintoutsTest, SeasonalLossesPrintPerProductWithHeadings) {
     EXPECT_EQ(s.text(8, 1), "Картофель");
     QList<double> numbers;
     for (int r : {6, 7, 9, 10}) numbers << s.value(r, 1).toDouble();
-    EXPECT_EQ(numbers, (QList<double>{1, 2, 4, 5}));
+    EXPECT_EQ(numbers, (QList<double>{1, 2, 3, 4}));  // numbered on, a product's heading taking no number
     EXPECT_EQ(s.text(9, 2), "01.03");
     EXPECT_EQ(s.text(9, 3), "15.05");
     EXPECT_EQ(s.value(9, 4).toDouble(), 25);

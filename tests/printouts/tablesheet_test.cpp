@@ -64,6 +64,55 @@ TEST_F(TableSheetTest, PrintsTheShownColumnsWithNumbersAndTheirTotal) {
         EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(text))) << text;
 }
 
+// A list as the food norms show it: a key column "id" of no width last, a group row in bold over
+// its products, and norms of different decimals in one column.
+TEST_F(TableSheetTest, TheKeyColumnStaysOutBoldRowsStayBoldAndAColumnHasOneFormat) {
+    QTreeWidget norms;
+    norms.setColumnCount(4);
+    norms.setHeaderLabels({"", "Наименование", "Норма, г", "id"});
+    norms.setColumnHidden(0, true);
+    norms.setColumnWidth(3, 0);
+    const QStringList rows[] = {{"", "Крупы, бобовые", "45", "55"}, {"", "Крупа гречневая", "0,72", "53"}, {"", "Горох", "44,28", "39"}};
+    for (const QStringList& r : rows) norms.addTopLevelItem(new QTreeWidgetItem(r));
+    QFont bold = norms.topLevelItem(0)->font(1);
+    bold.setBold(true);
+    for (int c = 1; c <= 3; ++c) norms.topLevelItem(0)->setFont(c, bold);
+
+    TableSheetJob job = TableSheetOf(norms);
+    ASSERT_EQ(job.columns.size(), 2u);
+    EXPECT_EQ(job.columns.back().caption, "Норма, г");
+    for (TableColumn& c : job.columns) c.total = c.number;
+    job.title = job.fileBase = "Нормы питания";
+    excel::Workbook book;
+    excel::Worksheet& s = book.addSheet();
+    WriteTableSheet(s, job);
+    struct Row {
+        int row;
+        bool bold;
+    };
+    for (const Row& r : {Row{4, true}, Row{5, false}, Row{6, false}}) {
+        EXPECT_EQ(s.styleAt(r.row, 1).font.bold, r.bold) << r.row;
+        EXPECT_EQ(s.styleAt(r.row, 2).numberFormat, "#,##0.00") << r.row;
+    }
+    EXPECT_EQ(s.text(7, 1), "Итого");
+    EXPECT_DOUBLE_EQ(s.value(7, 2).toDouble(), 45);  // the lines, not their group's row
+    EXPECT_TRUE(s.value(4, 3).isNull());
+
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    job.kindWord = "норм ";
+    const QString path = PrintTableSheet(job);
+    ASSERT_FALSE(path.isEmpty());
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    // Figures in whatever decimal separator the renderer uses.
+    const QString text = pdf.text().replace(',', '.');
+    EXPECT_FALSE(text.contains("id"));
+    EXPECT_FALSE(text.contains("147"));  // the sum of the ids
+    for (const char* figure : {"0.72", "44.28", "45.00"}) EXPECT_TRUE(text.contains(figure)) << figure;
+}
+
 TEST_F(TableSheetTest, AnEmptyListSavesNothing) {
     list.clear();
     TableSheetJob job = TableSheetOf(list);

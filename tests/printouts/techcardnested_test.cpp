@@ -234,13 +234,13 @@ TEST_F(NestedTest, NestedTablesListTheirLinesForTheNestedAmount) {
     setInf("Sezonnost", -1);
     techcards::Run& r = start();
     r.nestedDishes(a, 200);
-    // B holds 100 g: groats 20 / 10 per output, 2 / 1 kg for 100; the nested sauce shows 0 brutto.
+    // B holds 100 g: groats 20 / 10 per output, 2 / 1 kg for 100; the nested sauce shows no brutto.
     const int R = 4 + 7;
     EXPECT_EQ(sheet().text(R + 1, 1), "Крупа");
     EXPECT_EQ(sheet().text(R + 1, 3), "20,00");
     EXPECT_EQ(sheet().text(R + 1, 7), "1,000");
     EXPECT_EQ(sheet().text(R + 2, 1), "Соус №3");
-    EXPECT_EQ(sheet().text(R + 2, 3), "0,00");
+    EXPECT_EQ(sheet().text(R + 2, 3), " ");
     EXPECT_EQ(sheet().text(R + 2, 4), "40,00");
     EXPECT_EQ(sheet().text(R + 3, 1), "Горячей");
     EXPECT_TRUE(sheet().styleAt(R + 3, 1).font.italic);

@@ -61,7 +61,7 @@ TEST_F(TechCardTest, GoldenCardShowsItsLinesOutputsCostAndPrice) {
     } lines[] = {
         {10, "Крупа", "50,00", "50,00", "5,000", "5,000"},
         {11, "   или Пшено", "60,00", "60,00", "6,000", "6,000"},  // the variant right after its main line
-        {12, "Соус №5", "0,00", "20,00", "0,000", "2,000"},
+        {12, "Соус №5", " ", "20,00", " ", "2,000"},  // a nested dish has no brutto
         {13, "Подавать горячей", "", "", "", ""},  // a comment: a line of text across the table
     };
     for (const auto& l : lines) {
@@ -174,6 +174,9 @@ TEST_F(TechCardTest, PerHundredGramsScalesTheCardToOneHundredGrams) {
     EXPECT_EQ(s.text(12, 4), "100");
     EXPECT_EQ(s.text(12, 7), "10");
     EXPECT_EQ(s.text(15, 3), "40,00");  // the price of 100 g is the card's price
+    // The nutrients are said to be of what the card is for.
+    EXPECT_EQ(o.text(19, 1), "Химический состав и витамины одной порции:");
+    EXPECT_EQ(s.text(19, 1), kPerHundredNutrientsCaption);
     const auto stored = db().openRecordset("SELECT protein, fat, carbohyd, calories FROM card_recipes WHERE id = ?1", {porridge});
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
