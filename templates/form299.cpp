@@ -31,6 +31,16 @@ void text(Worksheet& s, int row, int column, const char* value, int alignment = 
     r.setHorizontalAlignment(alignment);
 }
 
+// A caption before its field, right-aligned over columns first..last: the eater-type table fills
+// the row to the left, so a caption that ran leftwards over it would be cut.
+void label(Worksheet& s, int row, int first, int last, const char* value) {
+    const Range r = area(s, row, first, row, last);
+    r.Merge();
+    r.setValue(QString::fromUtf8(value));
+    r.setHorizontalAlignment(xlRight);
+    r.setWrapText(true);
+}
+
 void textCell(Worksheet& s, int row, int column) { s.Cells(row, column).setNumberFormat(QStringLiteral("@")); }
 
 }  // namespace
@@ -64,9 +74,9 @@ void buildForm299(Workbook& book) {
     text(s, 5, 33, "по ОКПО", xlRight);
     textCell(s, 5, 35);
     area(s, 3, 35, 6, 35).Borders(xlEdgeLeft).setLineStyle(xlContinuous);
-    text(s, 6, 22, "Учреждение", xlRight);
-    text(s, 7, 22, "Структурное подразделение", xlRight);
-    text(s, 10, 22, "Материально ответственное лицо", xlRight);
+    label(s, 6, 21, 25, "Учреждение");
+    label(s, 7, 21, 25, "Структурное подразделение");
+    label(s, 10, 21, 28, "Материально ответственное лицо");
 
     // The eater-type table: captions over its column pairs.
     boxed(s, 5, 3, 6, 4, "Категория довольствующихся");

@@ -167,6 +167,8 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
+    // The eater table's captions break between their words only.
+    excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
     return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 

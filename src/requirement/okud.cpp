@@ -192,6 +192,8 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
         return {};
     }
     if (run.costError) calc::ReportCalcError(*run.costError);
+    // The eater table's captions break between their words only.
+    excel::fitCaptionWords(*app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn, kFirstEaterRow - 1, kEaterLastColumn});
     return savePrintout(book, QStringLiteral("Меню-требование (ОКУД 0504202) на"), run.date);
 }
 

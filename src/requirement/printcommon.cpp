@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "platform/excel/evaluation.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -10,6 +11,8 @@
 #include "shell/startupsettings.h"
 
 #include <QFileInfo>
+
+#include <map>
 
 namespace requirement {
 
@@ -127,11 +130,32 @@ bool openTemplate(excel::Application& app, const QString& name) {
 
 QString r1c1(int row, int column) { return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column); }
 
+void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values) {
+    std::map<int, std::vector<double>> shown;  // by column
+    std::vector<std::pair<int, int>> cells;
+    sheet.forEachCell({1, 1, excel::kMaxRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.style.numberFormat != kPortionFormat) return;
+        cells.emplace_back(row, column);
+        bool number = false;
+        const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
+        if (number) shown[column].push_back(v);
+    });
+    for (const auto& [row, column] : cells) {
+        // At least one decimal, as the grams of a portion always showed.
+        const QString format = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
+        sheet.applyStyle({row, column, row, column}, [&](excel::Style& s) { s.numberFormat = format; });
+    }
+}
+
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
-    // formulas are computed once, for the widths and for the save: nothing changes a cell between.
+    // formulas are computed once, for the formats, the widths and the save: nothing changes a
+    // cell's value between.
     excel::FormulaValues values;
-    for (int n = 0; n < book.sheetCount(); ++n) book.sheet(n)->widenColumnsForNumbers(values);
+    for (int n = 0; n < book.sheetCount(); ++n) {
+        SettlePortionFormats(*book.sheet(n), values);
+        book.sheet(n)->widenColumnsForNumbers(values);
+    }
     const QString path =
         excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")), &values);
     if (path.isEmpty()) {

@@ -98,6 +98,10 @@ QString MoneyFormat();
 inline const QString kQuantityFormat = QStringLiteral("0.000");
 inline const QString kPortionFormat = QStringLiteral("0.0##");
 void WriteMoney(const excel::Range& cell, double amount);
+// The grams of a portion written in kPortionFormat take one format a column before the save: the
+// decimals the column's figures have (one to three), so that "45,0" and "66,667" do not stand
+// one over the other. values: the formulas' values, computed once for the save.
+void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values);
 
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
 // their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of

@@ -270,6 +270,7 @@ void ProductsForm::eaterPairs() {
     cell(10, c).setFormulaLocal(PerPersonTotalFormula(plannedPerEater));
     cell(13, c).setFormulaLocal(sum(plannedAll));
     cell(12, linked).setFormulaLocal(QStringLiteral("=R13C%1").arg(c));
+    cell(12, linked).setNumberFormat(MoneyFormat());  // "Плановая стоимость, всего:" is money
     sized(cell(12, linked));
     WriteMoney(cell(14, c), storedTotal);
     if (eatersTotal != 0) WriteMoney(cell(11, c), storedTotal / eatersTotal);
@@ -295,6 +296,7 @@ void ProductsForm::singleBlock() {
     if (!total.isNull()) WriteMoney(cell(14, 7), calc::num(total));
     if (q != 0) WriteMoney(cell(11, 7), calc::num(total) / q);
     cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
+    cell(12, 19).setNumberFormat(MoneyFormat());
     for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
     frame(block(4, 3, 14, 9));
 }
@@ -541,6 +543,8 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     form.totals();
     form.cleanUp();
     if (form.costError) calc::ReportCalcError(*form.costError);
+    // The captions of the eaters block break between their words only.
+    excel::fitCaptionWords(*app.ActiveSheet(), {6, 3, 14, 5});
     return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
 }
 

@@ -38,7 +38,8 @@ protected:
             const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Кат")), 200);
             Grams grams;
             for (const long long t : {small, big, third, staff})
-                for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], 10.5 + k});
+                // One grams figure of three decimals among figures of one.
+                for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], d == 2 && k == 0 ? 66.667 : 10.5 + k});
             serve(card, d < 6 ? breakfast : lunch, {{small, 10}, {big, 20}, {third, 15}, {staff, 5}}, grams);
         }
     }
@@ -59,26 +60,39 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         });
         return requirement::PrintRequirementOkud(db(), ctx);
     };
+    const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
+                                      "Количество довольствующихся"};
     const struct {
         const char* form;
         std::function<QString()> print;
         int maxPages;
         bool dishNames;  // the form names the dishes
+        QStringList captions;  // each word of them whole
     } cases[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 4, true},
-        {"OKUD 0504202", okud, 4, true},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 6, true},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 4, true},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 4, true, form299Captions},
+        {"OKUD 0504202", okud, 4, true, {"Категория довольствующихся", "Количество довольствующихся"}},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 6, true,
+         {"Тип довольствующихся", "Количество довольствующихся"}},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 4, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
-        const test::RenderedPdf pdf = render(c.print());
+        const QString saved = c.print();
+        // The grams of a portion stand in one format a column: none keeps the format of mixed decimals.
+        excel::Application reader;
+        const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
+        ASSERT_NE(book, nullptr);
+        for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style.numberFormat, requirement::kPortionFormat);
+        const test::RenderedPdf pdf = render(saved);
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
         EXPECT_TRUE(pdf.landscape);
         EXPECT_LE(pdf.pages, c.maxPages);
         EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
         EXPECT_TRUE(pdf.showsWhole(kLongProduct));
         EXPECT_EQ(pdf.flowText.contains(QStringLiteral("Блюдо 11")), c.dishNames);
+        for (const QString& caption : c.captions)
+            for (const QString& word : caption.split(' ')) EXPECT_TRUE(pdf.text().contains(word)) << word.toStdString();
+        if (c.dishNames) EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
     }
 }
 
