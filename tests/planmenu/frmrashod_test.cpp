@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QTreeWidget>
 
 namespace planmenu {
@@ -130,6 +131,45 @@ TEST_F(AnalysisWindowTest, TheWindowsPrintTheirListsTheNormsAnalysisAfterAQuesti
     norms->bPrint_Click();
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), "Печатать Анализ \"План-меню\"?");
+    files::setProgramFolder({});
+}
+
+// The norms analysis prints its tree as the window shows it: a group's row bold over its products'
+// rows, and under the title the day it shows.
+TEST_F(AnalysisWindowTest, TheNormsAnalysisPrintsItsGroupsBoldAndItsDay) {
+    test::TempDir folder;
+    files::setProgramFolder(folder.path());
+    SetModeFill(shell::ListCodeNormsAnalysis, {[](frmRashod& w) {
+                                                   AnalysisRow group;
+                                                   group.cells = QStringList{"Какао-порошок", "1", "1", "0", "100"};
+                                                   group.bold = true;
+                                                   AnalysisRow product;
+                                                   product.cells = QStringList{"Какао-порошок", "1", "", " ", " "};
+                                                   FillList(w.Спр, {group, product});
+                                               },
+                                               {}});
+    frmRashod* w = open(shell::ListCodeNormsAnalysis, 1);
+    struct Case {
+        int day;  // the combo's index
+        QString subtitle;
+    };
+    for (const Case& c : {Case{0, "День плана-меню: Понедельник"}, Case{2, "По всем дням плана-меню"}}) {
+        w->Cm1->setCurrentIndex(c.day);
+        for (const QString& path : QDir(files::documentsFolder()).entryList(QDir::Files))
+            QFile::remove(QDir(files::documentsFolder()).filePath(path));
+        test::messages().answer(ui::Yes);
+        w->bPrint_Click();
+        const QStringList saved = QDir(files::documentsFolder()).entryList(QDir::Files);
+        ASSERT_EQ(saved.size(), 1);
+        excel::Application reader;
+        excel::Workbook* book = reader.openWorkbook(QDir(files::documentsFolder()).filePath(saved[0]));
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& s = *book->sheet(0);
+        EXPECT_EQ(s.text(2, 1), c.subtitle);
+        EXPECT_EQ(s.text(5, 1), "Какао-порошок");
+        EXPECT_TRUE(s.styleAt(5, 1).font.bold);
+        EXPECT_FALSE(s.styleAt(6, 1).font.bold);
+    }
     files::setProgramFolder({});
 }
 

@@ -170,8 +170,9 @@ TEST_F(CalcCardTest, TheChemicalCompositionListsTheChosenDishes) {
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pages, 1);
     EXPECT_FALSE(pdf.anyHashes());
-    for (const char* text : {"Химический состав блюд", "Каша гречневая молочная", "Чай", "130"})
+    for (const char* text : {"Химический состав блюд", "Каша гречневая молочная", "Чай", "130", "Энергетическая", "ценность"})
         EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(pdf.text().contains("Суммы в валюте"));  // the form holds no money
 }
 
 }  // namespace
