@@ -201,6 +201,28 @@ TEST_F(ListPrintCommandTest, TheFoodNormsPrintNoKeyColumn) {
     for (const char* text : {"Овощи", "Морковь", "40,5"}) EXPECT_TRUE(cells.contains(text)) << text << cells.join('|').toStdString();
 }
 
+// The vitamin journal's sheet takes the window's shown columns: not its key column of no width.
+TEST_F(ListPrintCommandTest, TheVitaminJournalPrintsNoKeyColumn) {
+    auto& db = fresh.db();
+    db.execute("INSERT INTO vitamin (id, vname, shname) VALUES (5, 'Аскорбиновая кислота', 'C')");
+    db.execute("INSERT INTO card_recipes (id, cname, number) VALUES (9, 'Компот', '1')");
+    db.execute("INSERT INTO vitamin_report (id, id_vitamin, id_cards_recipes, vdate, quantity_eatings, quantity_vita, qv, pro) "
+               "VALUES (71, 5, 9, '2024-03-05', 20, 0.05, 1, 0), (72, 5, 9, '2024-03-06', 25, 0.05, 1.25, 0)");
+    frmSprav* w = open(shell::ListCodeVitaminReport);
+    ASSERT_NE(w, nullptr);
+    w->DTPicker2->setDate(QDate(2024, 3, 1));
+    w->DTPicker3->setDate(QDate(2024, 3, 31));
+    w->ref();
+    w->Form_Resize();
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 2);
+    const printouts::TableSheetJob job = printouts::TableSheetOf(*w->Спр);
+    QStringList captions;
+    for (const printouts::TableColumn& c : job.columns) captions << c.caption;
+    EXPECT_FALSE(captions.contains("id")) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains("Общее количество, г")) << captions.join('|').toStdString();
+    for (const QStringList& row : job.rows) EXPECT_FALSE(row.contains("71") || row.contains("72"));
+}
+
 TEST_F(ListPrintCommandTest, AReferenceBookPrintsItsRowsFromTheWindow) {
     frmSprav* w = open(shell::ListCodeEdIzmer);
     ASSERT_EQ(w->Спр->topLevelItemCount(), 3);

@@ -318,6 +318,8 @@ TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
     // The name wraps over several lines beside the group's merged cell: every word of it shows.
     for (const QString& word : longName.split(u' ')) EXPECT_TRUE(pdf.text().contains(word)) << word.toStdString();
     EXPECT_TRUE(pdf.showsWhole(QStringLiteral("Процент неиспользуемой части, %")));
+    // The group's name, merged down beside its products, whole.
+    for (const char* word : {"Молочные", "продукты"}) EXPECT_TRUE(pdf.text().contains(QString::fromUtf8(word))) << word;
     for (const QString& page : pdf.pageTexts) {
         EXPECT_TRUE(page.contains(QStringLiteral("Продукт"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("бифидобактериями"))) << page.toStdString();
