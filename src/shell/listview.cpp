@@ -42,6 +42,16 @@ QString dateKey(const QString& text) {
     return d.toString(QStringLiteral("yyyyMMdd"));
 }
 
+// Qt's own sorting stays off (it compares in code-point order); turning it off in Qt also makes
+// the headers unclickable, which would stop the header clicks that sort the list, so their
+// clickability is kept as it was.
+void stopQtSorting(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    const bool clickable = header->sectionsClickable();
+    list->setSortingEnabled(false);
+    header->setSectionsClickable(clickable);
+}
+
 }  // namespace
 
 Qt::Alignment listAlignment(int alignment) {
@@ -55,7 +65,7 @@ Qt::Alignment listAlignment(int alignment) {
 void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& alignments) {
     if (!list) return;
     list->setVisible(false);
-    list->setSortingEnabled(false);
+    stopQtSorting(list);
     list->clear();
     QStringList shown;
     QList<int> aligns;
@@ -125,9 +135,8 @@ void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {
         if (cell < list->columnCount()) row->setText(kKeyColumn, ListSortKey(row->text(cell), kind));
         else if (kind == SortNumber) row->setText(kKeyColumn, ListSortKey(QString(), kind));
     }
-    // Qt's own sorting compares in code-point order; the list is ordered here instead, once,
-    // in Russian order of the keys.
-    list->setSortingEnabled(false);
+    // The list is ordered here, once, in Russian order of the keys.
+    stopQtSorting(list);
     QList<QTreeWidgetItem*> items = list->invisibleRootItem()->takeChildren();
     std::stable_sort(items.begin(), items.end(), [descending](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
         const int c = dao::compareRu(a->text(kKeyColumn), b->text(kKeyColumn));

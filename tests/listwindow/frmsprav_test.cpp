@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -275,4 +276,35 @@ TEST_F(ListWindowTest, AHeaderClickSortsAColumnWithoutASortKindByItsCells) {
     const QStringList before = shown(1);
     Спр_ColumnClick(*w, 1);
     EXPECT_EQ(shown(1), before);
+}
+
+// The headers stay clickable after the list is filled and sorted: each mouse click on a caption
+// reorders the rows and shows the arrow in the order they are in.
+TEST_F(ListWindowTest, AMouseClickOnAHeaderSortsTheRowsAfterEveryFill) {
+    rows = {{"Каши"}, {"Супы"}, {"Ёрш"}};
+    frmSprav* w = open(0);
+    main->show();
+    QHeaderView* header = w->Спр->header();
+    const int name = 1;  // "Наименование"
+    ASSERT_GT(header->sectionSize(name), 0);
+    const auto clickCaption = [header, name] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(name) + header->sectionSize(name) / 2, header->height() / 2));
+    };
+    const auto shown = [w, name] {
+        QStringList out;
+        for (int r = 0; r < w->Спр->topLevelItemCount(); ++r) out << w->Спр->topLevelItem(r)->text(name);
+        return out;
+    };
+    const QStringList ascending{"Ёрш", "Каши", "Супы"}, descending{"Супы", "Каши", "Ёрш"};
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        const QStringList before = shown();
+        clickCaption();
+        const QStringList after = shown();
+        EXPECT_EQ(after, before == ascending ? descending : ascending);
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), name);
+        EXPECT_EQ(header->sortIndicatorOrder(), after == ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
 }
