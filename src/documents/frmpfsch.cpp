@@ -13,6 +13,7 @@
 #include "documents/totals.h"
 #include "listwindow/services.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/openeditor.h"
@@ -417,9 +418,7 @@ QWidget* frmPFSch::makeFieldControl(int i, const HeaderFieldPlace&) {
     }
     case CheckField: return new QCheckBox(Frame3);
     case DateField: {
-        auto* date = new QDateEdit(Frame3);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        auto* date = new ui::DateBox(Frame3);
         // The date of an expense a menu or a menu-requirement made is the menu's.
         if (state.DocKind == kExpenseKind)
             date->setEnabled(state.DocumentId != 0 ? !linkedExpense_ : !state.Opening.ExpenseFromMenu);

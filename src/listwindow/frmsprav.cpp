@@ -13,6 +13,7 @@
 #include "listwindow/services.h"
 #include "platform/dao/dao.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/status.h"
 #include "shell/combo.h"
@@ -143,12 +144,8 @@ void frmSprav::createControls() {
     Cm1 = new QComboBox(Рамка4);
     shell::InstallComboTypeAhead(Cm1);
     Cm1->installEventFilter(this);
-    DTPicker2 = new QDateEdit(Рамка4);
-    DTPicker3 = new QDateEdit(Рамка4);
-    for (QDateEdit* picker : {DTPicker2, DTPicker3}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    DTPicker2 = new ui::DateBox(Рамка4);
+    DTPicker3 = new ui::DateBox(Рамка4);
     DTPicker2->setToolTip(QStringLiteral("Начало периода"));
     DTPicker3->setToolTip(QStringLiteral("Конец периода"));
     filterRow->addWidget(Cm1);

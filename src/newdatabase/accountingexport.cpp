@@ -4,6 +4,7 @@
 #include "database/access.h"
 #include "documents/layouts.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/messages.h"
 #include "shell/guard.h"
 #include "shell/help.h"
@@ -34,9 +35,7 @@ const char* const kKinds[] = {"Приход", "Расход", "Списание"
 QString boxKey(std::size_t index) { return QStringLiteral("Ch1(%1)").arg(index); }
 
 QDateEdit* datePicker(QWidget* owner) {
-    auto* picker = new QDateEdit(owner);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(kDateFormat);
+    auto* picker = new ui::DateBox(owner);
     picker->setDate(calc::today());
     return picker;
 }

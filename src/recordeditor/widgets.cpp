@@ -1,5 +1,6 @@
 #include "recordeditor/widgets.h"
 
+#include "platform/ui/datebox.h"
 #include "shell/combotypeahead.h"
 
 #include <QCheckBox>
@@ -66,10 +67,7 @@ QWidget* makeList(const FieldSpec& f, QWidget* frame) {
 QWidget* makeCheck(const FieldSpec&, QWidget* frame) { return new QCheckBox(frame); }
 
 QWidget* makeDate(const FieldSpec&, QWidget* frame) {
-    auto* date = new QDateEdit(frame);
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
-    return date;
+    return new ui::DateBox(frame);
 }
 
 QWidget* makeTime(const FieldSpec&, QWidget* frame) {

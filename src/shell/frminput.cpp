@@ -6,6 +6,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/messages.h"
 #include "shell/combo.h"
 #include "shell/mainmenu_commands.h"
@@ -103,10 +104,8 @@ QLabel* label(QWidget* parent, const QString& text, const TwipsRect& r) {
 }
 
 QDateEdit* datePicker(QWidget* parent, const QString& name, const TwipsRect& r) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new ui::DateBox(parent);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     placeInTwips(d, r);
     return d;
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -360,3 +361,21 @@ TEST_F(InputDialog, FurtherListsStandUnderTheFramesAndOkStoresTheirRows) {
 }
 
 }  // namespace
+
+// The period is typed: a click into the day of the start, Home in the end, then the digits.
+TEST_F(InputDialog, APeriodTypedIntoTheDateBoxesIsTheOneStored) {
+    InputRequest period = rows(3);
+    period.preset.reportDate = k1March;
+    period.preset.reportDate2 = k10March;
+    const InputResult r = run(period, [](frmInput& f) {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        auto* startLine = f.DT1->findChild<QLineEdit*>();
+        QTest::mouseClick(startLine, Qt::LeftButton, {}, QPoint(3, startLine->height() / 2));
+        QTest::keyClicks(f.DT1, "14");
+        QTest::keyClick(f.DT2, Qt::Key_Home);
+        QTest::keyClicks(f.DT2, "20");
+    });
+    EXPECT_EQ(r.reportDate, QDate(2024, 3, 14));
+    EXPECT_EQ(r.reportDate2, QDate(2024, 3, 20));
+}
