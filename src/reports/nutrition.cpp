@@ -3,6 +3,7 @@
 
 #include "reports/families.h"
 #include "reports/nutritionreports.h"
+#include "reports/reportsheet.h"
 
 #include "calc/common.h"
 #include "database/access.h"
@@ -74,18 +75,19 @@ bool makeCumulative(excel::Workbook& book, dao::Database& db, NutritionKind kind
 // Asks for the period (and the store); none when the user cancels.
 std::optional<NutritionPeriod> askPeriod(dao::Database& db, const NutritionReportInfo& info) {
     shell::InputRequest request;
-    const QDate today = calc::today();
     request.caption = QString::fromUtf8(info.title);
     request.okCaption = QStringLiteral("Печать");
-    request.preset.reportDate = QDate(today.year(), today.month(), 1);
-    // Monthly statements cover the month; the other reports start with ten working days.
+    request.preset = ThisMonthUpToToday();
+    const QDate& first = request.preset.reportDate;
+    // Monthly statements cover the month; the other reports cover at least ten working days, and
+    // today's documents too once the tenth working day is past.
     if (info.perStore) {
         request.mode = shell::InputPeriod;
-        request.preset.reportDate2 = QDate(today.year(), today.month(), today.daysInMonth());
+        request.preset.reportDate2 = QDate(first.year(), first.month(), first.daysInMonth());
         request.choices.push_back({QStringLiteral("Склад:"), StoreChoices(db, true), 0});
     } else {
         request.mode = shell::InputTenDayPeriod;
-        request.preset.reportDate2 = shell::TenthWorkingDay(request.preset.reportDate, shell::FiveDayWeek());
+        request.preset.reportDate2 = std::max(shell::TenthWorkingDay(first, shell::FiveDayWeek()), request.preset.reportDate2);
     }
     const shell::InputResult answer = shell::RunInputDialog(request);
     if (!answer.answered) return std::nullopt;

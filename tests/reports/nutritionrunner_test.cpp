@@ -16,7 +16,11 @@
 #include <QDir>
 #include <QPushButton>
 
+#include <QGroupBox>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace nutritiontest;
 using shell::Report;
@@ -73,6 +77,44 @@ TEST_F(NutritionRunner, AnEmptyPeriodSaysSoAndSavesNothing) {
     reports::RunNutritionReport(Report::RationControl, false);
     EXPECT_TRUE(saved().isEmpty());
     EXPECT_EQ(test::messages().lastText(), reports::emptyResultText("Ведомость контроля за рационом питания (нетто)"));
+}
+
+// Every report's dialog opens on the first of the month and ends no earlier than today; the
+// reports without a store cover at least ten working days, the monthly statements the month.
+TEST_F(NutritionRunner, EveryReportPeriodStartsOnTheFirstAndReachesToday) {
+    s.db().execute("UPDATE INF SET \"5week\" = 0");  // six working days: 1 March + 10 is 12 March
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QDate today, from, to;
+    };
+    const QDate first(2024, 3, 1), tenth(2024, 3, 12), late(2024, 3, 20), last(2024, 3, 31);
+    const auto nutrition = [](Report r, std::optional<bool> a) { return [=] { reports::RunNutritionReport(r, a); }; };
+    const auto store = [](Report r) { return [=] { reports::RunStoreRegister(r, std::nullopt); }; };
+    const Case cases[] = {
+        {"child-days before the tenth working day", nutrition(Report::ChildDays, std::nullopt), day(2), first, tenth},
+        {"child-days after it", nutrition(Report::ChildDays, std::nullopt), late, first, late},
+        {"ration control on the tenth", nutrition(Report::RationControl, false), tenth, first, tenth},
+        {"cumulative statement", nutrition(Report::Cumulative, true), late, first, last},
+        {"stock register", store(Report::StockRegister), late, first, late},
+        {"turnover statement", store(Report::Turnover), late, first, late},
+        {"rejection journal", [] { reports::RunRejectionJournal(Report::RejectionProducts, std::nullopt); }, late, first, late},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calc::setClock([today = c.today] { return today; });
+        QDate shownFrom, shownTo;
+        test::onNextDialog([&](QDialog& d) {
+            auto& f = static_cast<shell::frmInput&>(d);
+            const bool statement = !f.Frame4->isHidden();  // the turnover's own frame
+            shownFrom = (statement ? f.DTP3 : f.DT1)->date();
+            shownTo = (statement ? f.DTP1 : f.DT2)->date();
+            return int(QDialog::Rejected);
+        });
+        c.run();
+        EXPECT_EQ(shownFrom, c.from);
+        EXPECT_EQ(shownTo, c.to);
+    }
 }
 
 }  // namespace
