@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace newdatabase {
 namespace {
@@ -634,17 +635,66 @@ QStringList CardImport::notes() const {
     return notes;
 }
 
+namespace {
+
+// The number a card is stored under: a card without one is stored "б/н".
+QString storedNumber(const QString& number) { return number.isEmpty() ? QStringLiteral("б/н") : number; }
+
+QString cardKey(const QString& name, const QString& number) { return foldName(name) + QLatin1Char('\n') + foldName(storedNumber(number)); }
+
+}  // namespace
+
+bool CardImport::settleStoredCards() {
+    if (!ctx_.existingCards) return true;
+    QHash<QString, qint64> stored;
+    for (dao::RecordsetPtr rs = ctx_.db.openRecordset(QStringLiteral("SELECT id, cname, number FROM card_recipes ORDER BY id"));
+         !rs->eof(); rs->moveNext())
+        stored.insert(cardKey(rs->value(1).toString(), rs->value(2).toString()), rs->value(0).toLongLong());  // the first kept
+    QStringList found;
+    for (int index : recipes_) {
+        const Fields fields = Fields::ofRecipe(nodes_[size_t(index)]);
+        const QString name = xml::text(fields["name"]), number = xml::text(fields["number"]);
+        const auto it = stored.constFind(cardKey(name, number));
+        if (it == stored.constEnd()) continue;
+        slots_[size_t(index)].StoredCardId = *it;
+        found << QStringLiteral("«%1» № %2").arg(name, storedNumber(number));
+    }
+    if (found.isEmpty()) return true;
+    existingAction_ = ctx_.existingCards(found);
+    if (existingAction_ == ExistingCardsAction::Cancel) {
+        ctx_.cardCounts.cancelled = true;
+        return false;
+    }
+    if (existingAction_ == ExistingCardsAction::Skip) {
+        // Cards of the package that nest a card left out nest the stored one.
+        for (RecipeSlot& s : slots_)
+            if (s.StoredCardId != 0) s.DbCardId = s.StoredCardId;
+        ctx_.cardCounts.skipped = int(found.size());
+    }
+    return true;
+}
+
+bool CardImport::leftOut(const RecipeSlot& s) const {
+    return s.StoredCardId != 0 && existingAction_ == ExistingCardsAction::Skip;
+}
+
 bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     repaint();
     ctx_.tally.atRow(QStringLiteral("entities"), slotIndex + 1);  // the recipe among the root's children
     CardWriter writer(*this, recipe);
     CardParams params = writer.read();
     if (writer.refused()) return false;
+    const qint64 stored = slots_[size_t(slotIndex)].StoredCardId;
+    if (stored != 0 && existingAction_ == ExistingCardsAction::Copy) params.CardNumber = NextCardNumber(ctx_.db);
     if (ctx_.cardParamsOverride) ctx_.cardParamsOverride(params);
     qint64 cardId = 0;
     const int unresolved = int(unresolved_.size());
     const int withoutUnit = productsWithoutUnit_;
-    if (!inRowSavepoint(ctx_.db, tables_, [&] { cardId = writer.write(params); })) {
+    const bool replace = stored != 0 && existingAction_ == ExistingCardsAction::Replace;
+    if (!inRowSavepoint(ctx_.db, tables_, [&] {
+            cardId = writer.write(params);
+            if (replace) WriteCardOver(ctx_.db, stored, std::exchange(cardId, stored));
+        })) {
         // The card is rolled back whole; so are the notes it made.
         unresolved_ = unresolved_.mid(0, unresolved);
         productsWithoutUnit_ = withoutUnit;
@@ -653,6 +703,7 @@ bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     RecipeSlot& slot = slots_[size_t(slotIndex)];
     slot.DbCardId = cardId;
     slot.WrittenCardId = cardId;
+    if (stored != 0) ++(replace ? ctx_.cardCounts.replaced : ctx_.cardCounts.copied);
     return true;
 }
 
@@ -676,14 +727,16 @@ void CardImport::run(pugi::xml_document& doc) {
                    ui::OkOnly | ui::Exclamation);
         return;
     }
+    if (!settleStoredCards()) return;
     lookUpStoredCards();
     for (int index : recipes_) {
         const RecipeSlot& s = slots_[size_t(index)];
-        if (!s.Ready || s.HasNestedCard) continue;
+        if (!s.Ready || s.HasNestedCard || leftOut(s)) continue;
         ctx_.progress.setLabel(kWaitText + QLatin1Char('.'));
         importCard(nodes_[size_t(index)], index);
     }
     for (int index : secondPassOrder()) {
+        if (leftOut(slots_[size_t(index)])) continue;
         ctx_.progress.setLabel(kWaitText + QStringLiteral("..."));
         importCard(nodes_[size_t(index)], index);
     }

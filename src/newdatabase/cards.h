@@ -23,6 +23,7 @@ struct RecipeSlot {
     qint64 DbCardId = 0;         // the card's key once found or written
     qint64 WrittenCardId = 0;    // the key of the card row this import wrote
     qint64 PackageId = 0;        // the recipe's `id`
+    qint64 StoredCardId = 0;     // a stored card of the same name and number, once asked about
 };
 
 // One import of the cards of a package.
@@ -44,6 +45,11 @@ public:
 
 private:
     struct ScanIndex;
+    // Finds the stored cards the package holds again and asks what to do with them; false when
+    // the user cancels the import.
+    bool settleStoredCards();
+    // Whether the slot's card stays as stored and the package's is not written.
+    bool leftOut(const RecipeSlot& s) const;
     void scan(pugi::xml_node root);
     void scanId(RecipeSlot& s, const ScanIndex& index);
     void scanNestedCard(RecipeSlot& s, int sIndex, const QString& ref, const ScanIndex& index);
@@ -60,10 +66,19 @@ private:
     QStringList unresolved_, cycles_;
     int productsWithoutUnit_ = 0;
     qint64 lastRepaint_ = -1;
+    ExistingCardsAction existingAction_ = ExistingCardsAction::Copy;
     friend class CardWriter;
 };
 
 void ImportRecipeCardsXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc);
+
+// The number of a card added as a copy: one past the highest leading number of the stored cards.
+QString NextCardNumber(dao::Database& db);
+
+// The card written gives the stored card its content (name, number, composition, outputs,
+// vitamins) and is removed; the stored card keeps its key, and with it its place in menus,
+// documents and other cards, and its planned cost and markup, which no package carries.
+void WriteCardOver(dao::Database& db, qint64 stored, qint64 written);
 
 // The flag rule of the composition: the leading number of the text, a comma ending it; yes
 // unless it is 0.

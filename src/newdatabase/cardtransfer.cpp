@@ -19,6 +19,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 #include <map>
@@ -246,6 +248,46 @@ void notACardPackage(const QString& path) {
                ui::OkOnly | ui::Exclamation, kImportTitle);
 }
 
+// Asks once what to do with the package's cards the database already holds, naming them.
+ExistingCardsAction askAboutStoredCards(const QStringList& cards, QWidget* owner) {
+    constexpr qsizetype kNamed = 15;  // more names would push the buttons off the screen
+    QString list = cards.mid(0, kNamed).join(QLatin1Char('\n'));
+    if (cards.size() > kNamed) list += QStringLiteral("\nи еще %1").arg(cards.size() - kNamed);
+    QMessageBox box(QMessageBox::Question, kImportTitle,
+                    QStringLiteral("В базе данных уже есть технологические карты с теми же названиями и номерами (%1):\n%2\n\n"
+                                   "Пропустить их, заменить карты базы данных картами из файла или добавить их как копии "
+                                   "с новыми номерами?")
+                        .arg(cards.size())
+                        .arg(list),
+                    QMessageBox::NoButton, owner);
+    const std::pair<ExistingCardsAction, QString> answers[] = {
+        {ExistingCardsAction::Skip, QStringLiteral("Пропустить")},
+        {ExistingCardsAction::Replace, QStringLiteral("Заменить")},
+        {ExistingCardsAction::Copy, QStringLiteral("Добавить копии")},
+        {ExistingCardsAction::Cancel, QStringLiteral("Отмена")},
+    };
+    std::map<QAbstractButton*, ExistingCardsAction> actions;
+    for (const auto& [action, caption] : answers) {
+        const bool cancel = action == ExistingCardsAction::Cancel;
+        QPushButton* button = box.addButton(caption, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        actions[button] = action;
+        if (action == ExistingCardsAction::Skip) box.setDefaultButton(button);
+        if (cancel) box.setEscapeButton(button);
+    }
+    ui::execDialog(box);
+    const auto chosen = actions.find(box.clickedButton());
+    return chosen == actions.end() ? ExistingCardsAction::Cancel : chosen->second;
+}
+
+// "Импортировано технологических карт: 2. Заменено: 1." and the cards left out.
+QString importOutcome(int written, const CardImportCounts& counts) {
+    QString text = QStringLiteral("Импортировано технологических карт: %1.").arg(written + counts.replaced);
+    if (counts.replaced > 0) text += QStringLiteral(" Заменено карт базы данных: %1.").arg(counts.replaced);
+    if (counts.copied > 0) text += QStringLiteral(" Добавлено копий с новыми номерами: %1.").arg(counts.copied);
+    if (counts.skipped > 0) text += QStringLiteral(" Пропущено карт, которые уже есть в базе данных: %1.").arg(counts.skipped);
+    return text;
+}
+
 std::optional<QString> chooseFile(bool save, const QString& caption, const QString& start, QWidget* owner) {
     QFileDialog dialog(owner, caption, start, save ? QStringLiteral("Пакет технологических карт (*.zip)") : kPackageFilter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -271,11 +313,12 @@ int ImportTechCardsFile(ImportContext& ctx, const QString& path) {
         return -1;
     }
     const qint64 before = ctx.db.scalar(QStringLiteral("SELECT count(*) FROM card_recipes")).toLongLong();
+    ctx.cardCounts = {};
     const bool done = runDocumentImport(ctx, document, [&] {
         ImportTables tables(ctx.db, &ctx.tally);
         ImportRecipeCardsXml(ctx, tables, doc);
     });
-    if (!done) return -1;
+    if (!done || ctx.cardCounts.cancelled) return -1;
     return int(ctx.db.scalar(QStringLiteral("SELECT count(*) FROM card_recipes")).toLongLong() - before);
 }
 
@@ -308,11 +351,12 @@ bool ImportTechCardsCommand(dao::Database& db, QWidget* owner) {
     ImportContext ctx(db, progress);
     ctx.FillPlanMenuChoice = false;
     ctx.cardParamsOverride = CardParamsFromDialog(db, owner);
+    ctx.existingCards = [owner](const QStringList& cards) { return askAboutStoredCards(cards, owner); };
     const int written = ImportTechCardsFile(ctx, *path);
     progress.close();
     if (written < 0) return false;
-    ui::msgBox(QStringLiteral("Импортировано технологических карт: %1.").arg(written), ui::OkOnly | ui::Information, kImportTitle);
-    return written > 0;
+    ui::msgBox(importOutcome(written, ctx.cardCounts), ui::OkOnly | ui::Information, kImportTitle);
+    return written + ctx.cardCounts.replaced > 0;
 }
 
 }  // namespace newdatabase

@@ -26,7 +26,8 @@ bool ExportTechCards(dao::Database& db, const std::vector<qint64>& cards, const 
 
 // Imports the cards of a package (.zip) or a collection document (.xml). A file that holds no
 // technological card is told to the user and nothing is written. Returns the number of cards
-// written, or -1 when the import did not run or was undone.
+// added (a card written over a stored one adds none; ctx.cardCounts tells those), or -1 when
+// the import did not run, was undone, or the user cancelled it when asked about stored cards.
 int ImportTechCardsFile(ImportContext& ctx, const QString& path);
 
 // The commands of the dishes list: choose the file, run, and tell the user the outcome.

@@ -61,6 +61,19 @@ struct CardParams {
 // Changes the card in hand after it is read and before it is written (the card import dialog).
 using CardParamsOverride = std::function<void(CardParams&)>;
 
+// What the card import does with the package's cards the database already holds (the same name
+// and number): leaves them out, writes them over the stored cards (which keep their place in
+// menus and documents), adds them as copies with new numbers, or imports nothing.
+enum class ExistingCardsAction { Skip, Replace, Copy, Cancel };
+// Asked once, before any card is written, with "«name» № number" of each such card.
+using ExistingCardsQuestion = std::function<ExistingCardsAction(const QStringList& cards)>;
+
+// What one card import did with the package's cards.
+struct CardImportCounts {
+    int replaced = 0, skipped = 0, copied = 0;
+    bool cancelled = false;
+};
+
 // The rows one document may hand to the import: far above any real collection, so that a small
 // package inflating to millions of rows is refused at once instead of filling for hours.
 inline constexpr qsizetype kMaxDocumentRows = 100000;
@@ -108,6 +121,9 @@ struct ImportContext {
     // The rules mode of the card printout; the new-database filling runs with 0.
     int newSanpinMode = 0;
     CardParamsOverride cardParamsOverride;
+    // Unset (a new database): cards the database already holds are added again as they are.
+    ExistingCardsQuestion existingCards;
+    CardImportCounts cardCounts;
     ImportTally tally;  // of the document in hand
 
     // Counts rows of the document; throws ImportRefused past kMaxDocumentRows.

@@ -7,7 +7,9 @@
 #include "fixture.h"
 #include "samples.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <optional>
 
@@ -213,12 +215,89 @@ TEST_F(CardTransferTest, TheCommandsAskForTheFileAndTellTheOutcome) {
     newdatabase::ExportTechCardsCommand(db(), chosen, nullptr);
     EXPECT_EQ(test::messages().lastText(), "Технологические карты выгружены в файл \"выгрузка.zip\".");
 
-    // Each card passes the import dialog, which keeps it as read.
+    // Into another database each card passes the import dialog, which keeps it as read.
+    newTarget();
     answerFile(package);
     for (int i = 0; i < 3; ++i) test::onNextDialog([](QDialog&) { return int(QDialog::Rejected); });
-    EXPECT_TRUE(newdatabase::ImportTechCardsCommand(db(), nullptr));
+    EXPECT_TRUE(newdatabase::ImportTechCardsCommand(target->db(), nullptr));
     EXPECT_EQ(test::messages().lastText(), "Импортировано технологических карт: 3.");
-    EXPECT_EQ(count("SELECT count(*) FROM card_recipes"), 6);
+    EXPECT_EQ(target->db().scalar("SELECT count(*) FROM card_recipes").toInt(), 3);
+}
+
+// Importing cards the database already holds names them and asks once: skip, replace or add
+// copies with new numbers; or cancel.
+TEST_F(CardTransferTest, CardsAlreadyStoredAreNamedAndSkippedReplacedOrCopiedAsAnswered) {
+    const std::vector<qint64> chosen = kitchen();
+    const QString package = folder.file("выгрузка.zip");
+    ASSERT_TRUE(newdatabase::ExportTechCards(db(), chosen, package, nullptr));
+    const QStringList asExported = cardsAsText(db());
+    const qint64 porridge = chosen[0];
+    const qint64 sauce = count("SELECT id FROM card_recipes WHERE cname = 'Соус морковный'");
+    struct Case {
+        const char* answer;
+        int cardDialogs;  // the import dialogs of the cards written
+        const char* outcome;  // nothing when the import is cancelled
+        QStringList numbers;  // of the cards afterwards
+    };
+    const Case cases[] = {
+        {"Пропустить", 0, "Импортировано технологических карт: 0. Пропущено карт, которые уже есть в базе данных: 3.",
+         {"12", "31", "40"}},
+        {"Заменить", 3, "Импортировано технологических карт: 3. Заменено карт базы данных: 3.", {"12", "31", "40"}},
+        {"Отмена", 0, nullptr, {"12", "31", "40"}},
+        {"Добавить копии", 3, "Импортировано технологических карт: 3. Добавлено копий с новыми номерами: 3.",
+         {"12", "31", "40", "41", "42", "43"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        // The stored porridge differs from the package; its planned cost is the kitchen's own.
+        db().execute("UPDATE card_recipes SET description = 'Старый способ', cost = 55 WHERE id = ?1", {porridge});
+        test::messages().clear();
+        test::onNextDialog([path = package](QDialog& d) {
+            dynamic_cast<QFileDialog&>(d).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        QString question;
+        test::onNextDialog([&](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            question = box.text();
+            for (QAbstractButton* b : box.buttons())
+                if (b->text() == QString::fromUtf8(c.answer)) b->click();
+            return box.result();
+        });
+        int cardDialogs = 0;
+        for (int i = 0; i < 3; ++i)
+            test::onNextDialog([&](QDialog&) {
+                ++cardDialogs;
+                return int(QDialog::Rejected);
+            });
+        newdatabase::ImportTechCardsCommand(db(), nullptr);
+        test::clearDialogs();
+        EXPECT_TRUE(question.contains("(3)")) << question.toStdString();
+        for (const char* card : {"«Каша пшенная» № 12", "«Соус морковный» № 31", "«Чай» № 40"})
+            EXPECT_TRUE(question.contains(QString::fromUtf8(card))) << card;
+        EXPECT_EQ(cardDialogs, c.cardDialogs);
+        if (c.outcome) {
+            EXPECT_EQ(test::messages().lastText(), QString::fromUtf8(c.outcome));
+        } else {
+            EXPECT_TRUE(test::messages().shown.empty());
+        }
+        QStringList numbers;
+        for (auto rs = db().openRecordset("SELECT number FROM card_recipes ORDER BY CAST(number AS INTEGER)"); !rs->eof(); rs->moveNext())
+            numbers << rs->value(0).toString();
+        EXPECT_EQ(numbers, c.numbers);
+        const QString description = value("SELECT description FROM card_recipes WHERE id = ?1", {porridge}).toString();
+        if (QLatin1String(c.answer) == QLatin1String("Заменить")) {
+            // Written over in place: the same keys, the package's content, the cost kept.
+            EXPECT_EQ(description, "Варить до готовности.");
+            EXPECT_EQ(value("SELECT cost FROM card_recipes WHERE id = ?1", {porridge}).toDouble(), 55);
+            EXPECT_EQ(count("SELECT count(*) FROM recipes WHERE id_card_recipes = ?1 AND isCard <> 0 AND id_product = ?2",
+                            {porridge, sauce}),
+                      1);
+            EXPECT_EQ(cardsAsText(db()), asExported);
+        } else if (c.numbers.size() == 3) {
+            EXPECT_EQ(description, "Старый способ");
+        }
+    }
 }
 
 }  // namespace
