@@ -129,6 +129,34 @@ bool ВключитьВитаминыВсе(dao::Database& db) {
     return true;
 }
 
+namespace {
+
+// Stores each card's cost in one transaction; the cards that failed keep theirs and are reported.
+void storeCosts(dao::Database& db, const std::vector<CardRef>& cards, CardCostCalculator& calculator) {
+    Failures failures;
+    int counter = 0;
+    dao::Transaction trans(db);
+    for (const CardRef& c : cards) {
+        try {
+            db.execute(QStringLiteral("UPDATE card_recipes SET cost = ?1 WHERE id = ?2"), {calculator.cost(c.id), c.id});
+        } catch (const CalcError& e) {
+            failures.add(c.name, e);  // the card keeps its stored cost
+        }
+        ui::setStatusText(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(++counter).arg(cards.size()));
+    }
+    trans.commit();
+    failures.report(QStringLiteral("Стоимость не пересчитана (сохранена прежняя) для карт:"));
+}
+
+}  // namespace
+
+void StoreAllCardCosts(dao::Database& db, int roundDigits) {
+    const auto cards = readCards(db, QStringLiteral("SELECT id, cname FROM card_recipes ORDER BY id"));
+    if (cards.empty()) return;
+    CardCostCalculator calculator(db, roundDigits);
+    storeCosts(db, cards, calculator);
+}
+
 void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits) {
     const QString name =
         db.scalar(QStringLiteral("SELECT tname FROM type_meal WHERE id = ?1"), {category}).toString();
@@ -146,20 +174,7 @@ void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits) {
     if (cards.empty()) return;
     CardCostCalculator calculator = answer == ui::Yes ? CardCostCalculator(db, idsOf(cards), roundDigits)
                                                       : CardCostCalculator(db, roundDigits);
-    Failures failures;
-    int counter = 0;
-    dao::Transaction trans(db);
-    for (const CardRef& c : cards) {
-        try {
-            db.execute(QStringLiteral("UPDATE card_recipes SET cost = ?1 WHERE id = ?2"),
-                       {calculator.cost(c.id), c.id});
-        } catch (const CalcError& e) {
-            failures.add(c.name, e);  // the card keeps its stored cost
-        }
-        ui::setStatusText(QStringLiteral("Пересчитана стоимость карт %1 из %2").arg(++counter).arg(cards.size()));
-    }
-    trans.commit();
-    failures.report(QStringLiteral("Стоимость не пересчитана (сохранена прежняя) для карт:"));
+    storeCosts(db, cards, calculator);
     ui::msgBox(QStringLiteral("Пересчет выполнен."), ui::OkOnly | ui::Information);
     ui::setStatusText(QStringLiteral("Готово."));
 }

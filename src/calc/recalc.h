@@ -26,4 +26,9 @@ bool ВключитьВитаминыВсе(dao::Database& db);
 // chooses. A card whose cost cannot be computed keeps its stored cost and is reported.
 void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits);
 
+// Computes and stores the planned cost of every card from its products' planned prices, without
+// asking: a new database filled from a package. A card whose cost cannot be computed keeps its
+// stored cost and is reported.
+void StoreAllCardCosts(dao::Database& db, int roundDigits);
+
 }  // namespace calc

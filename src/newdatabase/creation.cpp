@@ -1,5 +1,6 @@
 #include "newdatabase/creation.h"
 
+#include "calc/recalc.h"
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/repair.h"
@@ -9,6 +10,7 @@
 #include "newdatabase/sampledocs.h"
 #include "platform/files/dbfiles.h"
 #include "shell/sampledb.h"
+#include "shell/startupsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +80,8 @@ bool fill(dao::Database& db, bool& abandoned, const CreationSeams& seams) {
     ctx.ChildStayMode = answers.ChildStayMode;
     ctx.StayVariantIndex = answers.StayVariantIndex;
     FillReferenceBooksFromXml(ctx, FindCollectionPackage(true, false), QString(), false);
+    // The dishes' planned costs from the products' planned prices the package carries.
+    calc::StoreAllCardCosts(db, shell::settings().RoundDigits);
     progress->advance();
     progress->setLabel(kFillWaitText);
 

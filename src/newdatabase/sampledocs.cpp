@@ -1,6 +1,7 @@
 #include "newdatabase/sampledocs.h"
 
 #include "calc/common.h"
+#include "calc/costs.h"
 #include "database/menutype.h"
 #include "documents/open.h"
 #include "documents/totals.h"
@@ -31,7 +32,8 @@ constexpr int kBalanceDigits = 3;
 const char* const kTargetTables[] = {"day_menu",      "day_menu_point", "quantity_eating", "MENUTM",
                                      "MENUTR",        "MENUTR_POINT",   "orders",          "order_point",
                                      "receipt",       "storage",        "expence_docum",   "expense",
-                                     "spisanie",      "spisanie_point", "supplier",        "vitamin_report"};
+                                     "spisanie",      "spisanie_point", "supplier",        "vitamin_report",
+                                     "PLSTOIM"};
 
 // What the prologue finds and what the steps hand on.
 struct SeedState {
@@ -295,6 +297,31 @@ SampleStep vitaminisation(SeedState& s) {
     return step;
 }
 
+// The fixed planned cost of a child-day of each eater type from the first of the month: the
+// plan-menu's average day at the products' planned prices, so that the forms set plan against
+// actual.
+SampleStep plannedCosts(SeedState& s) {
+    SampleStep step{QStringLiteral("PLSTOIM"), {"id_type_eating", "pldate", "stoim"}, {0, 0, 1}, {}};
+    if (!s.planPresent) return step;
+    const int digits = shell::settings().RoundDigits;
+    std::vector<qint64> days;
+    for (auto rs = s.db.openRecordset(QStringLiteral("SELECT id FROM days WHERE id_type_menu = ?1 ORDER BY id"), {s.sampleMenuType});
+         !rs->eof(); rs->moveNext())
+        days.push_back(rs->value(0).toLongLong());
+    if (days.empty()) return step;
+    const QString from = QDate(s.today.year(), s.today.month(), 1).toString(kDateFormat);
+    RowValues rows;
+    for (auto rs = s.db.openRecordset(QStringLiteral("SELECT id FROM type_eating WHERE status <> 0 ORDER BY id")); !rs->eof();
+         rs->moveNext()) {
+        double planned = 0;
+        for (qint64 day : days) planned += calc::MenuCostByPlan(s.db, day, rs->value(0).toLongLong(), 2, 0, digits).planned;
+        if (planned > 0)
+            rows.add({sampleValue(rs->value(0)), from, QString::number(dao::roundHalfEven(planned / double(days.size()), digits))});
+    }
+    step.values = rows.text();
+    return step;
+}
+
 // --- what follows a step once its rows are written ---
 
 void documentSum(SeedState& s, int kind) { stock::DocumentSum(s.db, kind, 1, shell::settings().RoundDigits); }
@@ -338,6 +365,7 @@ const StepRow kSteps[] = {
     {writeOffLine, [](SeedState& s) { documentSum(s, stock::kWriteOffKind); }},
     {suppliers, nullptr},
     {vitaminisation, nullptr},
+    {plannedCosts, nullptr},
 };
 
 void quietly(const std::function<void()>& work) {

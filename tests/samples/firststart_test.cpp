@@ -91,6 +91,20 @@ TEST_F(FirstStart, EveryCardComputesFromItsProducts) {
     }
 }
 
+// Plan stands against actual: every dish carries the planned cost its products' planned prices
+// give, and every eater type a planned cost of a child-day from the month's first day on.
+TEST_F(FirstStart, EveryDishAndEaterTypeHasAPlannedCost) {
+    calc::CardCostCalculator costs(db(), 2);
+    for (auto rs = db().openRecordset("SELECT id, cname, cost FROM card_recipes ORDER BY id"); !rs->eof(); rs->moveNext()) {
+        EXPECT_GT(rs->value(2).toDouble(), 0) << rs->value(1).toString().toStdString();
+        EXPECT_NEAR(rs->value(2).toDouble(), costs.cost(rs->value(0).toLongLong()), 0.005) << rs->value(1).toString().toStdString();
+    }
+    const QDate today = calc::today();
+    const QString first = QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+    EXPECT_EQ(count("SELECT count(*) FROM PLSTOIM WHERE stoim > 0 AND date(pldate) = ?1", {first}),
+              count("SELECT count(*) FROM type_eating WHERE status <> 0"));
+}
+
 TEST_F(FirstStart, NoBatchIsBelowZeroAfterTheSampleDocuments) {
     stock::BalanceQuery query;
     query.date = QDate::currentDate().addDays(1);
