@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -599,6 +600,31 @@ void frmSprav::Form_Resize() {
         Спр->setFocus();
         selectRowsWithKey(jump()->id);
     }
+}
+
+namespace {
+
+// The width a list's shown columns need (a column with neither share nor minimum is hidden).
+int columnsWidth(const QWidget* owner, const QTreeWidget* list, const QList<int>& divisors, const QList<int>& minWidths,
+                 int upper) {
+    int width = 0;
+    for (int i = 0; i <= upper && i < list->columnCount(); ++i) {
+        const int minimum = ColumnWidth(0, 0, minWidths.value(i, kNoElement));
+        if (divisors.value(i, 0) <= 0 && minimum <= 0) continue;
+        width += std::max(toPixels(owner, minimum), shell::CaptionWordWidth(list, i));
+    }
+    // The list's frame and its vertical scroll bar, and the window's margins on either side.
+    return width + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + toPixels(owner, 100);
+}
+
+}  // namespace
+
+QSize frmSprav::sizeHint() const {
+    int width = columnsWidth(this, Спр, layout_.MasterWidthDivisors, layout_.MasterMinWidths, ArrayUpper(layout_.MasterCaptions));
+    if (HasDetailList(ListKind()))
+        width = std::max(width, columnsWidth(this, Спр2, layout_.DetailWidthDivisors, layout_.DetailMinWidths,
+                                             ArrayUpper(layout_.DetailCaptions)));
+    return {width, 0};
 }
 
 void frmSprav::resizeEvent(QResizeEvent* event) {

@@ -98,6 +98,10 @@ public:
     long long SelectedRecordId = 0;
     QTime LastActivationTime{0, 0, 0};
 
+    // As wide as the lists' columns need: each shown column its minimum width, and no less than
+    // its caption's longest word; the height is left to the document area.
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

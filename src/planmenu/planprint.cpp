@@ -252,7 +252,7 @@ std::optional<QDate> askCostDate() {
     request.okCaption = QStringLiteral("Печать");
     request.preset.reportDate = stored.isValid() ? stored : calc::today();
     request.prepare = [](shell::frmInput& f) {
-        f.Frame3->setTitle(QStringLiteral("Выберите дату,на которую рассчитывать стоимость:"));
+        f.Frame3->setTitle(QStringLiteral("Выберите дату, на которую рассчитывать стоимость:"));
         return true;
     };
     const shell::InputResult chosen = shell::RunInputDialog(request);

@@ -10,34 +10,36 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QPushButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace printouts {
 
 namespace {
 
-// The buttons in the order of their index, with their place in twips and their template.
+// The buttons in the order of their index, with their cell in the window's grid of three rows
+// by three columns and their template.
 struct HaccpButton {
     const char* caption;
-    int left, top;
+    int column, row;
     const char* templateName;  // none for the equipment list and for all documents
 };
 
 const HaccpButton kButtons[] = {
-    {"Политика организации", 120, 720, "Политика организации"},
-    {"План ХАССП", 120, 1320, "План ХАССП"},
-    {"Приказ о создании рабочей группы", 1920, 120, "Приказ о создании рабочей группы ХАССП"},
-    {"План работы рабочей группы", 1920, 720, "План работы рабочей группы"},
-    {"Блок-схема производства", 1920, 1320, "Блок-схема-производства"},
-    {"Перечень тех. оборудования", 3720, 120, nullptr},
-    {"Таблица анализа риска", 3720, 720, "Таблица анализа риска"},
-    {"Рабочий лист ХАССП", 3720, 1320, "Рабочий лист ХАССП"},
-    {"Все документы по ХАССП", 120, 120, nullptr},
+    {"Политика организации", 0, 1, "Политика организации"},
+    {"План ХАССП", 0, 2, "План ХАССП"},
+    {"Приказ о создании рабочей группы", 1, 0, "Приказ о создании рабочей группы ХАССП"},
+    {"План работы рабочей группы", 1, 1, "План работы рабочей группы"},
+    {"Блок-схема производства", 1, 2, "Блок-схема-производства"},
+    {"Перечень тех. оборудования", 2, 0, nullptr},
+    {"Таблица анализа риска", 2, 1, "Таблица анализа риска"},
+    {"Рабочий лист ХАССП", 2, 2, "Рабочий лист ХАССП"},
+    {"Все документы по ХАССП", 0, 0, nullptr},
 };
-constexpr int kButtonWidth = 1695, kButtonHeight = 555, kClientWidth = 5535, kClientHeight = 1995;
-constexpr int kTwipsPerPixel = 15;
+constexpr int kButtonHeight = 37;  // pixels: the buttons keep the height they were designed with
 
 const char* const kMissingTemplateText = "Шаблон документа по ХАССП не найден. Без шаблона документ не может быть распечатан.";
 const char* const kNoFillText =
@@ -131,15 +133,20 @@ bool HaccpCommand(int index, const HaccpServices& services) {
 
 frmHASSP::frmHASSP(HaccpServices services, QWidget* owner) : QDialog(owner), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Документы по ХАССП"));
-    setFixedSize(kClientWidth / kTwipsPerPixel, kClientHeight / kTwipsPerPixel);
+    // The grid sizes the window to its captions; every column is as wide as the longest one.
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    int widest = 0;
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
         auto* button = new QPushButton(QString::fromUtf8(kButtons[i].caption), this);
-        button->setGeometry(kButtons[i].left / kTwipsPerPixel, kButtons[i].top / kTwipsPerPixel, kButtonWidth / kTwipsPerPixel,
-                            kButtonHeight / kTwipsPerPixel);
+        button->setMinimumHeight(kButtonHeight);
+        grid->addWidget(button, kButtons[i].row, kButtons[i].column);
         // The documents read the database: a failure is shown and the dialog goes on.
         connect(button, &QPushButton::clicked, this, shell::Guarded([this, i] { Command1_Click(i); }));
         Command1[i] = button;
+        widest = std::max(widest, button->sizeHint().width());
     }
+    for (int column = 0; column < grid->columnCount(); ++column) grid->setColumnMinimumWidth(column, widest);
     // "Все документы по ХАССП" first, then the buttons by index.
     setTabOrder(Command1[kAllHaccpDocuments], Command1[0]);
     for (int i = 0; i + 1 < kAllHaccpDocuments; ++i) setTabOrder(Command1[i], Command1[i + 1]);

@@ -119,6 +119,7 @@ void frmSD1::fillList(int i) {
     shell::ComboNarrowing n = narrowing();
     // The search dialog's columns are those of the list whose window it searches.
     if (code == shell::ListCodeSearch) n.FindCode = listwindow::FindCodeOfCaption(request.FindText);
+    if (existingRow()) n.StoredValueId = rowValue(layout[i].name).toLongLong();
     if (code == shell::ListCodePlanMenu && i == 1) shell::FillCombo(b, list, false, request.NewRowOwnerId, false, 0, {}, n);
     else if (code == shell::ListCodeDayMenu && i == 2)
         shell::FillCombo(b, list, false, 0, true, 0, shell::EaterMenuTypeCondition(planDayMenuTypes(request.DayMenuPlanDays)), n);

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +39,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace requirement {
 
@@ -149,17 +152,20 @@ void frmHPos::createControls() {
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("Рамка4"));
     strip->setGeometry(std::max(px(1440), Toolbar1->width() + px(60)), px(10), px(8295), px(400));
+    // Laid out in a row, so that the eater type's list is as wide as its longest entry.
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(px(120), 0, 0, 0);
     Cm1 = new QComboBox(strip);
     Cm1->setEditable(true);
-    Cm1->setGeometry(px(120), 0, px(2535), px(315));
+    Cm1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* label16 = new QLabel(QStringLiteral("Сумма:"), strip);
-    label16->setGeometry(px(2730), px(60), px(735), px(255));
     SummText = new QLineEdit(QStringLiteral("0"), strip);
-    SummText->setGeometry(px(3480), 0, px(1455), px(285));
+    SummText->setFixedWidth(px(1455));
     SummText->setToolTip(QStringLiteral("Общая сумма меню-требования по фактической стоимости\nпродуктов\n"));
     label16->setToolTip(SummText->toolTip());
     Command1 = new QPushButton(QStringLiteral("Сохранить и закрыть"), strip);
-    Command1->setGeometry(px(5160), 0, px(2025), px(285));
+    for (QWidget* w : std::initializer_list<QWidget*>{Cm1, label16, SummText, Command1}) row->addWidget(w);
+    row->addStretch();
     connect(Command1, &QPushButton::clicked, this, shell::Guarded([this] { Command1_Click(); }));
 
     CmdS = new QComboBox(this);
@@ -507,7 +513,9 @@ void frmHPos::SetupGrid() {
         CmdS->resize(px(1920 + extra), CmdS->height());
     }
     if (grid.cols == 0) return;
-    HF1->setColumnWidth(0, px(900 + extra));
+    // The products' names show whole, as far as a fifth of the editor's width holds them.
+    const QAbstractItemView* view = HF1;  // the view's own size hint of a column, which the table hides
+    HF1->setColumnWidth(0, std::clamp(view->sizeHintForColumn(0), px(900 + extra), std::max(px(900 + extra), width() / 5)));
     for (int c = grid.cols - 1; c >= 1; c -= 2) HF1->setColumnWidth(c, px(1300 + extra));
     for (int c = grid.cols - 2; c >= 1; c -= 2) HF1->setColumnHidden(c, true);
 }

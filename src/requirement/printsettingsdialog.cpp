@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace requirement {
 
 namespace {
@@ -192,12 +194,17 @@ void FrmParamMT::applyLayout(bool okud) {
         shell::placeInTwips(Text1[i], {3720, top, 615, 285});
         shell::placeInTwips(UpDn1[i], {4320, top, 255, 285});
     }
-    shell::placeInTwips(Frame1, {120, 120, 4935, l.frameHeight});
+    // The boxes as wide as their captions, and the frame and the window as wide as the boxes.
+    int boxes = 4695;
+    for (QCheckBox* box : Check1) boxes = std::max(boxes, (box->sizeHint().width() + 2) * 1440 / std::max(1, logicalDpiX()));
+    for (QCheckBox* box : Check1) box->resize(shell::twipsToPixelsX(boxes), box->height());
+    const int frameWidth = boxes + 240;
+    shell::placeInTwips(Frame1, {120, 120, frameWidth, l.frameHeight});
     for (QPushButton* b : {Ok, Cancel, Комманда2}) {
         const QRect g = b->geometry();
         b->move(g.x(), shell::twipsToPixelsY(l.buttonsTop));
     }
-    shell::setDialogOuterSizeInTwips(this, kWindowWidth, l.windowHeight);
+    shell::setDialogOuterSizeInTwips(this, std::max(kWindowWidth, frameWidth + 345), l.windowHeight);
 }
 
 void FrmParamMT::Check1_Click(int index) {

@@ -2,6 +2,7 @@
 
 #include "database/access.h"
 #include "platform/dao/dao.h"
+#include "platform/ui/textfit.h"
 #include "shell/combosql.h"
 #include "shell/combostock.h"
 #include "shell/guard.h"
@@ -213,6 +214,7 @@ void FillCombo(QComboBox* combo, int comboCode, bool keepItems, qint64 filterId,
                const QString& extraSql, const ComboNarrowing& narrowing) {
     fillQuietly<QComboBox, ComboBoxTarget>(combo, &QComboBox::currentIndex, &QComboBox::setCurrentIndex, comboCode,
                                            keepItems, filterId, useExtra, extraId, extraSql, narrowing);
+    ui::fitComboList(combo);
 }
 
 void FillCombo(QListWidget* list, int comboCode, bool keepItems, qint64 filterId, bool useExtra, qint64 extraId,

@@ -33,6 +33,7 @@ enum class Bound {
     ReplaceProduct,
     ExcludeDish,
     NewMenuType,
+    StoredValue,
 };
 
 struct ComboSqlEntry {
@@ -82,7 +83,8 @@ const ComboSqlEntry kComboSql[] = {
      "WHERE id_product_group = (SELECT id FROM product_group WHERE pname LIKE '%витамин%')"},
     // A batch with its balance today, read from the saved query "sad" that the fill rebuilds
     // first. The label: the batch date (an opening balance: its own date, or 01.01.1990), then
-    // "-" for an opening balance or the receipt number ("б/н (id)" when it has none).
+    // "-" for an opening balance or the receipt number ("б/н (id)" when it has none). Only
+    // batches with something left are offered, and the one the line in hand names.
     {15, "id", "storname1",
      "SELECT concat(p.pname, ' ', d.storname, ' количество = ', sad.ost, ' ', sad.ename, ' по цене ', d.cost, ' ', "
      "(SELECT shnamev FROM valuta WHERE status = -1)) AS storname1, p.id AS id_product, d.id AS id "
@@ -93,7 +95,9 @@ const ComboSqlEntry kComboSql[] = {
      "FROM storage AS s LEFT JOIN receipt AS r ON s.id_receipt = r.id) AS d "
      "JOIN products AS p ON d.id_product = p.id "
      "JOIN sad ON sad.id_product = d.id_product AND sad.id = d.id "
-     "ORDER BY trim(p.pname) COLLATE RU, d.storname COLLATE RU"},
+     "WHERE sad.ost > 0 OR d.id = ?1 "
+     "ORDER BY trim(p.pname) COLLATE RU, d.storname COLLATE RU",
+     {Bound::StoredValue}},
     {16, "", "", ""},
     {17, "id", "ord",
      "SELECT o.id AS id, concat(o.odate, ' ', s.sname, '  №', o.\"№docum\") AS ord "
@@ -232,6 +236,7 @@ QVariant boundValue(Bound b, qint64 filterId, qint64 extraId, const ComboNarrowi
     case Bound::ReplaceProduct: return n.ReplaceProductId;
     case Bound::ExcludeDish: return n.ExcludeDishId;
     case Bound::NewMenuType: return n.NewMenuTypeId;
+    case Bound::StoredValue: return n.StoredValueId;
     case Bound::None: break;
     }
     return {};

@@ -29,6 +29,7 @@ struct ComboNarrowing {
     bool StorageComboAll = false;     // the warehouse list starts with "Все склады"
     bool CopyRecordMode = false;      // the edited recipe line is a copy: its own row is a main line too
     long long CurrentRecordId = 0;    // the recipe line in hand, left out of its own main lines
+    long long StoredValueId = 0;      // the entry the record in hand stores: listed even when spent
 };
 
 // One query with its bound values (?1, ?2 …), taken from the narrowing and the arguments at the

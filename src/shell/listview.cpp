@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -52,6 +53,35 @@ void stopQtSorting(QTreeWidget* list) {
     header->setSectionsClickable(clickable);
 }
 
+int headerMargins(const QHeaderView* header) { return 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header); }
+
+// The header as tall as its highest caption wrapped at its column's width.
+void fitHeaderHeight(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    const QFontMetrics fm = header->fontMetrics();
+    int lines = 1;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const int room = header->sectionSize(c) - headerMargins(header);
+        if (header->isSectionHidden(c) || room <= 0) continue;
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, list->headerItem()->text(c));
+        lines = std::max(lines, (wrapped.height() + fm.lineSpacing() - 1) / fm.lineSpacing());
+    }
+    header->setMinimumHeight(lines > 1 ? lines * fm.lineSpacing() + headerMargins(header) : 0);
+}
+
+// A shown column narrower than its caption's longest word widens to it, whoever sized it; the
+// header then grows to the lines its captions wrap onto.
+void keepCaptionsWhole(QTreeWidget* list) {
+    constexpr const char* kKept = "trapevikCaptionsKept";
+    if (list->property(kKept).toBool()) return;
+    list->setProperty(kKept, true);
+    QObject::connect(list->header(), &QHeaderView::sectionResized, list, [list](int column, int, int size) {
+        const int needed = CaptionWordWidth(list, column);
+        if (size > 0 && size < needed) list->header()->resizeSection(column, needed);
+        else fitHeaderHeight(list);
+    });
+}
+
 }  // namespace
 
 Qt::Alignment listAlignment(int alignment) {
@@ -76,11 +106,12 @@ void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QLis
     }
     list->setColumnCount(int(shown.size()));
     list->setHeaderLabels(shown);
-    // A caption wider than its column ends with "…" (never cut at its start) and shows whole in
-    // its tool tip.
+    // A caption wraps between its words onto further lines of the header; one wider than its
+    // column still ends with "…" (never cut at its start) and shows whole in its tool tip.
     list->header()->setTextElideMode(Qt::ElideRight);
+    keepCaptionsWhole(list);
     for (int c = 0; c < shown.size(); ++c) {
-        list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]));
+        list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]) | Qt::TextWordWrap);
         list->headerItem()->setToolTip(c, shown[c]);
         list->setColumnWidth(c, 1);
     }
@@ -124,6 +155,16 @@ int SortKindOfCells(const QTreeWidget* list, int treeColumn) {
     }
     if (!any) return SortText;
     return numbers ? SortNumber : dates ? SortDate : SortText;
+}
+
+int CaptionWordWidth(const QTreeWidget* list, int column) {
+    if (!list || column < 0 || column >= list->columnCount()) return 0;
+    const QFontMetrics fm = list->header()->fontMetrics();
+    int widest = 0;
+    for (const QString& word : list->headerItem()->text(column).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    // A pixel to spare: the style rounds the text's room down.
+    return widest == 0 ? 0 : widest + headerMargins(list->header()) + 1;
 }
 
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {

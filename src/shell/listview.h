@@ -23,6 +23,11 @@ Qt::Alignment listAlignment(int alignment);
 // columns, loads the rows and shows the list.
 void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& alignments);
 
+// The width a column's caption needs: its longest word with the header's margins, the caption
+// wrapping between its words onto further lines of the header.
+// A shown column (width above 0) is never narrower, whoever sizes it.
+int CaptionWordWidth(const QTreeWidget* list, int column);
+
 // A column's width: the list's width divided by the divisor (0 when the divisor is not above 0),
 // raised to the minimum.
 int ListColumnWidth(int listWidth, int divisor, int minimum);

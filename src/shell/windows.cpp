@@ -191,7 +191,9 @@ void AttachChildWindow(ChildWindow* window) {
     // Windows that lay themselves out from their size (the lists) have no size of their own:
     // they open at a working size within the main window.
     const QSize visible = area->viewport()->size();
-    const QSize working(std::min(960, visible.width() * 9 / 10), std::min(640, visible.height() * 9 / 10));
+    QSize working(std::min(960, visible.width() * 9 / 10), std::min(640, visible.height() * 9 / 10));
+    // A window whose columns need more opens as wide as they need, as far as the area reaches.
+    working.setWidth(std::max(working.width(), std::min(frame->sizeHint().width(), visible.width())));
     if (frame->width() < working.width() / 2 || frame->height() < working.height() / 2) frame->resize(working);
     frame->setGeometry(PlaceChildFrame(frame->size(), visible, last));
     frame->hide();

@@ -190,14 +190,18 @@ TEST(FillCombo, StockBatchesWithTheirBalanceToday) {
     f.expense(1, -1, f.today, 1, 2.5);                     // approved today: taken off
     f.expense(2, -1, f.today.addDays(1), 1, 1);            // tomorrow: not yet
     f.expense(3, 0, f.today, 2, 3);                        // a draft: not taken off
+    f.received(4, 2, 2, 1, 90);
+    f.expense(4, -1, f.today, 4, 2);                       // spent: offered only to its own line
 
     ComboItemList list;
     FillCombo(list, 15);
     const QString received = f.today.addDays(-3).toString("dd.MM.yyyy");
-    EXPECT_EQ(list.items, (std::vector<ComboItem>{
-                              {"Гречка " + received + "  №б/н (2) количество = 5,5 кг по цене 80,25 руб.", 2},
-                              {"Молоко 01.01.1990- количество = 7,5 кг по цене 50 руб.", 1},
-                          }));
+    const ComboItem buckwheat{"Гречка " + received + "  №б/н (2) количество = 5,5 кг по цене 80,25 руб.", 2};
+    const ComboItem spent{"Гречка " + received + "  №б/н (4) количество = 0 кг по цене 90 руб.", 4};
+    const ComboItem milk{"Молоко 01.01.1990- количество = 7,5 кг по цене 50 руб.", 1};
+    EXPECT_EQ(list.items, (std::vector<ComboItem>{buckwheat, milk}));
+    FillCombo(list, 15, ComboNarrowing{.StoredValueId = 4});
+    EXPECT_EQ(list.items, (std::vector<ComboItem>{buckwheat, spent, milk}));
 }
 
 TEST(FillCombo, StockViewsAreReplacedAndOthersKept) {

@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -83,8 +86,20 @@ public:
 
 }  // namespace
 
+void fitComboList(QComboBox* combo) {
+    if (!combo) return;
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QAbstractItemView* view = combo->view();
+    // The entry's own margins, the list's frame and a scroll bar, which a long list shows.
+    const int chrome = 2 * combo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, combo) + 2 * view->frameWidth() +
+                       combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) + 8;
+    view->setMinimumWidth(widest == 0 ? 0 : widest + chrome);
+}
+
 void fitTexts(QWidget* root) {
     if (!root) return;
+    for (QComboBox* c : root->findChildren<QComboBox*>()) fitComboList(c);
     for (QLabel* l : root->findChildren<QLabel*>()) {
         if (l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText) continue;
         const int chrome = l->contentsMargins().left() + l->contentsMargins().right() + 2 * l->margin() + 2 * l->indent() + 2;

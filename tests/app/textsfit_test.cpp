@@ -1,0 +1,75 @@
+// The windows show their texts whole on a desktop of 1600 × 1000: every label, button, frame
+// caption and combo entry as wide as its text, every list column as wide as its caption's longest
+// word, and a list window as wide as its columns need.
+#include "listwindow/windowfixture.h"
+#include "printouts/haccp.h"
+#include "requirement/printsettingsdialog.h"
+#include "support/textsfit.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace listwindow;
+
+class TextsFit : public ListWindowFixture {
+protected:
+    void SetUp() override {
+        openMainWindow();
+        test::fillReferenceBooks(db());
+        test::messages().clear();
+        main->resize(1600, 1000);
+        main->show();
+    }
+};
+
+// A dialog shown on its own, as the program shows it.
+template <class Dialog>
+std::function<QWidget*()> dialog(std::function<Dialog*()> make) {
+    return [make]() -> QWidget* {
+        Dialog* d = make();
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->show();
+        return d;
+    };
+}
+
+TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"Документы по ХАССП", dialog<printouts::frmHASSP>([] { return new printouts::frmHASSP({}); })},
+        {"Параметры печати меню-требования", dialog<requirement::FrmParamMT>([] { return new requirement::FrmParamMT; })},
+        {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
+        {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* w = c.open();
+        ASSERT_NE(w, nullptr);
+        QWidget* shown = w->window() == main ? w->parentWidget() : w;  // a list window with its frame
+        const QStringList cut = test::textsThatDoNotFit(shown);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        shown->close();
+    }
+}
+
+// A list window opens as wide as its columns need, as far as the document area reaches.
+TEST_F(TextsFit, AListWindowOpensAsWideAsItsColumnsNeed) {
+    frmSprav* w = open(shell::ListCodeProducts);
+    ASSERT_NE(w, nullptr);
+    const int area = main->mdiArea()->viewport()->width();
+    EXPECT_GT(w->sizeHint().width(), 960);  // wider than a window opens without columns
+    EXPECT_GE(w->parentWidget()->width(), std::min(area, w->sizeHint().width()));
+}
+
+}  // namespace

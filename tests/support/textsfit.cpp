@@ -1,0 +1,107 @@
+#include "support/textsfit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace test {
+
+namespace {
+
+bool shown(const QWidget* w, const QWidget* root) { return w->isVisibleTo(root) && w->width() > 0; }
+
+void check(QStringList& out, const char* kind, const QString& text, int needs, int has) {
+    if (needs > has) out << QStringLiteral("%1 «%2»: needs %3 px, has %4 px").arg(QLatin1String(kind), text).arg(needs).arg(has);
+}
+
+int longestWord(const QFontMetrics& fm, const QString& text) {
+    int widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+void checkLabels(QStringList& out, const QWidget* root) {
+    for (const QLabel* l : root->findChildren<QLabel*>()) {
+        if (!shown(l, root) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
+            continue;
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            check(out, "label", line, l->fontMetrics().horizontalAdvance(line), l->contentsRect().width() - 2 * l->margin());
+    }
+}
+
+void checkButtons(QStringList& out, const QWidget* root) {
+    for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!shown(b, root) || b->text().isEmpty()) continue;
+        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
+            // Beside the text: the indicator and its spacing, which the size hint holds.
+            const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(text);
+            check(out, "check box", text, b->fontMetrics().horizontalAdvance(text) + chrome, b->width());
+        } else if (qobject_cast<const QPushButton*>(b)) {
+            // The text with the button's margins, or the width the style itself gives the text.
+            const int needs = std::min(b->sizeHint().width(),
+                                       b->fontMetrics().horizontalAdvance(text) + 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin));
+            check(out, "button", text, needs, b->width());
+        }
+    }
+}
+
+void checkFrames(QStringList& out, const QWidget* root) {
+    for (const QGroupBox* g : root->findChildren<QGroupBox*>()) {
+        if (!shown(g, root) || g->title().isEmpty()) continue;
+        constexpr int kFrameChrome = 16;  // the frame's line and its indent before the caption
+        check(out, "frame", g->title(), g->fontMetrics().horizontalAdvance(g->title()) + kFrameChrome, g->width());
+    }
+}
+
+void checkColumns(QStringList& out, const QWidget* root) {
+    for (const QTreeWidget* list : root->findChildren<QTreeWidget*>()) {
+        if (!shown(list, root) || list->header()->isHidden()) continue;
+        const QHeaderView* header = list->header();
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+            const QString caption = list->headerItem()->text(c);
+            check(out, "column", caption, longestWord(header->fontMetrics(), caption) + margin, header->sectionSize(c));
+        }
+    }
+}
+
+// A combo shows its entry whole in its box, and every entry whole in its list.
+void checkCombos(QStringList& out, const QWidget* root) {
+    for (const QComboBox* combo : root->findChildren<QComboBox*>()) {
+        if (!shown(combo, root) || combo->count() == 0) continue;
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        // The box's arrow and frame, as its own size hint counts them.
+        const int chrome = combo->minimumSizeHint().width() - combo->fontMetrics().horizontalAdvance(combo->currentText());
+        if (!combo->currentText().isEmpty())
+            check(out, "combo", combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()), combo->width() - chrome / 2);
+        const int listWidth = std::max(combo->width(), combo->view()->minimumWidth());
+        check(out, "combo list", combo->itemText(0), widest, listWidth - 2 * combo->view()->frameWidth());
+    }
+}
+
+}  // namespace
+
+QStringList textsThatDoNotFit(const QWidget* root) {
+    QStringList out;
+    checkLabels(out, root);
+    checkButtons(out, root);
+    checkFrames(out, root);
+    checkColumns(out, root);
+    checkCombos(out, root);
+    return out;
+}
+
+}  // namespace test
