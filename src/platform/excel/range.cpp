@@ -139,8 +139,7 @@ void Range::AutoFit() const {
     if (!sheet_) return;
     if (wholeRows()) return;
     // A block narrower than whole columns fits its columns to its own cells.
-    for (int column = rect_.left; column <= rect_.right; ++column)
-        wholeColumns() ? sheet_->autoFitColumn(column) : sheet_->autoFitColumn(column, rect_.top, rect_.bottom);
+    sheet_->autoFitColumns(rect_);
 }
 
 void Range::Merge() const {

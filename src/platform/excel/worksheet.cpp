@@ -236,17 +236,23 @@ void Worksheet::setColumnWidth(int column, double width) {
     if (width >= 0 && width <= 255) columnWidths_[column] = width;
 }
 
-void Worksheet::autoFitColumn(int column, int first, int last) {
-    double widest = 0;
-    bool any = false;
-    for (const auto& [key, cell] : cells_) {
-        if (key.second != column || key.first < first || key.first > last || !cell.hasContent()) continue;
-        if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
-        widest = std::max(widest, textWidthInCharacters(text(key.first, key.second), cell.style.font));
-        any = true;
+void Worksheet::autoFitColumn(int column, int first, int last) { autoFitColumns({first, column, last, column}); }
+
+void Worksheet::autoFitColumns(const Rect& area) {
+    std::map<int, double> widest;
+    FormulaValues values;  // one evaluation for every formula of the block
+    forEachCell(area, [&](int row, int column, const Cell& cell) {
+        if (!cell.hasContent()) return;
+        if (const auto m = mergeAt(row, column); m && !m->singleCell()) return;
+        const QString shown = displayText(values.value(*this, row, column), cell.style.numberFormat);
+        double& w = widest[column];
+        w = std::max(w, textWidthInCharacters(shown, cell.style.font));
+    });
+    const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
+    for (int column = area.left; column <= area.right; ++column) {
+        if (const auto it = widest.find(column); it != widest.end()) columnWidths_[column] = std::min(255.0, it->second);
+        else if (wholeColumns) columnWidths_.erase(column);
     }
-    if (any) columnWidths_[column] = std::min(255.0, widest);
-    else if (first == 1 && last == kMaxRows) columnWidths_.erase(column);
 }
 
 void Worksheet::widenColumnsForNumbers() {

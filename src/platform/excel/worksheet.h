@@ -114,6 +114,9 @@ public:
     // Widest text of the column measured with the cell fonts (merged cells left out), over the
     // rows first to last.
     void autoFitColumn(int column, int first = 1, int last = kMaxRows);
+    // The same for each column of the block, in one walk over the block's cells: the cost is that
+    // of the cells in use there, not of the sheet's.
+    void autoFitColumns(const Rect& area);
     // Widens, never narrows, each column to the widest number (a formula's by its result) of its
     // cells outside merged blocks, so that no figure prints as "###"; texts may run over or wrap
     // and are left alone. values: the evaluation to compute formulas with, kept by the caller for
