@@ -134,7 +134,7 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
     std::map<int, std::vector<double>> shown;  // by column
     std::vector<std::pair<int, int>> cells;
     sheet.forEachCell({1, 1, excel::kMaxRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.style.numberFormat != kPortionFormat) return;
+        if (cell.style->numberFormat != kPortionFormat) return;
         cells.emplace_back(row, column);
         bool number = false;
         const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);

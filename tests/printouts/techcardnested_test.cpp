@@ -29,7 +29,7 @@ protected:
         std::vector<double> amounts;
         for (const auto& [at, cell] : sheet().cells())
             if (at.second == 4 && cell.value.typeId() == QMetaType::Double &&
-                cell.style.numberFormat.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
+                cell.style->numberFormat.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0)
                 amounts.push_back(cell.value.toDouble());  // the ingredients' grams have a format of their own
         return amounts;
     }

@@ -82,7 +82,7 @@ bool holds(excel::Workbook& book, const QString& text, QString* format = nullptr
             if (cell.value.typeId() != QMetaType::QString) continue;
             const QString value = cell.value.toString();
             if (format ? value == text : value.contains(text)) {
-                if (format) *format = cell.style.numberFormat;
+                if (format) *format = cell.style->numberFormat;
                 return true;
             }
         }

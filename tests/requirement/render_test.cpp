@@ -82,7 +82,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         excel::Application reader;
         const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
         ASSERT_NE(book, nullptr);
-        for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style.numberFormat, requirement::kPortionFormat);
+        for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style->numberFormat, requirement::kPortionFormat);
         const test::RenderedPdf pdf = render(saved);
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
         EXPECT_TRUE(pdf.landscape);

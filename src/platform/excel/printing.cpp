@@ -146,7 +146,7 @@ void fitLongestWord(Worksheet& sheet, int row, int column) {
 void fitCaptionWords(Worksheet& sheet, const Rect& area) {
     std::vector<std::pair<int, int>> captions;
     sheet.forEachCell(area, [&](int row, int column, const Cell& cell) {
-        if (!cell.style.wrapText || cell.style.orientation != 0 || !cell.formula.isEmpty() ||
+        if (!cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
             cell.value.typeId() != QMetaType::QString)
             return;
         if (const auto m = sheet.mergeAt(row, column); m && (m->top != row || m->left != column)) return;
@@ -189,18 +189,18 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     };
     std::vector<Need> needs;
     sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
-        const bool turned = cell.style.orientation != 0;
-        if ((!turned && !cell.style.wrapText) || !cell.hasContent()) return;
+        const bool turned = cell.style->orientation != 0;
+        if ((!turned && !cell.style->wrapText) || !cell.hasContent()) return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
         // A plain value shows as its cell's format writes it: no look-up of the cell again.
-        const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style.numberFormat) : sheet.text(row, column);
-        const double text = textWidthInCharacters(shown, cell.style.font) * 7 * kPointsPerPixel;
-        const double lineHeight = cell.style.font.size * kLineSpacing;
+        const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style->numberFormat) : sheet.text(row, column);
+        const double text = textWidthInCharacters(shown, cell.style->font) * 7 * kPointsPerPixel;
+        const double lineHeight = cell.style->font.size * kLineSpacing;
         const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
         double need = 0;
         if (turned) {
-            const int lines = cell.style.wrapText ? std::max(1, int(across / lineHeight)) : 1;
+            const int lines = cell.style->wrapText ? std::max(1, int(across / lineHeight)) : 1;
             need = (lines > 1 ? text * kWrapSlack / lines : text) + kPadding;
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
@@ -208,7 +208,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
             if (lines == 1) return;
             need = lines * lineHeight + 2;
         }
-        needs.push_back({area, need, cell.style.font.size});
+        needs.push_back({area, need, cell.style->font.size});
     });
     // A row of no set height is as tall as its font makes it.
     const auto height = [&](int r, double fontSize) { return sheet.rowHeight(r).value_or(fontSize * kLineSpacing + 2); };
@@ -269,8 +269,8 @@ namespace {
 
 // Whether a reader prints the cell: it shows a value, a fill or a line.
 bool printed(const Cell& cell) {
-    return cell.hasContent() || cell.style.fillColorIndex != xlNone ||
-           std::any_of(cell.style.borders.begin(), cell.style.borders.end(), [](const Border& b) { return b.drawn(); });
+    return cell.hasContent() || cell.style->fillColorIndex != xlNone ||
+           std::any_of(cell.style->borders.begin(), cell.style->borders.end(), [](const Border& b) { return b.drawn(); });
 }
 
 // The rows and columns a reader prints: the print area, else from the first cell to the last

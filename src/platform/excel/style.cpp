@@ -1,5 +1,10 @@
 #include "platform/excel/style.h"
 
+#include <QHash>
+
+#include <mutex>
+#include <unordered_set>
+
 namespace excel {
 namespace {
 
@@ -13,7 +18,49 @@ constexpr std::array<std::uint32_t, 56> kPalette = {
     0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
+struct StyleHash {
+    size_t operator()(const Style& s) const {
+        size_t seed = qHashMulti(0, s.numberFormat, s.font.name, s.font.size, s.font.bold, s.font.italic, s.font.underline,
+                                 s.font.colorIndex, s.horizontalAlignment, s.verticalAlignment);
+        seed = qHashMulti(seed, s.orientation, s.wrapText, s.fillColorIndex);
+        for (const Border& b : s.borders) seed = qHashMulti(seed, b.lineStyle, b.weight, b.colorIndex);
+        return seed;
+    }
+};
+
+// Every format a cell has held in this process, each stored once; a set's elements keep their
+// places, so cells point at them. The formats of a program are few, and they are kept.
+class StylePool {
+public:
+    const Style* intern(const Style& s) {
+        const std::lock_guard lock(mutex_);
+        return &*styles_.insert(s).first;
+    }
+    static StylePool& instance() {
+        static StylePool* pool = new StylePool;  // never destroyed: cells of static workbooks may outlive it
+        return *pool;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<Style, StyleHash> styles_;
+};
+
+const Style* defaultStyle() {
+    static const Style* const style = StylePool::instance().intern(Style{});
+    return style;
+}
+
 }  // namespace
+
+SharedStyle::SharedStyle() : style_(defaultStyle()) {}
+
+SharedStyle::SharedStyle(const Style& style) : style_(StylePool::instance().intern(style)) {}
+
+SharedStyle& SharedStyle::operator=(const Style& style) {
+    if (&style != style_ && !(*style_ == style)) style_ = StylePool::instance().intern(style);
+    return *this;
+}
 
 std::uint32_t paletteColor(int colorIndex) {
     if (colorIndex < 1 || colorIndex > int(kPalette.size())) return 0x000000;

@@ -44,6 +44,32 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
+// A cell's format held once for every cell that has it: a sheet of a million framed cells keeps
+// a few formats and a pointer per cell, not a million copies. The format held never changes;
+// assigning a Style (or modify) points the cell at the stored copy equal to the new one. Two
+// shared formats are equal exactly when they point at the same copy.
+class SharedStyle {
+public:
+    SharedStyle();  // the default format
+    SharedStyle(const Style& style);  // NOLINT: a Style stands wherever a cell's format is asked for
+    SharedStyle& operator=(const Style& style);
+    const Style& operator*() const { return *style_; }
+    const Style* operator->() const { return style_; }
+    operator const Style&() const { return *style_; }  // NOLINT: read as a plain Style
+    // Applies the change to a copy and holds the result.
+    template <typename Change>
+    void modify(Change&& change) {
+        Style s = *style_;
+        change(s);
+        *this = s;
+    }
+    bool operator==(const SharedStyle& other) const { return style_ == other.style_; }
+    bool operator==(const Style& other) const { return *style_ == other; }
+
+private:
+    const Style* style_;
+};
+
 // The 56 colours of the spreadsheet palette, by colour index (1..56), as 0xRRGGBB.
 std::uint32_t paletteColor(int colorIndex);
 // The colour index of an RGB colour of the palette; xlAutomatic when it is not in the palette.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 namespace excel {
 
@@ -131,7 +132,7 @@ Cell& Worksheet::cellForWrite(int row, int column) {
 
 Style Worksheet::styleAt(int row, int column) const {
     const Cell* c = cell(row, column);
-    return c ? c->style : inheritedStyle(row, column);
+    return c ? *c->style : inheritedStyle(row, column);
 }
 
 QVariant Worksheet::value(int row, int column) const { return FormulaValues().value(*this, row, column); }
@@ -148,14 +149,14 @@ void Worksheet::setValue(int row, int column, const QVariant& value) {
     Cell& c = cellForWrite(row, column);
     c.formula.clear();
     QVariant v = value;
-    if (v.typeId() == QMetaType::QString && c.style.numberFormat != u"@") v = typedValue(v.toString());
+    if (v.typeId() == QMetaType::QString && c.style->numberFormat != u"@") v = typedValue(v.toString());
     if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
         v.typeId() == QMetaType::Float)
         v = v.toDouble();
-    const bool general = c.style.numberFormat.compare(u"General", Qt::CaseInsensitive) == 0;
-    if (general && v.typeId() == QMetaType::QDate) c.style.numberFormat = kDateFormat;
-    if (general && v.typeId() == QMetaType::QDateTime) c.style.numberFormat = kDateTimeFormat;
+    const bool general = c.style->numberFormat.compare(u"General", Qt::CaseInsensitive) == 0;
+    if (general && v.typeId() == QMetaType::QDate) c.style.modify([](Style& s) { s.numberFormat = kDateFormat; });
+    if (general && v.typeId() == QMetaType::QDateTime) c.style.modify([](Style& s) { s.numberFormat = kDateTimeFormat; });
     c.value = v;
 }
 
@@ -182,11 +183,34 @@ void Worksheet::clearContents(const Rect& area) {
     });
 }
 
+template <typename F>
+void Worksheet::forEachCellMade(const Rect& area, F f) {
+    // Each row's cells are walked in order from one search, a missing one made in its place.
+    for (int r = area.top; r <= area.bottom; ++r) {
+        auto it = cells_.lower_bound({r, area.left});
+        for (int c = area.left; c <= area.right; ++c, ++it) {
+            if (it == cells_.end() || it->first != std::make_pair(r, c)) {
+                Cell fresh;
+                fresh.style = inheritedStyle(r, c);
+                it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
+            }
+            f(r, c, it->second);
+        }
+    }
+}
+
 void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
+    // Cells of one format get one new format: the change is worked out once per format met.
+    std::unordered_map<const Style*, SharedStyle> changed;
+    const auto restyle = [&](int, int, Cell& cell) {
+        auto [it, added] = changed.try_emplace(&*cell.style, cell.style);
+        if (added) it->second.modify(change);
+        cell.style = it->second;
+    };
     const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     if (!wholeRows && !wholeColumns) {
-        applyStyleByPlace(area, [&](int, int, Style& s) { change(s); });
+        forEachCellMade(area, restyle);
         return;
     }
     if (wholeRows)
@@ -200,22 +224,11 @@ void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& 
             change(it->second);
         }
     for (auto& [key, cell] : cells_)
-        if (area.contains(key.first, key.second)) change(cell.style);
+        if (area.contains(key.first, key.second)) restyle(key.first, key.second, cell);
 }
 
 void Worksheet::applyStyleByPlace(const Rect& area, const std::function<void(int, int, Style&)>& change) {
-    // Each row's cells are walked in order from one search, a missing one made in its place.
-    for (int r = area.top; r <= area.bottom; ++r) {
-        auto it = cells_.lower_bound({r, area.left});
-        for (int c = area.left; c <= area.right; ++c, ++it) {
-            if (it == cells_.end() || it->first != std::make_pair(r, c)) {
-                Cell fresh;
-                fresh.style = inheritedStyle(r, c);
-                it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
-            }
-            change(r, c, it->second.style);
-        }
-    }
+    forEachCellMade(area, [&](int r, int c, Cell& cell) { cell.style.modify([&](Style& style) { change(r, c, style); }); });
 }
 
 std::optional<double> Worksheet::rowHeight(int row) const {
@@ -244,9 +257,9 @@ void Worksheet::autoFitColumns(const Rect& area) {
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent()) return;
         if (const auto m = mergeAt(row, column); m && !m->singleCell()) return;
-        const QString shown = displayText(values.value(*this, row, column), cell.style.numberFormat);
+        const QString shown = displayText(values.value(*this, row, column), cell.style->numberFormat);
         double& w = widest[column];
-        w = std::max(w, textWidthInCharacters(shown, cell.style.font));
+        w = std::max(w, textWidthInCharacters(shown, cell.style->font));
     });
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     for (int column = area.left; column <= area.right; ++column) {
@@ -272,7 +285,7 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
         if (!isNumber(shown)) continue;
         double& w = widest[key.second];
-        w = std::max(w, textWidthInCharacters(displayText(shown, cell.style.numberFormat), cell.style.font));
+        w = std::max(w, textWidthInCharacters(displayText(shown, cell.style->numberFormat), cell.style->font));
     }
     for (const auto& [column, width] : widest)
         if (width > columnWidth(column).value_or(kDefaultColumnWidth)) columnWidths_[column] = std::min(255.0, width);
@@ -428,7 +441,7 @@ void Worksheet::copyFormatIntoInserted(const Shift& s) {
             if (const auto st = styles.find(from); st != styles.end()) styles[i] = st->second;
         }
     }
-    std::vector<std::pair<int, Style>> source;
+    std::vector<std::pair<int, SharedStyle>> source;
     for (const auto& [key, cell] : cells_) {
         const int along = s.rows ? key.first : key.second, across = s.rows ? key.second : key.first;
         if (along == from && across >= s.bandFirst && across <= s.bandLast && !(cell.style == Style{}))

@@ -24,7 +24,7 @@ class Workbook;
 struct Cell {
     QVariant value;   // a null variant when the cell holds nothing
     QString formula;  // A1 formula with its leading "=", empty when none
-    Style style;
+    SharedStyle style;
     bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
 };
 
@@ -160,6 +160,9 @@ private:
     struct Shift;
     void shift(const Shift& s);
     void copyFormatIntoInserted(const Shift& s);
+    // Calls f(row, column, cell) for every cell of the block, row by row, making the missing ones.
+    template <typename F>
+    void forEachCellMade(const Rect& area, F f);
     // Removes the cells of the block, walking only the rows' cells in use.
     void eraseCells(const Rect& area);
     Style inheritedStyle(int row, int column) const;

@@ -101,8 +101,8 @@ std::unique_ptr<Workbook> bookFromDump(const QByteArray& dump) {
             // Stored as read: a text that looks like a number stays a text.
             Cell& cell = sheet.cellForWrite(row, column);
             cell.value = value;
-            if (value.typeId() == QMetaType::QDate) cell.style.numberFormat = kDateFormat;
-            if (value.typeId() == QMetaType::QDateTime) cell.style.numberFormat = kDateTimeFormat;
+            if (value.typeId() == QMetaType::QDate) cell.style.modify([](Style& s) { s.numberFormat = kDateFormat; });
+            if (value.typeId() == QMetaType::QDateTime) cell.style.modify([](Style& s) { s.numberFormat = kDateTimeFormat; });
         }
     }
     if (!in.atEnd()) return nullptr;

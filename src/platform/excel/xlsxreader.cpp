@@ -273,13 +273,13 @@ int following(int row, int last) {
 
 struct SheetContext {
     const QStringList& strings;
-    const std::vector<Style>& styles;
+    const std::vector<SharedStyle>& styles;  // held once, so that a cell takes its format without a search
     bool date1904;
 };
 
-Style styleOf(const SheetContext& ctx, const pugi::xml_node& node) {
+SharedStyle styleOf(const SheetContext& ctx, const pugi::xml_node& node) {
     const std::size_t i = attribute(node, "s").as_uint();
-    return i < ctx.styles.size() ? ctx.styles[i] : Style{};
+    return i < ctx.styles.size() ? ctx.styles[i] : SharedStyle();
 }
 
 // A number of a cell; a date where the cell's format shows dates and the number is one (a
@@ -458,7 +458,8 @@ std::unique_ptr<Workbook> readPackage(Package& package) {
     const pugi::xml_node root = doc.document_element();
     const QHash<QString, QString> targets = readRelationships(package);
     const QStringList strings = readSharedStrings(package);
-    const std::vector<Style> styles = readStyles(package);
+    const std::vector<Style> read = readStyles(package);
+    const std::vector<SharedStyle> styles(read.begin(), read.end());
     const SheetContext ctx{strings, styles, flag(child(root, "workbookPr"), "date1904")};
 
     auto book = Workbook::withoutSheets();
