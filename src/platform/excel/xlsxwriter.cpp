@@ -6,7 +6,6 @@
 #include "platform/excel/workbookfile.h"
 #include "platform/files/untrusted.h"
 
-#include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -14,9 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <climits>
+#include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace excel {
@@ -77,6 +80,14 @@ size_t qHash(const FormatKey& k, size_t seed = 0) {
 class Formats {
 public:
     explicit Formats(lxw_workbook* book) : book_(book) {}
+
+    // A cell's shared format is looked up by its place: cells that share one ask for it again and
+    // again.
+    lxw_format* get(const SharedStyle& s) {
+        const auto [it, added] = shared_.try_emplace(&*s, nullptr);
+        if (added) it->second = get(*s);
+        return it->second;
+    }
 
     lxw_format* get(const Style& s) {
         if (s == Style{}) return nullptr;
@@ -142,6 +153,7 @@ private:
 
     lxw_workbook* book_;
     QHash<FormatKey, lxw_format*> formats_;
+    std::unordered_map<const Style*, lxw_format*> shared_;
     std::vector<QByteArray> texts_;
 };
 
@@ -173,16 +185,21 @@ QString unfitCell(const Workbook& book) {
 }
 
 // libxlsxwriter writes numbers with 16 significant digits, and a double may need 17 to read
-// back the same. Such cells get their exact text once the file is written.
+// back the same. Such cells get their exact text once the file is written; they are noted in the
+// order they are written, which is the order of the sheet's text.
 struct ExactNumber {
-    QString address;
-    QByteArray text;
+    int row, column;
+    double value;
 };
 using ExactNumbers = std::vector<ExactNumber>;
 
 double noted(double v, int row, int column, ExactNumbers& exact) {
-    if (std::isfinite(v) && QByteArray::number(v, 'g', 16).toDouble() != v)
-        exact.push_back({cellAddress(row, column), QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1()});
+    if (!std::isfinite(v)) return v;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 16).ptr;
+    double back = 0;
+    std::from_chars(text, end, back);
+    if (back != v) exact.push_back({row, column, v});
     return v;
 }
 
@@ -223,46 +240,139 @@ void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, c
     }
 }
 
+// A written sheet's text passed on with the noted numbers' exact texts in their cells, read and
+// given out a piece at a time, so that a sheet of any size takes no more memory than a piece.
+class ExactNumbersSource {
+public:
+    ExactNumbersSource(zip_file_t* in, const ExactNumbers& numbers) : in_(in), numbers_(numbers) { seekNext(); }
+    ~ExactNumbersSource() { zip_fclose(in_); }
+
+    // Gives out up to len bytes; 0 at the end, -1 when the written sheet cannot be read.
+    zip_int64_t read(char* data, zip_uint64_t len) {
+        while (ready_ == start_ && !(atEnd_ && start_ == buffer_.size())) {
+            if (!atEnd_ && !pull()) return -1;
+            edit();
+            if (atEnd_ && ready_ == start_) ready_ = buffer_.size();  // a cell never found is left as written
+        }
+        const qsizetype n = std::min<qsizetype>(qsizetype(len), ready_ - start_);
+        std::memcpy(data, buffer_.constData() + start_, size_t(n));
+        start_ += n;
+        if (start_ > kPiece) {  // what was given out goes
+            buffer_.remove(0, start_);
+            ready_ -= start_;
+            scan_ = std::max<qsizetype>(0, scan_ - start_);
+            start_ = 0;
+        }
+        return n;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 20;
+
+    bool pull() {
+        const qsizetype old = buffer_.size();
+        buffer_.resize(old + kPiece);
+        const zip_int64_t got = zip_fread(in_, buffer_.data() + old, zip_uint64_t(kPiece));
+        buffer_.resize(old + std::max<qsizetype>(0, qsizetype(got)));
+        if (got <= 0) atEnd_ = true;
+        return got >= 0;
+    }
+
+    void seekNext() {
+        cellStart_ = next_ < numbers_.size()
+                         ? "<c r=\"" + cellAddress(numbers_[next_].row, numbers_[next_].column).toLatin1() + '"'
+                         : QByteArray();
+    }
+
+    // Puts in the exact texts of the cells read whole; what lies before the first cell not yet read
+    // whole is ready to give out.
+    void edit() {
+        while (!cellStart_.isEmpty()) {
+            const qsizetype cell = buffer_.indexOf(cellStart_, scan_);
+            const qsizetype end = cell < 0 ? -1 : buffer_.indexOf("</c>", cell);
+            if (end < 0) {
+                // The cell's start may be cut at the end of what was read.
+                const qsizetype keep = cell >= 0 ? cell : buffer_.size() - cellStart_.size();
+                ready_ = scan_ = std::max({keep, scan_, start_});
+                return;
+            }
+            const qsizetype open = buffer_.indexOf("<v>", cell);
+            const qsizetype close = open < 0 ? -1 : buffer_.indexOf("</v>", open);
+            scan_ = end;
+            if (close >= 0 && close < end) {  // a cell without its figure is left as written
+                char text[32];
+                const qsizetype length = std::to_chars(text, text + sizeof text, numbers_[next_].value).ptr - text;
+                buffer_.replace(open + 3, close - open - 3, text, length);
+                scan_ = open + 3 + length;
+            }
+            ready_ = scan_;
+            ++next_;
+            seekNext();
+        }
+        ready_ = buffer_.size();
+    }
+
+    zip_file_t* in_;
+    const ExactNumbers& numbers_;
+    std::size_t next_ = 0;
+    QByteArray cellStart_;  // `<c r="B5"` of the next noted cell, empty when none is left
+    QByteArray buffer_;
+    qsizetype start_ = 0, ready_ = 0, scan_ = 0;
+    bool atEnd_ = false;
+};
+
+zip_int64_t exactNumbersCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t command) {
+    auto* source = static_cast<ExactNumbersSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_READ: return source->read(static_cast<char*>(data), len);
+    case ZIP_SOURCE_STAT: {
+        zip_stat_init(static_cast<zip_stat_t*>(data));
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+        int* codes = static_cast<int*>(data);
+        codes[0] = ZIP_ER_READ;
+        codes[1] = 0;
+        return 2 * sizeof(int);
+    }
+    case ZIP_SOURCE_FREE: delete source; return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default: return -1;
+    }
+}
+
 // Puts the exact text of the noted numbers into the written sheets (xl/worksheets/sheetN.xml,
-// N counted from 1 in the order libxlsxwriter adds them).
+// N counted from 1 in the order libxlsxwriter adds them), each read from the file as written while
+// the archive is rewritten.
 bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& sheets) {
+    const QByteArray file = QFile::encodeName(path);
     int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &error);
-    if (!z) return false;
-    std::vector<QByteArray> buffers;  // libzip reads them when the archive is closed
-    buffers.reserve(sheets.size());
-    bool ok = true;
+    zip_t* written = zip_open(file.constData(), ZIP_RDONLY, &error);
+    if (!written) return false;
+    zip_t* z = zip_open(file.constData(), 0, &error);
+    bool ok = z != nullptr;
     for (std::size_t i = 0; i < sheets.size() && ok; ++i) {
         if (sheets[i].empty()) continue;
         const QByteArray name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toUtf8();
-        const zip_int64_t index = zip_name_locate(z, name.constData(), 0);
-        QByteArray data;
-        pugi::xml_document doc;
-        ok = index >= 0 && files::readZipEntry(z, zip_uint64_t(index), files::kMaxZipEntrySize, data) == files::ZipRead::Ok &&
-             doc.load_buffer(data.constData(), std::size_t(data.size()),
-                             pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata);
-        if (!ok) break;
-        QHash<QString, QByteArray> texts;
-        for (const ExactNumber& n : sheets[i]) texts.insert(n.address, n.text);
-        for (pugi::xml_node row : doc.document_element().child("sheetData").children("row"))
-            for (pugi::xml_node c : row.children("c"))
-                if (const auto it = texts.constFind(QString::fromUtf8(c.attribute("r").value())); it != texts.cend())
-                    c.child("v").text().set(it->constData());
-        struct : pugi::xml_writer {
-            QByteArray out;
-            void write(const void* bytes, size_t size) override { out.append(static_cast<const char*>(bytes), qsizetype(size)); }
-        } writer;
-        doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
-        buffers.push_back(std::move(writer.out));
-        zip_source_t* src = zip_source_buffer(z, buffers.back().constData(), zip_uint64_t(buffers.back().size()), 0);
+        zip_file_t* in = zip_fopen(written, name.constData(), 0);
+        if (!in) {
+            ok = false;
+            break;
+        }
+        auto* state = new ExactNumbersSource(in, sheets[i]);
+        zip_source_t* src = zip_source_function(z, exactNumbersCallback, state);
+        if (!src) delete state;
         ok = src && zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) >= 0;
         if (!ok && src) zip_source_free(src);
     }
-    if (!ok) {
-        zip_discard(z);
-        return false;
-    }
-    return zip_close(z) == 0;
+    if (z && ok) ok = zip_close(z) == 0;
+    else if (z) zip_discard(z);
+    zip_close(written);  // only after the rewritten archive is closed: its sources read from here
+    return ok;
 }
 
 void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
@@ -287,29 +397,48 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
     }
 }
 
+// libxlsxwriter is given every row in order, the row's own height and format first, then the
+// merged areas that start on it, then its cells: in its constant-memory mode a row once left is
+// written out and cannot be written again. The merged cells themselves are written with the
+// other cells, each with its own format.
 void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, FormulaValues& values, ExactNumbers& exact) {
-    // The merged cells themselves are written with the other cells, each with its own format.
-    for (const Rect& m : sheet.merges())
-        worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1),
-                              lxw_col_t(m.right - 1), "", nullptr);
-    QSet<int> rows, columns;
+    std::set<int> rows;
     for (const auto& [row, h] : sheet.rowHeights()) rows.insert(row);
     for (const auto& [row, s] : sheet.rowStyles()) rows.insert(row);
+    std::set<int> columns;
     for (const auto& [column, w] : sheet.columnWidths()) columns.insert(column);
     for (const auto& [column, s] : sheet.columnStyles()) columns.insert(column);
-    for (int row : rows) {
-        const auto style = sheet.rowStyles().find(row);
-        worksheet_set_row(ws, lxw_row_t(row - 1), sheet.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT),
-                          style == sheet.rowStyles().end() ? nullptr : formats.get(style->second));
-    }
     for (int column : columns) {
         const auto style = sheet.columnStyles().find(column);
         worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1),
                              sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
                              style == sheet.columnStyles().end() ? nullptr : formats.get(style->second));
     }
-    for (const auto& [key, cell] : sheet.cells())
+    std::vector<Rect> merges = sheet.merges();
+    std::stable_sort(merges.begin(), merges.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
+    auto nextRow = rows.begin();
+    auto nextMerge = merges.begin();
+    // What comes before the cells of the rows up to `last`.
+    const auto rowsUpTo = [&](int last) {
+        while (nextRow != rows.end() || nextMerge != merges.end()) {
+            const int row = std::min(nextRow == rows.end() ? INT_MAX : *nextRow, nextMerge == merges.end() ? INT_MAX : nextMerge->top);
+            if (row > last) return;
+            if (nextRow != rows.end() && *nextRow == row) {
+                const auto style = sheet.rowStyles().find(row);
+                worksheet_set_row(ws, lxw_row_t(row - 1), sheet.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT),
+                                  style == sheet.rowStyles().end() ? nullptr : formats.get(style->second));
+                ++nextRow;
+            }
+            for (; nextMerge != merges.end() && nextMerge->top == row; ++nextMerge)
+                worksheet_merge_range(ws, lxw_row_t(row - 1), lxw_col_t(nextMerge->left - 1), lxw_row_t(nextMerge->bottom - 1),
+                                      lxw_col_t(nextMerge->right - 1), "", nullptr);
+        }
+    };
+    for (const auto& [key, cell] : sheet.cells()) {
+        rowsUpTo(key.first);
         writeCell(ws, sheet, key.first, key.second, cell, formats.get(cell.style), values, exact);
+    }
+    rowsUpTo(INT_MAX);
     writePageSetup(ws, sheet.pageSetup());
     const Rect& sel = sheet.selection();
     if (!(sel == Rect{}))
@@ -330,7 +459,10 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error, Formul
     const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (!info.absoluteDir().exists()) return fail(cannot);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    lxw_workbook* wb = workbook_new(file.constData());
+    // Rows go out as they are written, so that a large sheet is not held twice.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) return fail(cannot);
     Formats formats(wb);
     FormulaValues own;  // one pass over the book: each formula computed once
