@@ -249,31 +249,29 @@ public:
 
     // Gives out up to len bytes; 0 at the end, -1 when the written sheet cannot be read.
     zip_int64_t read(char* data, zip_uint64_t len) {
-        while (ready_ == start_ && !(atEnd_ && start_ == buffer_.size())) {
+        while (given_ == out_.size() && !(atEnd_ && scan_ == read_.size())) {
+            out_.clear();
+            given_ = 0;
             if (!atEnd_ && !pull()) return -1;
             edit();
-            if (atEnd_ && ready_ == start_) ready_ = buffer_.size();  // a cell never found is left as written
         }
-        const qsizetype n = std::min<qsizetype>(qsizetype(len), ready_ - start_);
-        std::memcpy(data, buffer_.constData() + start_, size_t(n));
-        start_ += n;
-        if (start_ > kPiece) {  // what was given out goes
-            buffer_.remove(0, start_);
-            ready_ -= start_;
-            scan_ = std::max<qsizetype>(0, scan_ - start_);
-            start_ = 0;
-        }
+        const qsizetype n = std::min<qsizetype>(qsizetype(len), out_.size() - given_);
+        std::memcpy(data, out_.constData() + given_, size_t(n));
+        given_ += n;
         return n;
     }
 
 private:
     static constexpr qsizetype kPiece = 1 << 20;
 
+    // Reads the next piece after what is left unread of the last.
     bool pull() {
-        const qsizetype old = buffer_.size();
-        buffer_.resize(old + kPiece);
-        const zip_int64_t got = zip_fread(in_, buffer_.data() + old, zip_uint64_t(kPiece));
-        buffer_.resize(old + std::max<qsizetype>(0, qsizetype(got)));
+        read_.remove(0, scan_);
+        scan_ = 0;
+        const qsizetype old = read_.size();
+        read_.resize(old + kPiece);
+        const zip_int64_t got = zip_fread(in_, read_.data() + old, zip_uint64_t(kPiece));
+        read_.resize(old + std::max<qsizetype>(0, qsizetype(got)));
         if (got <= 0) atEnd_ = true;
         return got >= 0;
     }
@@ -284,40 +282,44 @@ private:
                          : QByteArray();
     }
 
-    // Puts in the exact texts of the cells read whole; what lies before the first cell not yet read
-    // whole is ready to give out.
+    // Passes on what was read, with the exact texts in the cells read whole; a cell not yet read
+    // whole waits for the next piece (all is passed on at the end).
     void edit() {
         while (!cellStart_.isEmpty()) {
-            const qsizetype cell = buffer_.indexOf(cellStart_, scan_);
-            const qsizetype end = cell < 0 ? -1 : buffer_.indexOf("</c>", cell);
+            const qsizetype cell = read_.indexOf(cellStart_, scan_);
+            const qsizetype end = cell < 0 ? -1 : read_.indexOf("</c>", cell);
             if (end < 0) {
                 // The cell's start may be cut at the end of what was read.
-                const qsizetype keep = cell >= 0 ? cell : buffer_.size() - cellStart_.size();
-                ready_ = scan_ = std::max({keep, scan_, start_});
+                const qsizetype keep = atEnd_ ? read_.size() : cell >= 0 ? cell : read_.size() - cellStart_.size();
+                passOn(std::max(keep, scan_));
                 return;
             }
-            const qsizetype open = buffer_.indexOf("<v>", cell);
-            const qsizetype close = open < 0 ? -1 : buffer_.indexOf("</v>", open);
-            scan_ = end;
+            const qsizetype open = read_.indexOf("<v>", cell);
+            const qsizetype close = open < 0 ? -1 : read_.indexOf("</v>", open);
             if (close >= 0 && close < end) {  // a cell without its figure is left as written
+                passOn(open + 3);
                 char text[32];
-                const qsizetype length = std::to_chars(text, text + sizeof text, numbers_[next_].value).ptr - text;
-                buffer_.replace(open + 3, close - open - 3, text, length);
-                scan_ = open + 3 + length;
+                out_.append(text, std::to_chars(text, text + sizeof text, numbers_[next_].value).ptr - text);
+                scan_ = close;
             }
-            ready_ = scan_;
             ++next_;
             seekNext();
         }
-        ready_ = buffer_.size();
+        passOn(read_.size());
+    }
+
+    void passOn(qsizetype upTo) {
+        out_.append(read_.constData() + scan_, upTo - scan_);
+        scan_ = upTo;
     }
 
     zip_file_t* in_;
     const ExactNumbers& numbers_;
     std::size_t next_ = 0;
     QByteArray cellStart_;  // `<c r="B5"` of the next noted cell, empty when none is left
-    QByteArray buffer_;
-    qsizetype start_ = 0, ready_ = 0, scan_ = 0;
+    QByteArray read_;       // read from the written sheet; what lies before scan_ is passed on
+    QByteArray out_;        // to give out; what lies before given_ is given
+    qsizetype scan_ = 0, given_ = 0;
     bool atEnd_ = false;
 };
 
@@ -366,8 +368,11 @@ bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& she
         auto* state = new ExactNumbersSource(in, sheets[i]);
         zip_source_t* src = zip_source_function(z, exactNumbersCallback, state);
         if (!src) delete state;
-        ok = src && zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) >= 0;
+        const zip_int64_t index = src ? zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) : -1;
+        ok = index >= 0;
         if (!ok && src) zip_source_free(src);
+        // The quickest packing: the sheet was packed once already, and a large one takes seconds.
+        if (ok) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (z && ok) ok = zip_close(z) == 0;
     else if (z) zip_discard(z);

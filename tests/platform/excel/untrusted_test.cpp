@@ -348,6 +348,32 @@ TEST(UntrustedRoundTrip, WhitespaceExactDoublesAndTooLongTexts) {
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("длинно.xlsx"))));
 }
 
+// The exact texts go into a sheet far larger than one piece of its rewriting: every figure reads
+// back as it was, whether its cell falls across the end of a piece or not, and the texts between
+// them are untouched.
+TEST(UntrustedRoundTrip, ExactDoublesAcrossALargeSheet) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    constexpr int kRows = 40000;
+    const auto figure = [](int row, int column) { return 0.10003051385283471 * row + column / 3.0; };
+    for (int r = 1; r <= kRows; ++r) {
+        sheet.setValue(r, 1, QStringLiteral("Продукт %1").arg(r));
+        for (int c = 2; c <= 4; ++c) sheet.setValue(r, c, figure(r, c));
+    }
+    const QString path = dir.file(QStringLiteral("большая.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
+    const auto back = readXlsx(path);
+    ASSERT_NE(back, nullptr);
+    int wrong = 0;
+    for (int r = 1; r <= kRows; ++r) {
+        if (back->sheet(0)->value(r, 1) != QVariant(QStringLiteral("Продукт %1").arg(r))) ++wrong;
+        for (int c = 2; c <= 4; ++c)
+            if (back->sheet(0)->value(r, c).toDouble() != figure(r, c)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(UntrustedFormula, NestingPastTheBoundIsAnErrorValue) {
     Workbook book;
     Worksheet& sheet = *book.ActiveSheet();
