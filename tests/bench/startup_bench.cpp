@@ -1,14 +1,18 @@
 // Opening the generated database as a start does (the structure check and upgrade, then the data
 // check and repair), beside the bare open of the file and one read of its settings row; and the
-// making of a new database file, beside creating the same schema by hand in one transaction.
-// Goals: a second start under 150 ms whatever the years kept; a new file under 3× its reference.
+// whole second start as the user waits for it, to the main window's first paint. Goal: a second
+// start under 150 ms whatever the years kept.
 
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/repair.h"
+#include "shell/startup.h"
+#include "shell/shellfixture.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -22,7 +26,7 @@ public:
     void setProgressValue(double) override {}
 };
 
-void BM_SecondStart(benchmark::State& state) {
+void BM_SecondStartDatabaseCheck(benchmark::State& state) {
     const QString path = benchdata::generatedPath();
     NullStatus status;
     for (auto _ : state) {
@@ -33,7 +37,7 @@ void BM_SecondStart(benchmark::State& state) {
         database::CloseDatabase();
     }
 }
-BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SecondStartDatabaseCheck)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SecondStartReference(benchmark::State& state) {
     const QString path = benchdata::generatedPath();
@@ -44,49 +48,42 @@ void BM_SecondStartReference(benchmark::State& state) {
 }
 BENCHMARK(BM_SecondStartReference)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_NewDatabase(benchmark::State& state) {
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        test::TempDir folder;
-        const QString path = folder.file(QStringLiteral("new%1.mdb").arg(++n));
-        state.ResumeTiming();
-        if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0))
-            state.SkipWithError("the new file was not made");
-    }
-}
-BENCHMARK(BM_NewDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The schema of a file the program made, as the statements that create it.
-QStringList madeSchema() {
-    test::TempDir folder;
-    const QString path = folder.file(QStringLiteral("schema.mdb"));
-    database::OpenOrCreateDatabase(path, 1);
-    database::OpenOrCreateDatabase(path, 0);
-    auto db = dao::Database::open(path);
-    QStringList sql;
-    for (dao::RecordsetPtr rs = db->openRecordset(QStringLiteral(
-             "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name <> 'sqlite_sequence' ORDER BY type <> 'table', rowid"));
-         !rs->eof(); rs->moveNext())
-        sql << rs->value(0).toString();
-    return sql;
+// The second start as the user waits for it: the program's start-up over the generated database
+// (settings, the splash, the database's check and repair, the main window) until the main window
+// has painted itself.
+bool paintedWithin(QWidget* window, int ms) {
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted = true;
+            return false;
+        }
+    } watch;
+    window->installEventFilter(&watch);
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.painted && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->removeEventFilter(&watch);
+    return watch.painted;
 }
 
-void BM_NewDatabaseReference(benchmark::State& state) {
-    const QStringList schema = madeSchema();
-    int n = 0;
+void BM_SecondStart(benchmark::State& state) {
+    const QString path = benchdata::generatedPath();
+    database::CloseDatabase();
+    shelltest::ProgramFolder folder;
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
     for (auto _ : state) {
+        test::onNextDialog([](QDialog&) { return int(QDialog::Accepted); });  // the splash
+        if (!shell::Main({}) || !shell::frmMain::instance() || !paintedWithin(shell::frmMain::instance(), 10000)) {
+            state.SkipWithError(qPrintable(QStringLiteral("the main window was not shown: ") + test::messages().lastText()));
+            break;
+        }
         state.PauseTiming();
-        test::TempDir folder;
-        const QString path = folder.file(QStringLiteral("new%1.mdb").arg(++n));
+        shelltest::closeEveryWindow();
+        database::CloseDatabase();
         state.ResumeTiming();
-        auto db = dao::Database::open(path, dao::Database::Mode::Create);
-        dao::Transaction t(*db);
-        for (const QString& sql : schema) db->execute(sql);
-        db->execute(QStringLiteral("INSERT INTO INF (appMajor) VALUES (1)"));
-        t.commit();
     }
 }
-BENCHMARK(BM_NewDatabaseReference)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The turnover statement of a year over the stock benchmarks' database (2,000 products, 20,000
-// batches, 200,000 expense lines), beside one hand-written SQL that sums the same figures per
-// product, so that the cost of going through the balance rule and the unit conversion shows.
+// batches, 200,000 expense lines), beside its reference, one hand-written SQL that sums the same
+// figures per product, so that the cost of going through the balance rule and the unit
+// conversion shows in the printed ratio.
 
 #include "reports/storedata.h"
 #include "stockdata.h"
@@ -31,7 +32,7 @@ void BM_TurnoverStatementOfAYear(benchmark::State& state) {
     }
     state.counters["products"] = double(rows);
 }
-BENCHMARK(BM_TurnoverStatementOfAYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnoverStatementOfAYear)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Opening, in, out and closing sums per product in one statement, without the register's rounding
 // and units.
@@ -51,7 +52,7 @@ const char* const kHandTurnover =
     "  SUM((bt.quantity - max(COALESCE(per.upto, 0), 0)) * bt.cost) AS closing"
     " FROM bt LEFT JOIN per ON per.b = bt.id WHERE bt.d < ?2 GROUP BY bt.id_product";
 
-void BM_TurnoverHandWrittenSql(benchmark::State& state) {
+void BM_TurnoverStatementOfAYearReference(benchmark::State& state) {
     benchdata::Generated data;
     dao::Database& db = data.db();
     const reports::StoreQuery q = year();
@@ -64,6 +65,6 @@ void BM_TurnoverHandWrittenSql(benchmark::State& state) {
     }
     state.counters["products"] = double(rows);
 }
-BENCHMARK(BM_TurnoverHandWrittenSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnoverStatementOfAYearReference)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
