@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <array>
 #include <tuple>
-#include <unordered_map>
 
 namespace excel {
 
@@ -200,12 +200,19 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
 }
 
 void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
-    // Cells of one format get one new format: the change is worked out once per format met.
-    std::unordered_map<const Style*, SharedStyle> changed;
+    // Cells of one format get one new format: the change is worked out once for each of the first
+    // formats met (a block has few), kept without taking memory, as a change of one cell is common.
+    std::array<std::pair<const Style*, SharedStyle>, 8> changed;
+    std::size_t known = 0;
     const auto restyle = [&](int, int, Cell& cell) {
-        auto [it, added] = changed.try_emplace(&*cell.style, cell.style);
-        if (added) it->second.modify(change);
-        cell.style = it->second;
+        const Style* old = &*cell.style;
+        for (std::size_t i = 0; i < known; ++i)
+            if (changed[i].first == old) {
+                cell.style = changed[i].second;
+                return;
+            }
+        cell.style.modify(change);
+        if (known < changed.size()) changed[known++] = {old, cell.style};
     };
     const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
