@@ -250,7 +250,7 @@ public:
     // Gives out up to len bytes; 0 at the end, -1 when the written sheet cannot be read.
     zip_int64_t read(char* data, zip_uint64_t len) {
         while (given_ == out_.size() && !(atEnd_ && scan_ == read_.size())) {
-            out_.clear();
+            out_.truncate(0);  // the piece's memory is kept for the next
             given_ = 0;
             if (!atEnd_ && !pull()) return -1;
             edit();
