@@ -22,6 +22,9 @@ namespace {
 constexpr int kOpenWidth = 5715, kOuterHeight = 6765;
 constexpr int kDietsPerColumn = 15, kDietsPerPage = 30;
 constexpr int kFirstOutputLength = 4;
+// The captions' column ends here (twips, in its frame); the fields and the buttons stand beyond.
+constexpr int kCaptionColumnEnd = 2775;
+constexpr int kCaptionChrome = 4;  // pixels a label takes beside its text
 
 const QString kNewCollection = QStringLiteral("Новый сборник");
 const QString kNewCategory = QStringLiteral("Новая категория");
@@ -187,11 +190,36 @@ ImpCar::ImpCar(QWidget* owner) : QDialog(owner) {
     }
 
     shell::setDialogOuterSizeInTwips(this, kOpenWidth, kOuterHeight);
+    widenCaptionColumn({frame1, Frame2});
     watchKeys(this);
     for (QWidget* child : findChildren<QWidget*>()) watchKeys(child);
 }
 
 void ImpCar::watchKeys(QWidget* widget) { widget->installEventFilter(this); }
+
+void ImpCar::widenCaptionColumn(std::initializer_list<QWidget*> frames) {
+    int widest = 0;
+    for (QWidget* frame : frames)
+        for (const QLabel* l : frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->x() < captionColumnEnd())
+                widest = std::max(widest, l->x() + l->fontMetrics().horizontalAdvance(l->text()) + kCaptionChrome);
+    captionShift_ = std::max(0, widest - captionColumnEnd());
+    if (captionShift_ == 0) return;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shiftPastCaptions(w);
+    for (QWidget* frame : frames)
+        for (QWidget* w : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shiftPastCaptions(w);
+    setFixedSize(width() + captionShift_, height());
+}
+
+int ImpCar::captionColumnEnd() { return shell::twipsToPixelsX(kCaptionColumnEnd); }
+
+void ImpCar::shiftPastCaptions(QWidget* w) const {
+    if (captionShift_ == 0 || w->isWindow()) return;
+    const QRect g = w->geometry();
+    // A pixel of rounding either way: the twips of a left and a width round apart.
+    if (g.x() > captionColumnEnd()) w->move(g.x() + captionShift_, g.y());
+    else if (g.x() + g.width() >= captionColumnEnd() - 1) w->resize(g.width() + captionShift_, g.height());
+}
 
 void ImpCar::prepare(const CardImportDraft& draft) {
     handOver_ = draft.card;
@@ -248,6 +276,9 @@ void ImpCar::addTab(const QString& caption, qint64 eaterTypeId) {
         third->hide();
     }
     connect(eaterType, &QComboBox::currentIndexChanged, this, shell::Guarded([this, k] { Cmm1_Click(k); }));
+    for (QWidget* w : {static_cast<QWidget*>(eaterType), static_cast<QWidget*>(first), static_cast<QWidget*>(second),
+                       static_cast<QWidget*>(third)})
+        shiftPastCaptions(w);
     Cmm1.push_back(eaterType);
     Text1.push_back(first);
     Text4.push_back(second);

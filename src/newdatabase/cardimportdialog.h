@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 class QCheckBox;
@@ -100,6 +101,12 @@ private:
     void addDiet(const QString& caption);
     void redrawDiets();
     void watchKeys(QWidget* widget);
+    // The captions' column as wide as its longest caption: the fields, the buttons and the diets
+    // beyond it move right, the frames across it widen, and so does the window.
+    void widenCaptionColumn(std::initializer_list<QWidget*> frames);
+    void shiftPastCaptions(QWidget* w) const;
+    static int captionColumnEnd();
+    int captionShift_ = 0;  // pixels the captions' column grew by
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     // The control the focus is in, and its element number among the per-tab controls.
     QWidget* focusedControl(int& index) const;

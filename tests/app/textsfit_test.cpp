@@ -2,6 +2,7 @@
 // caption and combo entry as wide as its text, every list column as wide as its caption's longest
 // word, and a list window as wide as its columns need.
 #include "listwindow/windowfixture.h"
+#include "newdatabase/cardimportdialog.h"
 #include "printouts/haccp.h"
 #include "requirement/printsettingsdialog.h"
 #include "support/textsfit.h"
@@ -41,6 +42,17 @@ std::function<QWidget*()> dialog(std::function<Dialog*()> make) {
     };
 }
 
+// The card import dialog with a card of the database's first eater type.
+newdatabase::ImpCar* cardImport(dao::Database& db) {
+    newdatabase::CardParams card;
+    card.CardName = QStringLiteral("Биточки из говядины");
+    card.CardNumber = QStringLiteral("26");
+    card.CardOutputs.push_back({1, 100, 0, 0});
+    auto* d = new newdatabase::ImpCar;
+    d->prepare(newdatabase::LoadCardImportDraft(db, card));
+    return d;
+}
+
 TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
     struct Case {
         const char* window;
@@ -49,6 +61,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
     const Case cases[] = {
         {"Документы по ХАССП", dialog<printouts::frmHASSP>([] { return new printouts::frmHASSP({}); })},
         {"Параметры печати меню-требования", dialog<requirement::FrmParamMT>([] { return new requirement::FrmParamMT; })},
+        {"Параметры импорта", dialog<newdatabase::ImpCar>([this] { return cardImport(db()); })},
         {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
         {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
     };
