@@ -84,6 +84,6 @@ void BM_SecondStart(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
