@@ -27,14 +27,15 @@ void BM_WorkingCopy(benchmark::State& state) {
 BENCHMARK(BM_WorkingCopy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // By hand: the header and link, every line in one INSERT … SELECT over the day menu's dishes,
-// recipes and outputs, then the balances of the copy's products. Returns the copy's id.
+// recipes and outputs (the meal left empty, as the program leaves it), then the balances of the
+// copy's products in their units. Returns the copy's id.
 long long handMadeCopy(dao::Database& db, long long dayMenu, const stock::BalanceQuery& q) {
     dao::Transaction t(db);
     db.execute(QStringLiteral("INSERT INTO menutr1 (date, status) VALUES (?1, 0)"), {q.date});
     const long long copy = db.lastInsertId();
     db.execute(QStringLiteral("INSERT INTO menutm1 (IDM1, ID_day_menu, IDSkl) VALUES (?1, ?2, 0)"), {copy, dayMenu});
-    db.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM1) "
-                              "SELECT r.id_product, q.id_type_eating, d.id_eating, d.id_card_recipe, r.brutto * o.output1 / 100, "
+    db.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_card, kol, kolv, output, IDM1) "
+                              "SELECT r.id_product, q.id_type_eating, d.id_card_recipe, r.brutto * o.output1 / 100, "
                               "r.brutto * o.output1 / 100 * q.quantity / e.koef, o.output1, ?1 FROM day_menu_point AS d "
                               "JOIN quantity_eating AS q ON q.id_day_menu_point = d.id "
                               "JOIN output AS o ON o.id_card_recipe = d.id_card_recipe AND o.id_type_eating = q.id_type_eating "
@@ -45,7 +46,8 @@ long long handMadeCopy(dao::Database& db, long long dayMenu, const stock::Balanc
     QVariantList params = stock::balanceParams(q);
     params << copy;
     db.execute(QStringLiteral("UPDATE menutr_point1 SET ost = coalesce((SELECT g.grams FROM (%1) AS g "
-                              "WHERE g.id_product = menutr_point1.id_product), 0) WHERE IDM1 = ?%2")
+                              "WHERE g.id_product = menutr_point1.id_product), 0) / (SELECT e.koef FROM products AS p "
+                              "JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE p.id = menutr_point1.id_product) WHERE IDM1 = ?%2")
                    .arg(stock::productGramsSql(q, QStringLiteral("SELECT id_product FROM menutr_point1 WHERE IDM1 = ?%1")
                                                       .arg(stock::kFirstFreeParam)))
                    .arg(stock::kFirstFreeParam),
