@@ -115,8 +115,10 @@ QVariant FormulaValues::evaluate(const Key& key) {
     const Cell* c = sheet->cell(row, column);
     EvaluationCells cells(*this, *sheet);
     const QVariant result = evaluateFormula(c->formula, cells);
-    // A formula the model cannot compute shows what the file last stored for it.
-    return result.isValid() ? result : c->value;
+    // A formula the model cannot compute shows what the file last stored for it; one that holds
+    // no such value shows an error, never a figure of our own making.
+    if (result.isValid()) return result;
+    return c->value.isNull() ? errorValue(kErrorName) : c->value;
 }
 
 }  // namespace excel

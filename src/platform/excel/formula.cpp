@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace excel {
@@ -22,6 +23,7 @@ const QHash<QString, QString>& functionNames() {
         {QStringLiteral("МАКС"), QStringLiteral("MAX")},     {QStringLiteral("МИН"), QStringLiteral("MIN")},
         {QStringLiteral("СЧЁТ"), QStringLiteral("COUNT")},   {QStringLiteral("СЧЕТ"), QStringLiteral("COUNT")},
         {QStringLiteral("ОКРУГЛ"), QStringLiteral("ROUND")}, {QStringLiteral("ЕСЛИ"), QStringLiteral("IF")},
+        {QStringLiteral("И"), QStringLiteral("AND")},        {QStringLiteral("ИЛИ"), QStringLiteral("OR")},
     };
     return names;
 }
@@ -373,7 +375,7 @@ public:
     }
 
     QVariant run() {
-        QVariant v = concatenation();
+        QVariant v = comparison();
         if (!error_.isEmpty()) return errorValue(error_);
         if (pos_ != tokens_.size() || failed_) return QVariant();
         v = scalar(v);
@@ -422,6 +424,40 @@ private:
         if (v.typeId() != QMetaType::QVariantList) return v;
         const auto list = v.toList();
         return list.isEmpty() ? QVariant() : list.first();
+    }
+
+    // = <> < > <= >=, after every other operator; the result is TRUE or FALSE.
+    QVariant comparison() {
+        QVariant left = concatenation();
+        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                        QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+        while (peek() && peek()->kind == TokenKind::Operator && ops.contains(peek()->text)) {
+            const QString op = peek()->text.toString();
+            ++pos_;
+            const QVariant a = scalar(left), b = scalar(concatenation());
+            for (const QVariant& v : {a, b})
+                if (isErrorValue(v)) noteError(errorCode(v));
+            const int order = compare(a, b);
+            left = op == u"=" ? order == 0 : op == u"<>" ? order != 0 : op == u"<" ? order < 0
+                 : op == u">" ? order > 0 : op == u"<=" ? order <= 0 : order >= 0;
+        }
+        return left;
+    }
+
+    // The spreadsheet's order of two values: numbers before texts before TRUE and FALSE, texts
+    // without regard to case; an empty cell is 0, "" or FALSE as the other side is.
+    static int compare(QVariant a, QVariant b) {
+        const auto rank = [](const QVariant& v) {
+            if (v.typeId() == QMetaType::Bool) return 2;
+            return v.typeId() == QMetaType::QString ? 1 : 0;
+        };
+        const auto empty = [](const QVariant& v) { return v.isNull() || !v.isValid(); };
+        if (empty(a) && !empty(b)) a = rank(b) == 1 ? QVariant(QString()) : rank(b) == 2 ? QVariant(false) : QVariant(0.0);
+        if (empty(b) && !empty(a)) b = rank(a) == 1 ? QVariant(QString()) : rank(a) == 2 ? QVariant(false) : QVariant(0.0);
+        if (rank(a) != rank(b)) return rank(a) < rank(b) ? -1 : 1;
+        if (rank(a) == 1) return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+        const double x = number(a).value_or(0), y = number(b).value_or(0);
+        return x < y ? -1 : x > y ? 1 : 0;
     }
 
     QVariant concatenation() {
@@ -500,7 +536,7 @@ private:
             case TokenKind::Error: return errorValue(t->text.toString());
             case TokenKind::Open: {
                 if (!deeper()) return {};
-                QVariant v = concatenation();
+                QVariant v = comparison();
                 --depth_;
                 if (!peek() || peek()->kind != TokenKind::Close) return fail();
                 ++pos_;
@@ -520,17 +556,80 @@ private:
         ++pos_;  // the opening parenthesis
         QVariantList args;
         while (peek() && peek()->kind != TokenKind::Close) {
-            args.push_back(concatenation());
+            args.push_back(argument());
             if (peek() && peek()->kind == TokenKind::Comma) ++pos_;
             else break;
         }
         if (!peek() || peek()->kind != TokenKind::Close) return fail();
         ++pos_;
+        if (name == u"IF") return choice(args);
         for (const QVariant& a : args)
             for (const QVariant& v : a.typeId() == QMetaType::QVariantList ? a.toList() : QVariantList{a})
                 if (isErrorValue(v)) noteError(errorCode(v));
-        const QVariant result = apply(name, args);
+        if (!error_.isEmpty()) return 0.0;
+        const QVariant result = name == u"AND" || name == u"OR" ? logical(name, args) : apply(name, args);
         return result.isValid() ? result : fail();
+    }
+
+    // One argument of a call, its error kept in its value: IF passes over the errors of the
+    // branch it does not take.
+    QVariant argument() {
+        const QString outer = std::exchange(error_, QString());
+        QVariant v = comparison();
+        if (!error_.isEmpty()) v = errorValue(error_);
+        error_ = outer;
+        return v;
+    }
+
+    // The truth of a value as IF, AND and OR read it: a number or TRUE/FALSE; a text has none.
+    static std::optional<bool> truth(const QVariant& v) {
+        if (v.typeId() == QMetaType::QString) return std::nullopt;
+        const auto n = number(v);
+        return n ? std::optional<bool>(*n != 0) : std::nullopt;
+    }
+
+    // IF(condition, then[, else]): the branch taken; FALSE when there is no else.
+    QVariant choice(const QVariantList& args) {
+        if (args.size() < 2 || args.size() > 3) return fail();
+        const QVariant condition = scalar(args[0]);
+        if (isErrorValue(condition)) {
+            noteError(errorCode(condition));
+            return 0.0;
+        }
+        const auto yes = truth(condition);
+        if (!yes) {
+            noteError(kErrorValue);
+            return 0.0;
+        }
+        const QVariant taken = *yes ? args[1] : args.size() == 3 ? args[2] : QVariant(false);
+        if (isErrorValue(scalar(taken))) noteError(errorCode(scalar(taken)));
+        return taken;
+    }
+
+    // AND and OR over the truths of their arguments; the texts and empty cells of a block do not
+    // count, and no truth at all is #VALUE!.
+    QVariant logical(const QString& name, const QVariantList& args) {
+        std::vector<bool> truths;
+        for (const QVariant& a : args) {
+            if (a.typeId() == QMetaType::QVariantList) {
+                for (const QVariant& v : a.toList())
+                    if (!v.isNull() && v.typeId() != QMetaType::QString)
+                        if (const auto t = truth(v)) truths.push_back(*t);
+                continue;
+            }
+            const auto t = truth(a);
+            if (!t) {
+                noteError(kErrorValue);
+                return false;
+            }
+            truths.push_back(*t);
+        }
+        if (truths.empty()) {
+            noteError(kErrorValue);
+            return false;
+        }
+        return name == u"AND" ? std::all_of(truths.begin(), truths.end(), [](bool t) { return t; })
+                              : std::any_of(truths.begin(), truths.end(), [](bool t) { return t; });
     }
 
     // Numbers of the arguments as SUM counts them: texts and empty cells of a block are skipped.

@@ -56,8 +56,9 @@ public:
     virtual QVariantList block(const QString& sheet, const Rect& rect) = 0;
 };
 
-// Computes an A1 formula: numbers, texts, references, + - * / & and parentheses, and the
-// functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS. An error value (numberformat.h) for a
+// Computes an A1 formula: numbers, texts, references, + - * / &, the comparisons = <> < > <= >=
+// (TRUE or FALSE) and parentheses, and the functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS,
+// IF (only the branch taken gives its error), AND and OR. An error value (numberformat.h) for a
 // reference that left the sheet (#REF!), a division by zero, an error value read from a cell,
 // a nesting deeper than files::kMaxFormulaDepth or a text longer than files::kMaxFormulaLength;
 // a null variant when the model cannot

@@ -25,6 +25,7 @@ inline const QString kErrorRef = QStringLiteral("#REF!");
 inline const QString kErrorValue = QStringLiteral("#VALUE!");  // also a circular reference, a nesting too deep
 inline const QString kErrorDivision = QStringLiteral("#DIV/0!");
 inline const QString kErrorNumber = QStringLiteral("#NUM!");  // a result too large for a number
+inline const QString kErrorName = QStringLiteral("#NAME?");  // a function the model does not know
 QVariant errorValue(const QString& code);
 bool isErrorValue(const QVariant& v);
 QString errorCode(const QVariant& v);  // empty when v is no error value

@@ -75,4 +75,21 @@ TEST(FormulaEvaluation, OneEvaluationComputesEachCellOnce) {
     EXPECT_DOUBLE_EQ(values.value(sheet, 100, 1).toDouble(), std::ldexp(1.0, 99));
 }
 
+// A formula the model cannot compute is saved as an error the reader shows, never as a 0 of the
+// writer's making; one read from a file keeps the result the file stored for it.
+TEST(FormulaEvaluation, AFormulaTheModelCannotComputeIsSavedAsAnErrorNotAZero) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    sheet.setFormula(1, 1, QStringLiteral("=VLOOKUP(1,B1:C2,2)"));
+    EXPECT_EQ(sheet.value(1, 1), errorValue(kErrorName));
+    const QString path = dir.file(QStringLiteral("неизвестная.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const auto back = readXlsx(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->sheet(0)->text(1, 1), kErrorName);
+    back->sheet(0)->cellForWrite(1, 1).value = 7.0;  // what another program stored
+    EXPECT_EQ(back->sheet(0)->value(1, 1), QVariant(7.0));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Local R1C1 formulas translated once into A1, and kept right when rows and columns move.
 #include "platform/excel/formula.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,49 @@ TEST(Formula, RowShiftRewritesOnlyWhatMovesAndNormalisesWhatItReads) {
     column = 1;
     for (const Case& c : cases)
         EXPECT_EQ((c.onMovedSheet ? moved : other).Cells(1, column++).Formula(), QString::fromUtf8(c.after)) << c.before;
+}
+
+// The choices and comparisons the printouts write, computed as the spreadsheet computes them:
+// the per-eater total of a form is 0 where nobody eats, not #DIV/0!, and its figure otherwise.
+TEST(Formula, ChoicesAndComparisonsComputeAsTheSpreadsheetDoes) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    sheet.setValue(1, 1, 0);
+    sheet.setValue(2, 1, 3);
+    sheet.setValue(3, 1, QStringLiteral("текст"));
+    struct Case {
+        const char* formula;
+        QVariant expected;
+        bool local = false;  // the printouts' own text: Russian names, R1C1, ";"
+    };
+    const Case cases[] = {
+        {"=ЕСЛИ(СУММ(R1C1;R1C1)=0;0;ОКРУГЛ((R2C1*2+R2C1*3)/СУММ(R1C1;R1C1);2))", 0.0, true},
+        {"=ЕСЛИ(СУММ(R2C1;R2C1)=0;0;ОКРУГЛ((R2C1*2+R2C1*3)/СУММ(R2C1;R2C1);2))", 2.5, true},
+        {"=IF(A2>2,\"да\",\"нет\")", QStringLiteral("да")},
+        {"=IF(A1,1)", false},
+        {"=IF(A2,1/0,2)", errorValue(kErrorDivision)},
+        {"=IF(A3,1,2)", errorValue(kErrorValue)},
+        {"=IF(A9=0,A2)+1", 4.0},  // an empty cell equals 0
+        {"=A2<>3", false},
+        {"=A2>=3", true},
+        {"=A2<=2", false},
+        {"=A2<4", true},
+        {"=1+1=2", true},        // arithmetic before the comparison
+        {"=\"a\"=\"A\"", true},  // texts without regard to case
+        {"=A3>A2", true},          // a text after any number
+        {"=AND(A2>1,A1=0)", true},
+        {"=OR(A1,A2>5)", false},
+        {"=И(R2C1;ИЛИ(R1C1;1))", true, true},
+        {"=AND(A3)", errorValue(kErrorValue)},
+        {"=OR(A1:A3)", true},  // the text of a block does not count
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        if (c.local) sheet.Cells(row, 5).setFormulaLocal(QString::fromUtf8(c.formula));
+        else sheet.setFormula(row, 5, QString::fromUtf8(c.formula));
+        EXPECT_EQ(sheet.value(row, 5), c.expected) << c.formula;
+        ++row;
+    }
 }
 
 TEST(Formula, EmptyLocalFormulaEmptiesTheCell) {
