@@ -79,7 +79,7 @@ void frmSD1::Form_Load() {
         IsCommentLine = context.recipeLine == RecipeLine::Comment || context.recipeLine == RecipeLine::CommentNested;
         IsNestedDishLine = context.recipeLine == RecipeLine::NestedDish || context.recipeLine == RecipeLine::CommentNested;
     }
-    placement = placeFields(layout, EditorListCode);
+    placement = placeFields(layout, EditorListCode, captionMeasure(this));
     buildFields();
     if (EditorListCode == shell::ListCodeRaspsCall) applyExactOrInterval(existingRow() && dao::val(rowValue(QStringLiteral("status")).toString()) != 0);
     setUpStockLine();

@@ -2,6 +2,8 @@
 
 #include "shell/listcodes.h"
 
+#include <algorithm>
+
 namespace recordeditor {
 
 namespace {
@@ -13,7 +15,7 @@ bool takesTabStop(int kind) { return kind != KindHeading && kind != KindOption; 
 
 // The control of one field at row r, column c.
 void placeControl(FieldPlace& p, const FieldSpec& f, int listCode, const GridWidths& w, int r, int c) {
-    const int left = w.labelWidth + c * kColumnWidth;
+    const int left = w.labelWidth + c * w.columnWidth;
     const int width = f.width * w.unitWidth;
     const int top = r * kRowHeight + 240;
     switch (f.kind) {
@@ -37,7 +39,7 @@ void placeControl(FieldPlace& p, const FieldSpec& f, int listCode, const GridWid
     case KindCheck:
     case KindOption: {
         const int designed = f.kind == KindCheck ? kCheckWidth : kOptionWidth;
-        p.control = Rect{left, r * kRowHeight + 320, labelsHeadingsOnly(listCode) ? kCaptionedCheckWidth : designed,
+        p.control = Rect{left, r * kRowHeight + 320, labelsHeadingsOnly(listCode) ? w.captionedCheckWidth : designed,
                          kLabelHeight};
         break;
     }
@@ -49,10 +51,10 @@ void placeControl(FieldPlace& p, const FieldSpec& f, int listCode, const GridWid
 std::optional<Rect> placeLabel(const FieldSpec& f, int index, int listCode, const GridWidths& w, int r, int c) {
     if (labelsHeadingsOnly(listCode) && f.kind != KindHeading) return std::nullopt;
     const int top = r * kRowHeight + 340;
-    if (f.kind != KindHeading) return Rect{c * kColumnWidth + 120, top, w.labelWidth - 225, kLabelHeight};
+    if (f.kind != KindHeading) return Rect{c * w.columnWidth + 120, top, w.labelWidth - kLabelMargins, kLabelHeight};
     // The headings of the losses and of the organoleptic evaluation of a card stand indented.
     const bool indented = listCode == shell::ListCodeTechCards && (index == 18 || index == 28);
-    return Rect{c * kColumnWidth + (indented ? 550 : 120), top, 2 * w.unitWidth + w.labelWidth, kLabelHeight};
+    return Rect{c * w.columnWidth + (indented ? 550 : 120), top, 2 * w.unitWidth + w.labelWidth, kLabelHeight};
 }
 
 // The search dialog spreads the text to find over the top of the window.
@@ -64,8 +66,6 @@ void placeSearchText(GridPlacement& g) {
 }
 
 }  // namespace
-
-bool labelsHeadingsOnly(int listCode) { return listCode == shell::ListCodePrintParams || listCode == shell::ListCodeCardPrintParams; }
 
 GridWidths gridWidths(int listCode) {
     switch (listCode) {
@@ -80,8 +80,32 @@ GridWidths gridWidths(int listCode) {
     }
 }
 
-GridPlacement placeFields(const FieldLayout& layout, int listCode) {
-    const GridWidths w = gridWidths(listCode);
+namespace {
+
+// The widths grown to the captions: the label column to its widest label, a captioned check box
+// to its widest caption.
+GridWidths widthsForCaptions(const FieldLayout& layout, int listCode, const CaptionMeasure& measure) {
+    GridWidths w = gridWidths(listCode);
+    if (!measure) return w;
+    const int designedLabels = w.labelWidth;
+    for (const FieldSpec& f : layout) {
+        if (f.kind == KindHeading || f.caption.isEmpty()) continue;
+        if (labelsHeadingsOnly(listCode)) {
+            if (f.kind == KindCheck || f.kind == KindOption)
+                w.captionedCheckWidth = std::max(w.captionedCheckWidth, measure(f.caption) + kCheckIndicator);
+        } else
+            w.labelWidth = std::max(w.labelWidth, measure(f.caption) + kLabelMargins);
+    }
+    w.columnWidth += w.labelWidth - designedLabels;
+    return w;
+}
+
+}  // namespace
+
+bool labelsHeadingsOnly(int listCode) { return listCode == shell::ListCodePrintParams || listCode == shell::ListCodeCardPrintParams; }
+
+GridPlacement placeFields(const FieldLayout& layout, int listCode, const CaptionMeasure& measure) {
+    const GridWidths w = widthsForCaptions(layout, listCode, measure);
     const int upper = int(layout.size()) - 1;
     GridPlacement g;
     int r = -1, c = 0, t = -1;
@@ -108,7 +132,8 @@ GridPlacement placeFields(const FieldLayout& layout, int listCode) {
     }
     if (g.lastRowFirstColumn == 0) g.lastRowFirstColumn = std::max(r, 0);
     g.columns = c + 1;
-    g.frame = Rect{0, 0, 2 * w.unitWidth + w.labelWidth + 240 + (c == 1 ? kColumnWidth : 0),
+    g.frame = Rect{0, 0, 2 * w.unitWidth + w.labelWidth + 240 + (c == 1 ? w.columnWidth : 0) +
+                             (w.captionedCheckWidth - kCaptionedCheckWidth),
                    kRowHeight * (g.lastRowFirstColumn + 1) + 340};
     g.windowWidth = g.frame.width + 90;
     g.windowHeight = g.frame.height + 910;

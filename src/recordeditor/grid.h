@@ -4,6 +4,7 @@
 
 #include "recordeditor/fieldlayout.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,21 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// Label column width and unit field width of a list code.
+// Design sizes of the controls that keep them.
+inline constexpr int kRowHeight = 360, kColumnWidth = 6500, kControlHeight = 315;
+inline constexpr int kCheckWidth = 495, kOptionWidth = 1695, kCaptionedCheckWidth = 5800;
+inline constexpr int kSpinnerWidth = 255, kMemoHeight = 675, kLabelHeight = 255;
+inline constexpr int kWrappedLabelHeight = 435, kWrappedLabelRise = 120;
+inline constexpr int kLabelMargins = 225;      // the label column's width beyond the label itself
+inline constexpr int kCheckIndicator = 450;    // a check box's indicator and its spacing
+
+// Label column width and unit field width of a list code, and how far a second column stands
+// from the first.
 struct GridWidths {
-    int labelWidth = 2500;  // LW
-    int unitWidth = 2200;   // UW
+    int labelWidth = 2500;   // LW
+    int unitWidth = 2200;    // UW
+    int columnWidth = kColumnWidth;                  // more when the labels are wider
+    int captionedCheckWidth = kCaptionedCheckWidth;  // more when a caption is wider
 };
 GridWidths gridWidths(int listCode);
 
@@ -40,13 +52,12 @@ struct GridPlacement {
     int firstButtonTab = 0;        // Ok, then Cancel and help
 };
 
-// Design sizes of the controls that keep them.
-inline constexpr int kRowHeight = 360, kColumnWidth = 6500, kControlHeight = 315;
-inline constexpr int kCheckWidth = 495, kOptionWidth = 1695, kCaptionedCheckWidth = 5800;
-inline constexpr int kSpinnerWidth = 255, kMemoHeight = 675, kLabelHeight = 255;
-inline constexpr int kWrappedLabelHeight = 435, kWrappedLabelRise = 120;
+// The twips a caption's text takes in the editor's font.
+using CaptionMeasure = std::function<int(const QString&)>;
 
-GridPlacement placeFields(const FieldLayout& layout, int listCode);
+// Without a measure the designed widths hold; with one, the label column grows to the widest
+// label and a captioned check box to its caption, the frame and the window with them.
+GridPlacement placeFields(const FieldLayout& layout, int listCode, const CaptionMeasure& measure = {});
 
 // Whether the list code labels its headings only, each check box carrying its own caption.
 bool labelsHeadingsOnly(int listCode);

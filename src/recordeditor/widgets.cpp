@@ -110,6 +110,10 @@ QRect toPixels(const Rect& r) {
     return QRect(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel, r.height / kTwipsPerPixel);
 }
 
+CaptionMeasure captionMeasure(const QWidget* w) {
+    return [w](const QString& caption) { return (w->fontMetrics().horizontalAdvance(caption) + 2) * kTwipsPerPixel; };
+}
+
 void lockInput(QWidget* control) { control->installEventFilter(new InputLock(control)); }
 
 QWidget* makeFieldControl(const FieldSpec& spec, const FieldPlace& place, QWidget* frame) {

@@ -13,6 +13,8 @@ class QWidget;
 namespace recordeditor {
 
 QRect toPixels(const Rect& r);
+// The twips a caption takes in the font of w, a pixel to spare on either side.
+CaptionMeasure captionMeasure(const QWidget* w);
 
 // The control of a field (none for a heading), placed at place.control; a locked text or list
 // field shows its value and cannot be changed.

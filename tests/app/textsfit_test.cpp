@@ -4,6 +4,7 @@
 #include "listwindow/windowfixture.h"
 #include "newdatabase/cardimportdialog.h"
 #include "printouts/haccp.h"
+#include "recordeditor/frmsd1.h"
 #include "requirement/printsettingsdialog.h"
 #include "support/textsfit.h"
 
@@ -53,6 +54,11 @@ newdatabase::ImpCar* cardImport(dao::Database& db) {
     return d;
 }
 
+// The record editor of a list code, for a new row.
+std::function<QWidget*()> editor(int listCode) {
+    return dialog<recordeditor::frmSD1>([listCode] { return new recordeditor::frmSD1({.listCode = listCode}); });
+}
+
 TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
     struct Case {
         const char* window;
@@ -62,6 +68,8 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Документы по ХАССП", dialog<printouts::frmHASSP>([] { return new printouts::frmHASSP({}); })},
         {"Параметры печати меню-требования", dialog<requirement::FrmParamMT>([] { return new requirement::FrmParamMT; })},
         {"Параметры импорта", dialog<newdatabase::ImpCar>([this] { return cardImport(db()); })},
+        {"Учреждение", editor(shell::ListCodeOrganisation)},
+        {"Параметры печати технологических карт", editor(shell::ListCodePrintParams)},
         {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
         {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
     };

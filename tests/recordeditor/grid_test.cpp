@@ -108,3 +108,26 @@ TEST(Grid, CardHeadingsOfLossesAndEvaluationAreIndented) {
     EXPECT_EQ(g.fields[28].label->left, 6500 + 550);
     EXPECT_EQ(g.fields[8].label->left, 120);
 }
+
+// Captions wider than the label column widen it; the second column, the frame and the window
+// move with it, so that no label runs under a field.
+TEST(Grid, WideCaptionsWidenTheLabelColumnAndPushTheSecondColumn) {
+    const CaptionMeasure wide = [](const QString&) { return 4000; };
+    const GridPlacement g = placeFields(textFields(20), 29, wide);
+    constexpr int grown = 4000 + kLabelMargins - 2500;
+    EXPECT_EQ(g.fields[0].label->width, 4000);
+    EXPECT_EQ(g.fields[0].control->left, 2500 + grown);
+    EXPECT_EQ(g.fields[19].column, 1);
+    EXPECT_EQ(g.fields[19].label->left, kColumnWidth + grown + 120);
+    EXPECT_EQ(g.fields[19].control->left, 2500 + kColumnWidth + 2 * grown);
+    EXPECT_EQ(g.frame.width, 13640 + 2 * grown);
+    // Narrow captions keep the designed widths.
+    EXPECT_EQ(placeFields(textFields(20), 29, [](const QString&) { return 100; }).frame.width, 13640);
+}
+
+TEST(Grid, APrintParameterCheckBoxAsWideAsItsCaption) {
+    const GridPlacement g = placeFields(layoutFor(39, {}), 39, [](const QString& s) { return int(s.size()) * 100; });
+    const int widest = int(QStringLiteral("печатать общий расход продуктов на блюдо с учетом вложенных блюд").size()) * 100 + kCheckIndicator;
+    EXPECT_EQ(g.fields[1].control->width, widest);
+    EXPECT_EQ(g.frame.width, 2 * 2800 + 150 + 240 + widest - kCaptionedCheckWidth);
+}

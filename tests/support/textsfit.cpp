@@ -32,10 +32,15 @@ int longestWord(const QFontMetrics& fm, const QString& text) {
 
 void checkLabels(QStringList& out, const QWidget* root) {
     for (const QLabel* l : root->findChildren<QLabel*>()) {
-        if (!shown(l, root) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull())
+        if (!shown(l, root) || l->text().isEmpty() || l->textFormat() == Qt::RichText || !l->pixmap().isNull()) continue;
+        const int room = l->contentsRect().width() - 2 * l->margin();
+        if (l->wordWrap()) {
+            // A label that wraps breaks between words: each word still shows whole.
+            check(out, "wrapped label", l->text(), longestWord(l->fontMetrics(), l->text()), room);
             continue;
+        }
         for (const QString& line : l->text().split(QLatin1Char('\n')))
-            check(out, "label", line, l->fontMetrics().horizontalAdvance(line), l->contentsRect().width() - 2 * l->margin());
+            check(out, "label", line, l->fontMetrics().horizontalAdvance(line), room);
     }
 }
 
