@@ -1,10 +1,12 @@
 #include "docxwriter.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -17,6 +19,69 @@ constexpr int kShortSide = 11906, kLongSide = 16838;
 constexpr int kPortraitLeft = 1701, kPortraitRight = 850, kTopBottom = 1134, kLandscapeSide = 1134;
 
 QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+
+constexpr QChar kSoftHyphen(0x00AD);
+constexpr int kCellMargin = 57;  // twips on each side of a cell's text
+
+bool isVowel(QChar c) { return QStringLiteral("аеёиоуыэюя").contains(c.toLower()); }
+bool isRussianLetter(QChar c) {
+    const QChar l = c.toLower();
+    return (l >= QChar(0x0430) && l <= QChar(0x044F)) || l == QChar(0x0451);
+}
+// Letters that stay with the letter before them.
+bool sticksToPrevious(QChar c) { return QStringLiteral("йьъ").contains(c.toLower()); }
+
+// Whether a word may break before its letter at `at`.
+bool breaksBefore(const QString& w, qsizetype at) {
+    constexpr qsizetype kLeast = 2;  // letters on either side of a break
+    if (at < kLeast || w.size() - at < kLeast) return false;
+    if (isVowel(w[at]) || sticksToPrevious(w[at])) return false;
+    const auto hasVowel = [](QStringView part) { return std::any_of(part.begin(), part.end(), isVowel); };
+    if (!hasVowel(QStringView(w).left(at)) || !hasVowel(QStringView(w).mid(at))) return false;
+    qsizetype end = at;  // the first letter before the break that is not a soft or hard sign
+    while (end > 0 && (w[end - 1].toLower() == QChar(0x044C) || w[end - 1].toLower() == QChar(0x044A))) --end;
+    if (end == 0) return false;
+    if (isVowel(w[end - 1])) return end == at && at + 1 < w.size() && isVowel(w[at + 1]);  // V-CV
+    return end >= 2 && isVowel(w[end - 2]);  // VC-CV: the first consonant after a vowel stays
+}
+
+// Widths of letters in the widest serif a reader may print Times New Roman with, in ems: an
+// estimate that errs wide, so that a word it finds fitting fits.
+constexpr double kLetterEm = 0.68, kWideLetterEm = 0.95, kCapitalEm = 1.2, kBoldFactor = 1.15;
+
+int textTwips(QStringView text, int halfPoints, bool bold) {
+    double ems = 0;
+    for (QChar c : text) {
+        if (c == kSoftHyphen) continue;
+        ems += c.isUpper() ? kCapitalEm : QStringLiteral("жшщыюмф").contains(c) ? kWideLetterEm : kLetterEm;
+    }
+    constexpr int kTwipsPerHalfPoint = 10;
+    return int(ems * halfPoints * kTwipsPerHalfPoint * (bold ? kBoldFactor : 1.0));
+}
+
+// A cell's text with soft hyphens in the words too wide for the cell; the words that fit, and the
+// placeholders the program replaces, stay as they are.
+QString fittedToCell(const QString& text, int width, int halfPoints, bool bold) {
+    static const QRegularExpression piece(QStringLiteral("[^\\s-]+-?"));
+    static const QRegularExpression letters(QStringLiteral("[а-яёА-ЯЁ]+"));
+    QString out;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& m : piece.globalMatch(text)) {
+        const QString word = m.captured();
+        out += text.mid(done, m.capturedStart() - done);
+        done = m.capturedEnd();
+        if (word.contains(QLatin1Char('<')) || word.contains(QLatin1Char('>')) ||
+            textTwips(word, halfPoints, bold) <= width) {
+            out += word;
+            continue;
+        }
+        QString broken = word;
+        for (const QRegularExpressionMatch& run : letters.globalMatch(word))
+            broken.replace(run.capturedStart(), run.capturedLength(), hyphenated(run.captured()));
+        out += broken;
+    }
+    return out + text.mid(done);
+}
 
 QByteArray run(const QString& text, bool bold = false, int halfPoints = 0) {
     QByteArray props;
@@ -52,6 +117,8 @@ QByteArray noBorders() {
 QByteArray cellXml(const Cell& cell, int width, bool heading, const Table& table) {
     const bool grid = table.grid, small = table.small;
     const int size = table.points ? table.points * 2 : 0;
+    constexpr int kSmallHalfPoints = 20, kLargeHalfPoints = 24;  // the table styles' sizes
+    const int halfPoints = size ? size : small ? kSmallHalfPoints : kLargeHalfPoints;
     QByteArray props = "<w:tcW w:w=\"" + QByteArray::number(width) + "\" w:type=\"dxa\"/>";
     if (cell.span > 1) props += "<w:gridSpan w:val=\"" + QByteArray::number(cell.span) + "\"/>";
     if (cell.merge == Cell::Start) props += "<w:vMerge w:val=\"restart\"/>";
@@ -63,8 +130,11 @@ QByteArray cellXml(const Cell& cell, int width, bool heading, const Table& table
     const QByteArray align = heading || cell.centered ? "<w:jc w:val=\"center\"/>" : QByteArray();
     QByteArray paragraphs;
     const QStringList lines = cell.merge == Cell::Continue ? QStringList{QString()} : cell.text.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        paragraphs += paragraphXml(style, align, line.isEmpty() ? QByteArray() : run(line, heading || cell.bold, size));
+    const bool bold = heading || cell.bold;
+    for (const QString& line : lines) {
+        const QString fitted = fittedToCell(line, width - 2 * kCellMargin, halfPoints, bold);
+        paragraphs += paragraphXml(style, align, line.isEmpty() ? QByteArray() : run(fitted, bold, size));
+    }
     return "<w:tc><w:tcPr>" + props + "</w:tcPr>" + paragraphs + "</w:tc>";
 }
 
@@ -179,8 +249,9 @@ void Body::table(const Table& t) {
     QByteArray xml = "<w:tbl><w:tblPr><w:tblW w:w=\"" + QByteArray::number(total) +
                      "\" w:type=\"dxa\"/><w:jc w:val=\"center\"/>" +
                      (t.grid ? borders("tblBorders", true) : QByteArray()) +
-                     "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"57\" w:type=\"dxa\"/>"
-                     "<w:right w:w=\"57\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
+                     "<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"" + QByteArray::number(kCellMargin) +
+                     "\" w:type=\"dxa\"/><w:right w:w=\"" + QByteArray::number(kCellMargin) +
+                     "\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>";
     for (int w : widths) xml += "<w:gridCol w:w=\"" + QByteArray::number(w) + "\"/>";
     xml += "</w:tblGrid>";
     auto rowXml = [&](const Row& row, bool heading) {
@@ -245,6 +316,15 @@ QByteArray Body::documentXml() const {
            "xmlns:v=\"urn:schemas-microsoft-com:vml\" mc:Ignorable=\"wps\"><w:body>" +
            xml_ + "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId2\"/>" + size + margins +
            "</w:sectPr></w:body></w:document>";
+}
+
+QString hyphenated(const QString& word) {
+    QString out;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (isRussianLetter(word[i]) && breaksBefore(word, i)) out += kSoftHyphen;
+        out += word[i];
+    }
+    return out;
 }
 
 bool writeDocx(const QString& path, const Body& body) {

@@ -64,6 +64,12 @@ private:
     int shapes_ = 0;
 };
 
+// A Russian word with soft hyphens (U+00AD) at its syllable boundaries, which a word processor
+// breaks at, printing a hyphen, only where the word meets the end of a line: V-CV and VC-CV (a
+// longer cluster of consonants breaks after its first), never a single letter on either side,
+// never before й, ь or ъ. A narrow table cell thus breaks a long word where a reader expects it.
+QString hyphenated(const QString& word);
+
 // Writes the package of a document; false when the file could not be written.
 bool writeDocx(const QString& path, const Body& body);
 

@@ -200,7 +200,10 @@ void haccpPlan(Body& b) {
     opening(b, "План ХАССП пищеблока",
             "Продукция: блюда и кулинарные изделия для питания детей дошкольного возраста по утвержденному меню");
     Table t;
-    t.weights = {4, 9, 14, 14, 10, 10, 8, 9, 12, 11, 10};
+    // Eleven columns do not hold the longest words of a landscape page at a readable size: the
+    // short columns get room for their words whole ("ККТ", "Ежедневно", "бракеражной"), the
+    // long texts keep the most, and the words still too long break at syllables.
+    t.weights = {6, 11, 17, 17, 12, 12, 12, 14, 15, 14, 15};
     t.points = 9;
     auto top = [](const char* text) {
         Cell c(text);

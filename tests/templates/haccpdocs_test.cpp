@@ -7,6 +7,10 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +70,8 @@ TEST_F(HaccpTemplates, TheDocumentsThatAreTablesHoldThem) {
         {"Рабочий лист ХАССП", 5, "Корректирующие действия"},
     };
     for (const auto& c : cases) {
-        const QByteArray xml = mainPart(templateFile(QString::fromUtf8(c.name)));
+        // Soft hyphens in the words too wide for their cell do not show.
+        const QByteArray xml = mainPart(templateFile(QString::fromUtf8(c.name))).replace("\xC2\xAD", "");
         EXPECT_EQ(xml.count("<w:tbl>"), c.tables) << c.name;
         EXPECT_TRUE(xml.contains(QByteArray(c.inside))) << c.name;
     }
@@ -105,5 +110,63 @@ TEST_P(HaccpTemplatePrint, PrintsOnNumberedA4PagesWithItsValuesFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDocument, HaccpTemplatePrint, ::testing::Range(0, 7));
+
+// The pieces a printed word may show: the whole word, or a run of its syllables between the soft
+// hyphens the template put into it, with the hyphen printed at the end of a line.
+struct WordPieces {
+    QSet<QString> whole, broken, last;  // last: a run that ends the word, printed without a hyphen
+
+    void add(const QString& word) {
+        const QStringList parts = word.split(QChar(0x00AD));
+        whole << parts.join(QString());
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j <= parts.size(); ++j) {
+                const QString run = parts.mid(i, j - i).join(QString());
+                broken << run;
+                if (j == parts.size()) last << run;
+            }
+    }
+    // A token printed as is, or with a hyphen ending its line (a hard hyphen of the text ends
+    // a word's last run the same way).
+    bool allows(const QString& token) const {
+        if (token.endsWith(QLatin1Char('-'))) return broken.contains(token.chopped(1));
+        return whole.contains(token) || last.contains(token);
+    }
+};
+
+// The plan's table breaks its long words only at their syllables, with a hyphen at the line's
+// end: no word is cut without a hyphen or between two letters of a syllable.
+TEST_F(HaccpTemplates, ThePlansTableBreaksLongWordsOnlyAtSyllablesWithAHyphen) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString file = templateFile("План ХАССП");
+    word::Document document;
+    ASSERT_TRUE(document.open(file));
+    static const QRegularExpression letters(QStringLiteral("[а-яёА-ЯЁ\\x{00AD}]+"));
+    WordPieces pieces;
+    for (const QRegularExpressionMatch& m : letters.globalMatch(document.text())) pieces.add(m.captured());
+    ASSERT_TRUE(pieces.whole.contains("товаросопроводительные"));
+    ASSERT_GT(pieces.broken.size(), pieces.whole.size());  // the long words carry soft hyphens
+
+    test::TempDir out;
+    const test::RenderedPdf pdf = test::renderPdf(program, file, out.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    static const QRegularExpression printed(QStringLiteral("[а-яёА-ЯЁ]+-?"));
+    QSet<QString> whole, lineEnds;
+    for (const QRegularExpressionMatch& m : printed.globalMatch(pdf.text())) {
+        const QString token = m.captured();
+        EXPECT_TRUE(pieces.allows(token)) << "a word cut where it does not break: " << token.toStdString();
+        if (token.endsWith(QLatin1Char('-'))) lineEnds << token.chopped(1);
+        else whole << token;
+    }
+    // The longest words print, whole or from their first syllables on to a line's end.
+    for (const char* word : {"товаросопроводительные", "продовольственного", "скоропортящейся",
+                             "органолептические", "Корректирующие"}) {
+        const QString w = QString::fromUtf8(word);
+        const auto begins = [&](const QString& head) { return head.size() >= 3 && w.startsWith(head); };
+        EXPECT_TRUE(whole.contains(w) || std::any_of(lineEnds.begin(), lineEnds.end(), begins)) << word;
+    }
+}
 
 }  // namespace
