@@ -51,6 +51,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace documents {
 
 namespace {
@@ -355,8 +357,9 @@ void frmPFSch::buildControls() {
     }));
     Summa = new QLabel(Frame1);
     Frame4 = new QWidget(Frame1);
-    auto* label2 = new QLabel(QStringLiteral("Комментарий:"), Frame4);
-    label2->setGeometry(recordeditor::toPixels({0, 120, 1095, 255}));
+    CommentLabel = new QLabel(QStringLiteral("Комментарий:"), Frame4);
+    CommentLabel->setGeometry(recordeditor::toPixels({0, 120, 1095, 255}));
+    CommentLabel->resize(std::max(CommentLabel->width(), CommentLabel->sizeHint().width()), CommentLabel->height());
     Text4 = new QPlainTextEdit(Frame4);
     Text4->setTabChangesFocus(true);
     Text4->installEventFilter(this);
@@ -384,10 +387,8 @@ void frmPFSch::buildControls() {
 
 void frmPFSch::buildHeader() {
     Frame3 = new QWidget(Frame1);
-    const QFontMetrics metrics(font());
-    placement = placeHeaderFields(state.FieldKinds, state.FieldWidths, [&](int i) {
-        return metrics.horizontalAdvance(state.FieldCaptions[i]) * 15;  // pixels to twips
-    });
+    const recordeditor::CaptionMeasure measure = recordeditor::captionMeasure(this);
+    placement = placeHeaderFields(state.FieldKinds, state.FieldWidths, [&](int i) { return measure(state.FieldCaptions[i]); });
     for (int i = 0; i < state.FieldCaptions.size(); ++i) {
         const HeaderFieldPlace& place = placement.fields[size_t(i)];
         QWidget* control = makeFieldControl(i, place);
@@ -397,8 +398,7 @@ void frmPFSch::buildHeader() {
         fieldControls.push_back(control);
         auto* label = new QLabel(state.FieldCaptions[i], Frame3);
         label->setGeometry(recordeditor::toPixels(place.label));
-        label->setAlignment(Qt::AlignRight | (place.labelWraps ? Qt::AlignVCenter : Qt::AlignTop));
-        label->setWordWrap(place.labelWraps);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         Label1.push_back(label);
         connectFieldEvents(i, control);
     }
@@ -615,7 +615,10 @@ void frmPFSch::layoutControls() {
     Спр->setColumnHidden(0, true);
     Summa->setGeometry(recordeditor::toPixels(l.summa));
     Frame4->setGeometry(recordeditor::toPixels(l.comment));
-    Text4->setGeometry(recordeditor::toPixels({1200, 120, l.comment.width - 1095 - 140, kCommentBoxHeight}));
+    // The box stands past the caption, as far from it as designed, and keeps its right edge.
+    const QRect box = recordeditor::toPixels({1200, 120, l.comment.width - 1095 - 140, kCommentBoxHeight});
+    const int left = std::max(box.left(), CommentLabel->geometry().right() + 1 + box.left() - recordeditor::toPixels({1095, 0, 0, 0}).left());
+    Text4->setGeometry(QRect(QPoint(left, box.top()), box.bottomRight()));
     Frame2->setGeometry(recordeditor::toPixels(l.buttons));
 }
 

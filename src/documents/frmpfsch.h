@@ -76,6 +76,7 @@ public:
     QTreeWidget* Спр = nullptr;
     QPlainTextEdit* Text4 = nullptr;  // the comment
     QLabel* Summa = nullptr;
+    QLabel* CommentLabel = nullptr;  // "Комментарий:", as wide as its text
     QPushButton* OKButton = nullptr;
     QPushButton* bPrint = nullptr;
     QPushButton* bCancel = nullptr;

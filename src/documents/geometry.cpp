@@ -14,8 +14,16 @@ constexpr int kLastRowOfFirstColumn = 17;  // a row past it sends the next field
 constexpr int kLabelLeft = 130, kLabelTop = 340, kLabelWidth = kControlLeft - 225;
 constexpr int kControlTop = 240, kCheckTop = 320;
 
-Rect controlRect(int kind, int width, int row, int column) {
-    const int left = kControlLeft + kColumnStep * column;
+// How much wider than designed the label column is: as wide as its widest caption.
+int labelGrowth(int fields, const std::function<int(int field)>& captionWidth) {
+    int widest = kLabelWidth;
+    if (captionWidth)
+        for (int i = 0; i < fields; ++i) widest = std::max(widest, captionWidth(i));
+    return widest - kLabelWidth;
+}
+
+Rect controlRect(int kind, int width, int row, int column, int grown) {
+    const int left = kControlLeft + grown + (kColumnStep + grown) * column;
     switch (kind) {
     case CheckField: return {left, kCheckTop + kRowStep * row, recordeditor::kCheckWidth, recordeditor::kLabelHeight};
     case PlanDaysField: return {left, kControlTop + kRowStep * row, width * kWidthUnit, recordeditor::kMemoHeight};
@@ -31,20 +39,16 @@ HeaderPlacement placeHeaderFields(const QVector<int>& kinds, const QVector<int>&
     int row = -1;
     int maxRow = 0;
     int column = 0;
+    const int grown = labelGrowth(int(kinds.size()), captionWidth);
     for (int i = 0; i < kinds.size(); ++i) {
         ++row;
         HeaderFieldPlace f;
         f.row = row;
         f.column = column;
-        f.control = controlRect(kinds[i], widths.value(i), row, column);
+        f.control = controlRect(kinds[i], widths.value(i), row, column, grown);
         if (kinds[i] == PlanDaysField) ++row;  // the box takes two rows; its label stands by the second
-        f.label = {kLabelLeft + kColumnStep * column, kLabelTop + kRowStep * row, kLabelWidth,
+        f.label = {kLabelLeft + (kColumnStep + grown) * column, kLabelTop + kRowStep * row, kLabelWidth + grown,
                    recordeditor::kLabelHeight};
-        if (captionWidth && captionWidth(i) > kLabelWidth) {
-            f.labelWraps = true;
-            f.label.top -= recordeditor::kWrappedLabelRise;
-            f.label.height = recordeditor::kWrappedLabelHeight;
-        }
         p.fields.push_back(f);
         if (row > kLastRowOfFirstColumn && column == 0) {
             maxRow = row;

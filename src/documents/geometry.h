@@ -19,7 +19,6 @@ struct HeaderFieldPlace {
     int row = 0, column = 0;
     Rect label;
     Rect control;
-    bool labelWraps = false;  // the caption is wider than its label and takes two lines
 };
 
 struct HeaderPlacement {
@@ -31,7 +30,8 @@ struct HeaderPlacement {
 
 // Places the fields of the kinds and width factors given: up to 19 rows in the first column, the
 // rest in the second; a plan-day field takes two rows. captionWidth gives a caption's width in
-// twips in the window's font.
+// twips in the window's font: the labels grow to the widest, the fields and the second column
+// move right by as much.
 HeaderPlacement placeHeaderFields(const QVector<int>& kinds, const QVector<int>& widths,
                                   const std::function<int(int field)>& captionWidth);
 

@@ -1,6 +1,8 @@
 // The windows show their texts whole on a desktop of 1600 × 1000: every label, button, frame
 // caption and combo entry as wide as its text, every list column as wide as its caption's longest
 // word, and a list window as wide as its columns need.
+#include "documents/frmpfsch.h"
+#include "documents/layouts.h"
 #include "listwindow/windowfixture.h"
 #include "newdatabase/cardimportdialog.h"
 #include "printouts/haccp.h"
@@ -70,6 +72,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Параметры импорта", dialog<newdatabase::ImpCar>([this] { return cardImport(db()); })},
         {"Учреждение", editor(shell::ListCodeOrganisation)},
         {"Параметры печати технологических карт", editor(shell::ListCodePrintParams)},
+        {"Заказ", dialog<documents::frmPFSch>([] { return new documents::frmPFSch(documents::kOrderKind, 0, false); })},
         {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
         {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
     };

@@ -44,12 +44,14 @@ TEST(HeaderPlacement, RowsColumnsAndTheFieldFrame) {
     EXPECT_EQ(planDays.fields[3].control.top, 1680);
 }
 
-TEST(HeaderPlacement, ALongCaptionTakesTwoLines) {
-    const auto p = placeHeaderFields(kindsOf(2), {2, 2}, [](int i) { return i == 1 ? 1776 : 1775; });
-    EXPECT_FALSE(p.fields[0].labelWraps);
-    EXPECT_EQ(p.fields[0].label, (documents::Rect{130, 340, 1775, 255}));
-    EXPECT_TRUE(p.fields[1].labelWraps);
-    EXPECT_EQ(p.fields[1].label, (documents::Rect{130, 700 - 120, 1775, 435}));
+TEST(HeaderPlacement, ALongCaptionWidensTheLabelsAndMovesTheFields) {
+    EXPECT_EQ(placeHeaderFields(kindsOf(2), {2, 2}, [](int) { return 1775; }).fields[1].control.left, 2000);
+    const auto p = placeHeaderFields(kindsOf(20), QVector<int>(20, 2), [](int i) { return i == 1 ? 1875 : 1000; });
+    EXPECT_EQ(p.fields[0].label, (documents::Rect{130, 340, 1875, 255}));
+    EXPECT_EQ(p.fields[0].control.left, 2100);
+    ASSERT_EQ(p.fields[19].column, 1);
+    EXPECT_EQ(p.fields[19].label.left, 130 + 4590 + 100);
+    EXPECT_EQ(p.fields[19].control.left, 2100 + 4590 + 100);
 }
 
 TEST(LineColumns, WidthsFollowTheListWidthAboveTheirMinimum) {
