@@ -293,10 +293,27 @@ void frmSD1::reject() {
 
 // --- after the field loop ---
 
+// Widens each list's box to its longest entry, as far as the screen reaches; the width the frame
+// then needs to hold the boxes.
+int frmSD1::widenListsToEntries(int frameWidth) {
+    constexpr int kFrameMargin = 8;
+    const int screenWidth = screen() ? screen()->availableGeometry().width() - 2 * kFrameMargin : frameWidth;
+    for (QWidget* control : controls) {
+        auto* box = qobject_cast<QComboBox*>(control);
+        if (!box || box->count() == 0) continue;
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        const int wanted = std::min(box->sizeHint().width(), screenWidth - box->x());
+        if (wanted > box->width()) box->resize(wanted, box->height());
+        frameWidth = std::max(frameWidth, box->geometry().right() + kFrameMargin);
+    }
+    return frameWidth;
+}
+
 void frmSD1::sizeWindow() {
     const GridPlacement& g = placement;
-    Frame1->setGeometry(toPixels(g.frame));
-    const QRect frame = toPixels(g.frame);
+    QRect frame = toPixels(g.frame);
+    frame.setWidth(widenListsToEntries(frame.width()));
+    Frame1->setGeometry(frame);
     const int buttonTop = toPixels(Rect{0, g.buttonTop, 0, 0}).top();
     int left = 50;
     for (QPushButton* b : {Ok, Cancel, Help}) {

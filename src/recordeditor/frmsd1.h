@@ -168,6 +168,7 @@ private:
 
     // After the loop.
     void setUpStockLine();
+    int widenListsToEntries(int frameWidth);
     void sizeWindow();
     void setUpSearch();
     void setUpPrintParameters();

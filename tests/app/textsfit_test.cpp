@@ -10,6 +10,7 @@
 #include "requirement/printsettingsdialog.h"
 #include "support/textsfit.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -57,8 +58,27 @@ newdatabase::ImpCar* cardImport(dao::Database& db) {
 }
 
 // The record editor of a list code, for a new row.
-std::function<QWidget*()> editor(int listCode) {
-    return dialog<recordeditor::frmSD1>([listCode] { return new recordeditor::frmSD1({.listCode = listCode}); });
+std::function<QWidget*()> editor(int listCode, long long recordId = 0) {
+    return dialog<recordeditor::frmSD1>(
+        [listCode, recordId] { return new recordeditor::frmSD1({.listCode = listCode, .recordId = recordId}); });
+}
+
+// A planned day of a menu type whose name with its season is longer than the type's box.
+std::function<QWidget*()> plannedDay(dao::Database& db) {
+    return [&db] {
+        db.execute("UPDATE type_menu SET tname = 'Основное меню', sezon = 1");
+        return editor(shell::ListCodeDays, db.scalar("SELECT min(id) FROM days").toLongLong())();
+    };
+}
+
+// A new write-off line with the fixture's batch chosen: the batch's label with its balance and
+// price is longer than the box's designed width.
+std::function<QWidget*()> writeOffLineWithBatch() {
+    return [] {
+        QWidget* w = editor(shell::ListCodeSpisanie)();
+        if (auto* batch = w->findChild<QComboBox*>(); batch && batch->count() > 0) batch->setCurrentIndex(0);
+        return w;
+    };
 }
 
 TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
@@ -71,10 +91,13 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Параметры печати меню-требования", dialog<requirement::FrmParamMT>([] { return new requirement::FrmParamMT; })},
         {"Параметры импорта", dialog<newdatabase::ImpCar>([this] { return cardImport(db()); })},
         {"Учреждение", editor(shell::ListCodeOrganisation)},
+        {"Плановый день", plannedDay(db())},
         {"Параметры печати технологических карт", editor(shell::ListCodePrintParams)},
         {"Заказ", dialog<documents::frmPFSch>([] { return new documents::frmPFSch(documents::kOrderKind, 0, false); })},
         {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
         {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
+        {"Строка списания", writeOffLineWithBatch()},
+        {"План-меню", [this]() -> QWidget* { return open(shell::ListCodePlanMenu); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -82,16 +83,25 @@ void checkColumns(QStringList& out, const QWidget* root) {
     }
 }
 
+// The room a combo's box gives its entry: the style's text field beside the arrow, less the pixel
+// the style keeps clear on each side when it draws the entry.
+int comboTextRoom(const QComboBox* combo) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    opt.currentText = combo->currentText();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+}
+
 // A combo shows its entry whole in its box, and every entry whole in its list.
 void checkCombos(QStringList& out, const QWidget* root) {
     for (const QComboBox* combo : root->findChildren<QComboBox*>()) {
         if (!shown(combo, root) || combo->count() == 0) continue;
+        const QFontMetrics& fm = combo->fontMetrics();
         int widest = 0;
-        for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        // The box's arrow and frame, as its own size hint counts them.
-        const int chrome = combo->minimumSizeHint().width() - combo->fontMetrics().horizontalAdvance(combo->currentText());
-        if (!combo->currentText().isEmpty())
-            check(out, "combo", combo->currentText(), combo->fontMetrics().horizontalAdvance(combo->currentText()), combo->width() - chrome / 2);
+        for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        if (!combo->currentText().isEmpty()) check(out, "combo", combo->currentText(), fm.horizontalAdvance(combo->currentText()), comboTextRoom(combo));
         const int listWidth = std::max(combo->width(), combo->view()->minimumWidth());
         check(out, "combo list", combo->itemText(0), widest, listWidth - 2 * combo->view()->frameWidth());
     }
