@@ -8,14 +8,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace listwindow {
 
 namespace {
-
-constexpr int kSlots = 9;
 
 struct Suffix {
     int sezon;
@@ -31,10 +32,6 @@ QString seasonSuffix(const QVariant& sezon) {
     return QStringLiteral(" (летне-осенний)");
 }
 
-QRect twips(int left, int top, int width, int height) {
-    return {shell::twipsToPixelsX(left), shell::twipsToPixelsY(top), shell::twipsToPixelsX(width), shell::twipsToPixelsY(height)};
-}
-
 }  // namespace
 
 QString MenuTypeDisplayName(const QString& tname, const QVariant& sezon, int status) {
@@ -43,20 +40,29 @@ QString MenuTypeDisplayName(const QString& tname, const QVariant& sezon, int sta
 
 FrmDayMenu::FrmDayMenu(dao::Database& db, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Создание меню на день"));
-    setFixedSize(shell::twipsToPixelsX(7320), shell::twipsToPixelsY(5370));
     Frame1 = new QGroupBox(QStringLiteral("Выберите плановые меню и день"), this);
-    Frame1->setGeometry(twips(50, 0, 7215, 4575));
+    auto* choices = new QGridLayout(Frame1);
+    choices->setColumnMinimumWidth(0, shell::twipsToPixelsX(3855));
+    choices->setColumnStretch(1, 1);
     previous = new QPushButton(QStringLiteral("<"), this);
-    previous->setGeometry(twips(50, 4560, 375, 375));
     next = new QPushButton(QStringLiteral(">"), this);
-    next->setGeometry(twips(6870, 4560, 375, 375));
+    for (QPushButton* b : {previous, next}) b->setFixedSize(shell::twipsToPixelsX(375), shell::twipsToPixelsY(375));
     OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setGeometry(twips(3680, 5040, 1215, 315));
     OKButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelButton->setGeometry(twips(4920, 5040, 1215, 315));
     cmdApply = new QPushButton(QStringLiteral("Помощь"), this);
-    cmdApply->setGeometry(twips(6160, 5040, 1095, 315));
+    for (QPushButton* b : {OKButton, CancelButton, cmdApply}) b->setMinimumWidth(shell::twipsToPixelsX(1095));
+    auto* paging = new QHBoxLayout;
+    paging->addWidget(previous);
+    paging->addStretch();
+    paging->addWidget(next);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {OKButton, CancelButton, cmdApply}) buttons->addWidget(b);
+    auto* page = new QVBoxLayout(this);
+    page->addWidget(Frame1, 1);
+    page->addLayout(paging);
+    page->addLayout(buttons);
     connect(previous, &QPushButton::clicked, this, [this] { Cmd1_Click(0); });
     connect(next, &QPushButton::clicked, this, [this] { Cmd1_Click(1); });
     connect(OKButton, &QPushButton::clicked, this, &FrmDayMenu::OKButton_Click);
@@ -80,23 +86,29 @@ FrmDayMenu::FrmDayMenu(dao::Database& db, QWidget* parent) : QDialog(parent) {
     for (auto rs = db.openRecordset(QStringLiteral("SELECT id_type_menu, dname, id FROM days ORDER BY id")); !rs->eof(); rs->moveNext())
         days[rs->value(0).toLongLong()].emplace_back(rs->value(1).toString(), rs->value(2).toLongLong());
 
+    const int rowHeight = shell::twipsToPixelsY(355);
     for (const Type& t : types) {
         const int j = int(rows.size());
-        const int top = 260 + 460 * (j % kSlots);
         Row row;
         row.menuTypeId = t.id;
         row.status = t.status;
         row.Ch1 = new QCheckBox(t.name, Frame1);
-        row.Ch1->setGeometry(twips(240, top, 3855, 355));
+        row.Ch1->setMinimumHeight(rowHeight);
         row.Cm1 = new QComboBox(Frame1);
-        row.Cm1->setGeometry(twips(240 + 3855 + 50, top, 2775, 355));
+        row.Cm1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        row.Cm1->setMinimumSize(shell::twipsToPixelsX(2775), rowHeight);
         for (const auto& [name, id] : days[t.id]) row.Cm1->addItem(name, QVariant(id));
         row.Cm1->setCurrentIndex(row.Cm1->count() > 0 ? 0 : -1);
         row.Cm1->setEnabled(false);
+        choices->addWidget(row.Ch1, j, 0);
+        choices->addWidget(row.Cm1, j, 1);
         connect(row.Ch1, &QCheckBox::clicked, this, [this, j] { Ch1_Click(j); });
         rows.push_back(row);
     }
+    choices->setRowStretch(int(rows.size()), 1);  // the rows stand at the top of the frame
     showPage();
+    // The designed size, wider when the menu types' names need it.
+    resize(sizeHint().expandedTo(QSize(shell::twipsToPixelsX(7320), shell::twipsToPixelsY(5370))));
 }
 
 bool FrmDayMenu::rowShown(int j) const {

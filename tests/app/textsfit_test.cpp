@@ -3,6 +3,7 @@
 // word, and a list window as wide as its columns need.
 #include "documents/frmpfsch.h"
 #include "documents/layouts.h"
+#include "listwindow/frmdaymenu.h"
 #include "listwindow/windowfixture.h"
 #include "newdatabase/cardimportdialog.h"
 #include "printouts/haccp.h"
@@ -71,6 +72,14 @@ std::function<QWidget*()> plannedDay(dao::Database& db) {
     };
 }
 
+// The day menu's choice of planned days, with a menu type named as the sample's.
+std::function<QWidget*()> dayMenuChoice(dao::Database& db) {
+    return [&db] {
+        db.execute("UPDATE type_menu SET tname = 'Основное меню', sezon = 1, status = 2");
+        return dialog<FrmDayMenu>([&db] { return new FrmDayMenu(db); })();
+    };
+}
+
 // A new write-off line with the fixture's batch chosen: the batch's label with its balance and
 // price is longer than the box's designed width.
 std::function<QWidget*()> writeOffLineWithBatch() {
@@ -97,6 +106,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Продукты", [this]() -> QWidget* { return open(shell::ListCodeProducts); }},
         {"Блюда", [this]() -> QWidget* { return open(shell::ListCodeDishes); }},
         {"Строка списания", writeOffLineWithBatch()},
+        {"Создание меню на день", dayMenuChoice(db())},
         {"План-меню", [this]() -> QWidget* { return open(shell::ListCodePlanMenu); }},
     };
     for (const Case& c : cases) {
