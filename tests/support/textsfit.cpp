@@ -94,16 +94,20 @@ int comboTextRoom(const QComboBox* combo) {
     return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width() - 2;
 }
 
-// A combo shows its entry whole in its box, and every entry whole in its list.
+// A combo shows its entry whole in its box, and every entry whole in its list, measured on the list
+// as it drops down: each entry as its list draws it against the room inside the list's frame.
 void checkCombos(QStringList& out, const QWidget* root) {
-    for (const QComboBox* combo : root->findChildren<QComboBox*>()) {
+    for (QComboBox* combo : root->findChildren<QComboBox*>()) {
         if (!shown(combo, root) || combo->count() == 0) continue;
         const QFontMetrics& fm = combo->fontMetrics();
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
         if (!combo->currentText().isEmpty()) check(out, "combo", combo->currentText(), fm.horizontalAdvance(combo->currentText()), comboTextRoom(combo));
-        const int listWidth = std::max(combo->width(), combo->view()->minimumWidth());
-        check(out, "combo list", combo->itemText(0), widest, listWidth - 2 * combo->view()->frameWidth());
+        int longest = 0;
+        for (int i = 1; i < combo->count(); ++i)
+            if (fm.horizontalAdvance(combo->itemText(i)) > fm.horizontalAdvance(combo->itemText(longest))) longest = i;
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        check(out, "combo list", combo->itemText(longest), list->sizeHintForColumn(0), list->viewport()->width());
+        combo->hidePopup();
     }
 }
 
