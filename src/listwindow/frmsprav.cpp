@@ -591,7 +591,9 @@ void frmSprav::Form_Resize() {
         if (!layout_.AuxWidthDivisors.isEmpty() && Справ->columnCount() > 0) {
             const std::vector<int> widths = ColumnWidths(toTwips(this, Справ->width()), layout_.AuxWidthDivisors,
                                                          layout_.AuxMinWidths, ArrayUpper(layout_.AuxWidthDivisors));
-            for (int i = 0; i < int(widths.size()) && i < Справ->columnCount(); ++i) Справ->setColumnWidth(i, toPixels(this, widths[i]));
+            // A shown column shows its labels and figures whole; the panel scrolls when they need more.
+            for (int i = 0; i < int(widths.size()) && i < Справ->columnCount(); ++i)
+                Справ->setColumnWidth(i, widths[i] > 0 ? std::max(toPixels(this, widths[i]), shell::CellTextWidth(Справ, i)) : 0);
         }
         Справ->show();
         Check1->move(0, toPixels(this, p.checkTop));

@@ -167,6 +167,17 @@ int CaptionWordWidth(const QTreeWidget* list, int column) {
     return widest == 0 ? 0 : widest + headerMargins(list->header()) + 1;
 }
 
+int CellTextWidth(const QTreeWidget* list, int column) {
+    if (!list || column < 0 || column >= list->columnCount()) return 0;
+    int widest = 0;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = list->topLevelItem(r);
+        if (!item->text(column).isEmpty()) widest = std::max(widest, QFontMetrics(item->font(column)).horizontalAdvance(item->text(column)));
+    }
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return widest == 0 ? 0 : widest + margins;
+}
+
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {
     if (!list || column < 2) return;
     const int cell = column - 1;

@@ -28,6 +28,10 @@ void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QLis
 // A shown column (width above 0) is never narrower, whoever sizes it.
 int CaptionWordWidth(const QTreeWidget* list, int column);
 
+// The width a column's cells need to show their texts whole: the widest text in its cell's own
+// font with the margins the list draws beside it.
+int CellTextWidth(const QTreeWidget* list, int column);
+
 // A column's width: the list's width divided by the divisor (0 when the divisor is not above 0),
 // raised to the minimum.
 int ListColumnWidth(int listWidth, int divisor, int minimum);

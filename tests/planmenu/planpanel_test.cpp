@@ -14,6 +14,7 @@
 #include "shell/mainwindow.h"
 #include "shell/windows.h"
 #include "shell/startupsettings.h"
+#include "support/textsfit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -236,6 +237,20 @@ TEST_F(PlanPanelWindowTest, TheFillerShowsTheModelAndTheTabsAndTheCostBoxRunIt) 
     w->Check1->setChecked(true);
     w->Check1_Click();
     EXPECT_EQ(ui::statusText(), "Стоимость посчитана");
+}
+
+// On a desktop of 1600 × 1000 the panel shows its labels and figures whole.
+TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWhole) {
+    vitamins();
+    main->resize(1600, 1000);
+    main->show();
+    listwindow::frmSprav* w = openPlanMenu();
+    ASSERT_TRUE(w);
+    w->Спр->setCurrentItem(w->Спр->topLevelItem(1));
+    w->refillDetail();
+    ASSERT_EQ(w->Справ->topLevelItemCount(), 18);
+    const QStringList cut = test::textsThatDoNotFit(w->Frame1);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(PlanPanelWindowTest, TheOptionLocksThePlanMenu) {

@@ -83,6 +83,24 @@ void checkColumns(QStringList& out, const QWidget* root) {
     }
 }
 
+// Every cell of a list shows its text whole: its font's width of the text with the item's margins
+// against its column's width.
+void checkCells(QStringList& out, const QWidget* root) {
+    for (const QTreeWidget* list : root->findChildren<QTreeWidget*>()) {
+        if (!shown(list, root)) continue;
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const int width = list->header()->sectionSize(c);
+                if (list->header()->isSectionHidden(c) || width == 0 || item->text(c).isEmpty()) continue;
+                const int indent = c == 0 && list->rootIsDecorated() ? list->indentation() : 0;
+                check(out, "cell", item->text(c), QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + margins, width - indent);
+            }
+        }
+    }
+}
+
 // The room a combo's box gives its entry: the style's text field beside the arrow, less the pixel
 // the style keeps clear on each side when it draws the entry.
 int comboTextRoom(const QComboBox* combo) {
@@ -119,6 +137,7 @@ QStringList textsThatDoNotFit(const QWidget* root) {
     checkButtons(out, root);
     checkFrames(out, root);
     checkColumns(out, root);
+    checkCells(out, root);
     checkCombos(out, root);
     return out;
 }
