@@ -70,11 +70,7 @@ QWidget* makeDate(const FieldSpec&, QWidget* frame) {
     return new ui::DateBox(frame);
 }
 
-QWidget* makeTime(const FieldSpec&, QWidget* frame) {
-    auto* time = new QTimeEdit(QTime(0, 0), frame);
-    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return time;
-}
+QWidget* makeTime(const FieldSpec&, QWidget* frame) { return new ui::TimeBox(frame); }
 
 QWidget* makeMemo(const FieldSpec& f, QWidget* frame) {
     auto* memo = new QPlainTextEdit(frame);

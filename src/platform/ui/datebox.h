@@ -1,19 +1,32 @@
 #pragma once
-// The program's date box: a day, month and year typed or picked from a calendar, shown as
-// dd.MM.yyyy.
+// The program's date and time boxes: a day, month and year typed or picked from a calendar, shown
+// as dd.MM.yyyy; hours, minutes and seconds typed, shown as HH:mm:ss.
 
 #include <QDateEdit>
+#include <QTimeEdit>
 
 namespace ui {
 
-class DateBox : public QDateEdit {
+// A date or time box in which a digit typed where the caret's section holds all its digits
+// replaces that section, as typing does in every other field; Qt alone would refuse it and leave
+// the value unchanged.
+template <class Edit>
+class SectionTypingEdit : public Edit {
 public:
-    explicit DateBox(QWidget* parent = nullptr);
+    explicit SectionTypingEdit(QWidget* parent = nullptr) : Edit(parent) {}
 
 protected:
-    // A digit typed where the caret's section holds all its digits replaces that section, as
-    // typing does in every other field; Qt alone would refuse it and leave the date unchanged.
     void keyPressEvent(QKeyEvent* event) override;
+};
+
+class DateBox : public SectionTypingEdit<QDateEdit> {
+public:
+    explicit DateBox(QWidget* parent = nullptr);
+};
+
+class TimeBox : public SectionTypingEdit<QTimeEdit> {
+public:
+    explicit TimeBox(QWidget* parent = nullptr);
 };
 
 }  // namespace ui

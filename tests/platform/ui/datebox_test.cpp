@@ -1,4 +1,4 @@
-// Digits typed into a date box replace the section the caret stands in.
+// Digits typed into a date or time box replace the section the caret stands in.
 #include "platform/ui/datebox.h"
 
 #include <QLineEdit>
@@ -49,4 +49,30 @@ TEST(DateBox, ArrowsStillStepTheSectionAndShowsTheRussianForm) {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClick(&box, Qt::Key_Up);
     EXPECT_EQ(box.date(), QDate(2026, 12, 2));
+}
+
+TEST(TimeBox, TypedDigitsReplaceTheSectionUnderTheCaret) {
+    const struct {
+        const char* what;
+        int caret;  // -1: Home
+        const char* typed;
+        QTime expected;
+    } cases[] = {
+        {"Home", -1, "08", QTime(8, 45)},
+        {"a whole time from Home", -1, "083015", QTime(8, 30, 15)},
+        {"the caret inside the minutes", 4, "7", QTime(12, 7)},
+    };
+    for (const auto& c : cases) {
+        ui::TimeBox box;
+        box.setTime(QTime(12, 45));
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QLineEdit* line = box.findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), "12:45:00");
+        if (c.caret < 0) QTest::keyClick(&box, Qt::Key_Home);
+        else line->setCursorPosition(c.caret);
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.time(), c.expected) << c.what << ": " << line->text().toStdString();
+    }
 }
