@@ -347,6 +347,8 @@ zip_int64_t exactNumbersCallback(void* state, void* data, zip_uint64_t len, zip_
     }
 }
 
+constexpr zip_uint32_t kExactSheetPacking = 5;
+
 // Puts the exact text of the noted numbers into the written sheets (xl/worksheets/sheetN.xml,
 // N counted from 1 in the order libxlsxwriter adds them), each read from the file as written while
 // the archive is rewritten.
@@ -368,11 +370,15 @@ bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& she
         auto* state = new ExactNumbersSource(in, sheets[i]);
         zip_source_t* src = zip_source_function(z, exactNumbersCallback, state);
         if (!src) delete state;
-        const zip_int64_t index = src ? zip_file_add(z, name.constData(), src, ZIP_FL_OVERWRITE) : -1;
+        // The sheet goes in as a new entry: an entry overwritten with the method it had keeps
+        // libzip's own packing level (its slowest), whatever level is set, and a large sheet
+        // then takes seconds.
+        const zip_int64_t old = zip_name_locate(z, name.constData(), 0);
+        const zip_int64_t index = src && old >= 0 && zip_delete(z, zip_uint64_t(old)) == 0 ? zip_file_add(z, name.constData(), src, 0) : -1;
         ok = index >= 0;
         if (!ok && src) zip_source_free(src);
-        // The quickest packing: the sheet was packed once already, and a large one takes seconds.
-        if (ok) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        // A middle level packs a large sheet as small as the slowest does, in a fraction of its time.
+        if (ok) ok = zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, kExactSheetPacking) == 0;
     }
     if (z && ok) ok = zip_close(z) == 0;
     else if (z) zip_discard(z);
