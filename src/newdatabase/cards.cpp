@@ -700,9 +700,7 @@ bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
         productsWithoutUnit_ = withoutUnit;
         return false;
     }
-    RecipeSlot& slot = slots_[size_t(slotIndex)];
-    slot.DbCardId = cardId;
-    slot.WrittenCardId = cardId;
+    slots_[size_t(slotIndex)].DbCardId = cardId;
     if (stored != 0) ++(replace ? ctx_.cardCounts.replaced : ctx_.cardCounts.copied);
     return true;
 }

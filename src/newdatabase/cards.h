@@ -21,7 +21,6 @@ struct RecipeSlot {
     bool HasNestedCard = false;  // imported in the second pass
     QString LookupName;
     qint64 DbCardId = 0;         // the card's key once found or written
-    qint64 WrittenCardId = 0;    // the key of the card row this import wrote
     qint64 PackageId = 0;        // the recipe's `id`
     qint64 StoredCardId = 0;     // a stored card of the same name and number, once asked about
 };
