@@ -513,11 +513,18 @@ void frmHPos::SetupGrid() {
         CmdS->resize(px(1920 + extra), CmdS->height());
     }
     if (grid.cols == 0) return;
-    // The products' names show whole, as far as a fifth of the editor's width holds them.
-    const QAbstractItemView* view = HF1;  // the view's own size hint of a column, which the table hides
-    HF1->setColumnWidth(0, std::clamp(view->sizeHintForColumn(0), px(900 + extra), std::max(px(900 + extra), width() / 5)));
+    fitProductColumn();
     for (int c = grid.cols - 1; c >= 1; c -= 2) HF1->setColumnWidth(c, px(1300 + extra));
     for (int c = grid.cols - 2; c >= 1; c -= 2) HF1->setColumnHidden(c, true);
+}
+
+// The products' names show whole, as far as a fifth of the editor's width holds them; the editor
+// is sized after its grid is filled, so each resize fits the column again.
+void frmHPos::fitProductColumn() {
+    if (grid.cols == 0) return;
+    const int least = px(900 + GridExtraWidthTwips);
+    const QAbstractItemView* view = HF1;  // the view's own size hint of a column, which the table hides
+    HF1->setColumnWidth(0, std::clamp(view->sizeHintForColumn(0), least, std::max(least, width() / 5)));
 }
 
 void frmHPos::Form_Resize() {
@@ -556,6 +563,7 @@ void frmHPos::Form_Resize() {
     Command2->move(Frame1->width() - Command2->width() - px(150), Command2->y());
     const QWidget* outer = parentWidget() ? parentWidget() : this;
     GridExtraWidthTwips = GridExtraWidth(twips(outer->width()));
+    fitProductColumn();
 }
 
 void frmHPos::resizeEvent(QResizeEvent* event) {

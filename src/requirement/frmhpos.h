@@ -135,6 +135,7 @@ private:
     void List1_Click();
     void drawGrid();
     void SetupGrid();
+    void fitProductColumn();
     void showPanel();
     void showTotal();
     GridLayout layoutChosen() const;

@@ -4,6 +4,7 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
+#include "support/textsfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,6 +263,16 @@ TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
 
 // Every command of the tool bar shows whole at the designed size, none under the strip beside it, and
 // the print menu's four printouts are there to choose.
+// At the size it takes on a desktop of 1600 × 1000, the editor shows its texts whole.
+TEST_F(Editor, ShowsItsTextsWhole) {
+    db().execute(QStringLiteral("UPDATE products SET pname = 'Кофейный напиток злаковый растворимый' WHERE id = ?1"), {flour});
+    frmHPos* w = open(work);
+    w->resize(1500, 800);
+    w->show();
+    const QStringList cut = test::textsThatDoNotFit(w);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
 TEST_F(Editor, EveryToolBarCommandIsVisibleBesideTheStrip) {
     frmHPos* w = open(work);
     w->show();

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -83,19 +85,25 @@ void checkColumns(QStringList& out, const QWidget* root) {
     }
 }
 
-// Every cell of a list shows its text whole: its font's width of the text with the item's margins
-// against its column's width.
+// Every cell of a list or a table shows its text whole: its font's width of the text with the
+// item's margins against its column's width.
 void checkCells(QStringList& out, const QWidget* root) {
-    for (const QTreeWidget* list : root->findChildren<QTreeWidget*>()) {
-        if (!shown(list, root)) continue;
-        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-        for (int r = 0; r < list->topLevelItemCount(); ++r) {
-            const QTreeWidgetItem* item = list->topLevelItem(r);
-            for (int c = 0; c < list->columnCount(); ++c) {
-                const int width = list->header()->sectionSize(c);
-                if (list->header()->isSectionHidden(c) || width == 0 || item->text(c).isEmpty()) continue;
-                const int indent = c == 0 && list->rootIsDecorated() ? list->indentation() : 0;
-                check(out, "cell", item->text(c), QFontMetrics(item->font(c)).horizontalAdvance(item->text(c)) + margins, width - indent);
+    for (const QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        const auto* tree = qobject_cast<const QTreeView*>(view);
+        const auto* table = qobject_cast<const QTableView*>(view);
+        if ((!tree && !table) || !shown(view, root) || !view->model()) continue;
+        const QAbstractItemModel* model = view->model();
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex index = model->index(r, c);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const int width = tree ? (tree->isColumnHidden(c) ? 0 : tree->columnWidth(c)) : (table->isColumnHidden(c) ? 0 : table->columnWidth(c));
+                if (width == 0 || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
+                const int indent = c == 0 && tree && tree->rootIsDecorated() ? tree->indentation() : 0;
+                check(out, "cell", text, fm.horizontalAdvance(text) + margins, width - indent);
             }
         }
     }
