@@ -565,6 +565,18 @@ void placeList(QWidget* owner, QTreeWidget* list, const TwipsRect& r, int shift,
     list->show();
 }
 
+// The width the analysis panel's list needs to show whole its first columns: the empty one, the
+// labels and the first category of eaters; the others scroll.
+int panelNeeds(const QWidget* owner, const QTreeWidget* list, const QList<int>& minWidths) {
+    constexpr int kColumnsShownWhole = 3;
+    if (list->columnCount() == 0) return 0;
+    int width = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int i = 0; i < std::min(kColumnsShownWhole, list->columnCount()); ++i)
+        width += std::max({toPixels(owner, ColumnWidth(0, 0, minWidths.value(i, kNoElement))), shell::CellTextWidth(list, i),
+                           shell::CaptionWordWidth(list, i)});
+    return toTwips(owner, width);
+}
+
 void placeWidget(QWidget* owner, QWidget* w, const TwipsRect& r, int shift) {
     if (r.usable())
         w->setGeometry(toPixels(owner, r.left), toPixels(owner, r.top) + shift, toPixels(owner, r.width), toPixels(owner, r.height));
@@ -577,7 +589,8 @@ void frmSprav::Form_Resize() {
     Toolbar1->setGeometry(0, 0, width(), barHeight);
     // The positions count from a tool bar 400 twips high; a taller one moves everything down.
     const int shift = std::max(0, barHeight - toPixels(this, kToolbarTwips));
-    const ListPlacement p = PlaceLists(ListKind(), toTwips(this, width()), toTwips(this, height() - shift), !TS->isHidden());
+    const ListPlacement p = PlaceLists(ListKind(), toTwips(this, width()), toTwips(this, height() - shift), !TS->isHidden(),
+                                       panelNeeds(this, Справ, layout_.AuxMinWidths));
     placeList(this, Спр, p.master, shift, layout_.MasterWidthDivisors, layout_.MasterMinWidths,
               ArrayUpper(layout_.MasterCaptions));
     if (p.placeDetail)

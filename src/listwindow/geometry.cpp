@@ -42,16 +42,19 @@ std::vector<int> ColumnWidths(int listWidth, const QList<int>& divisors, const Q
     return widths;
 }
 
-ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible) {
+ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds) {
     ListPlacement p;
     if (tabsVisible) {
-        const int width = twips(W * 0.7 - 100);
+        constexpr double kPanelShare = 0.3, kWidestPanelShare = 0.5;
+        constexpr int kPanelInset = 450;  // the panel inside the tabs, and the window's margin
+        const double share = W > 0 && panelNeeds > 0 ? std::clamp(double(panelNeeds + kPanelInset) / W, kPanelShare, kWidestPanelShare) : kPanelShare;
+        const int width = twips(W * (1 - share) - 100);
         p.master = {50, 400, width, twips(H * 0.4)};
         p.placeDetail = true;
         p.detail = detailUnderMaster(2, width, H);
         p.placePanel = true;
-        p.tabs = {twips(W * 0.7), 400, twips(W * 0.3 - 50), H - 450};
-        p.panel = {p.tabs.left, 400, twips(W * 0.3 - 450), H - 450};
+        p.tabs = {twips(W * (1 - share)), 400, twips(W * share - 50), H - 450};
+        p.panel = {p.tabs.left, 400, twips(W * share - kPanelInset), H - 450};
         p.analysis = {0, 0, p.panel.width, p.panel.height - 300};
         p.checkTop = p.analysis.height + 50;
         return p;

@@ -33,7 +33,9 @@ struct ListPlacement {
     int checkTop = 0;          // Check1, inside Frame1
 };
 
-// The places of the lists for a client area of W × H twips whose tool bar ends at 400.
-ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible);
+// The places of the lists for a client area of W × H twips whose tool bar ends at 400. The
+// analysis panel takes the right 30 % of the width, more when its list needs panelNeeds twips to
+// show its labels and first figures whole, up to half the width.
+ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds = 0);
 
 }  // namespace listwindow

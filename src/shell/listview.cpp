@@ -169,13 +169,13 @@ int CaptionWordWidth(const QTreeWidget* list, int column) {
 
 int CellTextWidth(const QTreeWidget* list, int column) {
     if (!list || column < 0 || column >= list->columnCount()) return 0;
-    int widest = 0;
+    qreal widest = 0;  // exact: the style elides a text whose laid-out width passes its room by a fraction
     for (int r = 0; r < list->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* item = list->topLevelItem(r);
-        if (!item->text(column).isEmpty()) widest = std::max(widest, QFontMetrics(item->font(column)).horizontalAdvance(item->text(column)));
+        if (!item->text(column).isEmpty()) widest = std::max(widest, QFontMetricsF(item->font(column)).horizontalAdvance(item->text(column)));
     }
     const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    return widest == 0 ? 0 : widest + margins;
+    return widest == 0 ? 0 : int(std::ceil(widest)) + margins;
 }
 
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {

@@ -59,4 +59,17 @@ TEST(ListPlacement, TheAnalysisPanelTakesTheRightThirtyPercent) {
     EXPECT_FALSE(PlaceLists(6, 1000, 8000, true).panel.usable());
 }
 
+// A panel whose labels need more than its third widens to them, up to half the window.
+TEST(ListPlacement, TheAnalysisPanelWidensToItsLabelsUpToHalf) {
+    const struct {
+        int needs, panelWidth;
+    } cases[] = {{2000, 2550}, {4000, 4000}, {9000, 4550}};
+    for (const auto& c : cases) {
+        const ListPlacement p = PlaceLists(6, 10000, 8000, true, c.needs);
+        EXPECT_EQ(p.panel.width, c.panelWidth) << c.needs;
+        EXPECT_EQ(p.tabs.left + p.tabs.width, 9950) << c.needs;  // the right edge stays
+        EXPECT_EQ(p.master.left + p.master.width + 50, p.tabs.left) << c.needs;
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace test {
 
@@ -101,9 +102,10 @@ void checkCells(QStringList& out, const QWidget* root) {
                 const int width = tree ? (tree->isColumnHidden(c) ? 0 : tree->columnWidth(c)) : (table->isColumnHidden(c) ? 0 : table->columnWidth(c));
                 if (width == 0 || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
                 const QVariant font = index.data(Qt::FontRole);
-                const QFontMetrics fm(font.isValid() ? font.value<QFont>() : view->font());
+                // The style lays the text out at its exact width, which the whole-pixel advance may round down.
+                const QFontMetricsF fm(font.isValid() ? font.value<QFont>() : view->font());
                 const int indent = c == 0 && tree && tree->rootIsDecorated() ? tree->indentation() : 0;
-                check(out, "cell", text, fm.horizontalAdvance(text) + margins, width - indent);
+                check(out, "cell", text, int(std::ceil(fm.horizontalAdvance(text))) + margins, width - indent);
             }
         }
     }
