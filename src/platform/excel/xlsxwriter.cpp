@@ -262,7 +262,9 @@ public:
     }
 
 private:
-    static constexpr qsizetype kPiece = 1 << 20;
+    // Small enough that a book of thousands of small sheets does not take a fresh megabyte for
+    // each, large enough that a sheet of millions of cells is read in few pieces.
+    static constexpr qsizetype kPiece = 1 << 16;
 
     // Reads the next piece after what is left unread of the last.
     bool pull() {
@@ -457,6 +459,18 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, For
                                 lxw_col_t(sel.right - 1));
 }
 
+// Whether libxlsxwriter should write each row out as it is given (its constant-memory mode), so
+// that large sheets are not held a second time. The mode costs every sheet a row buffer the width
+// of the format (128 KB) and an open temporary file until the book is closed: a book of thousands
+// of small sheets (a page per product) took hundreds of megabytes that way and could run out of
+// open files, where holding its few cells costs little.
+bool constantMemoryPays(const Workbook& book) {
+    constexpr std::size_t kCellsWorthARowBuffer = 2000;
+    std::size_t cells = 0;
+    for (int i = 0; i < book.sheetCount(); ++i) cells += book.sheet(i)->cells().size();
+    return cells >= kCellsWorthARowBuffer * std::size_t(book.sheetCount());
+}
+
 }  // namespace
 
 bool writeXlsx(const Workbook& book, const QString& path, QString* error, FormulaValues* known) {
@@ -470,9 +484,8 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error, Formul
     const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (!info.absoluteDir().exists()) return fail(cannot);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    // Rows go out as they are written, so that a large sheet is not held twice.
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = constantMemoryPays(book) ? LXW_TRUE : LXW_FALSE;
     lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb) return fail(cannot);
     Formats formats(wb);

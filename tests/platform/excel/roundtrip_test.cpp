@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <sys/resource.h>
+
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -208,6 +210,36 @@ TEST(RoundTrip, MissingOrBrokenFilesReadAsNothing) {
     EXPECT_EQ(readXlsx(junk.fileName()), nullptr);
     EXPECT_EQ(readXls(junk.fileName()), nullptr);
     EXPECT_FALSE(Workbook().SaveAs(dir.file(QStringLiteral("нет/папки.xlsx"))));
+}
+
+// A book of many small sheets (a page per product) is saved with fewer files open than it has
+// sheets, every sheet's text and exact figure reading back.
+TEST(RoundTrip, ABookOfManySmallSheetsSavesWithinTheOpenFilesLimit) {
+    constexpr int kSheets = 300;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = std::min<rlim_t>(before.rlim_cur, 128);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    test::TempDir dir;
+    Workbook book;
+    const double exact = 0.1 + 0.2;  // needs 17 digits to read back the same
+    for (int i = 1; i <= kSheets; ++i) {
+        Worksheet& s = i == 1 ? *book.ActiveSheet() : book.appendSheet(QStringLiteral("Лист%1").arg(i));
+        s.setValue(1, 1, QStringLiteral("Продукт %1").arg(i));
+        s.setValue(2, 1, exact * i);
+    }
+    const QString path = dir.file(QStringLiteral("книга.xlsx"));
+    const bool saved = book.SaveAs(path);
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(saved) << book.saveError().toStdString();
+    const auto read = readXlsx(path);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->sheetCount(), kSheets);
+    for (int i = 1; i <= kSheets; ++i) {
+        EXPECT_EQ(read->sheet(i - 1)->text(1, 1), QStringLiteral("Продукт %1").arg(i));
+        EXPECT_EQ(read->sheet(i - 1)->value(2, 1).toDouble(), exact * i) << i;
+    }
 }
 
 }  // namespace
