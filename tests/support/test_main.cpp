@@ -21,6 +21,7 @@ class ClearMessages : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::pinProjectFonts();
     QApplication app(argc, argv);
     test::installScriptedUi();
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,10 +6,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <deque>
@@ -31,6 +33,61 @@ void onNextDialog(std::function<int(QDialog&)> handler) { dialogQueue().push_bac
 
 void clearDialogs() { dialogQueue().clear(); }
 
+namespace {
+
+// The font files of the packages scripts/install-deps installs for the forms.
+const QStringList& projectFontFiles() {
+    static const QStringList files = {
+        QStringLiteral("Carlito-Regular.ttf"),   QStringLiteral("Carlito-Bold.ttf"),
+        QStringLiteral("Carlito-Italic.ttf"),    QStringLiteral("Carlito-BoldItalic.ttf"),
+        QStringLiteral("DejaVuSans.ttf"),        QStringLiteral("DejaVuSans-Bold.ttf"),
+        QStringLiteral("DejaVuSerif.ttf"),       QStringLiteral("DejaVuSerif-Bold.ttf"),
+        QStringLiteral("DejaVuSansMono.ttf"),    QStringLiteral("DejaVuSansMono-Bold.ttf"),
+    };
+    return files;
+}
+
+QStringList folderList(const char* variable, const QStringList& otherwise) {
+    const QString given = qEnvironmentVariable(variable);
+    return given.isEmpty() ? otherwise : given.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void pinProjectFonts() {
+    static QTemporaryDir dir;  // lives as long as the process
+    const QDir root(dir.path());
+    root.mkpath(QStringLiteral("fonts"));
+    root.mkpath(QStringLiteral("cache"));
+    const QStringList folders = folderList("TRAPEVIK_FONT_DIRS", {QStringLiteral("/usr/share/fonts/truetype/crosextra"),
+                                                                  QStringLiteral("/usr/share/fonts/truetype/dejavu")});
+    // Links to the chosen files alone: the packages' folders may hold other fonts.
+    for (const QString& name : projectFontFiles())
+        for (const QString& folder : folders)
+            if (const QString file = QDir(folder).filePath(name); QFileInfo::exists(file)) {
+                QFile::link(file, root.filePath(QStringLiteral("fonts/") + name));
+                break;
+            }
+    QString dirs = QStringLiteral("  <dir>%1</dir>\n").arg(root.filePath(QStringLiteral("fonts")).toHtmlEscaped());
+    for (const QString& extra : folderList("TRAPEVIK_TEST_EXTRA_FONT_DIRS", {}))
+        dirs += QStringLiteral("  <dir>%1</dir>\n").arg(extra.toHtmlEscaped());
+    const QString conf = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n%1"
+        "  <cachedir>%2</cachedir>\n"
+        "  <alias binding=\"same\"><family>Calibri</family><prefer><family>Carlito</family></prefer></alias>\n"
+        "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
+        "  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>\n"
+        "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>\n"
+        "  <alias><family>Arial</family><default><family>sans-serif</family></default></alias>\n"
+        "  <alias><family>Times New Roman</family><default><family>serif</family></default></alias>\n"
+        "</fontconfig>\n")
+                             .arg(dirs, root.filePath(QStringLiteral("cache")).toHtmlEscaped());
+    QFile file(root.filePath(QStringLiteral("fonts.conf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(conf.toUtf8()) < 0) throw std::runtime_error("the tests' fonts.conf could not be written");
+    file.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
+}
+
 QString libreOfficeProgram(QString* whyNot) {
     if (qEnvironmentVariableIsSet("TRAPEVIK_SKIP_LIBREOFFICE")) {
         *whyNot = QStringLiteral("TRAPEVIK_SKIP_LIBREOFFICE is set");
@@ -42,13 +99,42 @@ QString libreOfficeProgram(QString* whyNot) {
     return {};
 }
 
-bool rendersToPdf(const QString& program, const QString& file, const QString& outDir) {
+namespace {
+
+// How LibreOffice takes the results a workbook stores with its formulas.
+enum class Recalculation { Never = 1, Always = 0 };
+
+// A LibreOffice profile in outDir that loads workbooks by that rule: its settings are laid down
+// before its first start, which makes the rest of it.
+QString profileUrl(const QString& outDir, Recalculation mode) {
+    const QDir profile(QDir(outDir).filePath(mode == Recalculation::Never ? QStringLiteral("profile") : QStringLiteral("profile-recalc")));
+    const QString settings = profile.filePath(QStringLiteral("user/registrymodifications.xcu"));
+    if (!QFileInfo::exists(settings) && profile.mkpath(QStringLiteral("user"))) {
+        QFile f(settings);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral(
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+                        "oor:op=\"fuse\"><value>%1</value></prop></item>\n</oor:items>\n")
+                        .arg(int(mode))
+                        .toUtf8());
+    }
+    return QUrl::fromLocalFile(profile.path()).toString();
+}
+
+bool convertsToPdf(const QString& program, const QString& file, const QString& outDir, Recalculation mode) {
     QProcess p;
-    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(QDir(outDir).filePath(QStringLiteral("profile"))).toString(),
+    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("-env:UserInstallation=") + profileUrl(outDir, mode),
                       QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, file});
     return p.waitForFinished(180000) &&
            QFileInfo(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))).size() > 0;
+}
+
+}  // namespace
+
+bool rendersToPdf(const QString& program, const QString& file, const QString& outDir) {
+    return convertsToPdf(program, file, outDir, Recalculation::Never);
 }
 
 namespace {
@@ -67,6 +153,33 @@ QString popplerOutput(const QString& tool, const QStringList& arguments, QString
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+namespace {
+
+// What differs between the text LibreOffice prints from the results a workbook stores and the
+// text it prints with every formula computed afresh: empty when nothing does, else the first line
+// that differs, both ways.
+QString storedValuesDiffer(const QString& program, const QString& file, const QString& outDir, const QString& storedText) {
+    const QString recalcDir = QDir(outDir).filePath(QStringLiteral("recalculated"));
+    QDir().mkpath(recalcDir);
+    if (!convertsToPdf(program, file, recalcDir, Recalculation::Always)) return QStringLiteral("LibreOffice did not recalculate ") + file;
+    QString error;
+    const QString pdf = QDir(recalcDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    const QString computed = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &error);
+    if (!error.isEmpty()) return error;
+    if (computed == storedText) return {};
+    const QStringList stored = storedText.split(QLatin1Char('\n')), fresh = computed.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(stored.size(), fresh.size()); ++i) {
+        const QString a = stored.value(i), b = fresh.value(i);
+        if (a != b)
+            return QStringLiteral("the stored results differ from the formulas' own, line %1:\n  stored:     %2\n  recomputed: %3")
+                .arg(i + 1)
+                .arg(a.simplified(), b.simplified());
+    }
+    return {};
 }
 
 }  // namespace
@@ -95,6 +208,10 @@ RenderedPdf renderPdf(const QString& program, const QString& file, const QString
     if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
     r.ok = r.pages > 0;
     if (!r.ok) r.error = QStringLiteral("the PDF has no pages");
+    if (r.ok && file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        r.error = storedValuesDiffer(program, file, outDir, text);
+        r.ok = r.error.isEmpty();
+    }
     return r;
 }
 

@@ -39,6 +39,13 @@ void clearDialogs();
 // libzip chooses: the workbooks and documents of other programs that tests read.
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts);
 
+// Pins fontconfig, for this process and every program it starts (LibreOffice), to the fonts the
+// project installs: Carlito (Calibri's metrics, printed for the forms' Calibri) and DejaVu, found
+// in TRAPEVIK_FONT_DIRS (folders separated by ":") or Debian's folders of those packages. The
+// folders in TRAPEVIK_TEST_EXTRA_FONT_DIRS are added whole, to prove that a machine's other fonts
+// change nothing. Call before the application starts.
+void pinProjectFonts();
+
 // LibreOffice for the rendering checks: its program, or an empty text with the reason in whyNot
 // when it is not installed or TRAPEVIK_SKIP_LIBREOFFICE is set.
 QString libreOfficeProgram(QString* whyNot);

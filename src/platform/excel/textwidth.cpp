@@ -4,7 +4,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QScreen>
 #include <QStringList>
 #include <QThread>
 
@@ -15,13 +14,29 @@
 namespace excel {
 namespace {
 
+// Calibri is measured by Carlito, made to its metrics, wherever Carlito is installed (it is what
+// a reader here prints in its place), so that the pages laid out here are the pages a reader
+// with Calibri prints, whatever else fontconfig would pick for the name.
+//
+// Texts are measured by the font's own design, as a reader lays them out on paper: unhinted, at
+// kMagnified times their size (a font engine rounds a size to whole pixels), in pixels at 96 dots
+// an inch once divided back.
+constexpr double kMagnified = 64;
+
 QFont qtFont(const FontStyle& style) {
     QFont font(style.name);
-    font.setPointSizeF(style.size > 0 ? style.size : 11);
+    if (style.name.compare(u"Calibri", Qt::CaseInsensitive) == 0)
+        font.setFamilies({QStringLiteral("Carlito"), QStringLiteral("Calibri")});
+    const double points = style.size > 0 ? style.size : 11;
+    font.setPixelSize(int(std::lround(points * 96 / 72 * kMagnified)));
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setBold(style.bold);
     font.setItalic(style.italic);
     return font;
 }
+
+// The width of a text in the font, in pixels at 96 dots an inch.
+double designWidth(const QFontMetricsF& metrics, const QString& text) { return metrics.horizontalAdvance(text) / kMagnified; }
 
 // What a font's width depends on: its underline and colour do not change it.
 struct FontKey {
@@ -93,10 +108,10 @@ private:
             for (const QString& line : lines) longest = std::max(longest, line.size());
             return double(longest) * font.size / 11.0 + 1;
         }
-        if (digit_ <= 0) digit_ = QFontMetricsF(qtFont(FontStyle{})).horizontalAdvance(u'0');
+        if (digit_ <= 0) digit_ = designWidth(QFontMetricsF(qtFont(FontStyle{})), QStringLiteral("0"));
         const QFontMetricsF& m = metrics(key, font);
         double widest = 0;
-        for (const QString& line : lines) widest = std::max(widest, m.horizontalAdvance(line));
+        for (const QString& line : lines) widest = std::max(widest, designWidth(m, line));
         // The spreadsheet pads a column with a few pixels on each side of its text.
         return std::ceil((widest + 7) / digit_ * 100) / 100;
     }
@@ -116,9 +131,7 @@ double textWidthInCharacters(const QString& text, const FontStyle& font) {
 
 double standardDigitPixels() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 7;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96;
-    return QFontMetricsF(qtFont(FontStyle{})).horizontalAdvance(u'0') * 96 / dpi;
+    return designWidth(QFontMetricsF(qtFont(FontStyle{})), QStringLiteral("0"));
 }
 
 }  // namespace excel

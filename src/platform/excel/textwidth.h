@@ -9,9 +9,10 @@
 namespace excel {
 
 double textWidthInCharacters(const QString& text, const FontStyle& font);
-// The width of the digit "0" of the standard font in pixels at 96 dots an inch: the unit a reader
-// lays the column widths out in. 7 for the standard font itself; where it is missing, the font
-// that stands in for it on this machine (the one a reader here prints with); 7 without a GUI.
+// The width of the digit "0" of the standard font in pixels at 96 dots an inch, by the font's
+// design: the unit a reader lays the column widths out in. About 7.43 for the standard font,
+// Calibri, measured by Carlito (the same metrics); where neither is installed, the font that
+// stands in for it on this machine; 7 without a GUI.
 double standardDigitPixels();
 
 }  // namespace excel
