@@ -24,6 +24,20 @@ double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 
 
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
 
+// The width between the side margins, in points.
+double printableWidth(const PageSetup& p) {
+    return ((landscape(p) ? kA4HeightInches : kA4WidthInches) - p.leftMargin - p.rightMargin) * kPointsPerInch;
+}
+
+// Columns first..last as the reader lays them out at full size, in pixels: in digits of the font
+// it prints with, and padded.
+double printedPixels(const Worksheet& sheet, int first, int last) {
+    const double digit = standardDigitPixels();
+    double pixels = 0;
+    for (int c = first; c <= last; ++c) pixels += sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth) * digit + 5;
+    return pixels;
+}
+
 }  // namespace
 
 void SetRangeBorders(const Application& excel, bool outlineOnly) { SetRangeBorders(excel.Selection(), outlineOnly); }
@@ -85,6 +99,9 @@ void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, in
     const PageSetup& own = to.pageSetup();
     setup.printArea = own.printArea;
     setup.rowBreaks = own.rowBreaks;
+    setup.columnBreaks = own.columnBreaks;
+    setup.columnBlocks = own.columnBlocks;
+    if (!setup.printTitleColumns) setup.printTitleColumns = own.printTitleColumns;
     const auto titles = from.pageSetup().printTitleRows;
     if (titles && titles->first >= first && titles->second <= last)
         setup.printTitleRows = std::make_pair(titles->first + at - first, titles->second + at - first);
@@ -239,14 +256,9 @@ void nameCurrency(Worksheet& sheet, const QString& currency) {
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
     const PageSetup& p = sheet.pageSetup();
     if (!p.fitToPage || p.fitToPagesWide != 1) return p.zoom / 100.0;
-    // Columns as the reader lays them out: in digits of the font it prints with, and padded.
-    const double digit = standardDigitPixels();
-    double pixels = 0;
-    for (int c = firstColumn; c <= lastColumn; ++c) pixels += sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth) * digit + 5;
-    const double paper = landscape(p) ? kA4HeightInches : kA4WidthInches;
-    const double printable = (paper - p.leftMargin - p.rightMargin) * kPointsPerInch;
+    const double pixels = printedPixels(sheet, firstColumn, lastColumn);
     // Readers fit at a whole percent, rounded down.
-    return pixels <= 0 ? 1.0 : std::min(1.0, std::floor(printable / (pixels * kPointsPerPixel) * 100) / 100);
+    return pixels <= 0 ? 1.0 : std::min(1.0, std::floor(printableWidth(p) / (pixels * kPointsPerPixel) * 100) / 100);
 }
 
 double rowPoints(const Worksheet& sheet, int row) {
@@ -320,6 +332,85 @@ std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double 
 
 }  // namespace
 
+namespace {
+
+// The size of most of a sheet's printed texts: the font size the most cells of the area show,
+// the smaller of two as common.
+double commonFontSize(const Worksheet& sheet, const Rect& area) {
+    std::map<double, int> counts;
+    sheet.forEachCell(area, [&](int, int, const Cell& cell) {
+        if (cell.hasContent()) ++counts[cell.style->font.size];
+    });
+    double size = FontStyle{}.size;
+    int most = 0;
+    for (const auto& [points, count] : counts)
+        if (count > most) {
+            most = count;
+            size = points;
+        }
+    return size;
+}
+
+// The columns that go onto one page together, in order: each declared block whole, each other
+// column alone.
+std::vector<std::pair<int, int>> columnUnits(const PageSetup& p, int first, int last) {
+    std::vector<std::pair<int, int>> units;
+    for (int c = first; c <= last;) {
+        int end = c;
+        for (const auto& [left, right] : p.columnBlocks)
+            if (left == c && right >= c) end = std::max(end, std::min(right, last));
+        units.emplace_back(c, end);
+        c = end + 1;
+    }
+    return units;
+}
+
+// The column breaks that lay columns first..last on pages of the given width (pixels at full
+// size): a page ends before a unit that would run over it, and a unit wider than a page is broken
+// where the page ends. Later pages repeat the title columns first.
+std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, double page) {
+    const PageSetup& p = sheet.pageSetup();
+    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    std::vector<int> breaks;
+    double used = 0, room = page;
+    const auto newPage = [&](int at) {
+        breaks.push_back(at);
+        used = 0;
+        room = std::max(page - titles, page / 4);
+    };
+    for (const auto& [left, right] : columnUnits(p, first, last)) {
+        if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
+        for (int c = left; c <= right; ++c) {
+            const double width = printedPixels(sheet, c, c);
+            if (used > 0 && used + width > room) newPage(c);
+            used += width;
+        }
+    }
+    return breaks;
+}
+
+}  // namespace
+
+void fitReadably(Worksheet& sheet) {
+    PageSetup& p = sheet.pageSetup();
+    if (!p.fitToPage || p.fitToPagesWide != 1) return;
+    const Rect area = printedArea(sheet);
+    if (area.right < area.left || area.bottom < area.top) return;
+    const double size = commonFontSize(sheet, area);
+    if (printScale(sheet, area.left, area.right) * size >= kMinPrintedPoints - 1e-9) return;
+    // A little room is kept on each page, so that the reader's own breaks never come first.
+    constexpr double kSlack = 0.97;
+    const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };
+    const int smallest = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100 - 1e-9)));
+    // The largest type that needs no more pages than the smallest readable one.
+    const std::size_t pages = columnBreaksFor(sheet, area.left, area.right, pageAt(smallest)).size();
+    int zoom = smallest;
+    while (zoom < 100 && columnBreaksFor(sheet, area.left, area.right, pageAt(zoom + 1)).size() == pages) ++zoom;
+    p.fitToPage = false;
+    p.zoom = zoom;
+    p.columnBreaks = columnBreaksFor(sheet, area.left, area.right, pageAt(zoom));
+}
+
 void keepMergedBlocksWhole(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
     // A sheet shrunk to a number of pages tall has the reader scale it, not break it.
@@ -359,6 +450,7 @@ QString templatePath(const QString& name) {
 QString saveDocument(Workbook& book, const QString& baseName, FormulaValues* known) {
     for (int i = 0; i < book.sheetCount(); ++i) {
         fitTextHeights(*book.sheet(i));
+        fitReadably(*book.sheet(i));
         keepMergedBlocksWhole(*book.sheet(i));
     }
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));

@@ -80,6 +80,14 @@ double pageRowPoints(const Worksheet& sheet, double scale);
 // A row's height in points as a reader lays it out: its own, else the standard height, in whole
 // pixels.
 double rowPoints(const Worksheet& sheet, int row);
+// The one rule of the print scale. A sheet fitted to one page wide keeps it while the type of
+// most of its cells prints at kMinPrintedPoints or more; a wider one prints at the largest scale
+// that keeps that size and spreads its columns over as few pages side by side as that scale
+// allows: the columns break before a block of the page set-up's columnBlocks that would run over
+// a page's edge, and each later page repeats its title columns and rows. Other sheets are left
+// as they are.
+inline constexpr double kMinPrintedPoints = 6;
+void fitReadably(Worksheet& sheet);
 // Page breaks that keep each merged block of rows whole: the rows are laid on the pages of the
 // page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
 // where the rows of a merged area would run over a page's end, a manual break starts the next
@@ -90,8 +98,8 @@ void keepMergedBlocksWhole(Worksheet& sheet);
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
-// rows first made tall enough for their texts (fitTextHeights) and its pages broken between
-// merged blocks (keepMergedBlocksWhole);
+// rows first made tall enough for their texts (fitTextHeights), its scale made readable
+// (fitReadably) and its pages broken between merged blocks (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved. known: formula values
 // already computed for the workbook as it stands (writeXlsx).
 QString saveDocument(Workbook& book, const QString& baseName, FormulaValues* known = nullptr);

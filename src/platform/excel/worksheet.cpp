@@ -50,10 +50,15 @@ void moveKeys(Map& map, int pos, int count) {
 
 }  // namespace
 
-void PageSetup::addRowBreak(int row) {
-    const auto at = std::lower_bound(rowBreaks.begin(), rowBreaks.end(), row);
-    if (row > 1 && (at == rowBreaks.end() || *at != row)) rowBreaks.insert(at, row);
+namespace {
+void addBreak(std::vector<int>& breaks, int at) {
+    const auto place = std::lower_bound(breaks.begin(), breaks.end(), at);
+    if (at > 1 && (place == breaks.end() || *place != at)) breaks.insert(place, at);
 }
+}  // namespace
+
+void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
+void PageSetup::addColumnBreak(int column) { addBreak(columnBreaks, column); }
 
 Worksheet::Worksheet(Workbook* book, QString name) : book_(book), name_(std::move(name)) {}
 

@@ -42,6 +42,16 @@ struct PageSetup {
     // inserted and deleted rows, so a form that places its own heading copy keeps it at the top.
     std::vector<int> rowBreaks;
     void addRowBreak(int row);
+    // The same across: the columns repeated at the left of each page and the manual column breaks
+    // (each column here starts a new page, ascending, above 1). A form declares them once its
+    // columns stand: unlike the rows', they do not move with inserted and deleted columns.
+    std::optional<std::pair<int, int>> printTitleColumns;
+    std::vector<int> columnBreaks;
+    void addColumnBreak(int column);
+    // Blocks of columns (first, last) that belong together, a dish's or a day's, which a page
+    // holds whole when the form spreads over pages side by side; the model's own, no file keeps
+    // them.
+    std::vector<std::pair<int, int>> columnBlocks;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -395,10 +395,15 @@ void readPageSetup(Worksheet& sheet, const pugi::xml_node& root) {
         p.fitToPagesWide = attribute(s, "fitToWidth").as_int(1);
         p.fitToPagesTall = attribute(s, "fitToHeight").as_int(1);
     }
-    // A break's id is the row above it, 0-based as 1-based rows are counted from the top.
+    // A break's id is the row above it (the column left of it), 0-based as 1-based rows are
+    // counted from the top.
     eachChild(child(root, "rowBreaks"), "brk", [&](const pugi::xml_node& b) {
         const int row = attribute(b, "id").as_int(0) + 1;
         if (row > 1 && row <= kMaxRows) p.addRowBreak(row);
+    });
+    eachChild(child(root, "colBreaks"), "brk", [&](const pugi::xml_node& b) {
+        const int column = attribute(b, "id").as_int(0) + 1;
+        if (column > 1 && column <= kMaxColumns) p.addColumnBreak(column);
     });
 }
 
@@ -422,6 +427,7 @@ void readSheet(Worksheet& sheet, const pugi::xml_node& root, const SheetContext&
 // Print area and repeated rows, kept by the workbook as defined names of each sheet.
 void readDefinedNames(Workbook& book, const pugi::xml_node& root) {
     static const QRegularExpression rows(QStringLiteral("\\$?(\\d+):\\$?(\\d+)"));
+    static const QRegularExpression columns(QStringLiteral("\\$?([A-Za-z]{1,3}):\\$?([A-Za-z]{1,3})"));
     eachChild(child(root, "definedNames"), "definedName", [&](const pugi::xml_node& n) {
         Worksheet* sheet = book.sheet(attribute(n, "localSheetId").as_int(-1));
         if (!sheet) return;
@@ -432,9 +438,16 @@ void readDefinedNames(Workbook& book, const pugi::xml_node& root) {
             if (name == u"_xlnm.Print_Area") {
                 if (const auto rect = parseAddress(ref)) sheet->pageSetup().printArea = *rect;
             } else if (name == u"_xlnm.Print_Titles") {
-                const auto m = rows.match(ref);
-                if (m.hasMatch() && m.capturedLength() == ref.size())
+                const auto whole = [&](const QRegularExpression& rx) {
+                    const auto m = rx.match(ref);
+                    return m.hasMatch() && m.capturedLength() == ref.size() ? m : QRegularExpressionMatch();
+                };
+                if (const auto m = whole(rows); m.hasMatch())
                     sheet->pageSetup().printTitleRows = std::make_pair(m.captured(1).toInt(), m.captured(2).toInt());
+                else if (const auto c = whole(columns); c.hasMatch()) {
+                    const auto first = parseAddress(c.captured(1) + QStringLiteral("1")), last = parseAddress(c.captured(2) + QStringLiteral("1"));
+                    if (first && last) sheet->pageSetup().printTitleColumns = std::make_pair(first->left, last->left);
+                }
             }
         }
     });

@@ -388,6 +388,16 @@ bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& she
     return ok;
 }
 
+// Breaks as libxlsxwriter takes them: the place before each, ended by a 0; none, an empty list.
+template <typename Index>
+std::vector<Index> pageBreaks(const std::vector<int>& starts) {
+    std::vector<Index> breaks;
+    for (const int start : starts)
+        if (start > 1 && breaks.size() < LXW_BREAKS_MAX) breaks.push_back(Index(start - 1));
+    if (!breaks.empty()) breaks.push_back(0);
+    return breaks;
+}
+
 void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
     if (p.orientation == xlLandscape) worksheet_set_landscape(ws);
     else worksheet_set_portrait(ws);
@@ -400,14 +410,11 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
                              lxw_row_t(p.printArea->bottom - 1), lxw_col_t(p.printArea->right - 1));
     if (p.printTitleRows)
         worksheet_repeat_rows(ws, lxw_row_t(p.printTitleRows->first - 1), lxw_row_t(p.printTitleRows->second - 1));
-    if (!p.rowBreaks.empty()) {
-        // The file names the row above each break, 0-based; the list ends with a 0.
-        std::vector<lxw_row_t> breaks;
-        for (const int row : p.rowBreaks)
-            if (row > 1 && breaks.size() < LXW_BREAKS_MAX) breaks.push_back(lxw_row_t(row - 1));
-        breaks.push_back(0);
-        worksheet_set_h_pagebreaks(ws, breaks.data());
-    }
+    if (p.printTitleColumns)
+        worksheet_repeat_columns(ws, lxw_col_t(p.printTitleColumns->first - 1), lxw_col_t(p.printTitleColumns->second - 1));
+    // The file names the row (column) before each break, 0-based; the list ends with a 0.
+    if (auto rows = pageBreaks<lxw_row_t>(p.rowBreaks); !rows.empty()) worksheet_set_h_pagebreaks(ws, rows.data());
+    if (auto columns = pageBreaks<lxw_col_t>(p.columnBreaks); !columns.empty()) worksheet_set_v_pagebreaks(ws, columns.data());
 }
 
 // libxlsxwriter is given every row in order, the row's own height and format first, then the

@@ -203,6 +203,53 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
 
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
+// A form of three leading columns and `blocks` blocks of three columns, in 8-point type, fitted to
+// one landscape page wide: read at 6 points while few, spread over pages side by side when many.
+TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
+    for (const int blocks : {3, 30}) {
+        SCOPED_TRACE(blocks);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = 3 + 3 * blocks;
+        for (int c = 1; c <= last; ++c) {
+            s.setColumnWidth(c, c <= 3 ? 12 : 6);
+            s.setValue(1, c, c);
+            s.applyStyle({1, c, 1, c}, [](Style& st) { st.font.size = 8; });
+        }
+        PageSetup& p = s.pageSetup();
+        p.orientation = xlLandscape;
+        p.leftMargin = p.rightMargin = 0.4;
+        p.fitToPage = true;
+        p.fitToPagesWide = 1;
+        p.fitToPagesTall = 0;
+        p.printTitleColumns = std::make_pair(1, 3);
+        for (int b = 0; b < blocks; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
+        const PageSetup before = p;
+        fitReadably(s);
+        if (blocks == 3) {
+            EXPECT_TRUE(p == before);  // narrow: still one page wide
+            continue;
+        }
+        EXPECT_FALSE(p.fitToPage);
+        EXPECT_GE(p.zoom * 8, 600);
+        EXPECT_LE(p.zoom, 100);
+        ASSERT_FALSE(p.columnBreaks.empty());
+        // Each page starts a block, and its columns, the repeated ones with them, fit its width.
+        const double printable = (11.69 - 0.8) * 72 / (p.zoom / 100.0) / 0.75;
+        std::vector<int> starts = p.columnBreaks;
+        starts.push_back(last + 1);
+        int from = 1;
+        for (const int start : starts) {
+            EXPECT_EQ((start - 4) % 3, 0) << start;
+            const double titles = from == 1 ? 0 : 3 * (12 * standardDigitPixels() + 5);
+            double pixels = titles;
+            for (int c = from; c < start; ++c) pixels += s.columnWidth(c).value_or(0) * standardDigitPixels() + 5;
+            EXPECT_LE(pixels, printable) << from;
+            from = start;
+        }
+    }
+}
+
 TEST(WriteDateCell, WidensANarrowCellOverItsEmptyNeighbours) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();

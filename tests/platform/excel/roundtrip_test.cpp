@@ -78,6 +78,8 @@ void buildEverything(Worksheet& s) {
     p.printTitleRows = std::make_pair(5, 6);
     p.addRowBreak(12);
     p.addRowBreak(30);
+    p.printTitleColumns = std::make_pair(1, 2);
+    p.addColumnBreak(4);
     s.Range(s.Cells(9, 1), s.Cells(11, 4)).Select();
 }
 
