@@ -98,6 +98,7 @@ void PrintCumulative(excel::Workbook& book, const NutritionHeading& h, const Cum
     s.money(sumColumn, st.sum);
     s.endRow(true);
     storeSignatures(s, h.institution);
+    sheet.pageSetup().printTitleColumns = std::pair{1, 3};  // the product on each page across
     s.finish();
 }
 
@@ -164,6 +165,7 @@ void PrintCumulativeOkud(excel::Workbook& book, const NutritionHeading& h, const
             s.endRow(true);
             storeSignatures(s, h.institution);
         }
+        sheet.pageSetup().printTitleColumns = std::pair{1, 3};  // the product on each page across
         s.finish();
     }
     book.activate(book.sheet(0));

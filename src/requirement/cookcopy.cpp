@@ -95,6 +95,9 @@ void CookCopyDishColumns(CookCopyRun& run) {
         const bool mealEnds = last || next->group != col.group;
         if (mealEnds || (next->dish != col.dish && !next->total)) {
             headed(run, kDishRow, dishStart, kDishRow + 2, c, col.dishName, true);
+            // The document, whose columns are these, keeps each dish on one page.
+            if (excel::Worksheet* document = run.app.Worksheets(QStringLiteral("Лист2")))
+                document->pageSetup().columnBlocks.emplace_back(dishStart, c);
             dishStart = c + 1;
         }
         if (mealEnds) {

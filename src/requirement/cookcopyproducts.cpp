@@ -214,6 +214,10 @@ void CookCopyLayout(CookCopyRun& run) {
                   QStringLiteral(" на ") + run.date.toString(QStringLiteral("dd.MM.yyyy")));
     cell.setHorizontalAlignment(excel::xlCenter);
     cell.Font().setBold(true);
+    // Across pages: the product's name and unit on each, its code and sums together.
+    excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
+    pages.printTitleColumns = std::pair{1, 9};
+    pages.columnBlocks.emplace_back(run.P, run.L);
 }
 
 }  // namespace requirement

@@ -164,6 +164,12 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299Products(run);
     Form299Quantities(run);
     Form299Finish(run);
+    // Across pages: the product's number, name and unit on each, and each section whole.
+    excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
+    pages.printTitleColumns = std::pair{1, 8};
+    if (run.childTypeCount > 0) pages.columnBlocks.emplace_back(run.dayOutputColumn, run.adjustmentColumn - 1);
+    pages.columnBlocks.emplace_back(run.adjustmentColumn, run.adjustmentColumn + run.childTypeCount);
+    pages.columnBlocks.emplace_back(run.lastColumn - 5, run.lastColumn);
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

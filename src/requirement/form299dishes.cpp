@@ -84,6 +84,7 @@ void Form299DishColumns(Form299Run& run) {
         const bool groupEnds = last || rows[k + 1].group != col.group;
         if (groupEnds || rows[k + 1].dish != col.dish) {
             dishCaption(run, dishStart, c, col.dishName);
+            run.app.ActiveSheet()->pageSetup().columnBlocks.emplace_back(dishStart, c);  // on one page
             dishStart = c + 1;
         }
         if (groupEnds) {

@@ -110,11 +110,28 @@ double rowsPoints(const OkudRun& run, int first, int last) {
     return points;
 }
 
+// Across pages: the product's name, code and unit on each, each dish's columns and each expense
+// pair whole; the scale that gives is decided here, as the product rows are cut into pages by it.
+void spreadColumns(const OkudRun& run, excel::Worksheet& sheet) {
+    excel::PageSetup& pages = sheet.pageSetup();
+    pages.printTitleColumns = std::pair{kNameFirstColumn, kUnitColumn};
+    for (size_t k = 0, first = 0; k < run.columns.size(); ++k) {
+        const OkudColumn& col = run.columns[k];
+        const OkudColumn* next = k + 1 < run.columns.size() ? &run.columns[k + 1] : nullptr;
+        if (next && next->dish == col.dish && next->group == col.group && next->staff == col.staff) continue;
+        pages.columnBlocks.emplace_back(run.column(first), run.column(k));
+        first = k + 1;
+    }
+    for (const OkudPair& pair : run.pairs) pages.columnBlocks.emplace_back(pair.column, pair.column + 1);
+    excel::fitReadably(sheet, 2, run.L);  // the working column 1 goes at the end
+}
+
 void OkudProducts(OkudRun& run) {
     printProgress(QStringLiteral("15%"));
     const std::vector<PrintedProduct> products = StoredProducts(run.db, run.ctx.requirementId, false);
     const int r = run.r;
     excel::Worksheet& sheet = *run.app.ActiveSheet();
+    spreadColumns(run, sheet);
     // Pages are cut where the form says, at the scale the paper gives the final columns (the
     // working column 1 goes at the end): every page break falls between two products, and a
     // repeated heading starts its page, whatever reader prints the file.

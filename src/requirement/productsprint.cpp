@@ -408,10 +408,14 @@ void ProductsForm::headings() {
 void ProductsForm::productColumns() {
     const int R = codeRow(), P = lastProductColumn(), L = lastDishRow(), n = int(types.size());
     std::map<qint64, int> columnOf;
+    // Across pages: the dish table on each, and each product's pair of columns whole.
+    excel::PageSetup& pages = app_.ActiveSheet()->pageSetup();
+    pages.printTitleColumns = std::pair{3, 8};
     for (size_t k = 0; k < products.size(); ++k) {
         const Product& p = products[k];
         const int c = kFirstProductColumn + 2 * int(k);
         columnOf[p.id] = c;
+        pages.columnBlocks.emplace_back(c, c + 1);
         const auto head = [&](int r1, int r2, const QString& text, const QString& size) {
             block(r1, c, r2, c + 1).Merge();
             writeText(cell(r1, c), text);

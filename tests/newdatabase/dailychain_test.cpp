@@ -87,9 +87,18 @@ Printed readPrintout(const QString& path, const QStringList& products) {
     return out;
 }
 
-// As LibreOffice prints the form of a sample day: on a page or two, no cell too narrow for its
-// figure, every dish name whole.
-void renderAsPrinted(const QString& saved, const QStringList& dishNames) {
+// The products a page names, in its text in reading order, where a wrapped name reads on.
+int productsOnPage(const QString& flowPage, const QStringList& products) {
+    const auto squeezed = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s+"))); };
+    const QString page = squeezed(flowPage);
+    return int(std::count_if(products.begin(), products.end(), [&](const QString& p) { return page.contains(squeezed(p)); }));
+}
+
+// As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
+// (a word box of 7), every page naming the products its figures belong to, no cell too narrow
+// for its figure, every dish name whole. A form that repeats its own heading starts each later
+// page with it and leaves no page before the last with fewer than three products.
+void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading) {
     QString why;
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
@@ -97,7 +106,21 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames) {
     const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
-    EXPECT_LE(pdf.pages, 2);
+    ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
+    const QStringList flowPages = pdf.flowText.split(QLatin1Char('\f'));
+    for (int page = 0; page < pdf.pages; ++page) {
+        SCOPED_TRACE(page + 1);
+        const QString& text = pdf.pageTexts[page];
+        EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7);
+        const int named = productsOnPage(flowPages.value(page), products);
+        const bool last = page + 1 == pdf.pages;
+        if (!last || named > 0) EXPECT_GT(named, 0) << text.toStdString();  // the signatures may close on a page alone
+        if (!ownHeading || page == 0) continue;
+        const qsizetype firstProduct = text.indexOf(QRegularExpression(QStringLiteral("^\\s*\\d+\\s"), QRegularExpression::MultilineOption));
+        EXPECT_TRUE(text.contains(QStringLiteral("наименование"))) << text.toStdString();
+        if (firstProduct >= 0) EXPECT_LT(text.indexOf(QStringLiteral("наименование")), firstProduct) << text.toStdString();
+        if (!last) EXPECT_GE(named, 3) << text.toStdString();
+    }
     EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
     // A name wrapped in a narrow heading cell reads line by line between its neighbours' lines;
     // a cut name loses the end of a word.
@@ -142,9 +165,10 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
     const struct {
         const char* name;
         std::function<QString()> print;
+        bool ownHeading = false;  // the form places its own copy of the heading on each page
     } forms[] = {
         {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }},
-        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }},
+        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }},
         {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }},
     };
@@ -164,7 +188,7 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
                 << dish.toStdString();
         }
         EXPECT_GT(printed.productFigures, 0);
-        renderAsPrinted(saved, dishNames);
+        renderAsPrinted(saved, dishNames, products, form.ownHeading);
     }
 }
 

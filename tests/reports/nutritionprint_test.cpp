@@ -1,7 +1,9 @@
-// Every nutrition report printed from the fixture and rendered by LibreOffice: one page wide, no
-// cell too narrow for its number, the title and the totals on the page.
+// Every nutrition report printed from the fixture and rendered by LibreOffice: readable, no cell
+// too narrow for its number, the title and the totals on the page.
 
 #include "nutritionfixture.h"
+#include "platform/excel/printing.h"
+#include "platform/files/folders.h"
 #include "reports/nutritionreports.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +48,28 @@ protected:
     test::TempDir dir;
 };
 
-TEST_P(NutritionPrint, PrintsOnePageWide) {
+// Saved as the program saves a report; every page readable (type of 6 points or more, a word box
+// of 7), and where a wide statement spreads its days over pages, each shows the products.
+TEST_P(NutritionPrint, PrintsReadablyWithTheProductsOnEachPage) {
     const PrintCase& c = GetParam();
     excel::Workbook book;
     const reports::NutritionPeriod period{day(1), day(c.days)};
     reports::Institution institution;
     institution.name = QStringLiteral("МБДОУ Детский сад № 1");
     ASSERT_TRUE(reports::MakeNutritionReport(book, s.db(), c.kind, period, institution, 2));
-    const QString path = dir.file(QStringLiteral("report.xlsx"));
-    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
-    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    files::setProgramFolder(dir.path());
+    const QString path = excel::saveDocument(book, QStringLiteral("report"));
+    files::setProgramFolder(QString());
+    ASSERT_FALSE(path.isEmpty()) << book.saveError().toStdString();
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pages, c.pages);
+    ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
+    for (int page = 0; page < pdf.pages; ++page) {
+        EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << page + 1;
+        if (c.kind == NutritionKind::CumulativeExpense || c.kind == NutritionKind::RunningExpense)
+            EXPECT_TRUE(pdf.pageTexts[page].contains(QStringLiteral("Картофель"))) << page + 1;
+    }
     EXPECT_FALSE(pdf.text().contains(QStringLiteral("###")));
     const QString title = QString::fromUtf8(reports::NutritionReportInfoOf(c.kind).title);
     const bool okud = c.kind == NutritionKind::OkudExpense || c.kind == NutritionKind::OkudReceipt;

@@ -1,6 +1,8 @@
 // The menu-requirement printouts as LibreOffice prints them, from a day of long names: 12 dishes
 // (one named in 90 characters), four types of eaters, 40 products (one named in 120 characters).
 // Slow; skipped without LibreOffice.
+#include "platform/excel/constants.h"
+#include "platform/excel/workbookfile.h"
 #include "requirement/cookcopy.h"
 #include "requirement/form299.h"
 #include "requirement/okud.h"
@@ -22,6 +24,8 @@ const QString kLongProduct = QStringLiteral(
 
 class LibreOfficeRequirement : public printtest::SheetPrintFixture {
 protected:
+    explicit LibreOfficeRequirement(int dishes = 12) : dishes_(dishes) {}
+
     void SetUp() override {
         QString why;
         program = test::libreOfficeProgram(&why);
@@ -34,13 +38,13 @@ protected:
             products.push_back(s.product(i == 1 ? kLongProduct : QStringLiteral("Продукт номер %1").arg(i), kg));
         dayMenuOf(2);
         const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
-        for (int d = 0; d < 12; ++d) {
+        for (int d = 0; d < dishes_; ++d) {
             const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Кат")), 200);
             Grams grams;
             for (const long long t : {small, big, third, staff})
                 // One grams figure of three decimals among figures of one.
                 for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], d == 2 && k == 0 ? 66.667 : 10.5 + k});
-            serve(card, d < 6 ? breakfast : lunch, {{small, 10}, {big, 20}, {third, 15}, {staff, 5}}, grams);
+            serve(card, d < dishes_ / 2 ? breakfast : lunch, {{small, 10}, {big, 20}, {third, 15}, {staff, 5}}, grams);
         }
     }
 
@@ -50,6 +54,15 @@ protected:
     }
 
     QString program;
+
+private:
+    int dishes_;
+};
+
+// Each form asked through its print command, the OKUD form with its settings dialog accepted.
+struct RequirementForm {
+    const char* name;
+    std::function<QString()> print;
 };
 
 TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
@@ -145,6 +158,61 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
         }
     }
     EXPECT_EQ(names, 39);
+}
+
+// A wide day, 20 dishes for four types of eaters: no form prints its type below 6 points (a word
+// box of 7), so the wide ones spread their columns over pages side by side; every page shows the
+// products its figures belong to, and a page across starts where the form broke it, at a dish.
+class WideRequirementDay : public LibreOfficeRequirement {
+protected:
+    WideRequirementDay() : LibreOfficeRequirement(20) {}
+};
+
+TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
+    const auto okud = [this] {
+        test::onNextDialog([](QDialog& d) {
+            static_cast<requirement::FrmParamMT&>(d).Ok->click();
+            return d.result();
+        });
+        return requirement::PrintRequirementOkud(db(), ctx);
+    };
+    const RequirementForm forms[] = {
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }},
+        {"OKUD 0504202", okud},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }},
+    };
+    for (const RequirementForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        const QString saved = form.print();
+        const test::RenderedPdf pdf = render(saved);
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
+        ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
+        for (int page = 0; page < pdf.pages; ++page) {
+            EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << "page " << page + 1;
+            const QString& text = pdf.pageTexts[page];
+            // The signatures may take a page of their own at the end.
+            if (page + 1 < pdf.pages || text.contains(QRegularExpression(QStringLiteral("\\d,\\d"))))
+                EXPECT_TRUE(text.contains(QStringLiteral("Продукт номер"))) << "page " << page + 1 << text.toStdString();
+        }
+        // The pages across: LibreOffice breaks where the form did, each break at a dish's first
+        // column, and so the first page of each band of columns shows that dish's name.
+        const auto book = excel::readXlsx(saved);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        if (breaks.empty()) continue;
+        ASSERT_EQ(pdf.pages % int(breaks.size() + 1), 0);
+        const int pagesDown = pdf.pages / int(breaks.size() + 1);
+        for (size_t band = 0; band < breaks.size(); ++band) {
+            QString dish;
+            sheet.forEachCell({1, breaks[band], excel::kMaxRows, breaks[band]}, [&](int row, int column, const excel::Cell&) {
+                if (const QString text = sheet.text(row, column); dish.isEmpty() && text.startsWith(QStringLiteral("Блюдо "))) dish = text;
+            });
+            if (dish.isEmpty()) continue;  // a band of the sums, not of dishes
+            EXPECT_TRUE(pdf.pageTexts[int(band + 1) * pagesDown].contains(dish)) << dish.toStdString();
+        }
+    }
 }
 
 }  // namespace

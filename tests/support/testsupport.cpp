@@ -184,6 +184,26 @@ QString storedValuesDiffer(const QString& program, const QString& file, const QS
 
 }  // namespace
 
+namespace {
+
+// The middle height of the word boxes of each page of pdftotext's -bbox output.
+std::vector<double> medianWordHeights(const QString& boxes) {
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\""));
+    std::vector<double> medians;
+    for (const QString& page : boxes.split(QStringLiteral("<page ")).mid(1)) {
+        std::vector<double> heights;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const auto m = it.next();
+            heights.push_back(m.captured(2).toDouble() - m.captured(1).toDouble());
+        }
+        std::sort(heights.begin(), heights.end());
+        medians.push_back(heights.empty() ? 0 : heights[heights.size() / 2]);
+    }
+    return medians;
+}
+
+}  // namespace
+
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir) {
     RenderedPdf r;
     if (!rendersToPdf(program, file, outDir)) {
@@ -204,6 +224,7 @@ RenderedPdf renderPdf(const QString& program, const QString& file, const QString
     const QString text = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     if (!r.error.isEmpty()) return r;
     r.flowText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
+    r.medianWordHeights = medianWordHeights(popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}, &r.error));
     r.pageTexts = text.split(QLatin1Char('\f'));
     if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
     r.ok = r.pages > 0;

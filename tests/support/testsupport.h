@@ -63,6 +63,9 @@ struct RenderedPdf {
     bool landscape = false;  // the first page is wider than high
     QStringList pageTexts;
     QString flowText;  // the whole text in reading order (pdftotext without -layout)
+    // The height of each page's middle word box (pdftotext -bbox), in points: about 1.2 times
+    // the size its type prints at.
+    std::vector<double> medianWordHeights;
     QString text() const { return pageTexts.join(QLatin1Char('\n')); }
     // Whether the text shows the name whole: a name wrapped inside its cell reads on, in the
     // reading order, with only line breaks and blanks between its words.

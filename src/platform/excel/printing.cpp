@@ -391,17 +391,21 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
 
 }  // namespace
 
-void fitReadably(Worksheet& sheet) {
+void fitReadably(Worksheet& sheet, int firstColumn, int lastColumn) {
     PageSetup& p = sheet.pageSetup();
     if (!p.fitToPage || p.fitToPagesWide != 1) return;
-    const Rect area = printedArea(sheet);
+    Rect area = printedArea(sheet);
+    if (firstColumn > 0) {
+        area.left = firstColumn;
+        area.right = lastColumn;
+    }
     if (area.right < area.left || area.bottom < area.top) return;
     const double size = commonFontSize(sheet, area);
-    if (printScale(sheet, area.left, area.right) * size >= kMinPrintedPoints - 1e-9) return;
+    if (printScale(sheet, area.left, area.right) * size >= kMinPrintedPoints) return;
     // A little room is kept on each page, so that the reader's own breaks never come first.
     constexpr double kSlack = 0.97;
     const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };
-    const int smallest = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100 - 1e-9)));
+    const int smallest = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
     // The largest type that needs no more pages than the smallest readable one.
     const std::size_t pages = columnBreaksFor(sheet, area.left, area.right, pageAt(smallest)).size();
     int zoom = smallest;

@@ -55,6 +55,20 @@ void addBreak(std::vector<int>& breaks, int at) {
     const auto place = std::lower_bound(breaks.begin(), breaks.end(), at);
     if (at > 1 && (place == breaks.end() || *place != at)) breaks.insert(place, at);
 }
+
+// What the page set-up says of columns, moved with a shift of whole columns; a span whose
+// columns all go is dropped.
+void moveColumnPageSetup(PageSetup& p, int pos, int count) {
+    if (p.printTitleColumns) p.printTitleColumns = moveSpan(p.printTitleColumns->first, p.printTitleColumns->second, pos, count);
+    std::vector<int> breaks;
+    for (const int column : p.columnBreaks)
+        if (const auto span = moveSpan(column, column, pos, count); span && span->first > 1) breaks.push_back(span->first);
+    p.columnBreaks = std::move(breaks);
+    std::vector<std::pair<int, int>> blocks;
+    for (const auto& [first, last] : p.columnBlocks)
+        if (const auto span = moveSpan(first, last, pos, count)) blocks.push_back(*span);
+    p.columnBlocks = std::move(blocks);
+}
 }  // namespace
 
 void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
@@ -428,6 +442,7 @@ void Worksheet::shift(const Shift& s) {
         } else {
             moveKeys(columnWidths_, s.pos, s.count);
             moveKeys(columnStyles_, s.pos, s.count);
+            moveColumnPageSetup(pageSetup_, s.pos, s.count);
         }
     }
     if (pageSetup_.printArea) pageSetup_.printArea = moveRect(*pageSetup_.printArea);

@@ -43,8 +43,8 @@ struct PageSetup {
     std::vector<int> rowBreaks;
     void addRowBreak(int row);
     // The same across: the columns repeated at the left of each page and the manual column breaks
-    // (each column here starts a new page, ascending, above 1). A form declares them once its
-    // columns stand: unlike the rows', they do not move with inserted and deleted columns.
+    // (each column here starts a new page, ascending, above 1); they move with inserted and
+    // deleted columns.
     std::optional<std::pair<int, int>> printTitleColumns;
     std::vector<int> columnBreaks;
     void addColumnBreak(int column);
