@@ -159,7 +159,6 @@ void OkudFinish(OkudRun& run) {
     // The row under the product table, now two rows higher.
     WriteSignatureBlock(run.app, run.lastProductRow + 1 - 2, run.settings);
     printProgress(QStringLiteral("100%"));
-    run.app.Columns(kCodeColumn, kUnitColumn).setWrapText(true);
     run.cell(4, 13).Select();
 }
 

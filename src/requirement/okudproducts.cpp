@@ -123,7 +123,7 @@ void spreadColumns(const OkudRun& run, excel::Worksheet& sheet) {
         first = k + 1;
     }
     for (const OkudPair& pair : run.pairs) pages.columnBlocks.emplace_back(pair.column, pair.column + 1);
-    excel::fitReadably(sheet, 2, run.L);  // the working column 1 goes at the end
+    excel::fitReadably(sheet);
 }
 
 void OkudProducts(OkudRun& run) {
@@ -132,10 +132,14 @@ void OkudProducts(OkudRun& run) {
     const int r = run.r;
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     spreadColumns(run, sheet);
+    // The columns that wrap their texts once the working column 1 has gone, and the rows above the
+    // products as tall as they are saved, before the pages are measured by them.
+    run.app.Columns(kCodeColumn + 1, kUnitColumn + 1).setWrapText(true);
+    excel::fitTextHeights(sheet, 1, r + kOutputRow);
     // Pages are cut where the form says, at the scale the paper gives the final columns (the
     // working column 1 goes at the end): every page break falls between two products, and a
     // repeated heading starts its page, whatever reader prints the file.
-    const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, run.L));
+    const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, excel::printedArea(sheet).right));
     const double heading = rowsPoints(run, r + 1, r + kOutputRow);
     double used = rowsPoints(run, 1, r + kOutputRow);  // the working rows go at the end
     int b = r + kTypeIdRow, o = -1, progress = 10;

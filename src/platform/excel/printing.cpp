@@ -208,6 +208,8 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
         const bool turned = cell.style->orientation != 0;
         if ((!turned && !cell.style->wrapText) || !cell.hasContent()) return;
+        // A reader wraps texts only: a number or a figure computed stays on its line.
+        if (!turned && (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString)) return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
         // A plain value shows as its cell's format writes it: no look-up of the cell again.
@@ -285,8 +287,8 @@ bool printed(const Cell& cell) {
            std::any_of(cell.style->borders.begin(), cell.style->borders.end(), [](const Border& b) { return b.drawn(); });
 }
 
-// The rows and columns a reader prints: the print area, else from the first cell to the last
-// one printed or merged.
+}  // namespace
+
 Rect printedArea(const Worksheet& sheet) {
     if (sheet.pageSetup().printArea) return *sheet.pageSetup().printArea;
     Rect area{1, 1, 0, 0};
@@ -301,6 +303,8 @@ Rect printedArea(const Worksheet& sheet) {
     }
     return area;
 }
+
+namespace {
 
 double rowsPoints(const Worksheet& sheet, int first, int last) {
     double points = 0;
@@ -391,17 +395,15 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
 
 }  // namespace
 
-void fitReadably(Worksheet& sheet, int firstColumn, int lastColumn) {
+void fitReadably(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
     if (!p.fitToPage || p.fitToPagesWide != 1) return;
-    Rect area = printedArea(sheet);
-    if (firstColumn > 0) {
-        area.left = firstColumn;
-        area.right = lastColumn;
-    }
+    const Rect area = printedArea(sheet);
     if (area.right < area.left || area.bottom < area.top) return;
     const double size = commonFontSize(sheet, area);
-    if (printScale(sheet, area.left, area.right) * size >= kMinPrintedPoints) return;
+    // Type chosen smaller than that is printed at full size, and a form that fits so stays.
+    const double fit = printScale(sheet, area.left, area.right);
+    if (fit * size >= kMinPrintedPoints || fit >= 1) return;
     // A little room is kept on each page, so that the reader's own breaks never come first.
     constexpr double kSlack = 0.97;
     const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };

@@ -85,12 +85,14 @@ double rowPoints(const Worksheet& sheet, int row);
 // that keeps that size and spreads its columns over as few pages side by side as that scale
 // allows: the columns break before a block of the page set-up's columnBlocks that would run over
 // a page's edge, and each later page repeats its title columns and rows. Other sheets are left
-// as they are. The columns are those printed, or firstColumn..lastColumn when given (a form that
-// breaks its own pages decides its scale before its last rows are written).
+// as they are. A sheet decided stays so: a form that cuts its own pages decides it first.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
 // place of the forms' own draw a little smaller.
 inline constexpr double kMinPrintedPoints = 6.25;
-void fitReadably(Worksheet& sheet, int firstColumn = 0, int lastColumn = 0);
+void fitReadably(Worksheet& sheet);
+// The rows and columns a reader prints: the print area, else from the first cell to the last
+// one printed or merged.
+Rect printedArea(const Worksheet& sheet);
 // Page breaks that keep each merged block of rows whole: the rows are laid on the pages of the
 // page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
 // where the rows of a merged area would run over a page's end, a manual break starts the next

@@ -295,11 +295,18 @@ TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
     s.Cells(5, 1).setValue(QStringLiteral("коротко"));
     s.Cells(5, 1).setOrientation(90);
     s.Rows(5).setRowHeight(100);
+    // Numbers never wrap, however narrow their wrapped cell: their row keeps its height.
+    s.Columns(6).setColumnWidth(2);
+    s.Cells(7, 6).setValue(123456.789);
+    s.Cells(8, 6).setFormula(QStringLiteral("=F7*1000"));
+    s.Range(QStringLiteral("F7:F8")).setWrapText(true);
     fitTextHeights(s);
     EXPECT_GT(*s.rowHeight(1), 20);
     EXPECT_GT(*s.rowHeight(3), 40);  // the merged area grows its last row
     EXPECT_FALSE(s.rowHeight(2));
     EXPECT_DOUBLE_EQ(*s.rowHeight(5), 100);  // tall enough already
+    EXPECT_FALSE(s.rowHeight(7));
+    EXPECT_FALSE(s.rowHeight(8));
 }
 
 TEST(NameCurrency, CaptionsNameTheCurrencyInUse) {
