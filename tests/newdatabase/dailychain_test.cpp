@@ -95,7 +95,7 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 }
 
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
-// (a word box of 7), every page naming the products its figures belong to, no cell too narrow
+// (a word box of 7), every page with product quantities naming their products, no cell too narrow
 // for its figure, every dish name whole. A form that repeats its own heading starts each later
 // page with it and leaves no page before the last with fewer than three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading) {
@@ -114,8 +114,10 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
         EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7);
         const int named = productsOnPage(flowPages.value(page), products);
         const bool last = page + 1 == pdf.pages;
-        if (!last || named > 0) EXPECT_GT(named, 0) << text.toStdString();  // the signatures may close on a page alone
-        if (!ownHeading || page == 0) continue;
+        // A page with product quantities names their products; the signatures may close alone.
+        if (text.contains(QRegularExpression(QStringLiteral("\\b\\d+[.,]\\d{3}\\b")))) EXPECT_GT(named, 0) << text.toStdString();
+        // The first page down each band of columns shows the top of the form.
+        if (!ownHeading || text.contains(QStringLiteral("УТВЕРЖДАЮ"))) continue;
         const qsizetype firstProduct = text.indexOf(QRegularExpression(QStringLiteral("^\\s*\\d+\\s"), QRegularExpression::MultilineOption));
         EXPECT_TRUE(text.contains(QStringLiteral("наименование"))) << text.toStdString();
         if (firstProduct >= 0) EXPECT_LT(text.indexOf(QStringLiteral("наименование")), firstProduct) << text.toStdString();

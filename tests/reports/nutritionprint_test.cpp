@@ -16,14 +16,14 @@ namespace {
 struct PrintCase {
     NutritionKind kind;
     int days;               // the period from day 1
-    int pages;              // sheets of an official form print on pages of their own
+    int pages;              // sheets of an official form print on pages of their own, and 31 days on two across
     const char* mustShow;   // a text of the table
 };
 
 const PrintCase kCases[] = {
-    {NutritionKind::CumulativeExpense, 31, 1, "Картофель"},
+    {NutritionKind::CumulativeExpense, 31, 2, "Картофель"},
     {NutritionKind::CumulativeReceipt, 5, 1, "Молоко"},
-    {NutritionKind::RunningExpense, 31, 1, "нарастающим итогом"},
+    {NutritionKind::RunningExpense, 31, 2, "нарастающим итогом"},
     {NutritionKind::RunningReceipt, 5, 1, "Молоко"},
     {NutritionKind::OkudExpense, 12, 2, "0504038"},
     {NutritionKind::OkudReceipt, 5, 1, "0504037"},

@@ -407,11 +407,8 @@ void fitReadably(Worksheet& sheet) {
     // A little room is kept on each page, so that the reader's own breaks never come first.
     constexpr double kSlack = 0.97;
     const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };
-    const int smallest = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
-    // The largest type that needs no more pages than the smallest readable one.
-    const std::size_t pages = columnBreaksFor(sheet, area.left, area.right, pageAt(smallest)).size();
-    int zoom = smallest;
-    while (zoom < 100 && columnBreaksFor(sheet, area.left, area.right, pageAt(zoom + 1)).size() == pages) ++zoom;
+    // The smallest readable type: the fewest pages, across and down.
+    const int zoom = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
     p.fitToPage = false;
     p.zoom = zoom;
     p.columnBreaks = columnBreaksFor(sheet, area.left, area.right, pageAt(zoom));

@@ -81,9 +81,9 @@ double pageRowPoints(const Worksheet& sheet, double scale);
 // pixels.
 double rowPoints(const Worksheet& sheet, int row);
 // The one rule of the print scale. A sheet fitted to one page wide keeps it while the type of
-// most of its cells prints at kMinPrintedPoints or more; a wider one prints at the largest scale
-// that keeps that size and spreads its columns over as few pages side by side as that scale
-// allows: the columns break before a block of the page set-up's columnBlocks that would run over
+// most of its cells prints at kMinPrintedPoints or more (or at full size); a wider one prints at
+// the scale that gives that size, the fewest pages, and spreads its columns over pages side by
+// side: the columns break before a block of the page set-up's columnBlocks that would run over
 // a page's edge, and each later page repeats its title columns and rows. Other sheets are left
 // as they are. A sheet decided stays so: a form that cuts its own pages decides it first.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
