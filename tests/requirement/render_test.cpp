@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -132,13 +133,14 @@ TEST_F(LibreOfficeRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
 
 // Each product takes two rows, its name merged over both: the grams of a portion, then the name
 // with its quantities, as the text reads. The day runs over the first page, and on every page each
-// grams line has the name under it and each name its grams line above it.
+// grams line has the name under it; every name shows on some page (a page across shows the names
+// again, by the grams of its own dishes where the product has any).
 TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
     const test::RenderedPdf pdf = render(requirement::PrintForm299(db(), ctx));
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     ASSERT_GE(pdf.pages, 2);
     const QRegularExpression grams(QStringLiteral("^[\\d.,]+( [\\d.,]+)*$")), name(QStringLiteral("^\\d+ Продукт номер "));
-    int names = 0;
+    QSet<QString> names;
     for (int page = 0; page < pdf.pages; ++page) {
         QStringList lines;  // the table's rows: under its heading, above the signatures
         for (const QString& line : pdf.pageTexts[page].split(u'\n')) {
@@ -154,12 +156,10 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
             // The long name wraps over lines of its own under its grams.
             if (is(grams, i))
                 EXPECT_TRUE(i + 1 < lines.size() && !is(grams, i + 1)) << "page " << page + 1 << ": " << lines[i].toStdString();
-            if (!is(name, i)) continue;
-            ++names;
-            EXPECT_TRUE(is(grams, i - 1)) << "page " << page + 1 << ": " << lines[i].toStdString();
+            if (is(name, i)) names.insert(lines[i].section(QLatin1Char(' '), 1, 3));
         }
     }
-    EXPECT_EQ(names, 39);
+    EXPECT_EQ(names.size(), 39);
 }
 
 // A wide day, 20 dishes for four types of eaters: no form prints its type below 6 points (a word
