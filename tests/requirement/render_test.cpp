@@ -85,7 +85,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         bool dishNames;  // the form names the dishes
         QStringList captions;  // each word of them whole
     } cases[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 12, true, form299Captions},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 13, true, form299Captions},
         {"OKUD 0504202", okud, 25, true, {"Категория довольствующихся", "Количество довольствующихся"}},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 23, true,
          {"Тип довольствующихся", "Количество довольствующихся"}},

@@ -401,9 +401,9 @@ void fitReadably(Worksheet& sheet) {
     const Rect area = printedArea(sheet);
     if (area.right < area.left || area.bottom < area.top) return;
     const double size = commonFontSize(sheet, area);
-    // Type chosen smaller than that is printed at full size, and a form that fits so stays.
+    // A form whose own type is smaller than that keeps fitting one page wide, as it chose.
     const double fit = printScale(sheet, area.left, area.right);
-    if (fit * size >= kMinPrintedPoints || fit >= 1) return;
+    if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return;
     // A little room is kept on each page, so that the reader's own breaks never come first.
     constexpr double kSlack = 0.97;
     const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };
