@@ -68,7 +68,7 @@ struct ColumnPixels {
 };
 const ColumnPixels kColumnPixels[] = {
     {1, 1, 6},    {2, 13, 13},  {14, 15, 13}, {16, 18, 30}, {19, 22, 14}, {23, 25, 13},
-    {26, 29, 12}, {30, 33, 15}, {34, 37, 15}, {38, 41, 15}, {42, 45, 14}, {46, 49, 15},
+    {26, 29, 12}, {30, 33, 15}, {34, 37, 15}, {38, 41, 16}, {42, 45, 14}, {46, 49, 15},
 };
 
 // A column width for a width in pixels at the standard font (7 pixels a character and 5 of padding;
@@ -76,6 +76,19 @@ const ColumnPixels kColumnPixels[] = {
 double widthForPixels(int pixels) { return pixels < 12 ? pixels / 12.0 : (pixels - 5) / 7.0; }
 
 constexpr double kHeadingFontSize = 7;
+
+// The form is written in Arial 8, whose line takes 11.25 points; a row left at the workbook's
+// standard height (a Calibri 11 line, 15 points) would make a write-off of one line run onto a
+// second page. The title's line is 12 points bold.
+constexpr double kLinePoints = 11.25;
+constexpr double kTitlePoints = 15.75;
+
+// Every row of the form that has no height of its own takes the height of its type.
+void compactRows(Worksheet& s, const DocumentLayout& layout) {
+    const Rect area = printedArea(s);
+    for (int r = 1; r <= area.bottom; ++r)
+        if (!s.rowHeight(r)) s.setRowHeight(r, r == layout.titleRow ? kTitlePoints : kLinePoints);
+}
 
 void setUpSheet(Worksheet& s, const DocumentLayout& layout) {
     for (const ColumnPixels& c : kColumnPixels) s.Columns(c.first, c.last).setColumnWidth(widthForPixels(c.pixels));
@@ -175,6 +188,7 @@ void buildDocument(Workbook& book, const DocumentLayout& layout) {
     writeTableHead(s, layout);
     writeFooter(s, layout);
     if (layout.writeOff) writeCommission(s);
+    compactRows(s, layout);
     s.Cells(1, 1).Select();
 }
 

@@ -173,8 +173,9 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
-    // The eater table's captions break between their words only.
+    // The eater table's captions, the unit's and the dish names break between their words only.
     excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
+    excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 
