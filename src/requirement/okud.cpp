@@ -191,8 +191,10 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
         return {};
     }
     if (run.costError) calc::ReportCalcError(*run.costError);
-    // The eater table's captions break between their words only.
-    excel::fitCaptionWords(*app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn, kFirstEaterRow - 1, kEaterLastColumn});
+    // The captions of the eater table and of the product table break between their words only
+    // (measured where they stand now that the working column is gone).
+    excel::fitCaptionWords(*app.ActiveSheet(), {kFirstEaterRow - 1, 1, kFirstEaterRow - 1, kEaterLastColumn});
+    excel::fitCaptionWords(*app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
     return savePrintout(book, QStringLiteral("Меню-требование (ОКУД 0504202) на"), run.date);
 }
 

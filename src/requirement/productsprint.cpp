@@ -547,8 +547,9 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     form.totals();
     form.cleanUp();
     if (form.costError) calc::ReportCalcError(*form.costError);
-    // The captions of the eaters block break between their words only.
-    excel::fitCaptionWords(*app.ActiveSheet(), {6, 3, 14, 5});
+    // The captions of the eaters block and of the dish table break between their words only
+    // (measured where they stand now that the working column is gone).
+    excel::fitCaptionWords(*app.ActiveSheet(), {6, 2, 17, 7});
     return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
 }
 

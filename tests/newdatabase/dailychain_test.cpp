@@ -96,7 +96,7 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
-// for its figure, every dish name whole. A form that repeats its own heading starts each later
+// for its figure, every dish and product name whole. A form that repeats its own heading starts each later
 // page with it and leaves no page before the last with fewer than three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading) {
     QString why;
@@ -126,10 +126,12 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
     // A name wrapped in a narrow heading cell reads line by line between its neighbours' lines;
     // a cut name loses the end of a word.
-    const QStringList printedWords = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString& dish : dishNames)
-        for (const QString& word : dish.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            EXPECT_TRUE(printedWords.contains(word)) << word.toStdString() << " of " << dish.toStdString();
+    // A line may break after a hyphen.
+    const QRegularExpression between(QStringLiteral("[\\s-]+"));
+    const QStringList printedWords = pdf.flowText.split(between, Qt::SkipEmptyParts);
+    for (const QString& name : dishNames + products)
+        for (const QString& word : name.split(between, Qt::SkipEmptyParts))
+            EXPECT_TRUE(printedWords.contains(word)) << word.toStdString() << " of " << name.toStdString();
 }
 
 TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {

@@ -77,7 +77,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         return requirement::PrintRequirementOkud(db(), ctx);
     };
     const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
-                                      "Количество довольствующихся"};
+                                      "Количество довольствующихся", "Единица измерения"};
     const struct {
         const char* form;
         std::function<QString()> print;
@@ -86,9 +86,9 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         QStringList captions;  // each word of them whole
     } cases[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 13, true, form299Captions},
-        {"OKUD 0504202", okud, 25, true, {"Категория довольствующихся", "Количество довольствующихся"}},
+        {"OKUD 0504202", okud, 25, true, {"Категория довольствующихся", "Количество довольствующихся", "единица измерения"}},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 23, true,
-         {"Тип довольствующихся", "Количество довольствующихся"}},
+         {"Тип довольствующихся", "Количество довольствующихся", "Фактическая стоимость", "Прием пищи", "Количество порций"}},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 15, true, {}},
     };
     for (const auto& c : cases) {
@@ -106,8 +106,16 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
         EXPECT_TRUE(pdf.showsWhole(kLongProduct));
         EXPECT_EQ(pdf.flowText.contains(QStringLiteral("Блюдо 11")), c.dishNames);
+        // A caption's word is printed, and never cut: no printed piece is the start of it alone.
+        const QStringList printed = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         for (const QString& caption : c.captions)
-            for (const QString& word : caption.split(' ')) EXPECT_TRUE(pdf.text().contains(word)) << word.toStdString();
+            for (const QString& word : caption.split(' ')) {
+                EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+                const auto cut = std::find_if(printed.begin(), printed.end(), [&](const QString& piece) {
+                    return piece.size() >= 3 && piece.size() < word.size() && word.startsWith(piece);
+                });
+                EXPECT_TRUE(cut == printed.end()) << (cut == printed.end() ? "" : cut->toStdString()) << " of " << word.toStdString();
+            }
         if (c.dishNames) EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
     }
 }

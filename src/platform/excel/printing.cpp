@@ -221,6 +221,8 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         if (turned) {
             const int lines = cell.style->wrapText ? std::max(1, int(across / lineHeight)) : 1;
             need = (lines > 1 ? text * kWrapSlack / lines : text) + kPadding;
+            // A turned line is as long as the row is tall: the longest word must fit it whole.
+            if (cell.style->wrapText) need = std::max(need, longestWordWidth(shown, cell.style->font) * 7 * kPointsPerPixel + kPadding);
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max(1, int(std::ceil(text * kWrapSlack / across))) : 1;
