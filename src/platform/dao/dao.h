@@ -349,6 +349,7 @@ QString valueText(const QVariant& v);
 // Dates as the file keeps them.
 QString toIsoText(const QVariant& v);  // QDate/QDateTime/text → ISO text, "" when not a date
 QDate toDate(const QVariant& v);        // a stored or typed date → QDate (invalid when none)
+QDate isoDayOf(const QString& text);    // exactly "yyyy-MM-dd" → QDate, invalid for any other text
 QDateTime toDateTime(const QVariant& v);
 
 // A value as an SQL literal, for the saved queries (views), which cannot take bound values.

@@ -25,6 +25,8 @@ QString bareName(const QString& text) {
 }
 
 QVariant fromDateText(const QString& t) {
+    // The form every stored day has, read without working out the local time of its midnight.
+    if (const QDate day = isoDayOf(t.trimmed()); day.isValid()) return day;
     const QDateTime dt = toDateTime(t);
     if (!dt.isValid()) return t;
     if (dt.time() == QTime(0, 0)) return dt.date();

@@ -153,7 +153,7 @@ static const QDate kOleEpoch(1899, 12, 30);
 // "yyyy-MM-dd", the form every date without a time of day is stored in, read without the
 // format parser: a stored column of dates is read row by row. Invalid when the text has another
 // shape or names no day; the general reading below then decides, as for any other text.
-static QDate isoDayOf(const QString& t) {
+QDate isoDayOf(const QString& t) {
     if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-')) return {};
     int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
@@ -225,6 +225,11 @@ QDateTime toDateTime(const QVariant& v) {
 }
 
 QDate toDate(const QVariant& v) {
+    // A day is read as a day, without the local time of its midnight worked out (a year's lines
+    // are read row by row).
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QString)
+        if (const QDate day = isoDayOf(v.toString().trimmed()); day.isValid()) return day;
     return toDateTime(v).date();
 }
 

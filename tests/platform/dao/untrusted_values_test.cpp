@@ -96,7 +96,10 @@ TEST(DaoDates, ATimeOfDayWithAmOrPm) {
         {"8:05:09am", "1899-12-30 08:05:09"},   {"13:00:00 PM", ""},
         {"00:10:00 AM", ""},
     };
-    for (const auto& [text, iso] : cases) EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+    for (const auto& [text, iso] : cases) {
+        EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+        EXPECT_EQ(toDate(QString(text)), QDate::fromString(QString(iso).left(10), QStringLiteral("yyyy-MM-dd"))) << text;
+    }
 }
 
 // Stored days are read on a short path; texts of nearly the same shape still get the general
@@ -109,7 +112,10 @@ TEST(DaoDates, StoredDaysAndTextsOfNearlyTheirShape) {
         {"2024-03-01T10:20:00", "2024-03-01 10:20:00"},               {"01.03.2024", "2024-03-01"},
         {"1.3.24", "2024-03-01"},
     };
-    for (const auto& [text, iso] : cases) EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+    for (const auto& [text, iso] : cases) {
+        EXPECT_EQ(toIsoText(QString(text)), QString(iso)) << text;
+        EXPECT_EQ(toDate(QString(text)), QDate::fromString(QString(iso).left(10), QStringLiteral("yyyy-MM-dd"))) << text;
+    }
 }
 
 }  // namespace
