@@ -5,12 +5,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <optional>
 
 namespace excel {
 
 Workbook::Workbook() { appendSheet(QStringLiteral("Лист1")); }
+
+Workbook::~Workbook() {
+    // The freed cells of a large book lie scattered through the heap, which malloc keeps for the
+    // process: handed back, the reports a user runs one after another each take what it needs
+    // instead of the largest one's peak for good.
+    constexpr std::size_t kCellsWorthTrimming = 100000;
+    std::size_t cells = 0;
+    for (const auto& s : sheets_) cells += s->cells().size();
+    sheets_.clear();
+    if (cells >= kCellsWorthTrimming) malloc_trim(0);
+}
 
 std::unique_ptr<Workbook> Workbook::withoutSheets() { return std::unique_ptr<Workbook>(new Workbook(NoSheets{})); }
 

@@ -18,6 +18,10 @@ class Workbook {
 public:
     // A new workbook with one empty sheet "Лист1".
     Workbook();
+    // A large book's memory goes back to the system (see workbook.cpp).
+    ~Workbook();
+    Workbook(Workbook&&) = default;
+    Workbook& operator=(Workbook&&) = default;
     // A workbook with no sheet, for the reader to fill.
     static std::unique_ptr<Workbook> withoutSheets();
     // A copy of every sheet and of what the workbook holds, the copies its own.
