@@ -145,9 +145,10 @@ void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date) {
 }
 
 double longestWordWidth(const QString& text, const FontStyle& font) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));  // made once: a book measures thousands of captions
     double longest = 0;
     // One character of room for the cell's padding.
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    for (const QString& word : text.split(space, Qt::SkipEmptyParts))
         longest = std::max(longest, textWidthInCharacters(word, font) + 1);
     return longest;
 }
