@@ -9,12 +9,6 @@
 namespace excel {
 namespace {
 
-const Worksheet* sheetNamed(const Worksheet& from, const QString& name) {
-    if (name.isEmpty()) return &from;
-    const Workbook* book = from.Parent();
-    return book ? book->Worksheets(name) : nullptr;
-}
-
 bool hasFormula(const Worksheet& sheet, int row, int column) {
     const Cell* c = sheet.cell(row, column);
     return c && !c->formula.isEmpty();
@@ -29,13 +23,13 @@ public:
     EvaluationCells(FormulaValues& values, const Worksheet& sheet) : values_(values), sheet_(sheet) {}
 
     QVariant value(const QString& sheet, int row, int column) override {
-        const Worksheet* target = sheetNamed(sheet_, sheet);
+        const Worksheet* target = values_.sheetNamed(sheet_, sheet);
         return target ? cellValue(*target, row, column) : QVariant();
     }
 
     QVariantList block(const QString& sheet, const Rect& rect) override {
         QVariantList out;
-        const Worksheet* target = sheetNamed(sheet_, sheet);
+        const Worksheet* target = values_.sheetNamed(sheet_, sheet);
         if (!target) return out;
         out.push_back(cellValue(*target, rect.top, rect.left));
         target->forEachCell(rect, [&](int row, int column, const Cell&) {
@@ -56,6 +50,15 @@ private:
     FormulaValues& values_;
     const Worksheet& sheet_;
 };
+
+const Worksheet* FormulaValues::sheetNamed(const Worksheet& from, const QString& name) const {
+    if (name.isEmpty()) return &from;
+    const Workbook* book = from.Parent();
+    if (!book) return nullptr;
+    const auto [it, added] = sheets_.try_emplace({book, name}, nullptr);
+    if (added) it->second = book->Worksheets(name);
+    return it->second;
+}
 
 QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     const Cell* c = sheet.cell(row, column);

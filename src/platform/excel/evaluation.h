@@ -9,12 +9,16 @@
 
 #include <QVariant>
 
+#include <QString>
+
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace excel {
 
+class Workbook;
 class Worksheet;
 
 class FormulaValues {
@@ -27,9 +31,13 @@ private:
     void compute(const Key& root);
     std::vector<Key> formulaCellsNamedBy(const Key& key) const;
     QVariant evaluate(const Key& key);
+    // The sheet a reference names (its own when it names none), looked up once a name: a
+    // workbook of thousands of sheets would be searched for every reference.
+    const Worksheet* sheetNamed(const Worksheet& from, const QString& name) const;
     friend class EvaluationCells;
 
     std::map<Key, QVariant> known_;
+    mutable std::map<std::pair<const Workbook*, QString>, const Worksheet*> sheets_;
 };
 
 }  // namespace excel
