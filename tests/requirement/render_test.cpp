@@ -56,6 +56,15 @@ protected:
         return test::renderPdf(program, saved, dir.path());
     }
 
+    // The OKUD form, its settings dialog accepted as it opens.
+    QString printOkud() {
+        test::onNextDialog([](QDialog& d) {
+            static_cast<requirement::FrmParamMT&>(d).Ok->click();
+            return d.result();
+        });
+        return requirement::PrintRequirementOkud(db(), ctx);
+    }
+
     QString program;
 
 private:
@@ -69,13 +78,7 @@ struct RequirementForm {
 };
 
 TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
-    const auto okud = [this] {
-        test::onNextDialog([](QDialog& d) {
-            static_cast<requirement::FrmParamMT&>(d).Ok->click();
-            return d.result();
-        });
-        return requirement::PrintRequirementOkud(db(), ctx);
-    };
+    const auto okud = [this] { return printOkud(); };
     const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
                                       "Количество довольствующихся", "Единица измерения"};
     const struct {
@@ -179,13 +182,7 @@ protected:
 };
 
 TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
-    const auto okud = [this] {
-        test::onNextDialog([](QDialog& d) {
-            static_cast<requirement::FrmParamMT&>(d).Ok->click();
-            return d.result();
-        });
-        return requirement::PrintRequirementOkud(db(), ctx);
-    };
+    const auto okud = [this] { return printOkud(); };
     const RequirementForm forms[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }},
         {"OKUD 0504202", okud},

@@ -19,10 +19,15 @@ Workbook::~Workbook() {
     // process: handed back, the reports a user runs one after another each take what it needs
     // instead of the largest one's peak for good.
     constexpr std::size_t kCellsWorthTrimming = 100000;
-    std::size_t cells = 0;
-    for (const auto& s : sheets_) cells += s->cells().size();
+    const std::size_t cells = cellCount();
     sheets_.clear();
     if (cells >= kCellsWorthTrimming) malloc_trim(0);
+}
+
+std::size_t Workbook::cellCount() const {
+    std::size_t cells = 0;
+    for (const auto& s : sheets_) cells += s->cells().size();
+    return cells;
 }
 
 std::unique_ptr<Workbook> Workbook::withoutSheets() { return std::unique_ptr<Workbook>(new Workbook(NoSheets{})); }

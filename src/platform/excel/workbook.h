@@ -28,6 +28,8 @@ public:
     std::unique_ptr<Workbook> clone() const;
 
     int sheetCount() const { return int(sheets_.size()); }
+    // The cells of every sheet.
+    std::size_t cellCount() const;
     Worksheet* sheet(int index) const;  // 0-based
     int indexOf(const Worksheet* sheet) const;
     // By name, without regard to case as the spreadsheet finds sheets; nullptr when none.

@@ -473,9 +473,7 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, For
 // open files, where holding its few cells costs little.
 bool constantMemoryPays(const Workbook& book) {
     constexpr std::size_t kCellsWorthARowBuffer = 2000;
-    std::size_t cells = 0;
-    for (int i = 0; i < book.sheetCount(); ++i) cells += book.sheet(i)->cells().size();
-    return cells >= kCellsWorthARowBuffer * std::size_t(book.sheetCount());
+    return book.cellCount() >= kCellsWorthARowBuffer * std::size_t(book.sheetCount());
 }
 
 }  // namespace
