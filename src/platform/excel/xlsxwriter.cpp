@@ -14,13 +14,20 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace excel {
 namespace {
@@ -184,152 +191,237 @@ QString unfitCell(const Workbook& book) {
     return {};
 }
 
-// libxlsxwriter writes numbers with 16 significant digits, and a double may need 17 to read
-// back the same. Such cells get their exact text once the file is written; they are noted in the
-// order they are written, which is the order of the sheet's text.
-struct ExactNumber {
-    int row, column;
-    double value;
-};
-using ExactNumbers = std::vector<ExactNumber>;
-
-double noted(double v, int row, int column, ExactNumbers& exact) {
-    if (!std::isfinite(v)) return v;
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 16).ptr;
-    double back = 0;
-    std::from_chars(text, end, back);
-    if (back != v) exact.push_back({row, column, v});
-    return v;
-}
-
 // The result a formula shows when its figure is NaN or infinite.
 constexpr const char* kNotANumberResult = "#NUM!";
 
-void writeCell(lxw_worksheet* ws, const Worksheet& sheet, int row, int column, const Cell& cell, lxw_format* format,
-               FormulaValues& values, ExactNumbers& exact) {
-    const lxw_row_t r = lxw_row_t(row - 1);
-    const lxw_col_t c = lxw_col_t(column - 1);
-    if (!cell.formula.isEmpty()) {
-        const QByteArray formula = cell.formula.toUtf8();
-        const QVariant result = values.value(sheet, row, column);
-        if (result.typeId() == QMetaType::QString || isErrorValue(result))
-            worksheet_write_formula_str(ws, r, c, formula.constData(), format,
-                                        displayText(result, QStringLiteral("General")).toUtf8().constData());
-        else if (!result.isNull() && !std::isfinite(toSerial(result)))
-            worksheet_write_formula_str(ws, r, c, formula.constData(), format, kNotANumberResult);
-        else
-            worksheet_write_formula_num(ws, r, c, formula.constData(), format,
-                                        result.isNull() ? 0.0 : noted(toSerial(result), row, column, exact));
-        return;
-    }
-    const QVariant& v = cell.value;
-    if (v.isNull() || !v.isValid()) {
-        worksheet_write_blank(ws, r, c, format);
-    } else if (v.typeId() == QMetaType::QString) {
-        worksheet_write_string(ws, r, c, v.toString().toUtf8().constData(), format);
-    } else if (v.typeId() == QMetaType::Bool) {
-        worksheet_write_boolean(ws, r, c, v.toBool() ? 1 : 0, format);
-    } else if (isErrorValue(v)) {
-        worksheet_write_string(ws, r, c, errorCode(v).toUtf8().constData(), format);
-    } else if (const double number = toSerial(v); !std::isfinite(number)) {
-        // No workbook holds NaN or infinity: the cell stays empty, and the file reads back.
-        worksheet_write_blank(ws, r, c, format);
-    } else {
-        worksheet_write_number(ws, r, c, noted(number, row, column, exact), format);
+void appendInt(std::string& out, int n) {
+    char text[16];
+    out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+// The shortest text that reads back as the same double.
+void appendNumber(std::string& out, double v) {
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// "B5": the column's letters and the row.
+void appendAddress(std::string& out, int row, int column) {
+    char letters[4];
+    int n = 0;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+    while (n > 0) out += letters[--n];
+    appendInt(out, row);
+}
+
+// UTF-8 text as element content: the markup characters as entities, and the control characters
+// XML cannot hold as the format's "_x000D_" escapes.
+void appendEscaped(std::string& out, const QByteArray& utf8) {
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "_x%04X_", unsigned(static_cast<unsigned char>(ch)));
+                out += escaped;
+            } else {
+                out += ch;
+            }
+        }
     }
 }
 
-// A written sheet's text passed on with the noted numbers' exact texts in their cells, read and
-// given out a piece at a time, so that a sheet of any size takes no more memory than a piece.
-class ExactNumbersSource {
+// The file's index of each cell format a sheet uses (0 the default), taken while the book is open:
+// libxlsxwriter numbers a format when it is first asked and frees it when the book is closed,
+// and the cells are written after that.
+class StyleIndexes {
 public:
-    ExactNumbersSource(zip_file_t* in, const ExactNumbers& numbers) : in_(in), numbers_(numbers) { seekNext(); }
-    ~ExactNumbersSource() { zip_fclose(in_); }
-
-    // Gives out up to len bytes; 0 at the end, -1 when the written sheet cannot be read.
-    zip_int64_t read(char* data, zip_uint64_t len) {
-        while (given_ == out_.size() && !(atEnd_ && scan_ == read_.size())) {
-            out_.truncate(0);  // the piece's memory is kept for the next
-            given_ = 0;
-            if (!atEnd_ && !pull()) return -1;
-            edit();
-        }
-        const qsizetype n = std::min<qsizetype>(qsizetype(len), out_.size() - given_);
-        std::memcpy(data, out_.constData() + given_, size_t(n));
-        given_ += n;
-        return n;
+    void note(Formats& formats, const SharedStyle& s) {
+        if (auto [it, added] = byStyle_.try_emplace(&*s, 0); added) it->second = xfIndex(formats.get(s));
+    }
+    void noteRow(Formats& formats, int row, const Style& s) { byRow_[row] = xfIndex(formats.get(s)); }
+    int of(const SharedStyle& s) const { return byStyle_.at(&*s); }
+    int ofRow(int row) const {
+        const auto it = byRow_.find(row);
+        return it == byRow_.end() ? 0 : it->second;
     }
 
 private:
-    // Small enough that a book of thousands of small sheets does not take a fresh megabyte for
-    // each, large enough that a sheet of millions of cells is read in few pieces.
-    static constexpr qsizetype kPiece = 1 << 16;
-
-    // Reads the next piece after what is left unread of the last.
-    bool pull() {
-        read_.remove(0, scan_);
-        scan_ = 0;
-        const qsizetype old = read_.size();
-        read_.resize(old + kPiece);
-        const zip_int64_t got = zip_fread(in_, read_.data() + old, zip_uint64_t(kPiece));
-        read_.resize(old + std::max<qsizetype>(0, qsizetype(got)));
-        if (got <= 0) atEnd_ = true;
-        return got >= 0;
-    }
-
-    void seekNext() {
-        cellStart_ = next_ < numbers_.size()
-                         ? "<c r=\"" + cellAddress(numbers_[next_].row, numbers_[next_].column).toLatin1() + '"'
-                         : QByteArray();
-    }
-
-    // Passes on what was read, with the exact texts in the cells read whole; a cell not yet read
-    // whole waits for the next piece (all is passed on at the end).
-    void edit() {
-        while (!cellStart_.isEmpty()) {
-            const qsizetype cell = read_.indexOf(cellStart_, scan_);
-            const qsizetype end = cell < 0 ? -1 : read_.indexOf("</c>", cell);
-            if (end < 0) {
-                // The cell's start may be cut at the end of what was read.
-                const qsizetype keep = atEnd_ ? read_.size() : cell >= 0 ? cell : read_.size() - cellStart_.size();
-                passOn(std::max(keep, scan_));
-                return;
-            }
-            const qsizetype open = read_.indexOf("<v>", cell);
-            const qsizetype close = open < 0 ? -1 : read_.indexOf("</v>", open);
-            if (close >= 0 && close < end) {  // a cell without its figure is left as written
-                passOn(open + 3);
-                char text[32];
-                out_.append(text, std::to_chars(text, text + sizeof text, numbers_[next_].value).ptr - text);
-                scan_ = close;
-            }
-            ++next_;
-            seekNext();
-        }
-        passOn(read_.size());
-    }
-
-    void passOn(qsizetype upTo) {
-        out_.append(read_.constData() + scan_, upTo - scan_);
-        scan_ = upTo;
-    }
-
-    zip_file_t* in_;
-    const ExactNumbers& numbers_;
-    std::size_t next_ = 0;
-    QByteArray cellStart_;  // `<c r="B5"` of the next noted cell, empty when none is left
-    QByteArray read_;       // read from the written sheet; what lies before scan_ is passed on
-    QByteArray out_;        // to give out; what lies before given_ is given
-    qsizetype scan_ = 0, given_ = 0;
-    bool atEnd_ = false;
+    static int xfIndex(lxw_format* f) { return f ? int(lxw_format_get_xf_index(f)) : 0; }
+    std::unordered_map<const Style*, int> byStyle_;
+    std::unordered_map<int, int> byRow_;
 };
 
-zip_int64_t exactNumbersCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t command) {
-    auto* source = static_cast<ExactNumbersSource*>(state);
+// The cells of one sheet in the file's XML, made a piece at a time while the archive is written,
+// so that a sheet of any size takes no more memory than a piece. Numbers are written with as many
+// digits as read back the same double (libxlsxwriter's own cell writing stops at 16), texts
+// inline.
+class SheetCells {
+public:
+    SheetCells(const Worksheet& sheet, const StyleIndexes& styles, FormulaValues& values)
+        : sheet_(sheet), styles_(styles), values_(values), next_(sheet.cells().begin()) {
+        for (const auto& [row, h] : sheet.rowHeights()) rowsOfTheirOwn_.push_back(row);
+        for (const auto& [row, s] : sheet.rowStyles()) rowsOfTheirOwn_.push_back(row);
+        std::sort(rowsOfTheirOwn_.begin(), rowsOfTheirOwn_.end());
+        rowsOfTheirOwn_.erase(std::unique(rowsOfTheirOwn_.begin(), rowsOfTheirOwn_.end()), rowsOfTheirOwn_.end());
+        nextOwn_ = rowsOfTheirOwn_.begin();
+    }
+
+    bool done() const { return next_ == sheet_.cells().end() && nextOwn_ == rowsOfTheirOwn_.end() && openRow_ == 0; }
+
+    // Appends rows to out until it holds at least `enough` bytes or the sheet is done.
+    void writeSome(std::string& out, std::size_t enough) {
+        while (out.size() < enough && !done()) {
+            const int cellRow = next_ == sheet_.cells().end() ? INT_MAX : next_->first.first;
+            if (openRow_ != 0 && cellRow != openRow_) {
+                out += "</row>";
+                openRow_ = 0;
+            } else if (nextOwn_ != rowsOfTheirOwn_.end() && *nextOwn_ < cellRow && openRow_ == 0) {
+                rowStart(out, *nextOwn_++, true);
+            } else if (openRow_ == 0) {
+                if (nextOwn_ != rowsOfTheirOwn_.end() && *nextOwn_ == cellRow) ++nextOwn_;
+                rowStart(out, cellRow, false);
+                openRow_ = cellRow;
+            } else {
+                cell(out, next_->first.first, next_->first.second, next_->second);
+                ++next_;
+            }
+        }
+    }
+
+private:
+    void rowStart(std::string& out, int row, bool empty) {
+        out += "<row r=\"";
+        appendInt(out, row);
+        out += '"';
+        if (const auto h = sheet_.rowHeight(row)) {
+            out += " ht=\"";
+            appendNumber(out, *h);
+            out += "\" customHeight=\"1\"";
+        }
+        if (const int xf = styles_.ofRow(row)) {
+            out += " s=\"";
+            appendInt(out, xf);
+            out += "\" customFormat=\"1\"";
+        }
+        out += empty ? "/>" : ">";
+    }
+
+    void cell(std::string& out, int row, int column, const Cell& c) {
+        out += "<c r=\"";
+        appendAddress(out, row, column);
+        out += '"';
+        if (const int xf = styles_.of(c.style)) {
+            out += " s=\"";
+            appendInt(out, xf);
+            out += '"';
+        }
+        if (!c.formula.isEmpty()) return formula(out, row, column, c.formula);
+        const QVariant& v = c.value;
+        if (v.isNull() || !v.isValid()) {
+            out += "/>";
+        } else if (v.typeId() == QMetaType::QString) {
+            inlineText(out, v.toString());
+        } else if (v.typeId() == QMetaType::Bool) {
+            out += v.toBool() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+        } else if (isErrorValue(v)) {
+            inlineText(out, errorCode(v));
+        } else if (const double number = toSerial(v); !std::isfinite(number)) {
+            out += "/>";  // no workbook holds NaN or infinity: the cell stays empty, and the file reads back
+        } else {
+            out += "><v>";
+            appendNumber(out, number);
+            out += "</v></c>";
+        }
+    }
+
+    // The formula without its "=", with the result it shows stored beside it.
+    void formula(std::string& out, int row, int column, const QString& text) {
+        const QVariant result = values_.value(sheet_, row, column);
+        const bool number = !(result.typeId() == QMetaType::QString || isErrorValue(result)) &&
+                            (result.isNull() || std::isfinite(toSerial(result)));
+        out += number ? "><f>" : " t=\"str\"><f>";
+        appendEscaped(out, QStringView(text).mid(1).toUtf8());
+        out += "</f><v>";
+        if (number) appendNumber(out, result.isNull() ? 0.0 : toSerial(result));
+        else if (result.typeId() == QMetaType::QString || isErrorValue(result))
+            appendEscaped(out, displayText(result, QStringLiteral("General")).toUtf8());
+        else out += kNotANumberResult;
+        out += "</v></c>";
+    }
+
+    static void inlineText(std::string& out, const QString& text) {
+        const bool edgeSpace = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+        out += edgeSpace ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+        appendEscaped(out, text.toUtf8());
+        out += "</t></is></c>";
+    }
+
+    const Worksheet& sheet_;
+    const StyleIndexes& styles_;
+    FormulaValues& values_;
+    std::map<std::pair<int, int>, Cell>::const_iterator next_;
+    std::vector<int> rowsOfTheirOwn_;  // rows with a height or format of their own
+    std::vector<int>::const_iterator nextOwn_;
+    int openRow_ = 0;
+};
+
+// A sheet libxlsxwriter wrote without cells, given out with the cells put in: what it wrote before
+// its (empty) sheet data, the cells made a piece at a time, and what it wrote after.
+class SheetSource {
+public:
+    SheetSource(QByteArray head, QByteArray tail, std::unique_ptr<SheetCells> cells)
+        : head_(std::move(head)), tail_(std::move(tail)), cells_(std::move(cells)) {}
+
+    zip_int64_t read(char* data, zip_uint64_t len) {
+        if (given_ == out_.size()) refill();
+        const std::size_t n = std::min<std::size_t>(std::size_t(len), out_.size() - given_);
+        std::memcpy(data, out_.data() + given_, n);
+        given_ += n;
+        return zip_int64_t(n);
+    }
+
+    // libzip opens each source only when it writes that entry: the piece's memory goes with it.
+    void close() { std::string().swap(out_); }
+
+private:
+    // Small enough that a book of thousands of small sheets does not take a fresh megabyte for
+    // each, large enough that a sheet of millions of cells is written in few pieces.
+    static constexpr std::size_t kPiece = 1 << 16;
+
+    void refill() {
+        out_.clear();
+        given_ = 0;
+        if (stage_ == Stage::Head) {
+            out_.append(head_.constData(), std::size_t(head_.size()));
+            stage_ = Stage::Cells;
+        }
+        if (stage_ == Stage::Cells) {
+            cells_->writeSome(out_, kPiece);
+            if (cells_->done()) stage_ = Stage::Tail;
+        }
+        if (stage_ == Stage::Tail && out_.size() < kPiece) {
+            out_.append(tail_.constData(), std::size_t(tail_.size()));
+            stage_ = Stage::End;
+        }
+    }
+
+    enum class Stage { Head, Cells, Tail, End };
+    QByteArray head_, tail_;
+    std::unique_ptr<SheetCells> cells_;
+    Stage stage_ = Stage::Head;
+    std::string out_;
+    std::size_t given_ = 0;
+};
+
+zip_int64_t sheetSourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t command) {
+    auto* source = static_cast<SheetSource*>(state);
     switch (command) {
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_OPEN: return 0;
+    case ZIP_SOURCE_CLOSE: source->close(); return 0;
     case ZIP_SOURCE_READ: return source->read(static_cast<char*>(data), len);
     case ZIP_SOURCE_STAT: {
         zip_stat_init(static_cast<zip_stat_t*>(data));
@@ -349,44 +441,81 @@ zip_int64_t exactNumbersCallback(void* state, void* data, zip_uint64_t len, zip_
     }
 }
 
-constexpr zip_uint32_t kExactSheetPacking = 5;
+// The used area of a sheet as the file names it, "A1" for a sheet without cells.
+QByteArray dimension(const Worksheet& sheet) {
+    if (sheet.cells().empty()) return "A1";
+    Rect r{kMaxRows, kMaxColumns, 1, 1};
+    for (const auto& [key, cell] : sheet.cells()) {
+        r.left = std::min(r.left, key.second);
+        r.right = std::max(r.right, key.second);
+    }
+    r.top = sheet.cells().begin()->first.first;
+    r.bottom = sheet.cells().rbegin()->first.first;
+    std::string text;
+    appendAddress(text, r.top, r.left);
+    if (!(r.top == r.bottom && r.left == r.right)) {
+        text += ':';
+        appendAddress(text, r.bottom, r.right);
+    }
+    return QByteArray::fromStdString(text);
+}
 
-// Puts the exact text of the noted numbers into the written sheets (xl/worksheets/sheetN.xml,
-// N counted from 1 in the order libxlsxwriter adds them), each read from the file as written while
-// the archive is rewritten.
-bool writeExactNumbers(const QString& path, const std::vector<ExactNumbers>& sheets) {
+// Splits a sheet as libxlsxwriter wrote it around its sheet data, the used area named in the
+// head; false when the text is not the sheet expected.
+bool splitAtSheetData(const QByteArray& xml, const QByteArray& used, QByteArray& head, QByteArray& tail) {
+    const qsizetype empty = xml.indexOf("<sheetData/>");
+    const qsizetype open = empty >= 0 ? empty : xml.indexOf("<sheetData>");
+    const qsizetype close = empty >= 0 ? empty + qsizetype(std::strlen("<sheetData/>")) : xml.indexOf("</sheetData>");
+    if (open < 0 || close < open) return false;
+    head = xml.left(open) + "<sheetData>";
+    tail = "</sheetData>" + xml.mid(empty >= 0 ? close : close + qsizetype(std::strlen("</sheetData>")));
+    const QByteArray ref = "<dimension ref=\"";
+    if (const qsizetype at = head.indexOf(ref); at >= 0) {
+        const qsizetype end = head.indexOf('"', at + ref.size());
+        if (end < 0) return false;
+        head.replace(at + ref.size(), end - at - ref.size(), used);
+    }
+    return true;
+}
+
+// A level that packs a large sheet nearly as small as the slowest does, in a fraction of its time.
+constexpr zip_uint32_t kSheetPacking = 5;
+
+// Puts every sheet's cells into the sheet libxlsxwriter wrote (xl/worksheets/sheetN.xml, N counted
+// from 1 in the order the sheets were added): the archive is written again with those entries
+// made afresh as new ones (an entry overwritten in place keeps libzip's slowest packing), the
+// others copied as they are.
+bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& styles, FormulaValues& values) {
     const QByteArray file = QFile::encodeName(path);
     int error = 0;
-    zip_t* written = zip_open(file.constData(), ZIP_RDONLY, &error);
-    if (!written) return false;
     zip_t* z = zip_open(file.constData(), 0, &error);
-    bool ok = z != nullptr;
-    for (std::size_t i = 0; i < sheets.size() && ok; ++i) {
-        if (sheets[i].empty()) continue;
+    if (!z) return false;
+    bool ok = true;
+    for (int i = 0; i < book.sheetCount() && ok; ++i) {
         const QByteArray name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toUtf8();
-        zip_file_t* in = zip_fopen(written, name.constData(), 0);
-        if (!in) {
-            ok = false;
-            break;
-        }
-        auto* state = new ExactNumbersSource(in, sheets[i]);
-        zip_source_t* src = zip_source_function(z, exactNumbersCallback, state);
-        if (!src) delete state;
-        // The sheet goes in as a new entry: an entry overwritten with the method it had keeps
-        // libzip's own packing level (its slowest), whatever level is set, and a large sheet
-        // then takes seconds.
+        zip_stat_t st;
+        zip_stat_init(&st);
         const zip_int64_t old = zip_name_locate(z, name.constData(), 0);
-        const zip_int64_t index = src && old >= 0 && zip_delete(z, zip_uint64_t(old)) == 0 ? zip_file_add(z, name.constData(), src, 0) : -1;
+        zip_file_t* in = old >= 0 && zip_stat_index(z, zip_uint64_t(old), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(old), 0) : nullptr;
+        QByteArray written(qsizetype(in ? st.size : 0), Qt::Uninitialized);
+        ok = in && zip_fread(in, written.data(), st.size) == zip_int64_t(st.size);
+        if (in) zip_fclose(in);
+        QByteArray head, tail;
+        ok = ok && splitAtSheetData(written, dimension(*book.sheet(i)), head, tail);
+        if (!ok) break;
+        auto* state = new SheetSource(std::move(head), std::move(tail), std::make_unique<SheetCells>(*book.sheet(i), styles, values));
+        zip_source_t* src = zip_source_function(z, sheetSourceCallback, state);
+        if (!src) delete state;
+        const zip_int64_t index = src && zip_delete(z, zip_uint64_t(old)) == 0 ? zip_file_add(z, name.constData(), src, 0) : -1;
         ok = index >= 0;
         if (!ok && src) zip_source_free(src);
-        // A middle level packs a large sheet as small as the slowest does, in a fraction of its time.
-        if (ok) ok = zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, kExactSheetPacking) == 0;
+        if (ok) ok = zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, kSheetPacking) == 0;
     }
-    if (z && ok) ok = zip_close(z) == 0;
-    else if (z) zip_discard(z);
-    zip_close(written);  // only after the rewritten archive is closed: its sources read from here
+    if (ok) ok = zip_close(z) == 0;
+    else zip_discard(z);
     return ok;
 }
+
 
 // Breaks as libxlsxwriter takes them: the place before each, ended by a 0; none, an empty list.
 template <typename Index>
@@ -417,14 +546,9 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
     if (auto columns = pageBreaks<lxw_col_t>(p.columnBreaks); !columns.empty()) worksheet_set_v_pagebreaks(ws, columns.data());
 }
 
-// libxlsxwriter is given every row in order, the row's own height and format first, then the
-// merged areas that start on it, then its cells: in its constant-memory mode a row once left is
-// written out and cannot be written again. The merged cells themselves are written with the
-// other cells, each with its own format.
-void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, FormulaValues& values, ExactNumbers& exact) {
-    std::set<int> rows;
-    for (const auto& [row, h] : sheet.rowHeights()) rows.insert(row);
-    for (const auto& [row, s] : sheet.rowStyles()) rows.insert(row);
+// What libxlsxwriter writes of a sheet: its columns, merged areas, page set-up and selection; the
+// cells are put in afterwards (writeCells), their formats noted here while the book is open.
+void writeSheetFrame(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, StyleIndexes& styles) {
     std::set<int> columns;
     for (const auto& [column, w] : sheet.columnWidths()) columns.insert(column);
     for (const auto& [column, s] : sheet.columnStyles()) columns.insert(column);
@@ -434,46 +558,20 @@ void writeSheet(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats, For
                              sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
                              style == sheet.columnStyles().end() ? nullptr : formats.get(style->second));
     }
-    std::vector<Rect> merges = sheet.merges();
-    std::stable_sort(merges.begin(), merges.end(), [](const Rect& a, const Rect& b) { return a.top < b.top; });
-    auto nextRow = rows.begin();
-    auto nextMerge = merges.begin();
-    // What comes before the cells of the rows up to `last`.
-    const auto rowsUpTo = [&](int last) {
-        while (nextRow != rows.end() || nextMerge != merges.end()) {
-            const int row = std::min(nextRow == rows.end() ? INT_MAX : *nextRow, nextMerge == merges.end() ? INT_MAX : nextMerge->top);
-            if (row > last) return;
-            if (nextRow != rows.end() && *nextRow == row) {
-                const auto style = sheet.rowStyles().find(row);
-                worksheet_set_row(ws, lxw_row_t(row - 1), sheet.rowHeight(row).value_or(LXW_DEF_ROW_HEIGHT),
-                                  style == sheet.rowStyles().end() ? nullptr : formats.get(style->second));
-                ++nextRow;
-            }
-            for (; nextMerge != merges.end() && nextMerge->top == row; ++nextMerge)
-                worksheet_merge_range(ws, lxw_row_t(row - 1), lxw_col_t(nextMerge->left - 1), lxw_row_t(nextMerge->bottom - 1),
-                                      lxw_col_t(nextMerge->right - 1), "", nullptr);
+    for (const Rect& m : sheet.merges())
+        worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1), lxw_col_t(m.right - 1), "", nullptr);
+    for (const auto& [row, s] : sheet.rowStyles()) styles.noteRow(formats, row, s);
+    const SharedStyle* last = nullptr;
+    for (const auto& [key, cell] : sheet.cells())
+        if (!last || !(cell.style == *last)) {
+            styles.note(formats, cell.style);
+            last = &cell.style;
         }
-    };
-    for (const auto& [key, cell] : sheet.cells()) {
-        rowsUpTo(key.first);
-        writeCell(ws, sheet, key.first, key.second, cell, formats.get(cell.style), values, exact);
-    }
-    rowsUpTo(INT_MAX);
     writePageSetup(ws, sheet.pageSetup());
     const Rect& sel = sheet.selection();
     if (!(sel == Rect{}))
         worksheet_set_selection(ws, lxw_row_t(sel.top - 1), lxw_col_t(sel.left - 1), lxw_row_t(sel.bottom - 1),
                                 lxw_col_t(sel.right - 1));
-}
-
-// Whether libxlsxwriter should write each row out as it is given (its constant-memory mode), so
-// that large sheets are not held a second time. The mode costs every sheet a row buffer the width
-// of the format (128 KB) and an open temporary file until the book is closed: a book of thousands
-// of small sheets (a page per product) took hundreds of megabytes that way and could run out of
-// open files, where holding its few cells costs little.
-bool constantMemoryPays(const Workbook& book) {
-    constexpr std::size_t kCellsWorthARowBuffer = 2000;
-    return book.cellCount() >= kCellsWorthARowBuffer * std::size_t(book.sheetCount());
 }
 
 }  // namespace
@@ -489,14 +587,10 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error, Formul
     const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (!info.absoluteDir().exists()) return fail(cannot);
     const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    lxw_workbook_options options{};
-    options.constant_memory = constantMemoryPays(book) ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    lxw_workbook* wb = workbook_new(file.constData());
     if (!wb) return fail(cannot);
     Formats formats(wb);
-    FormulaValues own;  // one pass over the book: each formula computed once
-    FormulaValues& values = known ? *known : own;
-    std::vector<ExactNumbers> exact(std::size_t(book.sheetCount()));
+    StyleIndexes styles;
     for (int i = 0; i < book.sheetCount(); ++i) {
         const Worksheet& sheet = *book.sheet(i);
         lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().toUtf8().constData());
@@ -504,12 +598,12 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error, Formul
             workbook_close(wb);
             return fail(cannot);
         }
-        writeSheet(ws, sheet, formats, values, exact[std::size_t(i)]);
+        writeSheetFrame(ws, sheet, formats, styles);
         if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
     }
     if (workbook_close(wb) != LXW_NO_ERROR) return fail(cannot);
-    const bool anyExact = std::any_of(exact.begin(), exact.end(), [](const ExactNumbers& e) { return !e.empty(); });
-    if (anyExact && !writeExactNumbers(info.absoluteFilePath(), exact)) {
+    FormulaValues own;  // one pass over the book: each formula computed once
+    if (!writeCells(info.absoluteFilePath(), book, styles, known ? *known : own)) {
         QFile::remove(info.absoluteFilePath());
         return fail(cannot);
     }

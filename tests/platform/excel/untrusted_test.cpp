@@ -348,9 +348,32 @@ TEST(UntrustedRoundTrip, WhitespaceExactDoublesAndTooLongTexts) {
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("длинно.xlsx"))));
 }
 
-// The exact texts go into a sheet far larger than one piece of its rewriting: every figure reads
-// back as it was, whether its cell falls across the end of a piece or not, and the texts between
-// them are untouched.
+// Texts and formulas with the characters XML marks up or cannot hold read back as they were, and a
+// formula's stored text result too.
+TEST(UntrustedRoundTrip, TextsWithMarkupAndControlCharacters) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    const QString texts[] = {
+        QStringLiteral("<b>Хлеб & масло</b>"),
+        QStringLiteral("строка\r\nвторая\tтаб"),
+        QStringLiteral("a") + QChar(u'\x01') + QChar(u'\x1f') + QStringLiteral("b"),
+        QStringLiteral(" пробел по краям "),
+        QStringLiteral("\"кавычки\" и 'апострофы'"),
+    };
+    for (int i = 0; i < int(std::size(texts)); ++i) sheet.setValue(i + 1, 1, texts[i]);
+    sheet.setFormula(1, 2, QStringLiteral("=IF(B9<2,\"<мало>\",\"a&b\")"));
+    const QString path = dir.file(QStringLiteral("разметка.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
+    const auto back = readXlsx(path);
+    ASSERT_NE(back, nullptr);
+    for (int i = 0; i < int(std::size(texts)); ++i) EXPECT_EQ(back->sheet(0)->value(i + 1, 1), QVariant(texts[i])) << i;
+    EXPECT_EQ(back->sheet(0)->cell(1, 2)->formula, QStringLiteral("=IF(B9<2,\"<мало>\",\"a&b\")"));
+    EXPECT_EQ(back->sheet(0)->cell(1, 2)->value, QVariant(QStringLiteral("<мало>")));  // the stored result
+}
+
+// A sheet far larger than one piece of its writing: every figure reads back as it was, whether
+// its cell falls across the end of a piece or not, and the texts between them are untouched.
 TEST(UntrustedRoundTrip, ExactDoublesAcrossALargeSheet) {
     test::TempDir dir;
     Workbook book;
