@@ -52,7 +52,7 @@ protected:
     bool anyBrokenReference() {
         const excel::Worksheet& ws = *at->ActiveSheet();
         for (const auto& [rc, cell] : ws.cells())
-            if (ws.text(rc.first, rc.second).contains(QStringLiteral("#REF!")) || cell.formula.contains(QStringLiteral("#REF!")))
+            if (ws.text(rc.first, rc.second).contains(QStringLiteral("#REF!")) || cell.formula.text().contains(QStringLiteral("#REF!")))
                 return true;
         return false;
     }

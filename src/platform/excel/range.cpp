@@ -70,7 +70,7 @@ QString Range::Formula() const {
     if (!sheet_) return {};
     const Cell* c = sheet_->cell(rect_.top, rect_.left);
     if (!c) return {};
-    return c->formula.isEmpty() ? c->value.toString() : c->formula;
+    return c->formula.isEmpty() ? c->value.toString() : c->formula.text();
 }
 
 void Range::setFormula(const QString& a1) const {

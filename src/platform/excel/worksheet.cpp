@@ -383,7 +383,7 @@ void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::o
     for (auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty()) continue;
         // On another sheet a formula that names no sheet cannot point at the moved cells.
-        const int from = elsewhere && !cell.formula.contains(u'!') ? kMaxRows + 1 : rowsFrom;
+        const int from = elsewhere && !cell.formula.text().contains(u'!') ? kMaxRows + 1 : rowsFrom;
         if (from > 0 && rowShiftKeepsText(cell.formula, from)) continue;
         cell.formula = mapFormulaReferences(cell.formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
             const bool here = ref.sheet.isEmpty() ? this == &sheet : ref.sheet.compare(sheet.Name(), Qt::CaseInsensitive) == 0;

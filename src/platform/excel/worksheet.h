@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,9 +22,40 @@ namespace excel {
 class FormulaValues;
 class Workbook;
 
+// A cell's formula. Most cells of a large statement hold none, and a sheet keeps millions of
+// cells: an empty one costs a pointer, not a string.
+class FormulaText {
+public:
+    FormulaText() = default;
+    FormulaText(const QString& text) { *this = text; }  // NOLINT: a text stands wherever a formula is given
+    FormulaText(const FormulaText& other) : text_(other.text_ ? std::make_unique<QString>(*other.text_) : nullptr) {}
+    FormulaText(FormulaText&&) noexcept = default;
+    FormulaText& operator=(const FormulaText& other) {
+        if (this != &other) text_ = other.text_ ? std::make_unique<QString>(*other.text_) : nullptr;
+        return *this;
+    }
+    FormulaText& operator=(FormulaText&&) noexcept = default;
+    FormulaText& operator=(const QString& text) {
+        text_ = text.isEmpty() ? nullptr : std::make_unique<QString>(text);
+        return *this;
+    }
+    bool isEmpty() const { return !text_; }
+    void clear() { text_.reset(); }
+    const QString& text() const {
+        static const QString none;
+        return text_ ? *text_ : none;
+    }
+    operator const QString&() const { return text(); }  // NOLINT: read as a plain text
+    bool operator==(const FormulaText& other) const { return text() == other.text(); }
+    bool operator==(const QString& other) const { return text() == other; }
+
+private:
+    std::unique_ptr<QString> text_;
+};
+
 struct Cell {
-    QVariant value;   // a null variant when the cell holds nothing
-    QString formula;  // A1 formula with its leading "=", empty when none
+    QVariant value;       // a null variant when the cell holds nothing
+    FormulaText formula;  // A1 formula with its leading "=", empty when none
     SharedStyle style;
     bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
 };

@@ -93,7 +93,7 @@ void expectSameSheet(const Worksheet& a, const Worksheet& b) {
         const Cell* ca = a.cell(row, column);
         const Cell* cb = b.cell(row, column);
         EXPECT_EQ(a.value(row, column), b.value(row, column)) << where.toStdString();
-        EXPECT_EQ(ca ? ca->formula : QString(), cb ? cb->formula : QString()) << where.toStdString();
+        EXPECT_EQ(ca ? ca->formula.text() : QString(), cb ? cb->formula.text() : QString()) << where.toStdString();
         EXPECT_TRUE(a.styleAt(row, column) == b.styleAt(row, column)) << where.toStdString();
         EXPECT_EQ(a.text(row, column), b.text(row, column)) << where.toStdString();
     }
