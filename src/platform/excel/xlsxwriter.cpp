@@ -478,8 +478,9 @@ bool splitAtSheetData(const QByteArray& xml, const QByteArray& used, QByteArray&
     return true;
 }
 
-// A level that packs a large sheet nearly as small as the slowest does, in a fraction of its time.
-constexpr zip_uint32_t kSheetPacking = 5;
+// The fastest level: a year's statement (40-70 MB of sheet text) packs a quarter larger than at
+// the middle level, still a few megabytes, in half the time.
+constexpr zip_uint32_t kSheetPacking = 1;
 
 // Puts every sheet's cells into the sheet libxlsxwriter wrote (xl/worksheets/sheetN.xml, N counted
 // from 1 in the order the sheets were added): the archive is written again with those entries
