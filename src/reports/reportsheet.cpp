@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace reports {
 
@@ -179,43 +180,43 @@ void ReportSheet::numberRow(int headerFirstRow) {
 
 void ReportSheet::repeatRows(int first, int last) { sheet_.pageSetup().printTitleRows = std::pair{first, last}; }
 
+namespace {
+
+// How a typed cell of a table looks besides the report's font size: its number format, its
+// alignment where it has one of its own, and whether its text wraps.
+struct CellLook {
+    QString numberFormat;
+    std::optional<int> alignment{};
+    bool wrap = false;
+};
+
+// The cell given its look in one change of format, then its value (none when not valid): the
+// format comes first, so that a text stays text.
+void put(const excel::Range& r, const QVariant& value, const CellLook& look) {
+    r.changeStyle([&](excel::Style& s) {
+        s.numberFormat = look.numberFormat;
+        if (look.alignment) s.horizontalAlignment = *look.alignment;
+        if (look.wrap) s.wrapText = true;
+        s.font.size = kReportFontSize;
+    });
+    if (value.isValid()) r.setValue(value);
+}
+
+}  // namespace
+
 void ReportSheet::text(int column, const QString& value) {
-    const excel::Range r = cell(column);
-    r.setNumberFormat(QStringLiteral("@"));
-    r.setValue(value);
-    r.setWrapText(true);
-    small(r);
+    put(cell(column), value, {QStringLiteral("@"), std::nullopt, true});
 }
 
-void ReportSheet::quantity(int column, double value, int decimals) {
-    const excel::Range r = cell(column);
-    r.setNumberFormat(QuantityFormat(decimals));
-    r.setValue(value);
-    small(r);
-}
+void ReportSheet::quantity(int column, double value, int decimals) { put(cell(column), value, {QuantityFormat(decimals)}); }
 
-void ReportSheet::money(int column, double value) {
-    const excel::Range r = cell(column);
-    r.setNumberFormat(QString::fromUtf8(kMoneyFormat));
-    r.setValue(value);
-    small(r);
-}
+void ReportSheet::money(int column, double value) { put(cell(column), value, {QString::fromUtf8(kMoneyFormat)}); }
 
 void ReportSheet::date(int column, const QDate& value) {
-    const excel::Range r = cell(column);
-    r.setNumberFormat(QString::fromUtf8(kDateFormat));
-    if (value.isValid()) r.setValue(value);
-    r.setHorizontalAlignment(excel::xlCenter);
-    small(r);
+    put(cell(column), value.isValid() ? QVariant(value) : QVariant(), {QString::fromUtf8(kDateFormat), excel::xlCenter});
 }
 
-void ReportSheet::integer(int column, long long value) {
-    const excel::Range r = cell(column);
-    r.setNumberFormat(QStringLiteral("0"));
-    r.setValue(value);
-    r.setHorizontalAlignment(excel::xlCenter);
-    small(r);
-}
+void ReportSheet::integer(int column, long long value) { put(cell(column), value, {QStringLiteral("0"), excel::xlCenter}); }
 
 void ReportSheet::mergedText(int first, int last, const QString& value) {
     text(first, value);
@@ -223,11 +224,11 @@ void ReportSheet::mergedText(int first, int last, const QString& value) {
 }
 
 void ReportSheet::endRow(bool bold) {
-    const excel::Range r = sheet_.Range(cell(1), cell(columns_));
-    small(r);
-    if (bold) r.Font().setBold(true);
-    r.setVerticalAlignment(excel::xlTop);
-    frame(r);
+    excel::SetRangeBorders(sheet_.Range(cell(1), cell(columns_)), false, [bold](excel::Style& s) {
+        s.font.size = kReportFontSize;
+        if (bold) s.font.bold = true;
+        s.verticalAlignment = excel::xlTop;
+    });
     ++row_;
 }
 

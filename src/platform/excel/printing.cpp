@@ -42,26 +42,29 @@ double printedPixels(const Worksheet& sheet, int first, int last) {
 
 void SetRangeBorders(const Application& excel, bool outlineOnly) { SetRangeBorders(excel.Selection(), outlineOnly); }
 
-void SetRangeBorders(const Range& range, bool outlineOnly) {
+void SetRangeBorders(const Range& range, bool outlineOnly) { SetRangeBorders(range, outlineOnly, nullptr); }
+
+void SetRangeBorders(const Range& range, bool outlineOnly, const std::function<void(Style&)>& also) {
     if (!range.isValid()) return;
     if (!range.wholeRows() && !range.wholeColumns()) {
         // One walk of the block giving each cell its lines, as the calls below leave them.
-        const Rect r = range.rect();
         const Border frame{xlContinuous, xlMedium, xlAutomatic}, inside{xlContinuous, xlThin, xlAutomatic};
-        range.Parent()->applyStyleByPlace(r, [&](int row, int column, Style& s) {
-            const auto line = [&](Side side, bool edge) {
-                if (edge) s.borders[side] = frame;
+        range.Parent()->applyStyleByEdges(range.rect(), [&](unsigned edges, Style& s) {
+            const auto line = [&](Side side, unsigned edge) {
+                if (edges & edge) s.borders[side] = frame;
                 else if (!outlineOnly) s.borders[side] = inside;
             };
             s.borders[SideDiagonalDown].lineStyle = xlNone;
             s.borders[SideDiagonalUp].lineStyle = xlNone;
-            line(SideLeft, column == r.left);
-            line(SideRight, column == r.right);
-            line(SideTop, row == r.top);
-            line(SideBottom, row == r.bottom);
+            line(SideLeft, Worksheet::EdgeLeft);
+            line(SideRight, Worksheet::EdgeRight);
+            line(SideTop, Worksheet::EdgeTop);
+            line(SideBottom, Worksheet::EdgeBottom);
+            if (also) also(s);
         });
         return;
     }
+    if (also) range.changeStyle(also);
     for (int index : {xlDiagonalDown, xlDiagonalUp}) range.Borders(index).setLineStyle(xlNone);
     for (int index : {xlEdgeLeft, xlEdgeTop, xlEdgeBottom, xlEdgeRight}) {
         const BorderRef border = range.Borders(index);

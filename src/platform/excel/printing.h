@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace excel {
 
 // The standard table frame on the application's current selection: diagonals removed, a
@@ -13,6 +15,9 @@ namespace excel {
 // A single cell gets the frame only; no selection, nothing.
 void SetRangeBorders(const Application& excel, bool outlineOnly = false);
 void SetRangeBorders(const Range& range, bool outlineOnly = false);
+// The frame of a table's block, each of its cells also given `also` (a font, an alignment) in the
+// same walk: one change of format a cell where a row of a table is given its look at once.
+void SetRangeBorders(const Range& range, bool outlineOnly, const std::function<void(Style&)>& also);
 
 // A worksheet name from a free text and a suffix: / \ ? : * removed from name, which is then cut
 // so that name and suffix fit into 31 characters. name receives the cleaned, cut text.

@@ -204,13 +204,18 @@ void Worksheet::clearContents(const Rect& area) {
 
 template <typename F>
 void Worksheet::forEachCellMade(const Rect& area, F f) {
-    // Each row's cells are walked in order from one search, a missing one made in its place.
+    // Each row's cells are walked in order from one search, a missing one made in its place with
+    // the format of its row or column.
     for (int r = area.top; r <= area.bottom; ++r) {
+        const auto rowStyle = rowStyles_.find(r);
+        const std::optional<SharedStyle> rowShared =
+            rowStyle == rowStyles_.end() ? std::nullopt : std::optional<SharedStyle>(rowStyle->second);
         auto it = cells_.lower_bound({r, area.left});
         for (int c = area.left; c <= area.right; ++c, ++it) {
             if (it == cells_.end() || it->first != std::make_pair(r, c)) {
                 Cell fresh;
-                fresh.style = inheritedStyle(r, c);
+                if (rowShared) fresh.style = *rowShared;
+                else if (!columnStyles_.empty()) fresh.style = inheritedStyle(r, c);
                 it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
             }
             f(r, c, it->second);
@@ -218,21 +223,41 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
     }
 }
 
-void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
-    // Cells of one format get one new format: the change is worked out once for each of the first
-    // formats met (a block has few), kept without taking memory, as a change of one cell is common.
-    std::array<std::pair<const Style*, SharedStyle>, 8> changed;
-    std::size_t known = 0;
-    const auto restyle = [&](int, int, Cell& cell) {
-        const Style* old = &*cell.style;
-        for (std::size_t i = 0; i < known; ++i)
-            if (changed[i].first == old) {
-                cell.style = changed[i].second;
+namespace {
+
+// The formats a change of format gave, by the format it started from and a key of what else it
+// depended on: cells of one format get one new format, worked out once. A block has few formats,
+// so the first ones met are kept without taking memory; the rest are worked out cell by cell.
+template <std::size_t N>
+class ChangedStyles {
+public:
+    template <typename Change>
+    void restyle(SharedStyle& style, unsigned key, Change&& change) {
+        const Style* old = &*style;
+        for (std::size_t i = 0; i < known_; ++i)
+            if (changed_[i].old == old && changed_[i].key == key) {
+                style = changed_[i].result;
                 return;
             }
-        cell.style.modify(change);
-        if (known < changed.size()) changed[known++] = {old, cell.style};
+        style.modify(change);
+        if (known_ < N) changed_[known_++] = {old, key, style};
+    }
+
+private:
+    struct Entry {
+        const Style* old = nullptr;
+        unsigned key = 0;
+        SharedStyle result;
     };
+    std::array<Entry, N> changed_;
+    std::size_t known_ = 0;
+};
+
+}  // namespace
+
+void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& change) {
+    ChangedStyles<8> changed;
+    const auto restyle = [&](int, int, Cell& cell) { changed.restyle(cell.style, 0, change); };
     const bool wholeRows = area.left == 1 && area.right == kMaxColumns;
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     if (!wholeRows && !wholeColumns) {
@@ -253,8 +278,15 @@ void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& 
         if (area.contains(key.first, key.second)) restyle(key.first, key.second, cell);
 }
 
-void Worksheet::applyStyleByPlace(const Rect& area, const std::function<void(int, int, Style&)>& change) {
-    forEachCellMade(area, [&](int r, int c, Cell& cell) { cell.style.modify([&](Style& style) { change(r, c, style); }); });
+void Worksheet::applyStyleByEdges(const Rect& area, const std::function<void(unsigned, Style&)>& change) {
+    // A row of a table holds a few formats, each at up to three places (its left end, inside, its
+    // right end).
+    ChangedStyles<32> changed;
+    forEachCellMade(area, [&](int r, int c, Cell& cell) {
+        const unsigned edges = (c == area.left ? EdgeLeft : 0u) | (c == area.right ? EdgeRight : 0u) |
+                               (r == area.top ? EdgeTop : 0u) | (r == area.bottom ? EdgeBottom : 0u);
+        changed.restyle(cell.style, edges, [&](Style& style) { change(edges, style); });
+    });
 }
 
 std::optional<double> Worksheet::rowHeight(int row) const {

@@ -139,9 +139,11 @@ public:
     // Applies a change of format to every cell of the block; whole rows and columns keep it
     // as their own format too, so that cells written there later take it.
     void applyStyle(const Rect& area, const std::function<void(Style&)>& change);
-    // The same for a block of neither whole rows nor whole columns, the change told each cell's
-    // place: one walk where the change differs from cell to cell (a frame and its inside lines).
-    void applyStyleByPlace(const Rect& area, const std::function<void(int row, int column, Style&)>& change);
+    // The same for a block of neither whole rows nor whole columns, the change told which edges of
+    // the block each cell lies on (BlockEdge flags): one walk where the change differs from cell
+    // to cell (a frame and its inside lines), worked out once for each format and place met.
+    enum BlockEdge : unsigned { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 4, EdgeBottom = 8 };
+    void applyStyleByEdges(const Rect& area, const std::function<void(unsigned edges, Style&)>& change);
 
     std::optional<double> rowHeight(int row) const;
     std::optional<double> columnWidth(int column) const;

@@ -62,6 +62,32 @@ TEST(SetRangeBorders, SingleCellGetsTheFrameOnlyAndOutlineOnlyLeavesTheInside) {
     SetRangeBorders(Range());  // no selection: nothing, and no failure
 }
 
+TEST(SetRangeBorders, AChangeGivenAlongReachesEveryCellAndEachKeepsItsOwnFormat) {
+    // A table row: cells of several formats, one format at several places of the row; each cell
+    // ends with its own format, the change and the lines of its place.
+    Application app;
+    app.addWorkbook();
+    Worksheet& s = *app.ActiveSheet();
+    const QString formats[] = {QStringLiteral("@"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("@"),
+                               QStringLiteral("0.00")};
+    for (int c = 1; c <= 5; ++c) s.Cells(2, c).setNumberFormat(formats[c - 1]);
+    SetRangeBorders(s.Range(s.Cells(2, 1), s.Cells(2, 6)), false, [](Style& st) {
+        st.font.size = 9;
+        st.verticalAlignment = xlTop;
+    });
+    for (int c = 1; c <= 6; ++c) {
+        const Style st = s.styleAt(2, c);
+        EXPECT_EQ(st.numberFormat, c <= 5 ? formats[c - 1] : QStringLiteral("General")) << c;
+        EXPECT_EQ(st.font.size, 9) << c;
+        EXPECT_EQ(st.verticalAlignment, xlTop) << c;
+        EXPECT_EQ(st.borders[SideLeft], c == 1 ? medium : thin) << c;
+        EXPECT_EQ(st.borders[SideRight], c == 6 ? medium : thin) << c;
+        EXPECT_EQ(st.borders[SideTop], medium) << c;
+        EXPECT_EQ(st.borders[SideBottom], medium) << c;
+    }
+    EXPECT_EQ(s.styleAt(3, 1), Style{});  // nothing outside the block
+}
+
 TEST(SheetNames, CleanFileNameAndSheetName) {
     QString dish = QStringLiteral("Суп: молочный / с вермишелью");
     EXPECT_EQ(CleanFileName(dish, QString()), QStringLiteral("Суп молочный  с вермишелью"));
