@@ -37,6 +37,7 @@ std::unique_ptr<Workbook> Workbook::clone() const {
     for (const auto& s : sheets_) {
         copy->sheets_.push_back(std::make_unique<Worksheet>(*s));
         copy->sheets_.back()->book_ = copy.get();
+        copy->indexName(copy->sheets_.back().get());
     }
     copy->active_ = active_;
     copy->fromTemplate_ = fromTemplate_;
@@ -55,10 +56,29 @@ int Workbook::indexOf(const Worksheet* sheet) const {
     return -1;
 }
 
+namespace {
+// A sheet's name as the index holds it: names that differ in case only are one.
+QString nameKey(const QString& name) { return name.toCaseFolded(); }
+}  // namespace
+
 Worksheet* Workbook::Worksheets(const QString& name) const {
-    for (const auto& s : sheets_)
-        if (s->Name().compare(name, Qt::CaseInsensitive) == 0) return s.get();
-    return nullptr;
+    const QList<Worksheet*> found = byName_.values(nameKey(name));
+    if (found.size() <= 1) return found.isEmpty() ? nullptr : found.front();
+    // The first in the book's order, as a walk of the sheets finds it.
+    return *std::min_element(found.begin(), found.end(), [this](const Worksheet* a, const Worksheet* b) {
+        return indexOf(a) < indexOf(b);
+    });
+}
+
+void Workbook::indexName(Worksheet* sheet) { byName_.insert(nameKey(sheet->Name()), sheet); }
+
+void Workbook::unindexName(const Worksheet* sheet) {
+    byName_.remove(nameKey(sheet->Name()), const_cast<Worksheet*>(sheet));
+}
+
+void Workbook::renameInIndex(Worksheet* sheet, const QString& name) {
+    unindexName(sheet);
+    byName_.insert(nameKey(name), sheet);
 }
 
 Worksheet* Workbook::ActiveSheet() const { return sheet(active_); }
@@ -83,12 +103,14 @@ QString Workbook::freeSheetName() const {
 Worksheet& Workbook::addSheet() {
     const int at = sheets_.empty() ? 0 : active_;
     sheets_.insert(sheets_.begin() + at, std::make_unique<Worksheet>(this, freeSheetName()));
+    indexName(sheets_[std::size_t(at)].get());
     active_ = at;
     return *sheets_[std::size_t(at)];
 }
 
 Worksheet& Workbook::appendSheet(const QString& name) {
     sheets_.push_back(std::make_unique<Worksheet>(this, name));
+    indexName(sheets_.back().get());
     return *sheets_.back();
 }
 
@@ -104,6 +126,7 @@ Worksheet* Workbook::copySheet(const Worksheet* source, const Worksheet* before)
     const int at = before ? indexOf(before) : sheetCount();
     Worksheet* raw = copy.get();
     sheets_.insert(sheets_.begin() + (at < 0 ? sheetCount() : at), std::move(copy));
+    indexName(raw);
     raw->setName(name);
     activate(raw);
     return raw;
@@ -112,6 +135,7 @@ Worksheet* Workbook::copySheet(const Worksheet* source, const Worksheet* before)
 bool Workbook::deleteSheet(const Worksheet* sheet) {
     const int index = indexOf(sheet);
     if (index < 0 || sheetCount() == 1) return false;
+    unindexName(sheet);
     sheets_.erase(sheets_.begin() + index);
     if (active_ > index || active_ >= sheetCount()) active_ = std::max(0, active_ - 1);
     return true;

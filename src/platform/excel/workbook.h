@@ -7,6 +7,7 @@
 #include "platform/excel/range.h"
 #include "platform/excel/worksheet.h"
 
+#include <QMultiHash>
 #include <QString>
 
 #include <memory>
@@ -61,11 +62,20 @@ public:
     bool nameTaken(const QString& name, const Worksheet* except) const;
 
 private:
+    friend class Worksheet;  // a renamed sheet moves in the index of names
     struct NoSheets {};
     explicit Workbook(NoSheets) {}
     QString freeSheetName() const;
+    // Puts a sheet of sheets_ into the index of names, or takes it out.
+    void indexName(Worksheet* sheet);
+    void unindexName(const Worksheet* sheet);
+    void renameInIndex(Worksheet* sheet, const QString& name);
 
     std::vector<std::unique_ptr<Worksheet>> sheets_;
+    // The sheets by their names folded to one case: a book of thousands of sheets finds a name
+    // without reading every sheet's. A name is held twice only for a while (a copy keeps its
+    // source's name until renamed) or in a file read as it is.
+    QMultiHash<QString, Worksheet*> byName_;
     int active_ = 0;
     bool fromTemplate_ = false;
     QString fullName_;

@@ -80,6 +80,7 @@ bool Worksheet::setName(const QString& name) {
     static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
     if (name.isEmpty() || name.size() > 31 || name.contains(forbidden)) return false;
     if (book_ && book_->nameTaken(name, this)) return false;
+    if (book_) book_->renameInIndex(this, name);
     name_ = name;
     return true;
 }

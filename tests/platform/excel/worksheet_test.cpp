@@ -185,6 +185,33 @@ TEST(Sheets, AddCopyRenameSelectDelete) {
     EXPECT_FALSE(first->Delete());  // the last sheet stays
 }
 
+TEST(Sheets, ANameIsFoundAsTheSheetsStandAfterEachChange) {
+    Workbook book;
+    Worksheet& menu = book.appendSheet(QStringLiteral("Меню"));
+    const auto found = [&](const char* name) { return book.Worksheets(QString::fromUtf8(name)); };
+    ASSERT_TRUE(menu.setName(QStringLiteral("Расход")));
+    EXPECT_EQ(found("меню"), nullptr);  // renamed: the old name is free
+    EXPECT_EQ(found("РАСХОД"), &menu);
+    EXPECT_TRUE(book.sheet(0)->setName(QStringLiteral("Меню")));
+
+    Worksheet* copy = book.copySheet(&menu);
+    EXPECT_EQ(found("расход (2)"), copy);
+    EXPECT_EQ(found("Расход"), &menu);  // the copy no longer answers to its source's name
+    const std::unique_ptr<Workbook> twin = book.clone();
+    EXPECT_EQ(twin->Worksheets(QStringLiteral("Расход")), twin->sheet(1));  // the clone's own sheet
+
+    ASSERT_TRUE(menu.Delete());
+    EXPECT_EQ(found("Расход"), nullptr);
+    EXPECT_TRUE(copy->setName(QStringLiteral("расход")));  // the deleted sheet's name is free again
+    EXPECT_EQ(found("Расход"), copy);
+
+    // A file read as it is may hold a name twice: the first in the book's order answers.
+    Worksheet& again = book.appendSheet(QStringLiteral("МЕНЮ"));
+    EXPECT_EQ(found("меню"), book.sheet(0));
+    ASSERT_TRUE(book.sheet(0)->Delete());
+    EXPECT_EQ(found("меню"), &again);
+}
+
 TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
