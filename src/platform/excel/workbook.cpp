@@ -21,6 +21,7 @@ Workbook::~Workbook() {
     constexpr std::size_t kCellsWorthTrimming = 100000;
     const std::size_t cells = cellCount();
     sheets_.clear();
+    cellPool_.reset();  // its chunks go before the heap is trimmed
     if (cells >= kCellsWorthTrimming) malloc_trim(0);
 }
 

@@ -62,7 +62,7 @@ public:
     bool nameTaken(const QString& name, const Worksheet* except) const;
 
 private:
-    friend class Worksheet;  // a renamed sheet moves in the index of names
+    friend class Worksheet;  // a renamed sheet moves in the index of names; a new one takes the pool
     struct NoSheets {};
     explicit Workbook(NoSheets) {}
     QString freeSheetName() const;
@@ -71,6 +71,9 @@ private:
     void unindexName(const Worksheet* sheet);
     void renameInIndex(Worksheet* sheet, const QString& name);
 
+    // The memory of the cells of the sheets made here: the sheets of a book of thousands share
+    // their chunks, and one chunk at most is left part-used.
+    std::shared_ptr<BlockPool> cellPool_ = std::make_shared<BlockPool>();
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     // The sheets by their names folded to one case: a book of thousands of sheets finds a name
     // without reading every sheet's. A name is held twice only for a while (a copy keeps its

@@ -74,7 +74,8 @@ void moveColumnPageSetup(PageSetup& p, int pos, int count) {
 void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
 void PageSetup::addColumnBreak(int column) { addBreak(columnBreaks, column); }
 
-Worksheet::Worksheet(Workbook* book, QString name) : book_(book), name_(std::move(name)) {}
+Worksheet::Worksheet(Workbook* book, QString name)
+    : book_(book), name_(std::move(name)), cells_(book && book->cellPool_ ? CellAllocator(book->cellPool_) : CellAllocator()) {}
 
 bool Worksheet::setName(const QString& name) {
     static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
@@ -442,7 +443,7 @@ void Worksheet::shift(const Shift& s) {
     // under their new places, not copied. A whole shift keeps the cells' order and puts them after
     // the ones that stay, so each goes in at the end without a search; a shift of part of the
     // rows or columns still lands each cell by its key, the hint being only a hint.
-    std::map<std::pair<int, int>, Cell> moved;
+    CellMap moved(cells_.get_allocator());  // the same pool, so that the cells move without a copy
     auto it = s.rows ? cells_.lower_bound({s.pos, std::numeric_limits<int>::min()}) : cells_.begin();
     while (it != cells_.end()) {
         auto node = cells_.extract(it++);

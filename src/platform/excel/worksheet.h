@@ -4,6 +4,7 @@
 // 1-based, row first. Printouts reach it through Range (range.h).
 
 #include "platform/excel/address.h"
+#include "platform/excel/blockpool.h"
 #include "platform/excel/range.h"
 #include "platform/excel/style.h"
 
@@ -59,6 +60,11 @@ struct Cell {
     SharedStyle style;
     bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
 };
+
+// A sheet's cells by row and column, their memory drawn from the pool of the sheet's workbook
+// (a sheet without one, or a copy, has its own).
+using CellAllocator = PoolAllocator<std::pair<const std::pair<int, int>, Cell>>;
+using CellMap = std::map<std::pair<int, int>, Cell, std::less<std::pair<int, int>>, CellAllocator>;
 
 // The page set-up a template holds; the printouts carry it from template to document.
 struct PageSetup {
@@ -120,7 +126,7 @@ public:
     Workbook* Parent() const { return book_; }
 
     // The model underneath.
-    const std::map<std::pair<int, int>, Cell>& cells() const { return cells_; }
+    const CellMap& cells() const { return cells_; }
     const Cell* cell(int row, int column) const;
     // Calls f(row, column, cell) for each cell that exists within the block, row by row; the cost
     // is that of the rows' cells in use, not of the block's size.
@@ -213,7 +219,7 @@ private:
 
     Workbook* book_;
     QString name_;
-    std::map<std::pair<int, int>, Cell> cells_;
+    CellMap cells_;
     // forEachCell over the cells, to read them or to change them.
     template <typename Cells, typename F>
     static void forEachIn(Cells& cells, const Rect& area, F f) {

@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace excel;
@@ -210,6 +212,25 @@ TEST(Sheets, ANameIsFoundAsTheSheetsStandAfterEachChange) {
     EXPECT_EQ(found("меню"), book.sheet(0));
     ASSERT_TRUE(book.sheet(0)->Delete());
     EXPECT_EQ(found("меню"), &again);
+}
+
+TEST(CellMemory, ASheetsCellsLiveAsLongAsItsOwnCopyWhateverHappensToTheSource) {
+    // Enough cells for the pool's largest chunks; rows deleted and written again reuse the freed
+    // cells; the copy of the book holds its own cells after the source goes.
+    constexpr int kRows = 40000;
+    auto book = std::make_unique<Workbook>();
+    Worksheet& s = *book->sheet(0);
+    for (int r = 1; r <= kRows; ++r) s.setValue(r, 1, r);
+    s.deleteRows(1, kRows / 2);
+    for (int r = 1; r <= kRows; ++r) s.setValue(r, 2, -r);
+    const std::unique_ptr<Workbook> copy = book->clone();
+    book.reset();
+    const Worksheet& c = *copy->sheet(0);
+    ASSERT_EQ(c.cells().size(), std::size_t(kRows / 2 + kRows));
+    for (int r : {1, kRows / 2, kRows / 2 + 1, kRows}) {
+        EXPECT_EQ(c.value(r, 1), r <= kRows / 2 ? QVariant(double(r + kRows / 2)) : QVariant()) << r;
+        EXPECT_EQ(c.value(r, 2), QVariant(double(-r))) << r;
+    }
 }
 
 TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
