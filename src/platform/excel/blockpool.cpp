@@ -11,7 +11,11 @@ namespace {
 // A chunk doubles from a few blocks up to this size: a book of a few cells holds little unused,
 // one of millions takes its memory in large pieces.
 constexpr std::size_t kLargestChunkBytes = std::size_t(2) << 20;
-constexpr std::size_t kFirstChunkBlocks = 16;
+constexpr std::size_t kFirstChunkBlocks = 1024;
+// The first blocks come from the heap one by one, as a printout of a page or two takes them: the
+// heap hands it the memory the printout before it gave back, already in place. Chunks serve a book
+// that grows beyond that.
+constexpr std::size_t kHeapBlocks = 32768;
 // Once a pool holds this much, its further chunks are mapped on their own and asked to be backed
 // by large pages (where the system gives them on request): the kernel fills each in one step, not
 // page by page, and it goes back to the system the moment the book goes. A small book keeps to
@@ -41,6 +45,10 @@ void* BlockPool::allocate(std::size_t size, std::size_t alignment) {
         blockSize_ = (std::max(size, sizeof(FreeBlock)) + align - 1) / align * align;
     }
     if (!pooled_ || size != requested_) return ::operator new(size);
+    if (fromHeap_ < kHeapBlocks) {
+        ++fromHeap_;
+        return ::operator new(size);
+    }
     if (free_) {
         FreeBlock* block = free_;
         free_ = block->next;
@@ -54,11 +62,20 @@ void* BlockPool::allocate(std::size_t size, std::size_t alignment) {
 
 void BlockPool::deallocate(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (!pooled_ || size != requested_) {
+    if (!pooled_ || size != requested_ || !inChunk(block)) {
         ::operator delete(block);
         return;
     }
     free_ = new (block) FreeBlock{free_};
+}
+
+bool BlockPool::inChunk(const void* block) const {
+    if (chunkEnds_.empty()) return false;
+    const char* at = static_cast<const char*>(block);
+    auto it = chunkEnds_.upper_bound(at);  // the first chunk starting after the block
+    if (it == chunkEnds_.begin()) return false;
+    --it;
+    return at < it->second;
 }
 
 void BlockPool::addChunk() {
@@ -69,6 +86,7 @@ void BlockPool::addChunk() {
     chunks_.reserve(chunks_.size() + 1);  // the chunk is kept before its memory is handed out
     void* memory = mapped ? mapChunk(bytes) : ::operator new(bytes);
     chunks_.push_back({memory, bytes, mapped});
+    chunkEnds_.emplace(static_cast<const char*>(memory), static_cast<const char*>(memory) + bytes);
     heldBytes_ += bytes;
     chunkBlocks_ = blocks;
     next_ = static_cast<char*>(memory);
