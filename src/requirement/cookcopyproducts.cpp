@@ -9,6 +9,7 @@
 #include "requirement/storedruns.h"
 #include "shell/utilities.h"
 
+#include <optional>
 #include <tuple>
 
 namespace requirement {
@@ -28,14 +29,23 @@ void productCell(const CookCopyRun& run, int R, int first, int last, const QVari
     WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
 }
 
+// A figure's cell given its number format, the font size of the settings (kept when that is not
+// a size) and bold where asked, to the right: one change of its format.
+void figureLook(const excel::Range& cell, const QString& format, const QString& size, bool bold) {
+    const std::optional<double> points = excel::fontSizeOf(size);
+    cell.changeStyle([&](excel::Style& s) {
+        s.numberFormat = format;
+        if (points) s.font.size = *points;
+        if (bold) s.font.bold = true;
+        s.horizontalAlignment = excel::xlRight;
+    });
+}
+
 // A number into the dish table, remembered for the "Итого" of its dish.
 void put(CookCopyRun& run, int row, int c, double value, const QString& size, bool bold) {
     const excel::Range cell = run.cell(row, c);
-    cell.setNumberFormat(bold || !run.settings.onePortion() ? kQuantityFormat : kPortionFormat);
+    figureLook(cell, bold || !run.settings.onePortion() ? kQuantityFormat : kPortionFormat, size, bold);
     cell.setValue(value);
-    cell.Font().setSize(size);
-    if (bold) cell.Font().setBold(true);
-    cell.setHorizontalAlignment(excel::xlRight);
     run.quantities[{row, c}] = value;
 }
 
@@ -164,10 +174,8 @@ void CookCopySums(CookCopyRun& run) {
             if (!run.columns[k].total && run.columns[k].eaterType == run.types[t].id) columns.push_back(run.column(k));
         for (int r = kBaseRow + 1; r <= run.B; ++r) {
             const excel::Range cell = run.cell(r, T);
-            cell.Font().setSize(merged ? run.settings.Schrif : paritySize(run, r));
+            figureLook(cell, kQuantityFormat, merged ? run.settings.Schrif : paritySize(run, r), false);
             cell.setFormulaLocal(rowSum(r, columns));
-            cell.setNumberFormat(kQuantityFormat);
-            cell.setHorizontalAlignment(excel::xlRight);
         }
     }
     printProgress(QStringLiteral("95%"));
@@ -177,10 +185,8 @@ void CookCopySums(CookCopyRun& run) {
             QStringList terms;
             for (int c = run.P + 1; c <= run.P + run.N; ++c) terms << r1c1(r, c);
             const excel::Range cell = run.cell(r, T);
-            cell.Font().setSize(paritySize(run, r));
+            figureLook(cell, kQuantityFormat, paritySize(run, r), false);
             cell.setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
-            cell.setNumberFormat(kQuantityFormat);
-            cell.setHorizontalAlignment(excel::xlRight);
         }
     }
     // The codes' column as wide as its codes and the words of its heading, which never break.

@@ -187,13 +187,17 @@ double FontRef::Size() const { return range_.style().font.size; }
 void FontRef::setSize(double points) const {
     if (points >= 1 && points <= 409) range_.changeStyle([&](Style& s) { s.font.size = points; });
 }
-void FontRef::setSize(const QString& points) const {
+std::optional<double> fontSizeOf(const QString& points) {
     // A printout gives a size of its settings to cell after cell: the usual text, with a point
     // and no comma, is read in place without a copy.
     bool ok = false;
     const double size = points.contains(u',') ? QString(points).replace(u',', u'.').trimmed().toDouble(&ok)
                                               : QStringView(points).trimmed().toDouble(&ok);
-    if (ok) setSize(size);
+    return ok && size >= 1 && size <= 409 ? std::optional<double>(size) : std::nullopt;
+}
+
+void FontRef::setSize(const QString& points) const {
+    if (const auto size = fontSizeOf(points)) setSize(*size);
 }
 bool FontRef::Bold() const { return range_.style().font.bold; }
 void FontRef::setBold(bool on) const { range_.changeStyle([&](Style& s) { s.font.bold = on; }); }

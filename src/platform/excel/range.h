@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace excel {
@@ -91,6 +92,10 @@ private:
     Worksheet* sheet_ = nullptr;
     Rect rect_;
 };
+
+// A font size as the printouts keep it in their settings (a number text, comma or point), in
+// points; nullopt when it is not a size a font can take.
+std::optional<double> fontSizeOf(const QString& points);
 
 class FontRef {
 public:

@@ -544,7 +544,7 @@ CopiedBlock Worksheet::copy(const Rect& area) const {
     block.wholeRows = area.left == 1 && area.right == kMaxColumns;
     block.wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     forEachCell(area, [&](int row, int column, const Cell& cell) {
-        block.cells.emplace_hint(block.cells.end(), std::make_pair(row - area.top, column - area.left), cell);
+        block.cells.emplace_back(std::make_pair(row - area.top, column - area.left), cell);
     });
     for (const Rect& m : merges_)
         if (area.containsRect(m))

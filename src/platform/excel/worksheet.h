@@ -97,7 +97,7 @@ struct PageSetup {
 struct CopiedBlock {
     Rect source;
     bool wholeRows = false, wholeColumns = false;
-    std::map<std::pair<int, int>, Cell> cells;  // by offset from the source's top-left
+    std::vector<std::pair<std::pair<int, int>, Cell>> cells;  // by offset from the source's top-left, in order
     std::vector<Rect> merges;                    // offsets, likewise
     std::map<int, double> rowHeights, columnWidths;
 };
