@@ -9,6 +9,8 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <malloc.h>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -575,9 +577,24 @@ void writeSheetFrame(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats
                                 lxw_col_t(sel.right - 1));
 }
 
+// zlib takes and frees about a quarter of a megabyte for every member of the archive. At glibc's
+// default threshold each free handed the top of the heap back to the system and the next member
+// took it again, and a shrink of the heap stops every processor the program runs on to flush its
+// page tables: most of a one-page printout's save, and several times that on a busy machine. The
+// heap now keeps up to a few megabytes at its top; a large book's memory still goes back when the
+// book is let go (its pool's chunks, and Workbook's trim). Set once, for the whole process.
+void keepHeapTopBetweenArchiveMembers() {
+    static const bool kept = [] {
+        constexpr int kHeapTopKept = 8 << 20;
+        return mallopt(M_TRIM_THRESHOLD, kHeapTopKept) == 1;
+    }();
+    Q_UNUSED(kept);
+}
+
 }  // namespace
 
 bool writeXlsx(const Workbook& book, const QString& path, QString* error, FormulaValues* known) {
+    keepHeapTopBetweenArchiveMembers();
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
