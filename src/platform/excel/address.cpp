@@ -6,14 +6,17 @@
 
 namespace excel {
 
+int columnLettersTo(int column, char (&letters)[kMaxColumnLetters]) {
+    char reversed[kMaxColumnLetters];
+    int n = 0;
+    for (; column > 0; column = (column - 1) / 26) reversed[n++] = char('A' + (column - 1) % 26);
+    for (int i = 0; i < n; ++i) letters[i] = reversed[n - 1 - i];
+    return n;
+}
+
 QString columnLetters(int column) {
-    QString letters;
-    while (column > 0) {
-        const int rest = (column - 1) % 26;
-        letters.prepend(QChar(u'A' + rest));
-        column = (column - 1) / 26;
-    }
-    return letters;
+    char letters[kMaxColumnLetters];
+    return QString::fromLatin1(letters, columnLettersTo(column, letters));
 }
 
 QString cellAddress(int row, int column) { return columnLetters(column) + QString::number(row); }

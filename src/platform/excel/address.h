@@ -30,6 +30,10 @@ struct Rect {
 
 // "A", "B", ... "Z", "AA" for columns 1, 2, ... 26, 27.
 QString columnLetters(int column);
+// The same letters written into `letters`, their count: what a writer of millions of cells uses
+// without a string for each. Seven letters hold any int column.
+inline constexpr int kMaxColumnLetters = 7;
+int columnLettersTo(int column, char (&letters)[kMaxColumnLetters]);
 // "B3" for row 3, column 2.
 QString cellAddress(int row, int column);
 // "B3" or "B3:D7".

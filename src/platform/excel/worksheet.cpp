@@ -114,16 +114,17 @@ excel::Range Worksheet::Columns(int first, int last) {
     return excel::Range(this, {1, first, kMaxRows, last});
 }
 
-excel::Range Worksheet::UsedRange() {
-    if (cells_.empty()) return excel::Range(this, {1, 1, 1, 1});
-    Rect r{kMaxRows, kMaxColumns, 1, 1};
+excel::Range Worksheet::UsedRange() { return excel::Range(this, usedArea()); }
+
+Rect Worksheet::usedArea() const {
+    if (cells_.empty()) return {1, 1, 1, 1};
+    // The cells lie by row: the first and last rows are the ends of the map.
+    Rect r{cells_.begin()->first.first, kMaxColumns, cells_.rbegin()->first.first, 1};
     for (const auto& [key, cell] : cells_) {
-        r.top = std::min(r.top, key.first);
-        r.bottom = std::max(r.bottom, key.first);
         r.left = std::min(r.left, key.second);
         r.right = std::max(r.right, key.second);
     }
-    return excel::Range(this, r);
+    return r;
 }
 
 void Worksheet::Select() {

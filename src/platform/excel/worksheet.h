@@ -127,6 +127,8 @@ public:
 
     // The model underneath.
     const CellMap& cells() const { return cells_; }
+    // From the first to the last cell in use (A1 when none): what UsedRange covers.
+    Rect usedArea() const;
     const Cell* cell(int row, int column) const;
     // Calls f(row, column, cell) for each cell that exists within the block, row by row; the cost
     // is that of the rows' cells in use, not of the block's size.

@@ -90,14 +90,6 @@ class Formats {
 public:
     explicit Formats(lxw_workbook* book) : book_(book) {}
 
-    // A cell's shared format is looked up by its place: cells that share one ask for it again and
-    // again.
-    lxw_format* get(const SharedStyle& s) {
-        const auto [it, added] = shared_.try_emplace(&*s, nullptr);
-        if (added) it->second = get(*s);
-        return it->second;
-    }
-
     lxw_format* get(const Style& s) {
         if (s == Style{}) return nullptr;
         FormatKey key(s);
@@ -162,7 +154,6 @@ private:
 
     lxw_workbook* book_;
     QHash<FormatKey, lxw_format*> formats_;
-    std::unordered_map<const Style*, lxw_format*> shared_;
     std::vector<QByteArray> texts_;
 };
 
@@ -209,10 +200,8 @@ void appendNumber(std::string& out, double v) {
 
 // "B5": the column's letters and the row.
 void appendAddress(std::string& out, int row, int column) {
-    char letters[4];
-    int n = 0;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
-    while (n > 0) out += letters[--n];
+    char letters[kMaxColumnLetters];
+    out.append(letters, std::size_t(columnLettersTo(column, letters)));
     appendInt(out, row);
 }
 
@@ -242,7 +231,7 @@ void appendEscaped(std::string& out, const QByteArray& utf8) {
 class StyleIndexes {
 public:
     void note(Formats& formats, const SharedStyle& s) {
-        if (auto [it, added] = byStyle_.try_emplace(&*s, 0); added) it->second = xfIndex(formats.get(s));
+        if (auto [it, added] = byStyle_.try_emplace(&*s, 0); added) it->second = xfIndex(formats.get(*s));
     }
     void noteRow(Formats& formats, int row, const Style& s) { byRow_[row] = xfIndex(formats.get(s)); }
     int of(const SharedStyle& s) const { return byStyle_.at(&*s); }
@@ -443,25 +432,6 @@ zip_int64_t sheetSourceCallback(void* state, void* data, zip_uint64_t len, zip_s
     }
 }
 
-// The used area of a sheet as the file names it, "A1" for a sheet without cells.
-QByteArray dimension(const Worksheet& sheet) {
-    if (sheet.cells().empty()) return "A1";
-    Rect r{kMaxRows, kMaxColumns, 1, 1};
-    for (const auto& [key, cell] : sheet.cells()) {
-        r.left = std::min(r.left, key.second);
-        r.right = std::max(r.right, key.second);
-    }
-    r.top = sheet.cells().begin()->first.first;
-    r.bottom = sheet.cells().rbegin()->first.first;
-    std::string text;
-    appendAddress(text, r.top, r.left);
-    if (!(r.top == r.bottom && r.left == r.right)) {
-        text += ':';
-        appendAddress(text, r.bottom, r.right);
-    }
-    return QByteArray::fromStdString(text);
-}
-
 // Splits a sheet as libxlsxwriter wrote it around its sheet data, the used area named in the
 // head; false when the text is not the sheet expected.
 bool splitAtSheetData(const QByteArray& xml, const QByteArray& used, QByteArray& head, QByteArray& tail) {
@@ -504,7 +474,7 @@ bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& s
         ok = in && zip_fread(in, written.data(), st.size) == zip_int64_t(st.size);
         if (in) zip_fclose(in);
         QByteArray head, tail;
-        ok = ok && splitAtSheetData(written, dimension(*book.sheet(i)), head, tail);
+        ok = ok && splitAtSheetData(written, rectAddress(book.sheet(i)->usedArea()).toLatin1(), head, tail);
         if (!ok) break;
         auto* state = new SheetSource(std::move(head), std::move(tail), std::make_unique<SheetCells>(*book.sheet(i), styles, values));
         zip_source_t* src = zip_source_function(z, sheetSourceCallback, state);
