@@ -76,9 +76,11 @@ std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirem
     const QString order = byCode ? QStringLiteral("sch, p.id") : QStringLiteral("pnam COLLATE RU, p.id");
     std::vector<PrintedProduct> products;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) AS sch "
-                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
-                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 ORDER BY ") +
+             // Each product read once by its id: a product's lines repeat it, and a distinct over its
+             // texts would compare them in the Russian order row against row.
+             QStringLiteral("SELECT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) AS sch "
+                            "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                            "WHERE p.id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1) ORDER BY ") +
                  order,
              {requirementId});
          !rs->eof(); rs->moveNext())
@@ -87,20 +89,30 @@ std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirem
     return products;
 }
 
-void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size) {
+void ApplyLook(const excel::Range& range, const CellLook& look) {
+    range.changeStyle([&](excel::Style& s) {
+        if (look.size) s.font.size = *look.size;
+        if (look.bold) s.font.bold = *look.bold;
+        if (look.horizontal) s.horizontalAlignment = look.horizontal;
+        if (look.vertical) s.verticalAlignment = look.vertical;
+        if (!look.format.isEmpty()) s.numberFormat = look.format;
+        if (look.wrap) s.wrapText = *look.wrap;
+    });
+}
+
+void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, std::optional<double> size) {
     area.Merge();
     const excel::Range cell = area.Cells(1, 1);
-    cell.Font().setSize(size);
-    if (value.typeId() == QMetaType::QString) {
-        // A long name wraps at its words within the cell; the row grows with it when saved.
-        writeText(cell, value.toString());
-        cell.setWrapText(true);
-        cell.setVerticalAlignment(excel::xlCenter);
-    } else {
-        cell.setValue(value);
-    }
-    cell.Font().setBold(false);
-    if (alignment) cell.setHorizontalAlignment(alignment);
+    // A long name wraps at its words within the cell, kept as text; the row grows with it when saved.
+    const bool text = value.typeId() == QMetaType::QString;
+    ApplyLook(cell, text ? CellLook{.size = size, .bold = false, .horizontal = alignment, .vertical = excel::xlCenter,
+                                    .format = QStringLiteral("@"), .wrap = true}
+                         : CellLook{.size = size, .bold = false, .horizontal = alignment});
+    cell.setValue(value);
+}
+
+void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size) {
+    WriteProductCell(area, value, alignment, excel::fontSizeOf(size));
 }
 
 }  // namespace requirement

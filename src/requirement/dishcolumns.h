@@ -36,8 +36,23 @@ struct PrintedProduct {
 // order; a product whose unit is gone is listed all the same.
 std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode);
 
+// A cell's look given in one change of its format, as a printout sets cell after cell: each part
+// given is set, each left out kept. A cell's format is stored once per distinct format, so each
+// separate setter would look its whole format up again.
+struct CellLook {
+    std::optional<double> size{};  // points, as excel::fontSizeOf reads a size of the settings
+    std::optional<bool> bold{};
+    int horizontal = 0;  // an excel alignment, 0 keeps it
+    int vertical = 0;
+    QString format{};  // a number format, empty keeps it
+    std::optional<bool> wrap{};
+};
+void ApplyLook(const excel::Range& range, const CellLook& look);
+
 // A product's cell merged over its two rows (and the columns of the area): a text kept as text, so
-// that a name or code is never read as a number or a formula; a number as it is.
+// that a name or code is never read as a number or a formula; a number as it is. The size is the
+// font size of the settings, read once by the printout.
+void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, std::optional<double> size);
 void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size);
 
 }  // namespace requirement

@@ -38,6 +38,12 @@ struct OkudRun {
     const RequirementPrintContext ctx;
     excel::Application& app;
     const PrintSettings settings;
+    // The settings as the cells take them, read once for the run: the font sizes in points (none
+    // where a setting is no size) and whether a portion's quantity stands above the one for all.
+    const std::optional<double> size = excel::fontSizeOf(settings.Schrif);
+    const std::optional<double> size1 = excel::fontSizeOf(settings.Schrif1);
+    const std::optional<double> size2 = excel::fontSizeOf(settings.Schrif2);
+    const bool two = settings.onePortion();
     QDate date;
     int r = okud::kFirstEaterRow;  // after the eater table: the heading row of the product table
     std::vector<EaterType> childTypes;  // children's types counted on the day menu, by id
@@ -59,7 +65,9 @@ struct OkudRun {
     int firstProductRow() const { return r + okud::kFirstProductRow; }
     excel::Range cell(int row, int c) const { return app.Cells(row, c); }
     excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
-    void sized(const excel::Range& range) const { range.Font().setSize(settings.Schrif); }
+    void sized(const excel::Range& range) const {
+        if (size) range.Font().setSize(*size);
+    }
     // Repeat the heading on every page: Dub 1, or a Dub that is no number.
     bool repeatHeading() const;
 };

@@ -18,11 +18,11 @@ using namespace okud;
 namespace {
 
 void productCell(const OkudRun& run, int R, int first, int last, const QVariant& value, int alignment) {
-    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
+    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.size);
 }
 
+// The product's id is not written into the working column 1: nothing reads it and the column goes.
 void writeProduct(const OkudRun& run, int p, const PrintedProduct& product) {
-    productCell(run, p, 1, 1, product.id, 0);
     productCell(run, p, kNameFirstColumn, kNameLastColumn, product.name, excel::xlLeft);
     productCell(run, p, kUnitColumn, kUnitColumn, product.unit, excel::xlCenter);
     productCell(run, p, kCodeColumn, kCodeColumn, product.code, excel::xlCenter);
@@ -36,61 +36,52 @@ void frameProducts(const OkudRun& run, int first, int last) {
     excel::SetRangeBorders(run.block(first, run.E, last, run.L));
 }
 
-// The quantity cells of one column for one product, as ChOdin lays them out.
+// The quantity cells of one column for one product, as ChOdin lays them out: the portion's in the
+// general size, plain, the quantity for all in its own size, bold; one cell for both without the
+// portion.
 void writeQuantity(OkudRun& run, int p, int c, const QVariant& kol, const QVariant& kolv) {
-    const bool two = run.settings.onePortion();
     const excel::Range upper = run.cell(p, c);
-    run.sized(upper);
-    upper.Font().setBold(false);
-    upper.setHorizontalAlignment(excel::xlRight);
-    const excel::Range all = two ? run.cell(p + 1, c) : upper;
-    if (two && !kol.isNull()) {
-        upper.setNumberFormat(kPortionFormat);
+    const bool portion = run.two && !kol.isNull();
+    ApplyLook(upper, {.size = run.size, .bold = false, .horizontal = excel::xlRight, .format = portion ? kPortionFormat : QString()});
+    if (portion) {
         upper.setValue(kol);
         run.filled.insert({p, c});
     }
+    const excel::Range all = run.two ? run.cell(p + 1, c) : upper;
+    ApplyLook(all, {.size = run.size1, .bold = true, .horizontal = excel::xlRight, .format = kolv.isNull() ? QString() : kQuantityFormat});
     if (!kolv.isNull()) {
-        all.setNumberFormat(kQuantityFormat);
         all.setValue(kolv);
         run.filled.insert({all.Row(), c});
     }
-    all.setHorizontalAlignment(excel::xlRight);
-    all.Font().setBold(true);
-    all.Font().setSize(run.settings.Schrif1);
 }
 
 // The font size of a total cell by the parity of its row, as the form has it: in the first pass
 // an odd row takes Schrif and an even one Schrif2, swapped on every other page; the zero pair
 // takes the reverse.
-QString rowSize(const OkudRun& run, int row, int page, bool zeroPair) {
+std::optional<double> rowSize(const OkudRun& run, int row, int page, bool zeroPair) {
     const int phase = zeroPair ? (run.pageBreaks + page) % 2 : page % 2;
     const bool matches = row % 2 == (phase ? 0 : 1);
-    return matches != zeroPair ? run.settings.Schrif : run.settings.Schrif2;
+    return matches != zeroPair ? run.size : run.size2;
 }
 
 // A pair's cells on product row R: one cell over both rows and both columns, or a cell per row.
 void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const QString& upper, const QString& lower) {
-    const auto put = [&](int row, const QString& formula) {
+    const auto put = [&](int row, std::optional<double> size, const QString& formula) {
         const excel::Range cell = run.cell(row, c);
-        cell.setNumberFormat(run.settings.onePortion() && row == R ? kPortionFormat : kQuantityFormat);
+        ApplyLook(cell, {.size = size, .horizontal = excel::xlRight, .format = run.two && row == R ? kPortionFormat : kQuantityFormat});
         if (zeroPair)
             cell.setValue(0);
         else
             cell.setFormulaLocal(formula);
-        cell.setHorizontalAlignment(excel::xlRight);
     };
-    if (!run.settings.onePortion()) {
+    if (!run.two) {
         run.block(R, c, R + 1, c + 1).Merge();
-        run.cell(R, c).Font().setSize(run.settings.Schrif2);
-        put(R, upper);
+        put(R, run.size2, upper);
         return;
     }
-    for (int row : {R, R + 1}) {
-        run.cell(row, c).Font().setSize(rowSize(run, row, page, zeroPair));
-        run.block(row, c, row, c + 1).Merge();
-    }
-    put(R + 1, lower);
-    put(R, upper);
+    for (int row : {R, R + 1}) run.block(row, c, row, c + 1).Merge();
+    put(R + 1, rowSize(run, R + 1, page, zeroPair), lower);
+    put(R, rowSize(run, R, page, zeroPair), upper);
 }
 
 // "=R25C9 +R25C12 ": the filled cells of the row among the columns, empty when there is none.
@@ -181,7 +172,7 @@ void OkudProducts(OkudRun& run) {
     run.lastProductRow = b + o + 1;
     // One merged cell per product in the dish columns when only the quantity for all is shown;
     // the expense pairs merge their own cells.
-    if (!run.settings.onePortion())
+    if (!run.two)
         for (const auto& [id, p] : run.productRow)
             for (int c = kFirstDishColumn; c < run.E; ++c) run.block(p, c, p + 1, c).Merge();
     frameProducts(run, pageFirst, run.lastProductRow);
@@ -234,7 +225,7 @@ void OkudQuantities(OkudRun& run) {
 }
 
 void OkudTotals(OkudRun& run) {
-    const bool two = run.settings.onePortion();
+    const bool two = run.two;
     for (const OkudPair& pair : run.pairs) {
         if (pair.staff && run.Ns == 0) continue;  // the zero pair below
         std::vector<int> columns;
