@@ -47,7 +47,11 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
-    : db(d), ctx(c), app(a), settings(PrintSettings::read()) {}
+    : db(d), ctx(c), app(a), settings(PrintSettings::read()), two(settings.onePortion()),
+      size(excel::fontSizeOf(settings.Schrif)), size1(excel::fontSizeOf(settings.Schrif1)),
+      size2(excel::fontSizeOf(settings.Schrif2)) {
+    app.Rows(kWorkingRowsTop, kWorkingRowsTop + kWorkingRows - 1).Delete();
+}
 
 void Form299Header(Form299Run& run) {
     run.sized(run.cell(6, 26));

@@ -14,13 +14,22 @@ namespace requirement {
 
 inline const QString kForm299Template = QStringLiteral("Меню-требование№299");
 
+// The template's rows 23 to 25 under the dish columns are working rows nothing is printed in: they
+// go before the run, while the sheet is the template alone, not after the products were written.
+constexpr int kWorkingRowsTop = 23, kWorkingRows = 3;
+
 struct Form299Run {
+    // On the template's sheet: takes its working rows away.
     Form299Run(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app);
 
     dao::Database& db;
     const RequirementPrintContext ctx;
     excel::Application& app;
     const PrintSettings settings;
+    // The settings a cell asks for, read once: the quantity for one portion printed, and the
+    // font sizes Schrif, Schrif1 and Schrif2 (none where the setting is no size).
+    const bool two;
+    const std::optional<double> size, size1, size2;
     QDate date;
     int priceMode = 0;        // 0 last delivery, 1 planned product prices
     int typeRow = 7;          // the next row of the eater-type table
@@ -39,11 +48,20 @@ struct Form299Run {
     std::vector<qint64> products;  // in row order: product k takes rows 26 + 2k and 27 + 2k
     std::optional<calc::CalcError> costError;
 
-    // A row of the template below the eater-type table, moved by the inserted rows.
-    int row(int templateRow) const { return templateRow + rowShift; }
+    // A row of the template below the eater-type table, moved by the inserted rows and, below
+    // the template's working rows, by those rows gone.
+    int row(int templateRow) const {
+        return templateRow + rowShift - (templateRow >= kWorkingRowsTop + kWorkingRows ? kWorkingRows : 0);
+    }
     excel::Range cell(int r, int c) const { return app.Cells(r, c); }
     excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
-    void sized(const excel::Range& r) const { r.Font().setSize(settings.Schrif); }
+    void sized(const excel::Range& r) const {
+        if (size) r.changeStyle([&](excel::Style& s) { s.font.size = *size; });
+    }
+    // A font size of the settings into a format being changed; none leaves the format's own.
+    static void sizeTo(excel::Style& s, const std::optional<double>& points) {
+        if (points) s.font.size = *points;
+    }
     int firstProductRow() const { return row(26); }
 };
 

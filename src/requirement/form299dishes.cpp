@@ -56,12 +56,9 @@ void writeColumn(const Form299Run& run, int c, const DishColumn& col, double num
     type.setOrientation(90);
     type.setHorizontalAlignment(excel::xlCenter);
     writeText(type, col.typeName);
-    centred(23, col.dish);
     centred(21, col.output);
     // The output of the day: the portion times the column's eaters, to the gram's hundredth.
     centred(22, col.portions.isNull() ? QVariant() : QVariant(dao::roundHalfEven(col.output * calc::num(col.portions), 2)));
-    centred(24, col.portions.isNull() ? QVariant(QString()) : col.portions);
-    centred(25, col.eaterType);
 }
 
 }  // namespace

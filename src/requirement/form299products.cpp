@@ -6,6 +6,7 @@
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "requirement/printformulas.h"
 #include "requirement/storedruns.h"
 #include "stock/prices.h"
 #include "shell/startupsettings.h"
@@ -19,31 +20,29 @@ namespace {
 
 QString costFormat() { return QStringLiteral("#0.") + QString(std::max(0, shell::settings().RoundDigits), QLatin1Char('0')); }
 
-// "=R26C9 +R26C11 " as the sheet's sums of a row are written; empty for no term.
-QString rowSum(int r, const std::vector<int>& columns) {
-    QString formula;
-    for (int c : columns) formula += r1c1(r, c) + QStringLiteral(" +");
-    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
-}
-
 // The next running number in row 20, bold and centred.
 void numberCell(Form299Run& run, int c) {
     const excel::Range cell = run.cell(run.row(20), c);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    run.sized(cell);
+    cell.changeStyle([&](excel::Style& s) {
+        s.horizontalAlignment = excel::xlCenter;
+        Form299Run::sizeTo(s, run.size);
+        s.font.bold = true;
+    });
     cell.setValue(++run.columnNumber);
-    cell.Font().setBold(true);
 }
 
 // A heading over rows 17 to 19 of one column, kept as text and turned.
 void turnedHeading(Form299Run& run, int c, const QString& text, bool bold) {
     run.block(run.row(17), c, run.row(19), c).Merge();
     const excel::Range cell = run.cell(run.row(17), c);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    cell.setOrientation(90);
-    cell.Font().setBold(bold);
-    writeText(cell, text);
-    run.sized(cell);
+    cell.changeStyle([&](excel::Style& s) {
+        s.horizontalAlignment = excel::xlCenter;
+        s.orientation = 90;
+        s.font.bold = bold;
+        s.numberFormat = QStringLiteral("@");
+        Form299Run::sizeTo(s, run.size);
+    });
+    cell.setValue(text);
     numberCell(run, c);
 }
 
@@ -51,11 +50,13 @@ void turnedHeading(Form299Run& run, int c, const QString& text, bool bold) {
 void singleHeading(Form299Run& run, int c, const QString& text) {
     run.block(run.row(12), c, run.row(19), c).Merge();
     const excel::Range cell = run.cell(run.row(12), c);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    run.sized(cell);
-    cell.setOrientation(0);
+    cell.changeStyle([&](excel::Style& s) {
+        s.horizontalAlignment = excel::xlCenter;
+        Form299Run::sizeTo(s, run.size);
+        s.orientation = 0;
+        s.font.bold = true;
+    });
     cell.setValue(text);
-    cell.Font().setBold(true);
     numberCell(run, c);
 }
 
@@ -66,19 +67,30 @@ std::vector<int> productRows(const Form299Run& run, bool firstOnly) {
     return rows;
 }
 
-// A total cell of a product row: one merged cell of both rows in Schrif2, or the first row in
-// Schrif and the second in Schrif2.
-void totalCell(const Form299Run& run, int r, int c, const QString& formula) {
-    const bool two = run.settings.onePortion();
-    if (!two) {
-        run.block(r, c, r + 1, c).Merge();
-        run.cell(r, c).Font().setSize(run.settings.Schrif2);
-    } else {
-        run.cell(r, c).Font().setSize((r - run.firstProductRow()) % 2 == 0 ? run.settings.Schrif : run.settings.Schrif2);
+// The total columns of the product rows, first to last, each cell the sum of its row's cells of
+// the columns given for it: with the quantity for one portion, each row to the right in its own
+// size and format (its first row Schrif and grams, its second Schrif2 and the quantity); without
+// it, a cell merged over both rows in Schrif2. A row's cells change their format at once.
+void writeTotalColumns(const Form299Run& run, int first, const std::vector<std::vector<int>>& summed) {
+    if (summed.empty()) return;
+    const int last = first + int(summed.size()) - 1;
+    const auto look = [&](int r, const std::optional<double>& size, const QString& format) {
+        run.block(r, first, r, last).changeStyle([&](excel::Style& s) {
+            Form299Run::sizeTo(s, size);
+            s.horizontalAlignment = excel::xlRight;
+            s.numberFormat = format;
+        });
+    };
+    for (int r : productRows(run, !run.two)) {
+        if (!run.two) {
+            for (int c = first; c <= last; ++c) run.block(r, c, r + 1, c).Merge();
+            look(r, run.size2, kQuantityFormat);
+        } else {
+            const bool grams = (r - run.firstProductRow()) % 2 == 0;
+            look(r, grams ? run.size : run.size2, grams ? kPortionFormat : kQuantityFormat);
+        }
+        for (int c = first; c <= last; ++c) run.cell(r, c).setFormula(RowSumFormula(r, summed[size_t(c - first)]));
     }
-    run.cell(r, c).setFormulaLocal(formula);
-    run.cell(r, c).setHorizontalAlignment(excel::xlRight);
-    run.cell(r, c).setNumberFormat(two && (r - run.firstProductRow()) % 2 == 0 ? kPortionFormat : kQuantityFormat);
 }
 
 struct ProductRow {
@@ -133,6 +145,31 @@ std::map<qint64, std::optional<double>> deliveryPrices(Form299Run& run, const st
         prices[id] = koef ? calc::num(rs->value(1)) * *koef : std::optional<double>();
     }
     return prices;
+}
+
+// A cell of a product merged over its two rows (and the columns to last), centred in the general
+// size: a text kept as text, a number as it is.
+void productCell(const Form299Run& run, int r, int c, int last, const QVariant& value, int alignment, bool wrap = false) {
+    run.block(r, c, r + 1, last).Merge();
+    const excel::Range cell = run.cell(r, c);
+    const bool text = value.typeId() == QMetaType::QString;
+    cell.changeStyle([&](excel::Style& s) {
+        Form299Run::sizeTo(s, run.size);
+        s.horizontalAlignment = alignment;
+        if (text) s.numberFormat = QStringLiteral("@");
+        if (wrap) s.wrapText = true;
+    });
+    cell.setValue(value);
+}
+
+// A cost cell of a product in the cost format (and the general size where asked), its formula
+// written as A1 text.
+void costCell(const excel::Range& cell, const QString& format, const std::optional<double>& size, const QString& formula) {
+    cell.changeStyle([&](excel::Style& s) {
+        Form299Run::sizeTo(s, size);
+        s.numberFormat = format;
+    });
+    if (!formula.isEmpty()) cell.setFormula(formula);
 }
 
 }  // namespace
@@ -194,31 +231,24 @@ void Form299StaffBlock(Form299Run& run) {
     excel::SetRangeBorders(run.block(run.row(20), run.dayOutputColumn, run.row(20), run.lastColumn));
 }
 
+
 void Form299Products(Form299Run& run) {
     const int P = run.lastColumn - 7, S = run.lastColumn - 6, Q = run.adjustmentColumn - 1;
     run.app.Columns(run.lastColumn - 8, run.lastColumn - 6).setColumnWidth(10);
     const std::vector<ProductRow> products = productsOf(run);
     std::map<qint64, std::optional<double>> delivery;
     if (run.priceMode == 0) delivery = deliveryPrices(run, products);
-    const bool two = run.settings.onePortion();
+    const QString cost = costFormat();
+    const auto at = [](int r, int c) { return excel::cellAddress(r, c); };
     int r = run.firstProductRow();
     int number = 0;
     for (const ProductRow& p : products) {
         run.products.push_back(p.id);
         run.block(r, 1, r + 1, 1).Merge();
-        run.block(r, 4, r + 1, 7).Merge();
-        run.sized(run.cell(r, 4));
-        writeText(run.cell(r, 4), p.name);
-        run.cell(r, 4).setHorizontalAlignment(excel::xlLeft);
-        run.cell(r, 4).setWrapText(true);  // a long name wraps at its words; the rows grow when saved
-        run.block(r, 8, r + 1, 8).Merge();
-        run.cell(r, 8).setHorizontalAlignment(excel::xlCenter);
-        run.sized(run.cell(r, 8));
-        writeText(run.cell(r, 8), p.unit);
-        run.block(r, 3, r + 1, 3).Merge();
-        run.cell(r, 3).setHorizontalAlignment(excel::xlCenter);
-        run.sized(run.cell(r, 3));
-        run.cell(r, 3).setValue(++number);
+        // A long name wraps at its words; the rows grow when saved.
+        productCell(run, r, 4, 7, p.name, excel::xlLeft, true);
+        productCell(run, r, 8, 8, p.unit, excel::xlCenter);
+        productCell(run, r, 3, 3, double(++number), excel::xlCenter);
         // The price in the product's unit: of the last delivery, or planned; none leaves it empty.
         std::optional<double> price;
         if (run.priceMode == 0)
@@ -227,24 +257,22 @@ void Form299Products(Form299Run& run) {
             price = calc::optNum(p.plpris);
         if (price) WriteMoney(run.cell(r, P), *price);
         run.sized(run.cell(r, P));
-        run.sized(run.cell(r, S));
         run.block(r, P, r + 1, P).Merge();
-        if (!two) {
+        if (!run.two) {
             run.block(r, S, r + 1, S).Merge();
-            run.cell(r, S).setFormulaLocal(QStringLiteral("=(%1*%2)").arg(r1c1(r, P), r1c1(r, Q)));
+            costCell(run.cell(r, S), cost, run.size, QStringLiteral("=(") + at(r, P) + u'*' + at(r, Q) + u')');
         } else {
-            run.cell(r + 1, S).setNumberFormat(costFormat());
-            run.cell(r + 1, S).setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, P), r1c1(r + 1, Q)));
+            costCell(run.cell(r + 1, S), cost, std::nullopt, QLatin1Char('=') + at(r, P) + u'*' + at(r + 1, Q));
             // The first row holds grams: its cost is divided by the grams of the unit.
-            if (const std::optional<double> koef = calc::optNum(p.koef))
-                run.cell(r, S).setFormulaLocal(
-                    QStringLiteral("=(%1*%2)/%3").arg(r1c1(r, P), r1c1(r, Q), QString::number(*koef, 'g', 15)));
+            const std::optional<double> koef = calc::optNum(p.koef);
+            costCell(run.cell(r, S), cost, run.size,
+                     koef ? QStringLiteral("=(") + at(r, P) + u'*' + at(r, Q) + QStringLiteral(")/") + QString::number(*koef, 'g', 15)
+                          : QString());
         }
-        run.cell(r, S).setNumberFormat(costFormat());
         r += 2;
     }
     run.lastProductRow = r - 1;
-    if (!two)
+    if (!run.two)
         for (int c = run.firstDishColumn; c < run.dayOutputColumn; ++c)
             for (int pr : productRows(run, true)) run.block(pr, c, pr + 1, c).Merge();
     excel::SetRangeBorders(run.block(run.row(21), run.dayOutputColumn, run.row(22), run.lastColumn));
@@ -272,7 +300,14 @@ void Form299Quantities(Form299Run& run) {
             byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
                 {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
     }
-    const bool two = run.settings.onePortion();
+    // The quantity for all: right, bold, in Schrif1 (the general size where that is no size).
+    const std::optional<double> allSize = run.size1 ? run.size1 : run.size;
+    const auto allLook = [&](excel::Style& s) {
+        s.numberFormat = kQuantityFormat;
+        s.font.bold = true;
+        Form299Run::sizeTo(s, allSize);
+        s.horizontalAlignment = excel::xlRight;
+    };
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const DishColumn& col = run.columns[k];
         const int c = run.firstDishColumn + int(k);
@@ -283,44 +318,40 @@ void Form299Quantities(Form299Run& run) {
             const auto found = rowOf.find(line.product);
             if (found == rowOf.end()) continue;
             const int r = found->second;
-            const excel::Range first = run.cell(r, c);
-            run.sized(first);
-            const excel::Range all = two ? run.cell(r + 1, c) : first;
-            if (two) {
-                first.setNumberFormat(kPortionFormat);
-                first.setValue(line.kol);
-                all.setHorizontalAlignment(excel::xlRight);
+            // With the grams of a portion on the first row, the quantity for all goes below them.
+            const excel::Range all = run.cell(run.two ? r + 1 : r, c);
+            if (run.two) {
+                const excel::Range grams = run.cell(r, c);
+                grams.changeStyle([&](excel::Style& s) {
+                    Form299Run::sizeTo(s, run.size);
+                    s.numberFormat = kPortionFormat;
+                    s.horizontalAlignment = excel::xlRight;
+                });
+                grams.setValue(line.kol);
             }
-            all.setNumberFormat(kQuantityFormat);
+            all.changeStyle(allLook);
             all.setValue(line.kolv);
-            all.Font().setBold(true);
-            all.Font().setSize(run.settings.Schrif1);
-            first.setHorizontalAlignment(excel::xlRight);
         }
     }
     // The day output of each children's type: its dish columns added up, row by row.
-    for (int k = 0; k < run.childTypeCount; ++k) {
-        std::vector<int> columns;
+    std::vector<std::vector<int>> summed(size_t(run.childTypeCount));
+    for (int k = 0; k < run.childTypeCount; ++k)
         for (size_t i = 0; i < run.columns.size(); ++i)
-            if (run.columns[i].eaterType == run.childTypes[size_t(k)].id) columns.push_back(run.firstDishColumn + int(i));
-        for (int r : productRows(run, !two)) totalCell(run, r, run.dayOutputColumn + k, rowSum(r, columns));
-    }
+            if (run.columns[i].eaterType == run.childTypes[size_t(k)].id) summed[size_t(k)].push_back(run.firstDishColumn + int(i));
+    // The issue: the day outputs added up.
+    std::vector<int>& issue = summed.emplace_back();
+    for (int k = 0; k < run.childTypeCount; ++k) issue.push_back(run.dayOutputColumn + k);
+    writeTotalColumns(run, run.dayOutputColumn, summed);
 }
 
 void Form299Finish(Form299Run& run) {
     printProgress(QStringLiteral("95%"));
-    const bool two = run.settings.onePortion();
-    const int issue = run.dayOutputColumn + run.childTypeCount;
-    std::vector<int> dayOutputs;
-    for (int c = run.dayOutputColumn; c < issue; ++c) dayOutputs.push_back(c);
-    for (int r : productRows(run, !two)) totalCell(run, r, issue, rowSum(r, dayOutputs));
-    if (!two)
+    if (!run.two)
         for (int r : productRows(run, true))
             for (int c = run.dayOutputColumn + 2; c <= run.lastColumn; ++c) run.block(r, c, r + 1, c).Merge();
-    // The working rows of the dish columns go; the product rows move up by three.
-    run.app.Rows(run.row(23), run.row(25)).Delete();
-    for (int x = run.row(23); x <= run.lastProductRow; ++x) run.cell(x, 1).ClearContents();
-    WriteSignatureBlock(run.app, run.lastProductRow - 1, run.settings);
+    // Column A of the product rows and the three below them is left empty.
+    run.block(run.firstProductRow(), 1, run.lastProductRow + kWorkingRows, 1).ClearContents();
+    WriteSignatureBlock(run.app, run.lastProductRow + 2, run.settings);
 }
 
 }  // namespace requirement

@@ -91,11 +91,11 @@ TEST_F(Form299, GoldenHeadByCategories) {
     const double dayOutputs[] = {1500, 4000, 1500, 3600}, portions[] = {10, 20, 10, 20};
     for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(value(22, 9 + i).toDouble(), dayOutputs[i]) << i;
-        EXPECT_DOUBLE_EQ(value(24, 9 + i).toDouble(), portions[i]) << i;
+        EXPECT_DOUBLE_EQ(calc::num(run->columns[size_t(i)].portions), portions[i]) << i;
         EXPECT_DOUBLE_EQ(value(20, 9 + i).toDouble(), 4 + i) << i;  // numbering after the template's 3
     }
-    EXPECT_EQ(value(23, 9).toLongLong(), porridge);
-    EXPECT_EQ(value(25, 10).toLongLong(), big);
+    EXPECT_EQ(run->columns[0].dish, porridge);
+    EXPECT_EQ(run->columns[1].eaterType, big);
     EXPECT_EQ(text(12, 13), QStringLiteral("Выход на день (дети)"));
     EXPECT_EQ(run->dayOutputColumn, 13);
 }
@@ -133,8 +133,8 @@ TEST_F(Form299, ByMealsEveryReturnOfAMealIsAGroup) {
     EXPECT_EQ(text(12, 10), QStringLiteral("Обед"));
     EXPECT_EQ(text(12, 11), QStringLiteral("Завтрак"));
     EXPECT_EQ(text(12, 12), QStringLiteral("Обед"));
-    EXPECT_DOUBLE_EQ(value(24, 11).toDouble(), 8);
-    EXPECT_DOUBLE_EQ(value(24, 12).toDouble(), 4);  // its own meal, though named like another
+    EXPECT_DOUBLE_EQ(calc::num(run->columns[2].portions), 8);
+    EXPECT_DOUBLE_EQ(calc::num(run->columns[3].portions), 4);  // its own meal, though named like another
 }
 
 TEST_F(Form299, ADishAtTwoLinesKeepsEachCount) {
@@ -143,8 +143,8 @@ TEST_F(Form299, ADishAtTwoLinesKeepsEachCount) {
     serve(porridge, QVariant(), {{small, 15}});
     ASSERT_TRUE(fill());
     EXPECT_EQ(at->Cells(13, 9).MergeArea().Address(), QStringLiteral("I13:J16"));
-    EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 20);
-    EXPECT_DOUBLE_EQ(value(24, 10).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(calc::num(run->columns[0].portions), 20);
+    EXPECT_DOUBLE_EQ(calc::num(run->columns[1].portions), 15);
     EXPECT_DOUBLE_EQ(value(22, 10).toDouble(), 2250);
 }
 
@@ -159,7 +159,8 @@ TEST_F(Form299, SixTypesPushTheHeadingsDown) {
     EXPECT_EQ(at->Cells(13, 9).Formula(), QStringLiteral("=SUM(I7:J12)"));
     EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));  // the dish headings two rows lower
     EXPECT_EQ(text(15, 9), QStringLiteral("Каша"));
-    EXPECT_DOUBLE_EQ(value(26, 9).toDouble(), 10);  // portions
+    EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 10 * 150);  // the day output
+    EXPECT_EQ(run->firstProductRow(), 25);
     EXPECT_EQ(text(14, 4), QStringLiteral("Наименование продукта"));
 }
 
@@ -223,23 +224,23 @@ TEST_F(Form299Products, GoldenSheet) {
     EXPECT_EQ(text(18, 25), QStringLiteral("всего"));
     EXPECT_DOUBLE_EQ(value(20, 27).toDouble(), 22);  // numbering runs on without a gap
     EXPECT_EQ(run->lastColumn, 27);
-    // Products from row 26, two rows each.
-    EXPECT_EQ(text(26, 4), QStringLiteral("Молоко"));
-    EXPECT_EQ(text(26, 8), QStringLiteral("л"));
-    EXPECT_DOUBLE_EQ(value(26, 3).toDouble(), 1);
-    EXPECT_EQ(text(28, 4), QStringLiteral("Сахар"));
-    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 80);
-    EXPECT_DOUBLE_EQ(value(26, 9).toDouble(), 100);
-    EXPECT_DOUBLE_EQ(value(27, 9).toDouble(), 1);
-    EXPECT_TRUE(at->Cells(27, 9).Font().Bold());
-    EXPECT_DOUBLE_EQ(value(29, 12).toDouble(), 0.24);
-    EXPECT_EQ(formula(26, 13), QStringLiteral("=I26 +K26"));
-    EXPECT_EQ(formula(26, 21), QStringLiteral("=(T26*O26)/1000"));
-    EXPECT_EQ(formula(27, 21), QStringLiteral("=T26*O27"));
-    EXPECT_EQ(at->Cells(27, 21).NumberFormat(), QStringLiteral("#0.00"));
+    // Products from row 23, two rows each: the template's working rows 23 to 25 are gone.
+    EXPECT_EQ(text(23, 4), QStringLiteral("Молоко"));
+    EXPECT_EQ(text(23, 8), QStringLiteral("л"));
+    EXPECT_DOUBLE_EQ(value(23, 3).toDouble(), 1);
+    EXPECT_EQ(text(25, 4), QStringLiteral("Сахар"));
+    EXPECT_DOUBLE_EQ(value(23, 20).toDouble(), 80);
+    EXPECT_DOUBLE_EQ(value(23, 9).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 1);
+    EXPECT_TRUE(at->Cells(24, 9).Font().Bold());
+    EXPECT_DOUBLE_EQ(value(26, 12).toDouble(), 0.24);
+    EXPECT_EQ(formula(23, 13), QStringLiteral("=I23 +K23"));
+    EXPECT_EQ(formula(23, 21), QStringLiteral("=(T23*O23)/1000"));
+    EXPECT_EQ(formula(24, 21), QStringLiteral("=T23*O24"));
+    EXPECT_EQ(at->Cells(24, 21).NumberFormat(), QStringLiteral("#0.00"));
 
     requirement::Form299Finish(*run);
-    EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);   // the issue, row 27 before the tidy-up
+    EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);   // the issue
     EXPECT_DOUBLE_EQ(value(26, 15).toDouble(), 0.51);
     EXPECT_DOUBLE_EQ(value(24, 21).toDouble(), 288);
     EXPECT_DOUBLE_EQ(value(26, 21).toDouble(), 48.45);
@@ -280,17 +281,17 @@ TEST_F(Form299Products, LastDeliveryPrices) {
     golden(0);
     db().execute(QStringLiteral("UPDATE day_menu SET ddate = ?1"), {day(5)});
     ASSERT_TRUE(fill());
-    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 95);
-    EXPECT_DOUBLE_EQ(value(28, 20).toDouble(), 0);  // sugar: no batch
+    EXPECT_DOUBLE_EQ(value(23, 20).toDouble(), 95);
+    EXPECT_DOUBLE_EQ(value(25, 20).toDouble(), 0);  // sugar: no batch
     ctx.storeId = store2;
     ASSERT_TRUE(fill());
-    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 80);
+    EXPECT_DOUBLE_EQ(value(23, 20).toDouble(), 80);
     // A priced batch of that day in a unit without grams: no price, one message naming the product.
     ctx.storeId = 0;
     const long long broken = s.unit(QStringLiteral("уп"), 0);
     s.batch(sugar, broken, 1, same, store1, day(30), 10);
     ASSERT_TRUE(fill());
-    EXPECT_TRUE(value(28, 20).isNull());
+    EXPECT_TRUE(value(25, 20).isNull());
     ASSERT_TRUE(run->costError.has_value());
     EXPECT_TRUE(run->costError->text().contains(QStringLiteral("Сахар")));
 }
@@ -300,8 +301,8 @@ TEST_F(Form299Products, PlannedPricesRoundAndMayBeMissing) {
     db().execute(QStringLiteral("UPDATE products SET plpris = 0.125 WHERE id = ?1"), {milk});
     db().execute(QStringLiteral("UPDATE products SET plpris = NULL WHERE id = ?1"), {sugar});
     ASSERT_TRUE(fill());
-    EXPECT_DOUBLE_EQ(value(26, 20).toDouble(), 0.12);
-    EXPECT_TRUE(value(28, 20).isNull());
+    EXPECT_DOUBLE_EQ(value(23, 20).toDouble(), 0.12);
+    EXPECT_TRUE(value(25, 20).isNull());
 }
 
 TEST_F(Form299Products, ADishAtTwoLinesCountsEachLineOnce) {
