@@ -40,20 +40,26 @@ std::vector<CookColumn> layOutColumns(const CookCopyRun& run) {
     return columns;
 }
 
+// A heading merged over its block, kept as text in the general size.
 void headed(const CookCopyRun& run, int r1, int c1, int r2, int c2, const QString& text, bool bold) {
     run.block(r1, c1, r2, c2).Merge();
     const excel::Range cell = run.cell(r1, c1);
-    run.sized(cell);
-    writeText(cell, text);
-    if (bold) cell.Font().setBold(true);
+    cell.changeStyle([&](excel::Style& s) {
+        if (run.size) s.font.size = *run.size;
+        s.numberFormat = QStringLiteral("@");
+        if (bold) s.font.bold = true;
+    });
+    cell.setValue(text);
 }
 
 void numberCell(const CookCopyRun& run, int c, int number, bool bold) {
     const excel::Range cell = run.cell(kNumberRow, c);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    run.sized(cell);
+    cell.changeStyle([&](excel::Style& s) {
+        s.horizontalAlignment = excel::xlCenter;
+        if (run.size) s.font.size = *run.size;
+        s.font.bold = bold;
+    });
     cell.setValue(number);
-    cell.Font().setBold(bold);
 }
 
 void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int number) {
@@ -64,22 +70,24 @@ void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int numbe
     numberCell(run, c, number, col.boldNumber);
     const auto centred = [&](int row, const QVariant& value) {
         const excel::Range cell = run.cell(row, c);
-        run.sized(cell);
+        cell.changeStyle([&](excel::Style& s) {
+            if (run.size) s.font.size = *run.size;
+            s.font.bold = true;
+            s.horizontalAlignment = excel::xlCenter;
+        });
         if (!value.isNull()) cell.setValue(value);
-        cell.Font().setBold(true);
-        cell.setHorizontalAlignment(excel::xlCenter);
     };
     centred(kPortionsRow, col.portions);
     if (col.total) return;
     centred(kOutputRow, col.output);
-    run.cell(kDishIdRow, c).setValue(col.dish);
-    run.cell(kTypeIdRow, c).setValue(col.eaterType);
 }
 
 }  // namespace
 
 CookCopyRun::CookCopyRun(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
-    : db(d), ctx(c), app(a), settings(PrintSettings::read(QStringLiteral("11"))) {}
+    : db(d), ctx(c), app(a), settings(PrintSettings::read(QStringLiteral("11"))), two(settings.onePortion()),
+      size(excel::fontSizeOf(settings.Schrif)), size1(excel::fontSizeOf(settings.Schrif1)),
+      size2(excel::fontSizeOf(settings.Schrif2)) {}
 
 void CookCopyDishColumns(CookCopyRun& run) {
     printProgress(QStringLiteral("10%"));
@@ -167,7 +175,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
         calc::ReportCalcError(e);
         return {};
     }
-    WriteSignatureBlock(app, run.B - 8, run.settings);
+    WriteSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();

@@ -9,20 +9,21 @@
 #include "requirement/dishcolumns.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace requirement {
 
 inline const QString kCookCopyTemplate = QStringLiteral("Меню-требование");
 
-// The rows of the working sheet.
+// The rows of the working sheet: the products follow the outputs from row kBaseRow + 1.
 namespace cook {
 constexpr int kHeadTop = 15, kMealRow = 16, kDishRow = 17, kTypeRow = 20, kNumberRow = 23, kPortionsRow = 24,
-              kOutputRow = 25, kDishIdRow = 26, kTypeIdRow = 27, kBaseRow = 27, kFirstColumn = 10;
+              kOutputRow = 25, kBaseRow = 25, kFirstColumn = 10;
 // The running numbers of the dish columns go on from the template's 1 and 2.
 constexpr int kFirstNumber = 3;
 // "Лист2" loses its first ten rows; the signature starts four rows below the last product.
-constexpr int kDroppedRows = 10;
+constexpr int kDroppedRows = 10, kSignatureGap = 4;
 }  // namespace cook
 
 // One column of the dish table: a type of eaters of a dish, or the "Итого" of a dish.
@@ -38,6 +39,10 @@ struct CookCopyRun {
     const RequirementPrintContext ctx;
     excel::Application& app;
     const PrintSettings settings;
+    // The settings a cell asks for, read once: the quantity for one portion printed, and the
+    // font sizes Schrif, Schrif1 and Schrif2 (none where the setting is no size).
+    const bool two;
+    const std::optional<double> size, size1, size2;
     QDate date;
     std::vector<EaterType> types;  // with eaters on the day, by id: one sum column each
     int N = 0;
@@ -52,7 +57,9 @@ struct CookCopyRun {
     int column(size_t k) const { return cook::kFirstColumn + int(k); }
     excel::Range cell(int row, int c) const { return app.Cells(row, c); }
     excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
-    void sized(const excel::Range& range) const { range.Font().setSize(settings.Schrif); }
+    void sized(const excel::Range& range) const {
+        if (size) range.changeStyle([&](excel::Style& s) { s.font.size = *size; });
+    }
 };
 
 // The stages, in the order of the run.

@@ -6,6 +6,7 @@
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "requirement/printformulas.h"
 #include "requirement/storedruns.h"
 #include "shell/utilities.h"
 
@@ -29,10 +30,9 @@ void productCell(const CookCopyRun& run, int R, int first, int last, const QVari
     WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
 }
 
-// A figure's cell given its number format, the font size of the settings (kept when that is not
-// a size) and bold where asked, to the right: one change of its format.
-void figureLook(const excel::Range& cell, const QString& format, const QString& size, bool bold) {
-    const std::optional<double> points = excel::fontSizeOf(size);
+// Figures' cells given their number format, a font size of the settings (none keeps theirs) and
+// bold where asked, to the right: one change of their format.
+void figureLook(const excel::Range& cell, const QString& format, const std::optional<double>& points, bool bold) {
     cell.changeStyle([&](excel::Style& s) {
         s.numberFormat = format;
         if (points) s.font.size = *points;
@@ -42,9 +42,9 @@ void figureLook(const excel::Range& cell, const QString& format, const QString& 
 }
 
 // A number into the dish table, remembered for the "Итого" of its dish.
-void put(CookCopyRun& run, int row, int c, double value, const QString& size, bool bold) {
+void put(CookCopyRun& run, int row, int c, double value, const std::optional<double>& size, bool bold) {
     const excel::Range cell = run.cell(row, c);
-    figureLook(cell, bold || !run.settings.onePortion() ? kQuantityFormat : kPortionFormat, size, bold);
+    figureLook(cell, bold || !run.two ? kQuantityFormat : kPortionFormat, size, bold);
     cell.setValue(value);
     run.quantities[{row, c}] = value;
 }
@@ -52,7 +52,6 @@ void put(CookCopyRun& run, int row, int c, double value, const QString& size, bo
 // The quantities of one type of eaters of a dish: the grams of a portion as stored and the
 // quantity for all, rounded by the product's rule; or that quantity alone over both rows.
 void writeLines(CookCopyRun& run, int c, const std::vector<StoredLine>& lines, const std::map<qint64, QVariant>& rules) {
-    const bool two = run.settings.onePortion();
     for (const StoredLine& line : lines) {
         const auto row = run.productRow.find(line.product);
         if (row == run.productRow.end()) continue;
@@ -61,14 +60,22 @@ void writeLines(CookCopyRun& run, int c, const std::vector<StoredLine>& lines, c
         const int d = calc::roundingDecimals(rule == rules.end() ? QVariant() : rule->second);
         const std::optional<double> all =
             line.kolv.isNull() ? std::nullopt : std::optional<double>(shell::RoundUp(calc::num(line.kolv), d));
-        run.sized(run.cell(R, c));
-        if (!two) {
-            if (all) put(run, R, c, *all, run.settings.Schrif1, true);
+        if (!run.two) {
+            // Schrif1, or the general size where that is no size.
+            if (all)
+                put(run, R, c, *all, run.size1 ? run.size1 : run.size, true);
+            else
+                run.sized(run.cell(R, c));
             continue;
         }
-        if (!line.kol.isNull()) put(run, R, c, calc::num(line.kol), run.settings.Schrif, false);
-        if (all) put(run, R + 1, c, *all, run.settings.Schrif2, true);
-        run.cell(R, c).setHorizontalAlignment(excel::xlRight);
+        if (!line.kol.isNull())
+            put(run, R, c, calc::num(line.kol), run.size, false);
+        else
+            run.cell(R, c).changeStyle([&](excel::Style& s) {
+                if (run.size) s.font.size = *run.size;
+                s.horizontalAlignment = excel::xlRight;
+            });
+        if (all) put(run, R + 1, c, *all, run.size2, true);
     }
 }
 
@@ -86,34 +93,30 @@ void writeTotal(CookCopyRun& run, int c, int groupStart) {
                 any = true;
             }
         if (!any) continue;
-        put(run, R, c, sums[0], run.settings.Schrif, false);
-        if (run.settings.onePortion()) put(run, R + 1, c, sums[1], run.settings.Schrif2, true);
+        put(run, R, c, sums[0], run.size, false);
+        if (run.two) put(run, R + 1, c, sums[1], run.size2, true);
     }
 }
 
-// "=R28C10 +R28C13 ": the columns' cells of the row, empty without any.
-QString rowSum(int row, const std::vector<int>& columns) {
-    QString formula;
-    for (int c : columns) formula += r1c1(row, c) + QStringLiteral(" +");
-    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
-}
+// A product's first row in Schrif, its second in Schrif2.
+const std::optional<double>& paritySize(const CookCopyRun& run, int row) { return row % 2 ? run.size2 : run.size; }
 
-QString paritySize(const CookCopyRun& run, int row) { return row % 2 ? run.settings.Schrif2 : run.settings.Schrif; }
-
-// A block of the working sheet pasted at the same place of the document, which stays active.
+// A block of the working sheet pasted on the document, which stays active, where it lands once
+// the document's first rows are gone: those rows go before the pastes, while the document is the
+// template alone.
 void copyToDocument(excel::Application& app, const excel::Range& source) {
     source.Copy();
     if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Select();
-    app.Cells(source.Row(), source.Column()).PasteSpecial(excel::xlPasteAll);
+    app.Cells(source.Row() - kDroppedRows, source.Column()).PasteSpecial(excel::xlPasteAll);
 }
 
 }  // namespace
 
 void CookCopyProducts(CookCopyRun& run) {
-    const bool merged = !run.settings.onePortion();
+    const bool merged = !run.two;
     int R = kBaseRow + 1;
     for (const PrintedProduct& p : productsOf(run)) {
-        productCell(run, R, 1, 1, p.id, 0);
+        productCell(run, R, 1, 1, QVariant(), 0);
         productCell(run, R, 2, 7, p.name, excel::xlLeft);
         productCell(run, R, 8, 9, p.unit, excel::xlCenter);
         productCell(run, R, run.P, run.P, p.code, excel::xlCenter);
@@ -166,33 +169,31 @@ void CookCopyQuantities(CookCopyRun& run) {
 }
 
 void CookCopySums(CookCopyRun& run) {
-    const bool merged = !run.settings.onePortion();
-    for (size_t t = 0; t < run.types.size(); ++t) {
-        const int T = run.P + 1 + int(t);
-        std::vector<int> columns;
-        for (size_t k = 0; k < run.columns.size(); ++k)
-            if (!run.columns[k].total && run.columns[k].eaterType == run.types[t].id) columns.push_back(run.column(k));
-        for (int r = kBaseRow + 1; r <= run.B; ++r) {
-            const excel::Range cell = run.cell(r, T);
-            figureLook(cell, kQuantityFormat, merged ? run.settings.Schrif : paritySize(run, r), false);
-            cell.setFormulaLocal(rowSum(r, columns));
+    const bool merged = !run.two;
+    // Each type adds up its own dish columns, the "Итого" left out; "Всего" adds up the types.
+    std::vector<std::vector<int>> typeColumns(run.types.size());
+    for (size_t k = 0; k < run.columns.size(); ++k)
+        for (size_t t = 0; t < run.types.size(); ++t)
+            if (!run.columns[k].total && run.columns[k].eaterType == run.types[t].id) typeColumns[t].push_back(run.column(k));
+    const int firstType = run.P + 1, lastType = run.P + run.N, total = lastType + 1;
+    for (int r = kBaseRow + 1; r <= run.B; ++r) {
+        // A row's sums change their format at once; merged, the types' sums keep the general size.
+        if (run.N > 1 && !merged) {
+            figureLook(run.block(r, firstType, r, total), kQuantityFormat, paritySize(run, r), false);
+        } else {
+            figureLook(run.block(r, firstType, r, lastType), kQuantityFormat, merged ? run.size : paritySize(run, r), false);
+            if (run.N > 1) figureLook(run.cell(r, total), kQuantityFormat, paritySize(run, r), false);
+        }
+        for (size_t t = 0; t < typeColumns.size(); ++t) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
+        if (run.N > 1) {
+            QString terms;
+            for (int c = firstType; c <= lastType; ++c) terms += (terms.isEmpty() ? QString() : QStringLiteral("+")) + excel::cellAddress(r, c);
+            run.cell(r, total).setFormula(QStringLiteral("=SUM(") + terms + u')');
         }
     }
     printProgress(QStringLiteral("95%"));
-    if (run.N > 1) {
-        const int T = run.P + run.N + 1;
-        for (int r = kBaseRow + 1; r <= run.B; ++r) {
-            QStringList terms;
-            for (int c = run.P + 1; c <= run.P + run.N; ++c) terms << r1c1(r, c);
-            const excel::Range cell = run.cell(r, T);
-            figureLook(cell, kQuantityFormat, paritySize(run, r), false);
-            cell.setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
-        }
-    }
     // The codes' column as wide as its codes and the words of its heading, which never break.
     excel::fitColumnsToTexts(*run.app.ActiveSheet(), run.P, run.P, kHeadTop, kBaseRow + 1, run.B, excel::kListColumnMaxWidth);
-    run.app.Rows(kDishIdRow, kTypeIdRow).Delete();
-    for (int r = kDishIdRow; r <= run.B - 2; ++r) run.cell(r, 1).ClearContents();
 }
 
 void CookCopyLayout(CookCopyRun& run) {
@@ -201,25 +202,26 @@ void CookCopyLayout(CookCopyRun& run) {
     const auto selectWork = [&] {
         if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Select();
     };
-    const int last = run.B - 2;  // the last product row since the id rows went
     app.Columns(8, 9).setWrapText(true);
-    // The table goes over to the document in three blocks, each to the same place.
-    copyToDocument(app, run.block(kNumberRow, kFirstColumn, last, run.P + 1 + run.N));
+    if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Rows(1, kDroppedRows).Delete();
+    // The table goes over to the document in three blocks.
+    copyToDocument(app, run.block(kNumberRow, kFirstColumn, run.B, run.P + 1 + run.N));
     app.Columns(1, run.P + run.N).AutoFit();
     selectWork();
-    copyToDocument(app, run.block(kNumberRow, 1, last, 9));
+    copyToDocument(app, run.block(kNumberRow, 1, run.B, 9));
     selectWork();
     copyToDocument(app, app.Rows(kHeadTop, kTypeRow + 2));
     if (run.P > kFirstColumn) app.Columns(kFirstColumn, run.P - 1).setColumnWidth(5.5);
-    app.Rows(1, kDroppedRows).Delete();
     const excel::Range title = app.Range(app.Cells(2, 3), app.Cells(3, run.P));
     title.Merge();
     const excel::Range cell = app.Cells(2, 3);
     cell.setValue(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №") +
                   dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})) +
                   QStringLiteral(" на ") + run.date.toString(QStringLiteral("dd.MM.yyyy")));
-    cell.setHorizontalAlignment(excel::xlCenter);
-    cell.Font().setBold(true);
+    cell.changeStyle([](excel::Style& s) {
+        s.horizontalAlignment = excel::xlCenter;
+        s.font.bold = true;
+    });
     // Across pages: the product's name and unit on each, its code and sums together.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 9};

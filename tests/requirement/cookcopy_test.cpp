@@ -92,24 +92,24 @@ TEST_F(CookCopy, QuantitiesAndTheirTotals) {
     const long long p = product(QStringLiteral("Крупа"));
     twoDishes({{small, {{p, 30}}}, {big, {{p, 45}}}});
     fill(4);
-    EXPECT_DOUBLE_EQ(value(28, 10).toDouble(), 30);
-    EXPECT_DOUBLE_EQ(value(28, 11).toDouble(), 45);
-    EXPECT_DOUBLE_EQ(value(29, 10).toDouble(), 0.63);
-    EXPECT_TRUE(at->Cells(29, 10).Font().Bold());
-    EXPECT_DOUBLE_EQ(at->Cells(29, 10).Font().Size(), 11);
-    EXPECT_DOUBLE_EQ(at->Cells(28, 10).Font().Size(), 8);
-    EXPECT_DOUBLE_EQ(value(28, 12).toDouble(), 75);
-    EXPECT_DOUBLE_EQ(value(29, 12).toDouble(), 1.8);
+    EXPECT_DOUBLE_EQ(value(26, 10).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(value(26, 11).toDouble(), 45);
+    EXPECT_DOUBLE_EQ(value(27, 10).toDouble(), 0.63);
+    EXPECT_TRUE(at->Cells(27, 10).Font().Bold());
+    EXPECT_DOUBLE_EQ(at->Cells(27, 10).Font().Size(), 11);
+    EXPECT_DOUBLE_EQ(at->Cells(26, 10).Font().Size(), 8);
+    EXPECT_DOUBLE_EQ(value(26, 12).toDouble(), 75);
+    EXPECT_DOUBLE_EQ(value(27, 12).toDouble(), 1.8);
     // The tea uses no product: its "Итого" stays empty.
-    EXPECT_TRUE(value(28, 15).isNull());
+    EXPECT_TRUE(value(26, 15).isNull());
 
     // One value per product: the quantity for all, merged over both rows.
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     sheet = excel::Application();
     fill(4);
-    EXPECT_DOUBLE_EQ(value(28, 10).toDouble(), 0.63);
-    EXPECT_EQ(merged(28, 10), QStringLiteral("J28:J29"));
-    EXPECT_DOUBLE_EQ(value(28, 12).toDouble(), 0.63 + 1.17);
+    EXPECT_DOUBLE_EQ(value(26, 10).toDouble(), 0.63);
+    EXPECT_EQ(merged(26, 10), QStringLiteral("J26:J27"));
+    EXPECT_DOUBLE_EQ(value(26, 12).toDouble(), 0.63 + 1.17);
 }
 
 TEST_F(CookCopy, TypeSumsAndTheirTotalAsFormulas) {
@@ -117,7 +117,7 @@ TEST_F(CookCopy, TypeSumsAndTheirTotalAsFormulas) {
     twoDishes({{small, {{p, 30}}}, {big, {{p, 45}}}}, {{small, {{p, 10}}}, {big, {{p, 12}}}});
     fill(5);
     EXPECT_EQ(run->P, 16);
-    // The id rows are gone: the first product stands in rows 26 and 27.
+    // The first product stands in rows 26 and 27, right under the outputs.
     EXPECT_EQ(formula(26, 17), QStringLiteral("=J26 +M26"));
     EXPECT_EQ(formula(26, 18), QStringLiteral("=K26 +N26"));
     EXPECT_EQ(formula(26, 19), QStringLiteral("=SUM(Q26+R26)"));
@@ -183,7 +183,7 @@ TEST_F(CookCopy, ProductOrderByNameOrCode) {
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("SortShif"), QString::fromUtf8(sortShif));
         sheet = excel::Application();
         fill(3);
-        for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(text(28 + 2 * int(k), 2), QString::fromUtf8(expected[k]));
+        for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(text(26 + 2 * int(k), 2), QString::fromUtf8(expected[k]));
     }
     ASSERT_TRUE(print());
     EXPECT_EQ(value(16, 11), QVariant(QStringLiteral("007")));
