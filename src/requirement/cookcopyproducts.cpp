@@ -27,7 +27,7 @@ std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
 }
 
 void productCell(const CookCopyRun& run, int R, int first, int last, const QVariant& value, int alignment) {
-    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.settings.Schrif);
+    WriteProductCell(run.block(R, first, R + 1, last), value, alignment, run.size);
 }
 
 // Figures' cells given their number format, a font size of the settings (none keeps theirs) and
@@ -137,18 +137,26 @@ void CookCopyProducts(CookCopyRun& run) {
 
 void CookCopyQuantities(CookCopyRun& run) {
     printProgress(QStringLiteral("80%"));
-    std::map<qint64, QVariant> rules;
+    if (run.columns.empty()) return;  // no dish on the day: no quantity to write
+    std::map<qint64, QVariant> rules;  // each product's rounding rule
+    for (dao::RecordsetPtr rs = run.db.openRecordset(
+             QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1)"),
+             {run.ctx.requirementId});
+         !rs->eof(); rs->moveNext())
+        rules[rs->value(0).toLongLong()] = rs->value(1);
+    // Grouping by meal, every stored line once by its column's type, dish, meal and output; the
+    // builder's runs otherwise.
+    const bool groupsByMeal = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     using Key = std::tuple<qint64, qint64, QString, double>;
     std::map<Key, std::vector<StoredLine>> byMeal;
-    for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT m.id_type_eating, m.id_card, m.id_eating, m.output, m.id_product, m.kol, m.kolv, p.rule_okr "
-                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product WHERE m.IDM = ?1 ORDER BY m.IDMP"),
-             {run.ctx.requirementId});
-         !rs->eof(); rs->moveNext()) {
-        rules[rs->value(4).toLongLong()] = rs->value(7);
-        byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))}]
-            .push_back({rs->value(4).toLongLong(), rs->value(5), rs->value(6)});
-    }
+    if (groupsByMeal)
+        for (dao::RecordsetPtr rs = run.db.openRecordset(
+                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, output, id_product, kol, kolv FROM menutr_point "
+                                "WHERE IDM = ?1 ORDER BY IDMP"),
+                 {run.ctx.requirementId});
+             !rs->eof(); rs->moveNext())
+            byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))}]
+                .push_back({rs->value(4).toLongLong(), rs->value(5), rs->value(6)});
     StoredRuns runs(run.db, run.ctx.requirementId);
     int groupStart = kFirstColumn;
     for (size_t k = 0; k < run.columns.size(); ++k) {
@@ -161,9 +169,8 @@ void CookCopyQuantities(CookCopyRun& run) {
         }
         // Each column takes its own lines: of its meal, or the run-th of its dish and type.
         writeLines(run, c,
-                   !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
-                       ? runs.linesOf(col.eaterType, col.dish, col.run)
-                       : byMeal[{col.eaterType, col.dish, dao::valueText(col.meal), col.output}],
+                   !groupsByMeal ? runs.linesOf(col.eaterType, col.dish, col.run)
+                                 : byMeal[{col.eaterType, col.dish, dao::valueText(col.meal), col.output}],
                    rules);
     }
 }

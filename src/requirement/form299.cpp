@@ -83,8 +83,8 @@ void Form299Header(Form299Run& run) {
 }
 
 bool Form299EaterTypes(Form299Run& run) {
-    run.activeTypeCount = int(ActiveEaterTypes(run.db, run.ctx.dayMenuId).size());
-    if (run.activeTypeCount == 0) {
+    if (run.activeTypes.empty()) run.activeTypes = ActiveEaterTypes(run.db, run.ctx.dayMenuId);
+    if (run.activeTypes.empty()) {
         refusePrint(noActiveEatersText());
         return false;
     }
@@ -151,7 +151,8 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     const int priceMode = priceModeOf(db, ctx.dayMenuId);
     printProgress();
     if (!templateFound(kForm299Template)) return {};
-    if (ActiveEaterTypes(db, ctx.dayMenuId).empty()) {
+    std::vector<EaterType> activeTypes = ActiveEaterTypes(db, ctx.dayMenuId);
+    if (activeTypes.empty()) {
         refusePrint(noActiveEatersText());
         return {};
     }
@@ -160,6 +161,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
     Form299Run run(db, ctx, app);
     run.priceMode = priceMode;
+    run.activeTypes = std::move(activeTypes);
     Form299Header(run);
     if (!Form299EaterTypes(run)) return {};
     Form299DishColumns(run);

@@ -33,7 +33,7 @@ struct Form299Run {
     QDate date;
     int priceMode = 0;        // 0 last delivery, 1 planned product prices
     int typeRow = 7;          // the next row of the eater-type table
-    int activeTypeCount = 0;  // types with eaters above 0
+    std::vector<EaterType> activeTypes;  // types with eaters above 0, read once
     int rowShift = 0;         // rows inserted at row 11 for more than four types
     std::vector<DishColumn> columns;  // the children's dish columns, kept: later sections never read cells back
     int firstDishColumn = 9;

@@ -176,9 +176,12 @@ void costCell(const excel::Range& cell, const QString& format, const std::option
 
 void Form299ChildrenBlock(Form299Run& run) {
     printProgress(QStringLiteral("15%"));
-    for (const EaterType& t : ActiveEaterTypes(run.db, run.ctx.dayMenuId))
-        if (calc::num(run.db.scalar(QStringLiteral("SELECT pes FROM type_eating WHERE id = ?1"), {t.id})) == 0)
-            run.childTypes.push_back(t);
+    // The children's types are those not marked as staff.
+    std::map<qint64, double> pes;
+    for (dao::RecordsetPtr rs = run.db.openRecordset(QStringLiteral("SELECT id, pes FROM type_eating")); !rs->eof(); rs->moveNext())
+        pes[rs->value(0).toLongLong()] = calc::num(rs->value(1));
+    for (const EaterType& t : run.activeTypes)
+        if (pes[t.id] == 0) run.childTypes.push_back(t);
     run.childTypeCount = int(run.childTypes.size());
     const int D = run.dayOutputColumn;
     for (const EaterType& t : run.childTypes) turnedHeading(run, run.columnCursor++, t.shname, false);
