@@ -153,11 +153,10 @@ bool OkudEaterTypes(OkudRun& run) {
 }
 
 void OkudFinish(OkudRun& run) {
-    // The working rows of dish and type ids and the working column of product ids go.
-    run.app.Rows(run.r + kDishIdRow, run.r + kTypeIdRow).Delete();
+    // The template's working column goes.
     run.app.Columns(1).Delete();
-    // The row under the product table, now two rows higher.
-    WriteSignatureBlock(run.app, run.lastProductRow + 1 - 2, run.settings);
+    // The row under the product table.
+    WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     printProgress(QStringLiteral("100%"));
     run.cell(4, 13).Select();
 }

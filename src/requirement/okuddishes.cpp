@@ -72,12 +72,10 @@ void writeColumn(OkudRun& run, int c, const OkudColumn& col) {
     name.setOrientation(90);
     name.setWrapText(true);  // a long name takes lines across its column; the row grows when saved
     run.app.Rows(r + kDishRow).setRowHeight(kDishRowHeight);
-    run.cell(r + kDishIdRow, c).setValue(col.dish);
     run.cell(r + kOutputRow, c).setValue(col.output);
     if (!col.portions.isNull()) run.cell(r + kPortionsRow, c).setValue(col.portions);
-    run.cell(r + kTypeIdRow, c).setValue(col.eaterType);
     for (int row : {kNumberRow, kDishRow, kOutputRow, kPortionsRow}) run.cell(r + row, c).Font().setBold(true);
-    for (int row = kDishRow; row <= kTypeIdRow; ++row) run.sized(run.cell(r + row, c));
+    for (int row = kDishRow; row <= kOutputRow; ++row) run.sized(run.cell(r + row, c));
 }
 
 // A pair of expense columns: caption, running number and empty portion and output cells.
@@ -94,7 +92,6 @@ void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int numb
             cell.setValue(value);
         cell.Font().setBold(true);
     }
-    if (pair.eaterType != 0) run.cell(r + kTypeIdRow, c).setValue(pair.eaterType);
     for (int row : {kOutputRow, kPortionsRow}) run.block(r + row, c, r + row, c + 1).Merge();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Where form OKUD 0504202 keeps its fields: the template builder lays its captions and formats
 // out by these positions and the printout writes its values there, so the two never drift apart.
-// Rows and columns are those of the sheet while it is filled, before the printout deletes its
-// working column 1 and its two working rows.
+// Rows and columns are those of the sheet while it is filled, before the printout deletes the
+// template's working column 1.
 
 namespace requirement::okud {
 
@@ -34,12 +34,12 @@ constexpr int kEaterNameColumn = 3, kPlannedColumn = 8, kEatersColumn = 10, kPla
               kStoredColumn = 15, kStaffColumn = 17;
 
 // The product table below the eater table, from its heading row r (the row under "Всего"):
-// headings in rows r+1 to r+7, working rows r+8 (dish ids) and r+9 (type ids), products from
-// r+10, two rows each. Product columns 3 to 8, dish columns from 9.
+// headings in rows r+1 to r+7, products from r+8, two rows each. Product columns 3 to 8, dish
+// columns from 9.
 constexpr int kNameFirstColumn = 3, kNameLastColumn = 6, kCodeColumn = 7, kUnitColumn = 8;
 constexpr int kFirstDishColumn = 9;
 constexpr int kGroupRow = 2, kTypeRow = 3, kDishRow = 4, kNumberRow = 5, kPortionsRow = 6, kOutputRow = 7,
-              kDishIdRow = 8, kTypeIdRow = 9, kFirstProductRow = 10;
+              kFirstProductRow = 8;
 constexpr double kDishRowHeight = 75;
 
 // The captions of the product columns in the heading, rows counted from r; the column numbers

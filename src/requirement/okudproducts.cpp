@@ -132,8 +132,8 @@ void OkudProducts(OkudRun& run) {
     // repeated heading starts its page, whatever reader prints the file.
     const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, excel::printedArea(sheet).right));
     const double heading = rowsPoints(run, r + 1, r + kOutputRow);
-    double used = rowsPoints(run, 1, r + kOutputRow);  // the working rows go at the end
-    int b = r + kTypeIdRow, o = -1, progress = 10;
+    double used = rowsPoints(run, 1, r + kOutputRow);
+    int b = r + kFirstProductRow - 1, o = -1, progress = 10;
     int pageFirst = b + 1;
     bool pageHasProduct = false;
     double tallest = 0;  // the tallest product so far: room kept for the next one

@@ -173,9 +173,9 @@ TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
     EXPECT_EQ(value(17, 10).toInt(), 12);
     EXPECT_TRUE(value(17, 11).isNull());
     // Each column takes its own meal's line.
-    EXPECT_DOUBLE_EQ(value(21, 9).toDouble(), 100);
-    EXPECT_DOUBLE_EQ(value(21, 10).toDouble(), 150);
-    EXPECT_DOUBLE_EQ(value(21, 11).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(value(19, 9).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value(19, 10).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(value(19, 11).toDouble(), 5);
 
     // Grouped by category, a dish at two lines shows each line's count.
     db().execute(QStringLiteral("DELETE FROM menutr_point"));
@@ -186,8 +186,8 @@ TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
     ASSERT_TRUE(fill());
     EXPECT_EQ(value(17, 9).toInt(), 20);
     EXPECT_EQ(value(17, 10).toInt(), 15);
-    EXPECT_DOUBLE_EQ(value(22, 9).toDouble(), 2);
-    EXPECT_DOUBLE_EQ(value(22, 10).toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(value(20, 9).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value(20, 10).toDouble(), 1.5);
 }
 
 TEST_F(Okud, RunChecks) {
