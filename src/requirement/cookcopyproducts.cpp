@@ -193,9 +193,12 @@ void CookCopySums(CookCopyRun& run) {
         }
         for (size_t t = 0; t < typeColumns.size(); ++t) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
         if (run.N > 1) {
-            QString terms;
-            for (int c = firstType; c <= lastType; ++c) terms += (terms.isEmpty() ? QString() : QStringLiteral("+")) + excel::cellAddress(r, c);
-            run.cell(r, total).setFormula(QStringLiteral("=SUM(") + terms + u')');
+            QString formula = QStringLiteral("=SUM(");
+            for (int c = firstType; c <= lastType; ++c) {
+                if (c > firstType) formula += u'+';
+                AppendAddress(formula, r, c);
+            }
+            run.cell(r, total).setFormula(formula + u')');
         }
     }
     printProgress(QStringLiteral("95%"));

@@ -103,9 +103,10 @@ struct ProductRow {
 std::vector<ProductRow> productsOf(const Form299Run& run) {
     std::vector<ProductRow> products;
     for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), e.koef, p.plpris "
-                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
-                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
+             // Each product read once by its id, not a distinct over its lines' texts.
+             QStringLiteral("SELECT p.id, trim(p.pname) AS pnam, trim(e.ename), e.koef, p.plpris "
+                            "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                            "WHERE p.id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1) "
                             "ORDER BY pnam COLLATE RU, p.id"),
              {run.ctx.requirementId});
          !rs->eof(); rs->moveNext())
@@ -160,6 +161,18 @@ void productCell(const Form299Run& run, int r, int c, int last, const QVariant& 
         if (wrap) s.wrapText = true;
     });
     cell.setValue(value);
+}
+
+// "=(T23*M23)/1000": the price of a row times a quantity, in brackets where asked (always with a
+// divisor), divided by the divisor where one is given.
+QString costFormula(int priceRow, int priceColumn, int quantityRow, int quantityColumn, bool bracketed, const QString& divisor = {}) {
+    QString formula = bracketed ? QStringLiteral("=(") : QStringLiteral("=");
+    AppendAddress(formula, priceRow, priceColumn);
+    formula += u'*';
+    AppendAddress(formula, quantityRow, quantityColumn);
+    if (bracketed) formula += u')';
+    if (!divisor.isEmpty()) formula += u'/' + divisor;
+    return formula;
 }
 
 // A cost cell of a product in the cost format (and the general size where asked), its formula
@@ -242,7 +255,13 @@ void Form299Products(Form299Run& run) {
     std::map<qint64, std::optional<double>> delivery;
     if (run.priceMode == 0) delivery = deliveryPrices(run, products);
     const QString cost = costFormat();
-    const auto at = [](int r, int c) { return excel::cellAddress(r, c); };
+    // The grams of a unit as the formulas divide by them, written once for each unit met.
+    std::map<double, QString> gramsTexts;
+    const auto gramsText = [&](double koef) -> const QString& {
+        auto [it, added] = gramsTexts.try_emplace(koef);
+        if (added) it->second = QString::number(koef, 'g', 15);
+        return it->second;
+    };
     int r = run.firstProductRow();
     int number = 0;
     for (const ProductRow& p : products) {
@@ -263,14 +282,13 @@ void Form299Products(Form299Run& run) {
         run.block(r, P, r + 1, P).Merge();
         if (!run.two) {
             run.block(r, S, r + 1, S).Merge();
-            costCell(run.cell(r, S), cost, run.size, QStringLiteral("=(") + at(r, P) + u'*' + at(r, Q) + u')');
+            costCell(run.cell(r, S), cost, run.size, costFormula(r, P, r, Q, true));
         } else {
-            costCell(run.cell(r + 1, S), cost, std::nullopt, QLatin1Char('=') + at(r, P) + u'*' + at(r + 1, Q));
+            costCell(run.cell(r + 1, S), cost, std::nullopt, costFormula(r, P, r + 1, Q, false));
             // The first row holds grams: its cost is divided by the grams of the unit.
             const std::optional<double> koef = calc::optNum(p.koef);
             costCell(run.cell(r, S), cost, run.size,
-                     koef ? QStringLiteral("=(") + at(r, P) + u'*' + at(r, Q) + QStringLiteral(")/") + QString::number(*koef, 'g', 15)
-                          : QString());
+                     koef ? costFormula(r, P, r, Q, true, gramsText(*koef)) : QString());
         }
         r += 2;
     }
