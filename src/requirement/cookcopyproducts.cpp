@@ -193,12 +193,10 @@ void CookCopySums(CookCopyRun& run) {
         }
         for (size_t t = 0; t < typeColumns.size(); ++t) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
         if (run.N > 1) {
-            QString formula = QStringLiteral("=SUM(");
-            for (int c = firstType; c <= lastType; ++c) {
-                if (c > firstType) formula += u'+';
-                AppendAddress(formula, r, c);
-            }
-            run.cell(r, total).setFormula(formula + u')');
+            FormulaText formula;
+            formula << "=SUM(";
+            for (int c = firstType; c <= lastType; ++c) (c > firstType ? formula << '+' : formula).address(r, c);
+            run.cell(r, total).setFormula((formula << ')').str());
         }
     }
     printProgress(QStringLiteral("95%"));
@@ -216,7 +214,9 @@ void CookCopyLayout(CookCopyRun& run) {
     if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Rows(1, kDroppedRows).Delete();
     // The table goes over to the document in three blocks.
     copyToDocument(app, run.block(kNumberRow, kFirstColumn, run.B, run.P + 1 + run.N));
-    app.Columns(1, run.P + run.N).AutoFit();
+    // The dish columns take the form's width below: only the others are fitted.
+    app.Columns(1, kFirstColumn - 1).AutoFit();
+    app.Columns(run.P, run.P + run.N).AutoFit();
     selectWork();
     copyToDocument(app, run.block(kNumberRow, 1, run.B, 9));
     selectWork();

@@ -166,13 +166,11 @@ void productCell(const Form299Run& run, int r, int c, int last, const QVariant& 
 // "=(T23*M23)/1000": the price of a row times a quantity, in brackets where asked (always with a
 // divisor), divided by the divisor where one is given.
 QString costFormula(int priceRow, int priceColumn, int quantityRow, int quantityColumn, bool bracketed, const QString& divisor = {}) {
-    QString formula = bracketed ? QStringLiteral("=(") : QStringLiteral("=");
-    AppendAddress(formula, priceRow, priceColumn);
-    formula += u'*';
-    AppendAddress(formula, quantityRow, quantityColumn);
-    if (bracketed) formula += u')';
-    if (!divisor.isEmpty()) formula += u'/' + divisor;
-    return formula;
+    FormulaText formula;
+    (formula << (bracketed ? "=(" : "=")).address(priceRow, priceColumn) << '*';
+    formula.address(quantityRow, quantityColumn);
+    if (bracketed) formula << ')';
+    return divisor.isEmpty() ? formula.str() : formula.str() + u'/' + divisor;
 }
 
 // A cost cell of a product in the cost format (and the general size where asked), its formula

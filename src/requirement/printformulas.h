@@ -8,27 +8,44 @@
 #include <QString>
 
 #include <charconv>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace requirement {
 
-// Appends "B3" for row 3, column 2.
-inline void AppendAddress(QString& formula, int row, int column) {
-    char letters[excel::kMaxColumnLetters];
-    formula += QLatin1StringView(letters, excel::columnLettersTo(column, letters));
-    char digits[12];
-    formula += QLatin1StringView(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
-}
+// The A1 text of a formula, written as Latin-1 characters and made a string once.
+class FormulaText {
+public:
+    FormulaText& operator<<(char c) {
+        text_.push_back(c);
+        return *this;
+    }
+    FormulaText& operator<<(std::string_view part) {
+        text_.append(part);
+        return *this;
+    }
+    // "B3" for row 3, column 2.
+    FormulaText& address(int row, int column) {
+        char letters[excel::kMaxColumnLetters];
+        text_.append(letters, size_t(excel::columnLettersTo(column, letters)));
+        char digits[12];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+        return *this;
+    }
+    bool empty() const { return text_.empty(); }
+    QString str() const { return QString::fromLatin1(text_.data(), qsizetype(text_.size())); }
+
+private:
+    std::string text_;
+};
 
 // "=I26 +K26": the row's cells of the columns added up, as the sheets' sums of a row have always
 // been written; empty for no column.
 inline QString RowSumFormula(int row, const std::vector<int>& columns) {
-    QString formula;
-    for (int c : columns) {
-        formula += formula.isEmpty() ? QLatin1StringView("=") : QLatin1StringView(" +");
-        AppendAddress(formula, row, c);
-    }
-    return formula;
+    FormulaText formula;
+    for (int c : columns) (formula.empty() ? formula << '=' : formula << " +").address(row, c);
+    return formula.str();
 }
 
 }  // namespace requirement
