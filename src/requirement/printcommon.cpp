@@ -82,9 +82,13 @@ bool PrintSettings::groupByDishes() const {
 }
 
 bool PrintSettings::onePortion() const {
-    bool ok = false;
-    const double v = dao::parseNumber(ChOdin, &ok);
-    return !ok || v != 0;
+    // Asked for cell after cell: the text is read again only when it changed.
+    if (!onePortionOf_ || onePortionOf_->first != ChOdin) {
+        bool ok = false;
+        const double v = dao::parseNumber(ChOdin, &ok);
+        onePortionOf_ = std::pair{ChOdin, !ok || v != 0};
+    }
+    return onePortionOf_->second;
 }
 
 QString MoneyFormat() {
@@ -140,10 +144,12 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
         const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
         if (number) shown[column].push_back(v);
     });
+    // One format for each column, at least one decimal, as the grams of a portion always showed.
+    std::map<int, QString> formats;
     for (const auto& [row, column] : cells) {
-        // At least one decimal, as the grams of a portion always showed.
-        const QString format = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
-        sheet.applyStyle({row, column, row, column}, [&](excel::Style& s) { s.numberFormat = format; });
+        auto [format, added] = formats.try_emplace(column);
+        if (added) format->second = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
+        sheet.applyStyle({row, column, row, column}, [&](excel::Style& s) { s.numberFormat = format->second; });
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 
@@ -50,6 +52,9 @@ struct PrintSettings {
     bool onePortion() const;
     // Schrif2 is read with the default of the printout (8, the cook's copy 11).
     static PrintSettings read(const QString& totalSizeDefault = QStringLiteral("8"));
+
+private:
+    mutable std::optional<std::pair<QString, bool>> onePortionOf_;  // ChOdin as last read
 };
 
 // The surname with initials, shared with the document printouts.

@@ -4,17 +4,27 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace excel {
 namespace {
 
 const QDate kEpoch(1899, 12, 30);
+
+// 10 to the power, from a table for the places a format shows.
+double powerOfTen(int n) {
+    static constexpr std::array<double, 16> kTens = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return n >= 0 && n < int(kTens.size()) ? kTens[size_t(n)] : std::pow(10.0, n);
+}
 constexpr QChar kGroupSeparator = QChar(0x00A0);
 
 bool isDateValue(const QVariant& v) {
@@ -67,10 +77,14 @@ struct NumberPattern {
     QString prefix, suffix;
     int minInteger = 0, minDecimals = 0, maxDecimals = 0;
     bool grouping = false, percent = false;
+    bool empty = false;  // the section is empty
+    bool point = false;  // the section holds a "."
 };
 
 NumberPattern parseNumberSection(const QString& section) {
     NumberPattern p;
+    p.empty = section.isEmpty();
+    p.point = section.contains(u'.');
     enum { Before, Core, After } state = Before;
     bool afterPoint = false;
     for (int i = 0; i < section.size(); ++i) {
@@ -119,12 +133,11 @@ QString groupThousands(const QString& digits) {
     return out;
 }
 
-QString formatNumber(double v, const QString& section, bool negativeSection) {
-    if (section.isEmpty()) return {};  // an empty section shows nothing (";;;" hides every number)
-    const NumberPattern p = parseNumberSection(section);
+QString formatNumber(double v, const NumberPattern& p, bool negativeSection) {
+    if (p.empty) return {};  // an empty section shows nothing (";;;" hides every number)
     if (p.percent) v *= 100;
     const bool negative = v < 0 && !negativeSection;
-    const double scale = std::pow(10.0, p.maxDecimals);
+    const double scale = powerOfTen(p.maxDecimals);
     const double rounded = std::round(std::fabs(v) * scale) / scale;  // halves away from zero
     QString text = QString::number(rounded, 'f', p.maxDecimals);
     QString integer = text.section(u'.', 0, 0);
@@ -134,9 +147,30 @@ QString formatNumber(double v, const QString& section, bool negativeSection) {
     while (integer.size() < p.minInteger) integer.prepend(u'0');
     if (p.grouping) integer = groupThousands(integer);
     QString number = integer;
-    if (p.maxDecimals > 0 && (!fraction.isEmpty() || p.minDecimals > 0 || section.contains(u'.'))) number += u',' + fraction;
+    if (p.maxDecimals > 0 && (!fraction.isEmpty() || p.minDecimals > 0 || p.point)) number += u',' + fraction;
     if (number.endsWith(u',') && p.minDecimals == 0) number.chop(1);
     return (negative ? QStringLiteral("-") : QString()) + p.prefix + number + p.suffix;
+}
+
+// A number format taken apart once: a sheet shows thousands of figures in a few formats.
+struct ParsedFormat {
+    bool general = false;
+    bool date = false;
+    QStringList parts;
+    std::vector<NumberPattern> patterns;
+};
+
+const ParsedFormat& parsedFormat(const QString& numberFormat) {
+    thread_local QHash<QString, ParsedFormat> known;
+    if (const auto found = known.constFind(numberFormat); found != known.cend()) return *found;
+    if (known.size() >= 1000) known.clear();  // formats made up by the thousand are not kept
+    ParsedFormat f;
+    const QString format = numberFormat.isEmpty() || numberFormat == u"@" ? QStringLiteral("General") : numberFormat;
+    f.general = format.compare(u"General", Qt::CaseInsensitive) == 0;
+    f.date = !f.general && isDateFormat(format);
+    f.parts = sections(format);
+    for (const QString& part : f.parts) f.patterns.push_back(parseNumberSection(part));
+    return *known.insert(numberFormat, std::move(f));
 }
 
 QString formatDate(const QDateTime& dt, const QString& section) {
@@ -234,7 +268,7 @@ QVariant fromSerial(double serial) {
 
 int decimalsShowing(const std::vector<double>& values, int maxDecimals) {
     const auto rounded = [](double v, int decimals) {
-        const double scale = std::pow(10.0, decimals);
+        const double scale = powerOfTen(decimals);
         return std::round(v * scale) / scale;
     };
     int decimals = 0;
@@ -257,20 +291,19 @@ QString displayText(const QVariant& value, const QString& numberFormat) {
     if (value.typeId() == QMetaType::QString) return value.toString();
     if (isErrorValue(value)) return errorCode(value);
     if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
-    const QString format = numberFormat.isEmpty() || numberFormat == u"@" ? QStringLiteral("General") : numberFormat;
-    const bool general = format.compare(u"General", Qt::CaseInsensitive) == 0;
-    if (isDateValue(value) && general) {
+    const ParsedFormat& format = parsedFormat(numberFormat);
+    if (isDateValue(value) && format.general) {
         const QDateTime dt = asDateTime(value);
         return formatDate(dt, dt.time() == QTime(0, 0) ? kDateFormat : kDateTimeFormat);
     }
-    if (!general && isDateFormat(format)) {
+    if (format.date) {
         const QDateTime dt = asDateTime(value);
-        if (dt.isValid()) return formatDate(dt, sections(format).first());
+        if (dt.isValid()) return formatDate(dt, format.parts.first());
         return generalNumber(value.toDouble());  // a number no date can show
     }
     const double v = isDateValue(value) ? toSerial(value) : value.toDouble();
-    if (general) return generalNumber(v);
-    const QStringList parts = sections(format);
+    if (format.general) return generalNumber(v);
+    const std::vector<NumberPattern>& parts = format.patterns;
     if (v < 0 && parts.size() >= 2) return formatNumber(-v, parts[1], true);
     if (v == 0 && parts.size() >= 3) return formatNumber(v, parts[2], false);
     return formatNumber(v, parts[0], false);

@@ -187,12 +187,37 @@ double FontRef::Size() const { return range_.style().font.size; }
 void FontRef::setSize(double points) const {
     if (points >= 1 && points <= 409) range_.changeStyle([&](Style& s) { s.font.size = points; });
 }
+namespace {
+
+// A size as settings hold it ("8", "10.5", " 12,5 "): a few digits with a point or a comma.
+// A printout gives one to cell after cell, so such a text is read here, not by the general
+// conversion; its whole digits over a power of ten give the same double the conversion gives.
+std::optional<double> plainDecimal(QStringView text) {
+    text = text.trimmed();
+    long long digits = 0;
+    int count = 0, fraction = -1;
+    for (const QChar ch : text) {
+        if (ch >= u'0' && ch <= u'9') {
+            digits = digits * 10 + (ch.unicode() - u'0');
+            if (fraction >= 0) ++fraction;
+            if (++count > 15) return std::nullopt;
+        } else if ((ch == u'.' || ch == u',') && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0) return std::nullopt;
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return double(digits) / kTens[std::max(fraction, 0)];
+}
+
+}  // namespace
+
 std::optional<double> fontSizeOf(const QString& points) {
-    // A printout gives a size of its settings to cell after cell: the usual text, with a point
-    // and no comma, is read in place without a copy.
-    bool ok = false;
-    const double size = points.contains(u',') ? QString(points).replace(u',', u'.').trimmed().toDouble(&ok)
-                                              : QStringView(points).trimmed().toDouble(&ok);
+    bool ok = true;
+    std::optional<double> plain = plainDecimal(points);
+    const double size = plain ? *plain : QString(points).replace(u',', u'.').trimmed().toDouble(&ok);
     return ok && size >= 1 && size <= 409 ? std::optional<double>(size) : std::nullopt;
 }
 

@@ -18,13 +18,22 @@ constexpr std::array<std::uint32_t, 56> kPalette = {
     0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
+// A printout changes the format of cell after cell, each change looked up here: the two texts
+// are hashed by Qt, the many small numbers folded in by one multiply each.
 struct StyleHash {
     size_t operator()(const Style& s) const {
-        size_t seed = qHashMulti(0, s.numberFormat, s.font.name, s.font.size, s.font.bold, s.font.italic, s.font.underline,
-                                 s.font.colorIndex, s.horizontalAlignment, s.verticalAlignment);
-        seed = qHashMulti(seed, s.orientation, s.wrapText, s.fillColorIndex);
-        for (const Border& b : s.borders) seed = qHashMulti(seed, b.lineStyle, b.weight, b.colorIndex);
-        return seed;
+        std::uint64_t h = qHash(s.numberFormat) ^ (std::uint64_t(qHash(s.font.name)) << 1);
+        const auto fold = [&h](std::int64_t v) { h = (h ^ std::uint64_t(v)) * 0x100000001B3ULL; };
+        fold(std::int64_t(s.font.size * 64));  // sizes go by halves and quarters of a point
+        fold(s.font.bold | s.font.italic << 1 | s.wrapText << 2);
+        fold(s.font.underline);
+        fold(s.font.colorIndex);
+        fold(s.horizontalAlignment);
+        fold(s.verticalAlignment);
+        fold(s.orientation);
+        fold(s.fillColorIndex);
+        for (const Border& b : s.borders) fold(std::int64_t(b.lineStyle) << 32 ^ b.weight << 16 ^ b.colorIndex);
+        return size_t(h ^ h >> 29);
     }
 };
 

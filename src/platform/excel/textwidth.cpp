@@ -108,13 +108,21 @@ private:
             for (const QString& line : lines) longest = std::max(longest, line.size());
             return double(longest) * font.size / 11.0 + 1;
         }
-        if (digit_ <= 0) digit_ = designWidth(QFontMetricsF(qtFont(FontStyle{})), QStringLiteral("0"));
         const QFontMetricsF& m = metrics(key, font);
         double widest = 0;
         for (const QString& line : lines) widest = std::max(widest, designWidth(m, line));
         // The spreadsheet pads a column with a few pixels on each side of its text.
-        return std::ceil((widest + 7) / digit_ * 100) / 100;
+        return std::ceil((widest + 7) / digit() * 100) / 100;
     }
+
+public:
+    // The standard font's "0", measured once.
+    double digit() {
+        if (digit_ <= 0) digit_ = designWidth(QFontMetricsF(qtFont(FontStyle{})), QStringLiteral("0"));
+        return digit_;
+    }
+
+private:
 
     const QCoreApplication* app_;
     double digit_ = 0;  // the standard font's "0"
@@ -131,6 +139,7 @@ double textWidthInCharacters(const QString& text, const FontStyle& font) {
 
 double standardDigitPixels() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 7;
+    if (Measures* measures = Measures::forThisThread()) return measures->digit();
     return designWidth(QFontMetricsF(qtFont(FontStyle{})), QStringLiteral("0"));
 }
 

@@ -373,14 +373,14 @@ void Worksheet::addMerge(const Rect& area) {
 }
 
 void Worksheet::unmerge(const Rect& area) {
-    if (mergesMeeting(area).empty()) return;
+    if (!firstMergeMeeting(area)) return;
     std::erase_if(merges_, [&](const Rect& m) { return m.intersects(area); });
     indexMerges();
 }
 
 std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
-    const std::vector<Rect> found = mergesMeeting({row, column, row, column});
-    return found.empty() ? std::nullopt : std::optional<Rect>(found.front());
+    const Rect* found = firstMergeMeeting({row, column, row, column});
+    return found ? std::optional<Rect>(*found) : std::nullopt;
 }
 
 void Worksheet::indexMerges() {
@@ -401,15 +401,14 @@ void Worksheet::indexMerges() {
             mergeIndex_.emplace_hint(mergeIndex_.end(), std::make_pair(m->top, m->left), *m);
 }
 
-std::vector<Rect> Worksheet::mergesMeeting(const Rect& area) const {
-    std::vector<Rect> found;
-    if (mergeIndex_.empty()) return found;
+const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
+    if (mergeIndex_.empty()) return nullptr;
     // An area that meets this one starts at most tallestMerge_ - 1 rows above it.
     const int firstTop = std::max(1, area.top - tallestMerge_ + 1);
     const auto end = mergeIndex_.upper_bound({area.bottom, std::numeric_limits<int>::max()});
     for (auto it = mergeIndex_.lower_bound({firstTop, std::numeric_limits<int>::min()}); it != end; ++it)
-        if (it->second.intersects(area)) found.push_back(it->second);
-    return found;
+        if (it->second.intersects(area)) return &it->second;
+    return nullptr;
 }
 
 void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
@@ -441,20 +440,39 @@ void Worksheet::shift(const Shift& s) {
     };
 
     // In a shift of rows the rows above it keep their places; the cells that move are relinked
-    // under their new places, not copied. A whole shift keeps the cells' order and puts them after
-    // the ones that stay, so each goes in at the end without a search; a shift of part of the
-    // rows or columns still lands each cell by its key, the hint being only a hint.
-    CellMap moved(cells_.get_allocator());  // the same pool, so that the cells move without a copy
+    // under their new places, not copied.
     auto it = s.rows ? cells_.lower_bound({s.pos, std::numeric_limits<int>::min()}) : cells_.begin();
-    while (it != cells_.end()) {
-        auto node = cells_.extract(it++);
-        const auto [row, column] = node.key();
-        if (const auto r = moveRect({row, column, row, column})) {
-            node.key() = {r->top, r->left};
-            moved.insert(moved.end(), std::move(node));
+    if (s.count < 0) {
+        // Cells move back onto places already walked and emptied: each one is relinked in the
+        // one walk, just before the cells still to come (its place exactly when the shift is
+        // whole; a shift of part of the rows or columns lands it by its key).
+        while (it != cells_.end()) {
+            const auto next = std::next(it);
+            const auto [row, column] = it->first;
+            const auto r = moveRect({row, column, row, column});
+            if (!r) {
+                cells_.erase(it);
+            } else if (r->top != row || r->left != column) {
+                auto node = cells_.extract(it);
+                node.key() = {r->top, r->left};
+                cells_.insert(next, std::move(node));
+            }
+            it = next;
         }
+    } else {
+        // Cells move onto places still to be walked: they are taken out first. A whole shift keeps
+        // their order after the ones that stay, so each goes back at the end without a search.
+        CellMap moved(cells_.get_allocator());  // the same pool, so that the cells move without a copy
+        while (it != cells_.end()) {
+            auto node = cells_.extract(it++);
+            const auto [row, column] = node.key();
+            if (const auto r = moveRect({row, column, row, column})) {
+                node.key() = {r->top, r->left};
+                moved.insert(moved.end(), std::move(node));
+            }
+        }
+        while (!moved.empty()) cells_.insert(cells_.end(), moved.extract(moved.begin()));  // a taken place keeps its cell
     }
-    while (!moved.empty()) cells_.insert(cells_.end(), moved.extract(moved.begin()));  // a taken place keeps its cell
 
     std::vector<Rect> merges;
     for (const Rect& m : merges_)

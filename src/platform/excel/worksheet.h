@@ -247,7 +247,8 @@ private:
     void indexMerges();
     // Appends a merged area to the list and to the index.
     void addMerge(const Rect& area);
-    std::vector<Rect> mergesMeeting(const Rect& area) const;
+    // The first merged area (by its top-left cell) that meets the area.
+    const Rect* firstMergeMeeting(const Rect& area) const;
     PageSetup pageSetup_;
     Rect selection_;
 };

@@ -1,6 +1,7 @@
 // The sheet model as the printouts drive it: values, display, merges under insertion,
 // copy and paste between sheets, sheets of a workbook.
 #include "platform/excel/numberformat.h"
+#include "platform/excel/range.h"
 #include "platform/excel/workbook.h"
 
 #include <QDate>
@@ -90,6 +91,52 @@ TEST(Delete, RowsGoneMoveTheCellsAndReferencesBelowAndAClearedBlockKeepsItsForma
     EXPECT_TRUE(s.Cells(4, 2).Font().Bold());
     EXPECT_EQ(s.Cells(3, 2).Value(), QVariant(5.0));
     EXPECT_EQ(s.cell(6, 3)->formula, QStringLiteral("=$B$4*2"));
+}
+
+// Every kind of deletion moves each cell that stays to the one place it must take, in a sheet
+// filled so that each cell names its own place, and loses the deleted ones.
+TEST(Delete, EachKindMovesTheCellsThatStayAndOnlyThose) {
+    struct Case {
+        const char* what;
+        Rect area;
+        int shift;  // for a block: xlShiftUp or xlShiftToLeft
+        bool wholeRows, wholeColumns;
+    };
+    const Case cases[] = {
+        {"rows 2-3", {2, 1, 3, kMaxColumns}, 0, true, false},
+        {"column 2", {1, 2, kMaxRows, 2}, 0, false, true},
+        {"block up", {2, 2, 3, 3}, xlShiftUp, false, false},
+        {"block left", {2, 2, 3, 3}, xlShiftToLeft, false, false},
+    };
+    constexpr int kSize = 6;
+    for (const Case& c : cases) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= kSize; ++r)
+            for (int col = 1; col <= kSize; ++col) s.Cells(r, col).setValue(double(r * 10 + col));
+        Range(&s, c.area).Delete(c.shift);
+        const bool up = c.wholeRows || c.shift == xlShiftUp;
+        for (int r = 1; r <= kSize; ++r)
+            for (int col = 1; col <= kSize; ++col) {
+                const bool inBand = up ? (c.wholeRows || (col >= c.area.left && col <= c.area.right))
+                                       : (c.wholeColumns || (r >= c.area.top && r <= c.area.bottom));
+                const int n = up ? c.area.rows() : c.area.columns();
+                const int along = up ? r : col, first = up ? c.area.top : c.area.left;
+                int fromR = r, fromC = col;
+                if (inBand && along >= first) (up ? fromR : fromC) += n;
+                const QVariant expected = fromR <= kSize && fromC <= kSize ? QVariant(double(fromR * 10 + fromC)) : QVariant();
+                EXPECT_EQ(s.Cells(r, col).Value(), expected) << c.what << " at " << r << "," << col;
+            }
+    }
+}
+
+TEST(Fonts, ASizeIsReadFromTheTextsSettingsHold) {
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        {"8", 8.0},        {" 10.5 ", 10.5}, {"12,5", 12.5},   {"8.", 8.0},          {"+9", 9.0},
+        {"1e1", 10.0},     {"0", {}},        {"0.5", {}},      {"410", {}},          {"409", 409.0},
+        {"", {}},          {"восемь", {}},   {"1.2.3", {}},    {"-3", {}},           {"11.25", 11.25},
+    };
+    for (const auto& [text, size] : cases) EXPECT_EQ(fontSizeOf(QString::fromUtf8(text)), size) << text;
 }
 
 TEST(Insert, NewRowTakesTheFormatOfTheRowAbove) {
