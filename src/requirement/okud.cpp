@@ -91,11 +91,7 @@ void OkudHeader(OkudRun& run) {
               dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
 }
 
-bool OkudEaterTypes(OkudRun& run) {
-    if (ActiveEaterTypes(run.db, run.ctx.dayMenuId).empty()) {
-        refusePrint(noActiveEatersText());
-        return false;
-    }
+void OkudEaterTypes(OkudRun& run) {
     printProgress(QStringLiteral("1%"));
     const std::vector<CountedType> children = countedTypes(run.db, run.ctx.dayMenuId, 0);
     QStringList eaters, planned;
@@ -149,7 +145,6 @@ bool OkudEaterTypes(OkudRun& run) {
     run.sized(run.cell(r, kStaffColumn));
     ++run.r;
     excel::SetRangeBorders(run.block(kFirstEaterRow, kEaterFirstColumn, run.r - 1, kEaterLastColumn));
-    return true;
 }
 
 void OkudFinish(OkudRun& run) {
@@ -179,9 +174,8 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
     OkudRun run(db, ctx, app);
     try {
-        OkudHeader(run);
-        if (!OkudEaterTypes(run)) return {};
-        for (auto block : {OkudDishColumns, OkudExpenseHeading, OkudProducts, OkudQuantities, OkudTotals, OkudFinish})
+        for (auto block : {OkudHeader, OkudEaterTypes, OkudDishColumns, OkudExpenseHeading, OkudProducts, OkudQuantities,
+                           OkudTotals, OkudFinish})
             block(run);
     } catch (const dao::DaoError& e) {
         // A query that fails ends the printout: half a form is never saved.

@@ -72,9 +72,9 @@ struct OkudRun {
     bool repeatHeading() const;
 };
 
-// The blocks, in the order of the run. OkudEaterTypes returns false when the run must end.
+// The blocks, in the order of the run, once the printout has found active types of eaters.
 void OkudHeader(OkudRun& run);
-bool OkudEaterTypes(OkudRun& run);
+void OkudEaterTypes(OkudRun& run);
 void OkudDishColumns(OkudRun& run);
 void OkudExpenseHeading(OkudRun& run);
 void OkudProducts(OkudRun& run);

@@ -166,7 +166,7 @@ void FrmParamMT::Form_Load() {
         Check1[0]->setCheckState(*state);
 
     // A Null template or no settings row gives the full layout.
-    okud_ = dao::val(database::GetFieldValue(QStringLiteral("select * from INF"), QStringLiteral("schab")).toString()) == 2;
+    okud_ = dao::val(database::GetFieldValue(QStringLiteral("SELECT schab FROM INF"), QStringLiteral("schab")).toString()) == 2;
     if (!okud_) {
         for (int i = 1; i < 5; ++i) Check1[i]->setVisible(true);
         for (int i = 1; i < 5; ++i) loadBox(i, QString::fromUtf8(kBoxes[i].key));

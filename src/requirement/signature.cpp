@@ -54,17 +54,22 @@ void writeSmall(excel::Application& app, int row, int first, int last, const QSt
     cell.Font().setSize(size);
 }
 
+// The name fields of every signatory, in the order of kSignatories: surname, given name, patronymic.
+QString namesSql() {
+    QStringList fields;
+    for (const Signatory& s : kSignatories)
+        for (const char* f : {s.surname, s.given, s.patronymic}) fields << QString::fromUtf8(f);
+    return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM INF");
+}
+
 }  // namespace
 
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
     const QString& size = settings.Schrif;
     dao::RecordsetPtr inf;
-    if (database::Db) inf = database::Db->openRecordset(QStringLiteral("SELECT * FROM INF"));
+    if (database::Db) inf = database::Db->openRecordset(namesSql());
     const bool names = inf && !inf->eof();
-    auto field = [&](const char* name) {
-        const QString n = QString::fromUtf8(name);
-        return names && inf->hasField(n) ? inf->value(n) : QVariant();
-    };
+    int field = 0;  // the signatory's first name field in the row
     for (const Signatory& s : kSignatories) {
         const Group& g = *s.group;
         const int top = topRow + 3 * s.pass;
@@ -85,7 +90,8 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
         const excel::Range name = app.Range(app.Cells(top, g.nameFirst), app.Cells(bottom, g.nameLast));
         name.Merge();
         const excel::Range nameCell = app.Cells(top, g.nameFirst);
-        if (names) nameCell.setValue(NameWithInitials(field(s.surname), field(s.given), field(s.patronymic)));
+        if (names) nameCell.setValue(NameWithInitials(inf->value(field), inf->value(field + 1), inf->value(field + 2)));
+        field += 3;
         nameCell.Font().setSize(size);
         name.setHorizontalAlignment(excel::xlLeft);
         name.setVerticalAlignment(excel::xlBottom);

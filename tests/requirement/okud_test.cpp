@@ -37,13 +37,13 @@ protected:
         });
         return readBack(requirement::PrintRequirementOkud(db(), ctx));
     }
-    // Fills the blocks on a workbook of the template, without the finish: sheet coordinates.
+    // Fills the blocks on a workbook of the template, without the finish: sheet coordinates. The
+    // printout fills them only for a day with active types of eaters.
     bool fill() {
+        if (requirement::ActiveEaterTypes(db(), ctx.dayMenuId).empty()) return false;
         onTemplate(requirement::kOkudTemplate);
         run = std::make_unique<requirement::OkudRun>(db(), ctx, sheet);
-        requirement::OkudHeader(*run);
-        if (!requirement::OkudEaterTypes(*run)) return false;
-        for (auto block : {requirement::OkudDishColumns, requirement::OkudExpenseHeading, requirement::OkudProducts,
+        for (auto block : {requirement::OkudHeader, requirement::OkudEaterTypes, requirement::OkudDishColumns, requirement::OkudExpenseHeading, requirement::OkudProducts,
                            requirement::OkudQuantities, requirement::OkudTotals})
             block(*run);
         return true;
