@@ -7,6 +7,8 @@
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 
+#include <functional>
+
 namespace requirement {
 
 using namespace cook;
@@ -40,17 +42,22 @@ std::vector<CookColumn> layOutColumns(const CookCopyRun& run) {
     return columns;
 }
 
-// A heading merged over its block, kept as text in the general size.
-void headed(const CookCopyRun& run, int r1, int c1, int r2, int c2, const QString& text, bool bold) {
+// A heading merged over its block, kept as text in the general size, in one change of its format
+// with what else it asks.
+void headed(const CookCopyRun& run, int r1, int c1, int r2, int c2, const QString& text, bool bold,
+            const std::function<void(excel::Style&)>& also = {}) {
     run.block(r1, c1, r2, c2).Merge();
     const excel::Range cell = run.cell(r1, c1);
     cell.changeStyle([&](excel::Style& s) {
         if (run.size) s.font.size = *run.size;
         s.numberFormat = QStringLiteral("@");
         if (bold) s.font.bold = true;
+        if (also) also(s);
     });
     cell.setValue(text);
 }
+
+void centre(excel::Style& s) { s.horizontalAlignment = excel::xlCenter; }
 
 void numberCell(const CookCopyRun& run, int c, int number, bool bold) {
     const excel::Range cell = run.cell(kNumberRow, c);
@@ -63,10 +70,10 @@ void numberCell(const CookCopyRun& run, int c, int number, bool bold) {
 }
 
 void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int number) {
-    headed(run, kTypeRow, c, kTypeRow + 2, c, col.total ? QStringLiteral("Итого") : col.typeName, true);
-    const excel::Range type = run.cell(kTypeRow, c);
-    type.setOrientation(90);
-    if (col.total) type.setHorizontalAlignment(excel::xlCenter);
+    headed(run, kTypeRow, c, kTypeRow + 2, c, col.total ? QStringLiteral("Итого") : col.typeName, true, [&](excel::Style& s) {
+        s.orientation = 90;
+        if (col.total) centre(s);
+    });
     numberCell(run, c, number, col.boldNumber);
     const auto centred = [&](int row, const QVariant& value) {
         const excel::Range cell = run.cell(row, c);
@@ -124,9 +131,7 @@ void CookCopyDishColumns(CookCopyRun& run) {
 void CookCopySumColumns(CookCopyRun& run) {
     const int P = run.P;
     int number = kFirstNumber + int(run.columns.size());
-    const excel::Range code = run.cell(kHeadTop, P);
-    headed(run, kHeadTop, P, kTypeRow + 2, P, QStringLiteral("Шифр продукта"), false);
-    code.setHorizontalAlignment(excel::xlCenter);
+    headed(run, kHeadTop, P, kTypeRow + 2, P, QStringLiteral("Шифр продукта"), false, centre);
     run.block(kPortionsRow, P, kOutputRow, P).Merge();
     numberCell(run, P, number++, true);
     printProgress(QStringLiteral("15%"));
@@ -138,10 +143,8 @@ void CookCopySumColumns(CookCopyRun& run) {
         ++E;
     }
     if (several) {
-        headed(run, kHeadTop, P + 1, kHeadTop, P + run.N + 1, QStringLiteral("Итого"), false);
-        run.cell(kHeadTop, P + 1).setHorizontalAlignment(excel::xlCenter);
-        headed(run, kMealRow, E, kTypeRow + 2, E, QStringLiteral("Всего"), false);
-        run.cell(kMealRow, E).setHorizontalAlignment(excel::xlCenter);
+        headed(run, kHeadTop, P + 1, kHeadTop, P + run.N + 1, QStringLiteral("Итого"), false, centre);
+        headed(run, kMealRow, E, kTypeRow + 2, E, QStringLiteral("Всего"), false, centre);
         numberCell(run, E, number, true);
     }
     run.L = several ? E : E - 1;

@@ -7,6 +7,7 @@
 #include "requirement/dishcolumns.h"
 #include "requirement/printcommon.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct Form299Run {
     void sized(const excel::Range& r) const {
         if (size) r.changeStyle([&](excel::Style& s) { s.font.size = *size; });
     }
+    // A caption merged over the area, centred in the general size and kept as text, at the
+    // orientation, in one change of its format with what else it asks.
+    void caption(const excel::Rect& area, const QString& text, int orientation,
+                 const std::function<void(excel::Style&)>& also = {}) const;
     // A font size of the settings into a format being changed; none leaves the format's own.
     static void sizeTo(excel::Style& s, const std::optional<double>& points) {
         if (points) s.font.size = *points;

@@ -21,47 +21,48 @@ std::vector<DishColumn> childrenColumns(const Form299Run& run) {
 }
 
 void groupCaption(const Form299Run& run, int first, int last, const QString& name) {
-    const int r = run.row(12);
-    run.block(r, first, r, last).Merge();
-    const excel::Range cell = run.cell(r, first);
-    run.sized(cell);
-    cell.setOrientation(0);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    writeText(cell, name);
+    run.caption({run.row(12), first, run.row(12), last}, name, 0);
 }
 
 void dishCaption(const Form299Run& run, int first, int last, const QString& name) {
-    run.block(run.row(13), first, run.row(16), last).Merge();
-    const excel::Range cell = run.cell(run.row(13), first);
-    cell.Font().setBold(true);
-    run.sized(cell);
-    cell.setHorizontalAlignment(excel::xlCenter);
-    cell.setOrientation(0);
-    cell.setWrapText(true);  // a long name wraps at its words; the rows grow when saved
-    writeText(cell, name);
+    // A long name wraps at its words; the rows grow when saved.
+    run.caption({run.row(13), first, run.row(16), last}, name, 0, [](excel::Style& s) {
+        s.font.bold = true;
+        s.wrapText = true;
+    });
 }
 
 void writeColumn(const Form299Run& run, int c, const DishColumn& col, double number) {
-    run.block(run.row(17), c, run.row(19), c).Merge();
     const auto centred = [&](int templateRow, const QVariant& value) {
         const excel::Range cell = run.cell(run.row(templateRow), c);
-        run.sized(cell);
-        cell.setHorizontalAlignment(excel::xlCenter);
+        cell.changeStyle([&](excel::Style& s) {
+            Form299Run::sizeTo(s, run.size);
+            s.horizontalAlignment = excel::xlCenter;
+        });
         if (value.isValid()) cell.setValue(value);
     };
+    run.caption({run.row(17), c, run.row(19), c}, col.typeName, 90, [](excel::Style& s) { s.font.bold = false; });
     centred(20, number);
-    const excel::Range type = run.cell(run.row(17), c);
-    type.Font().setBold(false);
-    run.sized(type);
-    type.setOrientation(90);
-    type.setHorizontalAlignment(excel::xlCenter);
-    writeText(type, col.typeName);
     centred(21, col.output);
     // The output of the day: the portion times the column's eaters, to the gram's hundredth.
     centred(22, col.portions.isNull() ? QVariant() : QVariant(dao::roundHalfEven(col.output * calc::num(col.portions), 2)));
 }
 
 }  // namespace
+
+void Form299Run::caption(const excel::Rect& area, const QString& text, int orientation,
+                         const std::function<void(excel::Style&)>& also) const {
+    block(area.top, area.left, area.bottom, area.right).Merge();
+    const excel::Range first = cell(area.top, area.left);
+    first.changeStyle([&](excel::Style& s) {
+        sizeTo(s, size);
+        s.orientation = orientation;
+        s.horizontalAlignment = excel::xlCenter;
+        s.numberFormat = QStringLiteral("@");
+        if (also) also(s);
+    });
+    first.setValue(text);
+}
 
 void Form299DishColumns(Form299Run& run) {
     const std::vector<DishColumn> rows = childrenColumns(run);

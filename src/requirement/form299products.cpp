@@ -33,16 +33,7 @@ void numberCell(Form299Run& run, int c) {
 
 // A heading over rows 17 to 19 of one column, kept as text and turned.
 void turnedHeading(Form299Run& run, int c, const QString& text, bool bold) {
-    run.block(run.row(17), c, run.row(19), c).Merge();
-    const excel::Range cell = run.cell(run.row(17), c);
-    cell.changeStyle([&](excel::Style& s) {
-        s.horizontalAlignment = excel::xlCenter;
-        s.orientation = 90;
-        s.font.bold = bold;
-        s.numberFormat = QStringLiteral("@");
-        Form299Run::sizeTo(s, run.size);
-    });
-    cell.setValue(text);
+    run.caption({run.row(17), c, run.row(19), c}, text, 90, [&](excel::Style& s) { s.font.bold = bold; });
     numberCell(run, c);
 }
 
@@ -89,7 +80,10 @@ void writeTotalColumns(const Form299Run& run, int first, const std::vector<std::
             const bool grams = (r - run.firstProductRow()) % 2 == 0;
             look(r, grams ? run.size : run.size2, grams ? kPortionFormat : kQuantityFormat);
         }
-        for (int c = first; c <= last; ++c) run.cell(r, c).setFormula(RowSumFormula(r, summed[size_t(c - first)]));
+        // A column with nothing to add up stays empty, as it stood.
+        for (int c = first; c <= last; ++c)
+            if (const std::vector<int>& columns = summed[size_t(c - first)]; !columns.empty())
+                run.cell(r, c).setFormula(RowSumFormula(r, columns));
     }
 }
 
