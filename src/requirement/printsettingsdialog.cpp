@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 
 namespace requirement {
 
@@ -195,8 +197,7 @@ void FrmParamMT::applyLayout(bool okud) {
         shell::placeInTwips(UpDn1[i], {4320, top, 255, 285});
     }
     // The boxes as wide as their captions, and the frame and the window as wide as the boxes.
-    int boxes = 4695;
-    for (QCheckBox* box : Check1) boxes = std::max(boxes, (box->sizeHint().width() + 2) * 1440 / std::max(1, logicalDpiX()));
+    const int boxes = boxesWidth();
     for (QCheckBox* box : Check1) box->resize(shell::twipsToPixelsX(boxes), box->height());
     const int frameWidth = boxes + 240;
     shell::placeInTwips(Frame1, {120, 120, frameWidth, l.frameHeight});
@@ -205,6 +206,18 @@ void FrmParamMT::applyLayout(bool okud) {
         b->move(g.x(), shell::twipsToPixelsY(l.buttonsTop));
     }
     shell::setDialogOuterSizeInTwips(this, std::max(kWindowWidth, frameWidth + 345), l.windowHeight);
+}
+
+int FrmParamMT::boxesWidth() const {
+    // Measuring the captions is the slowest step of opening the dialog, and they measure the same
+    // for one font, style and screen density: measured once for each.
+    static std::map<QString, int> measured;
+    const QString key = Check1[0]->font().key() + QLatin1Char('|') + style()->name() + QLatin1Char('|') +
+                        QString::number(logicalDpiX());
+    if (const auto it = measured.find(key); it != measured.end()) return it->second;
+    int boxes = 4695;
+    for (QCheckBox* box : Check1) boxes = std::max(boxes, (box->sizeHint().width() + 2) * 1440 / std::max(1, logicalDpiX()));
+    return measured[key] = boxes;
 }
 
 void FrmParamMT::Check1_Click(int index) {

@@ -54,6 +54,8 @@ public:
 private:
     void build();
     void applyLayout(bool okud);
+    // The widest box caption and its box, in twips (at least the form's 4695).
+    int boxesWidth() const;
     void loadBox(int index, const QString& key);
     bool okud_ = false;
 };

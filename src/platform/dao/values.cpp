@@ -372,6 +372,7 @@ inline char32_t foldCase(char32_t c) {
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;
     if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    if (c >= 0x430 && c <= 0x45F) return c;  // lower case already
     if (c < 0x10000) return QChar(char16_t(c)).toLower().unicode();
     return c;
 }

@@ -44,6 +44,15 @@ TEST(DaoTextSemantics, CyrillicComparesWithoutCase) {
     EXPECT_LT(compareRu("Е", "ё"), 0);
     EXPECT_LT(compareRu("ё", "Ж"), 0);
     EXPECT_EQ(compareRu("ЁЖ", "ёж"), 0);
+    // Every letter of the Cyrillic block folds as Unicode folds it: the same as its lower case,
+    // and in the order of the lower cases (Ё apart).
+    for (char32_t c = 0x400; c < 0x500; ++c) {
+        const QChar upper{char16_t(c)}, lower = upper.toLower();
+        EXPECT_EQ(compareRu(QString(upper), QString(lower)), 0) << int(c);
+        const QChar next = QChar(char16_t(c + 1)).toLower();
+        if (lower.unicode() != 0x451 && next.unicode() != 0x451 && lower != next)
+            EXPECT_EQ(compareRu(QString(upper), QString(next)) < 0, lower < next) << int(c);
+    }
 }
 
 TEST(DaoTextSemantics, UpperLowerAndLikeAreUnicode) {
