@@ -191,7 +191,9 @@ void CookCopySums(CookCopyRun& run) {
             figureLook(run.block(r, firstType, r, lastType), kQuantityFormat, merged ? run.size : paritySize(run, r), false);
             if (run.N > 1) figureLook(run.cell(r, total), kQuantityFormat, paritySize(run, r), false);
         }
-        for (size_t t = 0; t < typeColumns.size(); ++t) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
+        // A type without a dish column keeps its sum empty, as it stood.
+        for (size_t t = 0; t < typeColumns.size(); ++t)
+            if (!typeColumns[t].empty()) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
         if (run.N > 1) {
             FormulaText formula;
             formula << "=SUM(";
