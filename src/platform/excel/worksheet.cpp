@@ -368,8 +368,16 @@ void Worksheet::merge(const Rect& area) {
 
 void Worksheet::addMerge(const Rect& area) {
     merges_.push_back(area);
-    mergeIndex_.emplace(std::make_pair(area.top, area.left), area);
+    if (mergeIndex_.emplace(std::make_pair(area.top, area.left), area).second) indexMergeRows(area);
     tallestMerge_ = std::max(tallestMerge_, area.rows());
+}
+
+void Worksheet::indexMergeRows(const Rect& area) {
+    if (area.rows() > kRowIndexedRows) {
+        tallMerges_.push_back(area);
+        return;
+    }
+    for (int r = area.top; r <= area.bottom; ++r) mergesByRow_[r].push_back(area);
 }
 
 void Worksheet::unmerge(const Rect& area) {
@@ -385,6 +393,8 @@ std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
 
 void Worksheet::indexMerges() {
     mergeIndex_.clear();
+    mergesByRow_.clear();
+    tallMerges_.clear();
     tallestMerge_ = 0;
     // Taken in the order of their top-left cells, each goes in at the end without a search; of two
     // areas at one cell the first listed stays, as one by one.
@@ -399,10 +409,22 @@ void Worksheet::indexMerges() {
     for (const Rect* m : ordered)
         if (mergeIndex_.empty() || std::prev(mergeIndex_.end())->first < std::make_pair(m->top, m->left))
             mergeIndex_.emplace_hint(mergeIndex_.end(), std::make_pair(m->top, m->left), *m);
+    for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
 }
 
 const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
     if (mergeIndex_.empty()) return nullptr;
+    if (area.singleCell()) {
+        // Of the areas over the cell's row, the first by its top-left cell, as the walk below.
+        const Rect* first = nullptr;
+        const auto consider = [&](const Rect& m) {
+            if (m.intersects(area) && (!first || std::tie(m.top, m.left) < std::tie(first->top, first->left))) first = &m;
+        };
+        if (const auto row = mergesByRow_.find(area.top); row != mergesByRow_.end())
+            for (const Rect& m : row->second) consider(m);
+        for (const Rect& m : tallMerges_) consider(m);
+        return first;
+    }
     // An area that meets this one starts at most tallestMerge_ - 1 rows above it.
     const int firstTop = std::max(1, area.top - tallestMerge_ + 1);
     const auto end = mergeIndex_.upper_bound({area.bottom, std::numeric_limits<int>::max()});

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -244,6 +245,14 @@ private:
     // a cell or a range are found among the few that start near it, not by walking them all.
     std::map<std::pair<int, int>, Rect> mergeIndex_;
     int tallestMerge_ = 0;
+    // The same areas under each row they cover, for the one cell that every write and every
+    // fitted figure asks about: a row of a printout's table holds dozens of merged cells, and a
+    // tall block above them would make the search above walk them all for each row it spans.
+    // Areas taller than kRowIndexedRows are kept aside in a list of their own.
+    static constexpr int kRowIndexedRows = 64;
+    std::unordered_map<int, std::vector<Rect>> mergesByRow_;
+    std::vector<Rect> tallMerges_;
+    void indexMergeRows(const Rect& area);
     void indexMerges();
     // Appends a merged area to the list and to the index.
     void addMerge(const Rect& area);

@@ -67,6 +67,28 @@ TEST(Merges, RowInsertedInsideAMergedBlockWidensItAndBelowMovesIt) {
     EXPECT_EQ(s.merges(), (std::vector<Rect>{{7, 1, 7, 3}}));
 }
 
+// A cell finds the merged area over it, short or taller than a page, after merging, unmerging
+// and a shift of rows, and a cell beside the areas finds none.
+TEST(Merges, ACellFindsTheAreaOverItShortOrTall) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Range(s.Cells(2, 2), s.Cells(3, 4)).Merge();
+    s.Range(s.Cells(5, 1), s.Cells(200, 1)).Merge();
+    s.Range(s.Cells(10, 3), s.Cells(10, 5)).Merge();
+    const auto at = [&](int r, int c) { return s.mergeAt(r, c); };
+    EXPECT_EQ(at(3, 4), (Rect{2, 2, 3, 4}));
+    EXPECT_EQ(at(150, 1), (Rect{5, 1, 200, 1}));
+    EXPECT_EQ(at(10, 4), (Rect{10, 3, 10, 5}));
+    EXPECT_FALSE(at(150, 2));
+    EXPECT_FALSE(at(4, 3));
+    s.Range(s.Cells(2, 2), s.Cells(2, 2)).UnMerge();
+    EXPECT_FALSE(at(3, 4));
+    s.Rows(1, 2).Delete();
+    EXPECT_EQ(at(198, 1), (Rect{3, 1, 198, 1}));
+    EXPECT_EQ(at(8, 5), (Rect{8, 3, 8, 5}));
+    EXPECT_FALSE(at(10, 4));
+}
+
 // Rows deleted above a table move its cells and the references to them; cells above stay, and
 // a block cleared keeps the formats of its cells and what lies beside it.
 TEST(Delete, RowsGoneMoveTheCellsAndReferencesBelowAndAClearedBlockKeepsItsFormats) {
