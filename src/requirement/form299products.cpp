@@ -313,8 +313,9 @@ void Form299Quantities(Form299Run& run) {
             byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
                 {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
     }
-    // The quantity for all: right, bold, in Schrif1 (the general size where that is no size).
-    const std::optional<double> allSize = run.size1 ? run.size1 : run.size;
+    // The quantity for all: right, bold, in Schrif1. Where Schrif1 is no size, a quantity alone in
+    // its product's cell keeps the general size given to that cell, one below the grams its own.
+    const std::optional<double> allSize = run.size1 || run.two ? run.size1 : run.size;
     const auto allLook = [&](excel::Style& s) {
         s.numberFormat = kQuantityFormat;
         s.font.bold = true;
