@@ -46,7 +46,7 @@ struct Form299Run {
     int adjustmentColumn = 0;
     int lastColumn = 0;
     int lastProductRow = 0;
-    std::vector<qint64> products;  // in row order: product k takes rows 26 + 2k and 27 + 2k
+    std::vector<qint64> products;  // in row order: product k takes two rows from firstProductRow() + 2k
     std::optional<calc::CalcError> costError;
 
     // A row of the template below the eater-type table, moved by the inserted rows and, below
