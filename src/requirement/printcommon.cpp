@@ -39,10 +39,11 @@ QString noActiveEatersText() { return QStringLiteral("Печать невозм�
 std::vector<EaterType> ActiveEaterTypes(dao::Database& db, long long dayMenuId) {
     std::vector<EaterType> types;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT DISTINCT t.id, t.shname FROM quantity_eating AS q "
-                            "JOIN day_menu_point AS dm ON dm.id = q.id_day_menu_point "
-                            "JOIN type_eating AS t ON t.id = q.id_type_eating "
-                            "WHERE dm.id_day_menu = ?1 AND q.quantity > 0 ORDER BY t.id"),
+             // The few types, each asked whether the day feeds any: no work table to sort and
+             // make distinct the day's lines, as a join of the lines would need.
+             QStringLiteral("SELECT t.id, t.shname FROM type_eating AS t WHERE EXISTS ("
+                            "SELECT 1 FROM day_menu_point AS dm JOIN quantity_eating AS q ON q.id_day_menu_point = dm.id "
+                            "WHERE dm.id_day_menu = ?1 AND q.id_type_eating = t.id AND q.quantity > 0) ORDER BY t.id"),
              {dayMenuId});
          !rs->eof(); rs->moveNext())
         types.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1))});
@@ -144,12 +145,17 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
         const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
         if (number) shown[column].push_back(v);
     });
-    // One format for each column, at least one decimal, as the grams of a portion always showed.
+    // One format for each column, at least one decimal, as the grams of a portion always showed;
+    // the cells of a column share a few formats, each changed once.
     std::map<int, QString> formats;
+    std::map<std::pair<const excel::Style*, int>, excel::SharedStyle> changed;  // by former format and column
     for (const auto& [row, column] : cells) {
         auto [format, added] = formats.try_emplace(column);
         if (added) format->second = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
-        sheet.applyStyle({row, column, row, column}, [&](excel::Style& s) { s.numberFormat = format->second; });
+        excel::Cell& cell = sheet.cellForWrite(row, column);
+        auto [look, fresh] = changed.try_emplace({&*cell.style, column}, cell.style);
+        if (fresh) look->second.modify([&](excel::Style& s) { s.numberFormat = format->second; });
+        cell.style = look->second;
     }
 }
 

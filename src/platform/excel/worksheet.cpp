@@ -208,7 +208,13 @@ void Worksheet::clearContents(const Rect& area) {
 template <typename F>
 void Worksheet::forEachCellMade(const Rect& area, F f) {
     // Each row's cells are walked in order from one search, a missing one made in its place with
-    // the format of its row or column.
+    // the format of its row or column, each column's worked out once for the block.
+    std::map<int, SharedStyle> columnShared;
+    const auto columnStyleOf = [&](int c) -> const SharedStyle& {
+        const auto [shared, added] = columnShared.try_emplace(c);
+        if (const auto own = columnStyles_.find(c); added && own != columnStyles_.end()) shared->second = own->second;
+        return shared->second;
+    };
     for (int r = area.top; r <= area.bottom; ++r) {
         const auto rowStyle = rowStyles_.find(r);
         const std::optional<SharedStyle> rowShared =
@@ -218,7 +224,7 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
             if (it == cells_.end() || it->first != std::make_pair(r, c)) {
                 Cell fresh;
                 if (rowShared) fresh.style = *rowShared;
-                else if (!columnStyles_.empty()) fresh.style = inheritedStyle(r, c);
+                else if (!columnStyles_.empty()) fresh.style = columnStyleOf(c);
                 it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
             }
             f(r, c, it->second);
