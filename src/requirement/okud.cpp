@@ -22,22 +22,26 @@ bool anyEaterCount(dao::Database& db, long long dayMenuId) {
                .toLongLong() > 0;
 }
 
-// The types of one part (children 0, staff -1) counted on the day menu, a count of 0 included,
-// by id, with their most eaters.
+// The types of the children (pes 0) and of the staff (pes -1) counted on the day menu, a count of
+// 0 included, each part by id, with their most eaters; both parts in one query.
 struct CountedType {
     EaterType type;
     double eaters = 0;
 };
-std::vector<CountedType> countedTypes(dao::Database& db, long long dayMenuId, int pes) {
-    std::vector<CountedType> types;
+struct CountedTypes {
+    std::vector<CountedType> children, staff;
+};
+CountedTypes countedTypes(dao::Database& db, long long dayMenuId) {
+    CountedTypes types;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT t.id, t.shname, max(qe.quantity) FROM type_eating AS t "
+             QStringLiteral("SELECT t.id, t.shname, max(qe.quantity), t.pes FROM type_eating AS t "
                             "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
                             "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
-                            "WHERE dmp.id_day_menu = ?1 AND t.pes = ?2 GROUP BY t.id, t.shname ORDER BY t.id"),
-             {dayMenuId, pes});
+                            "WHERE dmp.id_day_menu = ?1 AND t.pes IN (0, -1) GROUP BY t.id, t.shname, t.pes ORDER BY t.id"),
+             {dayMenuId});
          !rs->eof(); rs->moveNext())
-        types.push_back({{rs->value(0).toLongLong(), dao::valueText(rs->value(1))}, calc::num(rs->value(2))});
+        (rs->value(3).toInt() == 0 ? types.children : types.staff)
+            .push_back({{rs->value(0).toLongLong(), dao::valueText(rs->value(1))}, calc::num(rs->value(2))});
     return types;
 }
 
@@ -93,7 +97,8 @@ void OkudHeader(OkudRun& run) {
 
 void OkudEaterTypes(OkudRun& run) {
     printProgress(QStringLiteral("1%"));
-    const std::vector<CountedType> children = countedTypes(run.db, run.ctx.dayMenuId, 0);
+    const CountedTypes counted = countedTypes(run.db, run.ctx.dayMenuId);
+    const std::vector<CountedType>& children = counted.children;
     QStringList eaters, planned;
     std::vector<std::pair<QString, QString>> stored;
     for (const CountedType& t : children) {
@@ -140,7 +145,7 @@ void OkudEaterTypes(OkudRun& run) {
         }
     }
     // The staff: the most eaters of the staff type with the lowest id.
-    const std::vector<CountedType> staff = countedTypes(run.db, run.ctx.dayMenuId, -1);
+    const std::vector<CountedType>& staff = counted.staff;
     run.cell(r, kStaffColumn).setValue(staff.empty() ? 0.0 : staff.front().eaters);
     run.sized(run.cell(r, kStaffColumn));
     ++run.r;
