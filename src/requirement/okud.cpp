@@ -153,12 +153,10 @@ void OkudEaterTypes(OkudRun& run) {
 }
 
 void OkudFinish(OkudRun& run) {
-    // The template's working column goes.
-    run.app.Columns(1).Delete();
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     printProgress(QStringLiteral("100%"));
-    run.cell(4, 13).Select();
+    run.app.Cells(4, 13).Select();
 }
 
 QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& ctx) {

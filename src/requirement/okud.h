@@ -61,10 +61,15 @@ struct OkudRun {
     std::set<std::pair<int, int>> filled;  // quantity cells holding a number, (row, column)
     std::optional<calc::CalcError> costError;
 
+    // Columns are counted as the template has them throughout; the working column 1 goes before
+    // the products are written, and from then on a column stands one place further left.
+    int removed = 0;
     int column(size_t k) const { return okud::kFirstDishColumn + int(k); }
     int firstProductRow() const { return r + okud::kFirstProductRow; }
-    excel::Range cell(int row, int c) const { return app.Cells(row, c); }
-    excel::Range block(int r1, int c1, int r2, int c2) const { return app.Range(app.Cells(r1, c1), app.Cells(r2, c2)); }
+    excel::Range cell(int row, int c) const { return app.Cells(row, c - removed); }
+    excel::Range block(int r1, int c1, int r2, int c2) const {
+        return app.Range(app.Cells(r1, c1 - removed), app.Cells(r2, c2 - removed));
+    }
     void sized(const excel::Range& range) const {
         if (size) range.Font().setSize(*size);
     }

@@ -88,7 +88,7 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
 QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
     QString formula;
     for (int c : columns)
-        if (run.filled.count({row, c})) formula += r1c1(row, c) + QStringLiteral(" +");
+        if (run.filled.count({row, c})) formula += r1c1(row, c - run.removed) + QStringLiteral(" +");
     return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
 }
 
@@ -127,10 +127,14 @@ void OkudProducts(OkudRun& run) {
     // products as tall as they are saved, before the pages are measured by them.
     run.app.Columns(kCodeColumn + 1, kUnitColumn + 1).setWrapText(true);
     excel::fitTextHeights(sheet, 1, r + kOutputRow);
-    // Pages are cut where the form says, at the scale the paper gives the final columns (the
-    // working column 1 goes at the end): every page break falls between two products, and a
-    // repeated heading starts its page, whatever reader prints the file.
+    // Pages are cut where the form says, at the scale the paper gives the final columns (without
+    // the working column 1): every page break falls between two products, and a repeated heading
+    // starts its page, whatever reader prints the file.
     const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, excel::printedArea(sheet).right));
+    // The working column goes now, while the sheet holds little more than the heading: the
+    // products are written where they stay instead of every cell moving left at the end.
+    run.app.Columns(1).Delete();
+    run.removed = 1;
     const double heading = rowsPoints(run, r + 1, r + kOutputRow);
     double used = rowsPoints(run, 1, r + kOutputRow);
     int b = r + kFirstProductRow - 1, o = -1, progress = 10;

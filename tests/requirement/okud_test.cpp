@@ -37,8 +37,9 @@ protected:
         });
         return readBack(requirement::PrintRequirementOkud(db(), ctx));
     }
-    // Fills the blocks on a workbook of the template, without the finish: sheet coordinates. The
-    // printout fills them only for a day with active types of eaters.
+    // Fills the blocks on a workbook of the template, without the finish; the working column 1 has
+    // gone with the products, so a template column c stands at c - 1. The printout fills them only
+    // for a day with active types of eaters.
     bool fill() {
         if (requirement::ActiveEaterTypes(db(), ctx.dayMenuId).empty()) return false;
         onTemplate(requirement::kOkudTemplate);
@@ -134,24 +135,24 @@ TEST_F(Okud, DishColumnsByCategoryThenTheStaff) {
     EXPECT_EQ(run->r, 12);
     EXPECT_EQ(run->C, 13);
     // Categories over their columns, a type heading per run, numbers going on from 3.
-    EXPECT_EQ(merged(14, 9), QStringLiteral("I14:J14"));
-    EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));
-    EXPECT_EQ(text(14, 11), QStringLiteral("Напитки"));
+    EXPECT_EQ(merged(14, 8), QStringLiteral("H14:I14"));
+    EXPECT_EQ(text(14, 8), QStringLiteral("Каши"));
+    EXPECT_EQ(text(14, 10), QStringLiteral("Напитки"));
     const char* types[] = {"1-3", "3-7", "1-3", "3-7"};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(text(15, 9 + k), QString::fromUtf8(types[k]));
-    EXPECT_EQ(text(16, 9), QStringLiteral("Каша"));
-    EXPECT_EQ(text(16, 14), QStringLiteral("Компот"));
-    EXPECT_EQ(value(17, 8).toInt(), 3);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(text(15, 8 + k), QString::fromUtf8(types[k]));
+    EXPECT_EQ(text(16, 8), QStringLiteral("Каша"));
+    EXPECT_EQ(text(16, 13), QStringLiteral("Компот"));
+    EXPECT_EQ(value(17, 7).toInt(), 3);
     const int portions[] = {10, 20, 11, 21, 5, 6};
     const int outputs[] = {150, 200, 150, 180, 250, 250};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(value(17, 9 + k).toInt(), 4 + k);
-        EXPECT_EQ(value(18, 9 + k).toInt(), portions[k]);
-        EXPECT_EQ(value(19, 9 + k).toInt(), outputs[k]);
+        EXPECT_EQ(value(17, 8 + k).toInt(), 4 + k);
+        EXPECT_EQ(value(18, 8 + k).toInt(), portions[k]);
+        EXPECT_EQ(value(19, 8 + k).toInt(), outputs[k]);
     }
-    EXPECT_EQ(text(14, 13), QStringLiteral("Для обслуживающего персонала"));
-    EXPECT_EQ(merged(14, 13), QStringLiteral("M14:N15"));
-    EXPECT_EQ(merged(13, 9), QStringLiteral("I13:N13"));
+    EXPECT_EQ(text(14, 12), QStringLiteral("Для обслуживающего персонала"));
+    EXPECT_EQ(merged(14, 12), QStringLiteral("L14:M15"));
+    EXPECT_EQ(merged(13, 8), QStringLiteral("H13:M13"));
 }
 
 TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
@@ -166,16 +167,16 @@ TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
              {requirementId, milk, small, lunch, compote});
     ASSERT_TRUE(fill());
     EXPECT_EQ(run->r, 11);
-    EXPECT_EQ(text(13, 9), QStringLiteral("Завтрак"));
-    EXPECT_EQ(text(13, 10), QStringLiteral("Обед"));
-    EXPECT_EQ(merged(13, 10), QStringLiteral("J13:K13"));
-    EXPECT_EQ(value(17, 9).toInt(), 10);
-    EXPECT_EQ(value(17, 10).toInt(), 12);
-    EXPECT_TRUE(value(17, 11).isNull());
+    EXPECT_EQ(text(13, 8), QStringLiteral("Завтрак"));
+    EXPECT_EQ(text(13, 9), QStringLiteral("Обед"));
+    EXPECT_EQ(merged(13, 9), QStringLiteral("I13:J13"));
+    EXPECT_EQ(value(17, 8).toInt(), 10);
+    EXPECT_EQ(value(17, 9).toInt(), 12);
+    EXPECT_TRUE(value(17, 10).isNull());
     // Each column takes its own meal's line.
-    EXPECT_DOUBLE_EQ(value(19, 9).toDouble(), 100);
-    EXPECT_DOUBLE_EQ(value(19, 10).toDouble(), 150);
-    EXPECT_DOUBLE_EQ(value(19, 11).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(value(19, 8).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(value(19, 9).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(value(19, 10).toDouble(), 5);
 
     // Grouped by category, a dish at two lines shows each line's count.
     db().execute(QStringLiteral("DELETE FROM menutr_point"));
@@ -184,10 +185,10 @@ TEST_F(Okud, DishColumnsByMealAndPortionsPerLine) {
     serve(porridge, QVariant(), {{small, 15}}, {{small, {{milk, 100}}}});
     sheet = excel::Application();
     ASSERT_TRUE(fill());
-    EXPECT_EQ(value(17, 9).toInt(), 20);
-    EXPECT_EQ(value(17, 10).toInt(), 15);
-    EXPECT_DOUBLE_EQ(value(20, 9).toDouble(), 2);
-    EXPECT_DOUBLE_EQ(value(20, 10).toDouble(), 1.5);
+    EXPECT_EQ(value(17, 8).toInt(), 20);
+    EXPECT_EQ(value(17, 9).toInt(), 15);
+    EXPECT_DOUBLE_EQ(value(20, 8).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(value(20, 9).toDouble(), 1.5);
 }
 
 TEST_F(Okud, RunChecks) {
@@ -279,17 +280,18 @@ TEST_F(OkudProducts, ExpenseHeadingByStaffDishesAndChildrensTypes) {
         EXPECT_EQ(run->E, c.E);
         EXPECT_EQ(run->D, c.D);
         EXPECT_EQ(run->L, c.L);
-        const int r = c.r;
-        EXPECT_EQ(text(r + 1, c.E), QStringLiteral("Расход продуктов питания (количество)"));
-        EXPECT_EQ(merged(r + 1, c.E), excel::rectAddress({r + 1, c.E, r + 2, c.L}));
-        EXPECT_EQ(text(r + 3, c.E), QStringLiteral("операция"));
-        EXPECT_EQ(text(r + 4, c.L - 1), QStringLiteral("на персонал"));
-        EXPECT_EQ(merged(r + 4, c.L - 1), excel::rectAddress({r + 4, c.L - 1, r + 4, c.L}));
-        EXPECT_EQ(value(r + 5, c.L - 1).toInt(), c.staffNumber);
+        // The columns where the expense block stands once the working column has gone.
+        const int r = c.r, E = c.E - 1, L = c.L - 1;
+        EXPECT_EQ(text(r + 1, E), QStringLiteral("Расход продуктов питания (количество)"));
+        EXPECT_EQ(merged(r + 1, E), excel::rectAddress({r + 1, E, r + 2, L}));
+        EXPECT_EQ(text(r + 3, E), QStringLiteral("операция"));
+        EXPECT_EQ(text(r + 4, L - 1), QStringLiteral("на персонал"));
+        EXPECT_EQ(merged(r + 4, L - 1), excel::rectAddress({r + 4, L - 1, r + 4, L}));
+        EXPECT_EQ(value(r + 5, L - 1).toInt(), c.staffNumber);
         if (c.childTypes) {
-            EXPECT_EQ(text(r + 4, c.E), QStringLiteral("1-3"));
-            EXPECT_EQ(text(r + 4, c.E + 2), QStringLiteral("3-7"));
-            EXPECT_EQ(value(r + 5, c.E + 2).toInt(), c.staffNumber - 1);
+            EXPECT_EQ(text(r + 4, E), QStringLiteral("1-3"));
+            EXPECT_EQ(text(r + 4, E + 2), QStringLiteral("3-7"));
+            EXPECT_EQ(value(r + 5, E + 2).toInt(), c.staffNumber - 1);
         }
     }
 }
@@ -374,7 +376,7 @@ TEST_F(OkudProducts, EdgeCases) {
              serve(porridge, breakfast, {{small, 10}}, {{small, {{milk, 100}, {sugar, 5}}}});
          },
          [&] {
-             const int P = run->pairs.back().column;
+             const int P = run->pairs.back().column - 1;  // the working column has gone
              for (const auto& [id, row] : run->productRow)
                  for (int r : {row, row + 1}) {
                      EXPECT_EQ(value(r, P), QVariant(0)) << r;
@@ -389,11 +391,12 @@ TEST_F(OkudProducts, EdgeCases) {
                    {{small, {{milk, 100}}}, {staff, {{milk, 150}}}, {cooks, {{milk, 200}}}});
          },
          [&] {
-             const int P = run->pairs.back().column, row = run->productRow.at(milk);
-             EXPECT_EQ(run->L, P + 1);
+             // The working column has gone: the pair stands a column left of its template place.
+             const int P = run->pairs.back().column - 1, row = run->productRow.at(milk);
+             EXPECT_EQ(run->L, run->pairs.back().column + 1);
              EXPECT_NEAR(value(row + 1, P).toDouble(), 0.75 + 0.8, 1e-9);
-             for (int r : {row, row + 1}) EXPECT_FALSE(at->Cells(r, run->L + 1).Value().isValid() &&
-                                                       !at->Cells(r, run->L + 1).Value().isNull());
+             for (int r : {row, row + 1}) EXPECT_FALSE(at->Cells(r, P + 2).Value().isValid() &&
+                                                       !at->Cells(r, P + 2).Value().isNull());
          }},
         {"a product without a unit and one named like a formula",
          [&] {
@@ -404,11 +407,11 @@ TEST_F(OkudProducts, EdgeCases) {
          },
          [&] {
              const int lost = run->productRow.at(run->products[1]);
-             EXPECT_EQ(text(lost, 3), QStringLiteral("Без единицы"));
-             EXPECT_DOUBLE_EQ(value(lost + 1, 9).toDouble(), 1);
+             EXPECT_EQ(text(lost, 2), QStringLiteral("Без единицы"));
+             EXPECT_DOUBLE_EQ(value(lost + 1, 8).toDouble(), 1);
              const int formulaRow = run->productRow.at(run->products[0]);
-             EXPECT_EQ(text(formulaRow, 3), QStringLiteral("=1+1"));
-             EXPECT_TRUE(at->ActiveSheet()->cell(formulaRow, 3)->formula.isEmpty());
+             EXPECT_EQ(text(formulaRow, 2), QStringLiteral("=1+1"));
+             EXPECT_TRUE(at->ActiveSheet()->cell(formulaRow, 2)->formula.isEmpty());
          }},
     };
     for (const Case& c : cases) {
