@@ -69,10 +69,10 @@ QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     return known_.at(key);
 }
 
-std::vector<FormulaValues::Key> FormulaValues::formulaCellsNamedBy(const Key& key) const {
-    const auto& [sheet, row, column] = key;
+std::vector<FormulaValues::Key> FormulaValues::formulaCellsNamedBy(const Key& key, const std::vector<FormulaRef>& references) const {
+    const Worksheet* sheet = std::get<0>(key);
     std::vector<Key> named;
-    for (const FormulaRef& ref : formulaReferences(sheet->cell(row, column)->formula)) {
+    for (const FormulaRef& ref : references) {
         const Worksheet* target = sheetNamed(*sheet, ref.sheet);
         if (!target) continue;
         if (ref.rect.singleCell()) {
@@ -91,12 +91,19 @@ std::vector<FormulaValues::Key> FormulaValues::formulaCellsNamedBy(const Key& ke
 void FormulaValues::compute(const Key& root) {
     struct Step {
         Key key;
+        LexedFormula formula;  // read once for the cells it names and for its value
         std::vector<Key> named;
         std::size_t next = 0;
     };
+    const auto stepAt = [this](const Key& key) {
+        const auto& [sheet, row, column] = key;
+        LexedFormula formula(sheet->cell(row, column)->formula);
+        std::vector<Key> named = formulaCellsNamedBy(key, formula.references());
+        return Step{key, std::move(formula), std::move(named)};
+    };
     std::vector<Step> path;
     std::set<Key> onPath;
-    path.push_back({root, formulaCellsNamedBy(root)});
+    path.push_back(stepAt(root));
     onPath.insert(root);
     while (!path.empty()) {
         Step& step = path.back();
@@ -104,20 +111,20 @@ void FormulaValues::compute(const Key& root) {
             const Key next = step.named[step.next++];
             if (known_.count(next) || onPath.count(next)) continue;
             onPath.insert(next);
-            path.push_back({next, formulaCellsNamedBy(next)});  // invalidates `step`
+            path.push_back(stepAt(next));  // invalidates `step`
             continue;
         }
-        known_[step.key] = evaluate(step.key);
+        known_[step.key] = evaluate(step.key, step.formula);
         onPath.erase(step.key);
         path.pop_back();
     }
 }
 
-QVariant FormulaValues::evaluate(const Key& key) {
+QVariant FormulaValues::evaluate(const Key& key, const LexedFormula& formula) {
     const auto& [sheet, row, column] = key;
     const Cell* c = sheet->cell(row, column);
     EvaluationCells cells(*this, *sheet);
-    const QVariant result = evaluateFormula(c->formula, cells);
+    const QVariant result = formula.evaluate(cells);
     // A formula the model cannot compute shows what the file last stored for it; one that holds
     // no such value shows an error, never a figure of our own making.
     if (result.isValid()) return result;

@@ -18,8 +18,10 @@
 
 namespace excel {
 
+class LexedFormula;
 class Workbook;
 class Worksheet;
+struct FormulaRef;
 
 class FormulaValues {
 public:
@@ -29,8 +31,8 @@ public:
 private:
     using Key = std::tuple<const Worksheet*, int, int>;
     void compute(const Key& root);
-    std::vector<Key> formulaCellsNamedBy(const Key& key) const;
-    QVariant evaluate(const Key& key);
+    std::vector<Key> formulaCellsNamedBy(const Key& key, const std::vector<FormulaRef>& references) const;
+    QVariant evaluate(const Key& key, const LexedFormula& formula);
     // The sheet a reference names (its own when it names none), looked up once a name: a
     // workbook of thousands of sheets would be searched for every reference.
     const Worksheet* sheetNamed(const Worksheet& from, const QString& name) const;

@@ -152,7 +152,7 @@ std::optional<std::pair<int, int>> parseCell(QStringView text, bool* absColumn, 
     if (dollarColumn) ++i;
     int column = 0, letters = 0;
     for (; i < text.size() && isAsciiLetter(text[i]) && letters <= 3; ++i, ++letters)
-        column = column * 26 + (text[i].toUpper().unicode() - u'A' + 1);
+        column = column * 26 + ((text[i].unicode() & ~0x20) - u'A' + 1);  // an ASCII letter in capitals
     if (letters < 1 || letters > 3 || column > kMaxColumns) return std::nullopt;
     const bool dollarRow = i < text.size() && text[i] == u'$';
     if (dollarRow) ++i;
@@ -202,6 +202,7 @@ std::optional<Token> lexReference(QStringView text, int& i, const QString& sheet
 std::vector<Token> lex(const QString& formula) {
     std::vector<Token> tokens;
     const QStringView text = QStringView(formula).mid(formula.startsWith(u'=') ? 1 : 0);
+    tokens.reserve(std::size_t(text.size()) / 3 + 4);  // a reference and its operator take three characters at least
     int i = 0;
     while (i < text.size()) {
         const QChar ch = text[i];
@@ -369,9 +370,10 @@ namespace {
 // formula the model cannot compute; an error value met on the way becomes the result.
 class Evaluator {
 public:
-    Evaluator(std::vector<Token> tokens, CellSource& cells) : cells_(cells) {
-        for (auto& t : tokens)
-            if (t.kind != TokenKind::Space) tokens_.push_back(std::move(t));
+    Evaluator(const std::vector<Token>& tokens, CellSource& cells) : cells_(cells) {
+        tokens_.reserve(tokens.size());
+        for (const Token& t : tokens)
+            if (t.kind != TokenKind::Space) tokens_.push_back(t);
     }
 
     QVariant run() {
@@ -429,9 +431,13 @@ private:
     // = <> < > <= >=, after every other operator; the result is TRUE or FALSE.
     QVariant comparison() {
         QVariant left = concatenation();
-        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                        QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
-        while (peek() && peek()->kind == TokenKind::Operator && ops.contains(peek()->text)) {
+        const auto comparing = [this] {
+            const Token* t = peek();
+            if (!t || t->kind != TokenKind::Operator) return false;
+            const QStringView op = t->text;
+            return op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=";
+        };
+        while (comparing()) {
             const QString op = peek()->text.toString();
             ++pos_;
             const QVariant a = scalar(left), b = scalar(concatenation());
@@ -696,6 +702,33 @@ QVariant evaluateFormula(const QString& formula, CellSource& cells) {
     // Longer than the spreadsheet keeps a formula: an error at once, whatever it holds.
     if (formula.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);
     return Evaluator(lex(formula), cells).run();
+}
+
+// The tokens are views into the text, both kept together where a move does not take them.
+struct LexedFormula::Parts {
+    QString text;
+    std::vector<Token> tokens;
+};
+
+LexedFormula::LexedFormula(const QString& formula) : parts_(std::make_unique<Parts>()) {
+    parts_->text = formula;
+    if (formula.size() <= files::kMaxFormulaLength) parts_->tokens = lex(parts_->text);
+}
+
+LexedFormula::~LexedFormula() = default;
+LexedFormula::LexedFormula(LexedFormula&&) noexcept = default;
+LexedFormula& LexedFormula::operator=(LexedFormula&&) noexcept = default;
+
+std::vector<FormulaRef> LexedFormula::references() const {
+    std::vector<FormulaRef> refs;
+    for (const Token& t : parts_->tokens)
+        if (t.kind == TokenKind::Ref) refs.push_back(t.ref);
+    return refs;
+}
+
+QVariant LexedFormula::evaluate(CellSource& cells) const {
+    if (parts_->text.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);
+    return Evaluator(parts_->tokens, cells).run();
 }
 
 }  // namespace excel

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,5 +65,21 @@ public:
 // a null variant when the model cannot
 // compute the formula (an unknown function, a syntax it does not read).
 QVariant evaluateFormula(const QString& formula, CellSource& cells);
+
+// A formula read once into its parts, for the cells it names and then for its value, as
+// formulaReferences and evaluateFormula give them: a sheet's formulas are each asked both.
+class LexedFormula {
+public:
+    explicit LexedFormula(const QString& formula);
+    ~LexedFormula();
+    LexedFormula(LexedFormula&&) noexcept;
+    LexedFormula& operator=(LexedFormula&&) noexcept;
+    std::vector<FormulaRef> references() const;
+    QVariant evaluate(CellSource& cells) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace excel

@@ -140,8 +140,9 @@ QString formatNumber(double v, const NumberPattern& p, bool negativeSection) {
     const double scale = powerOfTen(p.maxDecimals);
     const double rounded = std::round(std::fabs(v) * scale) / scale;  // halves away from zero
     QString text = QString::number(rounded, 'f', p.maxDecimals);
-    QString integer = text.section(u'.', 0, 0);
-    QString fraction = text.section(u'.', 1);
+    const qsizetype point = text.indexOf(u'.');
+    QString integer = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
     while (fraction.size() > p.minDecimals && fraction.endsWith(u'0')) fraction.chop(1);
     if (integer == u"0" && p.minInteger == 0) integer.clear();
     while (integer.size() < p.minInteger) integer.prepend(u'0');

@@ -374,11 +374,11 @@ void Worksheet::merge(const Rect& area) {
 
 void Worksheet::addMerge(const Rect& area) {
     merges_.push_back(area);
-    if (mergeIndex_.emplace(std::make_pair(area.top, area.left), area).second) indexMergeRows(area);
+    if (mergeIndex_.emplace(std::make_pair(area.top, area.left), area).second && mergeRowsKnown_) indexMergeRows(area);
     tallestMerge_ = std::max(tallestMerge_, area.rows());
 }
 
-void Worksheet::indexMergeRows(const Rect& area) {
+void Worksheet::indexMergeRows(const Rect& area) const {
     if (area.rows() > kRowIndexedRows) {
         tallMerges_.push_back(area);
         return;
@@ -398,6 +398,9 @@ std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
 }
 
 void Worksheet::indexMerges() {
+    // The index's nodes are taken again for the areas as they now stand: a shift of a sheet of
+    // many merged cells rebuilds it without a free and an allocation for each.
+    auto spare = std::move(mergeIndex_);
     mergeIndex_.clear();
     mergesByRow_.clear();
     tallMerges_.clear();
@@ -412,10 +415,19 @@ void Worksheet::indexMerges() {
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Rect* a, const Rect* b) { return std::tie(a->top, a->left) < std::tie(b->top, b->left); });
-    for (const Rect* m : ordered)
-        if (mergeIndex_.empty() || std::prev(mergeIndex_.end())->first < std::make_pair(m->top, m->left))
-            mergeIndex_.emplace_hint(mergeIndex_.end(), std::make_pair(m->top, m->left), *m);
-    for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
+    for (const Rect* m : ordered) {
+        const std::pair<int, int> corner{m->top, m->left};
+        if (!mergeIndex_.empty() && !(std::prev(mergeIndex_.end())->first < corner)) continue;
+        if (spare.empty()) {
+            mergeIndex_.emplace_hint(mergeIndex_.end(), corner, *m);
+            continue;
+        }
+        auto node = spare.extract(spare.begin());
+        node.key() = corner;
+        node.mapped() = *m;
+        mergeIndex_.insert(mergeIndex_.end(), std::move(node));
+    }
+    mergeRowsKnown_ = false;
 }
 
 const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
@@ -423,6 +435,10 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
     if (area.singleCell()) {
         // Of the areas over the cell's row, the first by its top-left cell, as the walk below.
         const Rect* first = nullptr;
+        if (!mergeRowsKnown_) {
+            for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
+            mergeRowsKnown_ = true;
+        }
         const auto consider = [&](const Rect& m) {
             if (m.intersects(area) && (!first || std::tie(m.top, m.left) < std::tie(first->top, first->left))) first = &m;
         };
@@ -590,6 +606,9 @@ CopiedBlock Worksheet::copy(const Rect& area) const {
     block.source = area;
     block.wholeRows = area.left == 1 && area.right == kMaxColumns;
     block.wholeColumns = area.top == 1 && area.bottom == kMaxRows;
+    std::size_t count = 0;  // counted first: the list is made once, not grown copy by copy
+    forEachCell(area, [&](int, int, const Cell&) { ++count; });
+    block.cells.reserve(count);
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         block.cells.emplace_back(std::make_pair(row - area.top, column - area.left), cell);
     });

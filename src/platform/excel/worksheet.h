@@ -249,10 +249,13 @@ private:
     // fitted figure asks about: a row of a printout's table holds dozens of merged cells, and a
     // tall block above them would make the search above walk them all for each row it spans.
     // Areas taller than kRowIndexedRows are kept aside in a list of their own.
+    // Made when first asked after the areas changed: a run of shifts rebuilds the index above
+    // each time.
     static constexpr int kRowIndexedRows = 64;
-    std::unordered_map<int, std::vector<Rect>> mergesByRow_;
-    std::vector<Rect> tallMerges_;
-    void indexMergeRows(const Rect& area);
+    mutable std::unordered_map<int, std::vector<Rect>> mergesByRow_;
+    mutable std::vector<Rect> tallMerges_;
+    mutable bool mergeRowsKnown_ = true;
+    void indexMergeRows(const Rect& area) const;
     void indexMerges();
     // Appends a merged area to the list and to the index.
     void addMerge(const Rect& area);

@@ -553,10 +553,15 @@ void writeSheetFrame(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats
 // page tables: most of a one-page printout's save, and several times that on a busy machine. The
 // heap now keeps up to a few megabytes at its top; a large book's memory still goes back when the
 // book is let go (its pool's chunks, and Workbook's trim). Set once, for the whole process.
+// Setting it stops malloc raising its threshold for mapping a block of its own as the program's
+// blocks grow, so that threshold is set too, to the highest malloc would have raised it to:
+// otherwise every list of a few hundred kilobytes (a copied block of a sheet, a packed sheet) is
+// mapped, faulted in page by page and unmapped again, each time.
 void keepHeapTopBetweenArchiveMembers() {
     static const bool kept = [] {
         constexpr int kHeapTopKept = 8 << 20;
-        return mallopt(M_TRIM_THRESHOLD, kHeapTopKept) == 1;
+        constexpr int kOwnMappingFrom = 32 << 20;
+        return mallopt(M_TRIM_THRESHOLD, kHeapTopKept) == 1 && mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom) == 1;
     }();
     Q_UNUSED(kept);
 }
