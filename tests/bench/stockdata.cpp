@@ -54,16 +54,21 @@ void fillStock(dao::Database& db, const Counts& n, QRandomGenerator& rnd) {
                    {i * n.writeOffDocs / n.writeOffLines + 1, int(rnd.bounded(n.batches)) + 1});
 }
 
-// Dishes of six products each, with an output for every type of eaters.
+// Dishes of six products each, each of a category, with an output for every type of eaters:
+// the last type is the staff, the others children, as a preschool's day menu has them.
 void fillDishes(dao::Database& db, const Counts& n) {
     db.execute(QStringLiteral("INSERT INTO type_menu (id, tname, status) VALUES (1, 'Основное', 1)"));
     for (int t = 1; t <= kEaterTypes; ++t)
-        db.execute(QStringLiteral("INSERT INTO type_eating (id, ename, shname, status, id_type_menu) VALUES (?1, ?2, ?2, -1, 1)"),
-                   {t, QStringLiteral("Тип %1").arg(t)});
+        db.execute(QStringLiteral("INSERT INTO type_eating (id, ename, shname, status, id_type_menu, pes) VALUES (?1, ?2, ?2, -1, 1, ?3)"),
+                   {t, QStringLiteral("Тип %1").arg(t), t == kEaterTypes ? 1 : 0});
     for (const char* meal : {"Завтрак", "Обед", "Полдник", "Ужин"})
         db.execute(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {QString::fromUtf8(meal)});
+    const char* const categories[] = {"Каши", "Супы", "Вторые блюда", "Напитки", "Выпечка"};
+    for (const char* category : categories)
+        db.execute(QStringLiteral("INSERT INTO type_meal (tname) VALUES (?1)"), {QString::fromUtf8(category)});
     for (int d = 1; d <= n.dishes; ++d) {
-        db.execute(QStringLiteral("INSERT INTO card_recipes (id, cname) VALUES (?1, ?2)"), {d, QStringLiteral("Блюдо %1").arg(d)});
+        db.execute(QStringLiteral("INSERT INTO card_recipes (id, cname, id_type_meal) VALUES (?1, ?2, ?3)"),
+                   {d, QStringLiteral("Блюдо %1").arg(d), 1 + d % int(std::size(categories))});
         for (int k = 0; k < kProductsPerDish; ++k)
             db.execute(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, "
                                       "isVariant) VALUES (?1, ?2, ?3, ?3, 0, 0, 0)"),
