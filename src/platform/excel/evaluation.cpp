@@ -7,20 +7,15 @@
 #include <set>
 
 namespace excel {
-namespace {
-
-bool hasFormula(const Worksheet& sheet, int row, int column) {
-    const Cell* c = sheet.cell(row, column);
-    return c && !c->formula.isEmpty();
-}
-
-}  // namespace
 
 // The cells one formula reads: plain cells as they are, formula cells from what the evaluation
-// has computed. A formula cell not computed yet is on the walk's own path: a circular reference.
+// has computed. A formula cell not computed yet is noted as missing, unless it is on the walk's
+// own path: a circular reference. Either reads as an error.
 class EvaluationCells : public CellSource {
 public:
-    EvaluationCells(FormulaValues& values, const Worksheet& sheet) : values_(values), sheet_(sheet) {}
+    using Key = std::tuple<const Worksheet*, int, int>;
+    EvaluationCells(FormulaValues& values, const Worksheet& sheet, std::vector<Key>& missing)
+        : values_(values), sheet_(sheet), missing_(missing) {}
 
     QVariant value(const QString& sheet, int row, int column) override {
         const Worksheet* target = values_.sheetNamed(sheet_, sheet);
@@ -43,12 +38,16 @@ private:
         const Cell* c = sheet.cell(row, column);
         if (!c) return {};
         if (c->formula.isEmpty()) return c->value;
-        const auto it = values_.known_.find({&sheet, row, column});
-        return it != values_.known_.end() ? it->second : errorValue(kErrorValue);
+        const Key key{&sheet, row, column};
+        const auto it = values_.known_.find(key);
+        if (it != values_.known_.end()) return it->second;
+        if (!values_.onPath_.count(key)) missing_.push_back(key);
+        return errorValue(kErrorValue);
     }
 
     FormulaValues& values_;
     const Worksheet& sheet_;
+    std::vector<Key>& missing_;
 };
 
 const Worksheet* FormulaValues::sheetNamed(const Worksheet& from, const QString& name) const {
@@ -69,61 +68,45 @@ QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     return known_.at(key);
 }
 
-std::vector<FormulaValues::Key> FormulaValues::formulaCellsNamedBy(const Key& key, const std::vector<FormulaRef>& references) const {
-    const Worksheet* sheet = std::get<0>(key);
-    std::vector<Key> named;
-    for (const FormulaRef& ref : references) {
-        const Worksheet* target = sheetNamed(*sheet, ref.sheet);
-        if (!target) continue;
-        if (ref.rect.singleCell()) {
-            if (hasFormula(*target, ref.rect.top, ref.rect.left)) named.emplace_back(target, ref.rect.top, ref.rect.left);
-            continue;
-        }
-        target->forEachCell(ref.rect, [&](int r, int c, const Cell& cell) {
-            if (!cell.formula.isEmpty()) named.emplace_back(target, r, c);
-        });
-    }
-    return named;
-}
-
-// Depth first over the references, on a stack of our own: a cell is computed once every formula
-// cell it names is known, or is an ancestor on the path (a circle, which reads as an error).
+// Depth first on a stack of our own: a formula is computed, and when it read a formula cell not
+// known yet, that cell is computed first and the formula again. A cell read while it is itself
+// being computed, further down the path, is a circle, which reads as an error. Most formulas
+// read plain cells or cells already known, and are read and computed once.
 void FormulaValues::compute(const Key& root) {
     struct Step {
         Key key;
-        LexedFormula formula;  // read once for the cells it names and for its value
-        std::vector<Key> named;
-        std::size_t next = 0;
+        LexedFormula formula;  // read once, however often it is computed
     };
-    const auto stepAt = [this](const Key& key) {
+    const auto stepAt = [](const Key& key) {
         const auto& [sheet, row, column] = key;
-        LexedFormula formula(sheet->cell(row, column)->formula);
-        std::vector<Key> named = formulaCellsNamedBy(key, formula.references());
-        return Step{key, std::move(formula), std::move(named)};
+        return Step{key, LexedFormula(sheet->cell(row, column)->formula)};
     };
     std::vector<Step> path;
-    std::set<Key> onPath;
     path.push_back(stepAt(root));
-    onPath.insert(root);
+    std::vector<Key> missing;
     while (!path.empty()) {
         Step& step = path.back();
-        if (step.next < step.named.size()) {
-            const Key next = step.named[step.next++];
-            if (known_.count(next) || onPath.count(next)) continue;
-            onPath.insert(next);
-            path.push_back(stepAt(next));  // invalidates `step`
+        if (known_.count(step.key)) {  // asked twice on the way and computed meanwhile
+            path.pop_back();
             continue;
         }
-        known_[step.key] = evaluate(step.key, step.formula);
-        onPath.erase(step.key);
-        path.pop_back();
+        onPath_.insert(step.key);
+        missing.clear();
+        const QVariant result = evaluate(step.key, step.formula, missing);
+        if (missing.empty()) {
+            known_[step.key] = result;
+            onPath_.erase(step.key);
+            path.pop_back();
+            continue;
+        }
+        for (const Key& next : missing) path.push_back(stepAt(next));  // invalidates `step`
     }
 }
 
-QVariant FormulaValues::evaluate(const Key& key, const LexedFormula& formula) {
+QVariant FormulaValues::evaluate(const Key& key, const LexedFormula& formula, std::vector<Key>& missing) {
     const auto& [sheet, row, column] = key;
     const Cell* c = sheet->cell(row, column);
-    EvaluationCells cells(*this, *sheet);
+    EvaluationCells cells(*this, *sheet, missing);
     const QVariant result = formula.evaluate(cells);
     // A formula the model cannot compute shows what the file last stored for it; one that holds
     // no such value shows an error, never a figure of our own making.

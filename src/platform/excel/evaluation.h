@@ -1,8 +1,9 @@
 #pragma once
-// The values of the formulas of a workbook. Each cell is computed once per evaluation and
-// remembered; the cells a formula names are computed before it, walking the references with a
-// stack of our own rather than the call stack, so that a running total down any number of rows
-// costs one pass and no recursion. A circular reference gives an error value at once.
+// The values of the formulas of a workbook. Each cell's value is found once per evaluation and
+// remembered; a formula that read formula cells not known yet has them computed first and is
+// then computed again, walking with a stack of our own rather than the call stack, so that a
+// running total down any number of rows costs no recursion and each cell at most twice. A
+// circular reference gives an error value at once.
 //
 // An evaluation holds the values it computed: use one for a single look (Worksheet::value makes
 // its own) or one for a whole pass over a workbook that does not change meanwhile (saving).
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -21,7 +23,6 @@ namespace excel {
 class LexedFormula;
 class Workbook;
 class Worksheet;
-struct FormulaRef;
 
 class FormulaValues {
 public:
@@ -31,14 +32,16 @@ public:
 private:
     using Key = std::tuple<const Worksheet*, int, int>;
     void compute(const Key& root);
-    std::vector<Key> formulaCellsNamedBy(const Key& key, const std::vector<FormulaRef>& references) const;
-    QVariant evaluate(const Key& key, const LexedFormula& formula);
+    // Computes the formula of the cell; the formula cells it read that are not known yet, nor
+    // being computed further down the walk, go into `missing` (the value is then not final).
+    QVariant evaluate(const Key& key, const LexedFormula& formula, std::vector<Key>& missing);
     // The sheet a reference names (its own when it names none), looked up once a name: a
     // workbook of thousands of sheets would be searched for every reference.
     const Worksheet* sheetNamed(const Worksheet& from, const QString& name) const;
     friend class EvaluationCells;
 
     std::map<Key, QVariant> known_;
+    std::set<Key> onPath_;  // the cells being computed, each waiting for the ones above it
     mutable std::map<std::pair<const Workbook*, QString>, const Worksheet*> sheets_;
 };
 

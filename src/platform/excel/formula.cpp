@@ -480,7 +480,8 @@ private:
 
     QVariant arithmetic(QVariant (Evaluator::*next)(), const QString& ops) {
         QVariant left = (this->*next)();
-        while (peek() && peek()->kind == TokenKind::Operator && ops.contains(peek()->text)) {
+        // The operators of one level are single characters.
+        while (peek() && peek()->kind == TokenKind::Operator && peek()->text.size() == 1 && ops.contains(peek()->text[0])) {
             const QChar op = peek()->text[0];
             ++pos_;
             const QVariant right = (this->*next)();
@@ -718,13 +719,6 @@ LexedFormula::LexedFormula(const QString& formula) : parts_(std::make_unique<Par
 LexedFormula::~LexedFormula() = default;
 LexedFormula::LexedFormula(LexedFormula&&) noexcept = default;
 LexedFormula& LexedFormula::operator=(LexedFormula&&) noexcept = default;
-
-std::vector<FormulaRef> LexedFormula::references() const {
-    std::vector<FormulaRef> refs;
-    for (const Token& t : parts_->tokens)
-        if (t.kind == TokenKind::Ref) refs.push_back(t.ref);
-    return refs;
-}
 
 QVariant LexedFormula::evaluate(CellSource& cells) const {
     if (parts_->text.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);

@@ -66,15 +66,14 @@ public:
 // compute the formula (an unknown function, a syntax it does not read).
 QVariant evaluateFormula(const QString& formula, CellSource& cells);
 
-// A formula read once into its parts, for the cells it names and then for its value, as
-// formulaReferences and evaluateFormula give them: a sheet's formulas are each asked both.
+// A formula read once into its parts, to be computed as evaluateFormula computes it, maybe more
+// than once: an evaluation computes a formula again once the formula cells it read are known.
 class LexedFormula {
 public:
     explicit LexedFormula(const QString& formula);
     ~LexedFormula();
     LexedFormula(LexedFormula&&) noexcept;
     LexedFormula& operator=(LexedFormula&&) noexcept;
-    std::vector<FormulaRef> references() const;
     QVariant evaluate(CellSource& cells) const;
 
 private:
