@@ -150,11 +150,12 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
     std::map<int, QString> formats;
     std::map<std::pair<const excel::Style*, int>, excel::SharedStyle> changed;  // by former format and column
     for (const auto& [row, column] : cells) {
-        auto [format, added] = formats.try_emplace(column);
+        const auto [format, added] = formats.try_emplace(column);
         if (added) format->second = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
+        const QString& columnFormat = format->second;
         excel::Cell& cell = sheet.cellForWrite(row, column);
-        auto [look, fresh] = changed.try_emplace({&*cell.style, column}, cell.style);
-        if (fresh) look->second.modify([&](excel::Style& s) { s.numberFormat = format->second; });
+        const auto [look, fresh] = changed.try_emplace({&*cell.style, column}, cell.style);
+        if (fresh) look->second.modify([&columnFormat](excel::Style& s) { s.numberFormat = columnFormat; });
         cell.style = look->second;
     }
 }
