@@ -111,8 +111,4 @@ void WriteProductCell(const excel::Range& area, const QVariant& value, int align
     cell.setValue(value);
 }
 
-void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size) {
-    WriteProductCell(area, value, alignment, excel::fontSizeOf(size));
-}
-
 }  // namespace requirement

@@ -53,6 +53,5 @@ void ApplyLook(const excel::Range& range, const CellLook& look);
 // that a name or code is never read as a number or a formula; a number as it is. The size is the
 // font size of the settings, read once by the printout.
 void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, std::optional<double> size);
-void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, const QString& size);
 
 }  // namespace requirement

@@ -83,13 +83,9 @@ bool PrintSettings::groupByDishes() const {
 }
 
 bool PrintSettings::onePortion() const {
-    // Asked for cell after cell: the text is read again only when it changed.
-    if (!onePortionOf_ || onePortionOf_->first != ChOdin) {
-        bool ok = false;
-        const double v = dao::parseNumber(ChOdin, &ok);
-        onePortionOf_ = std::pair{ChOdin, !ok || v != 0};
-    }
-    return onePortionOf_->second;
+    bool ok = false;
+    const double v = dao::parseNumber(ChOdin, &ok);
+    return !ok || v != 0;
 }
 
 QString MoneyFormat() {
@@ -145,18 +141,13 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
         const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
         if (number) shown[column].push_back(v);
     });
-    // One format for each column, at least one decimal, as the grams of a portion always showed;
-    // the cells of a column share a few formats, each changed once.
+    // One format for each column, at least one decimal, as the grams of a portion always showed.
     std::map<int, QString> formats;
-    std::map<std::pair<const excel::Style*, int>, excel::SharedStyle> changed;  // by former format and column
     for (const auto& [row, column] : cells) {
         const auto [format, added] = formats.try_emplace(column);
         if (added) format->second = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
         const QString& columnFormat = format->second;
-        excel::Cell& cell = sheet.cellForWrite(row, column);
-        const auto [look, fresh] = changed.try_emplace({&*cell.style, column}, cell.style);
-        if (fresh) look->second.modify([&columnFormat](excel::Style& s) { s.numberFormat = columnFormat; });
-        cell.style = look->second;
+        sheet.applyStyle({row, column, row, column}, [&columnFormat](excel::Style& s) { s.numberFormat = columnFormat; });
     }
 }
 

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-#include <utility>
 #include <vector>
 
 
@@ -52,9 +50,6 @@ struct PrintSettings {
     bool onePortion() const;
     // Schrif2 is read with the default of the printout (8, the cook's copy 11).
     static PrintSettings read(const QString& totalSizeDefault = QStringLiteral("8"));
-
-private:
-    mutable std::optional<std::pair<QString, bool>> onePortionOf_;  // ChOdin as last read
 };
 
 // The surname with initials, shared with the document printouts.

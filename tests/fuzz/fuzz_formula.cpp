@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int row = 1 + data[0] % 8, column = 1 + data[1] % 8;
     const QString local = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
     const QString a1 = excel::localFormulaToA1(local, row, column);
-    (void)excel::formulaReferences(a1);
+    (void)excel::LexedFormula(a1);
 
     excel::Workbook book;
     excel::Worksheet& sheet = *book.ActiveSheet();

@@ -355,13 +355,6 @@ bool rowShiftKeepsText(const QString& formula, int row) {
     return true;
 }
 
-std::vector<FormulaRef> formulaReferences(const QString& formula) {
-    std::vector<FormulaRef> refs;
-    if (formula.size() > files::kMaxFormulaLength) return refs;  // never computed: it names nothing
-    for (const Token& t : lex(formula))
-        if (t.kind == TokenKind::Ref) refs.push_back(t.ref);
-    return refs;
-}
 
 namespace {
 
@@ -699,12 +692,6 @@ private:
 
 }  // namespace
 
-QVariant evaluateFormula(const QString& formula, CellSource& cells) {
-    // Longer than the spreadsheet keeps a formula: an error at once, whatever it holds.
-    if (formula.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);
-    return Evaluator(lex(formula), cells).run();
-}
-
 // The tokens are views into the text, both kept together where a move does not take them.
 struct LexedFormula::Parts {
     QString text;
@@ -721,6 +708,7 @@ LexedFormula::LexedFormula(LexedFormula&&) noexcept = default;
 LexedFormula& LexedFormula::operator=(LexedFormula&&) noexcept = default;
 
 QVariant LexedFormula::evaluate(CellSource& cells) const {
+    // Longer than the spreadsheet keeps a formula: an error at once, whatever it holds.
     if (parts_->text.size() > files::kMaxFormulaLength) return errorValue(kErrorValue);
     return Evaluator(parts_->tokens, cells).run();
 }

@@ -42,9 +42,6 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper);
 // false where reading the formula would find nothing to change, never true where it would.
 bool rowShiftKeepsText(const QString& formula, int row);
 
-// The references of an A1 formula, in the order they stand; text in quotes is left alone.
-std::vector<FormulaRef> formulaReferences(const QString& formula);
-
 // The cells a formula reads.
 class CellSource {
 public:
@@ -57,23 +54,22 @@ public:
     virtual QVariantList block(const QString& sheet, const Rect& rect) = 0;
 };
 
-// Computes an A1 formula: numbers, texts, references, + - * / &, the comparisons = <> < > <= >=
-// (TRUE or FALSE) and parentheses, and the functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS,
-// IF (only the branch taken gives its error), AND and OR. An error value (numberformat.h) for a
-// reference that left the sheet (#REF!), a division by zero, an error value read from a cell,
-// a nesting deeper than files::kMaxFormulaDepth or a text longer than files::kMaxFormulaLength;
-// a null variant when the model cannot
-// compute the formula (an unknown function, a syntax it does not read).
-QVariant evaluateFormula(const QString& formula, CellSource& cells);
 
-// A formula read once into its parts, to be computed as evaluateFormula computes it, maybe more
-// than once: an evaluation computes a formula again once the formula cells it read are known.
+// An A1 formula read once into its parts, to be computed maybe more than once: an evaluation
+// computes a formula again once the formula cells it read are known.
 class LexedFormula {
 public:
     explicit LexedFormula(const QString& formula);
     ~LexedFormula();
     LexedFormula(LexedFormula&&) noexcept;
     LexedFormula& operator=(LexedFormula&&) noexcept;
+    // Computes the formula: numbers, texts, references, + - * / &, the comparisons = <> < > <= >=
+    // (TRUE or FALSE) and parentheses, and the functions SUM, MIN, MAX, AVERAGE, COUNT, ROUND, ABS,
+    // IF (only the branch taken gives its error), AND and OR. An error value (numberformat.h) for a
+    // reference that left the sheet (#REF!), a division by zero, an error value read from a cell,
+    // a nesting deeper than files::kMaxFormulaDepth or a text longer than files::kMaxFormulaLength;
+    // a null variant when the model cannot compute the formula (an unknown function, a syntax it
+    // does not read).
     QVariant evaluate(CellSource& cells) const;
 
 private:

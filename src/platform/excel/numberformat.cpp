@@ -19,12 +19,7 @@ namespace {
 
 const QDate kEpoch(1899, 12, 30);
 
-// 10 to the power, from a table for the places a format shows.
-double powerOfTen(int n) {
-    static constexpr std::array<double, 16> kTens = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    return n >= 0 && n < int(kTens.size()) ? kTens[size_t(n)] : std::pow(10.0, n);
-}
+
 constexpr QChar kGroupSeparator = QChar(0x00A0);
 
 bool isDateValue(const QVariant& v) {
@@ -279,6 +274,12 @@ int decimalsShowing(const std::vector<double>& values, int maxDecimals) {
         while (decimals < maxDecimals && std::abs(rounded(v, decimals) - shown) > 1e-9 * std::max(1.0, std::abs(v))) ++decimals;
     }
     return decimals;
+}
+
+double powerOfTen(int n) {
+    static constexpr std::array<double, 16> kTens = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return n >= 0 && n < int(kTens.size()) ? kTens[size_t(n)] : std::pow(10.0, n);
 }
 
 QString fixedNumberFormat(int decimals, bool grouped) {

@@ -33,6 +33,8 @@ QString errorCode(const QVariant& v);  // empty when v is no error value
 // The decimals that show every value as it is, rounded to at most maxDecimals: one number format
 // for a column of figures, none of them printed rounded.
 int decimalsShowing(const std::vector<double>& values, int maxDecimals);
+// 10 to the power n, exact from a table for the places a figure shows (0 to 15).
+double powerOfTen(int n);
 // "#,##0" (grouped) or "0" with that many decimals (at most six).
 QString fixedNumberFormat(int decimals, bool grouped = true);
 

@@ -1,6 +1,7 @@
 #include "platform/excel/range.h"
 
 #include "platform/excel/formula.h"
+#include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/worksheet.h"
 
@@ -208,8 +209,7 @@ std::optional<double> plainDecimal(QStringView text) {
         }
     }
     if (count == 0) return std::nullopt;
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    return double(digits) / kTens[std::max(fraction, 0)];
+    return double(digits) / powerOfTen(std::max(fraction, 0));
 }
 
 }  // namespace
