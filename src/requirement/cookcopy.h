@@ -53,6 +53,13 @@ struct CookCopyRun {
     std::vector<qint64> products;
     std::map<qint64, int> productRow;
     std::map<std::pair<int, int>, double> quantities;  // the numbers written, by (row, column)
+    // The sums' formulas by their cell on the document, written there once the table is over:
+    // a formula pasted would be read and written again for its new rows.
+    struct Sum {
+        int row, column;
+        QString formula;
+    };
+    std::vector<Sum> sums;
 
     int column(size_t k) const { return cook::kFirstColumn + int(k); }
     excel::Range cell(int row, int c) const { return app.Cells(row, c); }

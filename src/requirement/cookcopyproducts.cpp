@@ -192,13 +192,14 @@ void CookCopySums(CookCopyRun& run) {
             if (run.N > 1) figureLook(run.cell(r, total), kQuantityFormat, paritySize(run, r), false);
         }
         // A type without a dish column keeps its sum empty, as it stood.
+        const int d = r - kDroppedRows;  // the row on the document
         for (size_t t = 0; t < typeColumns.size(); ++t)
-            if (!typeColumns[t].empty()) run.cell(r, firstType + int(t)).setFormula(RowSumFormula(r, typeColumns[t]));
+            if (!typeColumns[t].empty()) run.sums.push_back({d, firstType + int(t), RowSumFormula(d, typeColumns[t])});
         if (run.N > 1) {
             FormulaText formula;
             formula << "=SUM(";
-            for (int c = firstType; c <= lastType; ++c) (c > firstType ? formula << '+' : formula).address(r, c);
-            run.cell(r, total).setFormula((formula << ')').str());
+            for (int c = firstType; c <= lastType; ++c) (c > firstType ? formula << '+' : formula).address(d, c);
+            run.sums.push_back({d, total, (formula << ')').str()});
         }
     }
     printProgress(QStringLiteral("95%"));
@@ -214,8 +215,9 @@ void CookCopyLayout(CookCopyRun& run) {
     };
     app.Columns(8, 9).setWrapText(true);
     if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Rows(1, kDroppedRows).Delete();
-    // The table goes over to the document in three blocks.
+    // The table goes over to the document in three blocks; the sums are written in their places.
     copyToDocument(app, run.block(kNumberRow, kFirstColumn, run.B, run.P + 1 + run.N));
+    for (const CookCopyRun::Sum& sum : run.sums) app.ActiveSheet()->setFormula(sum.row, sum.column, sum.formula);
     // The dish columns take the form's width below: only the others are fitted.
     app.Columns(1, kFirstColumn - 1).AutoFit();
     app.Columns(run.P, run.P + run.N).AutoFit();

@@ -94,10 +94,11 @@ double plannedCardsTotal(dao::Database& db, long long dayMenuId, long long copyI
          !rs->eof(); rs->moveNext())
         if (const auto cost = calc::optNum(rs->value(1))) cardCost[rs->value(0).toLongLong()] = *cost;
     double total = 0;
+    std::map<qint64, std::vector<LineRun>> runsByType = WorkCopyLineRuns(db, copyId);
     for (qint64 type : copyEaterTypes(db, copyId)) {
         const auto q = eaters.find(type);
         if (q == eaters.end()) continue;
-        const std::vector<LineRun> runs = WorkCopyLineRuns(db, copyId, type);
+        const std::vector<LineRun>& runs = runsByType[type];
         std::map<qint64, int> seen;
         for (dao::RecordsetPtr rs = db.openRecordset(
                  QStringLiteral("SELECT d.id_card_recipe FROM day_menu_point AS d JOIN quantity_eating AS q "

@@ -6,6 +6,7 @@
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "requirement/printformulas.h"
 #include "requirement/storedruns.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
         if (zeroPair)
             cell.setValue(0);
         else
-            cell.setFormulaLocal(formula);
+            cell.setFormula(formula);
     };
     if (!run.two) {
         run.block(R, c, R + 1, c + 1).Merge();
@@ -84,12 +85,12 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
     put(R, rowSize(run, R, page, zeroPair), upper);
 }
 
-// "=R25C9 +R25C12 ": the filled cells of the row among the columns, empty when there is none.
+// "=I25 +L25": the filled cells of the row among the columns, empty when there is none.
 QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
-    QString formula;
+    std::vector<int> filled;
     for (int c : columns)
-        if (run.filled.count({row, c})) formula += r1c1(row, c - run.removed) + QStringLiteral(" +");
-    return formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1);
+        if (run.filled.count({row, c})) filled.push_back(c - run.removed);
+    return RowSumFormula(row, filled);
 }
 
 }  // namespace

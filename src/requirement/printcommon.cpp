@@ -153,15 +153,12 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
 
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
-    // formulas are computed once, for the formats, the widths and the save: nothing changes a
-    // cell's value between.
-    excel::FormulaValues values;
+    // formats, the widths and the save read the book's formula values, computed once.
     for (int n = 0; n < book.sheetCount(); ++n) {
-        SettlePortionFormats(*book.sheet(n), values);
-        book.sheet(n)->widenColumnsForNumbers(values);
+        SettlePortionFormats(*book.sheet(n), book.formulaValues());
+        book.sheet(n)->widenColumnsForNumbers();
     }
-    const QString path =
-        excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")), &values);
+    const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
     if (path.isEmpty()) {
         ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."),
                    ui::OkOnly | ui::Information, ui::appTitle());

@@ -28,11 +28,11 @@ struct LineRun {
 
 // The runs of one type of eaters, in the order the lines were stored.
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
-// The same runs of a working copy.
-std::vector<LineRun> WorkCopyLineRuns(dao::Database& db, long long copyId, long long eaterType);
+// The runs of every type of eaters of a working copy, by type, from one read of its lines.
+std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long copyId);
 
-// The runs of every type of eaters of one requirement, each type read when first asked for: the
-// k-th row or column of a dish and type shows the k-th run of that dish.
+// The runs of every type of eaters of one requirement, all read at the first ask: the k-th row or
+// column of a dish and type shows the k-th run of that dish.
 class StoredRuns {
 public:
     StoredRuns(dao::Database& db, long long requirementId) : db_(db), requirementId_(requirementId) {}
@@ -43,6 +43,7 @@ private:
     dao::Database& db_;
     long long requirementId_;
     std::map<qint64, std::vector<LineRun>> byType_;
+    bool read_ = false;
 };
 
 }  // namespace requirement

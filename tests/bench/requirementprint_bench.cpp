@@ -75,7 +75,8 @@ void BM_RequirementPrintout(benchmark::State& state) {
 }
 BENCHMARK(BM_RequirementPrintout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The workbook the printout made, read once, then saved again and again.
+// The workbook the printout made, read once, then saved again and again, each time with its
+// formulas still to be computed, as the printout's own save computes them.
 void BM_RequirementPrintoutReference(benchmark::State& state) {
     PrintSetup setup;
     const QString path = kPrintouts[state.range(0)](setup.generated.db(), setup.ctx);
@@ -86,8 +87,12 @@ void BM_RequirementPrintoutReference(benchmark::State& state) {
         return;
     }
     const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        book->formulaValues() = excel::FormulaValues();
+        state.ResumeTiming();
         if (!book->SaveAs(copy)) state.SkipWithError("not saved");
+    }
 }
 BENCHMARK(BM_RequirementPrintoutReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

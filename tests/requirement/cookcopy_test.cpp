@@ -42,6 +42,12 @@ protected:
         for (auto stage : all)
             if (k++ < stages) stage(*run);
     }
+    // The sum the run writes in a cell of the document; empty when none.
+    QString sumAt(int row, int column) const {
+        for (const requirement::CookCopyRun::Sum& sum : run->sums)
+            if (sum.row == row && sum.column == column) return sum.formula;
+        return {};
+    }
     long long product(const QString& name, const QString& code = QString()) {
         const long long id = s.product(name, kg);
         db().execute(QStringLiteral("UPDATE products SET schif = ?1 WHERE id = ?2"), {code, id});
@@ -117,14 +123,17 @@ TEST_F(CookCopy, TypeSumsAndTheirTotalAsFormulas) {
     twoDishes({{small, {{p, 30}}}, {big, {{p, 45}}}}, {{small, {{p, 10}}}, {big, {{p, 12}}}});
     fill(5);
     EXPECT_EQ(run->P, 16);
-    // The first product stands in rows 26 and 27, right under the outputs.
-    EXPECT_EQ(formula(26, 17), QStringLiteral("=J26 +M26"));
-    EXPECT_EQ(formula(26, 18), QStringLiteral("=K26 +N26"));
-    EXPECT_EQ(formula(26, 19), QStringLiteral("=SUM(Q26+R26)"));
-    EXPECT_EQ(formula(27, 17), QStringLiteral("=J27 +M27"));
-    EXPECT_DOUBLE_EQ(value(26, 17).toDouble(), 40);
-    EXPECT_DOUBLE_EQ(value(26, 19).toDouble(), 40 + 57);
-    EXPECT_TRUE(value(26, 1).isNull());
+    // The first product stands in rows 26 and 27, right under the outputs: rows 16 and 17 of the
+    // document, where its sums are written.
+    EXPECT_EQ(sumAt(16, 17), QStringLiteral("=J16 +M16"));
+    EXPECT_EQ(sumAt(16, 18), QStringLiteral("=K16 +N16"));
+    EXPECT_EQ(sumAt(16, 19), QStringLiteral("=SUM(Q16+R16)"));
+    EXPECT_EQ(sumAt(17, 17), QStringLiteral("=J17 +M17"));
+    ASSERT_TRUE(print());
+    EXPECT_EQ(formula(16, 17), QStringLiteral("=J16 +M16"));
+    EXPECT_DOUBLE_EQ(value(16, 17).toDouble(), 40);
+    EXPECT_DOUBLE_EQ(value(16, 19).toDouble(), 40 + 57);
+    EXPECT_TRUE(value(16, 1).isNull());
 }
 
 TEST_F(CookCopy, EndToEnd) {
@@ -164,7 +173,7 @@ TEST_F(CookCopy, OneEaterTypeHasNoTotals) {
     EXPECT_EQ(merged(15, 13), QStringLiteral("M15:M22"));
     for (int c = 10; c <= 14; ++c) EXPECT_NE(text(20, c), QStringLiteral("Итого"));
     EXPECT_TRUE(text(16, 14).isEmpty());
-    EXPECT_EQ(formula(26, 13), QStringLiteral("=J26 +K26"));
+    EXPECT_EQ(sumAt(16, 13), QStringLiteral("=J16 +K16"));
 }
 
 TEST_F(CookCopy, ProductOrderByNameOrCode) {
@@ -197,7 +206,8 @@ TEST_F(CookCopy, ByCategoryEachLineKeepsItsCount) {
     fill(5);
     EXPECT_EQ(value(24, 10).toInt(), 20);
     EXPECT_EQ(value(24, 11).toInt(), 15);
-    EXPECT_DOUBLE_EQ(value(27, 13).toDouble(),
+    ASSERT_TRUE(print());
+    EXPECT_DOUBLE_EQ(value(17, 13).toDouble(),
                      s.numberOf(QStringLiteral("SELECT sum(kolv) FROM menutr_point WHERE IDM = ?1"), {requirementId}));
 }
 

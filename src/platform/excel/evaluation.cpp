@@ -4,6 +4,7 @@
 #include "platform/excel/numberformat.h"
 #include "platform/excel/workbook.h"
 
+#include <algorithm>
 #include <set>
 
 namespace excel {
@@ -19,13 +20,16 @@ public:
 
     QVariant value(const QString& sheet, int row, int column) override {
         const Worksheet* target = values_.sheetNamed(sheet_, sheet);
-        return target ? cellValue(*target, row, column) : QVariant();
+        if (!target) return {};
+        values_.reach(*target, {row, column, row, column});
+        return cellValue(*target, row, column);
     }
 
     QVariantList block(const QString& sheet, const Rect& rect) override {
         QVariantList out;
         const Worksheet* target = values_.sheetNamed(sheet_, sheet);
         if (!target) return out;
+        values_.reach(*target, rect);
         out.push_back(cellValue(*target, rect.top, rect.left));
         target->forEachCell(rect, [&](int row, int column, const Cell&) {
             if (row != rect.top || column != rect.left) out.push_back(cellValue(*target, row, column));
@@ -59,12 +63,49 @@ const Worksheet* FormulaValues::sheetNamed(const Worksheet& from, const QString&
     return it->second;
 }
 
+void FormulaValues::reach(const Worksheet& sheet, const Rect& area) {
+    for (auto& [reached, block] : reach_)
+        if (reached == &sheet) {
+            block = {std::min(block.top, area.top), std::min(block.left, area.left), std::max(block.bottom, area.bottom),
+                     std::max(block.right, area.right)};
+            return;
+        }
+    reach_.emplace_back(&sheet, area);
+}
+
+void FormulaValues::cellsChanged(const Worksheet& sheet, const Rect& area) {
+    for (const auto& [reached, block] : reach_)
+        if (reached == &sheet && block.intersects(area)) {
+            forget();
+            return;
+        }
+}
+
+void FormulaValues::sheetChanged(const Worksheet& sheet) {
+    if (!sheets_.empty()) {  // a name looked up may now find another sheet, or one at last
+        forget();
+        return;
+    }
+    for (const auto& [reached, block] : reach_)
+        if (reached == &sheet) {
+            forget();
+            return;
+        }
+}
+
+void FormulaValues::forget() {
+    known_.clear();
+    sheets_.clear();
+    reach_.clear();
+}
+
 QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     const Cell* c = sheet.cell(row, column);
     if (!c) return {};
     if (c->formula.isEmpty()) return c->value;
     const Key key{&sheet, row, column};
-    if (!known_.count(key)) compute(key);
+    if (const auto it = known_.find(key); it != known_.end()) return it->second;
+    compute(key);
     return known_.at(key);
 }
 
@@ -94,6 +135,8 @@ void FormulaValues::compute(const Key& root) {
         missing.clear();
         const QVariant result = evaluate(step.key, step.formula, missing);
         if (missing.empty()) {
+            const auto& [sheet, row, column] = step.key;
+            reach(*sheet, {row, column, row, column});
             known_[step.key] = result;
             onPath_.erase(step.key);
             path.pop_back();

@@ -5,8 +5,13 @@
 // running total down any number of rows costs no recursion and each cell at most twice. A
 // circular reference gives an error value at once.
 //
-// An evaluation holds the values it computed: use one for a single look (Worksheet::value makes
-// its own) or one for a whole pass over a workbook that does not change meanwhile (saving).
+// An evaluation holds the values it computed. A workbook keeps one (Workbook::formulaValues) and
+// tells it of every change of its cells and sheets: a change that meets what was computed, or
+// what the computing read, has all of it computed afresh; a change elsewhere (a heading written,
+// a block pasted beside the figures) keeps it. One made apart from a workbook is told of nothing:
+// it serves one pass over cells that do not change meanwhile.
+
+#include "platform/excel/address.h"
 
 #include <QVariant>
 
@@ -15,6 +20,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,8 +35,17 @@ public:
     // The value the cell shows: its formula computed, else its value; null when it is empty.
     QVariant value(const Worksheet& sheet, int row, int column);
 
+    // The cells of the block changed: what they held, or whether they exist.
+    void cellsChanged(const Worksheet& sheet, const Rect& area);
+    // A sheet came, went or took another name: what was computed on it, and every reference by
+    // a sheet's name, may now read otherwise.
+    void sheetChanged(const Worksheet& sheet);
+    void forget();
+
 private:
     using Key = std::tuple<const Worksheet*, int, int>;
+    // Widens the sheet's reach to the block.
+    void reach(const Worksheet& sheet, const Rect& area);
     void compute(const Key& root);
     // Computes the formula of the cell; the formula cells it read that are not known yet, nor
     // being computed further down the walk, go into `missing` (the value is then not final).
@@ -40,9 +55,19 @@ private:
     const Worksheet* sheetNamed(const Worksheet& from, const QString& name) const;
     friend class EvaluationCells;
 
-    std::map<Key, QVariant> known_;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept {
+            const auto& [sheet, row, column] = key;
+            return std::hash<const void*>()(sheet) ^ (std::size_t(row) * 0x9E3779B97F4A7C15ull) ^ std::size_t(column);
+        }
+    };
+    // Hashed: a printout looks its figures up several times (formats, widths, the save).
+    std::unordered_map<Key, QVariant, KeyHash> known_;
     std::set<Key> onPath_;  // the cells being computed, each waiting for the ones above it
     mutable std::map<std::pair<const Workbook*, QString>, const Worksheet*> sheets_;
+    // Of each sheet, the block that holds every cell computed and every cell read in computing:
+    // one block for the few sheets a book's formulas reach.
+    std::vector<std::pair<const Worksheet*, Rect>> reach_;
 };
 
 }  // namespace excel

@@ -456,14 +456,14 @@ QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }
 
-QString saveDocument(Workbook& book, const QString& baseName, FormulaValues* known) {
+QString saveDocument(Workbook& book, const QString& baseName) {
     for (int i = 0; i < book.sheetCount(); ++i) {
         fitTextHeights(*book.sheet(i));
         fitReadably(*book.sheet(i));
         keepMergedBlocksWhole(*book.sheet(i));
     }
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));
-    return book.SaveAs(path, known) ? path : QString();
+    return book.SaveAs(path) ? path : QString();
 }
 
 void showDocument(const QString& path) {

@@ -110,9 +110,8 @@ QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
 // rows first made tall enough for their texts (fitTextHeights), its scale made readable
 // (fitReadably) and its pages broken between merged blocks (keepMergedBlocksWhole);
-// returns the full path, or an empty text when it could not be saved. known: formula values
-// already computed for the workbook as it stands (writeXlsx).
-QString saveDocument(Workbook& book, const QString& baseName, FormulaValues* known = nullptr);
+// returns the full path, or an empty text when it could not be saved.
+QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.
 void showDocument(const QString& path);
 

@@ -20,6 +20,7 @@ Workbook::~Workbook() {
     // instead of the largest one's peak for good.
     constexpr std::size_t kCellsWorthTrimming = 100000;
     const std::size_t cells = cellCount();
+    values_ = FormulaValues();
     sheets_.clear();
     cellPool_.reset();  // its chunks go before the heap is trimmed
     if (cells >= kCellsWorthTrimming) malloc_trim(0);
@@ -105,6 +106,7 @@ Worksheet& Workbook::addSheet() {
     const int at = sheets_.empty() ? 0 : active_;
     sheets_.insert(sheets_.begin() + at, std::make_unique<Worksheet>(this, freeSheetName()));
     indexName(sheets_[std::size_t(at)].get());
+    values_.sheetChanged(*sheets_[std::size_t(at)]);
     active_ = at;
     return *sheets_[std::size_t(at)];
 }
@@ -112,6 +114,7 @@ Worksheet& Workbook::addSheet() {
 Worksheet& Workbook::appendSheet(const QString& name) {
     sheets_.push_back(std::make_unique<Worksheet>(this, name));
     indexName(sheets_.back().get());
+    values_.sheetChanged(*sheets_.back());
     return *sheets_.back();
 }
 
@@ -128,6 +131,7 @@ Worksheet* Workbook::copySheet(const Worksheet* source, const Worksheet* before)
     Worksheet* raw = copy.get();
     sheets_.insert(sheets_.begin() + (at < 0 ? sheetCount() : at), std::move(copy));
     indexName(raw);
+    values_.sheetChanged(*raw);
     raw->setName(name);
     activate(raw);
     return raw;
@@ -137,14 +141,15 @@ bool Workbook::deleteSheet(const Worksheet* sheet) {
     const int index = indexOf(sheet);
     if (index < 0 || sheetCount() == 1) return false;
     unindexName(sheet);
+    values_.sheetChanged(*sheet);
     sheets_.erase(sheets_.begin() + index);
     if (active_ > index || active_ >= sheetCount()) active_ = std::max(0, active_ - 1);
     return true;
 }
 
-bool Workbook::SaveAs(const QString& path, FormulaValues* known) {
+bool Workbook::SaveAs(const QString& path) {
     saveError_.clear();
-    if (!writeXlsx(*this, path, &saveError_, known)) return false;
+    if (!writeXlsx(*this, path, &saveError_)) return false;
     fullName_ = QFileInfo(path).absoluteFilePath();
     return true;
 }

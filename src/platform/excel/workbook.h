@@ -4,6 +4,7 @@
 // renamed, selected and deleted, and every cell call of the application addresses the
 // active sheet of the active workbook.
 
+#include "platform/excel/evaluation.h"
 #include "platform/excel/range.h"
 #include "platform/excel/worksheet.h"
 
@@ -54,12 +55,16 @@ public:
     QString fullName() const { return fullName_; }
 
     // Writes the workbook as .xlsx; false when the file cannot be written, and saveError() then
-    // says why (a cell the format cannot hold is named by its sheet and address). known: formula
-    // values already computed for the workbook as it stands (writeXlsx).
-    bool SaveAs(const QString& path, FormulaValues* known = nullptr);
+    // says why (a cell the format cannot hold is named by its sheet and address).
+    bool SaveAs(const QString& path);
     QString saveError() const { return saveError_; }
 
     bool nameTaken(const QString& name, const Worksheet* except) const;
+
+    // The values of the book's formulas, each computed when first asked and kept while nothing
+    // they come from changes: a fit of columns, the widths for figures and the save compute each
+    // once.
+    FormulaValues& formulaValues() const { return values_; }
 
 private:
     friend class Worksheet;  // a renamed sheet moves in the index of names; a new one takes the pool
@@ -83,6 +88,7 @@ private:
     bool fromTemplate_ = false;
     QString fullName_;
     QString saveError_;
+    mutable FormulaValues values_;
 };
 
 // The running spreadsheet program as the printouts see it.

@@ -8,13 +8,12 @@
 
 namespace excel {
 
-class FormulaValues;
 class Workbook;
 
 // false when the file cannot be written; error (when given) then says why, naming the sheet and
-// cell where a cell holds what the format cannot keep. known (when given) holds formula values
-// already computed for the book as it stands; the save adds to it what it still needs.
-bool writeXlsx(const Workbook& book, const QString& path, QString* error = nullptr, FormulaValues* known = nullptr);
+// cell where a cell holds what the format cannot keep. The formulas' values stored with them are
+// the book's (Workbook::formulaValues), so that what was computed before the save is not again.
+bool writeXlsx(const Workbook& book, const QString& path, QString* error = nullptr);
 
 // "Файл … повреждён или имеет неверный формат.": what the readers answer for a file they cannot
 // read, whatever is wrong with it.

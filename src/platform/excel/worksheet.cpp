@@ -83,6 +83,7 @@ bool Worksheet::setName(const QString& name) {
     if (book_ && book_->nameTaken(name, this)) return false;
     if (book_) book_->renameInIndex(this, name);
     name_ = name;
+    if (book_) book_->values_.sheetChanged(*this);  // references by either name now read otherwise
     return true;
 }
 
@@ -144,7 +145,16 @@ Style Worksheet::inheritedStyle(int row, int column) const {
     return Style{};
 }
 
+void Worksheet::cellsChanged(const Rect& area) {
+    if (book_) book_->values_.cellsChanged(*this, area);
+}
+
+void Worksheet::cellsMoved() {
+    if (book_) book_->values_.forget();
+}
+
 Cell& Worksheet::cellForWrite(int row, int column) {
+    cellsChanged({row, column, row, column});  // the caller writes what it asked for
     const auto it = cells_.find({row, column});
     if (it != cells_.end()) return it->second;
     Cell fresh;
@@ -157,7 +167,16 @@ Style Worksheet::styleAt(int row, int column) const {
     return c ? *c->style : inheritedStyle(row, column);
 }
 
-QVariant Worksheet::value(int row, int column) const { return FormulaValues().value(*this, row, column); }
+template <typename F>
+auto Worksheet::withFormulaValues(F f) const {
+    if (book_) return f(book_->formulaValues());
+    FormulaValues own;  // a sheet of no workbook: computed for the one look
+    return f(own);
+}
+
+QVariant Worksheet::value(int row, int column) const {
+    return withFormulaValues([&](FormulaValues& values) { return values.value(*this, row, column); });
+}
 
 QString Worksheet::text(int row, int column) const { return displayText(value(row, column), styleAt(row, column).numberFormat); }
 
@@ -199,6 +218,7 @@ void Worksheet::setFormula(int row, int column, const QString& a1) {
 }
 
 void Worksheet::clearContents(const Rect& area) {
+    cellsChanged(area);
     forEachIn(cells_, area, [](int, int, Cell& cell) {
         cell.value = QVariant();
         cell.formula.clear();
@@ -209,11 +229,16 @@ template <typename F>
 void Worksheet::forEachCellMade(const Rect& area, F f) {
     // Each row's cells are walked in order from one search, a missing one made in its place with
     // the format of its row or column, each column's worked out once for the block.
-    std::map<int, SharedStyle> columnShared;
+    std::vector<std::optional<SharedStyle>> columnShared;  // by the column's place in the block
     const auto columnStyleOf = [&](int c) -> const SharedStyle& {
-        const auto [shared, added] = columnShared.try_emplace(c);
-        if (const auto own = columnStyles_.find(c); added && own != columnStyles_.end()) shared->second = own->second;
-        return shared->second;
+        const std::size_t at = std::size_t(c - area.left);
+        if (at >= columnShared.size()) columnShared.resize(at + 1);
+        std::optional<SharedStyle>& shared = columnShared[at];
+        if (!shared) {
+            shared.emplace();
+            if (const auto own = columnStyles_.find(c); own != columnStyles_.end()) *shared = own->second;
+        }
+        return *shared;
     };
     for (int r = area.top; r <= area.bottom; ++r) {
         const auto rowStyle = rowStyles_.find(r);
@@ -226,6 +251,7 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
                 if (rowShared) fresh.style = *rowShared;
                 else if (!columnStyles_.empty()) fresh.style = columnStyleOf(c);
                 it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
+                cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
             }
             f(r, c, it->second);
         }
@@ -319,8 +345,11 @@ void Worksheet::setColumnWidth(int column, double width) {
 void Worksheet::autoFitColumn(int column, int first, int last) { autoFitColumns({first, column, last, column}); }
 
 void Worksheet::autoFitColumns(const Rect& area) {
+    withFormulaValues([&](FormulaValues& values) { autoFitColumns(area, values); });
+}
+
+void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     std::map<int, double> widest;
-    FormulaValues values;  // one evaluation for every formula of the block
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent()) return;
         if (const auto m = mergeAt(row, column); m && !m->singleCell()) return;
@@ -336,8 +365,7 @@ void Worksheet::autoFitColumns(const Rect& area) {
 }
 
 void Worksheet::widenColumnsForNumbers() {
-    FormulaValues values;  // one evaluation for every formula of the sheet
-    widenColumnsForNumbers(values);
+    withFormulaValues([&](FormulaValues& values) { widenColumnsForNumbers(values); });
 }
 
 void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
@@ -361,6 +389,7 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
 void Worksheet::merge(const Rect& area) {
     unmerge(area);
     if (area.singleCell()) return;
+    cellsChanged(area);  // the covered cells lose what they held
     for (int row = area.top; row <= area.bottom; ++row)
         for (auto it = cells_.lower_bound({row, area.left}); it != cells_.end() && it->first.first == row &&
                                                               it->first.second <= area.right;
@@ -458,6 +487,7 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
 void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
                               int rowsFrom) {
     const bool elsewhere = this != &sheet;
+    cellsMoved();
     for (auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty()) continue;
         // On another sheet a formula that names no sheet cannot point at the moved cells.
@@ -471,6 +501,7 @@ void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::o
 }
 
 void Worksheet::shift(const Shift& s) {
+    cellsMoved();
     // The block moves when it lies within the band; one that sticks out stays where it is.
     auto moveRect = [&s](const Rect& r) -> std::optional<Rect> {
         const int across0 = s.rows ? r.left : r.top, across1 = s.rows ? r.right : r.bottom;
@@ -593,6 +624,7 @@ void Worksheet::deleteCells(const Rect& area, bool shiftUp) {
 }
 
 void Worksheet::eraseCells(const Rect& area) {
+    cellsChanged(area);
     for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
         const auto [row, column] = it->first;
         if (column < area.left) it = cells_.lower_bound({row, area.left});
@@ -630,7 +662,7 @@ void Worksheet::paste(const CopiedBlock& block, int row, int column) {
     const int dr = row - block.source.top, dc = column - block.source.left;
     const Rect target{row, column, std::min(kMaxRows, row + block.source.rows() - 1),
                       std::min(kMaxColumns, column + block.source.columns() - 1)};
-    eraseCells(target);
+    eraseCells(target);  // tells the book's formula values of the whole target
     unmerge(target);
     auto hint = cells_.lower_bound({row, column});
     for (const auto& [offset, source] : block.cells) {

@@ -137,6 +137,7 @@ public:
     void forEachCell(const Rect& area, F f) const {
         forEachIn(cells_, area, f);
     }
+    // The cell to write, made when missing; the book's formula values are computed anew after.
     Cell& cellForWrite(int row, int column);
     Style styleAt(int row, int column) const;
     // The value the cell shows: its formula computed, else its value.
@@ -172,10 +173,8 @@ public:
     void autoFitColumns(const Rect& area);
     // Widens, never narrows, each column to the widest number (a formula's by its result) of its
     // cells outside merged blocks, so that no figure prints as "###"; texts may run over or wrap
-    // and are left alone. values: the evaluation to compute formulas with, kept by the caller for
-    // more looks at the unchanged book (its save).
+    // and are left alone.
     void widenColumnsForNumbers();
-    void widenColumnsForNumbers(FormulaValues& values);
 
     const std::vector<Rect>& merges() const { return merges_; }
     // Merging drops the areas it overlaps and the values of all but the top-left cell.
@@ -218,6 +217,16 @@ private:
     void forEachCellMade(const Rect& area, F f);
     // Removes the cells of the block, walking only the rows' cells in use.
     void eraseCells(const Rect& area);
+    // Every change of what a formula may read goes through these, so that the book's formula
+    // values are computed anew where they may have changed: cells of a block written, made or
+    // gone; cells moved by a shift, which may move any reference.
+    void cellsChanged(const Rect& area);
+    void cellsMoved();
+    // Runs f with the book's formula values, or with values of its own for a sheet of no book.
+    template <typename F>
+    auto withFormulaValues(F f) const;
+    void autoFitColumns(const Rect& area, FormulaValues& values);
+    void widenColumnsForNumbers(FormulaValues& values);
     Style inheritedStyle(int row, int column) const;
 
     Workbook* book_;

@@ -568,7 +568,7 @@ void keepHeapTopBetweenArchiveMembers() {
 
 }  // namespace
 
-bool writeXlsx(const Workbook& book, const QString& path, QString* error, FormulaValues* known) {
+bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
     keepHeapTopBetweenArchiveMembers();
     auto fail = [&](const QString& why) {
         if (error) *error = why;
@@ -595,8 +595,7 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error, Formul
         if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
     }
     if (workbook_close(wb) != LXW_NO_ERROR) return fail(cannot);
-    FormulaValues own;  // one pass over the book: each formula computed once
-    if (!writeCells(info.absoluteFilePath(), book, styles, known ? *known : own)) {
+    if (!writeCells(info.absoluteFilePath(), book, styles, book.formulaValues())) {
         QFile::remove(info.absoluteFilePath());
         return fail(cannot);
     }

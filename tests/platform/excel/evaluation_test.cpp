@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace excel;
@@ -73,6 +75,53 @@ TEST(FormulaEvaluation, OneEvaluationComputesEachCellOnce) {
     FormulaValues values;
     EXPECT_DOUBLE_EQ(values.value(sheet, 200, 1).toDouble(), std::ldexp(1.0, 199));
     EXPECT_DOUBLE_EQ(values.value(sheet, 100, 1).toDouble(), std::ldexp(1.0, 99));
+}
+
+// A book keeps its formulas' values between looks; every change of what a formula reads, on its
+// own sheet or another, of a cell, a block, the rows or the sheets, has it computed afresh: after
+// each change the book shows what a fresh evaluation computes, and that differs from before.
+TEST(FormulaEvaluation, TheBooksValuesFollowEveryChangeOfWhatTheyRead) {
+    struct Change {
+        const char* what;
+        int row, column;  // the formula cell looked at
+        std::function<void(Workbook&)> change;
+    };
+    const auto first = [](Workbook& b) -> Worksheet& { return *b.sheet(0); };
+    const Change changes[] = {
+        {"a value read", 3, 1, [&](Workbook& b) { first(b).setValue(1, 1, 5); }},
+        {"a formula read", 3, 1, [&](Workbook& b) { first(b).setFormula(2, 1, QStringLiteral("=A1*4")); }},
+        {"contents cleared", 3, 1, [&](Workbook& b) { first(b).clearContents({1, 1, 1, 1}); }},
+        {"a merge over cells read", 3, 1, [&](Workbook& b) { first(b).merge({1, 1, 2, 1}); }},
+        {"a paste over cells read", 3, 1, [&](Workbook& b) { first(b).paste(first(b).copy({1, 4, 2, 4}), 1, 1); }},
+        {"a formula's own cell", 3, 1, [&](Workbook& b) { first(b).setFormula(3, 1, QStringLiteral("=A1-A2")); }},
+        {"a chain's first link", 1, 2, [&](Workbook& b) { first(b).setValue(2, 1, 20); }},
+        {"a row read deleted", 1, 3, [&](Workbook& b) { first(b).deleteRows(2, 1); }},
+        {"a cell of another sheet", 5, 3, [&](Workbook& b) { b.sheet(1)->setValue(1, 1, 8); }},
+        {"the sheet read renamed", 5, 3, [&](Workbook& b) { b.sheet(1)->setName(QStringLiteral("Другой")); }},
+        {"the sheet read deleted", 5, 3, [&](Workbook& b) { b.deleteSheet(b.sheet(1)); }},
+        {"a sheet of the name read added", 6, 3, [&](Workbook& b) { b.appendSheet(QStringLiteral("Лист3")).setValue(1, 1, 4); }},
+    };
+    for (const Change& c : changes) {
+        Workbook book;
+        Worksheet& sheet = *book.sheet(0);
+        sheet.setValue(1, 1, 1);
+        sheet.setValue(2, 1, 2);
+        sheet.setFormula(3, 1, QStringLiteral("=SUM(A1:A2)"));
+        sheet.setFormula(1, 2, QStringLiteral("=A3*10"));
+        sheet.setFormula(1, 3, QStringLiteral("=A2"));
+        sheet.setValue(1, 4, 10);
+        sheet.setValue(2, 4, 30);
+        book.appendSheet(QStringLiteral("Лист2")).setValue(1, 1, 7);
+        sheet.setFormula(5, 3, QStringLiteral("=Лист2!A1+0"));
+        sheet.setFormula(6, 3, QStringLiteral("=Лист3!A1+1"));
+        const QVariant before = sheet.value(c.row, c.column);
+        for (int r = 1; r <= 6; ++r)
+            for (int col = 1; col <= 3; ++col) sheet.value(r, col);  // every formula known to the book
+        c.change(book);
+        const QVariant fresh = FormulaValues().value(sheet, c.row, c.column);
+        EXPECT_NE(fresh, before) << c.what;
+        EXPECT_EQ(sheet.value(c.row, c.column), fresh) << c.what;
+    }
 }
 
 // A formula the model cannot compute is saved as an error the reader shows, never as a 0 of the
