@@ -65,7 +65,14 @@ struct Cell {
 // A sheet's cells by row and column, their memory drawn from the pool of the sheet's workbook
 // (a sheet without one, or a copy, has its own).
 using CellAllocator = PoolAllocator<std::pair<const std::pair<int, int>, Cell>>;
-using CellMap = std::map<std::pair<int, int>, Cell, std::less<std::pair<int, int>>, CellAllocator>;
+// Row by row, then by column, as a sheet is written: compared directly, not through the three-way
+// comparison the standard order of pairs goes by, for every cell found, made or moved.
+struct CellOrder {
+    bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const noexcept {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    }
+};
+using CellMap = std::map<std::pair<int, int>, Cell, CellOrder, CellAllocator>;
 
 // The page set-up a template holds; the printouts carry it from template to document.
 struct PageSetup {
@@ -252,7 +259,7 @@ private:
     std::vector<Rect> merges_;
     // The merged areas by their top-left cell, and the most rows one spans: the areas that meet
     // a cell or a range are found among the few that start near it, not by walking them all.
-    std::map<std::pair<int, int>, Rect> mergeIndex_;
+    std::map<std::pair<int, int>, Rect, CellOrder> mergeIndex_;
     int tallestMerge_ = 0;
     // The same areas under each row they cover, for the one cell that every write and every
     // fitted figure asks about: a row of a printout's table holds dozens of merged cells, and a

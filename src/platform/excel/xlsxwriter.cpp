@@ -354,7 +354,7 @@ private:
     const Worksheet& sheet_;
     const StyleIndexes& styles_;
     FormulaValues& values_;
-    std::map<std::pair<int, int>, Cell>::const_iterator next_;
+    CellMap::const_iterator next_;
     std::vector<int> rowsOfTheirOwn_;  // rows with a height or format of their own
     std::vector<int>::const_iterator nextOwn_;
     int openRow_ = 0;
