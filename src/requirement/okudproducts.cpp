@@ -10,6 +10,7 @@
 #include "requirement/storedruns.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace requirement {
@@ -85,11 +86,15 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
     put(R, rowSize(run, R, page, zeroPair), upper);
 }
 
-// "=I25 +L25": the filled cells of the row among the columns, empty when there is none.
+// "=I25 +L25": the filled cells of the row among the columns (in their order, left to right),
+// empty when there is none. The row's filled cells are walked once beside them.
 QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
     std::vector<int> filled;
-    for (int c : columns)
-        if (run.filled.count({row, c})) filled.push_back(c - run.removed);
+    auto it = run.filled.lower_bound({row, std::numeric_limits<int>::min()});
+    for (int c : columns) {
+        while (it != run.filled.end() && it->first == row && it->second < c) ++it;
+        if (it != run.filled.end() && it->first == row && it->second == c) filled.push_back(c - run.removed);
+    }
     return RowSumFormula(row, filled);
 }
 

@@ -12,7 +12,9 @@
 #include <iterator>
 #include <limits>
 #include <array>
+#include <bit>
 #include <tuple>
+#include <unordered_map>
 
 namespace excel {
 
@@ -69,6 +71,37 @@ void moveColumnPageSetup(PageSetup& p, int pos, int count) {
         if (const auto span = moveSpan(first, last, pos, count)) blocks.push_back(*span);
     p.columnBlocks = std::move(blocks);
 }
+// The widths of values as their cells show them, in characters: a figure is measured once for
+// each look it is shown in, as a day's table repeats its quantities; a text each time.
+class ShownWidths {
+public:
+    double width(const QVariant& shown, const Style& style) {
+        const int type = shown.typeId();
+        const bool real = type == QMetaType::Double || type == QMetaType::Float;
+        if (!real && type != QMetaType::Int && type != QMetaType::LongLong) return measure(shown, style);
+        const Figure figure{type, real ? std::bit_cast<quint64>(shown.toDouble()) : quint64(shown.toLongLong()), &style};
+        const auto [known, added] = figures_.try_emplace(figure, 0.0);
+        if (added) known->second = measure(shown, style);
+        return known->second;
+    }
+
+private:
+    static double measure(const QVariant& shown, const Style& style) {
+        return textWidthInCharacters(displayText(shown, style.numberFormat), style.font);
+    }
+    struct Figure {
+        int type;
+        quint64 bits;  // the double's own bits, or the integer
+        const Style* style;
+        bool operator==(const Figure&) const = default;
+    };
+    struct FigureHash {
+        std::size_t operator()(const Figure& f) const noexcept {
+            return std::hash<quint64>()(f.bits) ^ (std::hash<const void*>()(f.style) << 1) ^ std::size_t(f.type);
+        }
+    };
+    std::unordered_map<Figure, double, FigureHash> figures_;
+};
 }  // namespace
 
 void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
@@ -350,12 +383,12 @@ void Worksheet::autoFitColumns(const Rect& area) {
 
 void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     std::map<int, double> widest;
+    ShownWidths measured;
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent()) return;
         if (const auto m = mergeAt(row, column); m && !m->singleCell()) return;
-        const QString shown = displayText(values.value(*this, row, column), cell.style->numberFormat);
         double& w = widest[column];
-        w = std::max(w, textWidthInCharacters(shown, cell.style->font));
+        w = std::max(w, measured.width(values.value(*this, row, column), *cell.style));
     });
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     for (int column = area.left; column <= area.right; ++column) {
@@ -374,13 +407,14 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
         const int type = v.typeId();
         return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
     };
+    ShownWidths measured;
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
         if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
         if (!isNumber(shown)) continue;
         double& w = widest[key.second];
-        w = std::max(w, textWidthInCharacters(displayText(shown, cell.style->numberFormat), cell.style->font));
+        w = std::max(w, measured.width(shown, *cell.style));
     }
     for (const auto& [column, width] : widest)
         if (width > columnWidth(column).value_or(kDefaultColumnWidth)) columnWidths_[column] = std::min(255.0, width);
