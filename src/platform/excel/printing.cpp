@@ -6,7 +6,6 @@
 #include "platform/ui/messages.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -145,15 +144,6 @@ void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date) {
     while (columnsWidth(sheet, area.left, area.right) < needed && area.right < kMaxColumns && free(area.right + 1))
         ++area.right;
     if (!area.singleCell()) sheet.merge(area);
-}
-
-double longestWordWidth(const QString& text, const FontStyle& font) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));  // made once: a book measures thousands of captions
-    double longest = 0;
-    // One character of room for the cell's padding.
-    for (const QString& word : text.split(space, Qt::SkipEmptyParts))
-        longest = std::max(longest, textWidthInCharacters(word, font) + 1);
-    return longest;
 }
 
 void fitLongestWord(Worksheet& sheet, int row, int column) {

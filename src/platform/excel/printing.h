@@ -2,6 +2,7 @@
 // What every printout needs around the workbook model: the frame of a table, worksheet names,
 // the template of a printout and the saving of the printed workbook.
 
+#include "platform/excel/textwidth.h"
 #include "platform/excel/workbook.h"
 
 #include <QString>
@@ -57,8 +58,6 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
                        double maxWidth);
 inline constexpr double kListColumnMaxWidth = 45;
 
-// The width (characters, with a cell's padding) of the longest word of a text at that font.
-double longestWordWidth(const QString& text, const FontStyle& font);
 // The cell (or the merged area it lies in) made at least as wide as the longest word of its text
 // at its own font, its last column widened: a wrapped caption breaks between words, never inside
 // one. The page's scale shrinks words and columns alike, so this holds at any scale.

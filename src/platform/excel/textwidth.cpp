@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
@@ -84,16 +85,35 @@ public:
     explicit Measures(const QCoreApplication* app) : app_(app) {}
 
     double width(const QString& text, const FontStyle& font) {
-        TextKey key{{font.name, font.size, font.bold, font.italic}, text};
-        if (const auto found = widths_.constFind(key); found != widths_.cend()) return *found;
-        if (widths_.size() >= kMaxWidths) widths_.clear();
-        const double w = measure(text, font, key.font);
-        widths_.insert(std::move(key), w);
-        return w;
+        return remembered(widths_, text, font, [&](const FontKey& key) { return measure(text, font, key); });
+    }
+
+    // A caption is fitted to its row and to its column, page after page: its words are parted
+    // and measured once.
+    double longestWord(const QString& text, const FontStyle& font) {
+        return remembered(longestWords_, text, font, [&](const FontKey&) { return longestWordOf(text, font, *this); });
+    }
+
+    static double longestWordOf(const QString& text, const FontStyle& font, Measures& measures) {
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        double longest = 0;
+        for (const QString& word : text.split(space, Qt::SkipEmptyParts))
+            longest = std::max(longest, measures.width(word, font) + 1);
+        return longest;
     }
 
 private:
     static constexpr qsizetype kMaxWidths = 50000;
+
+    template <typename Measure>
+    static double remembered(QHash<TextKey, double>& known, const QString& text, const FontStyle& font, Measure measure) {
+        TextKey key{{font.name, font.size, font.bold, font.italic}, text};
+        if (const auto found = known.constFind(key); found != known.cend()) return *found;
+        if (known.size() >= kMaxWidths) known.clear();
+        const double w = measure(key.font);
+        known.insert(std::move(key), w);
+        return w;
+    }
 
     const QFontMetricsF& metrics(const FontKey& key, const FontStyle& font) {
         auto found = metrics_.find(key);
@@ -128,6 +148,7 @@ private:
     double digit_ = 0;  // the standard font's "0"
     QHash<FontKey, std::shared_ptr<QFontMetricsF>> metrics_;
     QHash<TextKey, double> widths_;
+    QHash<TextKey, double> longestWords_;  // with the room for the padding
 };
 
 }  // namespace
@@ -135,6 +156,12 @@ private:
 double textWidthInCharacters(const QString& text, const FontStyle& font) {
     if (Measures* measures = Measures::forThisThread()) return measures->width(text, font);
     return Measures(QCoreApplication::instance()).width(text, font);
+}
+
+double longestWordWidth(const QString& text, const FontStyle& font) {
+    if (Measures* measures = Measures::forThisThread()) return measures->longestWord(text, font);
+    Measures own(QCoreApplication::instance());
+    return Measures::longestWordOf(text, font, own);
 }
 
 double standardDigitPixels() {
