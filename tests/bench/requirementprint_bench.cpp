@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -58,19 +59,43 @@ QString printOkud(dao::Database& db, const requirement::RequirementPrintContext&
 
 const Printout kPrintouts[] = {printOkud, requirement::PrintForm299, requirement::PrintCookCopy};
 
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Besides its own time, each printout's workbook is read back and saved right after it, outside
+// the time: the counters give that save's processor time and the ratio of the two, taken in turn
+// so that the changing load of a shared machine falls on both alike.
 void BM_RequirementPrintout(benchmark::State& state) {
     PrintSetup setup;
     const Printout& print = kPrintouts[state.range(0)];
+    const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
+    double printing = 0, saving = 0;
     for (auto _ : state) {
         test::messages().clear();
+        const double start = processMs();
         const QString path = print(setup.generated.db(), setup.ctx);
+        printing += processMs() - start;
+        state.PauseTiming();
         if (path.isEmpty()) {
             state.SkipWithError(qPrintable(QStringLiteral("not printed: ") + test::messages().lastText()));
             break;
         }
-        state.PauseTiming();
+        {
+            excel::Application app;
+            excel::Workbook* book = app.openWorkbook(path);
+            const double saveStart = processMs();
+            if (!book || !book->SaveAs(copy)) state.SkipWithError("not saved again");
+            saving += processMs() - saveStart;
+        }
         QFile::remove(path);
         state.ResumeTiming();
+    }
+    if (saving > 0) {
+        state.counters["save ms"] = saving / double(state.iterations());
+        state.counters["ratio"] = printing / saving;
     }
 }
 BENCHMARK(BM_RequirementPrintout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
