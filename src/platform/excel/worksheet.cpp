@@ -495,8 +495,10 @@ void Worksheet::indexMerges() {
 
 const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
     if (mergeIndex_.empty()) return nullptr;
-    if (area.singleCell()) {
-        // Of the areas over the cell's row, the first by its top-left cell, as the walk below.
+    if (area.rows() <= kRowLookedAreaRows) {
+        // Of the areas over the block's few rows, the first by its top-left cell, as the walk
+        // below: a pair of rows merged beside dozens of others is not checked against every area
+        // starting as far above as the tallest one reaches.
         const Rect* first = nullptr;
         if (!mergeRowsKnown_) {
             for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
@@ -505,8 +507,9 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
         const auto consider = [&](const Rect& m) {
             if (m.intersects(area) && (!first || std::tie(m.top, m.left) < std::tie(first->top, first->left))) first = &m;
         };
-        if (const auto row = mergesByRow_.find(area.top); row != mergesByRow_.end())
-            for (const Rect& m : row->second) consider(m);
+        for (int r = area.top; r <= area.bottom; ++r)
+            if (const auto row = mergesByRow_.find(r); row != mergesByRow_.end())
+                for (const Rect& m : row->second) consider(m);
         for (const Rect& m : tallMerges_) consider(m);
         return first;
     }

@@ -268,6 +268,8 @@ private:
     // Made when first asked after the areas changed: a run of shifts rebuilds the index above
     // each time.
     static constexpr int kRowIndexedRows = 64;
+    // A block of at most this many rows finds the areas it meets among those of its rows.
+    static constexpr int kRowLookedAreaRows = 4;
     mutable std::unordered_map<int, std::vector<Rect>> mergesByRow_;
     mutable std::vector<Rect> tallMerges_;
     mutable bool mergeRowsKnown_ = true;

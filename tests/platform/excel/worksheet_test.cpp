@@ -87,6 +87,12 @@ TEST(Merges, ACellFindsTheAreaOverItShortOrTall) {
     EXPECT_EQ(at(198, 1), (Rect{3, 1, 198, 1}));
     EXPECT_EQ(at(8, 5), (Rect{8, 3, 8, 5}));
     EXPECT_FALSE(at(10, 4));
+    // A block of a few rows finds the areas it meets, short or tall, as a cell does.
+    s.Range(s.Cells(8, 5), s.Cells(9, 6)).UnMerge();
+    EXPECT_FALSE(at(8, 4));
+    EXPECT_EQ(at(100, 1), (Rect{3, 1, 198, 1}));
+    s.Range(s.Cells(50, 1), s.Cells(51, 2)).UnMerge();
+    EXPECT_FALSE(at(100, 1));
 }
 
 // Rows deleted above a table move its cells and the references to them; cells above stay, and
