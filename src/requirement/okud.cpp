@@ -31,16 +31,17 @@ struct CountedType {
 struct CountedTypes {
     std::vector<CountedType> children, staff;
 };
+constexpr int kChildrenPes = 0, kStaffPes = -1;
 CountedTypes countedTypes(dao::Database& db, long long dayMenuId) {
     CountedTypes types;
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT t.id, t.shname, max(qe.quantity), t.pes FROM type_eating AS t "
                             "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
                             "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
-                            "WHERE dmp.id_day_menu = ?1 AND t.pes IN (0, -1) GROUP BY t.id, t.shname, t.pes ORDER BY t.id"),
-             {dayMenuId});
+                            "WHERE dmp.id_day_menu = ?1 AND t.pes IN (?2, ?3) GROUP BY t.id, t.shname, t.pes ORDER BY t.id"),
+             {dayMenuId, kChildrenPes, kStaffPes});
          !rs->eof(); rs->moveNext())
-        (rs->value(3).toInt() == 0 ? types.children : types.staff)
+        (rs->value(3).toInt() == kChildrenPes ? types.children : types.staff)
             .push_back({{rs->value(0).toLongLong(), dao::valueText(rs->value(1))}, calc::num(rs->value(2))});
     return types;
 }
