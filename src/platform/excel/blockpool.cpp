@@ -3,7 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace excel {
 
@@ -12,15 +15,47 @@ namespace {
 // one of millions takes its memory in large pieces.
 constexpr std::size_t kLargestChunkBytes = std::size_t(2) << 20;
 constexpr std::size_t kFirstChunkBlocks = 1024;
-// The first blocks come from the heap one by one, as a printout of a page or two takes them: the
-// heap hands it the memory the printout before it gave back, already in place. Chunks serve a book
-// that grows beyond that.
-constexpr std::size_t kHeapBlocks = 32768;
+// The chunks from the heap a book gave back, up to this much, are kept for the next book: a
+// printout after a printout takes its cells from memory already in place, neither asking the heap
+// for each cell nor the system for fresh pages.
+constexpr std::size_t kKeptBytes = std::size_t(8) << 20;
 // Once a pool holds this much, its further chunks are mapped on their own and asked to be backed
 // by large pages (where the system gives them on request): the kernel fills each in one step, not
 // page by page, and it goes back to the system the moment the book goes. A small book keeps to
 // the heap, whose memory the next printout reuses as it is.
 constexpr std::size_t kMappedFromBytes = std::size_t(16) << 20;
+
+class KeptChunks {
+public:
+    void* take(std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        const auto it = std::find_if(chunks_.begin(), chunks_.end(), [bytes](const auto& c) { return c.second == bytes; });
+        if (it == chunks_.end()) return nullptr;
+        void* memory = it->first;
+        held_ -= bytes;
+        chunks_.erase(it);
+        return memory;
+    }
+    // False when the chunk would hold more than kKeptBytes: the caller frees it.
+    bool keep(void* memory, std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        if (held_ + bytes > kKeptBytes) return false;
+        chunks_.emplace_back(memory, bytes);
+        held_ += bytes;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<void*, std::size_t>> chunks_;
+    std::size_t held_ = 0;
+};
+
+// Never destroyed: a book may go after the program's statics are gone.
+KeptChunks& keptChunks() {
+    static auto* kept = new KeptChunks;
+    return *kept;
+}
 
 void* mapChunk(std::size_t bytes) {
     void* chunk = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -33,7 +68,7 @@ void* mapChunk(std::size_t bytes) {
 BlockPool::~BlockPool() {
     for (const Chunk& chunk : chunks_) {
         if (chunk.mapped) munmap(chunk.memory, chunk.bytes);
-        else ::operator delete(chunk.memory);
+        else if (!keptChunks().keep(chunk.memory, chunk.bytes)) ::operator delete(chunk.memory);
     }
 }
 
@@ -45,10 +80,6 @@ void* BlockPool::allocate(std::size_t size, std::size_t alignment) {
         blockSize_ = (std::max(size, sizeof(FreeBlock)) + align - 1) / align * align;
     }
     if (!pooled_ || size != requested_) return ::operator new(size);
-    if (fromHeap_ < kHeapBlocks) {
-        ++fromHeap_;
-        return ::operator new(size);
-    }
     if (free_) {
         FreeBlock* block = free_;
         free_ = block->next;
@@ -62,20 +93,11 @@ void* BlockPool::allocate(std::size_t size, std::size_t alignment) {
 
 void BlockPool::deallocate(void* block, std::size_t size) noexcept {
     if (!block) return;
-    if (!pooled_ || size != requested_ || !inChunk(block)) {
+    if (!pooled_ || size != requested_) {
         ::operator delete(block);
         return;
     }
     free_ = new (block) FreeBlock{free_};
-}
-
-bool BlockPool::inChunk(const void* block) const {
-    if (chunkEnds_.empty()) return false;
-    const char* at = static_cast<const char*>(block);
-    auto it = chunkEnds_.upper_bound(at);  // the first chunk starting after the block
-    if (it == chunkEnds_.begin()) return false;
-    --it;
-    return at < it->second;
 }
 
 void BlockPool::addChunk() {
@@ -84,9 +106,9 @@ void BlockPool::addChunk() {
     const bool mapped = blocks == largest && heldBytes_ >= kMappedFromBytes;
     const std::size_t bytes = std::max(blocks * blockSize_, mapped ? kLargestChunkBytes : 0);
     chunks_.reserve(chunks_.size() + 1);  // the chunk is kept before its memory is handed out
-    void* memory = mapped ? mapChunk(bytes) : ::operator new(bytes);
+    void* memory = mapped ? mapChunk(bytes) : keptChunks().take(bytes);
+    if (!memory) memory = ::operator new(bytes);
     chunks_.push_back({memory, bytes, mapped});
-    chunkEnds_.emplace(static_cast<const char*>(memory), static_cast<const char*>(memory) + bytes);
     heldBytes_ += bytes;
     chunkBlocks_ = blocks;
     next_ = static_cast<char*>(memory);

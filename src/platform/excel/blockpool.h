@@ -4,16 +4,15 @@
 // cells from a few large chunks and frees the chunks whole with the sheet.
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
 namespace excel {
 
-// Blocks of the size first asked for: the first ones from the heap one by one, the rest carved
-// from chunks that grow as the pool fills, a block given back to a chunk kept for the next
-// request. Requests of any other size go to the heap as usual. Not shared between threads.
+// Blocks of the size first asked for, carved from chunks that grow as the pool fills, a block
+// given back kept for the next request. Requests of any other size go to the heap as usual. Not
+// shared between threads.
 class BlockPool {
 public:
     BlockPool() = default;
@@ -43,9 +42,6 @@ private:
         bool mapped;  // mapped on its own, else from the heap
     };
     std::vector<Chunk> chunks_;
-    std::map<const char*, const char*> chunkEnds_;  // each chunk's end by its start
-    std::size_t fromHeap_ = 0;                      // the blocks taken from the heap one by one
-    bool inChunk(const void* block) const;
     std::size_t heldBytes_ = 0;  // of all chunks
 };
 

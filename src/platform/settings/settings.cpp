@@ -120,8 +120,10 @@ bool holdsForeignBytes(const QByteArray& bytes) {
 // Whether the file at path exists and cannot be read whole.
 bool damaged(const QString& path, const QSettings& s) {
     if (s.status() != QSettings::NoError) return true;
+    // Read straight into one buffer of the file's size: a buffered read would first reserve a
+    // large block, and the heap tidies all its small free blocks to find one.
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) && holdsForeignBytes(f.readAll());
+    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && holdsForeignBytes(f.readAll());
 }
 
 // What the file holds now; ok is false when part of it could not be read. Keys of a damaged file
