@@ -12,7 +12,6 @@
 
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace requirement {
@@ -58,7 +57,8 @@ struct OkudRun {
     std::vector<int> pageOfProduct;        // page breaks before each product
     int pageBreaks = 0;
     int lastProductRow = 0;
-    std::set<std::pair<int, int>> filled;  // quantity cells holding a number, (row, column)
+    // Quantity cells holding a number, (row, column), as written; put in order for the totals.
+    std::vector<std::pair<int, int>> filled;
     std::optional<calc::CalcError> costError;
 
     // Columns are counted as the template has them throughout; the working column 1 goes before

@@ -47,13 +47,13 @@ void writeQuantity(OkudRun& run, int p, int c, const QVariant& kol, const QVaria
     ApplyLook(upper, {.size = run.size, .bold = false, .horizontal = excel::xlRight, .format = portion ? kPortionFormat : QString()});
     if (portion) {
         upper.setValue(kol);
-        run.filled.insert({p, c});
+        run.filled.emplace_back(p, c);
     }
     const excel::Range all = run.two ? run.cell(p + 1, c) : upper;
     ApplyLook(all, {.size = run.size1, .bold = true, .horizontal = excel::xlRight, .format = kolv.isNull() ? QString() : kQuantityFormat});
     if (!kolv.isNull()) {
         all.setValue(kolv);
-        run.filled.insert({all.Row(), c});
+        run.filled.emplace_back(all.Row(), c);
     }
 }
 
@@ -90,7 +90,7 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
 // empty when there is none. The row's filled cells are walked once beside them.
 QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
     std::vector<int> filled;
-    auto it = run.filled.lower_bound({row, std::numeric_limits<int>::min()});
+    auto it = std::lower_bound(run.filled.begin(), run.filled.end(), std::pair{row, std::numeric_limits<int>::min()});
     for (int c : columns) {
         while (it != run.filled.end() && it->first == row && it->second < c) ++it;
         if (it != run.filled.end() && it->first == row && it->second == c) filled.push_back(c - run.removed);
@@ -236,6 +236,7 @@ void OkudQuantities(OkudRun& run) {
 
 void OkudTotals(OkudRun& run) {
     const bool two = run.two;
+    std::sort(run.filled.begin(), run.filled.end());
     for (const OkudPair& pair : run.pairs) {
         if (pair.staff && run.Ns == 0) continue;  // the zero pair below
         std::vector<int> columns;

@@ -132,22 +132,26 @@ bool openTemplate(excel::Application& app, const QString& name) {
 QString r1c1(int row, int column) { return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column); }
 
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values) {
-    std::map<int, std::vector<double>> shown;  // by column
-    std::vector<std::pair<int, int>> cells;
-    sheet.forEachCell({1, 1, excel::kMaxRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.style->numberFormat != kPortionFormat) return;
-        cells.emplace_back(row, column);
-        bool number = false;
-        const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
-        if (number) shown[column].push_back(v);
-    });
-    // One format for each column, at least one decimal, as the grams of a portion always showed.
+    std::map<int, std::vector<double>> shown;  // by column, each column with a portion cell
+    std::vector<std::pair<int, excel::SharedStyle*>> portions;  // the cells' formats, with their columns
+    sheet.forEachCellRestyling({1, 1, excel::kMaxRows, excel::kMaxColumns},
+                               [&](int row, int column, const excel::Cell& cell, excel::SharedStyle& style) {
+                                   if (style->numberFormat != kPortionFormat) return;
+                                   portions.emplace_back(column, &style);
+                                   std::vector<double>& figures = shown[column];
+                                   bool number = false;
+                                   const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
+                                   if (number) figures.push_back(v);
+                               });
+    // One format for each column, at least one decimal, as the grams of a portion always showed;
+    // each format a cell had is changed once per column.
     std::map<int, QString> formats;
-    for (const auto& [row, column] : cells) {
-        const auto [format, added] = formats.try_emplace(column);
-        if (added) format->second = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown[column], 3)), false);
-        const QString& columnFormat = format->second;
-        sheet.applyStyle({row, column, row, column}, [&columnFormat](excel::Style& s) { s.numberFormat = columnFormat; });
+    for (const auto& [column, figures] : shown) formats[column] = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(figures, 3)), false);
+    std::map<std::pair<int, const excel::Style*>, excel::SharedStyle> changed;
+    for (const auto& [column, style] : portions) {
+        const auto [it, added] = changed.try_emplace({column, &**style}, *style);
+        if (added) it->second.modify([&](excel::Style& s) { s.numberFormat = formats[column]; });
+        *style = it->second;
     }
 }
 

@@ -144,6 +144,12 @@ public:
     void forEachCell(const Rect& area, F f) const {
         forEachIn(cells_, area, f);
     }
+    // The same, with each cell's format to change on the way: f(row, column, cell, style). What a
+    // cell holds stays as it is, for the book's formula values to stay right.
+    template <typename F>
+    void forEachCellRestyling(const Rect& area, F f) {
+        forEachIn(cells_, area, [&f](int row, int column, Cell& cell) { f(row, column, std::as_const(cell), cell.style); });
+    }
     // The cell to write, made when missing; the book's formula values are computed anew after.
     Cell& cellForWrite(int row, int column);
     Style styleAt(int row, int column) const;
