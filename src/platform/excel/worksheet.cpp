@@ -168,8 +168,42 @@ void Worksheet::Select() {
 bool Worksheet::Delete() { return book_ && book_->deleteSheet(this); }
 
 const Cell* Worksheet::cell(int row, int column) const {
-    const auto it = cells_.find({row, column});
-    return it == cells_.end() ? nullptr : &it->second;
+    const auto it = lowerBound(row, column);
+    return it == cells_.end() || it->first != std::make_pair(row, column) ? nullptr : &it->second;
+}
+
+void Worksheet::remember(CellMap::const_iterator at) const {
+    if (at == cells_.end()) return;
+    const int row = at->first.first;
+    if (row < 1 || row > kFingerRows) return;
+    if (fingers_.size() < std::size_t(row)) fingers_.resize(std::size_t(row));
+    fingers_[std::size_t(row - 1)] = {at, generation_};
+}
+
+CellMap::const_iterator Worksheet::lowerBound(int row, int column) const {
+    const std::pair key{row, column};
+    const CellOrder before;
+    if (row >= 1 && std::size_t(row) <= fingers_.size() && fingers_[std::size_t(row - 1)].generation == generation_) {
+        auto it = fingers_[std::size_t(row - 1)].at;  // a cell of this row, still in the map
+        for (int step = 0; step < kFingerSteps; ++step) {
+            if (before(it->first, key)) {
+                ++it;
+                if (it == cells_.end() || !before(it->first, key)) {
+                    remember(it);
+                    return it;
+                }
+            } else {
+                if (it == cells_.begin() || before(std::prev(it)->first, key)) {
+                    remember(it);
+                    return it;
+                }
+                --it;
+            }
+        }
+    }
+    const auto it = cells_.lower_bound(key);
+    remember(it);
+    return it;
 }
 
 Style Worksheet::inheritedStyle(int row, int column) const {
@@ -188,11 +222,13 @@ void Worksheet::cellsMoved() {
 
 Cell& Worksheet::cellForWrite(int row, int column) {
     cellsChanged({row, column, row, column});  // the caller writes what it asked for
-    const auto it = cells_.find({row, column});
-    if (it != cells_.end()) return it->second;
+    const auto it = lowerBoundForWrite(row, column);
+    if (it != cells_.end() && it->first == std::make_pair(row, column)) return it->second;
     Cell fresh;
     fresh.style = inheritedStyle(row, column);
-    return cells_.emplace(std::make_pair(row, column), std::move(fresh)).first->second;
+    const auto made = cells_.emplace_hint(it, std::make_pair(row, column), std::move(fresh));
+    remember(made);
+    return made->second;
 }
 
 Style Worksheet::styleAt(int row, int column) const {
@@ -277,7 +313,7 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
         const auto rowStyle = rowStyles_.find(r);
         const std::optional<SharedStyle> rowShared =
             rowStyle == rowStyles_.end() ? std::nullopt : std::optional<SharedStyle>(rowStyle->second);
-        auto it = cells_.lower_bound({r, area.left});
+        auto it = lowerBoundForWrite(r, area.left);
         for (int c = area.left; c <= area.right; ++c, ++it) {
             if (it == cells_.end() || it->first != std::make_pair(r, c)) {
                 Cell fresh;
@@ -287,6 +323,7 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
                 cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
             }
             f(r, c, it->second);
+            if (c == area.right) remember(it);  // the next block of the row starts beside it
         }
     }
 }
@@ -425,7 +462,7 @@ void Worksheet::merge(const Rect& area) {
     if (area.singleCell()) return;
     cellsChanged(area);  // the covered cells lose what they held
     for (int row = area.top; row <= area.bottom; ++row)
-        for (auto it = cells_.lower_bound({row, area.left}); it != cells_.end() && it->first.first == row &&
+        for (auto it = lowerBoundForWrite(row, area.left); it != cells_.end() && it->first.first == row &&
                                                               it->first.second <= area.right;
              ++it)
             if (it->first != std::make_pair(area.top, area.left)) {
@@ -539,6 +576,7 @@ void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::o
 
 void Worksheet::shift(const Shift& s) {
     cellsMoved();
+    cellsTakenOut();
     // The block moves when it lies within the band; one that sticks out stays where it is.
     auto moveRect = [&s](const Rect& r) -> std::optional<Rect> {
         const int across0 = s.rows ? r.left : r.top, across1 = s.rows ? r.right : r.bottom;
@@ -662,6 +700,7 @@ void Worksheet::deleteCells(const Rect& area, bool shiftUp) {
 
 void Worksheet::eraseCells(const Rect& area) {
     cellsChanged(area);
+    cellsTakenOut();
     for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
         const auto [row, column] = it->first;
         if (column < area.left) it = cells_.lower_bound({row, area.left});

@@ -245,6 +245,37 @@ private:
     Workbook* book_;
     QString name_;
     CellMap cells_;
+    // The first cell at or after (row, column), as the map's lower_bound, found from the cell last
+    // found in its row when that is a few steps away: a printout fills a table column by column or
+    // along a row, and each cell it asks for stands beside the last one of its row, where a search
+    // of the whole map reads a dozen cells scattered over the sheet's memory.
+    CellMap::const_iterator lowerBound(int row, int column) const;
+    // The same cell to change (an empty erase turns the found place into a changeable one).
+    CellMap::iterator lowerBoundForWrite(int row, int column) {
+        const auto at = lowerBound(row, column);
+        return cells_.erase(at, at);
+    }
+    // Remembers the cell as the last found in its row.
+    void remember(CellMap::const_iterator at) const;
+    // A cell taken out of the map forgets every row's last cell found.
+    void cellsTakenOut() { ++generation_; }
+    struct Finger {
+        CellMap::const_iterator at;
+        unsigned generation = 0;  // remembered in this generation of the map, else forgotten
+    };
+    // By row - 1; a copy of the sheet starts with none, its cells being others.
+    struct Fingers : std::vector<Finger> {
+        Fingers() = default;
+        Fingers(const Fingers&) {}
+        Fingers& operator=(const Fingers&) {
+            clear();
+            return *this;
+        }
+    };
+    static constexpr int kFingerRows = 1 << 16;  // rows beyond are searched as before
+    static constexpr int kFingerSteps = 4;
+    mutable Fingers fingers_;
+    unsigned generation_ = 1;
     // forEachCell over the cells, to read them or to change them.
     template <typename Cells, typename F>
     static void forEachIn(Cells& cells, const Rect& area, F f) {

@@ -6,7 +6,9 @@
 
 #include <QDate>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,46 @@ TEST(CellMemory, ASheetsCellsLiveAsLongAsItsOwnCopyWhateverHappensToTheSource) {
         EXPECT_EQ(c.value(r, 1), r <= kRows / 2 ? QVariant(double(r + kRows / 2)) : QVariant()) << r;
         EXPECT_EQ(c.value(r, 2), QVariant(double(-r))) << r;
     }
+}
+
+// A cell is found from the last one found in its row: each is found where the sheet holds it,
+// whatever was written, taken out or moved before, and a copy of the sheet finds its own cells.
+TEST(CellLookup, EachCellIsFoundWhereTheSheetHoldsItWhateverCameBefore) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    std::unique_ptr<Worksheet> copy;
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"along a row", [&] { for (int c = 1; c <= 10; ++c) s.setValue(3, c, c); }},
+        {"down a column", [&] { for (int r = 1; r <= 10; ++r) s.setValue(r, 5, r); }},
+        {"backwards, every other", [&] { for (int c = 11; c >= 1; c -= 2) s.setValue(7, c, -c); }},
+        {"a block formatted", [&] { s.applyStyle({2, 2, 8, 9}, [](Style& st) { st.font.bold = true; }); }},
+        {"merged", [&] { s.merge({3, 4, 4, 6}); }},
+        {"the sheet copied", [&] { copy = std::make_unique<Worksheet>(s); }},
+        {"a block pasted over", [&] { s.paste(s.copy({1, 1, 2, 3}), 7, 2); }},
+        {"a row deleted", [&] { s.deleteRows(4, 1); }},
+        {"a column deleted", [&] { s.deleteColumns(2, 2); }},
+        {"rows inserted", [&] { s.insertRows(2, 3); }},
+        {"written again where cells went", [&] { for (int c = 1; c <= 10; ++c) s.setValue(4, c, 100 + c); }},
+    };
+    const auto agrees = [](const Worksheet& sheet, const std::string& when) {
+        for (int r = 1; r <= 14; ++r)
+            for (int c = 1; c <= 12; ++c) {
+                const auto it = sheet.cells().find({r, c});
+                ASSERT_EQ(sheet.cell(r, c), it == sheet.cells().end() ? nullptr : &it->second) << when << ": " << r << ", " << c;
+            }
+        for (int c = 12; c >= 1; --c)  // the other way along each row
+            for (int r = 14; r >= 1; --r) ASSERT_EQ(sheet.cell(r, c) != nullptr, sheet.cells().count({r, c}) == 1) << when;
+    };
+    for (const Step& step : steps) {
+        step.run();
+        agrees(s, step.name);
+        if (copy) agrees(*copy, std::string("the copy, after ") + step.name);
+    }
+    EXPECT_EQ(copy->value(3, 10), QVariant(10.0));  // the copy keeps what the source held then
 }
 
 TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
