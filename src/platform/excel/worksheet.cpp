@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <array>
@@ -183,22 +184,15 @@ void Worksheet::remember(CellMap::const_iterator at) const {
 CellMap::const_iterator Worksheet::lowerBound(int row, int column) const {
     const std::pair key{row, column};
     const CellOrder before;
-    if (row >= 1 && std::size_t(row) <= fingers_.size() && fingers_[std::size_t(row - 1)].generation == generation_) {
-        auto it = fingers_[std::size_t(row - 1)].at;  // a cell of this row, still in the map
-        for (int step = 0; step < kFingerSteps; ++step) {
-            if (before(it->first, key)) {
-                ++it;
-                if (it == cells_.end() || !before(it->first, key)) {
-                    remember(it);
-                    return it;
-                }
-            } else {
-                if (it == cells_.begin() || before(std::prev(it)->first, key)) {
-                    remember(it);
-                    return it;
-                }
-                --it;
-            }
+    if (row >= 1 && std::size_t(row) <= fingers_.size()) {
+        const Finger& finger = fingers_[std::size_t(row - 1)];
+        // A cell of this row still in the map: each step along the row passes one column at least.
+        if (finger.generation == generation_ && std::abs(finger.at->first.second - column) <= kFingerReach) {
+            auto it = finger.at;
+            while (it != cells_.end() && before(it->first, key)) ++it;
+            while (it != cells_.begin() && !before(std::prev(it)->first, key)) --it;
+            remember(it);
+            return it;
         }
     }
     const auto it = cells_.lower_bound(key);

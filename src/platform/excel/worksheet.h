@@ -246,9 +246,9 @@ private:
     QString name_;
     CellMap cells_;
     // The first cell at or after (row, column), as the map's lower_bound, found from the cell last
-    // found in its row when that is a few steps away: a printout fills a table column by column or
-    // along a row, and each cell it asks for stands beside the last one of its row, where a search
-    // of the whole map reads a dozen cells scattered over the sheet's memory.
+    // found in its row when that is a few columns away: a printout fills a table column by column
+    // or along a row, and each cell it asks for stands near the last one of its row, where a
+    // search of the whole map reads a dozen cells scattered over the sheet's memory.
     CellMap::const_iterator lowerBound(int row, int column) const;
     // The same cell to change (an empty erase turns the found place into a changeable one).
     CellMap::iterator lowerBoundForWrite(int row, int column) {
@@ -273,7 +273,7 @@ private:
         }
     };
     static constexpr int kFingerRows = 1 << 16;  // rows beyond are searched as before
-    static constexpr int kFingerSteps = 4;
+    static constexpr int kFingerReach = 8;  // columns from it; further, the map is searched
     mutable Fingers fingers_;
     unsigned generation_ = 1;
     // forEachCell over the cells, to read them or to change them.
