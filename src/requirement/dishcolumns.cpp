@@ -3,7 +3,11 @@
 #include "calc/common.h"
 #include "database/menutype.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace requirement {
 
@@ -89,15 +93,37 @@ std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirem
     return products;
 }
 
+namespace {
+
+void giveLook(excel::Style& s, const CellLook& look) {
+    if (look.size) s.font.size = *look.size;
+    if (look.bold) s.font.bold = *look.bold;
+    if (look.horizontal) s.horizontalAlignment = look.horizontal;
+    if (look.vertical) s.verticalAlignment = look.vertical;
+    if (!look.format.isEmpty()) s.numberFormat = look.format;
+    if (look.wrap) s.wrapText = *look.wrap;
+}
+
+// What each look made of each format it met. A printout gives thousands of single cells a few
+// looks; formats are kept for the program's life, so a format's address stays its own.
+excel::SharedStyle lookedStyle(const excel::SharedStyle& old, const CellLook& look) {
+    static std::vector<std::pair<CellLook, std::unordered_map<const excel::Style*, excel::SharedStyle>>> made;
+    auto it = std::find_if(made.begin(), made.end(), [&look](const auto& m) { return m.first == look; });
+    if (it == made.end()) it = made.insert(made.end(), {look, {}});
+    const auto [at, added] = it->second.try_emplace(&*old, old);
+    if (added) at->second.modify([&look](excel::Style& s) { giveLook(s, look); });
+    return at->second;
+}
+
+}  // namespace
+
 void ApplyLook(const excel::Range& range, const CellLook& look) {
-    range.changeStyle([&](excel::Style& s) {
-        if (look.size) s.font.size = *look.size;
-        if (look.bold) s.font.bold = *look.bold;
-        if (look.horizontal) s.horizontalAlignment = look.horizontal;
-        if (look.vertical) s.verticalAlignment = look.vertical;
-        if (!look.format.isEmpty()) s.numberFormat = look.format;
-        if (look.wrap) s.wrapText = *look.wrap;
-    });
+    if (!range.isValid()) return;
+    if (range.wholeRows() || range.wholeColumns()) {  // the rows' or columns' own format changes too
+        range.changeStyle([&look](excel::Style& s) { giveLook(s, look); });
+        return;
+    }
+    range.Parent()->restyle(range.rect(), [&look](const excel::SharedStyle& old) { return lookedStyle(old, look); });
 }
 
 void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, std::optional<double> size) {

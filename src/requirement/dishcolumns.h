@@ -46,6 +46,7 @@ struct CellLook {
     int vertical = 0;
     QString format{};  // a number format, empty keeps it
     std::optional<bool> wrap{};
+    bool operator==(const CellLook&) const = default;
 };
 void ApplyLook(const excel::Range& range, const CellLook& look);
 

@@ -388,6 +388,10 @@ void Worksheet::applyStyleByEdges(const Rect& area, const std::function<void(uns
     });
 }
 
+void Worksheet::restyle(const Rect& area, const std::function<SharedStyle(const SharedStyle&)>& to) {
+    forEachCellMade(area, [&](int, int, Cell& cell) { cell.style = to(cell.style); });
+}
+
 std::optional<double> Worksheet::rowHeight(int row) const {
     const auto it = rowHeights_.find(row);
     return it == rowHeights_.end() ? std::nullopt : std::optional<double>(it->second);

@@ -167,6 +167,10 @@ public:
     // to cell (a frame and its inside lines), worked out once for each format and place met.
     enum BlockEdge : unsigned { EdgeLeft = 1, EdgeRight = 2, EdgeTop = 4, EdgeBottom = 8 };
     void applyStyleByEdges(const Rect& area, const std::function<void(unsigned edges, Style&)>& change);
+    // Gives each cell of the block, made when missing, the format `to` makes of its own: for a
+    // caller that keeps what its change made of each format, as a printout giving thousands of
+    // single cells the same few looks does.
+    void restyle(const Rect& area, const std::function<SharedStyle(const SharedStyle&)>& to);
 
     std::optional<double> rowHeight(int row) const;
     std::optional<double> columnWidth(int column) const;
