@@ -150,7 +150,7 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
     std::map<std::pair<int, const excel::Style*>, excel::SharedStyle> changed;
     for (const auto& [column, style] : portions) {
         const auto [it, added] = changed.try_emplace({column, &**style}, *style);
-        if (added) it->second.modify([&](excel::Style& s) { s.numberFormat = formats[column]; });
+        if (added) it->second.modify([&format = formats[column]](excel::Style& s) { s.numberFormat = format; });
         *style = it->second;
     }
 }
