@@ -270,7 +270,7 @@ private:
     // By row - 1; a copy of the sheet starts with none, its cells being others.
     struct Fingers : std::vector<Finger> {
         Fingers() = default;
-        Fingers(const Fingers&) {}
+        Fingers(const Fingers&) : std::vector<Finger>() {}
         Fingers& operator=(const Fingers&) {
             clear();
             return *this;
