@@ -1,5 +1,6 @@
 // The structure upgrade steps: the fields of later versions, added to a file that
-// lacks them, with the first values of the rows already there; then the menu-type share rule.
+// lacks them, with the first values of the rows already there; then the menu-type share rule and
+// the values older files may lack.
 #include "database/upgrade.h"
 
 #include "database/upgradesupport.h"
@@ -107,6 +108,36 @@ const std::vector<Step>& steps() {
         {"USERS", {{"PSSWH", T, 255, N, nullptr}}},
     };
     return table;
+}
+
+// A value a field of older files may lack, which this version never leaves unset: given once to the
+// rows that lack it, so a file is written only the first time it is opened.
+struct MissingValue {
+    const char* table;  // as the step table writes it, in capitals
+    const char* field;
+    int value;
+};
+
+const MissingValue kMissingValues[] = {
+    // A type of eaters without its children/staff mark is the children's, as a new type is.
+    {"TYPE_EATING", "Pes", 0},
+};
+
+// A failure is skipped, as for a fixed value: the forms read a missing mark by the same rule.
+void fillMissingValues(Database& db) {
+    for (const MissingValue& m : kMissingValues) {
+        try {
+            const QString table = upgrade::findTable(db, QString::fromLatin1(m.table));
+            if (table.isEmpty()) continue;
+            const QString field = quoteName(QString::fromLatin1(m.field));
+            if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 IS NULL)").arg(quoteName(table), field)).toBool())
+                continue;
+            Transaction t(db);
+            db.execute(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE %2 IS NULL").arg(quoteName(table), field), {m.value});
+            t.commit();
+        } catch (const DaoError&) {
+        }
+    }
 }
 
 // Every row of the table gets the value in the field, converted as on assignment.
@@ -317,6 +348,7 @@ bool RunUpgradeSteps(Database& db) {
         return false;
     }
     fillMenuTypeShares(db);
+    fillMissingValues(db);
     return true;
 }
 

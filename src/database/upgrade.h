@@ -10,7 +10,9 @@ namespace database {
 // Writes the first rows of a later table that this open has just created.
 void SeedCreatedTable(dao::Database& db, const dao::TableDef& def);
 
-// Adds the fields of later versions; false after its message when the open must fail.
+// Adds the fields of later versions and gives the values this version never leaves unset (an eater
+// type's children/staff mark) to the rows that lack them; false after its message when the open
+// must fail.
 bool RunUpgradeSteps(dao::Database& db);
 
 // Converts fields of an older type; false after its message when the open must fail.

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/costs.h"
+#include "database/dishcategory.h"
 #include "documents/layouts.h"
 #include "shell/startupsettings.h"
 
@@ -54,7 +55,8 @@ const LineQuery kLineQueries[] = {
 };
 
 // The day menu's lines: one per dish and type of eaters that has both a number of eaters and an
-// output. %1 is the grouping's name column, %2 its table, %3 its join, %4 the order.
+// output. %1 is the grouping's name column, %2 its join, %3 the order; grouped by category, ?2 is
+// the name of the dishes without one.
 const char* const kDayMenuQuery =
     "SELECT c.cost AS cardcost, c.id AS card, "
     "c.cname || iif(c.number IS NULL, '', ' №' || c.number) || iif(c.numrec IS NULL, '', '/' || c.numrec) AS ccname, "
@@ -65,18 +67,21 @@ const char* const kDayMenuQuery =
     "round(c.c * o.output1 / 100.0, 3) AS ccc, round(c.ca * o.output1 / 100.0, 3) AS caa, "
     "round(c.fe * o.output1 / 100.0, 3) AS fee, te.shname AS shname, te.id AS \"te.id\", dmp.id AS \"dmp.id\" "
     "FROM day_menu_point AS dmp JOIN output AS o ON dmp.id_card_recipe = o.id_card_recipe "
-    "JOIN card_recipes AS c ON c.id = o.id_card_recipe JOIN %2 ON %3 "
+    "JOIN card_recipes AS c ON c.id = o.id_card_recipe %2 "
     "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
     "JOIN type_eating AS te ON te.id = qe.id_type_eating AND o.id_type_eating = te.id "
-    "WHERE dmp.id_day_menu = ?1 ORDER BY %4";
+    "WHERE dmp.id_day_menu = ?1 ORDER BY %3";
 
+// A dish whose card has no category is listed after the others, under "Без категории".
 QString dayMenuQuery(bool byCategory) {
+    const QString category = QStringLiteral("tmm");
     return byCategory ? QString::fromUtf8(kDayMenuQuery)
-                            .arg(QStringLiteral("tmm.tname AS tname"), QStringLiteral("type_meal AS tmm"),
-                                 QStringLiteral("tmm.id = c.id_type_meal"), QStringLiteral("dmp.id, tmm.id"))
+                            .arg(QStringLiteral("iif(tmm.id IS NULL, ?2, tmm.tname) AS tname"),
+                                 database::DishCategoryJoin(category, QStringLiteral("c")),
+                                 database::DishCategoryLastSql(category) + QStringLiteral(", dmp.id, tmm.id"))
                       : QString::fromUtf8(kDayMenuQuery)
-                            .arg(QStringLiteral("ee.ename AS ename"), QStringLiteral("eating AS ee"),
-                                 QStringLiteral("ee.id = dmp.id_eating"), QStringLiteral("ee.id, dmp.id"));
+                            .arg(QStringLiteral("ee.ename AS ename"), QStringLiteral("JOIN eating AS ee ON ee.id = dmp.id_eating"),
+                                 QStringLiteral("ee.id, dmp.id"));
 }
 
 QString cellText(const QVariant& v) {
@@ -220,10 +225,13 @@ LineModel LoadLines(dao::Database& db, DocumentState& state) {
     if (id <= 0) return model;
     RowFiller filler{state, QString::fromUtf8(kindOf(state).amountField)};
     QString sql;
+    QVariantList params{id};
     std::optional<DishCosts> costs;
     if (state.DocKind == kDayMenuKind) {
         state.DayMenuTypeStatus = readMenuTypeStatus(db, id);
-        sql = dayMenuQuery(groupsByCategory(state.DayMenuTypeStatus));
+        const bool byCategory = groupsByCategory(state.DayMenuTypeStatus);
+        sql = dayMenuQuery(byCategory);
+        if (byCategory) params << database::kNoDishCategoryName;
         costs.emplace(db, costSourceOf(warehouseAccounting(db), chosenPriceMode(state)), costDate(db, state));
         filler.costs = &*costs;
     } else {
@@ -231,7 +239,7 @@ LineModel LoadLines(dao::Database& db, DocumentState& state) {
             if (q.kind == state.DocKind) sql = QString::fromUtf8(q.sql);
     }
     if (sql.isEmpty()) return model;
-    for (dao::RecordsetPtr rs = db.openRecordset(sql, {id}); !rs->eof(); rs->moveNext())
+    for (dao::RecordsetPtr rs = db.openRecordset(sql, params); !rs->eof(); rs->moveNext())
         model.rows.push_back(filler.fill(*rs));
     return model;
 }

@@ -1,5 +1,7 @@
 #include "newdatabase/cards.h"
 
+#include "calc/common.h"
+#include "database/dishcategory.h"
 #include "newdatabase/productbooks.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -632,7 +634,31 @@ QStringList CardImport::notes() const {
         notes << QStringLiteral("Карты вложены друг в друга по кругу: %1.").arg(cycles_.join(QStringLiteral(", ")));
     if (productsWithoutUnit_ > 0)
         notes << QStringLiteral("Продуктов без единицы измерения: %1.").arg(productsWithoutUnit_);
+    if (const QString text = CardsWithoutCategoryText(ctx_.cardCounts.withoutCategory); !text.isEmpty()) notes << text;
     return notes;
+}
+
+QString CardsWithoutCategoryText(const QStringList& names) {
+    constexpr qsizetype kNamed = 10;
+    if (names.isEmpty()) return {};
+    QStringList quoted;
+    for (const QString& name : names.mid(0, kNamed)) quoted << QStringLiteral("«%1»").arg(name);
+    QString text = QStringLiteral("Технологические карты без категории блюда (в печатных формах они стоят в группе «%1»): %2")
+                       .arg(database::kNoDishCategoryName, quoted.join(QStringLiteral(", ")));
+    if (names.size() > kNamed) text += QStringLiteral(" и еще %1").arg(names.size() - kNamed);
+    return text + QLatin1Char('.');
+}
+
+// A card names no category when its key is in no row of type_meal (-1 where the package gave none).
+void CardImport::noteCardsWithoutCategory() {
+    if (written_.empty()) return;
+    const calc::IdSet ids(written_.begin(), written_.end());
+    for (dao::RecordsetPtr rs = ctx_.db.openRecordset(
+             QStringLiteral("SELECT c.cname FROM card_recipes AS c LEFT JOIN type_meal AS t ON t.id = c.id_type_meal "
+                            "WHERE c.id IN (SELECT value FROM json_each(?1)) AND t.id IS NULL ORDER BY c.id"),
+             {calc::idList(ids)});
+         !rs->eof(); rs->moveNext())
+        ctx_.cardCounts.withoutCategory << dao::valueText(rs->value(0));
 }
 
 namespace {
@@ -701,6 +727,7 @@ bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
         return false;
     }
     slots_[size_t(slotIndex)].DbCardId = cardId;
+    written_.push_back(cardId);
     if (stored != 0) ++(replace ? ctx_.cardCounts.replaced : ctx_.cardCounts.copied);
     return true;
 }
@@ -709,6 +736,7 @@ void CardImport::run(pugi::xml_document& doc) {
     slots_.clear();
     nodes_.clear();
     recipes_.clear();
+    written_.clear();
     slotByPackageId_.clear();
     const pugi::xml_node root = xml::childAt(doc, 1);
     ctx_.takeRows(elementChildren(root));
@@ -739,6 +767,7 @@ void CardImport::run(pugi::xml_document& doc) {
         importCard(nodes_[size_t(index)], index);
     }
     ctx_.tally.row.clear();
+    noteCardsWithoutCategory();
     repaint(true);
     const QStringList notes = this->notes();
     if (!notes.isEmpty()) ui::setStatusText(notes.join(QLatin1Char(' ')));

@@ -55,6 +55,8 @@ private:
     void lookUpStoredCards();
     std::vector<int> secondPassOrder();
     void repaint(bool force = false);
+    // The cards written by this import that name no dish category, into ctx_.cardCounts.
+    void noteCardsWithoutCategory();
 
     ImportContext& ctx_;
     ImportTables& tables_;
@@ -64,12 +66,17 @@ private:
     std::unordered_map<qint64, int> slotByPackageId_;  // the last slot of a package id
     QStringList unresolved_, cycles_;
     int productsWithoutUnit_ = 0;
+    std::vector<qint64> written_;  // the keys of the cards written
     qint64 lastRepaint_ = -1;
     ExistingCardsAction existingAction_ = ExistingCardsAction::Copy;
     friend class CardWriter;
 };
 
 void ImportRecipeCardsXml(ImportContext& ctx, ImportTables& tables, pugi::xml_document& doc);
+
+// "Технологические карты без категории блюда …: «Суп», «Чай»." naming the cards an import stored
+// without a dish category (the first ten, then how many more); empty when there is none.
+QString CardsWithoutCategoryText(const QStringList& names);
 
 // The number of a card added as a copy: one past the highest leading number of the stored cards.
 QString NextCardNumber(dao::Database& db);

@@ -285,6 +285,7 @@ QString importOutcome(int written, const CardImportCounts& counts) {
     if (counts.replaced > 0) text += QStringLiteral(" Заменено карт базы данных: %1.").arg(counts.replaced);
     if (counts.copied > 0) text += QStringLiteral(" Добавлено копий с новыми номерами: %1.").arg(counts.copied);
     if (counts.skipped > 0) text += QStringLiteral(" Пропущено карт, которые уже есть в базе данных: %1.").arg(counts.skipped);
+    if (!counts.withoutCategory.isEmpty()) text += QLatin1Char(' ') + CardsWithoutCategoryText(counts.withoutCategory);
     return text;
 }
 

@@ -72,6 +72,7 @@ using ExistingCardsQuestion = std::function<ExistingCardsAction(const QStringLis
 struct CardImportCounts {
     int replaced = 0, skipped = 0, copied = 0;
     bool cancelled = false;
+    QStringList withoutCategory;  // the cards stored without a dish category, by name
 };
 
 // The rows one document may hand to the import: far above any real collection, so that a small

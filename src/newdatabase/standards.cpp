@@ -1,5 +1,6 @@
 #include "newdatabase/standards.h"
 
+#include "database/eatertype.h"
 #include "newdatabase/menutypes.h"
 #include "newdatabase/productbooks.h"
 #include "platform/xml/xml.h"
@@ -179,6 +180,9 @@ private:
         RowWriter& row = tables_.writer(QStringLiteral("type_eating"));
         NameIndex& shortNames = tables_.names(QStringLiteral("type_eating"), QStringLiteral("shname"));
         bool save = true;
+        // A type whose package gives no children/staff mark (or an empty one) is the children's,
+        // as a new type is: stored 0, never left without a mark.
+        row.set(QStringLiteral("pes"), database::kChildrenPes);
         for (const char* field : {"shname", "ename", "status", "pes", "kod"}) {
             const pugi::xml_node element = xml::firstDescendant(eater, field);
             if (!element) continue;

@@ -1,6 +1,8 @@
 #include "requirement/dishcolumns.h"
 
 #include "calc/common.h"
+#include "database/dishcategory.h"
+#include "database/eatertype.h"
 #include "database/menutype.h"
 
 #include <algorithm>
@@ -27,53 +29,63 @@ DishColumn columnOf(const dao::RecordsetPtr& rs) {
     return c;
 }
 
+// Whether the row's type (its mark in column 9) is of the part asked for; every type without one.
+bool wanted(const dao::RecordsetPtr& rs, std::optional<bool> staff) {
+    return !staff || database::IsStaffType(rs->value(9)) == *staff;
+}
+
 // The k-th column of a dish and type takes the k-th line of the day menu, and so its own count.
-std::vector<DishColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+// A dish whose card has no category keeps its columns, in a group of its own after the others.
+std::vector<DishColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                        const QString& order) {
     std::vector<DishColumn> columns;
     std::map<std::pair<qint64, qint64>, int> runs;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL "
-                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe "
-                            "JOIN type_meal AS e ON e.id = c.id_type_meal "
-                            "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
-                            "JOIN type_eating AS t ON t.id = qe.id_type_eating "
-                            "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
-                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 AND (?2 IS NULL OR t.pes = ?2) ORDER BY ") +
-                 order,
-             {ctx.dayMenuId, pes ? QVariant(*pes) : QVariant()});
+             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes "
+                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
+                 database::DishCategoryJoin(QStringLiteral("e"), QStringLiteral("c")) +
+                 QStringLiteral(" JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
+                                "JOIN type_eating AS t ON t.id = qe.id_type_eating "
+                                "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
+                                "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY ") +
+                 database::DishCategoryLastSql(QStringLiteral("e")) + QStringLiteral(", ") + order,
+             {ctx.dayMenuId});
          !rs->eof(); rs->moveNext()) {
+        if (!wanted(rs, staff)) continue;
         DishColumn c = columnOf(rs);
+        c.group = database::DishCategoryId(rs->value(2));
+        c.groupName = database::DishCategoryName(rs->value(2), rs->value(3));
         c.run = runs[{c.dish, c.eaterType}]++;
         columns.push_back(c);
     }
     return columns;
 }
 
-std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                       const QString& order) {
     std::vector<DishColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, "
                             "(SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
                             " ON d.id = q.id_day_menu_point WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 "
-                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id), t.shname, m.id_eating "
+                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id), t.shname, m.id_eating, t.pes "
                             "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
                             "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
-                            "WHERE m.IDM = ?1 AND (?3 IS NULL OR t.pes = ?3) AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
+                            "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
                             "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
                  order,
-             {ctx.requirementId, ctx.dayMenuId, pes ? QVariant(*pes) : QVariant()});
+             {ctx.requirementId, ctx.dayMenuId});
          !rs->eof(); rs->moveNext())
-        columns.push_back(columnOf(rs));
+        if (wanted(rs, staff)) columns.push_back(columnOf(rs));
     return columns;
 }
 
 }  // namespace
 
-std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order) {
-    return database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? storedColumns(db, ctx, pes, order) : dayMenuColumns(db, ctx, pes, order);
+    return database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? storedColumns(db, ctx, staff, order)
+                                                                 : dayMenuColumns(db, ctx, staff, order);
 }
 
 std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode) {

@@ -14,6 +14,7 @@ struct DishColumn {
     qint64 dish = 0;
     qint64 eaterType = 0;
     qint64 group = 0;  // the meal, or the dish category when the day menu groups by category
+                       // (database::kNoDishCategoryId for a card without one)
     QVariant meal;     // the meal of its stored lines (none when the day menu groups by category)
     double output = 0;
     QVariant portions;  // the eaters of its own day-menu line, or the most at its dish and meal
@@ -21,9 +22,10 @@ struct DishColumn {
     QString groupName, dishName, typeName;
 };
 
-// The columns of the types with that pes (all types without one), in the order given (an ORDER
-// BY list over the aliases dmp, c, e, t, o for the day menu and m, c, e, t for the stored lines).
-std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<int> pes,
+// The columns of the staff's types or of the children's (database::IsStaffType; every type without
+// either), in the order given (an ORDER BY list over the aliases dmp, c, e, t, o for the day menu
+// and m, c, e, t for the stored lines).
+std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order);
 
 // A product of the stored lines with its trimmed name, unit and code.

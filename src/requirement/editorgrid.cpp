@@ -1,6 +1,7 @@
 #include "requirement/editorgrid.h"
 
 #include "calc/common.h"
+#include "database/dishcategory.h"
 #include "database/menutype.h"
 #include "shell/utilities.h"
 
@@ -147,26 +148,27 @@ private:
         return result;
     }
 
+    // A dish whose card has no category keeps its columns, under "Без категории" after the others.
     void dishColumns() {
-        const QString group = g_.byCategory ? QStringLiteral("JOIN type_meal AS t ON t.id = c.id_type_meal")
+        const QString group = g_.byCategory ? database::DishCategoryJoin(QStringLiteral("t"), QStringLiteral("c"))
                                             : QStringLiteral("JOIN eating AS t ON t.id = m.id_eating");
         const QString groupName = g_.byCategory ? QStringLiteral("t.tname") : QStringLiteral("t.ename");
-        QString sql = QStringLiteral("SELECT %1, t.id, c.id, c.cname, c.number, c.numrec FROM menutr_point1 AS m "
+        QString sql = QStringLiteral("SELECT %1, coalesce(%3, 0), c.id, c.cname, c.number, c.numrec, t.id FROM menutr_point1 AS m "
                                      "JOIN card_recipes AS c ON c.id = m.id_card %2 WHERE m.idm1 = ?1")
-                          .arg(groupName, group);
+                          .arg(groupName, group, groupExpression(g_.byCategory));
         QVariantList params{rq_.copyId};
         if (rq_.layout != GridLayout::AllEaters && !rq_.allDishes) {
             sql += QStringLiteral(" AND m.id_product = ?2");
             params << rq_.productId;
         }
-        sql += QStringLiteral(" GROUP BY t.id, c.id ORDER BY t.id, c.id");
+        sql += QStringLiteral(" GROUP BY 2, c.id ORDER BY %1, 2, c.id").arg(database::DishCategoryLastSql(QStringLiteral("t")));
         const std::map<AmountKey, Sums> sums = amounts();
         g_.columnDishIds.assign(1, 0);
         g_.columnGroupIds.assign(1, 0);
         for (dao::RecordsetPtr rs = db_.openRecordset(sql, params); !rs->eof(); rs->moveNext()) {
             const int col = g_.cols;
             addColumns(2);
-            const QString name = dao::valueText(rs->value(0));
+            const QString name = g_.byCategory ? database::DishCategoryName(rs->value(6), rs->value(0)) : dao::valueText(rs->value(0));
             const qint64 groupId = rs->value(1).toLongLong();
             const qint64 dish = rs->value(2).toLongLong();
             g_.cells[1][col].text = g_.cells[1][col + 1].text = name;

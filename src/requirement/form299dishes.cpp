@@ -17,7 +17,7 @@ std::vector<DishColumn> childrenColumns(const Form299Run& run) {
     const QString order = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
                               ? QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id")
                               : QStringLiteral("m.IDMP");
-    return DishColumns(run.db, run.ctx, 0, order);
+    return DishColumns(run.db, run.ctx, false, order);
 }
 
 void groupCaption(const Form299Run& run, int first, int last, const QString& name) {

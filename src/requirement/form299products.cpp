@@ -3,6 +3,7 @@
 
 #include "requirement/form299.h"
 
+#include "database/eatertype.h"
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
@@ -182,11 +183,11 @@ void costCell(const excel::Range& cell, const QString& format, const std::option
 void Form299ChildrenBlock(Form299Run& run) {
     printProgress(QStringLiteral("15%"));
     // The children's types are those not marked as staff.
-    std::map<qint64, double> pes;
+    std::map<qint64, bool> staff;
     for (dao::RecordsetPtr rs = run.db.openRecordset(QStringLiteral("SELECT id, pes FROM type_eating")); !rs->eof(); rs->moveNext())
-        pes[rs->value(0).toLongLong()] = calc::num(rs->value(1));
+        staff[rs->value(0).toLongLong()] = database::IsStaffType(rs->value(1));
     for (const EaterType& t : run.activeTypes)
-        if (pes[t.id] == 0) run.childTypes.push_back(t);
+        if (!staff[t.id]) run.childTypes.push_back(t);
     run.childTypeCount = int(run.childTypes.size());
     const int D = run.dayOutputColumn;
     for (const EaterType& t : run.childTypes) turnedHeading(run, run.columnCursor++, t.shname, false);

@@ -2,6 +2,7 @@
 
 #include "requirement/okud.h"
 
+#include "database/eatertype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
@@ -22,8 +23,8 @@ bool anyEaterCount(dao::Database& db, long long dayMenuId) {
                .toLongLong() > 0;
 }
 
-// The types of the children (pes 0) and of the staff (pes -1) counted on the day menu, a count of
-// 0 included, each part by id, with their most eaters; both parts in one query.
+// The types of the children and of the staff counted on the day menu, a count of 0 included, each
+// part by id, with their most eaters; both parts in one query, every type in one of them.
 struct CountedType {
     EaterType type;
     double eaters = 0;
@@ -31,17 +32,16 @@ struct CountedType {
 struct CountedTypes {
     std::vector<CountedType> children, staff;
 };
-constexpr int kChildrenPes = 0, kStaffPes = -1;
 CountedTypes countedTypes(dao::Database& db, long long dayMenuId) {
     CountedTypes types;
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT t.id, t.shname, max(qe.quantity), t.pes FROM type_eating AS t "
                             "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
                             "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
-                            "WHERE dmp.id_day_menu = ?1 AND t.pes IN (?2, ?3) GROUP BY t.id, t.shname, t.pes ORDER BY t.id"),
-             {dayMenuId, kChildrenPes, kStaffPes});
+                            "WHERE dmp.id_day_menu = ?1 GROUP BY t.id, t.shname, t.pes ORDER BY t.id"),
+             {dayMenuId});
          !rs->eof(); rs->moveNext())
-        (rs->value(3).toInt() == kChildrenPes ? types.children : types.staff)
+        (database::IsStaffType(rs->value(3)) ? types.staff : types.children)
             .push_back({{rs->value(0).toLongLong(), dao::valueText(rs->value(1))}, calc::num(rs->value(2))});
     return types;
 }

@@ -3,6 +3,7 @@
 
 #include "requirement/okud.h"
 
+#include "database/eatertype.h"
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
@@ -42,7 +43,7 @@ std::vector<OkudColumn> columnsOf(const OkudRun& run, bool staff) {
                                               : QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id"))
                                      : (staff ? QStringLiteral("e.id, t.id, c.cname, c.id, m.output") : QStringLiteral("m.IDMP"));
     std::vector<OkudColumn> columns;
-    for (const DishColumn& c : DishColumns(run.db, run.ctx, staff ? -1 : 0, order)) {
+    for (const DishColumn& c : DishColumns(run.db, run.ctx, staff, order)) {
         columns.push_back({c});
         columns.back().staff = staff;
     }
@@ -76,6 +77,13 @@ void writeColumn(OkudRun& run, int c, const OkudColumn& col) {
     if (!col.portions.isNull()) run.cell(r + kPortionsRow, c).setValue(col.portions);
     for (int row : {kNumberRow, kDishRow, kOutputRow, kPortionsRow}) run.cell(r + row, c).Font().setBold(true);
     for (int row = kDishRow; row <= kOutputRow; ++row) run.sized(run.cell(r + row, c));
+}
+
+// The staff type with the lowest id, 0 without one.
+qint64 firstStaffType(dao::Database& db) {
+    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT id, pes FROM type_eating ORDER BY id")); !rs->eof(); rs->moveNext())
+        if (database::IsStaffType(rs->value(1))) return rs->value(0).toLongLong();
+    return 0;
 }
 
 // A pair of expense columns: caption, running number and empty portion and output cells.
@@ -148,8 +156,7 @@ void OkudExpenseHeading(OkudRun& run) {
         writePair(run, run.pairs.back(), t.shname, number++);
         c += 2;
     }
-    const QVariant firstStaff = run.db.scalar(QStringLiteral("SELECT id FROM type_eating WHERE pes = -1 ORDER BY id LIMIT 1"));
-    run.pairs.push_back({firstStaff.toLongLong(), true, c});
+    run.pairs.push_back({firstStaffType(run.db), true, c});
     writePair(run, run.pairs.back(), QStringLiteral("на персонал"), number);
     run.L = c + 1;
     const auto captionBlock = [&](int top, int bottom, const QString& text) {

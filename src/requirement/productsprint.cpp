@@ -1,6 +1,7 @@
 #include "requirement/productsprint.h"
 
 #include "calc/common.h"
+#include "database/dishcategory.h"
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/numberformat.h"
@@ -47,22 +48,27 @@ DishRow dishRowOf(const dao::Recordset& rs) {
 }
 
 // Under grouping by category: one row per dish line and type of eaters with eaters, the count
-// of its own line; the k-th row of a dish and type shows the k-th run of its stored lines.
+// of its own line; the k-th row of a dish and type shows the k-th run of its stored lines. The
+// dishes without a category come last, as a group of their own.
 std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintContext& ctx, bool byDishes) {
     std::vector<DishRow> rows;
     const QString key = byDishes ? QStringLiteral("c.id, t.id") : QStringLiteral("t.id, c.id");
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.tname, o.output1, qe.quantity "
-                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe "
-                            "JOIN type_meal AS e ON e.id = c.id_type_meal "
+                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe %1 "
                             "JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
                             "JOIN type_eating AS t ON t.id = qe.id_type_eating "
                             "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
-                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY e.id, %1, dmp.id, o.id")
-                 .arg(key),
+                            "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY %2, e.id, %3, dmp.id, o.id")
+                 .arg(database::DishCategoryJoin(QStringLiteral("e"), QStringLiteral("c")),
+                      database::DishCategoryLastSql(QStringLiteral("e")), key),
              {ctx.dayMenuId});
-         !rs->eof(); rs->moveNext())
-        rows.push_back(dishRowOf(*rs));
+         !rs->eof(); rs->moveNext()) {
+        DishRow row = dishRowOf(*rs);
+        row.group = database::DishCategoryId(rs->value(2));
+        row.groupName = database::DishCategoryName(rs->value(2), rs->value(5));
+        rows.push_back(std::move(row));
+    }
     StoredRuns runs(db, ctx.requirementId);
     std::map<std::pair<qint64, qint64>, int> taken;  // runs of a dish and type already shown
     for (DishRow& row : rows) row.lines = runs.linesOf(row.eaterType, row.dish, taken[{row.dish, row.eaterType}]++);

@@ -212,6 +212,25 @@ TEST(UpgradeSteps, LaterOpensKeepTheRowsAndChangeOnlyMenuTypeShares) {
     EXPECT_EQ(snapshot(*db), before);
 }
 
+// A type of eaters that an older import left without its children/staff mark is the children's
+// once the file is opened; marked types keep their mark.
+TEST(UpgradeSteps, AnEaterTypeWithoutItsMarkBecomesTheChildrens) {
+    test::TempDir dir;
+    const QString path = dir.file("trapev.mdb");
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    {
+        auto db = dao::Database::open(path);
+        db->execute("INSERT INTO type_eating (shname, pes) VALUES ('Без отметки', NULL), ('Дети', 0), ('Сотрудники', -1)");
+    }
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(test::messages().shown.empty());
+    auto db = dao::Database::open(path);
+    EXPECT_EQ(value(*db, "SELECT group_concat(shname || '=' || pes, ', ') FROM (SELECT shname, pes FROM type_eating ORDER BY id)")
+                  .toString(),
+              "Без отметки=0, Дети=0, Сотрудники=-1");
+}
+
 struct ShareCase {
     const char* rows;  // RASPS_CALL rows (status, proz1, proz2), "" for none
     double share;

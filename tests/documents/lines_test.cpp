@@ -169,4 +169,26 @@ TEST_F(DayMenuLines, FailedCostingShowsOneMessageAndAnEmptyCost) {
     }
 }
 
+// A dish whose card names no category (as a package without one imports it) is listed, under a
+// group of its own after the categories, though its line came first.
+TEST_F(DayMenuLines, ADishWithoutACategoryIsListedLastUnderItsOwnGroup) {
+    db().execute(QStringLiteral("UPDATE card_recipes SET id_type_meal = -1 WHERE id = ?1"), {card});
+    const long long porridge =
+        s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES ('Каша', ?1, 10)"),
+                 {s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Каши')"), {})});
+    const long long second =
+        s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {porridge, menu});
+    output(young, 150);
+    eatersOf(young, 7);
+    s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 100)"), {porridge, young});
+    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+             {second, young});
+    DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
+    const documents::LineModel lines = documents::SelectPriceMode(db(), state, state.PriceModeIndex);
+    ASSERT_EQ(lines.rows.size(), 2u);
+    EXPECT_EQ(lines.rows[0].cells[3], QStringLiteral("Каши"));
+    EXPECT_EQ(lines.rows[1].cells[3], QStringLiteral("Без категории"));
+    EXPECT_EQ(lines.rows[1].id, line);
+}
+
 }  // namespace

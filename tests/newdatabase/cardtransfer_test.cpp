@@ -224,6 +224,27 @@ TEST_F(CardTransferTest, TheCommandsAskForTheFileAndTellTheOutcome) {
     EXPECT_EQ(target->db().scalar("SELECT count(*) FROM card_recipes").toInt(), 3);
 }
 
+// A card of a package without a dish category is stored all the same, and the closing message
+// names it: the printed forms group it by itself.
+TEST_F(CardTransferTest, TheImportNamesTheCardsItStoresWithoutACategory) {
+    const std::vector<qint64> chosen = kitchen();
+    db().execute("UPDATE card_recipes SET id_type_meal = -1 WHERE id = ?1", {chosen[1]});  // the tea
+    const QString package = folder.file("без категории.zip");
+    QString error;
+    ASSERT_TRUE(newdatabase::ExportTechCards(db(), chosen, package, &error)) << error.toStdString();
+    newTarget();
+    test::onNextDialog([package](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(package);
+        return int(QDialog::Accepted);
+    });
+    for (int i = 0; i < 3; ++i) test::onNextDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(newdatabase::ImportTechCardsCommand(target->db(), nullptr));
+    EXPECT_EQ(test::messages().lastText(),
+              "Импортировано технологических карт: 3. Технологические карты без категории блюда (в печатных формах они "
+              "стоят в группе «Без категории»): «Чай».");
+    EXPECT_EQ(target->db().scalar("SELECT id_type_meal FROM card_recipes WHERE cname = 'Чай'").toInt(), -1);
+}
+
 // Importing cards the database already holds names them and asks once: skip, replace or add
 // copies with new numbers; or cancel.
 TEST_F(CardTransferTest, CardsAlreadyStoredAreNamedAndSkippedReplacedOrCopiedAsAnswered) {

@@ -50,6 +50,16 @@ TEST_F(StandardsImport, NumbersAreReadAndRoundedAsEachFieldWants) {
     EXPECT_EQ(count("SELECT count(*) FROM NORMS_POINT WHERE id_norms = ?1 AND kol = 0", {norm}), 1);
 }
 
+// A package without the children/staff mark, or with an empty one, gives the children's type, as a
+// new type is; a mark given is kept.
+TEST_F(StandardsImport, ATypeWithoutItsMarkIsStoredAsTheChildrens) {
+    import(eater("Н1") + eater("Н2", "<pes></pes>") + eater("Н3", "<pes>1</pes>") + eater("Н4", "<pes>0</pes>"));
+    EXPECT_EQ(value("SELECT group_concat(shname || '=' || pes, ', ') FROM (SELECT shname, pes FROM type_eating "
+                    "WHERE shname LIKE 'Н_' ORDER BY shname)")
+                  .toString(),
+              "Н1=0, Н2=0, Н3=-1, Н4=0");
+}
+
 TEST_F(StandardsImport, ATakenShortNameIsLeftOutOrNumbered) {
     import(eater("Ясли", "<fnorms><f><nfat>1</nfat></f></fnorms>") +
            eater("ясли", "<fnorms><f><nfat>2</nfat></f></fnorms>",
