@@ -194,14 +194,15 @@ void printListLines(dao::Database& db, Printing& p, long long id, const LineMode
     finish();
 }
 
-// A write-off's stored lines, one row per product, unit, batch price and reason, by name.
+// A write-off's stored lines, one row per product, unit, batch price and reason, by name; a row's
+// sum adds its lines' sums, each rounded, as the document's total does.
 void printWriteOffLines(dao::Database& db, Printing& p, long long id) {
     dao::RecordsetPtr rs = db.openRecordset(
-        QStringLiteral("SELECT p.pname, e.ename, sum(sp.quantity) AS q, sp.why, s.cost, s.cost * sum(sp.quantity) AS summ, "
+        QStringLiteral("SELECT p.pname, e.ename, sum(sp.quantity) AS q, sp.why, s.cost, sum(round(s.cost * sp.quantity, ?2)) AS summ, "
                        "p.rule_okr, p.schif FROM spisanie_point AS sp JOIN storage AS s ON s.id = sp.id_storage "
                        "JOIN products AS p ON p.id = s.id_product JOIN ed_izmer AS e ON e.id = s.id_ed_izmer "
                        "WHERE sp.id_spisanie = ?1 GROUP BY p.id, p.pname, e.ename, s.cost, sp.why ORDER BY p.pname"),
-        {id});
+        {id, shell::settings().RoundDigits});
     for (; !rs->eof(); rs->moveNext()) {
         const int row = p.beginRow(dao::valueText(rs->value(0)), kWriteOffAreas);
         const double quantity = shell::RoundUp(rs->value(2).toDouble(), decimalsOf(rs->value(6)));

@@ -4,8 +4,7 @@
 //
 // The stored sum is written only when it differs from the stored value, so opening a document
 // writes nothing unless its total is stale. Documents written by other code get their total from
-// stock::DocumentSum, which sums price times quantity and rounds once; the two rules can differ in
-// the last decimal when every line is rounded first.
+// stock::DocumentSum by the same rule: the lines' amounts, each rounded, added up.
 
 #include "documents/lines.h"
 

@@ -179,11 +179,12 @@ double countIn(const DayCounts& counts, const QDate& from, const QDate& to) {
     return sum;
 }
 
-// The executed expense of each type on each day, unrounded.
-std::map<long long, DayCounts> expenseByTypeAndDay(const std::vector<StockLine>& lines) {
+// The executed expense of each type on each day: its lines' sums, each rounded to money as its
+// document adds it.
+std::map<long long, DayCounts> expenseByTypeAndDay(const std::vector<StockLine>& lines, int roundDigits) {
     std::map<long long, DayCounts> sums;
     for (const StockLine& l : lines)
-        if (l.type != 0) sums[l.type][l.day] += l.sum;
+        if (l.type != 0) sums[l.type][l.day] += money(l.sum, roundDigits);
     return sums;
 }
 
@@ -320,7 +321,7 @@ CumulativeStatement Cumulative(dao::Database& db, const NutritionPeriod& period,
         row.perDay.resize(st.days.size());
         row.perDay[size_t(index)] += l.quantity;
         row.total += l.quantity;
-        row.sum += l.sum;
+        row.sum += money(l.sum, roundDigits);  // as the line's document adds it
     }
     calc::IdSet ids;
     for (const auto& [id, row] : rows) ids.insert(id);
@@ -346,7 +347,7 @@ CumulativeStatement Cumulative(dao::Database& db, const NutritionPeriod& period,
 
 ChildDaysReport ChildDays(dao::Database& db, const NutritionPeriod& period, int roundDigits) {
     const EaterCounts eaters = eaterCounts(menuEaters(db, period));
-    const auto costs = expenseByTypeAndDay(expenseLines(db, period));
+    const auto costs = expenseByTypeAndDay(expenseLines(db, period), roundDigits);
     const auto types = eaterTypes(db);
     std::set<long long> typeIds;
     for (const auto& [type, days] : eaters) typeIds.insert(type);
@@ -383,7 +384,7 @@ ChildDaysReport ChildDays(dao::Database& db, const NutritionPeriod& period, int 
 
 std::vector<CostBlock> CostDeviation(dao::Database& db, const NutritionPeriod& period, int roundDigits) {
     const std::vector<MenuEaters> menus = menuEaters(db, period);
-    const auto costs = expenseByTypeAndDay(expenseLines(db, period));
+    const auto costs = expenseByTypeAndDay(expenseLines(db, period), roundDigits);
     const auto types = eaterTypes(db);
     PlanCosts plan(db, roundDigits);
     // Eaters and eater-weighted planned cost per type and day.

@@ -38,7 +38,7 @@ struct CumulativeRow {
     std::vector<double> perDay;  // one per day of the period, in the product's unit
     double total = 0;
     double price = 0;  // the row's sum over its quantity
-    double sum = 0;    // the batches' prices times their quantities, rounded to money
+    double sum = 0;    // the lines' prices times their quantities, each rounded to money as a document adds it
     // The quantity up to and including each day.
     std::vector<double> running() const;
 };
@@ -63,7 +63,7 @@ struct EaterType {
 struct ChildDay {
     QDate day;
     double eaters = 0;
-    double cost = 0;     // the day's executed expense for the type, rounded to money
+    double cost = 0;     // the day's executed expense for the type: its lines' sums, each rounded to money
     double perEater = 0;  // cost ÷ eaters, rounded to money; 0 without eaters
 };
 

@@ -4,6 +4,7 @@
 #include "reports/storedata.h"
 
 #include "calc/common.h"
+#include "shell/startupsettings.h"
 #include "stock/balance.h"
 
 #include <algorithm>
@@ -28,7 +29,8 @@ QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 
 QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 
-double money(double v) { return dao::roundHalfEven(v, 2); }
+// Money to the program's decimals, as a document's stored sum is rounded.
+double money(double v) { return dao::roundHalfEven(v, shell::settings().RoundDigits); }
 
 // The products and units the registers name, read once.
 struct Catalogue {
@@ -94,6 +96,8 @@ struct Batch {
     bool executedItself = false;
 
     Amount amount(double batchQuantity) const { return {batchQuantity * factor, batchQuantity * cost}; }
+    // What a document's line of the batch adds to its document: the sum rounded to money.
+    Amount line(double batchQuantity) const { return {batchQuantity * factor, money(batchQuantity * cost)}; }
     double price() const { return factor != 0 ? cost / factor : 0; }
 };
 
@@ -336,22 +340,22 @@ std::vector<SupplierDocument> supplierDocuments(dao::Recordset& rs) {
 std::vector<SupplierDocument> SupplierReceipts(dao::Database& db, const StoreQuery& query) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT rc.id_supplier, sp.sname, rc.id, rc.rdate, rc.\"№docum\", COUNT(s.id), "
-                       "SUM(coalesce(s.quantity, 0) * coalesce(s.cost, 0)), rc.status FROM receipt AS rc "
+                       "SUM(round(coalesce(s.quantity, 0) * coalesce(s.cost, 0), ?5)), rc.status FROM receipt AS rc "
                        "JOIN storage AS s ON s.id_receipt = rc.id LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier "
                        "WHERE rc.status = -1 AND rc.rdate >= ?1 AND rc.rdate < ?2 AND (?3 = 0 OR s.IDSS = ?3) "
                        "AND (?4 = 0 OR rc.id_supplier = ?4) GROUP BY rc.id ORDER BY sp.sname, rc.rdate, rc.id"),
-        {iso(query.from), iso(query.to.addDays(1)), query.storeId, query.supplierId});
+        {iso(query.from), iso(query.to.addDays(1)), query.storeId, query.supplierId, shell::settings().RoundDigits});
     return supplierDocuments(*rs);
 }
 
 std::vector<SupplierDocument> SupplierOrders(dao::Database& db, const StoreQuery& query) {
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT o.id_supplier, sp.sname, o.id, o.odate, o.\"№docum\", COUNT(op.id), "
-                       "SUM(coalesce(op.quantity, 0) * coalesce(op.cost, 0)), o.status FROM orders AS o "
+                       "SUM(round(coalesce(op.quantity, 0) * coalesce(op.cost, 0), ?4)), o.status FROM orders AS o "
                        "LEFT JOIN order_point AS op ON op.id_orders = o.id LEFT JOIN supplier AS sp ON sp.id = o.id_supplier "
                        "WHERE o.odate >= ?1 AND o.odate < ?2 AND (?3 = 0 OR o.id_supplier = ?3) "
                        "GROUP BY o.id ORDER BY sp.sname, o.odate, o.id"),
-        {iso(query.from), iso(query.to.addDays(1)), query.supplierId});
+        {iso(query.from), iso(query.to.addDays(1)), query.supplierId, shell::settings().RoundDigits});
     return supplierDocuments(*rs);
 }
 
@@ -375,7 +379,7 @@ TransferNote TransferLines(dao::Database& db, const StoreQuery& query) {
             row = at.emplace(key, note.lines.size()).first;
             note.lines.push_back({cat.products.at(b.productId), price, {}});
         }
-        note.lines[row->second].amount += b.amount(m.quantity);
+        note.lines[row->second].amount += b.line(m.quantity);
         documents[{m.date, m.documentId}] = m.number;
     }
     for (TransferLine& l : note.lines) roundSums(l.amount);

@@ -4,7 +4,8 @@
 // and orders of suppliers and the expense of a period for a transfer note. Every balance comes from
 // the one balance rule of the stock (stock::batchBalanceSql); quantities are given in the product's
 // own unit (a batch kept in another unit is converted through the grams of both units), sums are a
-// batch's quantity times its price.
+// batch's quantity times its price; what documents add up (a supplier's documents, the transfer
+// note) adds their lines' sums each rounded to money, as a document's own total does.
 
 #include "platform/dao/dao.h"
 

@@ -25,12 +25,13 @@ const DocumentKind* findKind(int kind) {
     return nullptr;
 }
 
+// Each line's amount is rounded (the engine's round sends halves to even) before the lines add up.
 QString totalSql(const DocumentKind& k) {
     const QString link = QStringLiteral("u.id_") + QLatin1String(k.headTable);
-    return k.batchPrice ? QStringLiteral("SELECT sum(s.cost * u.quantity) FROM %1 AS u JOIN storage AS s "
+    return k.batchPrice ? QStringLiteral("SELECT sum(round(s.cost * u.quantity, ?2)) FROM %1 AS u JOIN storage AS s "
                                          "ON s.id = u.id_storage WHERE %2 = ?1")
                               .arg(QLatin1String(k.lineTable), link)
-                        : QStringLiteral("SELECT sum(u.cost * u.quantity) FROM %1 AS u WHERE %2 = ?1")
+                        : QStringLiteral("SELECT sum(round(u.cost * u.quantity, ?2)) FROM %1 AS u WHERE %2 = ?1")
                               .arg(QLatin1String(k.lineTable), link);
 }
 
@@ -39,7 +40,7 @@ QString totalSql(const DocumentKind& k) {
 void DocumentSum(dao::Database& db, int kind, long long documentId, int roundDigits) {
     const DocumentKind* k = findKind(kind);
     if (!k) return;
-    const QVariant total = db.scalar(totalSql(*k), {documentId});
+    const QVariant total = db.scalar(totalSql(*k), {documentId, roundDigits});
     const QVariant rounded = total.isNull() ? QVariant() : QVariant(dao::roundHalfEven(total.toDouble(), roundDigits));
     db.execute(QStringLiteral("UPDATE %1 SET sum = ?1 WHERE id = ?2").arg(QLatin1String(k->headTable)),
                {rounded, documentId});

@@ -13,10 +13,11 @@ namespace stock {
 inline constexpr int kNormsKind = 8, kDayMenuKind = 11, kExpenseKind = 22, kReceiptKind = 24, kWriteOffKind = 25,
                      kOrderKind = 28, kExpenseHeadCode = 26;
 
-// Stores in the head row's sum the total of the document's lines, price times quantity, rounded
-// to roundDigits decimals (halves to even); Null when the document has no lines. Every line
-// counts, whatever the status. The day menu (and any other kind) is left alone, as is a
-// document whose head row does not exist.
+// Stores in the head row's sum the total of the document's lines: each line's price times quantity
+// rounded to roundDigits decimals (halves to even), then added up, as the document's list shows
+// its lines and its printout adds them; Null when the document has no lines. Every line counts,
+// whatever the status. The day menu (and any other kind) is left alone, as is a document whose
+// head row does not exist.
 void DocumentSum(dao::Database& db, int kind, long long documentId, int roundDigits);
 
 // Stores the header of a new draft expense made from a menu: its number, its date, sum 0.

@@ -3,7 +3,12 @@
 #include "fixture.h"
 
 #include "database/access.h"
+#include "documents/lines.h"
+#include "documents/open.h"
+#include "documents/print.h"
+#include "listwindow/recordsource.h"
 #include "newdatabase/creation.h"
+#include "platform/excel/printing.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/worksheet.h"
 #include "platform/settings/settings.h"
@@ -197,3 +202,42 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The expense journal (list 22) as it shows each document's sum, by document.
+std::map<qint64, QString> expenseJournal(dao::Database& db) {
+    listwindow::SourceInputs in;
+    in.kind = 22;
+    in.periodStart = QDate(2000, 1, 1);
+    in.periodEnd = QDate(2100, 1, 1);
+    const listwindow::RecordSource journal = listwindow::ComposeRecordSource(in);
+    std::map<qint64, QString> shown;
+    for (dao::RecordsetPtr rs = db.openRecordset(journal.sql, journal.params); !rs->eof(); rs->moveNext())
+        shown[rs->value(QStringLiteral("id")).toLongLong()] = rs->value(QStringLiteral("summ")).toString();
+    return shown;
+}
+
+}  // namespace
+
+// Each expense document of the sample prints the total its journal shows, and opening it in its
+// editor leaves the journal's figure as it was.
+TEST_F(DailyChain, EachExpenseDocumentPrintsTheTotalItsJournalShows) {
+    const std::map<qint64, QString> journal = expenseJournal(db());
+    ASSERT_FALSE(journal.empty());
+    for (const auto& [id, shown] : journal) {
+        SCOPED_TRACE(id);
+        documents::DocumentState state = documents::OpenDocument(db(), documents::kExpenseKind, id);
+        const documents::LineModel lines = documents::LoadLines(db(), state);
+        excel::Application app;
+        app.addWorkbook(excel::templatePath(QStringLiteral("Документ Расход")));
+        documents::fillDocumentPrintout(db(), app, documents::kExpenseKind, id, state, lines);
+        const excel::Worksheet& sheet = *app.ActiveSheet();
+        std::optional<double> printed;
+        for (const auto& [at, cell] : sheet.cells())
+            if (!printed && sheet.text(at.first, at.second) == QStringLiteral("Итого")) printed = sheet.value(at.first, 46).toDouble();
+        ASSERT_TRUE(printed.has_value());
+        EXPECT_EQ(QString::number(*printed, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')), shown);
+    }
+    EXPECT_EQ(expenseJournal(db()), journal);
+}

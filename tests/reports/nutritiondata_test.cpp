@@ -2,6 +2,7 @@
 
 #include "nutritionfixture.h"
 #include "reports/nutritiondata.h"
+#include "stock/documents.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,21 @@ TEST_F(NutritionData, EnergyOfTheRationPerEater) {
     ASSERT_TRUE(b.norms[3]);
     EXPECT_DOUBLE_EQ(*b.norms[3], 1400);
     EXPECT_FALSE(blockOf(brutto.types, f.garden).norms[3]);
+}
+
+// A document's total adds its lines' sums each rounded to money, and so do the statements: two lines
+// of 0,125 make 0,24 in the document's stored sum, in the expense statement and in the cost of the
+// child-days, where rounding the sum once would give 0,25 in some and 0,24 in others.
+TEST_F(NutritionData, ADocumentsTotalIsTheSameKopecksInEveryStatement) {
+    const QDate later = QDate(2024, 3, 20);
+    const long long batch = s.batch(f.milk, f.kg, 10, 0, f.store, QDate(2024, 4, 20), 0.125, QDate(2024, 3, 19));
+    const long long doc = s.expenseDoc(later, true);
+    for (int k = 0; k < 2; ++k)
+        db.execute(QStringLiteral("UPDATE expense SET id_type_eating = ?1 WHERE id = ?2"), {f.nursery, s.expenseLine(doc, batch, 1)});
+    stock::DocumentSum(db, stock::kExpenseKind, doc, 2);
+    const double stored = db.scalar(QStringLiteral("SELECT sum FROM expence_docum WHERE id = ?1"), {doc}).toDouble();
+    EXPECT_DOUBLE_EQ(stored, 0.24);
+    const reports::NutritionPeriod one{later, later};
+    EXPECT_DOUBLE_EQ(reports::Cumulative(db, one, Flow::Expense, 2).sum, stored);
+    EXPECT_DOUBLE_EQ(reports::ChildDays(db, one, 2).cost, stored);
 }
