@@ -208,15 +208,15 @@ TEST_F(SampleDocuments, WithoutAPlanMenuEveryDocumentIsConsistent) {
     EXPECT_EQ(value("SELECT №docum || ' ' || wdate || ' ' || status FROM spisanie").toString(), "1 2024-12-31 -1");
     EXPECT_EQ(value("SELECT №docum || ' ' || ddate || ' ' || status FROM expence_docum").toString(), "1 2024-12-31 -1");
 
-    // Every total is its lines' price times quantity, rounded.
+    // Every total adds its lines' price times quantity, each rounded.
     const std::pair<const char*, const char*> totals[] = {
-        {"orders", "SELECT sum(cost * quantity) FROM order_point WHERE id_orders = 1"},
-        {"receipt", "SELECT sum(cost * quantity) FROM storage WHERE id_receipt = 1"},
-        {"expence_docum", "SELECT sum(s.cost * e.quantity) FROM expense AS e JOIN storage AS s ON s.id = e.id_storage"},
-        {"spisanie", "SELECT sum(s.cost * w.quantity) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
+        {"orders", "SELECT sum(round(cost * quantity, %1)) FROM order_point WHERE id_orders = 1"},
+        {"receipt", "SELECT sum(round(cost * quantity, %1)) FROM storage WHERE id_receipt = 1"},
+        {"expence_docum", "SELECT sum(round(s.cost * e.quantity, %1)) FROM expense AS e JOIN storage AS s ON s.id = e.id_storage"},
+        {"spisanie", "SELECT sum(round(s.cost * w.quantity, %1)) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
     };
     for (const auto& [table, lines] : totals) {
-        const double expected = dao::roundHalfEven(number(lines), shell::settings().RoundDigits);
+        const double expected = dao::roundHalfEven(number(QString(lines).arg(shell::settings().RoundDigits)), shell::settings().RoundDigits);
         EXPECT_GT(expected, 0) << table;
         EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1 WHERE id = 1").arg(table)), expected) << table;
     }
@@ -354,13 +354,14 @@ TEST_F(SampleDocuments, TheSamplePackageGivesConsistentDocuments) {
     EXPECT_GT(number("SELECT STOIM FROM MENUTR"), 0);
     requirement::DeleteRequirementCopy(db(), copy);
     const std::pair<const char*, const char*> totals[] = {
-        {"orders", "SELECT sum(cost * quantity) FROM order_point"},
-        {"receipt", "SELECT sum(cost * quantity) FROM storage"},
-        {"expence_docum", "SELECT sum(s.cost * e.quantity) FROM expense AS e JOIN storage AS s ON s.id = e.id_storage"},
-        {"spisanie", "SELECT sum(s.cost * w.quantity) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
+        {"orders", "SELECT sum(round(cost * quantity, %1)) FROM order_point"},
+        {"receipt", "SELECT sum(round(cost * quantity, %1)) FROM storage"},
+        {"expence_docum", "SELECT sum(round(s.cost * e.quantity, %1)) FROM expense AS e JOIN storage AS s ON s.id = e.id_storage"},
+        {"spisanie", "SELECT sum(round(s.cost * w.quantity, %1)) FROM spisanie_point AS w JOIN storage AS s ON s.id = w.id_storage"},
     };
     for (const auto& [table, lines] : totals)
-        EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1").arg(table)), dao::roundHalfEven(number(lines), shell::settings().RoundDigits))
+        EXPECT_DOUBLE_EQ(number(QString("SELECT sum FROM %1").arg(table)), dao::roundHalfEven(number(QString(lines).arg(shell::settings().RoundDigits)),
+                                                                            shell::settings().RoundDigits))
             << table;
     EXPECT_GT(number("SELECT sum FROM day_menu"), 0);
     stock::BalanceQuery today;
