@@ -6,6 +6,7 @@
 
 #include "database/access.h"
 #include "shell/combo.h"
+#include "shell/listview.h"
 #include "platform/ui/messages.h"
 
 #include <QCheckBox>
@@ -126,6 +127,7 @@ public:
         store_ = new QComboBox;
         eaters_ = new QTreeWidget;
         eaters_->setHeaderLabels({QStringLiteral("Тип довольствующихся"), QStringLiteral("Количество")});
+        shell::FitListCaptions(eaters_);
         eaters_->setRootIsDecorated(false);
         auto* ok = new QPushButton(QStringLiteral("OK"));
         auto* cancel = new QPushButton(QStringLiteral("Отмена"));

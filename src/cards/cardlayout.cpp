@@ -92,13 +92,14 @@ bool fieldOnPage(int i, int page, int fieldCount) {
     return i >= first && i <= std::min(first + kPanelPageRows - 1, fieldCount - 1);
 }
 
-CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarHeight) {
+CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarHeight, int panelCaptionWidth) {
     CardWindowLayout w;
     const int top = toolbarHeight + 50;
     w.frame1 = Rect{0, top, 2 * kMainUnitWidth + kMainLabelWidth + 240 + kColumnWidth * mainColumn,
                     kRowHeight * (mainRowCount + 1) + kTopMargin + 100};
-    w.frame3 = Rect{w.frame1.width + 50, top, panelWidth(), w.frame1.height};
-    w.frame4 = Rect{w.frame3.left + w.frame3.width + 50, top, panelWidth(), w.frame1.height};
+    const int panel = std::max(panelWidth(), panelCaptionWidth);
+    w.frame3 = Rect{w.frame1.width + 50, top, panel, w.frame1.height};
+    w.frame4 = Rect{w.frame3.left + w.frame3.width + 50, top, panel, w.frame1.height};
     w.frame5Left = w.frame3.left;
     w.width = w.frame1.width + w.frame3.width + w.frame4.width + 200;
     w.height = w.frame1.height + kListHeight + 360 + 500;

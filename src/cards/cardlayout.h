@@ -47,14 +47,15 @@ int turnPage(int page, int fieldCount, int button);
 bool fieldOnPage(int i, int page, int fieldCount);
 
 // The window: the three panels side by side under the tool bar of height toolbarHeight, the two
-// lists beneath; the size the window takes; Frame5 stands above the composition panel.
+// lists beneath; the size the window takes; Frame5 stands above the composition panel. The panels
+// are as wide as designed, or as panelCaptionWidth where their captions need more.
 struct CardWindowLayout {
     Rect frame1, frame3, frame4;
     int frame5Left = 0;
     int width = 0, height = 0;
     Rect list2, list3;
 };
-CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarHeight);
+CardWindowLayout layoutCardWindow(int mainColumn, int mainRowCount, int toolbarHeight, int panelCaptionWidth = 0);
 
 // The product editor's window: the main fields and the composition panel side by side, as high
 // as the taller grid, and the buttons OK, Отмена and Помощь under the panel, right-aligned.

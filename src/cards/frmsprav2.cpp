@@ -8,9 +8,11 @@
 #include "database/access.h"
 #include "listwindow/addedcard.h"
 #include "listwindow/events.h"
+#include "platform/ui/buttonkeys.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
+#include "platform/ui/textfit.h"
 #include "recordeditor/numberentry.h"
 #include "recordeditor/widgets.h"
 #include "shell/combo.h"
@@ -189,6 +191,8 @@ void FrmSprav2::createToolbar() {
         frame2Layout->addWidget(b);
         b->installEventFilter(this);
     }
+    // The field walk ends on the save button: Enter there presses it.
+    ui::enterPressesFocusedButton(Frame2);
     connect(Ok, &QPushButton::clicked, this, [this] { guarded([&] { Ok_Click(); }); });
     connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -361,7 +365,8 @@ void FrmSprav2::connectPanel(FieldPanel* panel) {
 
 void FrmSprav2::Form_Resize() {
     const int toolbarHeight = Toolbar1->sizeHint().height() * kTwipsPerPixel;
-    layout_ = layoutCardWindow(MainColumn, MainRowCount, toolbarHeight);
+    const int captions = std::max(ui::frameCaptionWidth(Frame3), ui::frameCaptionWidth(Frame4)) * kTwipsPerPixel;
+    layout_ = layoutCardWindow(MainColumn, MainRowCount, toolbarHeight, captions);
     Toolbar1->setGeometry(0, 0, px(layout_.width), Toolbar1->sizeHint().height());
     Frame1->setGeometry(pixels(layout_.frame1));
     Frame3->setGeometry(pixels(layout_.frame3));

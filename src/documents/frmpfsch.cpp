@@ -24,6 +24,7 @@
 #include "shell/documenteditor.h"
 #include "shell/guard.h"
 #include "shell/listcodes.h"
+#include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/numbering.h"
 #include "shell/runstate.h"
@@ -46,7 +47,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -320,6 +324,7 @@ void frmPFSch::runLoadSteps() {
     }
     state.Caption = captionOf(state);
     ref();
+    openAtContentSize();
     setWindowTitle(state.Caption + (state.Changed ? QStringLiteral(" *") : QString()));
     loaded_ = true;
 }
@@ -349,6 +354,7 @@ void frmPFSch::buildControls() {
     Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Спр->setColumnCount(int(state.ColumnCaptions.size()));
     Спр->setHeaderLabels(state.ColumnCaptions);
+    shell::FitListCaptions(Спр);
     Спр->installEventFilter(this);
     connect(Спр, &QTreeWidget::itemDoubleClicked, this, shell::Guarded([this] {
         if (!saveFirst()) return;
@@ -607,9 +613,13 @@ void frmPFSch::layoutControls() {
     Frame1->setGeometry(frame1);
     Frame3->setGeometry(recordeditor::toPixels({10, 200, l.frame1.width - 100, placement.frameHeight}));
     Спр->setGeometry(recordeditor::toPixels(l.lines));
-    const std::vector<int> widths = lineColumnWidths(l.lines.width, state.ColumnWidthShares, state.ColumnMinWidths);
+    const std::vector<int> twips = lineColumnWidths(l.lines.width, state.ColumnWidthShares, state.ColumnMinWidths);
+    std::vector<int> designed;
+    for (int w : twips) designed.push_back(w / 15);
+    designed[0] = 0;
+    const std::vector<int> widths = fitLineColumns(Спр->width() - lineListChrome(), designed, lineColumnNeeds());
     for (size_t i = 1; i < widths.size() && int(i) < Спр->columnCount(); ++i) {
-        Спр->setColumnWidth(int(i), widths[i] / 15);
+        Спр->setColumnWidth(int(i), widths[i]);
         Спр->setColumnHidden(int(i), widths[i] == 0);
     }
     Спр->setColumnHidden(0, true);
@@ -620,6 +630,38 @@ void frmPFSch::layoutControls() {
     const int left = std::max(box.left(), CommentLabel->geometry().right() + 1 + box.left() - recordeditor::toPixels({1095, 0, 0, 0}).left());
     Text4->setGeometry(QRect(QPoint(left, box.top()), box.bottomRight()));
     Frame2->setGeometry(recordeditor::toPixels(l.buttons));
+}
+
+// What a line column needs: its cells' texts, its caption's longest word and its designed
+// minimum; 0 for a column without a share (hidden) and for the key column.
+std::vector<int> frmPFSch::lineColumnNeeds() const {
+    std::vector<int> needs(size_t(std::max(Спр->columnCount(), 1)), 0);
+    for (int c = 1; c < Спр->columnCount(); ++c) {
+        if (state.ColumnWidthShares.value(c) <= 0 && state.ColumnMinWidths.value(c) <= 0) continue;
+        needs[size_t(c)] = std::max({state.ColumnMinWidths.value(c) / 15, shell::CellTextWidth(Спр, c), shell::CaptionWordWidth(Спр, c)});
+    }
+    return needs;
+}
+
+// The list's frame and its vertical scroll bar, kept clear whether the bar shows or not.
+int frmPFSch::lineListChrome() const { return 2 * Спр->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Спр); }
+
+// The window opens as large as its lines and header fields need, within the screen, and never
+// smaller than designed: the lines' columns side by side with their texts whole, every line in view.
+void frmPFSch::openAtContentSize() {
+    int columns = 0;
+    for (int need : lineColumnNeeds()) columns += need;
+    const int listChrome = lineListChrome();
+    int fields = 0;
+    for (const QWidget* w : Frame3->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) fields = std::max(fields, w->geometry().right() + 1);
+    const int wantedWidth = std::max({width(), columns + listChrome + width() - Спр->width(), fields + width() - Frame3->width()});
+    const int rowHeight = Спр->topLevelItemCount() > 0 ? Спр->sizeHintForRow(0) : 0;
+    const int header = std::max(Спр->header()->sizeHint().height(), Спр->header()->minimumHeight());
+    const int list = header + rowHeight * Спр->topLevelItemCount() + listChrome;
+    const int wantedHeight = std::max(height(), list + height() - Спр->height());
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    constexpr int kTitleBar = 32;  // the window's frame and title bar, outside its size
+    resize(std::min(wantedWidth, screen.width()), std::min(wantedHeight, screen.height() - kTitleBar));
 }
 
 void frmPFSch::resizeEvent(QResizeEvent* event) {
@@ -644,6 +686,7 @@ void frmPFSch::drawLines() {
     Спр->clear();
     if (Спр->columnCount() != int(state.ColumnCaptions.size())) Спр->setColumnCount(int(state.ColumnCaptions.size()));
     Спр->setHeaderLabels(state.ColumnCaptions);
+    shell::FitListCaptions(Спр);
     for (const LineRow& row : lines.rows) {
         auto* item = new QTreeWidgetItem(Спр);
         for (int c = 0; c < row.cells.size(); ++c) {

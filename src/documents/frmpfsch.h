@@ -110,6 +110,9 @@ private:
     void markChanged();
     void textChangeCheck(int field);
     void layoutControls();
+    void openAtContentSize();
+    std::vector<int> lineColumnNeeds() const;
+    int lineListChrome() const;
     bool saveFirst();
     bool commandShown(const QString& key) const;
     // lineId 0 for a new line.

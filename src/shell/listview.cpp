@@ -106,15 +106,26 @@ void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QLis
     }
     list->setColumnCount(int(shown.size()));
     list->setHeaderLabels(shown);
+    for (int c = 0; c < shown.size(); ++c) {
+        list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]));
+        list->setColumnWidth(c, 1);
+    }
+    FitListCaptions(list);
+}
+
+void FitListCaptions(QTreeWidget* list) {
+    if (!list) return;
     // A caption wraps between its words onto further lines of the header; one wider than its
     // column still ends with "…" (never cut at its start) and shows whole in its tool tip.
     list->header()->setTextElideMode(Qt::ElideRight);
     keepCaptionsWhole(list);
-    for (int c = 0; c < shown.size(); ++c) {
-        list->headerItem()->setTextAlignment(c, listAlignment(aligns[c]) | Qt::TextWordWrap);
-        list->headerItem()->setToolTip(c, shown[c]);
-        list->setColumnWidth(c, 1);
+    QTreeWidgetItem* header = list->headerItem();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        header->setData(c, Qt::TextAlignmentRole, header->textAlignment(c) | Qt::TextWordWrap);
+        header->setToolTip(c, header->text(c));
+        if (list->columnWidth(c) > 0) list->setColumnWidth(c, std::max(list->columnWidth(c), CaptionWordWidth(list, c)));
     }
+    fitHeaderHeight(list);
 }
 
 int ListColumnWidth(int listWidth, int divisor, int minimum) {

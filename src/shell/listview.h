@@ -23,6 +23,11 @@ Qt::Alignment listAlignment(int alignment);
 // columns, loads the rows and shows the list.
 void SetupListColumns(QTreeWidget* list, const QStringList& captions, const QList<int>& alignments);
 
+// Keeps a list's captions whole, whoever fills and sizes the list: each caption wraps between its
+// words onto further lines of the header, and a shown column is never narrower than its caption's
+// longest word. SetupListColumns does this; a list given its captions otherwise calls it itself.
+void FitListCaptions(QTreeWidget* list);
+
 // The width a column's caption needs: its longest word with the header's margins, the caption
 // wrapping between its words onto further lines of the header.
 // A shown column (width above 0) is never narrower, whoever sizes it.

@@ -1,18 +1,26 @@
-// The windows show their texts whole on a desktop of 1600 × 1000: every label, button, frame
-// caption and combo entry as wide as its text, every list column as wide as its caption's longest
-// word, and a list window as wide as its columns need.
+// The windows show their texts whole on a desktop of 1600 × 1000: every title, label, button,
+// frame caption and combo entry as wide as its text, every list column as wide as its caption's
+// longest word, a list window as wide as its columns need, and a document window as large as its
+// lines need. The windows are shown as the program shows them, their texts fitted on showing.
+#include "autoorder/autoorder.h"
+#include "cards/frmsprav2.h"
 #include "documents/frmpfsch.h"
 #include "documents/layouts.h"
 #include "listwindow/frmdaymenu.h"
 #include "listwindow/windowfixture.h"
 #include "newdatabase/cardimportdialog.h"
+#include "planmenu/planprint.h"
+#include "platform/ui/textfit.h"
 #include "printouts/haccp.h"
 #include "recordeditor/frmsd1.h"
+#include "reports/runner.h"
 #include "requirement/printsettingsdialog.h"
 #include "support/textsfit.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -27,6 +35,7 @@ using namespace listwindow;
 
 class TextsFit : public ListWindowFixture {
 protected:
+    static void SetUpTestSuite() { ui::installTextFitting(); }
     void SetUp() override {
         openMainWindow();
         test::fillReferenceBooks(db());
@@ -90,6 +99,11 @@ std::function<QWidget*()> writeOffLineWithBatch() {
     };
 }
 
+// A document of the fixture in its editor.
+std::function<QWidget*()> document(int kind) {
+    return dialog<documents::frmPFSch>([kind] { return new documents::frmPFSch(kind, 1, false); });
+}
+
 TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
     struct Case {
         const char* window;
@@ -108,6 +122,10 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Строка списания", writeOffLineWithBatch()},
         {"Создание меню на день", dayMenuChoice(db())},
         {"План-меню", [this]() -> QWidget* { return open(shell::ListCodePlanMenu); }},
+        {"Приход", document(documents::kReceiptKind)},
+        {"Меню на день", document(documents::kDayMenuKind)},
+        {"Строка прихода", editor(shell::ListCodeReceipt)},
+        {"Технологическая карта", dialog<cards::FrmSprav2>([] { return new cards::FrmSprav2({.CardId = 1}); })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -118,6 +136,63 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
         shown->close();
     }
+}
+
+// The parameter dialogs of commands, shown as the command shows them, under the longest titles and
+// captions the commands give them; each is cancelled once checked.
+TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
+    struct Case {
+        const char* window;
+        std::function<void()> run;
+    };
+    const auto report = [](shell::Report r, std::optional<bool> argument = std::nullopt) {
+        return [r, argument] { reports::RunReport(r, argument); };
+    };
+    const Case cases[] = {
+        {"Ведомость учета остатков продуктов и товаров на складе", report(shell::Report::StockRegister)},
+        {"Оборотно-сальдовая ведомость (ОКУД 0504035)", report(shell::Report::TurnoverOkud)},
+        {"Журнал бракеража готовой пищевой (кулинарной) продукции", report(shell::Report::RejectionFinished)},
+        {"Накопительная ведомость расхода продуктов нарастающим итогом", report(shell::Report::CumulativeRunning)},
+        {"Анализ отклонения фактической себестоимости детодня от плана", report(shell::Report::CostDeviation)},
+        {"Дата стоимости план-меню", [this] { planmenu::ПланМенюПоШаблону(db(), 1, {}, false); }},
+        {"Параметры автозаказа", [] { autoorder::ShowAutoOrderParameters(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QStringList cut;
+        bool shown = false;
+        test::onNextDialog([&](QDialog& d) {
+            d.show();
+            shown = true;
+            cut = test::textsThatDoNotFit(&d);
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        c.run();
+        test::clearDialogs();
+        EXPECT_TRUE(shown) << test::messages().lastText().toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    }
+}
+
+// A document window opens as large as its lines need: every column side by side with its caption
+// and cells whole, within the screen.
+TEST_F(TextsFit, ADocumentWindowOpensAsLargeAsItsLinesNeed) {
+    db().execute("UPDATE card_recipes SET cname = 'Суп картофельный с крупой и зеленью на курином бульоне'");
+    auto editor = std::make_unique<documents::frmPFSch>(documents::kDayMenuKind, 1, false);
+    editor->show();
+    QTreeWidget* lines = editor->findChild<QTreeWidget*>();
+    ASSERT_NE(lines, nullptr);
+    int columns = 0;
+    for (int c = 0; c < lines->columnCount(); ++c)
+        if (!lines->isColumnHidden(c)) columns += lines->columnWidth(c);
+    // As wide as the screen lets it, or its columns side by side without scrolling.
+    const QRect screen = editor->screen()->availableGeometry();
+    EXPECT_TRUE(editor->width() >= screen.width() || lines->viewport()->width() >= columns)
+        << editor->width() << " " << lines->viewport()->width() << " " << columns;
+    EXPECT_LE(editor->width(), screen.width());
+    EXPECT_LE(editor->height(), screen.height());
+    EXPECT_TRUE(test::textsThatDoNotFit(editor.get()).isEmpty()) << test::textsThatDoNotFit(editor.get()).join('\n').toStdString();
 }
 
 // A list window opens as wide as its columns need, as far as the document area reaches.

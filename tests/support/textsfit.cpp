@@ -1,5 +1,7 @@
 #include "support/textsfit.h"
 
+#include "platform/ui/textfit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -43,7 +45,8 @@ void checkLabels(QStringList& out, const QWidget* root) {
             check(out, "wrapped label", l->text(), longestWord(l->fontMetrics(), l->text()), room);
             continue;
         }
-        for (const QString& line : l->text().split(QLatin1Char('\n')))
+        // A text shortened with "…" counts as cut: its whole text is measured.
+        for (const QString& line : ui::fullText(l, l->text()).split(QLatin1Char('\n')))
             check(out, "label", line, l->fontMetrics().horizontalAdvance(line), room);
     }
 }
@@ -51,10 +54,10 @@ void checkLabels(QStringList& out, const QWidget* root) {
 void checkButtons(QStringList& out, const QWidget* root) {
     for (const QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
         if (!shown(b, root) || b->text().isEmpty()) continue;
-        const QString text = QString(b->text()).remove(QLatin1Char('&'));
+        const QString text = QString(ui::fullText(b, b->text())).remove(QLatin1Char('&'));
         if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
             // Beside the text: the indicator and its spacing, which the size hint holds.
-            const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(text);
+            const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
             check(out, "check box", text, b->fontMetrics().horizontalAdvance(text) + chrome, b->width());
         } else if (qobject_cast<const QPushButton*>(b)) {
             // The text with the button's margins, or the width the style itself gives the text.
@@ -69,7 +72,8 @@ void checkFrames(QStringList& out, const QWidget* root) {
     for (const QGroupBox* g : root->findChildren<QGroupBox*>()) {
         if (!shown(g, root) || g->title().isEmpty()) continue;
         constexpr int kFrameChrome = 16;  // the frame's line and its indent before the caption
-        check(out, "frame", g->title(), g->fontMetrics().horizontalAdvance(g->title()) + kFrameChrome, g->width());
+        const QString title = ui::fullText(g, g->title());
+        check(out, "frame", title, g->fontMetrics().horizontalAdvance(title) + kFrameChrome, g->width());
     }
 }
 
@@ -78,10 +82,20 @@ void checkColumns(QStringList& out, const QWidget* root) {
         if (!shown(list, root) || list->header()->isHidden()) continue;
         const QHeaderView* header = list->header();
         const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QFontMetrics fm = header->fontMetrics();
         for (int c = 0; c < list->columnCount(); ++c) {
             if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
             const QString caption = list->headerItem()->text(c);
-            check(out, "column", caption, longestWord(header->fontMetrics(), caption) + margin, header->sectionSize(c));
+            if (!(list->headerItem()->textAlignment(c) & Qt::TextWordWrap)) {
+                // A caption that does not wrap ends with "…" where its column is narrower.
+                check(out, "column", caption, fm.horizontalAdvance(caption) + margin, header->sectionSize(c));
+                continue;
+            }
+            // A wrapping caption breaks between its words, onto as many lines as the header holds.
+            check(out, "column", caption, longestWord(fm, caption) + margin, header->sectionSize(c));
+            const int lines = fm.boundingRect(QRect(0, 0, header->sectionSize(c) - margin, 10000), Qt::TextWordWrap, caption).height();
+            if (lines > header->height())
+                out << QStringLiteral("column «%1»: needs %2 px high, has %3 px").arg(caption).arg(lines).arg(header->height());
         }
     }
 }
@@ -143,6 +157,7 @@ void checkCombos(QStringList& out, const QWidget* root) {
 
 QStringList textsThatDoNotFit(const QWidget* root) {
     QStringList out;
+    if (root->isWindow()) check(out, "title", root->windowTitle(), ui::titleBarWidth(root), root->width());
     checkLabels(out, root);
     checkButtons(out, root);
     checkFrames(out, root);

@@ -1,6 +1,8 @@
 #pragma once
-// Whether a window shows its texts whole: every shown label, button, frame caption and combo entry
-// as wide as its text, and every shown list column as wide as the longest word of its caption.
+// Whether a window shows its texts whole: its title in its title bar, every shown label, button,
+// frame caption and combo entry as wide as its whole text (a text shortened with "…" is cut), and
+// every shown list column as wide as its caption, or as the longest word of a caption that wraps
+// with the header as high as its lines.
 
 #include <QStringList>
 

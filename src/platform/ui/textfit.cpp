@@ -5,12 +5,14 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,12 +27,6 @@ constexpr const char* kShortText = "trapevikShortText";
 bool inLayout(const QWidget* w) {
     const QWidget* parent = w->parentWidget();
     return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
-}
-
-// The text as the program set it: the one kept when the shown text is our shortening of it.
-QString fullText(const QWidget* w, const QString& shown) {
-    const QVariant shortened = w->property(kShortText);
-    return shortened.isValid() && shortened.toString() == shown ? w->property(kFullText).toString() : shown;
 }
 
 // A text of one line shortened to width with "…" at its end.
@@ -69,6 +65,39 @@ void fit(Control* c, const QString& shown, int chrome, SetText setText) {
     setText(shortened);
 }
 
+constexpr int kFrameChrome = 24;  // a frame's line and its indent before the caption
+constexpr int kEdgeSlack = 8;     // a child this close to a window's edge stands against it
+
+bool spansWidth(const QWidget* child, int width) { return child->x() <= kEdgeSlack && child->geometry().right() >= width - 1 - kEdgeSlack; }
+
+// The width a dialog needs for its title and for the captions of the frames laid across it.
+int captionsWidth(const QWidget* window) {
+    int wanted = titleBarWidth(window);
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        if (g->isVisibleTo(window) && spansWidth(g, window->width())) wanted = std::max(wanted, frameCaptionWidth(g) + window->width() - g->width());
+    const QScreen* screen = window->screen();
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
+// A dialog narrower than its title or the captions of its frames grows: what stands across it
+// widens with it, what stands against its right edge moves with that edge.
+void growToCaptions(QWidget* window) {
+    if (!qobject_cast<QDialog*>(window)) return;
+    const int width = window->width();
+    const int extra = captionsWidth(window) - width;
+    if (extra <= 0) return;
+    if (!window->layout()) {
+        for (QObject* o : window->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (!child || child->isWindow()) continue;
+            if (spansWidth(child, width)) child->resize(child->width() + extra, child->height());
+            else if (child->geometry().right() >= width - 1 - kEdgeSlack) child->move(child->x() + extra, child->y());
+        }
+    }
+    if (window->minimumWidth() == window->maximumWidth()) window->setFixedWidth(width + extra);
+    else window->resize(width + extra, window->height());
+}
+
 // What a button draws beside its text: the indicator and its spacing.
 int buttonChrome(const QAbstractButton* b) { return b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text()); }
 
@@ -97,8 +126,28 @@ void fitComboList(QComboBox* combo) {
     view->setMinimumWidth(widest == 0 ? 0 : widest + chrome);
 }
 
+QString fullText(const QWidget* control, const QString& shown) {
+    const QVariant shortened = control->property(kShortText);
+    return shortened.isValid() && shortened.toString() == shown ? control->property(kFullText).toString() : shown;
+}
+
+int frameCaptionWidth(const QGroupBox* frame) {
+    const QString text = fullText(frame, frame->title());
+    return text.isEmpty() ? 0 : frame->fontMetrics().horizontalAdvance(text) + kFrameChrome;
+}
+
+int titleBarWidth(const QWidget* window) {
+    if (!window || window->windowTitle().isEmpty()) return 0;
+    // The bar's icon, its close and help buttons and its margins, about six heights of its font.
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    return fm.horizontalAdvance(window->windowTitle()) + 6 * fm.height();
+}
+
 void fitTexts(QWidget* root) {
     if (!root) return;
+    if (root->isWindow()) growToCaptions(root);
     for (QComboBox* c : root->findChildren<QComboBox*>()) fitComboList(c);
     for (QLabel* l : root->findChildren<QLabel*>()) {
         if (l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText) continue;
@@ -108,8 +157,7 @@ void fitTexts(QWidget* root) {
     // A frame keeps its width: a caption longer than the frame ends with "…".
     for (QGroupBox* g : root->findChildren<QGroupBox*>()) {
         const QString text = fullText(g, g->title());
-        constexpr int kFrameChrome = 24;
-        if (text.isEmpty() || g->fontMetrics().horizontalAdvance(text) + kFrameChrome <= g->width()) continue;
+        if (text.isEmpty() || frameCaptionWidth(g) <= g->width()) continue;
         const QString shortened = elided(g, text, g->width() - kFrameChrome);
         g->setProperty(kFullText, text);
         g->setProperty(kShortText, shortened);
