@@ -5,6 +5,7 @@
 #include "cards/guard.h"
 #include "database/access.h"
 #include "listwindow/addedcard.h"
+#include "platform/ui/buttonkeys.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/numberentry.h"
@@ -100,6 +101,8 @@ void FrmProd::Form_Load(const shell::ProductRequest& request) {
         b->setAutoDefault(false);
         b->installEventFilter(this);
     }
+    // The field walk ends on OK: Enter there presses it.
+    ui::enterPressesFocusedButton(this);
     connect(Ok, &QPushButton::clicked, this, [this] { guarded([&] { Ok_Click(); }); });
     connect(Cancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(Комманда2, &QPushButton::clicked, this, [] { guarded([] { shell::mnuHelpManual_Click(); }); });

@@ -1,6 +1,7 @@
 #include "recordeditor/keys.h"
 
 #include "database/access.h"
+#include "platform/ui/buttonkeys.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/events.h"
 #include "recordeditor/frmsd1.h"
@@ -225,6 +226,8 @@ void attachFieldEvents(frmSD1& editor) {
         b->setDefault(false);
         b->installEventFilter(filter);
     }
+    // The field walk ends on OK: Enter there presses it.
+    ui::enterPressesFocusedButton(&editor);
     QObject::connect(editor.Help, &QPushButton::clicked, &editor, shell::Guarded([] { Комманда2_Click(); }));
 }
 

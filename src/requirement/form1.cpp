@@ -107,7 +107,8 @@ Form1::Form1(ReplacementModel& model, QWidget* parent) : QDialog(parent), model_
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    ok->setAutoDefault(false);
+    // Enter confirms the replacement; no other key is given to it.
+    ok->setDefault(true);
     for (QPushButton* b : {ok, cancel, help}) buttons->addWidget(b);
     connect(ok, &QPushButton::clicked, this, shell::Guarded([this] { Ok_Click(); }));
     connect(cancel, &QPushButton::clicked, this, shell::Guarded([this] { Cancel_Click(); }));

@@ -12,17 +12,20 @@ using namespace recordeditor;
 
 class Keys : public test::EditorEvents {};
 
-TEST_F(Keys, EnterMovesToTheNextFieldAndNeverPressesOk) {
+// Enter in a field moves on, never pressing OK; the walk ends on OK, where Enter saves.
+TEST_F(Keys, EnterMovesToTheNextFieldAndPressesOkAtTheEnd) {
     auto editor = show(29);  // supplier: text fields and two multi-line fields
     editor->text(0)->setFocus();
+    QTest::keyClicks(editor->text(0), QStringLiteral("Хлебзавод"));
     QTest::keyClick(editor->text(0), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), editor->text(1));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(editor->Ok->isDefault());
     FocusNextField(*editor, int(editor->layout.size()) - 1);
     EXPECT_EQ(QApplication::focusWidget(), editor->Ok);
     QTest::keyClick(editor->Ok, Qt::Key_Return);
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_FALSE(editor->Ok->isDefault());
-    EXPECT_FALSE(editor->Ok->autoDefault());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(db().scalar("SELECT count(*) FROM supplier WHERE sname = 'Хлебзавод'").toInt(), 1);
 }
 
 TEST_F(Keys, EnterPassesOverOneCheckBoxOrHeading) {
