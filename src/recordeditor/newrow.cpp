@@ -68,6 +68,12 @@ void frmSD1::presetNewRow() {
     for (const Preset& p : presets())
         if (p.code == code && (isNew || p.existingRowsToo))
             selectId(p.field, p.id == Preset::Owner ? request.NewRowOwnerId : NewRowDishId);
+    // A new stock line of a database with one store is in that store.
+    const int store = FieldIndexByCaption(QStringLiteral("Склад"));
+    if (QComboBox* b = combo(store); b && isStockLine(code) && isNew && b->count() == 1 && b->currentIndex() < 0) {
+        b->setCurrentIndex(0);
+        tags[store] = QStringLiteral("0");
+    }
     // The sell-by date of a new line follows the product it starts with.
     if ((code == shell::ListCodeStorage || code == shell::ListCodeReceipt) && isNew) computeSellByDate();
 }

@@ -144,6 +144,26 @@ TEST_F(Editor, ReceiptLineAmountIsRounded) {
     for (int i : {2, 3, 4}) EXPECT_EQ(fresh->text(i)->text(), QStringLiteral("0"));
 }
 
+// A new receipt or order line of a database with one store is in that store; with two, the user
+// chooses.
+TEST_F(Editor, ANewStockLineIsInTheOnlyStore) {
+    ASSERT_EQ(db().scalar("SELECT count(*) FROM storages").toInt(), 1);
+    for (int code : {24, 28}) {
+        SCOPED_TRACE(code);
+        auto editor = open(code, 0);
+        const int store = editor->FieldIndexByCaption(QStringLiteral("Склад"));
+        ASSERT_NE(editor->combo(store), nullptr);
+        EXPECT_EQ(editor->combo(store)->currentIndex(), 0);
+        EXPECT_FALSE(editor->EditorChanged);
+    }
+    insert("storages", {"name"}, {"Кладовая"});
+    for (int code : {24, 28}) {
+        SCOPED_TRACE(code);
+        auto editor = open(code, 0);
+        EXPECT_EQ(editor->combo(editor->FieldIndexByCaption(QStringLiteral("Склад")))->currentIndex(), -1);
+    }
+}
+
 // Each opening takes only its own request: nothing of the opening before is left over.
 TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
     struct Case {
