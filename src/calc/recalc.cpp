@@ -51,6 +51,11 @@ IdSet idsOf(const std::vector<CardRef>& cards) {
     return ids;
 }
 
+// The cost of a card follows from its products' planned prices only when some product has one.
+bool plannedPricesExist(dao::Database& db) {
+    return !db.scalar(QStringLiteral("SELECT id FROM products WHERE plpris <> 0 LIMIT 1")).isNull();
+}
+
 int askYesNo(const QString& text, int defaultButton) {
     return ui::msgBox(text, ui::YesNo | ui::Question | defaultButton);
 }
@@ -76,7 +81,7 @@ void RecipeChanged(dao::Database& db, const QString& cardName, qint64 card, int 
                                         "обработке, %\"?"),
                      ui::DefaultButton2) == ui::Yes)
             RecalcTechCard(db, card);
-        if (db.scalar(QStringLiteral("SELECT id FROM products WHERE plpris <> 0 LIMIT 1")).isNull()) return;
+        if (!plannedPricesExist(db)) return;
         if (askYesNo(QStringLiteral("Вы изменили рецептуру, пересчитать стоимость технологической карты ") + quoted +
                          QStringLiteral("?"),
                      ui::DefaultButton2) != ui::Yes)
@@ -155,6 +160,14 @@ void StoreAllCardCosts(dao::Database& db, int roundDigits) {
     if (cards.empty()) return;
     CardCostCalculator calculator(db, roundDigits);
     storeCosts(db, cards, calculator);
+}
+
+void StoreImportedCardCosts(dao::Database& db, const IdSet& cards, int roundDigits) {
+    if (cards.empty() || !AutoRecalcOn() || !plannedPricesExist(db)) return;
+    const auto named = readCards(
+        db, QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (SELECT value FROM json_each(?1)) ORDER BY id"), {idList(cards)});
+    CardCostCalculator calculator(db, cards, roundDigits);
+    storeCosts(db, named, calculator);
 }
 
 void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits) {

@@ -26,6 +26,11 @@ bool ВключитьВитаминыВсе(dao::Database& db);
 // chooses. A card whose cost cannot be computed keeps its stored cost and is reported.
 void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits);
 
+// Computes and stores the planned cost of cards just imported, as a card whose recipe the editor
+// saved is costed, without asking: when the options let a recipe change recalculate and some
+// product has a planned price. A card whose cost cannot be computed keeps its cost and is reported.
+void StoreImportedCardCosts(dao::Database& db, const IdSet& cards, int roundDigits);
+
 // Computes and stores the planned cost of every card from its products' planned prices, without
 // asking: a new database filled from a package. A card whose cost cannot be computed keeps its
 // stored cost and is reported.

@@ -1,11 +1,13 @@
 #include "newdatabase/cards.h"
 
 #include "calc/common.h"
+#include "calc/recalc.h"
 #include "database/dishcategory.h"
 #include "newdatabase/productbooks.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "platform/xml/xml.h"
+#include "shell/startupsettings.h"
 #include "stock/documents.h"
 
 #include <QElapsedTimer>
@@ -728,12 +730,14 @@ bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     }
     slots_[size_t(slotIndex)].DbCardId = cardId;
     written_.push_back(cardId);
+    if (!replace) costed_.insert(cardId);
     if (stored != 0) ++(replace ? ctx_.cardCounts.replaced : ctx_.cardCounts.copied);
     return true;
 }
 
 void CardImport::run(pugi::xml_document& doc) {
     slots_.clear();
+    costed_.clear();
     nodes_.clear();
     recipes_.clear();
     written_.clear();
@@ -768,6 +772,8 @@ void CardImport::run(pugi::xml_document& doc) {
     }
     ctx_.tally.row.clear();
     noteCardsWithoutCategory();
+    // A card written here is costed as the editor costs a card whose recipe it saved.
+    calc::StoreImportedCardCosts(ctx_.db, costed_, shell::settings().RoundDigits);
     repaint(true);
     const QStringList notes = this->notes();
     if (!notes.isEmpty()) ui::setStatusText(notes.join(QLatin1Char(' ')));

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     std::vector<qint64> written_;  // the keys of the cards written
     qint64 lastRepaint_ = -1;
     ExistingCardsAction existingAction_ = ExistingCardsAction::Copy;
+    std::set<qint64> costed_;  // the cards written anew or as copies, costed once the import ends
     friend class CardWriter;
 };
 

@@ -3,6 +3,7 @@
 #include "newdatabase/cardtransfer.h"
 
 #include "calc/composition.h"
+#include "calc/costs.h"
 #include "calc/fixture.h"
 #include "fixture.h"
 #include "samples.h"
@@ -317,6 +318,17 @@ TEST_F(CardTransferTest, CardsAlreadyStoredAreNamedAndSkippedReplacedOrCopiedAsA
             EXPECT_EQ(cardsAsText(db()), asExported);
         } else if (c.numbers.size() == 3) {
             EXPECT_EQ(description, "Старый способ");
+        } else {
+            // A copy is costed as the editor costs a card whose recipe it saved: at its products'
+            // planned prices, the same as its original's recipe costs.
+            for (const char* name : {"Каша пшенная", "Соус морковный", "Чай"}) {
+                SCOPED_TRACE(name);
+                const qint64 original = value("SELECT min(id) FROM card_recipes WHERE cname = ?1", {QString::fromUtf8(name)}).toLongLong();
+                const qint64 copy = value("SELECT max(id) FROM card_recipes WHERE cname = ?1", {QString::fromUtf8(name)}).toLongLong();
+                const double cost = value("SELECT cost FROM card_recipes WHERE id = ?1", {copy}).toDouble();
+                EXPECT_GT(cost, 0);
+                EXPECT_DOUBLE_EQ(cost, calc::TechCardCost(db(), original, 2));
+            }
         }
     }
 }
