@@ -168,6 +168,7 @@ void StoreImportedCardCosts(dao::Database& db, const IdSet& cards, int roundDigi
         db, QStringLiteral("SELECT id, cname FROM card_recipes WHERE id IN (SELECT value FROM json_each(?1)) ORDER BY id"), {idList(cards)});
     CardCostCalculator calculator(db, cards, roundDigits);
     storeCosts(db, named, calculator);
+    ui::setStatusText(QString());  // the count of cards costed is spent once they are all
 }
 
 void RecalcCategoryCost(dao::Database& db, qint64 category, int roundDigits) {

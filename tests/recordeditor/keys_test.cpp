@@ -16,7 +16,7 @@ class Keys : public test::EditorEvents {};
 TEST_F(Keys, EnterMovesToTheNextFieldAndPressesOkAtTheEnd) {
     auto editor = show(29);  // supplier: text fields and two multi-line fields
     editor->text(0)->setFocus();
-    QTest::keyClicks(editor->text(0), QStringLiteral("Хлебзавод"));
+    editor->text(0)->setText(QStringLiteral("Хлебзавод"));
     QTest::keyClick(editor->text(0), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), editor->text(1));
     EXPECT_TRUE(editor->isVisible());
