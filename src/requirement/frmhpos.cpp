@@ -50,6 +50,12 @@ constexpr double kTwipsPerPixel = 15;
 int px(double twips) { return int(dao::roundHalfEven(twips / kTwipsPerPixel)); }
 double twips(int pixels) { return pixels * kTwipsPerPixel; }
 
+// The grid's fixed parts: the row kept out of sight, the meals' (or categories') and the dishes'
+// headings; the products' (or eaters') labels. The first dish's amounts stand in column 2.
+constexpr int kHeadingRows = 3;
+constexpr int kLabelColumns = 1;
+constexpr int kFirstDishColumn = 2;
+
 const QString kAllEaters = QStringLiteral("Все довольствующиеся");
 const QString kSettingSection = QStringLiteral("User");
 const QString kAllDishesKey = QStringLiteral("bludo_prod");
@@ -195,11 +201,13 @@ void frmHPos::createControls() {
     Check1->setGeometry(px(120), px(4560), px(1695), px(435));
     connect(Check1, &QCheckBox::toggled, this, shell::Guarded([this] { Check1_Click(); }));
 
-    HF1 = new QTableWidget(this);
+    HF1 = new ui::FlexGrid(this);
     HF1->setGeometry(px(1920), px(480), px(3735), px(855));
     HF1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    HF1->horizontalHeader()->hide();
-    HF1->verticalHeader()->hide();
+    // The products' names and the meals' and dishes' headings stay in view however far the
+    // figures scroll.
+    HF1->setFixedRows(kHeadingRows);
+    HF1->setFixedCols(kLabelColumns);
     HF1->setWordWrap(true);
     HF1->installEventFilter(this);
     connect(HF1, &QTableWidget::currentCellChanged, this, shell::Guarded([this] {
@@ -502,7 +510,8 @@ void frmHPos::drawGrid() {
         if (r >= 2) HF1->setRowHeight(r, px(500));
     }
     HF1->setRowHeight(0, 1);
-    if (grid.rows > 1 && grid.cols > 0) HF1->setCurrentCell(1, grid.cols - 1);
+    // The editor opens on its first dish, beside the products' names, not on the totals.
+    if (grid.rows > 1 && grid.cols > 0) HF1->setCurrentCell(1, grid.isAmountColumn(kFirstDishColumn) ? kFirstDishColumn : grid.cols - 1);
 }
 
 void frmHPos::SetupGrid() {

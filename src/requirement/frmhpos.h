@@ -4,6 +4,7 @@
 // re-create and print the menu-requirement. Every id it works on is its own: two editors never
 // share a day menu, a working copy or a store.
 
+#include "platform/ui/flexgrid.h"
 #include "requirement/editorcommands.h"
 #include "requirement/editorgrid.h"
 #include "requirement/editorpanel.h"
@@ -20,7 +21,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -101,7 +101,7 @@ public:
     QPushButton* Command2 = nullptr;
     QCheckBox* Check1 = nullptr;
     QTreeWidget* List1 = nullptr;
-    QTableWidget* HF1 = nullptr;
+    ui::FlexGrid* HF1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QLabel* Label6 = nullptr;
     // The value labels of the panel: product, group, dish, output, type, eaters, stock, need.

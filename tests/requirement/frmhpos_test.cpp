@@ -4,13 +4,17 @@
 #include "shell/guard.h"
 #include "shell/listcodes.h"
 #include "shell/windows.h"
+#include "support/gridview.h"
 #include "support/textsfit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -271,6 +275,43 @@ TEST_F(Editor, ShowsItsTextsWhole) {
     w->show();
     const QStringList cut = test::textsThatDoNotFit(w);
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+// With more dishes than the grid shows, the editor opens on the first dish beside the products'
+// names; scrolled to the totals, the names and the meals' and dishes' headings are still in view.
+TEST_F(Editor, TheNamesAndHeadingsStayInViewWhileTheFiguresScroll) {
+    const long long milk = product(QStringLiteral("Молоко"));
+    for (int i = 1; i <= 12; ++i) {
+        const long long d = dish(QStringLiteral("Блюдо %1").arg(i));
+        serve(d, lunch, type, 10);
+        line(work, i % 2 ? milk : flour, type, lunch, d, 20, 0.2, 200);
+    }
+    frmHPos* w = open(work);
+    w->resize(900, 500);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::processEvents();
+    const GridModel& g = w->grid;
+    ASSERT_EQ(g.cols, 3 + 2 * 13);
+    EXPECT_EQ(w->HF1->currentColumn(), 2);
+    EXPECT_EQ(w->HF1->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(w->HF1->viewport()->rect().contains(w->HF1->visualItemRect(w->HF1->item(2, 2))));
+
+    int milkRow = 3;
+    while (milkRow < g.rows && g.rowProduct(milkRow) != milk) ++milkRow;
+    ASSERT_LT(milkRow, g.rows);
+    w->HF1->setCurrentCell(milkRow, g.cols - 1);
+    QApplication::processEvents();
+    const QRect total = w->HF1->visualItemRect(w->HF1->item(milkRow, g.cols - 1));
+    ASSERT_TRUE(w->HF1->viewport()->rect().contains(total));
+    ASSERT_GT(w->HF1->horizontalScrollBar()->value(), 0);
+    const auto shown = [w](int x, int y) { return test::cellShownAt(w->HF1, QPoint(x, y)).data().toString(); };
+    EXPECT_EQ(shown(2, total.center().y()), QStringLiteral("Молоко"));
+    const int lastDish = g.cols - 3;
+    const int x = w->HF1->visualItemRect(w->HF1->item(2, lastDish)).center().x();
+    EXPECT_EQ(shown(x, w->HF1->rowViewportPosition(1) + 2), QStringLiteral("Обед"));
+    EXPECT_EQ(shown(x, w->HF1->rowViewportPosition(2) + 2), g.text(2, lastDish));
+    EXPECT_FALSE(g.text(2, lastDish).trimmed().isEmpty());
 }
 
 TEST_F(Editor, EveryToolBarCommandIsVisibleBesideTheStrip) {
