@@ -46,6 +46,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace listwindow {
@@ -565,16 +566,27 @@ void placeList(QWidget* owner, QTreeWidget* list, const TwipsRect& r, int shift,
     list->show();
 }
 
-// The width the analysis panel's list needs to show whole its first columns: the empty one, the
-// labels and the first category of eaters; the others scroll.
-int panelNeeds(const QWidget* owner, const QTreeWidget* list, const QList<int>& minWidths) {
-    constexpr int kColumnsShownWhole = 3;
+// What each column of the analysis panel's list needs to show whole its figures, its labels and
+// the longest word of its caption; 0 for a column without share or minimum, which stays hidden.
+std::vector<int> panelColumnNeeds(const QWidget* owner, const QTreeWidget* list, const QList<int>& divisors, const QList<int>& minWidths) {
+    std::vector<int> needs;
+    for (int i = 0; i < list->columnCount(); ++i) {
+        const int minimum = toPixels(owner, ColumnWidth(0, 0, minWidths.value(i, kNoElement)));
+        const bool shown = divisors.value(i, 0) > 0 || minimum > 0;
+        needs.push_back(shown ? std::max({minimum, shell::CellTextWidth(list, i), shell::CaptionWordWidth(list, i)}) : 0);
+    }
+    return needs;
+}
+
+// The list's frame and its vertical scroll bar, which the columns do not get.
+int listChrome(const QTreeWidget* list) {
+    return 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// The width the analysis panel's list needs to show all its columns whole.
+int panelNeeds(const QWidget* owner, const QTreeWidget* list, const std::vector<int>& needs) {
     if (list->columnCount() == 0) return 0;
-    int width = 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (int i = 0; i < std::min(kColumnsShownWhole, list->columnCount()); ++i)
-        width += std::max({toPixels(owner, ColumnWidth(0, 0, minWidths.value(i, kNoElement))), shell::CellTextWidth(list, i),
-                           shell::CaptionWordWidth(list, i)});
-    return toTwips(owner, width);
+    return toTwips(owner, std::accumulate(needs.begin(), needs.end(), listChrome(list)));
 }
 
 void placeWidget(QWidget* owner, QWidget* w, const TwipsRect& r, int shift) {
@@ -589,8 +601,10 @@ void frmSprav::Form_Resize() {
     Toolbar1->setGeometry(0, 0, width(), barHeight);
     // The positions count from a tool bar 400 twips high; a taller one moves everything down.
     const int shift = std::max(0, barHeight - toPixels(this, kToolbarTwips));
+    // The analysis panel takes the room its columns need, the lists on the left keeping theirs.
+    const std::vector<int> needs = panelColumnNeeds(this, Справ, layout_.AuxWidthDivisors, layout_.AuxMinWidths);
     const ListPlacement p = PlaceLists(ListKind(), toTwips(this, width()), toTwips(this, height() - shift), !TS->isHidden(),
-                                       panelNeeds(this, Справ, layout_.AuxMinWidths));
+                                       panelNeeds(this, Справ, needs), toTwips(this, sizeHint().width()));
     placeList(this, Спр, p.master, shift, layout_.MasterWidthDivisors, layout_.MasterMinWidths,
               ArrayUpper(layout_.MasterCaptions));
     if (p.placeDetail)
@@ -602,11 +616,9 @@ void frmSprav::Form_Resize() {
         Справ->hide();
         placeWidget(Frame1, Справ, p.analysis, 0);
         if (!layout_.AuxWidthDivisors.isEmpty() && Справ->columnCount() > 0) {
-            const std::vector<int> widths = ColumnWidths(toTwips(this, Справ->width()), layout_.AuxWidthDivisors,
-                                                         layout_.AuxMinWidths, ArrayUpper(layout_.AuxWidthDivisors));
             // A shown column shows its labels and figures whole; the panel scrolls when they need more.
-            for (int i = 0; i < int(widths.size()) && i < Справ->columnCount(); ++i)
-                Справ->setColumnWidth(i, widths[i] > 0 ? std::max(toPixels(this, widths[i]), shell::CellTextWidth(Справ, i)) : 0);
+            const std::vector<int> widths = FitColumns(Справ->width() - listChrome(Справ), needs, layout_.AuxWidthDivisors);
+            for (int i = 0; i < int(widths.size()); ++i) Справ->setColumnWidth(i, widths[i]);
         }
         Справ->show();
         Check1->move(0, toPixels(this, p.checkTop));
@@ -629,7 +641,7 @@ int columnsWidth(const QWidget* owner, const QTreeWidget* list, const QList<int>
         width += std::max(toPixels(owner, minimum), shell::CaptionWordWidth(list, i));
     }
     // The list's frame and its vertical scroll bar, and the window's margins on either side.
-    return width + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + toPixels(owner, 100);
+    return width + listChrome(list) + toPixels(owner, 100);
 }
 
 }  // namespace

@@ -42,12 +42,30 @@ std::vector<int> ColumnWidths(int listWidth, const QList<int>& divisors, const Q
     return widths;
 }
 
-ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds) {
+std::vector<int> FitColumns(int room, const std::vector<int>& needs, const QList<int>& divisors) {
+    std::vector<int> widths = needs;
+    int needed = 0;
+    double parts = 0;
+    for (int i = 0; i < int(needs.size()); ++i) {
+        needed += needs[i];
+        if (needs[i] > 0 && divisors.value(i, 0) > 0) parts += 1.0 / divisors.value(i);
+    }
+    if (needed >= room || parts == 0) return widths;
+    const double left = room - needed;
+    for (int i = 0; i < int(needs.size()); ++i)
+        if (needs[i] > 0 && divisors.value(i, 0) > 0) widths[i] += int(left / divisors.value(i) / parts);
+    return widths;
+}
+
+ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds, int listsNeed) {
     ListPlacement p;
     if (tabsVisible) {
         constexpr double kPanelShare = 0.3, kWidestPanelShare = 0.5;
         constexpr int kPanelInset = 450;  // the panel inside the tabs, and the window's margin
-        const double share = W > 0 && panelNeeds > 0 ? std::clamp(double(panelNeeds + kPanelInset) / W, kPanelShare, kWidestPanelShare) : kPanelShare;
+        constexpr int kListsMargins = 100;  // the lists' left margin and the gap before the tabs
+        const double widest = W > 0 && listsNeed > 0 ? std::max(kWidestPanelShare, 1 - double(listsNeed + kListsMargins) / W)
+                                                     : kWidestPanelShare;
+        const double share = W > 0 && panelNeeds > 0 ? std::clamp(double(panelNeeds + kPanelInset) / W, kPanelShare, widest) : kPanelShare;
         const int width = twips(W * (1 - share) - 100);
         p.master = {50, 400, width, twips(H * 0.4)};
         p.placeDetail = true;

@@ -35,7 +35,13 @@ struct ListPlacement {
 
 // The places of the lists for a client area of W × H twips whose tool bar ends at 400. The
 // analysis panel takes the right 30 % of the width, more when its list needs panelNeeds twips to
-// show its labels and first figures whole, up to half the width.
-ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds = 0);
+// show its columns whole: up to half the width, or further as long as the lists on the left keep
+// the listsNeed twips their columns need.
+ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds = 0, int listsNeed = 0);
+
+// The widths of a list's columns within room: each column first its need (0 keeps a column
+// hidden), then the room left over shared by the divisors, a column of divisor d taking a 1/d
+// part of it. When the needs pass the room, the columns keep their needs and the list scrolls.
+std::vector<int> FitColumns(int room, const std::vector<int>& needs, const QList<int>& divisors);
 
 }  // namespace listwindow

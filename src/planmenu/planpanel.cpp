@@ -92,9 +92,11 @@ QList<int> minWidthsOf(PanelScope scope, int vitamins) {
     return QList<int>(count, kMinWidth);
 }
 
+// The categories on allowance in their book's order, by full name, as the list of types of eaters
+// shows them ("Дети от 1 до 3 лет" before "Дети от 3 до 7 лет").
 std::vector<Category> categoriesOf(dao::Database& db, long long menuType) {
     std::vector<Category> categories;
-    auto rs = db.openRecordset(QStringLiteral("SELECT id, shname FROM type_eating WHERE id_type_menu = ?1 AND status <> 0 ORDER BY shname, id"),
+    auto rs = db.openRecordset(QStringLiteral("SELECT id, shname FROM type_eating WHERE id_type_menu = ?1 AND status <> 0 ORDER BY ename, id"),
                                {menuType});
     for (; !rs->eof(); rs->moveNext()) categories.push_back({rs->value(0).toLongLong(), rs->value(1).toString()});
     return categories;

@@ -72,4 +72,25 @@ TEST(ListPlacement, TheAnalysisPanelWidensToItsLabelsUpToHalf) {
     }
 }
 
+// Given what the lists on the left need, the panel widens past half the window to its columns' needs.
+TEST(ListPlacement, TheAnalysisPanelTakesWhatItsColumnsNeedWhileTheListsKeepTheirs) {
+    const struct {
+        int needs, listsNeed, panelWidth;
+    } cases[] = {{6000, 2000, 6000}, {9000, 3000, 6450}, {9000, 6000, 4550}, {4000, 3000, 4000}, {2000, 3000, 2550}};
+    for (const auto& c : cases) {
+        const ListPlacement p = PlaceLists(6, 10000, 8000, true, c.needs, c.listsNeed);
+        EXPECT_EQ(p.panel.width, c.panelWidth) << c.needs << " " << c.listsNeed;
+        EXPECT_GE(p.master.width, std::min(c.listsNeed, 4900)) << c.needs << " " << c.listsNeed;
+    }
+}
+
+// Each column gets its need, and the room left over goes by the divisors; needs past the room scroll.
+TEST(ListPlacement, ColumnsGetTheirNeedsAndShareWhatIsLeft) {
+    const QList<int> divisors{0, 3, 3, 3};
+    EXPECT_EQ(FitColumns(400, {30, 100, 60, 60}, divisors), (std::vector<int>{30, 150, 110, 110}));
+    EXPECT_EQ(FitColumns(200, {30, 100, 60, 60}, divisors), (std::vector<int>{30, 100, 60, 60}));
+    EXPECT_EQ(FitColumns(400, {0, 100, 60, 0}, divisors), (std::vector<int>{0, 220, 180, 0}));  // a hidden column stays hidden
+    EXPECT_EQ(FitColumns(400, {30, 100}, QList<int>{0, 0}), (std::vector<int>{30, 100}));      // no share: the needs alone
+}
+
 }  // namespace

@@ -17,11 +17,16 @@
 #include "support/textsfit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QInputDialog>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace planmenu {
 
@@ -239,18 +244,45 @@ TEST_F(PlanPanelWindowTest, TheFillerShowsTheModelAndTheTabsAndTheCostBoxRunIt) 
     EXPECT_EQ(ui::statusText(), "Стоимость посчитана");
 }
 
-// On a desktop of 1600 × 1000 the panel shows its labels and figures whole.
-TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWhole) {
+// Maximised on a desktop of 1600 × 1000, the panel shows its labels and figures whole, every
+// column in view, whatever it shows: another day, the day's tab, the cost; the day list keeps
+// the room its columns need.
+TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWholeAfterEachChange) {
     vitamins();
     main->resize(1600, 1000);
     main->show();
     listwindow::frmSprav* w = openPlanMenu();
     ASSERT_TRUE(w);
-    w->Спр->setCurrentItem(w->Спр->topLevelItem(1));
-    w->refillDetail();
-    ASSERT_EQ(w->Справ->topLevelItemCount(), 18);
-    const QStringList cut = test::textsThatDoNotFit(w->Frame1);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    frame->showMaximized();
+    QApplication::processEvents();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the second day", [w] { w->Спр->setCurrentItem(w->Спр->topLevelItem(1)); w->refillDetail(); }},
+        {"the day's tab", [w] { w->TS_Click(1); }},
+        {"the cost", [w] { w->Check1->setChecked(true); w->Check1_Click(); }},
+        {"the first day", [w] { w->Спр->setCurrentItem(w->Спр->topLevelItem(0)); w->refillDetail(); }},
+        {"the period's tab", [w] { w->TS_Click(0); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        QApplication::processEvents();
+        ASSERT_GT(w->Справ->topLevelItemCount(), 0) << c.what;
+        const QStringList cut = test::textsThatDoNotFit(w->Frame1);
+        EXPECT_TRUE(cut.isEmpty()) << c.what << ":\n" << cut.join('\n').toStdString();
+        EXPECT_EQ(w->Справ->horizontalScrollBar()->maximum(), 0) << c.what;
+        EXPECT_GE(w->Спр->width(), w->sizeHint().width() - 20) << c.what;
+    }
+}
+
+// The categories come in their book's order, by full name, whatever their short names.
+TEST_F(PlanPanelTest, TheCategoriesComeInTheirBooksOrder) {
+    exec("UPDATE type_eating SET ename = 'Дети от 1 до 3 лет' WHERE id = 1");
+    exec("UPDATE type_eating SET ename = 'Дети от 3 до 7 лет' WHERE id = 2");
+    EXPECT_EQ(build(PanelScope::Day, 1).captions, (QStringList{"", "Показатель", "Ясли", "Сад"}));
 }
 
 TEST_F(PlanPanelWindowTest, TheOptionLocksThePlanMenu) {
