@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +18,40 @@ namespace {
 QString& titleStore() {
     static QString title = QStringLiteral("Трапевик");
     return title;
+}
+
+QLocale russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
+
+// Qt's file dialog writes sizes and dates in the system's language, and a folder's type in
+// English, which its translation does not reach: the program's file dialogs show them in Russian.
+class RussianFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (info.isFile()) return russian().formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+            break;
+        case kTypeColumn:
+            if (info.isDir()) return QStringLiteral("Папка");
+            break;
+        case kDateColumn: return russian().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;  // the file system model's columns
+};
+
+// The dialog is Qt's own, not the desktop's, so that all of it reads in Russian.
+void showFileDetailsInRussian(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!dynamic_cast<RussianFileDetails*>(dialog.proxyModel())) dialog.setProxyModel(new RussianFileDetails(&dialog));
 }
 
 MessageHandler& messageHandler() {
@@ -113,8 +150,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(const Message& m, QWidget* parent) {
 bool installRussianTranslations() {
     auto* app = QCoreApplication::instance();
     if (!app) return false;
+    // Month and day names, file types and the figures of Qt's own widgets, whatever the system's
+    // language; the program formats its own numbers and dates itself.
+    QLocale::setDefault(russian());
     auto* translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!translator->load(russian(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
@@ -135,6 +175,7 @@ int msgBox(const QString& text, int style, const QString& title) {
 }
 
 int execDialog(QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) showFileDetailsInRussian(*files);
     if (dialogHandler()) return dialogHandler()(dialog);
     return dialog.exec();
 }

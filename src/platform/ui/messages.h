@@ -37,15 +37,15 @@ int msgBox(const QString& text, int style = OkOnly, const QString& title = {});
 // The answer a box gives when its default button is pressed.
 int defaultAnswer(const Message& m);
 
-// Loads Qt's own Russian texts (standard buttons, file dialogs, context menus), whatever the
-// system language. False when the translation files are not installed; the message boxes then
+// Loads Qt's own Russian texts (standard buttons, file dialogs, month names, file types), whatever
+// the system language. False when the translation files are not installed; the message boxes then
 // still read in Russian, their buttons being captioned by the program itself.
 bool installRussianTranslations();
 
 // The real box a message is shown in (not shown yet): its buttons in order, captioned in Russian.
 std::unique_ptr<QMessageBox> makeMessageBox(const Message& m, QWidget* parent = nullptr);
 
-// Shows a modal dialog and returns its result (QDialog::Accepted or Rejected).
+// Shows a modal dialog (a file dialog as Qt's own, all in Russian); returns QDialog::Accepted or Rejected.
 int execDialog(QDialog& dialog);
 
 // Replaces how boxes and dialogs are shown; an empty handler restores the real windows.
