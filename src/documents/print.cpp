@@ -91,7 +91,7 @@ struct Printing {
     const PrintKind& kind;
     int count = 0;  // line rows so far
     double totalQuantity = 0, totalSum = 0;
-    QSet<QString> units;  // the quantities are added only while they share their unit
+    QSet<QString> units{};  // the quantities are added only while they share their unit
 
     excel::Range cell(int row, int column) const { return app.Cells(row, column); }
     int lastRow() const { return kind.startRow + count; }

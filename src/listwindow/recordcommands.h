@@ -25,37 +25,38 @@ const QList<int>* PrerequisiteCodes(int code);
 // What the window hands over to the editor it opens: each value set replaces the one kept (or the
 // shared variable of that name); a value not set leaves it as it is. The editor's opening takes
 // the kept values into its request (TakeHandedOverToEditor); the shell's variables are written here.
+// Every value is empty unless a hand-over sets it; a hand-over names only the ones it sets.
 struct EditorHandOver {
     // The record editor's.
-    std::optional<long long> CurrentDocumentId;
-    std::optional<long long> OutputCategoryId;
-    std::optional<long long> OutputEaterTypeId;
-    std::optional<long long> NewRowOwnerId;
-    std::optional<long long> NewRowGroupId;
-    std::optional<long long> PlanGroupPresetId;
-    std::optional<long long> CopySourceMenuTypeId;
-    std::optional<int> DayMenuTypeStatus;
-    std::optional<QString> DayMenuPlanDays;
-    std::optional<QDate> ReportDate2;
-    std::optional<bool> FillFromPlan;
-    std::optional<bool> StockBatchMode;
-    std::optional<bool> RowEditorFlag;
-    std::optional<long long> CurrentStorageId;
-    std::optional<long long> SavedRowId;       // code 5: the dish of the outputs
+    std::optional<long long> CurrentDocumentId{};
+    std::optional<long long> OutputCategoryId{};
+    std::optional<long long> OutputEaterTypeId{};
+    std::optional<long long> NewRowOwnerId{};
+    std::optional<long long> NewRowGroupId{};
+    std::optional<long long> PlanGroupPresetId{};
+    std::optional<long long> CopySourceMenuTypeId{};
+    std::optional<int> DayMenuTypeStatus{};
+    std::optional<QString> DayMenuPlanDays{};
+    std::optional<QDate> ReportDate2{};
+    std::optional<bool> FillFromPlan{};
+    std::optional<bool> StockBatchMode{};
+    std::optional<bool> RowEditorFlag{};
+    std::optional<long long> CurrentStorageId{};
+    std::optional<long long> SavedRowId{};       // code 5: the dish of the outputs
     // The document editor's: the product group of a new norm.
-    std::optional<QString> LineDocNumber;
+    std::optional<QString> LineDocNumber{};
     // The card editor's and the product editor's requests.
-    std::optional<long long> CardId;
-    std::optional<long long> CardParentId;
-    std::optional<long long> ProductId;
-    std::optional<long long> SelectedProductGroupId;
+    std::optional<long long> CardId{};
+    std::optional<long long> CardParentId{};
+    std::optional<long long> ProductId{};
+    std::optional<long long> SelectedProductGroupId{};
     // A copied recipe line: the detail list's line, which the editor opens on.
-    std::optional<long long> CurrentRecordId;
+    std::optional<long long> CurrentRecordId{};
     // The dish (product, day) whose line the record editor opens on.
-    std::optional<long long> NewRowDishId;
+    std::optional<long long> NewRowDishId{};
     // The list window's.
-    std::optional<int> PlanMenuTypeStatus;
-    std::optional<long long> EaterListMenuTypeId;  // a plan-menu line: the menu type its dish needs outputs for
+    std::optional<int> PlanMenuTypeStatus{};
+    std::optional<long long> EaterListMenuTypeId{};  // a plan-menu line: the menu type its dish needs outputs for
 };
 // Sees each hand-over as it is made (none by default): the tests watch the window's hand-overs.
 using EditorHandOverSink = std::function<void(const EditorHandOver&)>;

@@ -66,7 +66,7 @@ class frmRashod;
 struct ModeFill {
     std::function<void(frmRashod&)> ref;
     std::function<void(frmRashod&)> dayChosen;
-    std::function<bool(frmRashod&)> ok;
+    std::function<bool(frmRashod&)> ok{};
 };
 void SetModeFill(int mode, ModeFill fill);
 

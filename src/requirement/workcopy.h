@@ -16,7 +16,7 @@ struct CopyInfo {
     long long workCopyId = 0;         // IDM1 of the new copy
     long long expenseToExclude = -1;  // the expense document the balances leave out, -1 for none
     int dayMenuTypeStatus = 0;        // the status of the day menu's menu type (database::MenuTypeGroupsByMeal)
-    QStringList warnings;             // shown to the user once the copy is built
+    QStringList warnings{};           // shown to the user once the copy is built
 };
 
 // Whether a builder says in the status bar that it is filling the menu-requirement; the sample

@@ -121,7 +121,9 @@ TEST_F(CardSave, ChecksAndQuestions) {
         questions.clear();
         const CardSaveOutcome out = save(d);
         EXPECT_EQ(out.result, c.result) << c.what;
-        if (c.result == CardSaveOutcome::Refused) EXPECT_EQ(out.failure.message, c.message) << c.what;
+        if (c.result == CardSaveOutcome::Refused) {
+            EXPECT_EQ(out.failure.message, c.message) << c.what;
+        }
         EXPECT_TRUE(questions.empty()) << c.what;
     }
 }

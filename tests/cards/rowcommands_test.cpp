@@ -326,7 +326,9 @@ TEST_F(CardRows, TheMemoDialogTrimsAsksAndKeeps) {
         memo->setFocus();
         editor->Toolbar1_ButtonClick("keyMemo");
         EXPECT_EQ(memo->toPlainText(), c.field);
-        if (c.cancel) EXPECT_EQ(test::messages().lastText(), "Сохранить изменения?");
+        if (c.cancel) {
+            EXPECT_EQ(test::messages().lastText(), "Сохранить изменения?");
+        }
     }
     // In a list "keyMemo" opens nothing.
     bool opened = false;

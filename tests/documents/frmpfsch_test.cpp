@@ -101,7 +101,9 @@ TEST_F(DocumentWindow, ClosingAsksAboutChangesOnce) {
         ASSERT_EQ(test::messages().shown.size(), 1u) << c.how;
         EXPECT_EQ(test::messages().lastText(), documents::kSaveChangesText);
         EXPECT_EQ(w.isVisible(), !c.closed) << c.how << " " << c.answer;
-        if (c.closed) EXPECT_EQ(w.result().documentId, r);
+        if (c.closed) {
+            EXPECT_EQ(w.result().documentId, r);
+        }
     }
     // Unchanged: no question.
     frmPFSch w(documents::kReceiptKind, r, false);

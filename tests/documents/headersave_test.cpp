@@ -97,9 +97,13 @@ TEST_F(HeaderSave, TakenNumberIsReplacedSilentlyOrOffered) {
         EXPECT_EQ(documents::SaveDocumentHeader(db(), state), c.stored) << c.what;
         EXPECT_EQ(test::messages().shown.size(), c.questions) << c.what;
         EXPECT_EQ(state.Fields[0].text, (c.stored ? QStringLiteral("6") : QStringLiteral("5"))) << c.what;
-        if (c.stored && c.source != 0) EXPECT_NE(documents::headerId(state), c.source) << c.what;
+        if (c.stored && c.source != 0) {
+            EXPECT_NE(documents::headerId(state), c.source) << c.what;
+        }
         // A stored copy leaves copy mode, so that a second save edits it.
-        if (c.stored) EXPECT_FALSE(state.CopyRecordMode) << c.what;
+        if (c.stored) {
+            EXPECT_FALSE(state.CopyRecordMode) << c.what;
+        }
     }
 }
 

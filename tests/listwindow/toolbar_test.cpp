@@ -80,7 +80,9 @@ TEST(ListToolbar, EveryButtonHasItsOwnPicture) {
         const QString key = QString::fromLatin1(b.key);
         const auto [it, fresh] = keyOfIcon.emplace(icon, key);
         const QStringList pair{it->second, key};
-        if (!fresh) EXPECT_TRUE(pair == QStringList({"PrintV", "PrintV1"}) || pair == QStringList({"keyDelAll11", "keyDelAll"})) << b.key;
+        if (!fresh) {
+            EXPECT_TRUE(pair == QStringList({"PrintV", "PrintV1"}) || pair == QStringList({"keyDelAll11", "keyDelAll"})) << b.key;
+        }
     }
 }
 

@@ -120,13 +120,19 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
         const int named = productsOnPage(flowPages.value(page), products);
         const bool last = page + 1 == pdf.pages;
         // A page with product quantities names their products; the signatures may close alone.
-        if (text.contains(QRegularExpression(QStringLiteral("\\b\\d+[.,]\\d{3}\\b")))) EXPECT_GT(named, 0) << text.toStdString();
+        if (text.contains(QRegularExpression(QStringLiteral("\\b\\d+[.,]\\d{3}\\b")))) {
+            EXPECT_GT(named, 0) << text.toStdString();
+        }
         // The first page down each band of columns shows the top of the form.
         if (!ownHeading || text.contains(QStringLiteral("УТВЕРЖДАЮ"))) continue;
         const qsizetype firstProduct = text.indexOf(QRegularExpression(QStringLiteral("^\\s*\\d+\\s"), QRegularExpression::MultilineOption));
         EXPECT_TRUE(text.contains(QStringLiteral("наименование"))) << text.toStdString();
-        if (firstProduct >= 0) EXPECT_LT(text.indexOf(QStringLiteral("наименование")), firstProduct) << text.toStdString();
-        if (!last) EXPECT_GE(named, 3) << text.toStdString();
+        if (firstProduct >= 0) {
+            EXPECT_LT(text.indexOf(QStringLiteral("наименование")), firstProduct) << text.toStdString();
+        }
+        if (!last) {
+            EXPECT_GE(named, 3) << text.toStdString();
+        }
     }
     EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
     // A name wrapped in a narrow heading cell reads line by line between its neighbours' lines;

@@ -158,7 +158,9 @@ TEST_F(PlanImport, HasIdealMenuAnswersForThePackagesPlan) {
         ASSERT_TRUE(samples::writeZip(package, c.files));
         EXPECT_EQ(newdatabase::HasIdealMenu(package), c.answer) << c.name;
         ASSERT_EQ(test::messages().shown.size(), c.message ? 1u : 0u) << c.name;
-        if (c.message) EXPECT_TRUE(test::messages().lastText().startsWith(QString::fromUtf8(c.message))) << c.name;
+        if (c.message) {
+            EXPECT_TRUE(test::messages().lastText().startsWith(QString::fromUtf8(c.message))) << c.name;
+        }
         EXPECT_EQ(count("SELECT count(*) FROM days"), 0);
     }
 }

@@ -260,8 +260,10 @@ protected:
         products.kind = shell::ListCodeProducts;
         test::messages().answer(ui::Yes);  // all groups
         const QString saved = PrintList(products);
-        if (saved.isEmpty()) return {false, QStringLiteral("not saved")};
-        return test::renderPdf(program, saved, dir.path());
+        if (!saved.isEmpty()) return test::renderPdf(program, saved, dir.path());
+        test::RenderedPdf failed;
+        failed.error = QStringLiteral("not saved");
+        return failed;
     }
     QString program;
 };

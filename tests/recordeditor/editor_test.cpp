@@ -196,11 +196,21 @@ TEST_F(Editor, EachOpeningShowsItsOwnRequest) {
         SCOPED_TRACE(c.name);
         frmSD1 editor(c.request);
         ASSERT_TRUE(editor.loaded());
-        if (c.fields) EXPECT_EQ(editor.layout.size(), c.fields);
-        if (!c.title.isEmpty()) EXPECT_EQ(editor.windowTitle(), c.title);
-        if (c.store >= 0) EXPECT_EQ(editor.combo(8)->currentIndex(), c.store);
-        if (c.first >= 0) EXPECT_EQ(editor.chosenId(0), c.first);
-        if (c.dish >= 0) EXPECT_EQ(editor.chosenId(1), c.dish);
+        if (c.fields) {
+            EXPECT_EQ(editor.layout.size(), c.fields);
+        }
+        if (!c.title.isEmpty()) {
+            EXPECT_EQ(editor.windowTitle(), c.title);
+        }
+        if (c.store >= 0) {
+            EXPECT_EQ(editor.combo(8)->currentIndex(), c.store);
+        }
+        if (c.first >= 0) {
+            EXPECT_EQ(editor.chosenId(0), c.first);
+        }
+        if (c.dish >= 0) {
+            EXPECT_EQ(editor.chosenId(1), c.dish);
+        }
     }
 }
 

@@ -227,7 +227,8 @@ TEST_F(GridCellEntry, TheMealFiltersTheLinesOnlyWhenTheMenuIsGroupedByMeals) {
         test::messages().answer(ui::Yes);
         Text1_LostFocus(*editor, 0);
         EXPECT_EQ(editor->text(1)->text(), QString::fromUtf8(c.kolv));
-        if (c.menuStatus == 2)
+        if (c.menuStatus == 2) {
             EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Пересчитать количество невозможно")));
+        }
     }
 }

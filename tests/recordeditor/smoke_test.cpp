@@ -58,8 +58,9 @@ TEST_F(EditorSmoke, EveryLayoutOpensForANewAndAStoredRowAndCancelsQuietly) {
         if (id <= 0) continue;
         QString caption;
         ASSERT_NO_THROW(caption = openAndCancel(code, id));
-        if (const char* title = storedTitle(code))
+        if (const char* title = storedTitle(code)) {
             EXPECT_EQ(caption.toStdString(), (shell::ListCaption(code) + QStringLiteral(": ") + QString::fromUtf8(title)).toStdString());
+        }
     }
 }
 

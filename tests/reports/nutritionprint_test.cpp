@@ -67,8 +67,9 @@ TEST_P(NutritionPrint, PrintsReadablyWithTheProductsOnEachPage) {
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     for (int page = 0; page < pdf.pages; ++page) {
         EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << page + 1;
-        if (c.kind == NutritionKind::CumulativeExpense || c.kind == NutritionKind::RunningExpense)
+        if (c.kind == NutritionKind::CumulativeExpense || c.kind == NutritionKind::RunningExpense) {
             EXPECT_TRUE(pdf.pageTexts[page].contains(QStringLiteral("Картофель"))) << page + 1;
+        }
     }
     EXPECT_FALSE(pdf.text().contains(QStringLiteral("###")));
     const QString title = QString::fromUtf8(reports::NutritionReportInfoOf(c.kind).title);
@@ -127,10 +128,16 @@ TEST(NutritionCaptions, DayCaptionsAreTextAndMoneyIsInTheCurrencyInUse) {
             ASSERT_TRUE(reports::MakeNutritionReport(book, s.db(), c.kind, {day(1), day(5)}, institution, 2));
             QString format;
             EXPECT_EQ(holds(book, "04.03", &format), c.days);
-            if (c.days) EXPECT_EQ(format, "@");
+            if (c.days) {
+                EXPECT_EQ(format, "@");
+            }
             EXPECT_EQ(holds(book, "Суммы в валюте: " + institution.currency), c.money);
-            if (c.money) EXPECT_TRUE(holds(book, ", " + institution.currency));
-            if (institution.currency != "руб.") EXPECT_FALSE(holds(book, "руб."));
+            if (c.money) {
+                EXPECT_TRUE(holds(book, ", " + institution.currency));
+            }
+            if (institution.currency != "руб.") {
+                EXPECT_FALSE(holds(book, "руб."));
+            }
         }
     }
 }

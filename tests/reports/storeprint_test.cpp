@@ -187,9 +187,13 @@ TEST_P(StoreRender, RendersOnePageWide) {
     // The product's code where the form asks for one; the captions' words whole, none broken
     // across the lines of a narrow cell.
     const Report withCode[] = {Report::MaterialBook, Report::TurnoverOkud, Report::TransferNote, Report::Comparison, Report::Inventory};
-    if (std::find(std::begin(withCode), std::end(withCode), report) != std::end(withCode)) EXPECT_TRUE(text.contains("1403"));
+    if (std::find(std::begin(withCode), std::end(withCode), report) != std::end(withCode)) {
+        EXPECT_TRUE(text.contains("1403"));
+    }
     for (const char* word : {"Номенклатурный", "наименование", "Материально", "ответственное", "лицо", "количество"})
-        if (pdf.flowText.contains(QString::fromUtf8(word).left(6))) EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+        if (pdf.flowText.contains(QString::fromUtf8(word).left(6))) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRegister, StoreRender, ::testing::ValuesIn(kAllRegisters),

@@ -139,7 +139,9 @@ TEST_F(Posting, MilkGoesEarliestSellByFirstAcrossCategories) {
     stock::BalanceQuery q;
     q.date = day(6);
     for (const auto& b : stock::batchBalances(db(), q))
-        if (b.batchId == s1) EXPECT_NEAR(b.balance, -1.0, 1e-6);
+        if (b.batchId == s1) {
+            EXPECT_NEAR(b.balance, -1.0, 1e-6);
+        }
 
     // Posting again refills the same document instead of adding a second one.
     db().execute(QStringLiteral("UPDATE menutr1 SET id_ex = ?1 WHERE IDM1 = ?2"), {result.expenseId, copy});
@@ -188,7 +190,9 @@ TEST_F(Posting, AShortageAsksFirstAndNoWritesNothing) {
         const auto result = requirement::postRequirement(db(), ctx);
         EXPECT_EQ(test::messages().shown.size(), c.asked ? 1u : 0u) << c.ost;
         EXPECT_EQ(result.posted, !c.asked);
-        if (c.asked) EXPECT_EQ(db().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(), before);
+        if (c.asked) {
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(), before);
+        }
     }
 }
 

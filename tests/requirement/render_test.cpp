@@ -119,7 +119,9 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
                 });
                 EXPECT_TRUE(cut == printed.end()) << (cut == printed.end() ? "" : cut->toStdString()) << " of " << word.toStdString();
             }
-        if (c.dishNames) EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
+        if (c.dishNames) {
+            EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
+        }
     }
 }
 
@@ -165,8 +167,9 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
                 return at >= 0 && at < lines.size() && kind.match(lines[at]).hasMatch();
             };
             // The long name wraps over lines of its own under its grams.
-            if (is(grams, i))
+            if (is(grams, i)) {
                 EXPECT_TRUE(i + 1 < lines.size() && !is(grams, i + 1)) << "page " << page + 1 << ": " << lines[i].toStdString();
+            }
             if (is(name, i)) names.insert(lines[i].section(QLatin1Char(' '), 1, 3));
         }
     }
@@ -199,8 +202,9 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         for (int page = 0; page < pdf.pages; ++page) {
             EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << "page " << page + 1;
             const QString& text = pdf.pageTexts[page];
-            if (text.contains(quantity))
+            if (text.contains(quantity)) {
                 EXPECT_TRUE(text.contains(QStringLiteral("Продукт номер"))) << "page " << page + 1 << text.toStdString();
+            }
         }
         // The pages across never break inside the caption of a dish's (a product's) columns.
         const auto book = excel::readXlsx(saved);
@@ -210,8 +214,9 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         for (const int at : sheet.pageSetup().columnBreaks)
             for (const excel::Rect& m : sheet.merges()) {
                 const QString caption = sheet.text(m.top, m.left);
-                if (std::any_of(captions.begin(), captions.end(), [&](const QString& c) { return caption.startsWith(c); }))
+                if (std::any_of(captions.begin(), captions.end(), [&](const QString& c) { return caption.startsWith(c); })) {
                     EXPECT_FALSE(m.left < at && m.right >= at) << caption.toStdString() << " split at column " << at;
+                }
             }
     }
 }

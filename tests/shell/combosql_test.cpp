@@ -33,7 +33,9 @@ TEST(ComboSql, EveryQueryRunsOnANewDatabase) {
             dao::RecordsetPtr rs = fresh.db().openRecordset(q->sql, q->params);
             const QString key = ComboSql(code, 1).toString(), display = ComboSql(code, 2).toString();
             EXPECT_GE(rs->fieldIndex(display), 0) << code << " has no column " << display.toStdString();
-            if (code != 24) EXPECT_GE(rs->fieldIndex(key), 0) << code << " has no column " << key.toStdString();
+            if (code != 24) {
+                EXPECT_GE(rs->fieldIndex(key), 0) << code << " has no column " << key.toStdString();
+            }
         } catch (const dao::DaoError& e) {
             ADD_FAILURE() << "code " << code << ": " << e.description().toStdString();
         }

@@ -45,7 +45,9 @@ TEST(AssistantPage, TheSettingDecidesAtStartAndTheMenuShowsItAlways) {
         shelltest::ProgramFolder folder;
         if (c.stored) settings::SaveSetting("User", "IsOurHelp", QString::fromUtf8(c.stored));
         EXPECT_EQ(shell::AssistantSwitchedOn(), c.on) << (c.stored ? c.stored : "none");
-        if (!c.stored) EXPECT_EQ(settings::GetSetting("User", "IsOurHelp"), "1");
+        if (!c.stored) {
+            EXPECT_EQ(settings::GetSetting("User", "IsOurHelp"), "1");
+        }
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F(MainMenu, TheTablesHoldEveryRowOfTheCases) {
                         "tbToolBar/keyMailTP"};
     for (const Case& c : kCases) keys << QString(c.bar).remove("menu:") + "/" + c.key;
     for (const shell::ToolButtonRow& row : shell::ToolBarButtons())
-        if (row.key) EXPECT_TRUE(keys.contains(QString(row.bar) + "/" + row.key)) << row.key;
+        if (row.key) {
+            EXPECT_TRUE(keys.contains(QString(row.bar) + "/" + row.key)) << row.key;
+        }
     for (const shell::ButtonMenuRow& row : shell::ButtonMenuEntries())
         EXPECT_TRUE(keys.contains(QString(row.bar) + "/" + row.key)) << row.key;
 }

@@ -151,7 +151,9 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
         EXPECT_EQ(main->windowTitle(), "Трапевик");
         EXPECT_EQ(main->statusPanelText(1), "Готово");
         EXPECT_EQ(database::Db->path(), foundInstead ? found : path);
-        if (foundInstead) EXPECT_EQ(settings::GetSetting("User", "DB"), found);
+        if (foundInstead) {
+            EXPECT_EQ(settings::GetSetting("User", "DB"), found);
+        }
     }
     if (c.file == DbFile::NamedButMissing) {  // nothing is made without the user's choice
         EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);

@@ -126,7 +126,9 @@ TEST_F(UpdaterSwap, AFailedCopyLosesNeitherUpdater) {
         write(QStringLiteral("WinSys/Update.exe"), "new updater");
         EXPECT_FALSE(shell::ReplaceUpdaterIn(dir->path())) << c.what;
         EXPECT_EQ(read(QStringLiteral("WinSys/Update.exe")), "new updater") << c.what;
-        if (c.oldUpdater) EXPECT_EQ(read(QString::fromLatin1(c.oldUpdater)), "old") << c.what;
+        if (c.oldUpdater) {
+            EXPECT_EQ(read(QString::fromLatin1(c.oldUpdater)), "old") << c.what;
+        }
     }
 }
 

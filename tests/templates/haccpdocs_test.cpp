@@ -100,7 +100,9 @@ TEST_P(HaccpTemplatePrint, PrintsOnNumberedA4PagesWithItsValuesFilled) {
     // A full first page: a document, not a title and a sentence.
     EXPECT_GE(pdf.pageTexts[0].split('\n', Qt::SkipEmptyParts).size(), 25);
     // A table's heading stands again on every page it runs over.
-    if (name == "План ХАССП" && pdf.pages > 1) EXPECT_TRUE(pdf.pageTexts[1].contains("Мониторинг"));
+    if (name == "План ХАССП" && pdf.pages > 1) {
+        EXPECT_TRUE(pdf.pageTexts[1].contains("Мониторинг"));
+    }
     // Each page ends with its number.
     for (int page = 0; page < pdf.pages; ++page) {
         const QStringList lines = pdf.pageTexts[page].split('\n', Qt::SkipEmptyParts);

@@ -55,12 +55,12 @@ struct Ingredient {
     enum Kind { ProductRow, CardRow, CommentRow } kind = ProductRow;
     QString name;      // product name, or the nested recipe's id
     QString gross, net;
-    QString comment;
-    QString mainCard;  // comments and variants: the main row's product
+    QString comment{};
+    QString mainCard{};  // comments and variants: the main row's product
     bool variant = false;
-    Product product;   // product rows: the product as the card describes it
-    QString gross2, net2, outputQuantity = QStringLiteral("0");  // second gross and net, "vih_kol"
-    QString mainNumber, mainNumrec;  // a variant of a nested card: the main card's numbers
+    Product product{};   // product rows: the product as the card describes it
+    QString gross2{}, net2{}, outputQuantity = QStringLiteral("0");  // second gross and net, "vih_kol"
+    QString mainNumber{}, mainNumrec{};  // a variant of a nested card: the main card's numbers
 };
 
 // The output of a card for one type of eaters, named by its short name.
@@ -86,8 +86,8 @@ struct Card {
     std::vector<std::pair<QString, QString>> vitamins;
     std::vector<Ingredient> ingredients;
     QString instructions, assessment;  // technology and organoleptic assessment
-    std::optional<Author> author;      // the collection's author when none
-    std::optional<Losses> losses;
+    std::optional<Author> author{};    // the collection's author when none
+    std::optional<Losses> losses{};
 };
 
 // One dish of the collection's plan-menu.

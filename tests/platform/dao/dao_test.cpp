@@ -50,8 +50,9 @@ TEST(DaoTextSemantics, CyrillicComparesWithoutCase) {
         const QChar upper{char16_t(c)}, lower = upper.toLower();
         EXPECT_EQ(compareRu(QString(upper), QString(lower)), 0) << int(c);
         const QChar next = QChar(char16_t(c + 1)).toLower();
-        if (lower.unicode() != 0x451 && next.unicode() != 0x451 && lower != next)
+        if (lower.unicode() != 0x451 && next.unicode() != 0x451 && lower != next) {
             EXPECT_EQ(compareRu(QString(upper), QString(next)) < 0, lower < next) << int(c);
+        }
     }
 }
 

@@ -199,7 +199,9 @@ TEST(XmlReadings, TextWithinALimit) {
         ASSERT_TRUE(xml::loadText(doc, c.element));
         const std::optional<QString> got = xml::textWithin(doc.first_child(), c.limit);
         ASSERT_EQ(got.has_value(), c.expected != nullptr) << c.element.left(40).toStdString();
-        if (c.expected) EXPECT_EQ(*got, QString::fromUtf8(c.expected));
+        if (c.expected) {
+            EXPECT_EQ(*got, QString::fromUtf8(c.expected));
+        }
     }
     EXPECT_EQ(xml::textWithin(pugi::xml_node(), 0), QString());
 }
