@@ -3,10 +3,19 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +75,44 @@ TEST(MessageBox, QtTranslationsLoadWhenInstalled) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Отмена");
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), "Сохранить");
+    EXPECT_EQ(QLocale().standaloneMonthName(3), "март");  // the date boxes' calendars
+}
+
+// A file dialog reads in Russian whole, whatever the system's language: its captions, and the
+// sizes, types and dates of the files it lists.
+TEST(MessageBox, AFileDialogShowsItsFilesInRussian) {
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
+    if (!QFileInfo::exists(file)) GTEST_SKIP() << "Qt's Russian translations are not installed";
+    ASSERT_TRUE(ui::installRussianTranslations());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Папка с меню"));
+    QFile zip(dir.filePath("меню.zip"));
+    ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+    zip.write(QByteArray(3 * 1024, 'x'));
+    zip.close();
+    const QDateTime written = QFileInfo(zip).lastModified();
+
+    QFileDialog dialog(nullptr, "Импорт", dir.path());
+    QStringList captions;
+    std::map<QString, QStringList> rows;  // each file's name, size, type and date as listed
+    ui::setDialogHandler([&](QDialog&) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) captions << QString(label->text()).remove(QLatin1Char('&'));
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        if (!view) return int(QDialog::Rejected);
+        const QModelIndex root = view->rootIndex();
+        if (!QTest::qWaitFor([&] { return view->model()->rowCount(root) == 2; })) return int(QDialog::Rejected);
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            for (int c = 0; c < 4; ++c) rows[view->model()->index(r, 0, root).data().toString()] << view->model()->index(r, c, root).data().toString();
+        return int(QDialog::Rejected);
+    });
+    ui::execDialog(dialog);
+    ui::setDialogHandler({});
+    EXPECT_TRUE(captions.contains("Имя файла:")) << captions.join(" | ").toStdString();
+    ASSERT_EQ(rows.size(), 2u);
+    const QStringList& zipRow = rows["меню.zip"];
+    ASSERT_EQ(zipRow.size(), 4);
+    EXPECT_EQ(zipRow[1], "3,0 кБ");
+    EXPECT_EQ(zipRow[2], "Архив ZIP");
+    EXPECT_EQ(zipRow[3], written.toString("dd.MM.yyyy HH:mm"));
+    EXPECT_EQ(rows["Папка с меню"].value(2), "Папка");
 }
