@@ -182,6 +182,8 @@ void frmSprav::createControls() {
         {"Toolspland", "", "Показатели за выбранный день плана-меню"},
         {"Toolsplanp", "", "Показатели за выбранный прием пищи плана-меню"},
     };
+    // The tabs run down the strip at the panel's right edge, beside the frame (Form_Resize).
+    TS->setShape(QTabBar::RoundedEast);
     for (const auto& tab : kTabs) {
         const int i = TS->addTab(QString::fromUtf8(tab.caption));
         TS->setTabData(i, QString::fromLatin1(tab.key));
@@ -589,6 +591,15 @@ int panelNeeds(const QWidget* owner, const QTreeWidget* list, const std::vector<
     return toTwips(owner, std::accumulate(needs.begin(), needs.end(), listChrome(list)));
 }
 
+// The scope tabs take the strip at the right of the panel as wide as they need, the frame the rest:
+// under the frame they would not show.
+void placeTabsBesideFrame(QTabBar* tabs, QWidget* frame) {
+    const int right = tabs->x() + tabs->width();
+    const int strip = tabs->sizeHint().width();
+    tabs->setGeometry(right - strip, tabs->y(), strip, tabs->height());
+    frame->resize(std::max(0, tabs->x() - frame->x()), frame->height());
+}
+
 void placeWidget(QWidget* owner, QWidget* w, const TwipsRect& r, int shift) {
     if (r.usable())
         w->setGeometry(toPixels(owner, r.left), toPixels(owner, r.top) + shift, toPixels(owner, r.width), toPixels(owner, r.height));
@@ -613,8 +624,10 @@ void frmSprav::Form_Resize() {
     if (p.placePanel) {
         placeWidget(this, TS, p.tabs, shift);
         placeWidget(this, Frame1, p.panel, shift);
+        placeTabsBesideFrame(TS, Frame1);
         Справ->hide();
         placeWidget(Frame1, Справ, p.analysis, 0);
+        Справ->resize(Frame1->width(), Справ->height());
         if (!layout_.AuxWidthDivisors.isEmpty() && Справ->columnCount() > 0) {
             // A shown column shows its labels and figures whole; the panel scrolls when they need more.
             const std::vector<int> widths = FitColumns(Справ->width() - listChrome(Справ), needs, layout_.AuxWidthDivisors);

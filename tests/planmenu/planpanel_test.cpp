@@ -275,6 +275,9 @@ TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWholeAfterEachChange) {
         EXPECT_TRUE(cut.isEmpty()) << c.what << ":\n" << cut.join('\n').toStdString();
         EXPECT_EQ(w->Справ->horizontalScrollBar()->maximum(), 0) << c.what;
         EXPECT_GE(w->Спр->width(), w->sizeHint().width() - 20) << c.what;
+        // The scope tabs show beside the frame, each whole.
+        EXPECT_FALSE(w->TS->geometry().intersects(w->Frame1->geometry())) << c.what;
+        for (int i = 0; i < w->TS->count(); ++i) EXPECT_TRUE(w->TS->rect().contains(w->TS->tabRect(i))) << c.what << " tab " << i;
     }
 }
 
