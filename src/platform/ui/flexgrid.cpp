@@ -31,6 +31,9 @@ void bringIntoView(QScrollBar* bar, int first, int last, int fixed, int room) {
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    // A row or column is as high or wide as it is made, down to a row kept out of sight.
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
     // Scrolled by pixels, so that the first scrolled column or row shows whole beside the fixed ones.
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
