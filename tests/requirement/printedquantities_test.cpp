@@ -139,7 +139,9 @@ TEST_F(PrintedQuantities, EveryFormPrintsTheStoredTotalOfEveryProduct) {
                 if (status != 1) continue;
                 const auto own = find(QStringLiteral("Без категории"));
                 EXPECT_EQ(own.has_value(), c.noCategory);
-                if (own) EXPECT_LT(find(QStringLiteral("Каши")), own);
+                if (own) {
+                    EXPECT_LT(find(QStringLiteral("Каши")), own);
+                }
             }
         }
     }
