@@ -127,7 +127,7 @@ TEST_F(FirstStart, ThePlanMenuMeetsTheNormsOfEachAgeGroup) {
     request.day = count("SELECT id FROM days ORDER BY id LIMIT 1");
     request.hasDishes = true;
     const planmenu::PanelModel panel = planmenu::buildPlanPanel(db(), request);
-    ASSERT_EQ(panel.captions.mid(2), QStringList({"Сад", "Ясли"}));
+    ASSERT_EQ(panel.captions.mid(2), QStringList({"Ясли", "Сад"}));  // in their book's order, by full name
     size_t average = 0;
     while (average < panel.rows.size() && panel.rows[average][1].text != "В среднем:") ++average;
     ASSERT_LT(average + 4, panel.rows.size());
