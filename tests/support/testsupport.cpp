@@ -11,6 +11,9 @@
 
 #include <zip.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 
@@ -270,6 +273,18 @@ qint64 processorNs() {
 
 void ProcessorTimer::start() { startNs_ = processorNs(); }
 qint64 ProcessorTimer::elapsed() const { return (processorNs() - startNs_) / 1000000; }
+
+qint64 heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+qint64 residentBytes() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
 
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts) {
     int error = 0;

@@ -88,6 +88,12 @@ private:
     qint64 startNs_ = 0;
 };
 
+// The bytes malloc has handed out and not had back (mallinfo2), its own mappings included: what
+// work done in this process keeps, the free memory malloc holds for later left out.
+qint64 heapInUse();
+// The process's resident memory in bytes (/proc/self/statm).
+qint64 residentBytes();
+
 // A fresh folder for one test, removed afterwards.
 class TempDir {
 public:

@@ -4,7 +4,6 @@
 // cells from a few large chunks and frees the chunks whole with the sheet.
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -45,8 +44,12 @@ private:
     std::size_t heldBytes_ = 0;  // of all chunks
 };
 
-// A container's allocator drawing on one pool, a new one or one given: the container and its
-// rebound copies share it. A copy of the container starts a pool of its own.
+// A container's allocator drawing on a pool that its holder keeps for as long as the container
+// lives: the allocator holds no share of the pool. The standard library may leave a copy of a
+// container's allocator never destroyed (libstdc++ 12 does so for every node taken out of a map
+// and put back in, as a shift of rows moves cells): a copy that owned its pool would keep the
+// pool and all its chunks for good. A copy of the container draws on the same pool; a holder
+// that copies one gives the copy a pool of its own.
 template <typename T>
 class PoolAllocator {
 public:
@@ -56,17 +59,12 @@ public:
     using propagate_on_container_swap = std::true_type;
     using is_always_equal = std::false_type;
 
-    PoolAllocator() : pool_(std::make_shared<BlockPool>()) {}
-    explicit PoolAllocator(std::shared_ptr<BlockPool> pool) : pool_(std::move(pool)) {}
-    // Copies only: a moved-from allocator still holds its pool, for the container it stays with.
-    PoolAllocator(const PoolAllocator&) = default;
-    PoolAllocator& operator=(const PoolAllocator&) = default;
+    explicit PoolAllocator(BlockPool& pool) noexcept : pool_(&pool) {}
     template <typename U>
     PoolAllocator(const PoolAllocator<U>& other) noexcept : pool_(other.pool_) {}  // NOLINT: rebinding
 
     T* allocate(std::size_t n) { return static_cast<T*>(pool_->allocate(n * sizeof(T), alignof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { pool_->deallocate(p, n * sizeof(T)); }
-    PoolAllocator select_on_container_copy_construction() const { return PoolAllocator(); }
 
     template <typename U>
     bool operator==(const PoolAllocator<U>& other) const noexcept {
@@ -76,7 +74,7 @@ public:
 private:
     template <typename U>
     friend class PoolAllocator;
-    std::shared_ptr<BlockPool> pool_;
+    BlockPool* pool_;
 };
 
 }  // namespace excel

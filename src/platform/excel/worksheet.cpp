@@ -109,7 +109,7 @@ void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
 void PageSetup::addColumnBreak(int column) { addBreak(columnBreaks, column); }
 
 Worksheet::Worksheet(Workbook* book, QString name)
-    : book_(book), name_(std::move(name)), cells_(book && book->cellPool_ ? CellAllocator(book->cellPool_) : CellAllocator()) {}
+    : book_(book), name_(std::move(name)), cells_(book && book->cellPool_ ? book->cellPool_ : std::make_shared<BlockPool>()) {}
 
 bool Worksheet::setName(const QString& name) {
     static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));

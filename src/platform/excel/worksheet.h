@@ -62,8 +62,7 @@ struct Cell {
     bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
 };
 
-// A sheet's cells by row and column, their memory drawn from the pool of the sheet's workbook
-// (a sheet without one, or a copy, has its own).
+// A sheet's cells by row and column, their memory drawn from a pool (see PooledCells).
 using CellAllocator = PoolAllocator<std::pair<const std::pair<int, int>, Cell>>;
 // Row by row, then by column, as a sheet is written: compared directly, not through the three-way
 // comparison the standard order of pairs goes by, for every cell found, made or moved.
@@ -73,6 +72,24 @@ struct CellOrder {
     }
 };
 using CellMap = std::map<std::pair<int, int>, Cell, CellOrder, CellAllocator>;
+
+// A share of the pool of a sheet's cells. As the first base of PooledCells it is made before the
+// cells and goes after them.
+struct CellPoolShare {
+    std::shared_ptr<BlockPool> pool;
+};
+
+// A sheet's cells with a share of the pool they are drawn from: the workbook's, which its sheets
+// share, or one of their own for a sheet of no workbook. A copy (a copied sheet, a book's clone)
+// draws on a new pool of its own, so that it may outlive its source.
+class PooledCells : private CellPoolShare, public CellMap {
+public:
+    explicit PooledCells(std::shared_ptr<BlockPool> shared)
+        : CellPoolShare{std::move(shared)}, CellMap(CellAllocator(*pool)) {}
+    PooledCells(const PooledCells& other)
+        : CellPoolShare{std::make_shared<BlockPool>()}, CellMap(other, CellAllocator(*pool)) {}
+    PooledCells& operator=(const PooledCells&) = delete;
+};
 
 // The page set-up a template holds; the printouts carry it from template to document.
 struct PageSetup {
@@ -248,7 +265,7 @@ private:
 
     Workbook* book_;
     QString name_;
-    CellMap cells_;
+    PooledCells cells_;
     // The first cell at or after (row, column), as the map's lower_bound, found from the cell last
     // found in its row when that is a few columns away: a printout fills a table column by column
     // or along a row, and each cell it asks for stands near the last one of its row, where a
