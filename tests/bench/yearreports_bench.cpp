@@ -126,7 +126,7 @@ std::optional<AloneMemory> measureAlone(const QString& reports, QString& why) {
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_YearReportsAlone$")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--benchmark_filter=^BM_YearReportsAlone/")});
     QFile figures(out);
     if (!child.waitForFinished(-1) || child.exitCode() != 0 || !figures.open(QIODevice::ReadOnly)) {
         why = QStringLiteral("the reports alone did not run");
