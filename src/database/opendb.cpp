@@ -19,12 +19,28 @@ namespace database {
 
 namespace {
 
-// An open that must stop: its one message has been shown.
-struct OpenFailed {};
+// The file an open works on, and how its messages speak of it.
+struct Subject {
+    QString path;       // the file opened
+    QString shown;      // the file named to the user
+    bool copy = false;  // a copy the user chose, checked on a staged file of its own
+};
 
-[[noreturn]] void failWith(const QString& text, int icon = ui::Critical) {
-    ui::msgBox(text, ui::OkOnly | icon);
-    throw OpenFailed{};
+// An open that must stop, with the one message that says why.
+struct OpenFailed {
+    QString text;
+    int icon = ui::Critical;
+};
+
+[[noreturn]] void failWith(const QString& text, int icon = ui::Critical) { throw OpenFailed{text, icon}; }
+
+// The message of a failed open; a copy's says which copy and what to do instead.
+void tell(const Subject& file, const OpenFailed& failed) {
+    const QString text = file.copy ? QStringLiteral("Копия базы данных %1 не подходит для восстановления.\n%2\nВыберите "
+                                                    "другую копию. Текущая база данных не изменена.")
+                                         .arg(file.shown, failed.text)
+                                   : failed.text;
+    ui::msgBox(text, ui::OkOnly | failed.icon);
 }
 
 // A full disk or a file that may not be written is told as such, not as a fault of a table.
@@ -224,10 +240,12 @@ bool isJetFile(const QString& path) {
     return head.contains("Standard Jet DB") || head.contains("Standard ACE DB");
 }
 
-[[noreturn]] void failNotOurs(const QString& path) {
-    failWith(QStringLiteral("Файл ") + path + QStringLiteral(" не является базой данных программы \"") + ui::appTitle() +
-             QStringLiteral("\" или поврежден") + kNoContinuation);
+QString notOursText(const Subject& file) {
+    return QStringLiteral("Файл ") + file.shown + QStringLiteral(" не является базой данных программы \"") + ui::appTitle() +
+           QStringLiteral("\" или поврежден") + kNoContinuation;
 }
+
+[[noreturn]] void failNotOurs(const Subject& file) { failWith(notOursText(file)); }
 
 const QString kVerificationFailed = QStringLiteral(
     "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. Продолжение работы с этим "
@@ -235,26 +253,26 @@ const QString kVerificationFailed = QStringLiteral(
 
 // The file could not be taken: another program holds it, it is not a database, or it cannot be
 // read or written.
-[[noreturn]] void failOpening(const QString& path, const dao::DaoError& e) {
-    if (e.number() == dao::errUnrecognized) failNotOurs(path);
+[[noreturn]] void failOpening(const Subject& file, const dao::DaoError& e) {
+    if (e.number() == dao::errUnrecognized) failNotOurs(file);
     if (e.number() != dao::errLocked)
-        failWith(QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e));
-    failWith(QStringLiteral("Для открытия базы данных: ") + path +
+        failWith(QStringLiteral("Не удается открыть файл базы данных ") + file.shown + QStringLiteral(": ") + errorText(e));
+    failWith(QStringLiteral("Для открытия базы данных: ") + file.shown +
                  QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
                                 "данных, после чего запустите программу \"") +
                  ui::appTitle() + QStringLiteral("\" заново."),
              ui::Exclamation);
 }
 
-std::unique_ptr<dao::Database> openExclusive(const QString& path, dao::Database::Mode mode) {
-    if (isJetFile(path))
-        failWith(QStringLiteral("Файл ") + path +
+std::unique_ptr<dao::Database> openExclusive(const Subject& file, dao::Database::Mode mode) {
+    if (isJetFile(file.path))
+        failWith(QStringLiteral("Файл ") + file.shown +
                  QStringLiteral(" сохранен в прежнем формате базы данных (Microsoft Access). Программа \"") +
                  ui::appTitle() + QStringLiteral("\" не может открыть файл этого формата."));
     try {
-        return dao::Database::open(path, mode);
+        return dao::Database::open(file.path, mode);
     } catch (const dao::DaoError& e) {
-        failOpening(path, e);
+        failOpening(file, e);
     }
 }
 
@@ -271,42 +289,45 @@ bool viewStandsForTable(dao::Database& db) {
 
 // Checks the file through a connection that writes nothing, so that a file the program will not
 // use is left exactly as it was: it is the program's, undamaged, and its base tables are as
-// defined. Returns whether a newer program stamped it; throws OpenFailed after its message.
-bool inspectFile(const QString& path) {
-    auto db = openExclusive(path, dao::Database::Mode::Inspect);
+// defined; a copy, that no page of it is damaged, as it is to replace a file in use. Returns
+// whether a newer program stamped it; throws OpenFailed.
+bool inspectFile(const Subject& file) {
+    auto db = openExclusive(file, dao::Database::Mode::Inspect);
     dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
     QStringList tables;
     try {
         tables = db->tableNames();  // the first read: it takes the lock
     } catch (const dao::DaoError& e) {
-        failOpening(path, e);
+        failOpening(file, e);
     }
     const bool newer = checkVersion(*db);
     try {
         limit.restart();
-        if (holdsNoBaseTable(tables)) failNotOurs(path);
+        if (holdsNoBaseTable(tables)) failNotOurs(file);
+        if (file.copy && db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok"))
+            failNotOurs(file);
         if (viewStandsForTable(*db)) failWith(kVerificationFailed);
         for (int n = 1; n <= baseTableCount(); ++n) verifyBaseTable(*db, tables, baseTableDef(n));
     } catch (const dao::DaoError& e) {
-        if (e.number() == dao::errUnrecognized) failNotOurs(path);
+        if (e.number() == dao::errUnrecognized) failNotOurs(file);
         failWith(kVerificationFailed);
     }
     return newer;
 }
 
-bool openFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ui::msgBox(QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
+bool openFile(const Subject& file) {
+    if (!QFileInfo(file.path).isFile()) {
+        ui::msgBox(QStringLiteral("Файл базы данных ") + file.shown + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
         return false;
     }
     try {
-        const bool newer = inspectFile(path);
-        auto db = openExclusive(path, dao::Database::Mode::Open);
+        const bool newer = inspectFile(file);
+        auto db = openExclusive(file, dao::Database::Mode::Open);
         dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
         try {
             dropTriggers(*db);
         } catch (const dao::DaoError& e) {
-            failOpening(path, e);
+            failOpening(file, e);
         }
         limit.restart();
         // A new file takes its later tables, fields, indexes and stamp in one transaction: one
@@ -339,14 +360,17 @@ bool openFile(const QString& path) {
         if (!newer) stampVersion(*db);
         if (whole) whole->commit();
         return true;
-    } catch (const OpenFailed&) {
+    } catch (const OpenFailed& failed) {
+        tell(file, failed);
         return false;
     } catch (const dao::DaoError& e) {
         // The one commit of a new file's later tables meets the full disk last of all.
-        ui::msgBox(dao::isFileFailure(e.number())
-                       ? writeFailureText(e)
-                       : QStringLiteral("Не удается открыть файл базы данных ") + path + QStringLiteral(": ") + errorText(e),
-                   ui::OkOnly | ui::Critical);
+        // The advice of a damaged database is to restore it from a copy; a copy found damaged is
+        // told as any unfit copy is.
+        QString text = QStringLiteral("Не удается открыть файл базы данных ") + file.shown + QStringLiteral(": ") + errorText(e);
+        if (dao::isFileFailure(e.number())) text = writeFailureText(e);
+        if (file.copy && e.number() == dao::errUnrecognized) text = notOursText(file);
+        tell(file, OpenFailed{text});
         return false;
     }
 }
@@ -354,7 +378,9 @@ bool openFile(const QString& path) {
 }  // namespace
 
 bool OpenOrCreateDatabase(const QString& path, int createFlag) {
-    return createFlag != 0 ? createFile(path) : openFile(path);
+    return createFlag != 0 ? createFile(path) : openFile(Subject{path, path});
 }
+
+bool CheckDatabaseCopy(const QString& staged, const QString& chosen) { return openFile(Subject{staged, chosen, true}); }
 
 }  // namespace database

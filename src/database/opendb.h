@@ -23,6 +23,11 @@ constexpr long long versionNumber(long long major, long long minor, long long re
 // stamps it. No statement of the open runs past kOpenStatementLimitMs. Works on a connection of its own, closed on return. On false the user has been
 // shown exactly one message saying why.
 bool OpenOrCreateDatabase(const QString& path, int createFlag);
+// Opens, as the open mode above does, the copy the user chose to restore from, staged at
+// `staged` (a file of the program's own, which the open may bring up to date), after checking
+// too that no page of it is damaged. Every message names the copy `chosen` and advises another
+// copy, as the database in use stays as it is.
+bool CheckDatabaseCopy(const QString& staged, const QString& chosen);
 constexpr qint64 kOpenStatementLimitMs = 5 * 60 * 1000;
 
 }  // namespace database

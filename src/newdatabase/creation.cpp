@@ -21,28 +21,14 @@
 namespace newdatabase {
 namespace {
 
-// The files SQLite may keep beside a database.
-const char* const kCompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
-
-void removeDatabaseFiles(const QString& path) {
-    for (const char* suffix : kCompanionSuffixes) QFile::remove(path + QLatin1String(suffix));
-}
-
-// The file the database is built in, beside its final place so that the rename stays on one
-// file system.
-QString buildingPath(const QString& path) {
-    const QFileInfo target(path);
-    return target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".creating"));
-}
-
 // Removes the file being built unless the creation has kept it.
 class BuildingFile {
 public:
-    explicit BuildingFile(QString path) : path_(std::move(path)) { removeDatabaseFiles(path_); }
+    explicit BuildingFile(QString path) : path_(std::move(path)) { files::RemoveDatabaseFiles(path_); }
     ~BuildingFile() {
         if (kept_) return;
         database::CloseDatabase();
-        removeDatabaseFiles(path_);
+        files::RemoveDatabaseFiles(path_);
     }
     BuildingFile(const BuildingFile&) = delete;
     BuildingFile& operator=(const BuildingFile&) = delete;
@@ -115,7 +101,7 @@ bool CreateSampleDatabase(const QString& path, bool& sampleDocuments, const Crea
                                              QStringLiteral("файл %1 уже существует").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    BuildingFile building(buildingPath(path));
+    BuildingFile building(files::BuildingPath(path));
     // The database services tell the user themselves why they failed.
     if (!database::OpenOrCreateDatabase(building.path(), 1) || !database::OpenOrCreateDatabase(building.path(), 0))
         return false;

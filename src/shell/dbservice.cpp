@@ -81,10 +81,6 @@ bool closeEveryWindow() {
     return false;
 }
 
-void removeDatabaseFile(const QString& path) {
-    for (const char* tail : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(tail));
-}
-
 bool openShared(const QString& path) {
     try {
         database::Db = dao::Database::open(path);
@@ -208,8 +204,18 @@ bool CreateDatabaseAt(const QString& path) {
         warn(QStringLiteral("Файл %1 уже существует. Выберите другое имя файла.").arg(path));
         return false;
     }
-    if (!database::OpenOrCreateDatabase(path, 1) || !database::OpenOrCreateDatabase(path, 0)) {
-        removeDatabaseFile(path);
+    // The file is made beside its place and takes its name only when complete, so that a stop
+    // half-way leaves nothing at the path the user chose.
+    const QString building = files::BuildingPath(path);
+    files::RemoveDatabaseFiles(building);
+    if (!database::OpenOrCreateDatabase(building, 1) || !database::OpenOrCreateDatabase(building, 0)) {
+        files::RemoveDatabaseFiles(building);
+        return false;
+    }
+    if (!files::MoveDatabaseFile(building, path)) {
+        files::RemoveDatabaseFiles(building);
+        warn(QStringLiteral("Не удалось сохранить новую базу данных в файле %1: проверьте права на папку и место на диске.")
+                 .arg(path));
         return false;
     }
     return SwitchToDatabase(path);
@@ -218,34 +224,36 @@ bool CreateDatabaseAt(const QString& path) {
 bool RestoreDatabaseFrom(const QString& source) {
     const QString staged = settings().DbPath + QStringLiteral(".restore");
     const QString previous = settings().DbPath + QStringLiteral(".previous");
-    removeDatabaseFile(staged);
-    try {
-        dao::Database::open(source)->backupTo(staged);
-    } catch (const dao::DaoError& e) {
-        warn(QStringLiteral("Не удалось прочитать копию базы данных %1: %2").arg(source, e.description()));
+    // The copy is only read, byte for byte, and every check and change is made on the staged
+    // file: a copy on a medium that may not be written restores, and stays exactly as it was.
+    QString error;
+    if (!files::CopyDatabaseFile(source, staged, &error)) {
+        warn(QStringLiteral("Не удалось прочитать копию базы данных %1: %2. Проверьте, что диск с копией подключен, а в "
+                            "папке базы данных есть место.")
+                 .arg(source, error));
         return false;
     }
-    if (!database::OpenOrCreateDatabase(staged, 0) || !closeEveryWindow()) {
-        removeDatabaseFile(staged);
+    if (!database::CheckDatabaseCopy(staged, source) || !closeEveryWindow()) {
+        files::RemoveDatabaseFiles(staged);
         return false;
     }
     const bool hadDatabase = database::Db != nullptr;
     database::CloseDatabase();
-    removeDatabaseFile(previous);
+    files::RemoveDatabaseFiles(previous);
     // A file moves with the log its close may have left.
     const bool keptOld = !QFileInfo::exists(settings().DbPath) || files::MoveDatabaseFile(settings().DbPath, previous);
     if (keptOld && files::MoveDatabaseFile(staged, settings().DbPath) && openShared(settings().DbPath)) {
-        removeDatabaseFile(previous);
+        files::RemoveDatabaseFiles(previous);
         followNewDatabase(settings().DbPath);
         inform(QStringLiteral("База данных восстановлена из копии ") + source);
         return true;
     }
     // The file that was open goes back in its place, unchanged.
     if (keptOld && QFileInfo::exists(previous)) {
-        removeDatabaseFile(settings().DbPath);
+        files::RemoveDatabaseFiles(settings().DbPath);
         files::MoveDatabaseFile(previous, settings().DbPath);
     }
-    removeDatabaseFile(staged);
+    files::RemoveDatabaseFiles(staged);
     if (hadDatabase) openShared(settings().DbPath);
     warn(QStringLiteral("Не удалось восстановить базу данных из копии ") + source);
     return false;
@@ -313,12 +321,12 @@ bool GoOverToNewDatabase(const QString& target, const QDate& date) {
         database::Db->backupTo(target);
         carryOverStock(*dao::Database::open(target), date);
     } catch (const dao::DaoError& e) {
-        removeDatabaseFile(target);
+        files::RemoveDatabaseFiles(target);
         warn(QStringLiteral("Не удалось создать новую базу данных: ") + e.description());
         return false;
     }
     if (SwitchToDatabase(target)) return true;
-    removeDatabaseFile(target);
+    files::RemoveDatabaseFiles(target);
     return false;
 }
 
@@ -373,7 +381,7 @@ void СоздатьПисьмо() {
         return;
     }
     // The copy is the whole database: it leaves the work folder with the letter, sent or not.
-    const auto removeCopy = qScopeGuard([&] { removeDatabaseFile(copy); });
+    const auto removeCopy = qScopeGuard([&] { files::RemoveDatabaseFiles(copy); });
     frmTPmail letter(frmMain::instance());
     letter.AttachmentPaths[0] = copy;
     letter.Text3[0]->setText(QFileInfo(copy).fileName());

@@ -10,11 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QWidget>
 
+#include <csignal>
 #include <functional>
+#include <iostream>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -198,4 +206,210 @@ TEST_F(DatabaseService, TheDatabaseAttachedToALetterLeavesTheWorkFolderAfterIt) 
         EXPECT_FALSE(QFileInfo::exists(copy)) << answer;
         EXPECT_FALSE(QFileInfo::exists(copy + "-wal")) << answer;
     }
+}
+
+// --- restoring from a copy, creating a file, and what a failed copy says ---
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The folder as this thread sees it from now on: a mount of the test's own over it, in a mount
+// namespace of the test's own, so that nothing outside the test sees it. Root ignores the
+// permissions of files and folders, so a medium that may not be written is only made so.
+bool mountOver(const QString& folder, const char* type, unsigned long flags, const char* options) {
+    static const bool ownNamespace =
+        geteuid() == 0 && unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (!ownNamespace) return false;
+    const QByteArray path = QFile::encodeName(folder);
+    if (flags & MS_BIND) {
+        return mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+               mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    return mount(type, path.constData(), type, flags, options) == 0;
+}
+
+// Makes the folder and its files read-only for this process: a read-only bind mount for root,
+// the permissions for anyone else. False when the folder can still be written.
+bool makeReadOnly(const QString& folder) {
+    if (!mountOver(folder, nullptr, MS_BIND, nullptr)) {
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::setPermissions(QDir(folder).filePath(name), QFile::ReadOwner);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QFile probe(QDir(folder).filePath("проба"));
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    if (writable) probe.remove();
+    return !writable;
+}
+
+void makeWritableAgain(const QString& folder) {
+    umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A database of another program, written as a copy is: one file, no log.
+void writeForeignDatabase(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+void spoilPages(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 from = f.size() / 4;
+    f.seek(from);
+    f.write(QByteArray(f.size() / 2 - from, char(0xA5)));
+}
+
+enum class CopyKind { Good, ReadOnly, Foreign, ViewForTable, Damaged };
+
+struct RestoreCase {
+    const char* name;
+    CopyKind kind;
+    bool restored;
+    const char* says;  // part of the last message, after the copy's name
+};
+
+const RestoreCase kRestoreCases[] = {
+    {"a good copy", CopyKind::Good, true, "База данных восстановлена из копии "},
+    {"a copy on a medium that may not be written", CopyKind::ReadOnly, true, "База данных восстановлена из копии "},
+    {"a database of another program", CopyKind::Foreign, false, "не является базой данных программы"},
+    {"a view in place of a table", CopyKind::ViewForTable, false, "Возникли непредвиденные ошибки при проверке"},
+    {"a damaged copy", CopyKind::Damaged, false, "или поврежден"},
+};
+
+}  // namespace
+
+TEST_F(DatabaseService, RestoringReadsTheCopyOnlyAndNamesItInEveryMessage) {
+    for (const RestoreCase& c : kRestoreCases) {
+        SCOPED_TRACE(c.name);
+        const QString medium = drive.file(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(medium));
+        const QString source = QDir(medium).filePath("trapev.mdb");
+        if (c.kind == CopyKind::Foreign) {
+            writeForeignDatabase(source, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('чужая');");
+        } else {
+            ASSERT_TRUE(shell::SaveDatabaseCopy(source));
+        }
+        if (c.kind == CopyKind::ViewForTable) writeForeignDatabase(source, "DROP TABLE products; CREATE VIEW products AS SELECT 1 AS id;");
+        if (c.kind == CopyKind::Damaged) spoilPages(source);
+        if (c.kind == CopyKind::ReadOnly && !makeReadOnly(medium))
+            std::cout << "[ note ] the folder of the copy could not be made read-only here; checked as a writable one\n";
+        const QByteArray before = bytesOf(source);
+        database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+        test::messages().clear();
+
+        EXPECT_EQ(shell::RestoreDatabaseFrom(source), c.restored);
+
+        ASSERT_TRUE(database::Db);
+        EXPECT_EQ(database::Db->path(), db.path());
+        EXPECT_EQ(productCount(*database::Db), c.restored ? 2 : 3);
+        EXPECT_EQ(bytesOf(source), before);
+        EXPECT_EQ(QDir(medium).entryList(QDir::Files | QDir::Hidden), QStringList{"trapev.mdb"});
+        const QString said = test::messages().lastText();
+        EXPECT_TRUE(said.contains(source)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_FALSE(said.contains(".restore")) << said.toStdString();
+        EXPECT_FALSE(said.contains("восстановите базу данных из копии")) << said.toStdString();
+        if (!c.restored) {
+            EXPECT_TRUE(said.contains("Выберите другую копию")) << said.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(db.path() + ".restore"));
+        if (c.kind == CopyKind::ReadOnly) makeWritableAgain(medium);
+        database::Db->execute("DELETE FROM products WHERE pname = 'Лук'");
+    }
+}
+
+namespace {
+
+// The child stops for good at its second commit: inside the build of the new file, once its
+// tables are made and while it is brought up to the program's structure.
+constexpr int kStopAtCommit = 2;
+int commitsSeen = 0;
+int readyFd = -1;
+
+int stopAtCommit(void*) {
+    if (++commitsSeen == kStopAtCommit) {
+        if (write(readyFd, "x", 1) == 1)
+            for (;;) pause();
+    }
+    return 0;
+}
+
+int hookEveryConnection(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, stopAtCommit, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+TEST_F(DatabaseService, ACreationKilledHalfWayLeavesNothingAtThePathAndTheNextTryMakesIt) {
+    const QString path = drive.file("новая.mdb");
+    const QString building = drive.file(".новая.mdb.creating");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        readyFd = ready[1];
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&hookEveryConnection));
+        shell::CreateDatabaseAt(path);
+        _exit(1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool reached = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(reached) << "the creation ended before it was killed";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(building));  // killed inside the build
+
+    test::messages().clear();
+    ASSERT_TRUE(shell::CreateDatabaseAt(path)) << test::messages().lastText().toStdString();
+    EXPECT_EQ(database::Db->path(), path);
+    EXPECT_EQ(productCount(*database::Db), 0);
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) EXPECT_FALSE(QFileInfo::exists(building + tail)) << tail;
+}
+
+TEST_F(DatabaseService, ACopyThatCannotBeWrittenIsToldInRussian) {
+    struct Case {
+        const char* what;
+        QString target;
+        const char* reason;
+    };
+    const QString full = drive.file("полный");
+    ASSERT_TRUE(QDir().mkpath(full));
+    const bool fullDisk = mountOver(full, "tmpfs", 0, "size=16k");
+    const std::vector<Case> cases = {
+        {"a folder that is not there", drive.file("нет/копия.mdb"), "файл не удается создать"},
+        {"a full disk", QDir(full).filePath("копия.mdb"), "на диске нет места"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QString(c.what) == "a full disk" && !fullDisk) {
+            std::cout << "[ note ] no small disk could be mounted here; the full disk is not checked\n";
+            continue;
+        }
+        test::messages().clear();
+        EXPECT_FALSE(shell::SaveDatabaseCopy(c.target));
+        const QString said = test::messages().lastText();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Не удалось записать копию базы данных в файл %1: %2").arg(c.target, c.reason)))
+            << said.toStdString();
+        // The engine's words come last, in brackets, for technical support only.
+        QString words = said.left(said.lastIndexOf('('));
+        EXPECT_FALSE(words.remove(c.target).contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+        EXPECT_FALSE(QFileInfo::exists(c.target + ".part"));
+    }
+    if (fullDisk) umount2(QFile::encodeName(full).constData(), MNT_DETACH);
 }
