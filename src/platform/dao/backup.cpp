@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <filesystem>
 
 #include <sqlite3.h>
@@ -23,9 +24,50 @@ struct Connection {
     ~Connection() { close(); }
 };
 
+// What a failure of the engine means for the copy, in the user's words, with what to do.
+QString reasonFor(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_FULL: return QStringLiteral("на диске нет места. Освободите место на диске или выберите другой диск");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("файл не удается создать: папки нет, диск не подключен или в папку нельзя записывать. "
+                              "Проверьте диск и права на папку");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("нет прав на запись в файл или в его папку, или диск защищен от записи. Проверьте права "
+                              "на папку и защиту диска от записи");
+    case SQLITE_IOERR:
+        return QStringLiteral("ошибка записи на диск: диск или сетевая папка недоступны. Проверьте диск и повторите "
+                              "действие");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("база данных повреждена. Выполните команду Сервис - \"Проверить базу данных\"");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("файл занят другой программой. Закройте ее и повторите действие");
+    case SQLITE_NOMEM: return QStringLiteral("недостаточно памяти. Закройте другие программы и повторите действие");
+    default: return QStringLiteral("непредвиденная ошибка");
+    }
+}
+
+// The system's error of the rename, as the engine's code of the same meaning.
+int codeOfSystemError(int error) {
+    switch (error) {
+    case ENOSPC: return SQLITE_FULL;
+    case EACCES:
+    case EPERM:
+    case EROFS: return SQLITE_READONLY;
+    default: return SQLITE_IOERR;
+    }
+}
+
+// The engine's or the system's own words stay after the explanation, for technical support.
+[[noreturn]] void failCopy(const QString& path, int rc, const QString& ownWords) {
+    throw DaoError(errCannotOpen, QStringLiteral("Не удалось записать копию базы данных в файл %1: %2. (%3)")
+                                      .arg(path, reasonFor(rc), ownWords));
+}
+
 [[noreturn]] void failCopy(sqlite3* db, int rc, const QString& path) {
-    const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DaoError(errCannotOpen, QStringLiteral("Не удалось записать копию базы данных в файл %1: %2").arg(path, reason));
+    const QString words = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    failCopy(path, rc, QStringLiteral("SQLite %1: %2").arg(rc).arg(words));
 }
 
 void removeFileAndJournal(const QString& path) {
@@ -55,8 +97,7 @@ void Database::backupTo(const QString& path) {
             const int code = rc != SQLITE_DONE ? rc : finish;
             target.close();
             removeFileAndJournal(partial);
-            throw DaoError(errCannotOpen, QStringLiteral("Не удалось записать копию базы данных в файл %1: %2")
-                                               .arg(path, QString::fromUtf8(sqlite3_errstr(code))));
+            failCopy(nullptr, code, path);
         }
         // The copy carries no write-ahead log of its own: one file, readable from any medium.
         sqlite3_exec(target.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -65,8 +106,7 @@ void Database::backupTo(const QString& path) {
     std::filesystem::rename(std::filesystem::path(partial.toStdU16String()), std::filesystem::path(path.toStdU16String()), error);
     if (error) {
         removeFileAndJournal(partial);
-        throw DaoError(errCannotOpen, QStringLiteral("Не удалось записать копию базы данных в файл %1: %2")
-                                           .arg(path, QString::fromLocal8Bit(error.message().c_str())));
+        failCopy(path, codeOfSystemError(error.value()), QString::fromLocal8Bit(error.message().c_str()));
     }
 }
 
