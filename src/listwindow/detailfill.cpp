@@ -184,7 +184,7 @@ void DrawDetailRows(QTreeWidget* list, const std::vector<DetailRow>& rows) {
         if (!r.itemText.isEmpty()) item->setText(0, r.itemText);
         for (int k = 0; k < int(r.cells.size()); ++k) {
             const DetailCell& c = r.cells[k];
-            item->setText(k + 1, c.text);
+            item->setText(k + 1, shell::ShownCellText(c.text));
             if (c.bold || c.role != CellRole::Normal) setCellLook(item, k + 1, c.bold, roleBrush(list, c.role));
         }
         shell::AlignListRow(item);

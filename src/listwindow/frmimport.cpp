@@ -125,6 +125,7 @@ bool frmImport::Form_Load(int listCode, frmSprav* source) {
         ui::msgBox(read.message, ui::OkOnly | ui::Exclamation);
         return false;
     }
+    if (const QString refused = RefusedRowsText(read); !refused.isEmpty()) ui::msgBox(refused, ui::OkOnly | ui::Exclamation);
     if (layout_.listCode == shell::ListCodeNorms) fillEmptyEaterType(read.rows, source);
     fillRows(read.rows);
     Спр->setVisible(true);

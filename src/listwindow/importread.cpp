@@ -1,6 +1,7 @@
 #include "listwindow/importread.h"
 
 #include "platform/dao/dao.h"
+#include "platform/dao/textlimit.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 #include "shell/listcodes.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <optional>
 
 namespace listwindow {
 
@@ -57,14 +59,26 @@ int findHeader(const excel::Worksheet& sheet, const ImportLayout& layout, std::v
     return headerRow;
 }
 
-QString columnText(const excel::Worksheet& sheet, int row, int sheetColumn, const ImportColumn& column) {
-    if (sheetColumn == 0) return {};
+constexpr int kRefusedExamples = 5;
+
+// The text of a cell for its column; nullopt when it is longer than the column's field takes,
+// measured before anything else is done with it, so that a huge cell costs one look.
+std::optional<QString> columnText(const excel::Worksheet& sheet, int row, int sheetColumn, const ImportColumn& column) {
+    if (sheetColumn == 0) return QString();
     QString text = ImportCellText(sheet.value(row, sheetColumn));
-    if (column.type == dao::dbText && column.size > 0 && text.size() > column.size) text.truncate(column.size);
+    if (text.size() > dao::outsideTextLimit(column.type, column.size)) return std::nullopt;
     // An empty number cell stays empty, so that the required column rejects the row instead of
     // writing a batch of 0.
     if (column.numeric && !text.trimmed().isEmpty()) text = ImportNumberText(text);
     return text;
+}
+
+// A row left out for a cell too long for its column, as the user is told of it.
+QString refusal(int row, const ImportColumn& column) {
+    return QStringLiteral("строка %1, столбец «%2» — больше %3 знаков")
+        .arg(row)
+        .arg(column.caption)
+        .arg(dao::outsideTextLimit(column.type, column.size));
 }
 
 }  // namespace
@@ -85,6 +99,14 @@ QString ImportCellText(const QVariant& value) {
     case QMetaType::LongLong: return dao::valueText(value.toDouble());
     default: return value.toString();
     }
+}
+
+QString RefusedRowsText(const ImportRead& read) {
+    if (read.refusedRows.isEmpty()) return {};
+    const QString more = read.refusedRows.size() > kRefusedExamples ? QStringLiteral(" …") : QString();
+    return QStringLiteral("Строк не загружено: %1. В ячейке текст длиннее, чем помещается в поле: %2%3.")
+        .arg(read.refusedRows.size())
+        .arg(read.refusedRows.mid(0, kRefusedExamples).join(QStringLiteral("; ")), more);
 }
 
 QString ImportNumberText(const QString& text) {
@@ -122,8 +144,14 @@ ImportRead ReadImportWorkbook(const QString& path, const ImportLayout& layout) {
     const int headerRow = findHeader(*sheet, layout, columnOf);
     for (int row = headerRow + 1; row <= extent.lastRow; ++row) {
         QStringList texts;
-        for (size_t i = 0; i < layout.columns.size(); ++i) texts << columnText(*sheet, row, columnOf[i], layout.columns[i]);
-        result.rows.push_back(texts);
+        bool refused = false;
+        for (size_t i = 0; i < layout.columns.size() && !refused; ++i) {
+            const std::optional<QString> text = columnText(*sheet, row, columnOf[i], layout.columns[i]);
+            if (text) texts << *text;
+            else result.refusedRows << refusal(row, layout.columns[i]);
+            refused = !text;
+        }
+        if (!refused) result.rows.push_back(texts);
     }
     result.ok = true;
     return result;

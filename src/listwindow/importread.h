@@ -25,10 +25,16 @@ struct ImportRead {
     bool ok = false;
     QString message;  // what the user is told when the rows could not be read
     std::vector<QStringList> rows;  // one text per layout column
+    // The sheet rows left out, as a bad value leaves a row out: a cell holds a longer text than
+    // its field takes. Each is named by its row and column.
+    QStringList refusedRows;
 };
 
 // Reads the rows of the layout from the workbook at path.
 ImportRead ReadImportWorkbook(const QString& path, const ImportLayout& layout);
+
+// What the user is told of the rows left out; empty when none was.
+QString RefusedRowsText(const ImportRead& read);
 
 // A cell's value as the dialog shows it: numbers in their shortest Russian form, dates as
 // dd.MM.yyyy with the time when it is not midnight, text as it stands.

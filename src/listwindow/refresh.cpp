@@ -248,7 +248,7 @@ void fillList(QTreeWidget* list, const std::vector<MasterRow>& rows, int upper) 
     items.reserve(qsizetype(rows.size()));
     for (const MasterRow& r : rows) {
         auto* item = new QTreeWidgetItem;
-        for (int e = 1; e <= upper; ++e) item->setText(e, r.cells.value(e - 1));
+        for (int e = 1; e <= upper; ++e) item->setText(e, shell::ShownCellText(r.cells.value(e - 1)));
         if (r.groupTotal) {
             for (int e : {1, 2}) {
                 QFont font = item->font(e);

@@ -31,9 +31,7 @@ void ImportTally::atRow(const QString& section, qsizetype number) {
     row = QStringLiteral("запись %1 раздела %2").arg(number).arg(section);
 }
 
-qsizetype packageTextLimit(const dao::FieldDef& field) {
-    return field.type == dao::dbText && field.size > 0 ? field.size : kMaxPackageMemoLength;
-}
+qsizetype packageTextLimit(const dao::FieldDef& field) { return dao::outsideTextLimit(field.type, field.size); }
 
 QString ImportTally::summary() const {
     QStringList parts;

@@ -5,6 +5,7 @@
 
 #include "newdatabase/context.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/textlimit.h"
 
 #include <pugixml.hpp>
 
@@ -23,10 +24,9 @@ namespace newdatabase {
 // it dropped.
 QString foldName(const QString& name);
 
-// The longest text a package may give a memo column, which sets no length of its own, or any
-// other column but text: far above any name, description or number of a real package. A text
+// The longest text a package may give a memo column, or any other column but text; a text
 // column takes no more than its size, as the program's editors let a user type.
-inline constexpr qsizetype kMaxPackageMemoLength = 4000;
+inline constexpr qsizetype kMaxPackageMemoLength = dao::kMaxOutsideTextLength;
 // The characters a package text may have in the column.
 qsizetype packageTextLimit(const dao::FieldDef& field);
 

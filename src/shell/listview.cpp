@@ -178,6 +178,11 @@ int CaptionWordWidth(const QTreeWidget* list, int column) {
     return widest == 0 ? 0 : widest + headerMargins(list->header()) + 1;
 }
 
+QString ShownCellText(const QString& text) {
+    if (text.size() <= kMaxShownCellLength) return text;
+    return text.left(kMaxShownCellLength - 1) + QChar(0x2026);
+}
+
 int CellTextWidth(const QTreeWidget* list, int column) {
     if (!list || column < 0 || column >= list->columnCount()) return 0;
     qreal widest = 0;  // exact: the style elides a text whose laid-out width passes its room by a fraction

@@ -33,6 +33,13 @@ void FitListCaptions(QTreeWidget* list);
 // A shown column (width above 0) is never narrower, whoever sizes it.
 int CaptionWordWidth(const QTreeWidget* list, int column);
 
+// A cell never shows more than a screen holds: a longer stored text (an address pasted whole,
+// a file from an older program) is cut to this many characters and "…", before the list lays
+// it out to measure or paint it, so that it costs no more than a short one.
+inline constexpr qsizetype kMaxShownCellLength = 1000;
+// The text a list cell shows of a stored text.
+QString ShownCellText(const QString& text);
+
 // The width a column's cells need to show their texts whole: the widest text in its cell's own
 // font with the margins the list draws beside it.
 int CellTextWidth(const QTreeWidget* list, int column);

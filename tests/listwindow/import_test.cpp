@@ -13,8 +13,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <cstring>
+#include <iostream>
+
 
 namespace {
 
@@ -88,18 +93,19 @@ TEST_F(ImportTest, OfEqualCaptionsTheRightmostIsReadAndTheSearchStopsAtTheFirstH
     EXPECT_EQ(r.rows[1], (QStringList{QString(), QString()}));
 }
 
-TEST_F(ImportTest, BlankRowsStayAndLongTextIsCutToItsField) {
-    const QString longName(300, QChar(u'щ'));
+TEST_F(ImportTest, BlankRowsStayAndATextLongerThanItsFieldLeavesItsRowNamed) {
+    const QString longName(256, QChar(u'щ'));
     const ImportRead r = read(shell::ListCodeTypeMeal, sheet({{QStringLiteral("Наименование")}, {QStringLiteral("Супы")}, {kNone},
                                                               {longName}, {12.5}, {QDate(2024, 3, 5)},
-                                                              {QDateTime(QDate(2024, 3, 5), QTime(7, 5, 0))}}));
+                                                              {QDateTime(QDate(2024, 3, 5), QTime(7, 5, 0))}, {longName.left(255)}}));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.rows.size(), 6u);
     EXPECT_EQ(r.rows[1], QStringList{QString()});
-    EXPECT_EQ(r.rows[2][0], longName.left(255));
-    EXPECT_EQ(r.rows[3][0], QStringLiteral("12,5"));
-    EXPECT_EQ(r.rows[4][0], QStringLiteral("05.03.2024"));
-    EXPECT_EQ(r.rows[5][0], QStringLiteral("05.03.2024 07:05:00"));
+    EXPECT_EQ(r.rows[2][0], QStringLiteral("12,5"));
+    EXPECT_EQ(r.rows[3][0], QStringLiteral("05.03.2024"));
+    EXPECT_EQ(r.rows[4][0], QStringLiteral("05.03.2024 07:05:00"));
+    EXPECT_EQ(r.rows[5][0], longName.left(255));  // as long as the field takes: kept whole
+    EXPECT_EQ(r.refusedRows, QStringList{QStringLiteral("строка 4, столбец «Наименование» — больше 255 знаков")});
 }
 
 TEST_F(ImportTest, StockNumbersAreReadAsNumbersWithTwoPlaces) {
@@ -310,6 +316,74 @@ TEST_F(ImportDialogTest, TheImportTakesTheSelectedRowsWhenTwoOrMoreAreSelected) 
     d->Спр->topLevelItem(0)->setSelected(true);
     d->OKButton_Click();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from days where dname in ('Г', 'Д')")), 2);
+}
+
+// A cell longer than its field takes leaves its row out, named by its row and column, as a
+// bad value does; a text just as long as the field takes is kept whole.
+TEST_F(ImportDialogTest, ACellLongerThanItsFieldLeavesItsRowWithRowAndColumnNamed) {
+    const QString path = sheet({{QStringLiteral("Наименование"), QStringLiteral("Адрес")},
+                                {QStringLiteral("Ромашка"), QString(4000, u'а')},
+                                {QStringLiteral("Лютик"), QString(4001, u'а')},
+                                {QString(256, u'я'), QStringLiteral("ул. Ленина")}});
+    test::messages().clear();
+    const auto d = load(shell::ListCodeSuppliers, path);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(column(*d, 1), QStringList{QStringLiteral("Ромашка")});
+    EXPECT_EQ(test::messages().lastText(),
+              QStringLiteral("Строк не загружено: 2. В ячейке текст длиннее, чем помещается в поле: строка 3, столбец «Адрес» — "
+                             "больше 4000 знаков; строка 4, столбец «Наименование» — больше 255 знаков."));
+    d->OKButton_Click();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from supplier where sname = 'Ромашка' and length(address) = 4000")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from supplier where sname = 'Лютик' or length(sname) > 255")), 0);
+}
+
+// A figure of /proc/self/status, in KB: VmRSS now, VmHWM the peak since the last reset.
+long memoryKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The peak from now on counts only what follows.
+void resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// A workbook of 50 KB can hold a cell of 50 million characters: its row is refused within
+// seconds, and the dialog never holds the text.
+TEST_F(ImportDialogTest, AFiftyMegabyteCellIsRefusedInSeconds) {
+    const auto inlineCell = [](const QByteArray& at, const QByteArray& text) {
+        return "<c r=\"" + at + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    const QString path = dir.file(QStringLiteral("огромная.xlsx"));
+    {
+        const QByteArray rows = "<row r=\"1\">" + inlineCell("A1", "Наименование") + inlineCell("B1", "Адрес") + "</row>" +
+                                "<row r=\"2\">" + inlineCell("A2", "Ромашка") + inlineCell("B2", QByteArray(50'000'000, 'x')) +
+                                "</row><row r=\"3\">" + inlineCell("A3", "Лютик") + "</row>";
+        test::writeZip(path, {{QStringLiteral("xl/workbook.xml"),
+                               R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)"},
+                              {QStringLiteral("xl/_rels/workbook.xml.rels"),
+                               R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+                              {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}});
+    }
+    ASSERT_LT(QFileInfo(path).size(), kMaxImportFileSize);
+    test::messages().clear();
+    const long memoryBefore = memoryKb("VmRSS:");
+    resetPeakMemory();
+    test::ProcessorTimer clock;
+    const auto d = load(shell::ListCodeSuppliers, path);
+    const qint64 elapsed = clock.elapsed();
+    const long grown = memoryKb("VmHWM:") - memoryBefore;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(column(*d, 1), QStringList{QStringLiteral("Лютик")});
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Строк не загружено: 1. В ячейке текст длиннее, чем помещается в поле: "
+                                                          "строка 2, столбец «Адрес» — больше 4000 знаков."));
+    EXPECT_LT(elapsed, 10000);
+    EXPECT_LT(grown, 512 * 1024);  // the reader's own copies of the text, not the dialog's
+    std::cout << "[ measured ] a 50 MB cell: " << elapsed << " ms of processor, peak memory +" << grown / 1024 << " MB\n";
 }
 
 TEST_F(ImportDialogTest, AFailedWriteIsShownAndTheDialogStaysOpen) {

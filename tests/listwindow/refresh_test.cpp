@@ -3,6 +3,7 @@
 #include "listwindow/frmsprav.h"
 #include "listwindow/services.h"
 #include "shell/listcodes.h"
+#include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/shellfixture.h"
 #include "shell/windows.h"
@@ -128,6 +129,24 @@ TEST_F(RefreshWindowTest, TheFirstRowIsSelectedAndTheDetailListFollowsTheRowReac
     w->ref();
     EXPECT_EQ(w->Спр->currentItem(), w->Спр->topLevelItem(0));
     EXPECT_EQ(filledFor.last(), "2");
+}
+
+// A text of a million characters stored by an older program shows as its first characters and
+// "…": the list lays out, measures and paints no more of it than of a short one.
+TEST_F(RefreshWindowTest, AVeryLongStoredTextShowsCutBeforeTheListLaysItOut) {
+    const QString address(1'000'000, u'д');
+    fresh.db().execute("INSERT INTO supplier (sname, address) VALUES ('Ромашка', ?1)", {address});
+    test::ProcessorTimer clock;
+    frmSprav* w = open(shell::ListCodeSuppliers);
+    ASSERT_TRUE(w);
+    w->show();
+    w->Спр->grab();  // painted once
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+    const QString shown = w->Спр->topLevelItem(0)->text(4);
+    EXPECT_EQ(shown.size(), shell::kMaxShownCellLength);
+    EXPECT_EQ(shown, address.left(shell::kMaxShownCellLength - 1) + QChar(0x2026));
+    EXPECT_EQ(w->Спр->topLevelItem(0)->text(1), "Ромашка");
 }
 
 }  // namespace
