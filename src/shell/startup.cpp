@@ -4,6 +4,7 @@
 #include "database/opendb.h"
 #include "database/repair.h"
 #include "platform/dao/dao.h"
+#include "platform/files/dbfiles.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -65,17 +66,27 @@ void showSplashWhileOpening() {
 // is made without that choice.
 enum class MissingDatabase { Found, Create, Quit };
 
-// What the user is told of the missing file: the settings name it, or a damaged settings file
-// lost the name and the program's own default is not there either.
+// The database the settings name; empty when they name none (a `DB` line without a value).
+QString databaseSetting() { return settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB")).trimmed(); }
+
+// What the user is told of the missing file: the settings name it; or a damaged settings file
+// lost the name, or a settings file names none (cut short, edited by hand), and the program's
+// own default is not there either.
 QString missingDatabaseText() {
-    const QString where =
-        settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB"))
-            ? QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
-                             "диск или недоступна сетевая папка.")
-                  .arg(settings().DbPath)
-            : QStringLiteral("Файл настроек %1 поврежден: в нем не удалось прочитать, какой файл базы данных открыть. "
-                             "Не найден и файл базы данных по умолчанию:\n%2")
-                  .arg(QDir::toNativeSeparators(settings::filePath()), settings().DbPath);
+    const QString settingsFile = QDir::toNativeSeparators(settings::filePath());
+    QString where;
+    if (!databaseSetting().isEmpty())
+        where = QStringLiteral("Не найден файл базы данных, указанный в настройках:\n%1\n\nВозможно, не подключен съемный "
+                               "диск или недоступна сетевая папка.")
+                    .arg(settings().DbPath);
+    else if (settings::FileDamaged())
+        where = QStringLiteral("Файл настроек %1 поврежден: в нем не удалось прочитать, какой файл базы данных открыть. "
+                               "Не найден и файл базы данных по умолчанию:\n%2")
+                    .arg(settingsFile, settings().DbPath);
+    else
+        where = QStringLiteral("В файле настроек %1 не указан файл базы данных. Не найден и файл базы данных по "
+                               "умолчанию:\n%2")
+                    .arg(settingsFile, settings().DbPath);
     return where + QStringLiteral("\n\nДа - найти файл базы данных\nНет - создать новую базу данных в этом файле\nОтмена - "
                                   "выйти из программы");
 }
@@ -112,16 +123,19 @@ void ReadStartupSettings(const QString& commandLine) {
         s.ExclusiveSwitch = commandLine.contains(QLatin1String("/m"));
         s.TypeAheadOn = true;
         s.HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
-        s.DbPath = settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB"), program.filePath(QStringLiteral("trapev.mdb")));
+        const QString named = databaseSetting();
+        s.DbPath = named.isEmpty() ? program.filePath(QStringLiteral("trapev.mdb")) : named;
     });
 }
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
-    // Only the very first start, with no database named yet, makes one without asking; a damaged
-    // settings file may have lost the name of one.
-    const bool firstStart = !QFileInfo::exists(settings().DbPath) &&
-                            !settings::HasSetting(QStringLiteral("User"), QStringLiteral("DB")) && !settings::FileDamaged();
+    // A new database stopped half-way (a kill, a power cut) left the file it was built in beside
+    // its place: a name only the program gives, and nothing in it worth keeping.
+    files::RemoveDatabaseFiles(files::BuildingPath(settings().DbPath));
+    // Only the very first start, with no settings file yet, makes a database without asking; a
+    // settings file that names none may have lost the name of one.
+    const bool firstStart = !QFileInfo::exists(settings().DbPath) && !QFileInfo::exists(settings::filePath());
     const MissingDatabase missing = firstStart ? MissingDatabase::Create : findMissingDatabase();
     if (missing == MissingDatabase::Quit) return false;
     if (missing == MissingDatabase::Create) {

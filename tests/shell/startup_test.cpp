@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 #include "shell/startupsettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -79,7 +80,36 @@ TEST(ListCodeTable, HoldsTheCodesAsTheProgramUsesThem) {
 enum class Password { NotSet, Right, WrongThenRight, Cancel };
 // NamedButMissing: the settings name a file that is not there (a stick not plugged in).
 // NameLostToDamage: the settings file's section line is spoilt, so the name cannot be read.
-enum class DbFile { Missing, Existing, HeldByAnother, InMissingFolder, NamedButMissing, NameLostToDamage };
+// SettingsEmpty, DbLineWithoutValue, KeyMisspelled: a settings file that names no database.
+// LeftoverOfABuild: the file a killed creation of the database was building, beside the database.
+enum class DbFile {
+    Missing,
+    Existing,
+    HeldByAnother,
+    InMissingFolder,
+    NamedButMissing,
+    NameLostToDamage,
+    SettingsEmpty,
+    DbLineWithoutValue,
+    KeyMisspelled,
+    LeftoverOfABuild,
+};
+
+// The settings file a case starts with, when it writes one by hand.
+QByteArray handWrittenSettings(DbFile file, const QString& elsewhere) {
+    switch (file) {
+    case DbFile::NameLostToDamage: return "\x01\xff[User]\nDB=" + elsewhere.toUtf8() + "\n";
+    case DbFile::SettingsEmpty: return "";
+    case DbFile::DbLineWithoutValue: return "[User]\nDB\n";
+    case DbFile::KeyMisspelled: return "[User]\nBD=" + elsewhere.toUtf8() + "\n";
+    default: return {};
+    }
+}
+
+bool namesNoDatabase(DbFile file) {
+    return file == DbFile::NameLostToDamage || file == DbFile::SettingsEmpty || file == DbFile::DbLineWithoutValue ||
+           file == DbFile::KeyMisspelled;
+}
 
 struct StartupCase {
     const char* name;
@@ -118,19 +148,27 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
         path = folder.file(c.file == DbFile::InMissingFolder ? "нет/trapev.mdb" : "флешка.mdb");
         settings::SaveSetting("User", "DB", path);
     }
-    if (c.file == DbFile::NameLostToDamage) {
+    if (namesNoDatabase(c.file)) {
         QFile ini(settings::filePath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("\x01\xff[User]\nDB=" + folder.file("флешка.mdb").toUtf8() + "\n");
+        ini.write(handWrittenSettings(c.file, folder.file("флешка.mdb")));
     }
+    const QString building = folder.file(".trapev.mdb.creating");
     const QString found = folder.file("найдена.mdb");
     ASSERT_TRUE(database::OpenOrCreateDatabase(found, 1));
     shell::SetDatabaseFileChooser([&](bool, const QString&) { return found; });
     const auto noChooser = qScopeGuard([] { shell::SetDatabaseFileChooser({}); });
     std::unique_ptr<dao::Database> other;
-    if (c.file == DbFile::Existing || c.file == DbFile::HeldByAnother) {
+    if (c.file == DbFile::Existing || c.file == DbFile::HeldByAnother || c.file == DbFile::LeftoverOfABuild) {
         ASSERT_TRUE(database::OpenOrCreateDatabase(path, 1) && database::OpenOrCreateDatabase(path, 0));
         if (c.file == DbFile::HeldByAnother) other = dao::Database::open(path);
+    }
+    if (c.file == DbFile::LeftoverOfABuild) {
+        for (const char* tail : {"", "-wal"}) {
+            QFile part(building + tail);
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(4096, '\0'));
+        }
     }
     if (c.password != Password::NotSet) {
         ASSERT_TRUE(shell::StoreStartupPassword("секрет"));
@@ -159,10 +197,13 @@ TEST_P(Startup, ShowsTheMainWindowOnlyOverAnOpenDatabase) {
         EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);
         EXPECT_TRUE(test::messages().shown.front().text.contains(path));
     }
-    if (c.file == DbFile::NameLostToDamage) {  // no new database is made unasked
+    if (namesNoDatabase(c.file)) {  // no new database is made unasked
         EXPECT_EQ(QFileInfo::exists(path), c.answer == ui::No);
         EXPECT_TRUE(test::messages().shown.front().text.contains(path));
+        EXPECT_TRUE(test::messages().shown.front().text.contains(QDir::toNativeSeparators(settings::filePath())));
     }
+    EXPECT_FALSE(QFileInfo::exists(building));
+    EXPECT_FALSE(QFileInfo::exists(building + "-wal"));
     if (c.password == Password::Cancel) {
         EXPECT_EQ(QFileInfo::exists(path), c.file != DbFile::Missing);  // no database work
     }
@@ -192,6 +233,11 @@ const StartupCase kStartupCases[] = {
     {"NamedFileMissingIsMade", DbFile::NamedButMissing, Password::NotSet, true, "Не найден файл базы данных", 1, ui::No},
     {"DamagedSettingsAsk", DbFile::NameLostToDamage, Password::NotSet, false, "Файл настроек", 1},
     {"DamagedSettingsFind", DbFile::NameLostToDamage, Password::NotSet, true, "Файл настроек", 1, ui::Yes},
+    // A settings file that names no database: said so, and the user finds one, has one made, or quits.
+    {"EmptySettingsAsk", DbFile::SettingsEmpty, Password::NotSet, false, "В файле настроек", 1},
+    {"DbLineWithoutValueFind", DbFile::DbLineWithoutValue, Password::NotSet, true, "В файле настроек", 1, ui::Yes},
+    {"MisspelledKeyMake", DbFile::KeyMisspelled, Password::NotSet, true, "В файле настроек", 1, ui::No},
+    {"LeftoverOfABuildIsRemoved", DbFile::LeftoverOfABuild, Password::NotSet, true, nullptr, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),
