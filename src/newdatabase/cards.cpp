@@ -708,7 +708,9 @@ bool CardImport::leftOut(const RecipeSlot& s) const {
 
 bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     repaint();
-    ctx_.tally.atRow(QStringLiteral("entities"), slotIndex + 1);  // the recipe among the root's children
+    // The card is named by its place among the package's cards, as the user counts them.
+    const auto position = std::lower_bound(recipes_.begin(), recipes_.end(), slotIndex) - recipes_.begin();
+    ctx_.tally.atRow(QStringLiteral("recipe"), position + 1);
     CardWriter writer(*this, recipe);
     CardParams params = writer.read();
     if (writer.refused()) return false;

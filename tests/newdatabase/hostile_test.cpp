@@ -108,8 +108,8 @@ TEST_F(HostilePackage, ATextLongerThanItsColumnTakesIsRefusedWithItsRowNamed) {
     EXPECT_EQ(value("SELECT cname FROM card_recipes").toString(), "Каша");
     EXPECT_EQ(value("SELECT description FROM card_recipes").toString(), "");
     EXPECT_TRUE(test::messages().lastText().contains(
-        "2 значений не загружены: card_recipes.cname: текст длиннее 255 знаков (запись 3 раздела entities); "
-        "card_recipes.description: текст длиннее 4000 знаков (запись 4 раздела entities)."))
+        "2 значений не загружены: card_recipes.cname: текст длиннее 255 знаков (запись 1 раздела recipe); "
+        "card_recipes.description: текст длиннее 4000 знаков (запись 2 раздела recipe)."))
         << test::messages().lastText().toStdString();
 }
 
