@@ -2,12 +2,11 @@
 // passes the integrity check and holds every committed document whole and nothing of the one
 // it was writing.
 #include "database/opendb.h"
+#include "support/killedchild.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,23 +55,8 @@ TEST(DatabaseCrash, AWriterKilledMidTransactionLeavesAllOrNothingOfIt) {
     ASSERT_TRUE(database::OpenOrCreateDatabase(path, 1));
     ASSERT_TRUE(database::OpenOrCreateDatabase(path, 0));
 
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        writeUntilKilled(path, ready[1]);
-    }
-    close(ready[1]);
-    char byte = 0;
-    const bool reached = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the child stopped before it was killed";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(test::killedWhenReady([&](int readyFd) { writeUntilKilled(path, readyFd); }))
+        << "the child stopped before it was killed";
 
     test::messages().clear();
     EXPECT_TRUE(database::OpenOrCreateDatabase(path, 0));

@@ -3,6 +3,7 @@
 #include "database/access.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
+#include "support/killedchild.h"
 #include "shell/startupsettings.h"
 
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include <csignal>
 #include <functional>
 #include <iostream>
 
@@ -21,7 +21,6 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -352,25 +351,12 @@ int hookEveryConnection(sqlite3* db, const char**, const sqlite3_api_routines*) 
 TEST_F(DatabaseService, ACreationKilledHalfWayLeavesNothingAtThePathAndTheNextTryMakesIt) {
     const QString path = drive.file("новая.mdb");
     const QString building = drive.file(".новая.mdb.creating");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        readyFd = ready[1];
+    const bool killed = test::killedWhenReady([&](int ready) {
+        readyFd = ready;
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&hookEveryConnection));
         shell::CreateDatabaseAt(path);
-        _exit(1);
-    }
-    close(ready[1]);
-    char byte = 0;
-    const bool reached = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(reached) << "the creation ended before it was killed";
+    });
+    ASSERT_TRUE(killed) << "the creation ended before it was killed";
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(QFileInfo::exists(building));  // killed inside the build
 

@@ -1,4 +1,5 @@
 #include "support/testsupport.h"
+#include "support/killedchild.h"
 
 #include <QDialog>
 #include <QFile>
@@ -11,7 +12,9 @@
 
 #include <zip.h>
 
+#include <csignal>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +287,26 @@ qint64 residentBytes() {
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+bool killedWhenReady(const std::function<void(int readyFd)>& child) {
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(ready[0]);
+        child(ready[1]);
+        _exit(1);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool reached = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts) {

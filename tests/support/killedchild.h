@@ -1,0 +1,12 @@
+#pragma once
+// A program stopped at a chosen moment, as by a power cut: for the tests of what a kill leaves.
+
+#include <functional>
+
+namespace test {
+
+// Runs `child` in a forked process until it writes a byte to the descriptor it is given, then
+// kills it there. True when the child was ready and the kill ended it.
+bool killedWhenReady(const std::function<void(int readyFd)>& child);
+
+}  // namespace test
