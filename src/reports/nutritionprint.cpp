@@ -163,8 +163,11 @@ void PrintCumulativeOkud(excel::Workbook& book, const NutritionHeading& h, const
             s.mergedText(1, 3, QStringLiteral("Итого"));
             s.money(afterDays + 2, st.sum);
             s.endRow(true);
-            storeSignatures(s, h.institution);
         }
+        // A ten days' sheet a few products longer than its page prints them on a page of their own
+        // no more: fitted to its page, or a third of a page of products under the repeated heading.
+        sheet.pageSetup().tableEnd = s.row() - 1;
+        if (last) storeSignatures(s, h.institution);
         sheet.pageSetup().printTitleColumns = std::pair{1, 3};  // the product on each page across
         s.finish();
     }

@@ -4,7 +4,12 @@
 #include "nutritionfixture.h"
 #include "platform/excel/printing.h"
 #include "platform/files/folders.h"
+#include "reports/nutritionprint.h"
 #include "reports/nutritionreports.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,9 @@ struct PrintCase {
     int pages;              // sheets of an official form print on pages of their own, and 31 days on two across
     const char* mustShow;   // a text of the table
 };
+
+// More products than a ten days' sheet's page holds, by a few.
+constexpr int kOkudProducts = 30;
 
 const PrintCase kCases[] = {
     {NutritionKind::CumulativeExpense, 31, 2, "Картофель"},
@@ -85,6 +93,51 @@ TEST_P(NutritionPrint, PrintsReadablyWithTheProductsOnEachPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, NutritionPrint, ::testing::ValuesIn(kCases));
+
+// A month's statement on the official form, a few products longer than a ten days' sheet's page:
+// no page holds only the last few of them. Each page holds a third of the products the fullest
+// one does (a sheet fitted to its page holds them all), in type of 6 points or more.
+TEST(NutritionOkud, AMonthPrintsNoPageOfAFewProducts) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    reports::CumulativeStatement st;
+    for (int d = 1; d <= 31; ++d) st.days.push_back(QDate(2024, 3, d));
+    for (int p = 1; p <= kOkudProducts; ++p) {
+        reports::CumulativeRow row;
+        row.name = QStringLiteral("Продукт %1").arg(p);
+        row.unit = QStringLiteral("кг");
+        row.code = QStringLiteral("%1").arg(p, 3, 10, QLatin1Char('0'));
+        row.perDay.assign(st.days.size(), 1.5);
+        row.total = 1.5 * double(st.days.size());
+        row.price = 100;
+        row.sum = row.total * row.price;
+        st.sum += row.sum;
+        st.rows.push_back(row);
+    }
+    reports::NutritionHeading h;
+    h.institution.name = QStringLiteral("МБДОУ Детский сад № 1");
+    h.institution.responsible = QStringLiteral("Иванова А.А.");
+    h.title = QStringLiteral("Накопительная ведомость");
+    h.period = {st.days.front(), st.days.back()};
+    excel::Workbook book;
+    reports::PrintCumulativeOkud(book, h, st, reports::Flow::Expense);
+    test::TempDir dir;
+    files::setProgramFolder(dir.path());
+    const QString path = excel::saveDocument(book, QStringLiteral("okud"));
+    files::setProgramFolder(QString());
+    ASSERT_FALSE(path.isEmpty()) << book.saveError().toStdString();
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
+    std::vector<qsizetype> products;
+    for (const QString& page : pdf.pageTexts) products.push_back(page.count(QRegularExpression(QStringLiteral("Продукт \\d+"))));
+    const qsizetype fullest = *std::max_element(products.begin(), products.end());
+    for (int page = 0; page < pdf.pages; ++page) {
+        EXPECT_GE(products[size_t(page)] * 3, fullest) << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
+        EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << page + 1;
+    }
+}
 
 // Whether some text cell of the workbook holds the text (is it, when format is asked for, and
 // gives its number format).

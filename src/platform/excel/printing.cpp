@@ -442,6 +442,93 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     }
 }
 
+namespace {
+
+// Rows laid on pages: the row each page starts with, the points the last page's rows take (all
+// of them, and those of the table), and the room of a page under the repeated rows (points at
+// full size).
+struct RowPages {
+    std::vector<int> starts;
+    double lastUsed = 0, lastTable = 0, later = 0;
+};
+
+// Rows area.top..area.bottom laid on the pages of the page set-up at the scale, each page given
+// `share` of its room: a page starts at the form's own break and where a row would run over the
+// page's end. The first page shows the repeated rows once, as rows.
+RowPages layRows(const Worksheet& sheet, const Rect& area, int tableEnd, double scale, double share = 1) {
+    const PageSetup& p = sheet.pageSetup();
+    RowPages pages{{area.top}, 0, 0, pageRowPoints(sheet, scale) * share};
+    double room = pages.later;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top)
+        room += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    for (int r = area.top; r <= area.bottom; ++r) {
+        const double height = rowPoints(sheet, r);
+        const bool manual = r > area.top && std::binary_search(p.rowBreaks.begin(), p.rowBreaks.end(), r);
+        if (manual || (pages.lastUsed > 0 && pages.lastUsed + height > room)) {
+            pages.starts.push_back(r);
+            pages.lastUsed = pages.lastTable = 0;
+            room = pages.later;
+        }
+        pages.lastUsed += height;
+        if (r <= tableEnd) pages.lastTable += height;
+    }
+    return pages;
+}
+
+// The row a page may start at, at or above `row`: the first of a merged block of rows it would
+// cut, and never among the repeated rows.
+int wholeBlockStart(const Worksheet& sheet, int row) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Rect& m : sheet.merges())
+            if (m.top < row && row <= m.bottom) {
+                row = m.top;
+                moved = true;
+            }
+    }
+    const auto titles = sheet.pageSetup().printTitleRows;
+    return titles && row <= titles->second ? titles->second + 1 : row;
+}
+
+}  // namespace
+
+void fillLastPage(Worksheet& sheet) {
+    PageSetup& p = sheet.pageSetup();
+    if (!p.tableEnd || !p.fitToPage || p.fitToPagesWide != 1 || p.fitToPagesTall != 0) return;
+    const Rect area = printedArea(sheet);
+    if (area.bottom <= area.top || area.right < area.left) return;
+    const double scale = printScale(sheet, area.left, area.right);
+    const RowPages pages = layRows(sheet, area, *p.tableEnd, scale);
+    const size_t count = pages.starts.size();
+    const double third = pages.later / 3;
+    if (count < 2 || pages.lastTable >= third) return;
+    const int lastStart = pages.starts.back();
+    if (std::binary_search(p.rowBreaks.begin(), p.rowBreaks.end(), lastStart)) return;
+    // A page fewer at a readable scale, with a little room kept so that the reader's own breaks
+    // never come first. The reader fits whole pages and would not keep the form's own breaks.
+    constexpr double kSlack = 0.97;
+    const double size = commonFontSize(sheet, area);
+    if (p.rowBreaks.empty())
+        for (int zoom = int(std::floor(scale * 100)) - 1; zoom > 0 && zoom * size >= kMinPrintedPoints * 100; --zoom)
+            if (layRows(sheet, area, *p.tableEnd, zoom / 100.0, kSlack).starts.size() < count) {
+                p.fitToPagesTall = int(count) - 1;
+                return;
+            }
+    // Else the last page takes rows of the page before until it holds a third of a page of the
+    // table, while they fit on it.
+    const int before = pages.starts[count - 2];
+    int row = lastStart;
+    for (double table = pages.lastTable, used = pages.lastUsed; table < third && row - 1 > before;) {
+        const double height = rowPoints(sheet, row - 1);
+        if (used + height > pages.later) break;
+        --row;
+        table += height;
+        used += height;
+    }
+    row = wholeBlockStart(sheet, row);
+    if (row > before && row < lastStart) p.addRowBreak(row);
+}
+
 QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }
@@ -450,6 +537,7 @@ QString saveDocument(Workbook& book, const QString& baseName) {
     for (int i = 0; i < book.sheetCount(); ++i) {
         fitTextHeights(*book.sheet(i));
         fitReadably(*book.sheet(i));
+        fillLastPage(*book.sheet(i));
         keepMergedBlocksWhole(*book.sheet(i));
     }
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));

@@ -104,11 +104,20 @@ Rect printedArea(const Worksheet& sheet);
 // pages tall are left to the reader; a page with room for the area gets no break.
 void keepMergedBlocksWhole(Worksheet& sheet);
 
+// A sheet printed one page wide, down as many pages as it needs, that names its table's end (its
+// page set-up's tableEnd) does not end on a page of a few of the table's rows: when its last page
+// would hold less than a third of a page of them (signatures alone hold none), it is fitted to a
+// page fewer while its type prints at kMinPrintedPoints or more, else a manual break moves rows
+// of the page before onto the last one, so that it holds a third of a page of them under the
+// repeated rows. A last page the form broke itself stays as it is.
+void fillLastPage(Worksheet& sheet);
+
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
 // rows first made tall enough for their texts (fitTextHeights), its scale made readable
-// (fitReadably) and its pages broken between merged blocks (keepMergedBlocksWhole);
+// (fitReadably), its last page kept from a few rows (fillLastPage) and its pages broken between
+// merged blocks (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved.
 QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.

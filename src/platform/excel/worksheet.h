@@ -115,6 +115,10 @@ struct PageSetup {
     // holds whole when the form spreads over pages side by side; the model's own, no file keeps
     // them.
     std::vector<std::pair<int, int>> columnBlocks;
+    // Where set, the last row of the sheet's table, and the save keeps the sheet from ending on a
+    // page of a few of its rows (fillLastPage); the rows under it (signatures) do not count. The
+    // model's own, no file keeps it.
+    std::optional<int> tableEnd;
     bool operator==(const PageSetup&) const = default;
 };
 

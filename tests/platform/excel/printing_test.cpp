@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace excel;
 
 namespace {
@@ -273,6 +275,48 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
             EXPECT_LE(pixels, printable) << from;
             from = start;
         }
+    }
+}
+
+// A portrait sheet of 15-point rows under a repeated first row: the first page holds 50 rows, a
+// later one 49 and a third of it 16.6. In 9-point type a few rows over the page are fitted to it
+// (at 89 %, 8 points); in 7-point type, which a page fewer would print under 6 points, the last 17
+// rows go together onto the last page. A last page of a third or more, a sheet that does not ask
+// and a last page the form broke itself stay as they are.
+TEST(FillLastPage, ALastPageOfAFewRowsIsFittedToThePageOrFilledToAThird) {
+    struct Case {
+        const char* name;
+        double size;
+        int rows;
+        std::function<void(PageSetup&)> setup;
+        int pagesTall;
+        std::vector<int> breaks;
+    };
+    const auto none = [](PageSetup&) {};
+    const std::vector<Case> cases = {
+        {"readable a page fewer", 9, 55, none, 1, {}},
+        {"too small a page fewer", 7, 55, none, 0, {39}},
+        {"a last page of a third", 9, 70, none, 0, {}},
+        {"a sheet that does not ask", 9, 55, [](PageSetup& p) { p.tableEnd.reset(); }, 0, {}},
+        {"the form's own last page", 9, 55, [](PageSetup& p) { p.addRowBreak(52); }, 0, {52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= c.rows; ++r) s.setValue(r, 1, r);
+        s.applyStyle({1, 1, c.rows, 1}, [&](Style& st) { st.font.size = c.size; });
+        PageSetup& p = s.pageSetup();
+        p.topMargin = p.bottomMargin = 0.5;
+        p.fitToPage = true;
+        p.fitToPagesWide = 1;
+        p.fitToPagesTall = 0;
+        p.printTitleRows = std::make_pair(1, 1);
+        p.tableEnd = c.rows;
+        c.setup(p);
+        fillLastPage(s);
+        EXPECT_EQ(p.fitToPagesTall, c.pagesTall);
+        EXPECT_EQ(p.rowBreaks, c.breaks);
     }
 }
 
