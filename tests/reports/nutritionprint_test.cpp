@@ -43,6 +43,19 @@ const PrintCase kCases[] = {
     {NutritionKind::ChemistryBrutto, 5, 1, "Белки"},
 };
 
+// The book saved as the program saves a report, in the folder's "Документы", and rendered.
+test::RenderedPdf saveAndRender(excel::Workbook& book, const QString& program, const test::TempDir& dir) {
+    files::setProgramFolder(dir.path());
+    const QString path = excel::saveDocument(book, QStringLiteral("report"));
+    files::setProgramFolder(QString());
+    if (path.isEmpty()) {
+        test::RenderedPdf notSaved;
+        notSaved.error = QStringLiteral("not saved: ") + book.saveError();
+        return notSaved;
+    }
+    return test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
+}
+
 class NutritionPrint : public ::testing::TestWithParam<PrintCase> {
 protected:
     void SetUp() override {
@@ -65,11 +78,7 @@ TEST_P(NutritionPrint, PrintsReadablyWithTheProductsOnEachPage) {
     reports::Institution institution;
     institution.name = QStringLiteral("МБДОУ Детский сад № 1");
     ASSERT_TRUE(reports::MakeNutritionReport(book, s.db(), c.kind, period, institution, 2));
-    files::setProgramFolder(dir.path());
-    const QString path = excel::saveDocument(book, QStringLiteral("report"));
-    files::setProgramFolder(QString());
-    ASSERT_FALSE(path.isEmpty()) << book.saveError().toStdString();
-    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
+    const test::RenderedPdf pdf = saveAndRender(book, program, dir);
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pages, c.pages);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
@@ -123,11 +132,7 @@ TEST(NutritionOkud, AMonthPrintsNoPageOfAFewProducts) {
     excel::Workbook book;
     reports::PrintCumulativeOkud(book, h, st, reports::Flow::Expense);
     test::TempDir dir;
-    files::setProgramFolder(dir.path());
-    const QString path = excel::saveDocument(book, QStringLiteral("okud"));
-    files::setProgramFolder(QString());
-    ASSERT_FALSE(path.isEmpty()) << book.saveError().toStdString();
-    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
+    const test::RenderedPdf pdf = saveAndRender(book, program, dir);
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     std::vector<qsizetype> products;
