@@ -231,12 +231,20 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
         }
     }
     frameBlock(app, 3, 1, 3, b.L());
+    // The call times' first data column is a pair of merged columns.
+    repeatNamingColumns(app, std::min(b.L(), b.N + (kind == shell::ListCodeRaspsCall ? 2 : 1)));
     app.Cells(1, 1).Select();
     if (!isDocumentJournal(kind)) writeTitle(app, kind);
     if (isStoreJournal(kind)) writeTotals(app, kind, b);
 }
 
 }  // namespace
+
+void repeatNamingColumns(excel::Application& app, int last) {
+    excel::Worksheet* sheet = app.ActiveSheet();
+    if (!sheet || last < 1 || sheet->pageSetup().printTitleColumns) return;
+    sheet->pageSetup().printTitleColumns = std::pair{1, last};
+}
 
 void writeCell(const excel::Range& cell, const PrintCell& value) {
     switch (value.kind) {

@@ -74,6 +74,10 @@ QString sheetNameOfCaption(QString caption);
 
 // What the printouts of this folder share.
 struct PrintCell;
+// Columns 1..last of the active sheet, the ones that name a row (its number, name, code…),
+// repeated at the left of each page when the list spreads over pages side by side; a template
+// that declares its own keeps them.
+void repeatNamingColumns(excel::Application& app, int last);
 // Writes a cell's value; a text is kept as text (format "@"), whatever it looks like.
 void writeCell(const excel::Range& cell, const PrintCell& value);
 // Writes a text as text, even one that reads as a number or a date; an empty text writes nothing.

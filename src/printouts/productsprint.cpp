@@ -220,6 +220,8 @@ void FillProductsSheet(excel::Application& app, dao::Database& db, bool allGroup
                 .setNumberFormat(excel::fixedNumberFormat(excel::decimalsShowing(vitaminValues[size_t(k)], 3)));
     frameBlock(app, 3, 1, 3, last);
     if (n > 0) frameBlock(app, 4, 1, n + 3, last);
+    // The group, number, name, unit and code: the vitamins on a page of their own name their product.
+    repeatNamingColumns(app, allGroups ? 5 : 4);
     excel::Worksheet& sheet = *app.ActiveSheet();
     if (!allGroups) app.Cells(1, 1).Select();
     // The long names wrap in their cells, and no heading breaks inside a word.

@@ -47,6 +47,13 @@ std::vector<QString> columnFormats(const TableSheetJob& job) {
     return formats;
 }
 
+// The leading columns that name a row: through the first one of texts (a number before it, as a
+// row's number, comes with it).
+int lastNamingColumn(const TableSheetJob& job) {
+    const auto text = std::find_if(job.columns.begin(), job.columns.end(), [](const TableColumn& c) { return !c.number; });
+    return text == job.columns.end() ? 1 : int(text - job.columns.begin()) + 1;
+}
+
 }  // namespace
 
 TableSheetJob TableSheetOf(const QTreeWidget& list) {
@@ -148,6 +155,8 @@ void WriteTableSheet(excel::Worksheet& s, const TableSheetJob& job) {
     p.fitToPagesWide = 1;
     p.fitToPagesTall = 0;
     p.printTitleRows = std::pair{top, top};
+    // A list spread over pages side by side names its rows on each of them.
+    p.printTitleColumns = std::pair{1, lastNamingColumn(job)};
 }
 
 QString PrintTableSheet(const TableSheetJob& job) {

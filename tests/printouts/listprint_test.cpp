@@ -5,6 +5,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/status.h"
 #include "printouts/listprint_tables.h"
+#include "printouts/tablesheet.h"
 #include "shell/listcodes.h"
 #include "printfolder.h"
 #include "support/testsupport.h"
@@ -325,6 +326,51 @@ TEST_F(LibreOffice, TheProductsOfAllGroupsPrintOnePageWide) {
     for (const QString& page : pdf.pageTexts) {
         EXPECT_TRUE(page.contains(QStringLiteral("Продукт"))) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("бифидобактериями"))) << page.toStdString();
+    }
+}
+
+// A list wider than a readable page spreads over pages side by side, and every page names its
+// rows: the products of all groups with the nine vitamins of the sample data by their names and
+// codes, a window's list of thirty figures a row by the names in its first column.
+TEST_F(LibreOffice, ASpreadListNamesItsRowsOnEveryPage) {
+    test::FreshDatabase fresh;
+    for (const char* vitamin : {"B1", "B2", "C", "A", "E", "Ca", "P", "Mg", "Fe"})
+        fresh.db().execute("INSERT INTO vitamin (vname, shname, ispCard) VALUES (?1, ?1, -1)", {QString::fromUtf8(vitamin)});
+    fresh.db().execute("INSERT INTO product_group (pname) VALUES ('Овощи, картофель, бахчевые культуры')");
+    fresh.db().execute("INSERT INTO ed_izmer (ename, koef) VALUES ('кг', 1000)");
+    for (int i = 1; i <= 30; ++i)
+        fresh.db().execute("INSERT INTO products (pname, id_product_group, id_ed_izmer, schif, plpris) "
+                           "VALUES (?1, (SELECT max(id) FROM product_group), (SELECT max(id) FROM ed_izmer), ?2, 120.5)",
+                           {QStringLiteral("Продукт %1 свежий очищенный урожая прошлого года").arg(i),
+                            QStringLiteral("Ш%1").arg(i, 3, 10, QLatin1Char('0'))});
+    const test::RenderedPdf products = printAllProducts();
+
+    TableSheetJob figures;
+    figures.title = figures.fileBase = QStringLiteral("Анализ");
+    figures.columns.push_back({QStringLiteral("Наименование"), false, false, 28});
+    for (int c = 1; c <= 30; ++c) figures.columns.push_back({QStringLiteral("Показатель %1").arg(c), true, false, 11});
+    for (int r = 1; r <= 20; ++r) {
+        QStringList row{QStringLiteral("Строка %1").arg(r)};
+        for (int c = 1; c <= 30; ++c) row << QString::number(r * 100 + c);
+        figures.rows.push_back(row);
+    }
+    const QString table = PrintTableSheet(figures);
+    ASSERT_FALSE(table.isEmpty());
+    const test::RenderedPdf list = test::renderPdf(program, table, dir.path());
+
+    const struct {
+        const test::RenderedPdf& pdf;
+        const char* names;
+        const char* lastCaption;
+    } cases[] = {{products, "Продукт \\d+[\\s\\S]*Ш\\d{3}", "Fe, мг"}, {list, "Строка \\d+", "Показатель 30"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastCaption);
+        ASSERT_TRUE(c.pdf.ok) << c.pdf.error.toStdString();
+        EXPECT_GE(c.pdf.pages, 2);
+        EXPECT_TRUE(c.pdf.text().contains(QString::fromUtf8(c.lastCaption)));
+        for (int page = 0; page < c.pdf.pages; ++page)
+            EXPECT_TRUE(c.pdf.pageTexts[page].contains(QRegularExpression(QString::fromUtf8(c.names))))
+                << page + 1 << "\n" << c.pdf.pageTexts[page].toStdString();
     }
 }
 
