@@ -232,7 +232,7 @@ void writeBody(excel::Application& app, const ListPrintJob& job, const ListSheet
     }
     frameBlock(app, 3, 1, 3, b.L());
     // The call times' first data column is a pair of merged columns.
-    repeatNamingColumns(app, std::min(b.L(), b.N + (kind == shell::ListCodeRaspsCall ? 2 : 1)));
+    if (kind != shell::ListCodeRaspsCall) repeatNamingColumns(app, std::min(b.L(), b.N + 1));
     app.Cells(1, 1).Select();
     if (!isDocumentJournal(kind)) writeTitle(app, kind);
     if (isStoreJournal(kind)) writeTotals(app, kind, b);
