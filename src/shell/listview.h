@@ -34,7 +34,7 @@ void FitListCaptions(QTreeWidget* list);
 int CaptionWordWidth(const QTreeWidget* list, int column);
 
 // A cell never shows more than a screen holds: a longer stored text (an address pasted whole,
-// a file from an older program) is cut to this many characters and "…", before the list lays
+// a text stored before the import refused long cells) is cut to this many characters and "…", before the list lays
 // it out to measure or paint it, so that it costs no more than a short one.
 inline constexpr qsizetype kMaxShownCellLength = 1000;
 // The text a list cell shows of a stored text.

@@ -131,7 +131,7 @@ TEST_F(RefreshWindowTest, TheFirstRowIsSelectedAndTheDetailListFollowsTheRowReac
     EXPECT_EQ(filledFor.last(), "2");
 }
 
-// A text of a million characters stored by an older program shows as its first characters and
+// A text of a million characters already in the file shows as its first characters and
 // "…": the list lays out, measures and paints no more of it than of a short one.
 TEST_F(RefreshWindowTest, AVeryLongStoredTextShowsCutBeforeTheListLaysItOut) {
     const QString address(1'000'000, u'д');
