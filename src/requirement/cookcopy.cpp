@@ -166,6 +166,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
     CookCopyRun run(db, ctx, app);
     run.date = menuDate(db, ctx);
+    run.number = dao::valueText(db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx.dayMenuId}));
     run.types = types;
     run.N = int(types.size());
     printProgress(QStringLiteral("1%"));
@@ -182,6 +183,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();
+    NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование для повара"), run.number, run.date);
     return savePrintout(book, QStringLiteral("Меню-требование для повара на"), run.date);
 }
 

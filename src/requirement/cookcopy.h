@@ -22,8 +22,8 @@ constexpr int kHeadTop = 15, kMealRow = 16, kDishRow = 17, kTypeRow = 20, kNumbe
               kOutputRow = 25, kBaseRow = 25, kFirstColumn = 10;
 // The running numbers of the dish columns go on from the template's 1 and 2.
 constexpr int kFirstNumber = 3;
-// "Лист2" loses its first ten rows; the signature starts four rows below the last product.
-constexpr int kDroppedRows = 10, kSignatureGap = 4;
+// "Лист2" loses its first ten rows; the signature starts two rows below the last product.
+constexpr int kDroppedRows = 10, kSignatureGap = 2;
 }  // namespace cook
 
 // One column of the dish table: a type of eaters of a dish, or the "Итого" of a dish.
@@ -44,6 +44,7 @@ struct CookCopyRun {
     const bool two;
     const std::optional<double> size, size1, size2;
     QDate date;
+    QString number;  // the day menu's
     std::vector<EaterType> types;  // with eaters on the day, by id: one sum column each
     int N = 0;
     std::vector<CookColumn> columns;  // from column 10

@@ -19,6 +19,8 @@ using namespace cook;
 
 namespace {
 
+constexpr double kTitlePoints = 12;
+
 // By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
 std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
     bool ok = false;
@@ -108,6 +110,19 @@ void copyToDocument(excel::Application& app, const excel::Range& source) {
     source.Copy();
     if (excel::Worksheet* document = app.Worksheets(QStringLiteral("Лист2"))) document->Select();
     app.Cells(source.Row() - kDroppedRows, source.Column()).PasteSpecial(excel::xlPasteAll);
+}
+
+// The leading columns of the document as wide as their texts at the printed size: a long name
+// takes the two lines of its two rows rather than the page's width, the units, the codes and the
+// captions' words stand whole, the sums as wide as their figures.
+void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
+    const int first = kBaseRow + 1 - kDroppedRows, last = run.B - kDroppedRows, heading = kHeadTop - kDroppedRows;
+    document.setColumnWidth(1, 1);
+    excel::fitMergedTexts(document, 2, 7, first, last, 2);
+    excel::fitMergedTexts(document, 8, 9, first, last, 1);
+    for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
+    run.app.Columns(run.P + 1, run.P + run.N + (run.N > 1 ? 1 : 0)).AutoFit();
+    excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
 }
 
 }  // namespace
@@ -218,23 +233,22 @@ void CookCopyLayout(CookCopyRun& run) {
     // The table goes over to the document in three blocks; the sums are written in their places.
     copyToDocument(app, run.block(kNumberRow, kFirstColumn, run.B, run.P + 1 + run.N));
     for (const CookCopyRun::Sum& sum : run.sums) app.ActiveSheet()->setFormula(sum.row, sum.column, sum.formula);
-    // The dish columns take the form's width below: only the others are fitted.
-    app.Columns(1, kFirstColumn - 1).AutoFit();
-    app.Columns(run.P, run.P + run.N).AutoFit();
     selectWork();
     copyToDocument(app, run.block(kNumberRow, 1, run.B, 9));
     selectWork();
     copyToDocument(app, app.Rows(kHeadTop, kTypeRow + 2));
     if (run.P > kFirstColumn) app.Columns(kFirstColumn, run.P - 1).setColumnWidth(5.5);
-    const excel::Range title = app.Range(app.Cells(2, 3), app.Cells(3, run.P));
+    fitLeadingColumns(run, *app.ActiveSheet());
+    // The title on the first page of every band of columns, over the name and the unit.
+    const excel::Range title = app.Range(app.Cells(2, 1), app.Cells(3, 9));
     title.Merge();
-    const excel::Range cell = app.Cells(2, 3);
-    cell.setValue(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №") +
-                  dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})) +
-                  QStringLiteral(" на ") + run.date.toString(QStringLiteral("dd.MM.yyyy")));
+    const excel::Range cell = app.Cells(2, 1);
+    cell.setValue(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №") + run.number + QStringLiteral(" на ") + run.date.toString(QStringLiteral("dd.MM.yyyy")));
     cell.changeStyle([](excel::Style& s) {
         s.horizontalAlignment = excel::xlCenter;
         s.font.bold = true;
+        s.font.size = kTitlePoints;
+        s.wrapText = true;
     });
     // Across pages: the product's name and unit on each, its code and sums together.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();

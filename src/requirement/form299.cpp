@@ -78,8 +78,8 @@ void Form299Header(Form299Run& run) {
     excel::writeDateCell(*run.app.ActiveSheet(), 4, 35, run.date);
     run.sized(run.cell(3, 19));
     run.sized(run.cell(3, 17));
-    writeText(run.cell(3, 17),
-              dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
+    run.number = dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId}));
+    writeText(run.cell(3, 17), run.number);
 }
 
 bool Form299EaterTypes(Form299Run& run) {
@@ -169,19 +169,22 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299StaffBlock(run);
     Form299Products(run);
     Form299Quantities(run);
-    Form299Finish(run);
     // Across pages: the product's number, name and unit on each, and each section whole.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 8};
     if (run.childTypeCount > 0) pages.columnBlocks.emplace_back(run.dayOutputColumn, run.adjustmentColumn - 1);
     pages.columnBlocks.emplace_back(run.adjustmentColumn, run.adjustmentColumn + run.childTypeCount);
     pages.columnBlocks.emplace_back(run.lastColumn - 5, run.lastColumn);
+    // The eater table's captions, the unit's, the dish names and the captions of the total
+    // columns break between their words only; the signatures then find the columns final.
+    excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
+    excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
+    excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});
+    Form299Finish(run);
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
-    // The eater table's captions, the unit's and the dish names break between their words only.
-    excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
-    excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
+    NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 

@@ -32,6 +32,7 @@ struct Form299Run {
     const bool two;
     const std::optional<double> size, size1, size2;
     QDate date;
+    QString number;  // the day menu's
     int priceMode = 0;        // 0 last delivery, 1 planned product prices
     int typeRow = 7;          // the next row of the eater-type table
     std::vector<EaterType> activeTypes;  // types with eaters above 0, read once

@@ -92,8 +92,8 @@ void OkudHeader(OkudRun& run) {
     }
     run.date = menuDate(run.db, run.ctx);
     for (const okud::Cell& c : {kTitleDate, kCodesDate}) excel::writeDateCell(*run.app.ActiveSheet(), c.row, c.column, run.date);
-    writeText(at(kMenuNumber),
-              dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId})));
+    run.number = dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId}));
+    writeText(at(kMenuNumber), run.number);
 }
 
 void OkudEaterTypes(OkudRun& run) {
@@ -154,6 +154,11 @@ void OkudEaterTypes(OkudRun& run) {
 }
 
 void OkudFinish(OkudRun& run) {
+    // The captions of the eater table and of the product table break between their words only
+    // (measured where they stand now that the working column is gone); the signatures then find
+    // the columns final.
+    excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, 1, kFirstEaterRow - 1, kEaterLastColumn});
+    excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     printProgress(QStringLiteral("100%"));
@@ -188,10 +193,7 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
         return {};
     }
     if (run.costError) calc::ReportCalcError(*run.costError);
-    // The captions of the eater table and of the product table break between their words only
-    // (measured where they stand now that the working column is gone).
-    excel::fitCaptionWords(*app.ActiveSheet(), {kFirstEaterRow - 1, 1, kFirstEaterRow - 1, kEaterLastColumn});
-    excel::fitCaptionWords(*app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
+    NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (ОКУД 0504202)"), run.number, run.date);
     return savePrintout(book, QStringLiteral("Меню-требование (ОКУД 0504202) на"), run.date);
 }
 

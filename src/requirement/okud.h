@@ -44,6 +44,7 @@ struct OkudRun {
     const std::optional<double> size2 = excel::fontSizeOf(settings.Schrif2);
     const bool two = settings.onePortion();
     QDate date;
+    QString number;  // the day menu's
     int r = okud::kFirstEaterRow;  // after the eater table: the heading row of the product table
     std::vector<EaterType> childTypes;  // children's types counted on the day menu, by id
     std::vector<OkudColumn> columns;    // children's from column 9, then the staff's from C
@@ -54,8 +55,6 @@ struct OkudRun {
     std::vector<OkudPair> pairs;
     std::vector<qint64> products;          // in row order
     std::map<qint64, int> productRow;      // upper row of each product
-    std::vector<int> pageOfProduct;        // page breaks before each product
-    int pageBreaks = 0;
     int lastProductRow = 0;
     // Quantity cells holding a number, (row, column), as written; put in order for the totals.
     std::vector<std::pair<int, int>> filled;

@@ -57,17 +57,14 @@ void writeQuantity(OkudRun& run, int p, int c, const QVariant& kol, const QVaria
     }
 }
 
-// The font size of a total cell by the parity of its row, as the form has it: in the first pass
-// an odd row takes Schrif and an even one Schrif2, swapped on every other page; the zero pair
-// takes the reverse.
-std::optional<double> rowSize(const OkudRun& run, int row, int page, bool zeroPair) {
-    const int phase = zeroPair ? (run.pageBreaks + page) % 2 : page % 2;
-    const bool matches = row % 2 == (phase ? 0 : 1);
-    return matches != zeroPair ? run.size : run.size2;
+// The font size of a total cell by the parity of its row, as the form has it: an odd row takes
+// Schrif and an even one Schrif2; the zero pair takes the reverse.
+std::optional<double> rowSize(const OkudRun& run, int row, bool zeroPair) {
+    return (row % 2 == 1) != zeroPair ? run.size : run.size2;
 }
 
 // A pair's cells on product row R: one cell over both rows and both columns, or a cell per row.
-void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const QString& upper, const QString& lower) {
+void pairCells(const OkudRun& run, int R, int c, bool zeroPair, const QString& upper, const QString& lower) {
     const auto put = [&](int row, std::optional<double> size, const QString& formula) {
         const excel::Range cell = run.cell(row, c);
         ApplyLook(cell, {.size = size, .horizontal = excel::xlRight, .format = run.two && row == R ? kPortionFormat : kQuantityFormat});
@@ -82,8 +79,8 @@ void pairCells(const OkudRun& run, int R, int c, int page, bool zeroPair, const 
         return;
     }
     for (int row : {R, R + 1}) run.block(row, c, row, c + 1).Merge();
-    put(R + 1, rowSize(run, R + 1, page, zeroPair), lower);
-    put(R, rowSize(run, R, page, zeroPair), upper);
+    put(R + 1, rowSize(run, R + 1, zeroPair), lower);
+    put(R, rowSize(run, R, zeroPair), upper);
 }
 
 // "=I25 +L25": the filled cells of the row among the columns (in their order, left to right),
@@ -100,15 +97,8 @@ QString rowSum(const OkudRun& run, int row, const std::vector<int>& columns) {
 
 }  // namespace
 
-// The height of rows first..last as a reader lays them out, in points.
-double rowsPoints(const OkudRun& run, int first, int last) {
-    double points = 0;
-    for (int row = first; row <= last; ++row) points += excel::rowPoints(*run.app.ActiveSheet(), row);
-    return points;
-}
-
 // Across pages: the product's name, code and unit on each, each dish's columns and each expense
-// pair whole; the scale that gives is decided here, as the product rows are cut into pages by it.
+// pair whole; the save decides the scale and the breaks once the sheet is final.
 void spreadColumns(const OkudRun& run, excel::Worksheet& sheet) {
     excel::PageSetup& pages = sheet.pageSetup();
     pages.printTitleColumns = std::pair{kNameFirstColumn, kUnitColumn};
@@ -120,7 +110,6 @@ void spreadColumns(const OkudRun& run, excel::Worksheet& sheet) {
         first = k + 1;
     }
     for (const OkudPair& pair : run.pairs) pages.columnBlocks.emplace_back(pair.column, pair.column + 1);
-    excel::fitReadably(sheet);
 }
 
 void OkudProducts(OkudRun& run) {
@@ -129,63 +118,30 @@ void OkudProducts(OkudRun& run) {
     const int r = run.r;
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     spreadColumns(run, sheet);
-    // The columns that wrap their texts once the working column 1 has gone, and the rows above the
-    // products as tall as they are saved, before the pages are measured by them.
     run.app.Columns(kCodeColumn + 1, kUnitColumn + 1).setWrapText(true);
-    excel::fitTextHeights(sheet, 1, r + kOutputRow);
-    // Pages are cut where the form says, at the scale the paper gives the final columns (without
-    // the working column 1): every page break falls between two products, and a repeated heading
-    // starts its page, whatever reader prints the file.
-    const double page = excel::pageRowPoints(sheet, excel::printScale(sheet, 2, excel::printedArea(sheet).right));
     // The working column goes now, while the sheet holds little more than the heading: the
     // products are written where they stay instead of every cell moving left at the end.
     run.app.Columns(1).Delete();
     run.removed = 1;
-    const double heading = rowsPoints(run, r + 1, r + kOutputRow);
-    double used = rowsPoints(run, 1, r + kOutputRow);
-    int b = r + kFirstProductRow - 1, o = -1, progress = 10;
-    int pageFirst = b + 1;
-    bool pageHasProduct = false;
-    double tallest = 0;  // the tallest product so far: room kept for the next one
+    // The heading of the product table starts every page when asked; the save breaks the pages
+    // between two products, where the paper ends at the final scale.
+    if (run.repeatHeading()) sheet.pageSetup().printTitleRows = std::pair{r + 1, r + kOutputRow};
+    int p = r + kFirstProductRow;
+    int progress = 15;
     for (const PrintedProduct& product : products) {
-        const double pair = std::max(tallest, rowsPoints(run, b + o + 2, b + o + 3));
-        if (pageHasProduct && used + pair > page) {
-            const int e = b + o + 1;  // the lower row of the page's last product
-            if (progress + 25 <= 75) printProgress(QString::number(progress + 25) + QLatin1Char('%'));
-            progress += 10;
-            frameProducts(run, pageFirst, e);
-            if (run.repeatHeading()) {
-                run.app.Rows(r + 1, r + kOutputRow).Copy();
-                run.app.Rows(e + 3, e + 3 + kOutputRow - 1).PasteSpecial(excel::xlPasteAll);
-                sheet.pageSetup().addRowBreak(e + 3);
-                b = e + 7;
-                o = 1;
-                used = heading;
-            } else {
-                sheet.pageSetup().addRowBreak(e + 1);
-                used = 0;
-            }
-            pageFirst = b + o + 2;
-            ++run.pageBreaks;
-        }
-        o += 2;
-        const int p = b + o;
         writeProduct(run, p, product);
-        excel::fitTextHeights(sheet, p, p + 1);  // a long name makes its rows taller
-        used += rowsPoints(run, p, p + 1);
-        tallest = std::max(tallest, rowsPoints(run, p, p + 1));
-        pageHasProduct = true;
         run.products.push_back(product.id);
         run.productRow[product.id] = p;
-        run.pageOfProduct.push_back(run.pageBreaks);
+        p += 2;
+        if (run.products.size() % 20 == 0 && progress < 75) printProgress(QString::number(progress += 10) + QLatin1Char('%'));
     }
-    run.lastProductRow = b + o + 1;
+    run.lastProductRow = p - 1;
     // One merged cell per product in the dish columns when only the quantity for all is shown;
     // the expense pairs merge their own cells.
     if (!run.two)
-        for (const auto& [id, p] : run.productRow)
-            for (int c = kFirstDishColumn; c < run.E; ++c) run.block(p, c, p + 1, c).Merge();
-    frameProducts(run, pageFirst, run.lastProductRow);
+        for (const auto& [id, row] : run.productRow)
+            for (int c = kFirstDishColumn; c < run.E; ++c) run.block(row, c, row + 1, c).Merge();
+    frameProducts(run, r + kFirstProductRow, run.lastProductRow);
 }
 
 void OkudQuantities(OkudRun& run) {
@@ -246,7 +202,7 @@ void OkudTotals(OkudRun& run) {
         }
         for (size_t i = 0; i < run.products.size(); ++i) {
             const int R = run.productRow[run.products[i]];
-            pairCells(run, R, pair.column, run.pageOfProduct[i], false, rowSum(run, R, columns),
+            pairCells(run, R, pair.column, false, rowSum(run, R, columns),
                       two ? rowSum(run, R + 1, columns) : QString());
         }
     }
@@ -255,7 +211,7 @@ void OkudTotals(OkudRun& run) {
     // No staff dishes: the staff pair holds 0 on every product row.
     const int z = run.pairs.back().column;
     for (size_t i = 0; i < run.products.size(); ++i)
-        pairCells(run, run.productRow[run.products[i]], z, run.pageOfProduct[i], true, QString(), QString());
+        pairCells(run, run.productRow[run.products[i]], z, true, QString(), QString());
 }
 
 }  // namespace requirement

@@ -155,12 +155,20 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
     }
 }
 
+void NamePages(excel::Worksheet& sheet, const QString& formName, const QString& number, const QDate& date) {
+    QString title = formName + QStringLiteral(" №") + number + QStringLiteral(" на ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+    // "&" starts a code of the footer: a name's own is doubled.
+    sheet.pageSetup().footer = QStringLiteral("&L&8") + title.replace(QLatin1Char('&'), QStringLiteral("&&")) +
+                               QStringLiteral("&R&8Лист &P из &N");
+}
+
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
     // formats, the widths and the save read the book's formula values, computed once.
     for (int n = 0; n < book.sheetCount(); ++n) {
         SettlePortionFormats(*book.sheet(n), book.formulaValues());
         book.sheet(n)->widenColumnsForNumbers();
+        excel::fitRowsToType(*book.sheet(n));
     }
     const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
     if (path.isEmpty()) {

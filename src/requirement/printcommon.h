@@ -66,6 +66,10 @@ bool openTemplate(excel::Application& app, const QString& name);
 // shows it. Returns the path, empty when it could not be saved.
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date);
 
+// Every page of the form's sheet says what it is at its foot: the form's name, the day menu's
+// number and date on the left, "Лист N из M" on the right.
+void NamePages(excel::Worksheet& sheet, const QString& formName, const QString& number, const QDate& date);
+
 // The progress of a printout in the status bar: "Идет создание печатной формы меню-требования..."
 // followed by the percentage given ("10%"); taken off when the printout ends.
 inline const QString kPrintProgressText = QStringLiteral("Идет создание печатной формы меню-требования...");

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kFirstDishRow = 18;
 constexpr int kFirstProductColumn = 9;
+constexpr double kProductColumnWidth = 4.5;
 
 double money(double x) { return dao::roundHalfEven(x, shell::settings().RoundDigits); }
 
@@ -166,6 +167,7 @@ private:
     excel::Application& app_;
     const PrintSettings s_;
     const QDate date_;
+    QString number_;  // the day menu's
 };
 
 void ProductsForm::header() {
@@ -190,7 +192,8 @@ void ProductsForm::header() {
     cell(5, 32).setHorizontalAlignment(excel::xlCenter);
     excel::writeDateCell(*app_.ActiveSheet(), 5, 34, date_);
     sized(cell(4, 21));
-    writeText(cell(4, 21), dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId})));
+    number_ = dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId}));
+    writeText(cell(4, 21), number_);
 }
 
 // The stored cost for one eater; none when it cannot be worked out (the cell stays empty and
@@ -422,11 +425,15 @@ void ProductsForm::productColumns() {
         const int c = kFirstProductColumn + 2 * int(k);
         columnOf[p.id] = c;
         pages.columnBlocks.emplace_back(c, c + 1);
+        // As narrow as the figures allow (the save widens a column for a wider one): more products
+        // on each page across. A name wraps at its words.
+        app_.Columns(c, c + 1).setColumnWidth(kProductColumnWidth);
         const auto head = [&](int r1, int r2, const QString& text, const QString& size) {
             block(r1, c, r2, c + 1).Merge();
             writeText(cell(r1, c), text);
             sized(cell(r1, c), size);
             cell(r1, c).setHorizontalAlignment(excel::xlCenter);
+            cell(r1, c).setWrapText(true);
         };
         head(15, 15, p.name, s_.Schrif);
         head(16, 17, p.unit, s_.Schrif);
@@ -470,7 +477,10 @@ void ProductsForm::totals() {
     const int R = codeRow(), P = lastProductColumn(), n = int(types.size());
     const bool two = s_.onePortion();
     const int step = two ? 1 : 2;
+    // One count of decimals a column: the grams of a portion as their column settles them, the
+    // quantities for all to three decimals.
     const auto totalCell = [&](int r, int c) {
+        const bool grams = two && (c - kFirstProductColumn) % 2 == 0;
         if (!two) {
             block(r, c, r, c + 1).Merge();
             sized(cell(r, c), s_.Schrif2);
@@ -478,6 +488,7 @@ void ProductsForm::totals() {
             sized(cell(r, c), c % 2 == 0 ? s_.Schrif2 : s_.Schrif);
         }
         cell(r, c).setHorizontalAlignment(excel::xlRight);
+        cell(r, c).setNumberFormat(grams ? kPortionFormat : kQuantityFormat);
         return cell(r, c);
     };
     for (int k = 0; k < n; ++k)
@@ -499,10 +510,16 @@ void ProductsForm::totals() {
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
+    app_.Columns(8, 9).setWrapText(true);
+    // The captions of the eaters block and of the dish table break between their words only
+    // (measured where they stand now that the working column is gone); the signatures then find
+    // the columns final.
+    excel::fitCaptionWords(*app_.ActiveSheet(), {6, 2, 17, 7});
+    excel::fitCaptionWords(*app_.ActiveSheet(), {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
     WriteSignatureBlock(app_, totalRow() + 1, s_);
     printProgress(QStringLiteral("100%"));
-    app_.Columns(8, 9).setWrapText(true);
     cell(4, 13).Select();
+    NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
 }
 
 // The checks before anything is made: eaters with a number above 0.
@@ -553,9 +570,6 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     form.totals();
     form.cleanUp();
     if (form.costError) calc::ReportCalcError(*form.costError);
-    // The captions of the eaters block and of the dish table break between their words only
-    // (measured where they stand now that the working column is gone).
-    excel::fitCaptionWords(*app.ActiveSheet(), {6, 2, 17, 7});
     return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
 }
 

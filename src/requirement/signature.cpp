@@ -5,6 +5,7 @@
 
 #include "database/access.h"
 #include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
 
 namespace requirement {
 
@@ -14,6 +15,10 @@ namespace {
 // the "(расшифровка подписи)" cell.
 struct Group {
     int captionFirst, captionLast, signFirst, signLast, nameFirst, nameLast, signCaption, nameCaption;
+    Group movedBy(int columns) const {
+        return {captionFirst + columns, captionLast + columns, signFirst + columns, signLast + columns,
+                nameFirst + columns,    nameLast + columns,    signCaption + columns, nameCaption + columns};
+    }
 };
 constexpr Group kLeft = {2, 4, 5, 8, 9, 13, 6, 10};
 constexpr Group kRight = {15, 17, 18, 21, 22, 26, 19, 23};
@@ -35,6 +40,25 @@ const Signatory kSignatories[] = {
     {0, &kRight, "Повар", "famP", "ImP", "OtchP"},
     {1, &kRight, "Кладовщик", "famK", "ImK", "OtchK"},
 };
+
+// Where the block stands: its two groups side by side from column 2 on a sheet that prints in one
+// band of columns. A sheet spread over bands side by side repeats its title columns on each, so
+// the block starts right of them, on the first band, which it never leaves: the groups stand one
+// under the other where they do not fit it side by side.
+struct Placement {
+    int shift = 0;        // columns right of the template's places
+    bool stacked = false;
+};
+
+Placement placementOn(const excel::Worksheet& sheet) {
+    const auto titles = sheet.pageSetup().printTitleColumns;
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (!titles || bands.size() < 2) return {};
+    Placement p;
+    p.shift = std::max(0, titles->second + 1 - kLeft.captionFirst);
+    p.stacked = kRight.nameLast + p.shift > bands.front().second;
+    return p;
+}
 
 void drawLine(const excel::Range& field) {
     field.Select();
@@ -66,14 +90,22 @@ QString namesSql() {
 
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
     const QString& size = settings.Schrif;
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const Placement place = placementOn(sheet);
     dao::RecordsetPtr inf;
     if (database::Db) inf = database::Db->openRecordset(namesSql());
     const bool names = inf && !inf->eof();
     int field = 0;  // the signatory's first name field in the row
+    int next = topRow;  // stacked: the next signatory's first row
+    int lastRow = topRow;
+    excel::Range lastName = app.Cells(topRow, 1);
     for (const Signatory& s : kSignatories) {
-        const Group& g = *s.group;
-        const int top = topRow + 3 * s.pass;
-        const int bottom = top + (s.pass == 2 ? 2 : 1);
+        const bool tall = s.pass == 2;  // the long role takes three rows
+        const Group g = (place.stacked ? kLeft : *s.group).movedBy(place.shift);
+        const int top = place.stacked ? next : topRow + 3 * s.pass;
+        const int bottom = top + (tall ? 2 : 1);
+        next = bottom + 2;
+        lastRow = std::max(lastRow, bottom + 1);
         // The role, right and bottom aligned.
         const excel::Range caption = app.Range(app.Cells(top, g.captionFirst), app.Cells(bottom, g.captionLast));
         caption.Merge();
@@ -98,9 +130,17 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
         drawLine(name);
         writeSmall(app, bottom + 1, g.signCaption, g.signCaption + 1, QStringLiteral("(подпись)"), size);
         writeSmall(app, bottom + 1, g.nameCaption, g.nameCaption, QStringLiteral("(расшифровка подписи)"), size);
+        if (tall) lastName = name;
     }
-    // The Part leaves the last name field selected.
-    app.Range(app.Cells(topRow + 6, kLeft.nameFirst), app.Cells(topRow + 8, kLeft.nameLast)).Select();
+    // The block prints once, whole, under the table's last rows; spread, its columns on one page.
+    excel::PageSetup& pages = sheet.pageSetup();
+    pages.closingRows = std::pair{topRow, lastRow};
+    if (place.shift > 0) {
+        const Group& right = place.stacked ? kLeft : kRight;
+        pages.columnBlocks.emplace_back(kLeft.captionFirst + place.shift, right.nameLast + place.shift);
+    }
+    // The last name field is left selected, as the form always left it.
+    lastName.Select();
 }
 
 }  // namespace requirement

@@ -1,6 +1,8 @@
 // The printouts of the last stored menu-requirement of the generated database (20 dishes for 4
-// types of eaters, 480 lines): form OKUD 0504202, form 299 and the cook's copy, each beside its
-// reference, the saving of the workbook it made. Goal: each under 2× its saving.
+// types of eaters, 480 lines on 120 products) and of the size the goal names (the same dishes,
+// their lines on 40 products): form OKUD 0504202, form 299, the cook's copy and the products
+// printout, each beside its reference, the saving of the workbook it made. Goal: each under 2×
+// its saving.
 
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
@@ -11,6 +13,7 @@
 #include "requirement/form299.h"
 #include "requirement/okud.h"
 #include "requirement/printsettingsdialog.h"
+#include "requirement/productsprint.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
@@ -28,12 +31,43 @@ namespace {
 
 using Printout = std::function<QString(dao::Database&, const requirement::RequirementPrintContext&)>;
 
-// The program folder with the templates, the settings file and the generated database.
+// The size the printouts' speed goal names: the last generated day's dishes for its types of
+// eaters, their stored lines on 40 products. Made once beside the generated days, under ids of
+// its own, and kept in the file with them.
+constexpr long long kGoalDay = 1000000, kGoalPointsFrom = 100000000;
+constexpr int kGoalProducts = 40;
+
+void addGoalDay(dao::Database& db, long long last) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM day_menu WHERE id = ?1"), {kGoalDay}).toLongLong() > 0) return;
+    dao::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO day_menu (id, ddate, nom, sum, status, id_type_menu) "
+                              "SELECT ?1, ddate, nom, sum, status, id_type_menu FROM day_menu WHERE id = ?2"),
+               {kGoalDay, last});
+    db.execute(QStringLiteral("INSERT INTO menutr (IDM, date, date_m, nom_m, status, STOIM) "
+                              "SELECT ?1, date, date_m, nom_m, status, STOIM FROM menutr WHERE IDM = ?2"),
+               {kGoalDay, last});
+    db.execute(QStringLiteral("INSERT INTO menutm (IDM, ID_day_menu, IDSkl) VALUES (?1, ?1, 0)"), {kGoalDay});
+    db.execute(QStringLiteral("INSERT INTO day_menu_point (id, id_card_recipe, id_day_menu, id_eating) "
+                              "SELECT id + ?1, id_card_recipe, ?2, id_eating FROM day_menu_point WHERE id_day_menu = ?3"),
+               {kGoalPointsFrom, kGoalDay, last});
+    db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) "
+                              "SELECT q.id_day_menu_point + ?1, q.id_type_eating, q.quantity FROM quantity_eating AS q "
+                              "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ?2"),
+               {kGoalPointsFrom, last});
+    db.execute(QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM) "
+                              "SELECT 1 + id_product % ?1, id_type_eating, id_eating, id_card, kol, kolv, output, ?2 "
+                              "FROM menutr_point WHERE IDM = ?3"),
+               {kGoalProducts, kGoalDay, last});
+    t.commit();
+}
+
+// The program folder with the templates, the settings file and the generated database; the
+// requirement printed: the last generated day's, or the goal's size.
 struct PrintSetup {
     test::TempDir folder;
     benchdata::Generated generated;
     requirement::RequirementPrintContext ctx;
-    PrintSetup() {
+    explicit PrintSetup(bool goalSize) {
         files::setProgramFolder(folder.path());
         settings::setFilePath(folder.file(QStringLiteral("trapevik.ini")));
         templates::writeAll(files::templatesFolder());
@@ -41,6 +75,9 @@ struct PrintSetup {
         const int last = benchdata::dayMenuDays() - 1;
         ctx.dayMenuId = benchdata::dayMenuOf(last);
         ctx.requirementId = benchdata::requirementOf(last);
+        if (!goalSize) return;
+        addGoalDay(generated.db(), ctx.dayMenuId);
+        ctx.dayMenuId = ctx.requirementId = kGoalDay;
     }
     ~PrintSetup() {
         files::setProgramFolder({});
@@ -57,7 +94,7 @@ QString printOkud(dao::Database& db, const requirement::RequirementPrintContext&
     return requirement::PrintRequirementOkud(db, ctx);
 }
 
-const Printout kPrintouts[] = {printOkud, requirement::PrintForm299, requirement::PrintCookCopy};
+const Printout kPrintouts[] = {printOkud, requirement::PrintForm299, requirement::PrintCookCopy, requirement::PrintRequirementProducts};
 
 double processMs() {
     timespec t{};
@@ -69,7 +106,7 @@ double processMs() {
 // the time: the counters give that save's processor time and the ratio of the two, taken in turn
 // so that the changing load of a shared machine falls on both alike.
 void BM_RequirementPrintout(benchmark::State& state) {
-    PrintSetup setup;
+    PrintSetup setup(state.range(1) != 0);
     const Printout& print = kPrintouts[state.range(0)];
     const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
     double printing = 0, saving = 0;
@@ -98,12 +135,13 @@ void BM_RequirementPrintout(benchmark::State& state) {
         state.counters["ratio"] = printing / saving;
     }
 }
-BENCHMARK(BM_RequirementPrintout)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// Arguments: the printout (OKUD, 299, the cook's copy, products) and the size (1 the goal's).
+BENCHMARK(BM_RequirementPrintout)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The workbook the printout made, read once, then saved again and again, each time with its
 // formulas still to be computed, as the printout's own save computes them.
 void BM_RequirementPrintoutReference(benchmark::State& state) {
-    PrintSetup setup;
+    PrintSetup setup(state.range(1) != 0);
     const QString path = kPrintouts[state.range(0)](setup.generated.db(), setup.ctx);
     excel::Application app;
     excel::Workbook* book = path.isEmpty() ? nullptr : app.openWorkbook(path);
@@ -119,6 +157,6 @@ void BM_RequirementPrintoutReference(benchmark::State& state) {
         if (!book->SaveAs(copy)) state.SkipWithError("not saved");
     }
 }
-BENCHMARK(BM_RequirementPrintoutReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequirementPrintoutReference)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -21,12 +21,15 @@
 #include "requirement/productsprint.h"
 #include "requirement/workcopy.h"
 #include "samples.h"
+#include "support/formpages.h"
+#include "database/menutype.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -103,7 +106,8 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
 // for its figure, every dish and product name whole. A form that repeats its own heading starts each later
 // page with it and leaves no page before the last with fewer than three products.
-void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading) {
+void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
+                     const QDate& date, const QStringList& captions, int mostPages) {
     QString why;
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
@@ -111,6 +115,9 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
+    EXPECT_LE(pdf.pages, mostPages);
+    const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
+    std::printf("%d pages, lower bound %.2f\n", pages.pages, pages.lowerBound);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     const QStringList flowPages = pdf.flowText.split(QLatin1Char('\f'));
     for (int page = 0; page < pdf.pages; ++page) {
@@ -177,15 +184,27 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
         products << rs->value(0).toString();
 
     const requirement::RequirementPrintContext ctx{dayMenu, requirement, copy.dayMenuTypeStatus, 0};
+    // The products printout of the same day grouped by dish category.
+    requirement::RequirementPrintContext byCategory = ctx;
+    byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
+    const QDate date = requirement::menuDate(db(), ctx);
+    const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
+                                      "Отпуск продуктов питания со склада", "Фактически выдано продуктов питания на детей"};
+    const QStringList productsCaptions{"Тип довольствующегося", "Количество порций", "Прием пищи", "Материально ответственное лицо"};
     const struct {
         const char* name;
         std::function<QString()> print;
         bool ownHeading = false;  // the form places its own copy of the heading on each page
+        QStringList captions;     // each word of them whole
+        int mostPages;            // six; form 299 and the products printout are wider and taller than that yet
     } forms[] = {
-        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }},
-        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true},
-        {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }},
-        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }},
+        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 9},
+        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true,
+         {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}, 6},
+        {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }, false,
+         {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}, 6},
+        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }, false, productsCaptions, 12},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, false, productsCaptions, 12},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
@@ -203,7 +222,7 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
                 << dish.toStdString();
         }
         EXPECT_GT(printed.productFigures, 0);
-        renderAsPrinted(saved, dishNames, products, form.ownHeading);
+        renderAsPrinted(saved, dishNames, products, form.ownHeading, date, form.captions, form.mostPages);
     }
 }
 

@@ -297,7 +297,7 @@ TEST_F(OkudProducts, ExpenseHeadingByStaffDishesAndChildrensTypes) {
 }
 
 // The pages break where the paper ends, between two products, with a manual break in the file;
-// with the heading repeated the form's own copy of it stands right at the break.
+// with the heading repeated, the product table's heading rows start every later page.
 TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
     servePlain(40);
     for (const char* dub : {"1", "x", "0"}) {
@@ -305,22 +305,18 @@ TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
         setUser(QStringLiteral("Dub"), QString::fromUtf8(dub));
         ASSERT_TRUE(print());
         const bool repeated = QByteArray(dub) != "0";
-        const std::vector<int> breaks = at->ActiveSheet()->pageSetup().rowBreaks;
-        ASSERT_GE(breaks.size(), 2u);
+        const excel::PageSetup& pages = at->ActiveSheet()->pageSetup();
+        ASSERT_GE(pages.rowBreaks.size(), 1u);
         const std::map<QString, int> rows = rowsByName(2, 20, 400);
         ASSERT_EQ(rows.size(), 40u);
         std::set<int> productRows;
         for (const auto& [name, row] : rows) productRows.insert(row);
-        for (const int b : breaks) {
-            if (repeated) {
-                EXPECT_EQ(text(b, 2), QStringLiteral("Продукты питания: наименование")) << b;
-                EXPECT_EQ(text(b + 3, 14), QStringLiteral("на персонал")) << b;
-                EXPECT_EQ(productRows.count(b + 7), 1u) << b;  // the page's first product under the copy
-                EXPECT_TRUE(text(b - 1, 2).isEmpty()) << b;
-            } else {
-                EXPECT_EQ(productRows.count(b), 1u) << b;
-            }
+        ASSERT_EQ(pages.printTitleRows.has_value(), repeated);
+        if (repeated) {
+            EXPECT_EQ(text(pages.printTitleRows->first, 2), QStringLiteral("Продукты питания: наименование"));
+            EXPECT_EQ(productRows.count(pages.printTitleRows->second + 1), 1u);  // the first product under it
         }
+        for (const int b : pages.rowBreaks) EXPECT_EQ(productRows.count(b), 1u) << b;
         EXPECT_EQ(text(*productRows.rbegin() + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
         EXPECT_FALSE(anyBrokenReference());
     }

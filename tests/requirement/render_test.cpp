@@ -10,12 +10,15 @@
 #include "requirement/productsprint.h"
 
 #include "printfixture.h"
+#include "support/formpages.h"
+#include "database/menutype.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -125,8 +128,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
     }
 }
 
-// With the heading repeated, every page after the first starts with the form's own copy of it,
-// placed at the page's real break.
+// With the heading repeated, every page after the first starts with the product table's heading.
 TEST_F(LibreOfficeRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Dub"), QStringLiteral("1"));
     test::onNextDialog([](QDialog& d) {
@@ -186,17 +188,24 @@ protected:
 
 TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
     const auto okud = [this] { return printOkud(); };
+    requirement::RequirementPrintContext byCategory = ctx;
+    byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
     const RequirementForm forms[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }},
         {"OKUD 0504202", okud},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }},
     };
+    const QDate date = requirement::menuDate(db(), ctx);
     for (const RequirementForm& form : forms) {
         SCOPED_TRACE(form.name);
         const QString saved = form.print();
         const test::RenderedPdf pdf = render(saved);
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
+        // The pages as planned, each saying what it is; the captions' words whole.
+        const test::FormPages pages = test::expectWholePages(saved, pdf, date, {"Материально ответственное лицо"});
+        std::printf("%s: %d pages, lower bound %.2f\n", form.name, pages.pages, pages.lowerBound);
         ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
         const QRegularExpression quantity(QStringLiteral("\\b\\d+[.,]\\d{3}\\b"));
         for (int page = 0; page < pdf.pages; ++page) {

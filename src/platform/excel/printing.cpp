@@ -103,6 +103,8 @@ void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, in
     setup.rowBreaks = own.rowBreaks;
     setup.columnBreaks = own.columnBreaks;
     setup.columnBlocks = own.columnBlocks;
+    setup.closingRows = own.closingRows;
+    if (!own.footer.isEmpty()) setup.footer = own.footer;
     if (!setup.printTitleColumns) setup.printTitleColumns = own.printTitleColumns;
     const auto titles = from.pageSetup().printTitleRows;
     if (titles && titles->first >= first && titles->second <= last)
@@ -192,6 +194,25 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
     }
 }
 
+void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
+    // A wrapped line fills its cell less than a whole line's width, and the cell has its padding.
+    constexpr double kWrapSlack = 1.15, kPadding = 1;
+    double width = 0;
+    std::vector<std::pair<Rect, double>> texts;  // each text's place and its width on one line
+    sheet.forEachCell({firstRow, firstColumn, lastRow, firstColumn}, [&](int row, int column, const Cell& cell) {
+        if (!cell.hasContent()) return;
+        const QString text = sheet.text(row, column);
+        const double whole = textWidthInCharacters(text, cell.style->font) + kPadding;
+        const double wrapped = lines > 1 ? whole * kWrapSlack / lines : whole;
+        width = std::max({width, wrapped, longestWordWidth(text, cell.style->font) + kPadding});
+        texts.emplace_back(sheet.mergeAt(row, column).value_or(Rect{row, column, row, column}), whole);
+    });
+    if (width <= 0) return;
+    for (int c = firstColumn; c <= lastColumn; ++c) sheet.setColumnWidth(c, width / (lastColumn - firstColumn + 1));
+    for (const auto& [area, whole] : texts)
+        if (whole > width) sheet.applyStyle({area.top, area.left, area.top, area.left}, [](Style& s) { s.wrapText = true; });
+}
+
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     constexpr double kPadding = 6, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
     struct Need {
@@ -233,6 +254,22 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         if (total >= need) continue;
         const int last = area.bottom;
         sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize) + need - total));
+    }
+}
+
+void fitRowsToType(Worksheet& sheet) {
+    // A line of type takes 1.2 times its size, the cell a point of padding: the standard height
+    // of a row in 8-point type.
+    constexpr double kLineSpacing = 1.2, kPadding = 1;
+    const Rect area = printedArea(sheet);
+    std::map<int, double> largest;  // the largest type of each row with something in it
+    sheet.forEachCell({area.top, area.left, area.bottom, area.right}, [&](int row, int, const Cell& cell) {
+        if (cell.hasContent()) largest[row] = std::max(largest[row], cell.style->font.size);
+    });
+    for (const auto& [row, size] : largest) {
+        if (sheet.rowHeight(row)) continue;
+        const double pixels = std::ceil((size * kLineSpacing + kPadding) / kPointsPerPixel);
+        sheet.setRowHeight(row, std::min(Worksheet::kDefaultRowHeight, pixels * kPointsPerPixel));
     }
 }
 
@@ -351,14 +388,18 @@ double commonFontSize(const Worksheet& sheet, const Rect& area) {
     return size;
 }
 
-// The columns that go onto one page together, in order: each declared block whole, each other
-// column alone.
-std::vector<std::pair<int, int>> columnUnits(const PageSetup& p, int first, int last) {
+// The columns that go onto one page together, in order: each block whole (blocks that share a
+// column joined), each other column alone.
+std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> blocks, int first, int last) {
+    std::sort(blocks.begin(), blocks.end());
     std::vector<std::pair<int, int>> units;
+    auto block = blocks.begin();
     for (int c = first; c <= last;) {
         int end = c;
-        for (const auto& [left, right] : p.columnBlocks)
-            if (left == c && right >= c) end = std::max(end, std::min(right, last));
+        while (block != blocks.end() && block->first <= end) {
+            if (block->second >= c) end = std::max(end, std::min(block->second, last));
+            ++block;
+        }
         units.emplace_back(c, end);
         c = end + 1;
     }
@@ -368,7 +409,8 @@ std::vector<std::pair<int, int>> columnUnits(const PageSetup& p, int first, int 
 // The column breaks that lay columns first..last on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
 // where the page ends. Later pages repeat the title columns first.
-std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, double page) {
+std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, double page,
+                                 const std::vector<std::pair<int, int>>& blocks) {
     const PageSetup& p = sheet.pageSetup();
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     std::vector<int> breaks;
@@ -378,7 +420,7 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
         used = 0;
         room = std::max(page - titles, page / 4);
     };
-    for (const auto& [left, right] : columnUnits(p, first, last)) {
+    for (const auto& [left, right] : columnUnits(blocks, first, last)) {
         if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
         for (int c = left; c <= right; ++c) {
             const double width = printedPixels(sheet, c, c);
@@ -389,26 +431,111 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
     return breaks;
 }
 
-}  // namespace
+// The last column the texts of rows first..last reach: a merged area's last column, or the
+// empty cells a text that runs on over them to its right takes; 0 for none.
+int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
+    int right = 0;
+    sheet.forEachCell({first, area.left, last, area.right}, [&](int row, int column, const Cell& cell) {
+        if (!cell.hasContent()) return;
+        int end = column;
+        if (const auto m = sheet.mergeAt(row, column)) {
+            end = m->right;
+        } else if (!cell.style->wrapText && cell.style->orientation == 0) {
+            const double width = textWidthInCharacters(sheet.text(row, column), cell.style->font);
+            while (end < area.right && columnsWidth(sheet, column, end) < width) {
+                const Cell* next = sheet.cell(row, end + 1);
+                if ((next && next->hasContent()) || sheet.mergeAt(row, end + 1)) break;
+                ++end;
+            }
+        }
+        right = std::max(right, end);
+    });
+    return right;
+}
 
-void fitReadably(Worksheet& sheet) {
-    PageSetup& p = sheet.pageSetup();
-    if (!p.fitToPage || p.fitToPagesWide != 1) return;
+// The zoom and column breaks fitReadably gives a sheet; none for a sheet it leaves as it is.
+struct ReadableLayout {
+    int zoom = 100;
+    std::vector<int> columnBreaks;
+};
+
+// A little room is kept on each page, so that the reader's own breaks never come first.
+constexpr double kSlack = 0.97;
+
+double pageColumnPixels(const PageSetup& p, int zoom, double slack) {
+    return printableWidth(p) * slack / (zoom / 100.0) / kPointsPerPixel;
+}
+
+std::optional<ReadableLayout> readableLayout(const Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.fitToPage || p.fitToPagesWide != 1) return std::nullopt;
     const Rect area = printedArea(sheet);
-    if (area.right < area.left || area.bottom < area.top) return;
+    if (area.right < area.left || area.bottom < area.top) return std::nullopt;
     const double size = commonFontSize(sheet, area);
     // A form whose own type is smaller than that keeps fitting one page wide, as it chose.
     const double fit = printScale(sheet, area.left, area.right);
-    if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return;
-    // A little room is kept on each page, so that the reader's own breaks never come first.
-    constexpr double kSlack = 0.97;
-    const auto pageAt = [&](int zoom) { return printableWidth(p) * kSlack / (zoom / 100.0) / kPointsPerPixel; };
+    if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return std::nullopt;
     // The smallest readable type: the fewest pages, across and down.
-    const int zoom = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
-    p.fitToPage = false;
-    p.zoom = zoom;
-    p.columnBreaks = columnBreaksFor(sheet, area.left, area.right, pageAt(zoom));
+    ReadableLayout layout;
+    layout.zoom = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
+    // The form's own heading above its repeated rows (approval, title, institution, codes) stays
+    // on the first page across, never cut by a break, where a page holds it.
+    const double page = pageColumnPixels(p, layout.zoom, kSlack);
+    std::vector<std::pair<int, int>> blocks = p.columnBlocks;
+    if (p.printTitleRows && p.printTitleRows->first > area.top)
+        if (const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
+            right > area.left && printedPixels(sheet, area.left, right) <= page)
+            blocks.emplace_back(area.left, right);
+    layout.columnBreaks = columnBreaksFor(sheet, area.left, area.right, page, blocks);
+    return layout;
 }
+
+}  // namespace
+
+void fitReadably(Worksheet& sheet) {
+    const std::optional<ReadableLayout> layout = readableLayout(sheet);
+    if (!layout) return;
+    PageSetup& p = sheet.pageSetup();
+    p.fitToPage = false;
+    p.zoom = layout->zoom;
+    p.columnBreaks = layout->columnBreaks;
+}
+
+std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
+    const Rect area = printedArea(sheet);
+    const std::optional<ReadableLayout> layout = readableLayout(sheet);
+    const std::vector<int>& breaks = layout ? layout->columnBreaks : sheet.pageSetup().columnBreaks;
+    std::vector<std::pair<int, int>> bands;
+    int first = area.left;
+    for (const int at : breaks)
+        if (at > first && at <= area.right) {
+            bands.emplace_back(first, at - 1);
+            first = at;
+        }
+    bands.emplace_back(first, std::max(first, area.right));
+    return bands;
+}
+
+namespace {
+
+// The rows that close the form kept on one page with the table's last rows above them: from the
+// first row of the last merged block (or the last printed row) above the empty rows between them.
+std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const std::map<int, int>& blocks) {
+    const auto closing = sheet.pageSetup().closingRows;
+    if (!closing) return std::nullopt;
+    int top = closing->first - 1;
+    const auto empty = [&](int row) {
+        bool any = false;
+        sheet.forEachCell({row, 1, row, kMaxColumns}, [&](int, int, const Cell& cell) { any = any || printed(cell); });
+        return !any;
+    };
+    while (top > 1 && empty(top)) --top;
+    for (const auto& [first, last] : blocks)
+        if (first <= top && top <= last) top = first;
+    return std::pair{top, closing->second};
+}
+
+}  // namespace
 
 void keepMergedBlocksWhole(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
@@ -421,8 +548,15 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     double page = later;
     if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
         page += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
-    const std::map<int, int> blocks = wholeBlocks(sheet, area, later);
-    if (blocks.empty()) return;
+    std::map<int, int> blocks = wholeBlocks(sheet, area, later);
+    if (const auto closing = closingBlock(sheet, blocks); closing && rowsPoints(sheet, closing->first, closing->second) <= later) {
+        blocks.erase(blocks.lower_bound(closing->first), blocks.upper_bound(closing->second));
+        blocks.emplace(closing->first, closing->second);
+    }
+    // A form laid out across pages, or one that closes with its signatures, has every page break
+    // written: every reader then starts its pages where the model does.
+    const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
+    if (blocks.empty() && !everyBreak) return;
     const std::vector<int> manual = p.rowBreaks;
     double used = 0;
     const auto newPage = [&] {
@@ -437,7 +571,10 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
             newPage();
         }
         const double height = rowPoints(sheet, r);
-        if (used > 0 && used + height > page) newPage();  // the reader's own break: the row starts the next page
+        if (used > 0 && used + height > page) {  // the reader's own break: the row starts the next page
+            if (everyBreak) p.addRowBreak(r);
+            newPage();
+        }
         used += height;
     }
 }
@@ -492,6 +629,59 @@ int wholeBlockStart(const Worksheet& sheet, int row) {
 
 }  // namespace
 
+void splitCaptionsAtBreaks(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleRows || p.columnBreaks.empty()) return;
+    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    std::vector<Rect> split;
+    for (const Rect& m : sheet.merges()) {
+        if (m.top < p.printTitleRows->first || m.top > p.printTitleRows->second || m.left <= titlesRight) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
+        if (std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return m.left < at && at <= m.right; }))
+            split.push_back(m);
+    }
+    for (const Rect& m : split) {
+        const Cell caption = *sheet.cell(m.top, m.left);
+        sheet.unmerge(m);
+        int left = m.left;
+        const auto piece = [&](int right) {
+            Cell& cell = sheet.cellForWrite(m.top, left);
+            cell.value = caption.value;
+            cell.style = caption.style;
+            if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
+        };
+        for (const int at : p.columnBreaks)
+            if (m.left < at && at <= m.right) {
+                piece(at - 1);
+                left = at;
+            }
+        piece(m.right);
+    }
+}
+
+namespace {
+
+// The breaks a reader makes over positions first..last of the given sizes, pages of `page`
+// (the first of `firstPage`), the manual breaks `manual` starting pages of their own.
+template <typename Size>
+std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size) {
+    std::vector<int> breaks;
+    double used = 0, room = firstPage;
+    for (int i = first; i <= last; ++i) {
+        const bool forced = std::binary_search(manual.begin(), manual.end(), i);
+        if (forced || (used > 0 && used + size(i) > room)) {
+            breaks.push_back(i);
+            used = 0;
+            room = page;
+        }
+        used += size(i);
+    }
+    return breaks;
+}
+
+}  // namespace
+
 void fillLastPage(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
     if (!p.tableEnd || !p.fitToPage || p.fitToPagesWide != 1 || p.fitToPagesTall != 0) return;
@@ -529,16 +719,50 @@ void fillLastPage(Worksheet& sheet) {
     if (row > before && row < lastStart) p.addRowBreak(row);
 }
 
+std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    const Rect area = printedArea(sheet);
+    const double scale = printScale(sheet, area.left, area.right);
+    const double page = printableWidth(p) / scale / kPointsPerPixel;
+    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks,
+                        [&](int c) { return printedPixels(sheet, c, c); });
+}
+
+std::vector<int> readerRowBreaks(const Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    const Rect area = printedArea(sheet);
+    const double scale = printScale(sheet, area.left, area.right);
+    const double later = pageRowPoints(sheet, scale);
+    double first = later;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top) first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    return readerBreaks(area.top, area.bottom, first, later, p.rowBreaks, [&](int r) { return rowPoints(sheet, r); });
+}
+
+int plannedPageCount(const Worksheet& sheet) {
+    return int(readerColumnBreaks(sheet).size() + 1) * int(readerRowBreaks(sheet).size() + 1);
+}
+
+void roomForFooter(Worksheet& sheet) {
+    // The reader prints the footer 0.3" above the paper's edge, in the bottom margin.
+    constexpr double kFooterMargin = 0.55;
+    PageSetup& p = sheet.pageSetup();
+    if (!p.footer.isEmpty()) p.bottomMargin = std::max(p.bottomMargin, kFooterMargin);
+}
+
 QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }
 
 QString saveDocument(Workbook& book, const QString& baseName) {
     for (int i = 0; i < book.sheetCount(); ++i) {
-        fitTextHeights(*book.sheet(i));
-        fitReadably(*book.sheet(i));
-        fillLastPage(*book.sheet(i));
-        keepMergedBlocksWhole(*book.sheet(i));
+        Worksheet& sheet = *book.sheet(i);
+        fitTextHeights(sheet);
+        fitReadably(sheet);
+        splitCaptionsAtBreaks(sheet);
+        roomForFooter(sheet);
+        fillLastPage(sheet);
+        keepMergedBlocksWhole(sheet);
     }
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));
     return book.SaveAs(path) ? path : QString();

@@ -57,6 +57,11 @@ void writeDateCell(Worksheet& sheet, int row, int column, const QDate& date);
 void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int headingRow, int firstRow, int lastRow,
                        double maxWidth);
 inline constexpr double kListColumnMaxWidth = 45;
+// Columns first..last, whose texts of rows firstRow..lastRow stand merged across them all (a
+// product's name), made together as wide as the widest of those texts needs to show in `lines`
+// lines, and never narrower than its longest word: a longer text wraps at its words rather than
+// widen the columns. The columns share the width evenly; the texts wrap.
+void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines);
 
 // The cell (or the merged area it lies in) made at least as wide as the longest word of its text
 // at its own font, its last column widened: a wrapped caption breaks between words, never inside
@@ -70,6 +75,11 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // one line. An area over several rows grows its last row; no row shrinks.
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
+
+// The rows of the printed area that have no height of their own made as tall as their
+// largest type needs, in whole pixels, never taller than the standard height: a form in small
+// type does not spend a page on the room of the standard row. A row with nothing in it stays.
+void fitRowsToType(Worksheet& sheet);
 
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
@@ -88,8 +98,9 @@ double rowPoints(const Worksheet& sheet, int row);
 // most of its cells prints at kMinPrintedPoints or more (or at full size); a wider one prints at
 // the scale that gives that size, the fewest pages, and spreads its columns over pages side by
 // side: the columns break before a block of the page set-up's columnBlocks that would run over
-// a page's edge, and each later page repeats its title columns and rows. Other sheets are left
-// as they are. A sheet decided stays so: a form that cuts its own pages decides it first.
+// a page's edge (the form's heading above its repeated rows counting as one block on the first
+// page across), and each later page repeats its title columns and rows. Other sheets are left as
+// they are; the save decides it, once the sheet's widths are final.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
 // place of the forms' own draw a little smaller.
 inline constexpr double kMinPrintedPoints = 6.25;
@@ -97,11 +108,13 @@ void fitReadably(Worksheet& sheet);
 // The rows and columns a reader prints: the print area, else from the first cell to the last
 // one printed or merged.
 Rect printedArea(const Worksheet& sheet);
-// Page breaks that keep each merged block of rows whole: the rows are laid on the pages of the
+// Page breaks that keep each merged block of rows whole, and the closing rows (closingRows) with
+// the table's last rows above them: the rows are laid on the pages of the
 // page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
 // where the rows of a merged area would run over a page's end, a manual break starts the next
 // page at the area's first row. An area taller than a page and a sheet fitted to a number of
-// pages tall are left to the reader; a page with room for the area gets no break.
+// pages tall are left to the reader; a page with room for the area gets no break. A sheet spread
+// across pages, or closed by such rows, gets every break of its pages written.
 void keepMergedBlocksWhole(Worksheet& sheet);
 
 // A sheet printed one page wide, down as many pages as it needs, that names its table's end (its
@@ -112,12 +125,30 @@ void keepMergedBlocksWhole(Worksheet& sheet);
 // repeated rows. A last page the form broke itself stays as it is.
 void fillLastPage(Worksheet& sheet);
 
+// The bands of columns a sheet prints in side by side as the save lays it out (fitReadably): one
+// band of its printed columns while it is not spread, each band first..last.
+std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet);
+// A caption of the repeated heading rows merged over columns that a column break parts is parted
+// there too, each part holding the caption: each page across shows it above its own columns.
+void splitCaptionsAtBreaks(Worksheet& sheet);
+// A sheet with a footer keeps a bottom margin it prints in.
+void roomForFooter(Worksheet& sheet);
+// The page breaks a reader makes of a sheet as saved: its manual breaks and, where a band of
+// columns or a page of rows would run over the paper, its own. A sheet the save laid out across
+// pages needs none of its own: they equal its manual breaks.
+std::vector<int> readerColumnBreaks(const Worksheet& sheet);
+std::vector<int> readerRowBreaks(const Worksheet& sheet);
+// The pages a reader prints the sheet on by those breaks: bands across times pages down.
+int plannedPageCount(const Worksheet& sheet);
+
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
-// Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", its
-// rows first made tall enough for their texts (fitTextHeights), its scale made readable
-// (fitReadably), its last page kept from a few rows (fillLastPage) and its pages broken between
-// merged blocks (keepMergedBlocksWhole);
+// Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", each
+// sheet's pages decided here, once every width, height and text is final: its rows made tall
+// enough for their texts (fitTextHeights), its scale made readable and its columns spread
+// (fitReadably), the captions parted at the breaks across (splitCaptionsAtBreaks), its last page
+// kept from a few rows (fillLastPage) and its pages broken between merged blocks, the closing rows
+// with the table's last (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved.
 QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.

@@ -636,6 +636,8 @@ void Worksheet::shift(const Shift& s) {
                 const auto span = moveSpan(pageSetup_.printTitleRows->first, pageSetup_.printTitleRows->second, s.pos, s.count);
                 pageSetup_.printTitleRows = span;
             }
+            if (pageSetup_.closingRows)
+                pageSetup_.closingRows = moveSpan(pageSetup_.closingRows->first, pageSetup_.closingRows->second, s.pos, s.count);
             std::vector<int> breaks;
             for (const int row : pageSetup_.rowBreaks)
                 if (const auto span = moveSpan(row, row, s.pos, s.count); span && span->first > 1) breaks.push_back(span->first);

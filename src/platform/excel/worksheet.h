@@ -119,6 +119,12 @@ struct PageSetup {
     // page of a few of its rows (fillLastPage); the rows under it (signatures) do not count. The
     // model's own, no file keeps it.
     std::optional<int> tableEnd;
+    // The rows that close the form (its signatures): printed once, whole, on the page of the
+    // table's last rows, never in a band of columns that repeats; the model's own as well.
+    std::optional<std::pair<int, int>> closingRows;
+    // The text printed at the foot of every page, in the readers' own codes ("&P" the page,
+    // "&N" the pages, "&L", "&C", "&R" the parts); empty for none.
+    QString footer;
     bool operator==(const PageSetup&) const = default;
 };
 

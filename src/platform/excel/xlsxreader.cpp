@@ -405,6 +405,7 @@ void readPageSetup(Worksheet& sheet, const pugi::xml_node& root) {
         const int column = attribute(b, "id").as_int(0) + 1;
         if (column > 1 && column <= kMaxColumns) p.addColumnBreak(column);
     });
+    p.footer = QString::fromUtf8(child(child(root, "headerFooter"), "oddFooter").text().get());
 }
 
 void readSelection(Worksheet& sheet, const pugi::xml_node& root) {

@@ -517,6 +517,12 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
     // The file names the row (column) before each break, 0-based; the list ends with a 0.
     if (auto rows = pageBreaks<lxw_row_t>(p.rowBreaks); !rows.empty()) worksheet_set_h_pagebreaks(ws, rows.data());
     if (auto columns = pageBreaks<lxw_col_t>(p.columnBreaks); !columns.empty()) worksheet_set_v_pagebreaks(ws, columns.data());
+    if (!p.footer.isEmpty()) {
+        // The file holds so many bytes of it; whole characters are dropped from its end.
+        QString footer = p.footer;
+        while (footer.toUtf8().size() > LXW_HEADER_FOOTER_MAX) footer.chop(1);
+        worksheet_set_footer(ws, footer.toUtf8().constData());
+    }
 }
 
 // What libxlsxwriter writes of a sheet: its columns, merged areas, page set-up and selection; the

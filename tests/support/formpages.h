@@ -1,0 +1,25 @@
+#pragma once
+// What a printed form spread over pages must show on paper, checked on its saved file and on the
+// PDF LibreOffice printed of it: the pages the page model planned, every page saying what it is
+// and holding figures, and no word of its captions cut by a page's edge.
+
+#include "support/testsupport.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace test {
+
+struct FormPages {
+    int pages = 0;          // as printed
+    double lowerBound = 0;  // the table's printed width over a page's, times its height over a page's
+};
+
+// Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
+// breaks (the save measured the final sheet), the PDF has the pages they give, and every page
+// shows a figure, the date and its "N из M"; no printed piece of a caption's word is the word's
+// start alone. Returns the pages and their lower bound.
+FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
+
+}  // namespace test
