@@ -145,9 +145,10 @@ TEST_F(CookCopy, EndToEnd) {
     const excel::Workbook& book = *app.ActiveWorkbook();
     ASSERT_EQ(book.sheetCount(), 1);
     EXPECT_EQ(book.sheet(0)->Name(), QStringLiteral("Лист2"));
-    EXPECT_EQ(merged(2, 3), QStringLiteral("C2:P3"));
-    EXPECT_EQ(text(2, 3), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №007 на 10.03.2024"));
-    EXPECT_TRUE(at->Cells(2, 3).Font().Bold());
+    // The title over the repeated name and unit columns: on the first page of every band across.
+    EXPECT_EQ(merged(2, 1), QStringLiteral("A2:I3"));
+    EXPECT_EQ(text(2, 1), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ №007 на 10.03.2024"));
+    EXPECT_TRUE(at->Cells(2, 1).Font().Bold());
     const char* names[] = {"Крупа", "Масло", "Сахар"};
     for (int k = 0; k < 3; ++k) EXPECT_EQ(text(16 + 2 * k, 2), QString::fromUtf8(names[k]));
     EXPECT_EQ(text(5, 10), QString());  // the head rows moved up by ten
@@ -155,7 +156,7 @@ TEST_F(CookCopy, EndToEnd) {
     EXPECT_EQ(text(7, 10), QStringLiteral("Каша"));
     EXPECT_EQ(formula(16, 17), QStringLiteral("=J16 +M16"));
     EXPECT_DOUBLE_EQ(value(16, 19).toDouble(), 30 + 45);
-    EXPECT_EQ(text(25, 2), QStringLiteral("Бухгалтер"));
+    EXPECT_TRUE(rowShows(23, QStringLiteral("Бухгалтер")));  // one empty row under the table
     // The dish column keeps the form's width, widened only as far as its widest figure needs.
     EXPECT_GE(at->Cells(16, 10).ColumnWidth(), 5.5);
     EXPECT_LT(at->Cells(16, 10).ColumnWidth(), 6.5);

@@ -317,7 +317,7 @@ TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
             EXPECT_EQ(productRows.count(pages.printTitleRows->second + 1), 1u);  // the first product under it
         }
         for (const int b : pages.rowBreaks) EXPECT_EQ(productRows.count(b), 1u) << b;
-        EXPECT_EQ(text(*productRows.rbegin() + 2, 2), QStringLiteral("Бухгалтер"));  // the signature under the table
+        EXPECT_TRUE(rowShows(*productRows.rbegin() + 2, QStringLiteral("Бухгалтер")));  // the signature under the table
         EXPECT_FALSE(anyBrokenReference());
     }
 }

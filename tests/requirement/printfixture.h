@@ -123,6 +123,13 @@ protected:
     }
     QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
     QString text(int r, int c) { return at->Cells(r, c).Text(); }
+    // Whether row r shows the text in some cell: the signatures of a form spread across pages
+    // stand right of its repeated columns.
+    bool rowShows(int r, const QString& wanted) {
+        for (int c = 1; c <= 80; ++c)
+            if (text(r, c) == wanted) return true;
+        return false;
+    }
     QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
     QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
 
