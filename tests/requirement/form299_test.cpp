@@ -252,7 +252,7 @@ TEST_F(Form299Products, GoldenSheet) {
     // The whole run: saved and read back as printed.
     ASSERT_TRUE(print());
     EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);
-    EXPECT_TRUE(rowShows(28, QStringLiteral("Бухгалтер")));
+    EXPECT_TRUE(printtest::rowShows(*at, 28, QStringLiteral("Бухгалтер")));
 }
 
 TEST_F(Form299Products, OneValuePerProduct) {

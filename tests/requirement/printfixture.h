@@ -22,6 +22,14 @@
 
 namespace printtest {
 
+// Whether row r of the active sheet shows the text in some cell: the signatures of a form spread
+// across pages stand right of its repeated columns.
+inline bool rowShows(excel::Application& app, int r, const QString& wanted) {
+    for (int c = 1; c <= 80; ++c)
+        if (app.Cells(r, c).Text() == wanted) return true;
+    return false;
+}
+
 class PrintFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,13 +131,7 @@ protected:
     }
     QVariant value(int r, int c) { return at->Cells(r, c).Value(); }
     QString text(int r, int c) { return at->Cells(r, c).Text(); }
-    // Whether row r shows the text in some cell: the signatures of a form spread across pages
-    // stand right of its repeated columns.
-    bool rowShows(int r, const QString& wanted) {
-        for (int c = 1; c <= 80; ++c)
-            if (text(r, c) == wanted) return true;
-        return false;
-    }
+    bool rowShows(int r, const QString& wanted) { return printtest::rowShows(*at, r, wanted); }
     QString formula(int r, int c) { return at->Cells(r, c).Formula(); }
     QString merged(int r, int c) { return at->Cells(r, c).MergeArea().Address(); }
 

@@ -168,7 +168,7 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     EXPECT_DOUBLE_EQ(value(28, 9).toDouble(), 2.8);
     EXPECT_DOUBLE_EQ(value(29, 9).toDouble(), 4.2);
     EXPECT_EQ(app.Cells(27, 8).Formula(), QStringLiteral("=H18 +H19 +H22 +H23"));
-    EXPECT_TRUE(rowShows(30, QStringLiteral("Бухгалтер")));
+    EXPECT_TRUE(printtest::rowShows(app, 30, QStringLiteral("Бухгалтер")));
 
     // Printed again: the next free name.
     test::messages().clear();
