@@ -14,7 +14,7 @@ namespace {
 constexpr int kLastColumn = 60;
 
 void label(Worksheet& s, int top, int bottom, const char* text) {
-    const Range r = s.Range(s.Cells(top, 3), s.Cells(bottom, 5));
+    const Range r = s.Range(s.Cells(top, 3), s.Cells(bottom, 6));
     r.Merge();
     r.setValue(QString::fromUtf8(text));
     r.setWrapText(true);
@@ -76,7 +76,7 @@ void buildRequirementProducts(Workbook& book) {
     // Headings of the dish table and of the product columns.
     s.Rows(15).setRowHeight(60);
     s.Rows(16).setRowHeight(12);
-    s.Rows(17).setRowHeight(40);
+    s.Rows(17).setRowHeight(12);
     const Range headings = s.Range(s.Cells(15, 3), s.Cells(17, kLastColumn));
     headings.setWrapText(true);
     headings.setVerticalAlignment(xlCenter);

@@ -139,6 +139,7 @@ public:
     void headings();
     void productColumns();
     void totals();
+    void fitLeadingColumns();
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
@@ -297,8 +298,9 @@ void ProductsForm::singleBlock() {
         {ctx_.dayMenuId}));
     block(4, 3, 5, 9).Merge();
     for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, 7, bottom, 9).Merge();
-    cell(6, 6).setValue(QStringLiteral("Всего"));
-    sized(cell(6, 6));
+    // "Всего" names the block's figures in their own cell, as each type does in the pairs.
+    cell(6, 7).setValue(QStringLiteral("Всего"));
+    sized(cell(6, 7));
     cell(8, 7).setValue(q);
     sized(cell(8, 7));
     const QVariant total = db_.scalar(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId});
@@ -311,14 +313,16 @@ void ProductsForm::singleBlock() {
 }
 
 // A group of rows in column 4 (the meal with its id in column 3) or column 5 (the type of eaters
-// or the dish), merged and turned.
+// or the dish), merged and turned. A type or dish of one row is written across: turned, its name
+// would make its row as tall as the name is long.
 void ProductsForm::closeGroup(int first, int last, const DishRow& row, bool meal) {
     const bool byDishes = s_.groupByDishes();
     const int column = meal ? 4 : 5;
     const excel::Range r = block(first, column, last, column);
     r.Merge();
-    r.setOrientation(90);
+    if (meal || last > first) r.setOrientation(90);
     r.setHorizontalAlignment(excel::xlCenter);
+    r.setWrapText(true);  // a long name takes a second line rather than a taller group
     const excel::Range top = cell(first, column);
     sized(top);
     if (meal) {
@@ -376,16 +380,28 @@ void ProductsForm::headings() {
         h.setHorizontalAlignment(excel::xlCenter);
         h.setValue(text);
     };
+    // The headings of the narrow columns (the meal, the group, the portions and the output) are
+    // turned and stand over the three heading rows: the columns stay as narrow as their contents
+    // on every page across. The captions of the product rows stand over the dish's column.
+    const auto turned = [&](int c, const QString& text) {
+        block(15, c, 17, c).Merge();
+        heading(15, c, text);
+        cell(15, c).setOrientation(90);
+        cell(15, c).setWrapText(true);
+    };
     const QString type = QStringLiteral("Тип довольствующегося"), dish = QStringLiteral("Наименование блюда");
-    heading(17, byDishes ? 6 : 5, type);
-    heading(17, byDishes ? 5 : 6, dish);
-    heading(17, 4, QStringLiteral("Прием пищи"));
-    heading(17, 7, QStringLiteral("Количество порций"));
-    heading(17, 8, QStringLiteral("Выход - вес"));
-    block(15, 4, 15, 8).Merge();
-    heading(15, 4, QStringLiteral("Наименование продуктов"));
-    block(16, 4, 16, 8).Merge();
-    heading(16, 4, QStringLiteral("Ед. изм."));
+    if (byDishes) {
+        heading(17, 6, type);
+        turned(5, dish);
+    } else {
+        turned(5, type);
+        heading(17, 6, dish);
+    }
+    turned(4, QStringLiteral("Прием пищи"));
+    turned(7, QStringLiteral("Количество порций"));
+    turned(8, QStringLiteral("Выход - вес"));
+    heading(15, 6, QStringLiteral("Наименование продуктов"));
+    heading(16, 6, QStringLiteral("Ед. изм."));
     const int L = lastDishRow(), R = codeRow(), n = int(types.size());
     frame(block(15, 3, L, 6));
     frame(block(15, 7, L, 8));
@@ -436,6 +452,9 @@ void ProductsForm::productColumns() {
             cell(r1, c).setWrapText(true);
         };
         head(15, 15, p.name, s_.Schrif);
+        // Turned here, not by the template alone: a long list runs past its formatted columns.
+        cell(15, c).setOrientation(90);
+        block(15, c, 17, c).setVerticalAlignment(excel::xlCenter);
         head(16, 17, p.unit, s_.Schrif);
         head(R, R, p.code, s_.Schrif2);
     }
@@ -507,10 +526,24 @@ void ProductsForm::totals() {
     }
 }
 
+// The columns repeated on every page across, as narrow as what they show: the emptied working
+// columns of the ids a sliver, the turned ones two lines of type, the portions and the output
+// no narrower than the eaters' figures above them need.
+void ProductsForm::fitLeadingColumns() {
+    constexpr double kSliver = 0.5, kEatersFigure = 4.5;
+    for (const int c : {1, 2}) app_.Columns(c).setColumnWidth(kSliver);
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    excel::fitTurnedColumns(sheet, 3, 7, 15, lastDishRow(), 2);
+    excel::fitCaptionWords(sheet, {kFirstDishRow, 4, lastDishRow(), 4});  // the groups of one row, across
+    for (const int c : {6, 7})
+        app_.Columns(c).setColumnWidth(std::max(kEatersFigure, sheet.columnWidth(c).value_or(kEatersFigure)));
+}
+
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
     app_.Columns(8, 9).setWrapText(true);
+    fitLeadingColumns();
     // The captions of the eaters block and of the dish table break between their words only
     // (measured where they stand now that the working column is gone); the signatures then find
     // the columns final.

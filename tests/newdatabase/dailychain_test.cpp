@@ -196,15 +196,15 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
         std::function<QString()> print;
         bool ownHeading = false;  // the form places its own copy of the heading on each page
         QStringList captions;     // each word of them whole
-        int mostPages;            // six; form 299 and the products printout are wider and taller than that yet
+        int mostPages;            // six; form 299 is wider and taller than that yet
     } forms[] = {
         {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 9},
         {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true,
          {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}, 6},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }, false,
          {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}, 6},
-        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }, false, productsCaptions, 12},
-        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, false, productsCaptions, 12},
+        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }, false, productsCaptions, 6},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, false, productsCaptions, 6},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);

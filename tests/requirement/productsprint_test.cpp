@@ -143,7 +143,11 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     EXPECT_DOUBLE_EQ(value(20, 6).toDouble(), 20);
     EXPECT_DOUBLE_EQ(value(20, 7).toDouble(), 200);
     EXPECT_TRUE(value(18, 1).isNull());  // dish ids emptied
-    EXPECT_EQ(text(17, 4), QStringLiteral("Тип довольствующегося"));
+    // The narrow columns' headings turned over the three heading rows; the dish's across.
+    EXPECT_EQ(text(15, 4), QStringLiteral("Тип довольствующегося"));
+    EXPECT_EQ(app.Cells(15, 4).MergeArea().Address(), QStringLiteral("D15:D17"));
+    EXPECT_EQ(app.Cells(15, 4).Orientation(), 90);
+    EXPECT_EQ(app.Cells(18, 4).Orientation(), 90);
     EXPECT_EQ(text(17, 5), QStringLiteral("Наименование блюда"));
 
     // Products by trimmed name: Крупа, Молоко, Сахар (without a unit) in columns 8, 10, 12.
@@ -181,7 +185,7 @@ TEST_F(ProductsPrint, GroupedByDishesWithOneQuantity) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     ASSERT_TRUE(print());
-    EXPECT_EQ(text(17, 4), QStringLiteral("Наименование блюда"));
+    EXPECT_EQ(text(15, 4), QStringLiteral("Наименование блюда"));
     EXPECT_EQ(text(17, 5), QStringLiteral("Тип довольствующегося"));
     EXPECT_EQ(text(18, 4), QStringLiteral("Каша"));
     EXPECT_TRUE(app.Cells(18, 4).Font().Bold());
@@ -199,11 +203,15 @@ TEST_F(ProductsPrint, ByCategoriesADishAtTwoMealsKeepsItsOwnCounts) {
     serve(porridge, QVariant(), {{small, 15}}, {{milk, 100}});
     serve(soup, QVariant(), {{big, 5}}, {{groats, 30}});
     ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
-    EXPECT_EQ(text(6, 5), QStringLiteral("Всего"));
+    EXPECT_EQ(text(6, 6), QStringLiteral("Всего"));
     EXPECT_DOUBLE_EQ(value(8, 6).toDouble(), 25);  // the most of each type, summed
     EXPECT_DOUBLE_EQ(value(14, 6).toDouble(), 1234.5);
     EXPECT_EQ(app.Cells(12, 18).Formula(), QStringLiteral("=F14"));
     EXPECT_EQ(text(18, 3), QStringLiteral("Каши"));
+    // A type of one row is written across, a row tall; the category over two rows is turned.
+    EXPECT_EQ(text(20, 4), QStringLiteral("3-7"));
+    EXPECT_EQ(app.Cells(20, 4).Orientation(), 0);
+    EXPECT_EQ(app.Cells(18, 3).Orientation(), 90);
     EXPECT_DOUBLE_EQ(value(18, 6).toDouble(), 20);
     EXPECT_DOUBLE_EQ(value(19, 6).toDouble(), 15);
     EXPECT_DOUBLE_EQ(value(18, 11).toDouble(), 2);  // milk, columns 10-11

@@ -194,6 +194,20 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
     }
 }
 
+void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
+    // The lines as fitTextHeights counts them in a turned cell, and a little room for the cell's edges.
+    constexpr double kLineSpacing = 1.25, kRoom = 1;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        double size = 0;
+        sheet.forEachCell({firstRow, c, lastRow, c}, [&](int, int, const Cell& cell) {
+            if (cell.hasContent() && cell.style->orientation != 0) size = std::max(size, cell.style->font.size);
+        });
+        if (size <= 0) continue;
+        const double pixels = (lines * size * kLineSpacing + kRoom) / kPointsPerPixel;
+        sheet.setColumnWidth(c, (pixels - 5) / 7);
+    }
+}
+
 void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
     // A wrapped line fills its cell less than a whole line's width, and the cell has its padding.
     constexpr double kWrapSlack = 1.15, kPadding = 1;

@@ -63,6 +63,11 @@ inline constexpr double kListColumnMaxWidth = 45;
 // widen the columns. The columns share the width evenly; the texts wrap.
 void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines);
 
+// Columns first..last, whose texts of rows firstRow..lastRow are turned (written upwards), each as
+// wide as `lines` lines of its largest such type: a turned caption or group name wraps at its
+// words into those lines and the row grows (fitTextHeights) rather than the column widen.
+void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines);
+
 // The cell (or the merged area it lies in) made at least as wide as the longest word of its text
 // at its own font, its last column widened: a wrapped caption breaks between words, never inside
 // one. The page's scale shrinks words and columns alike, so this holds at any scale.

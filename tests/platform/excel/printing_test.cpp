@@ -379,6 +379,30 @@ TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
     EXPECT_FALSE(s.rowHeight(8));
 }
 
+// A turned caption in a column fitted to two lines of its type wraps into two: its row grows by
+// half the caption's length, not all of it. A column of texts across is left as it is.
+TEST(FitTurnedColumns, TurnedTextsTakeTheLinesTheirColumnIsFittedTo) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const QString caption = QStringLiteral("Количество довольствующихся на день");
+    s.Cells(1, 1).setValue(caption);
+    s.Cells(1, 1).setOrientation(90);
+    s.Cells(1, 1).setWrapText(true);
+    s.Cells(1, 1).Font().setSize(8);
+    s.Cells(2, 3).setValue(QStringLiteral("Across"));
+    s.Columns(3).setColumnWidth(12);
+    fitTurnedColumns(s, 1, 1, 1, 2, 2);
+    fitTurnedColumns(s, 3, 3, 1, 2, 2);
+    EXPECT_LT(*s.columnWidth(1), 5);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(3), 12);
+    fitTextHeights(s);
+    const double twoLines = *s.rowHeight(1);
+    s.Columns(1).setColumnWidth(1);  // room for one line
+    s.Rows(1).setRowHeight(10);
+    fitTextHeights(s);
+    EXPECT_GT(*s.rowHeight(1), twoLines * 1.5);
+}
+
 TEST(NameCurrency, CaptionsNameTheCurrencyInUse) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
