@@ -50,8 +50,9 @@ void buildRequirementProducts(Workbook& book) {
     loose(s, 4, 20, "Меню-требование на выдачу продуктов питания №", xlRight);
     s.Cells(4, 20).Font().setBold(true);
     loose(s, 8, 15, "на", xlRight);
-    loose(s, 4, 34, "Коды", xlCenter);
-    s.Range(s.Cells(5, 32), s.Cells(8, 34)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
+    // The codes box under the approval: the heading stays within the first page across.
+    loose(s, 4, 25, "Коды", xlCenter);
+    s.Range(s.Cells(5, 23), s.Cells(8, 25)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
 
     // The eaters block: row labels; the printout fills columns 7 on.
     const Range caption = s.Cells(4, 3);

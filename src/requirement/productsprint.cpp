@@ -22,6 +22,9 @@ namespace {
 constexpr int kFirstDishRow = 18;
 constexpr int kFirstProductColumn = 9;
 constexpr double kProductColumnWidth = 4.5;
+// The first column of the codes box (its captions, then its values two columns on), as the
+// template places it.
+constexpr int kCodesColumn = 23;
 
 double money(double x) { return dao::roundHalfEven(x, shell::settings().RoundDigits); }
 
@@ -182,16 +185,18 @@ void ProductsForm::header() {
         }
         writeText(cell(1, 25), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
     }
-    block(7, 32, 8, 33).Merge();
-    cell(7, 32).setValue(QStringLiteral("ОКПО"));
-    cell(7, 32).setHorizontalAlignment(excel::xlCenter);
-    if (!inf->eof()) writeText(cell(7, 34), dao::valueText(inf->value(4)));
+    // The codes box stands under the approval, so that the heading keeps to the first page across.
+    const int codes = kCodesColumn;
+    block(7, codes, 8, codes + 1).Merge();
+    cell(7, codes).setValue(QStringLiteral("ОКПО"));
+    cell(7, codes).setHorizontalAlignment(excel::xlCenter);
+    if (!inf->eof()) writeText(cell(7, codes + 2), dao::valueText(inf->value(4)));
     sized(cell(8, 16));
     excel::writeDateCell(*app_.ActiveSheet(), 8, 16, date_);
-    block(5, 32, 6, 33).Merge();
-    cell(5, 32).setValue(QStringLiteral("Дата"));
-    cell(5, 32).setHorizontalAlignment(excel::xlCenter);
-    excel::writeDateCell(*app_.ActiveSheet(), 5, 34, date_);
+    block(5, codes, 6, codes + 1).Merge();
+    cell(5, codes).setValue(QStringLiteral("Дата"));
+    cell(5, codes).setHorizontalAlignment(excel::xlCenter);
+    excel::writeDateCell(*app_.ActiveSheet(), 5, codes + 2, date_);
     sized(cell(4, 21));
     number_ = dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId}));
     writeText(cell(4, 21), number_);

@@ -115,9 +115,9 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     EXPECT_EQ(text(1, 2), QStringLiteral("Детский сад № 5"));
     EXPECT_EQ(text(1, 24), QStringLiteral("Иванова М.П."));
     EXPECT_EQ(value(8, 15).toDate(), day(15));
-    EXPECT_EQ(value(5, 33).toDate(), day(15));
+    EXPECT_EQ(value(5, 24).toDate(), day(15));  // the codes box under the approval
     EXPECT_EQ(value(4, 20).toString(), QStringLiteral("05"));
-    EXPECT_EQ(value(7, 33).toString(), QStringLiteral("0012345"));
+    EXPECT_EQ(value(7, 24).toString(), QStringLiteral("0012345"));
     // Eaters by meals: pairs in 6 and 8, "Всего" in 10.
     EXPECT_EQ(text(6, 6), QStringLiteral("1-3"));
     EXPECT_EQ(text(6, 8), QStringLiteral("3-7"));
