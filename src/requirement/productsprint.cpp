@@ -555,6 +555,10 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(*app_.ActiveSheet(), {6, 2, 17, 7});
     excel::fitCaptionWords(*app_.ActiveSheet(), {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
     WriteSignatureBlock(app_, totalRow() + 1, s_);
+    // On a sheet of one page across the roles stand over the narrow leading columns: their words
+    // widen them where they must.
+    if (const auto signatures = app_.ActiveSheet()->pageSetup().closingRows)
+        excel::fitCaptionWords(*app_.ActiveSheet(), {signatures->first, 1, signatures->second, lastProductColumn()});
     printProgress(QStringLiteral("100%"));
     cell(4, 13).Select();
     NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);

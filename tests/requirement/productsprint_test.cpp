@@ -2,6 +2,7 @@
 
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "registry.h"
@@ -173,6 +174,15 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     EXPECT_DOUBLE_EQ(value(29, 9).toDouble(), 4.2);
     EXPECT_EQ(app.Cells(27, 8).Formula(), QStringLiteral("=H18 +H19 +H22 +H23"));
     EXPECT_TRUE(printtest::rowShows(app, 30, QStringLiteral("Бухгалтер")));
+    // On one page across the signatures stand under the narrow leading columns: each role's
+    // words stay whole.
+    for (int r = 30; r <= 45; ++r)
+        for (int c = 1; c <= 10; ++c)
+            if (const QString role = text(r, c); role.startsWith(QStringLiteral("Материально")) || role.startsWith(QStringLiteral("Врач"))) {
+                const excel::Rect area = app.Cells(r, c).MergeArea().rect();
+                const double width = excel::columnsWidth(*app.ActiveSheet(), area.left, area.right);
+                EXPECT_GE(width, excel::longestWordWidth(role, app.Cells(r, c).style().font) - 1) << role.toStdString();
+            }
 
     // Printed again: the next free name.
     test::messages().clear();
