@@ -53,7 +53,7 @@ void buildRequirementOkud(Workbook& book) {
     field(s, kDirector, "@");
     text(s, kTitleDate.row, kTitleDate.column - 1, "на", xlRight);
     field(s, kTitleDate, "dd.mm.yyyy");
-    text(s, 4, kCodesColumn, "Коды", xlCenter);
+    text(s, kCodesRow, kCodesColumn, "Коды", xlCenter);
     text(s, 5, kCodesColumn - 1, "Форма по ОКУД", xlRight);
     const Range form = s.Cells(5, kCodesColumn);
     form.setNumberFormat(QStringLiteral("@"));
@@ -62,7 +62,7 @@ void buildRequirementOkud(Workbook& book) {
     field(s, kCodesDate, "dd.mm.yyyy", xlCenter);
     text(s, kOkpo.row, kCodesColumn - 1, "по ОКПО", xlRight);
     field(s, kOkpo, "@", xlCenter);
-    const Range codes = area(s, 4, kCodesColumn, 8, kCodesColumn);
+    const Range codes = area(s, kCodesRow, kCodesColumn, kCodesLastRow, kCodesColumn);
     codes.Borders(xlEdgeLeft).setLineStyle(xlContinuous);
     codes.Borders(xlEdgeRight).setLineStyle(xlContinuous);
     codes.Borders(xlEdgeTop).setLineStyle(xlContinuous);

@@ -20,6 +20,7 @@ constexpr Cell kDepartment = {7, 24};         // the structural unit
 constexpr Cell kOkpo = {7, 32};               // the OKPO code, text
 constexpr Cell kResponsible = {8, 25};        // the materially responsible person
 constexpr int kCodesColumn = 32;
+constexpr int kCodesRow = 4, kCodesLastRow = 8;  // the codes box, from its caption "Коды"
 
 // The eater-type table: its first row, its columns 3 to 18 in the column pairs below; the
 // template holds two rows of it, further types insert rows.

@@ -162,12 +162,17 @@ void NamePages(excel::Worksheet& sheet, const QString& formName, const QString& 
                                QStringLiteral("&R&8Лист &P из &N");
 }
 
-QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
+void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet) {
     // A day of a large kitchen gives figures wider than the form's narrow dish columns. The
     // formats, the widths and the save read the book's formula values, computed once.
+    SettlePortionFormats(sheet, book.formulaValues());
+    sheet.widenColumnsForNumbers();
+}
+
+QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
+    // Again here: cells written after the signatures (a header moved beside them) count too.
     for (int n = 0; n < book.sheetCount(); ++n) {
-        SettlePortionFormats(*book.sheet(n), book.formulaValues());
-        book.sheet(n)->widenColumnsForNumbers();
+        SettleFigureColumns(book, *book.sheet(n));
         excel::fitRowsToType(*book.sheet(n));
     }
     const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));

@@ -106,6 +106,10 @@ void WriteMoney(const excel::Range& cell, double amount);
 // decimals the column's figures have (one to three), so that "45,0" and "66,667" do not stand
 // one over the other. values: the formulas' values, computed once for the save.
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values);
+// A sheet's figures made final before its pages are planned: the portion formats settled and each
+// column widened to its widest figure, from the book's formula values. The signatures place
+// themselves, and the save lays the pages out, by these widths.
+void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet);
 
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
 // their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of

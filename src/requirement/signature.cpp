@@ -91,6 +91,8 @@ QString namesSql() {
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
     const QString& size = settings.Schrif;
     excel::Worksheet& sheet = *app.ActiveSheet();
+    // Placed by the columns' widths as they print, the figures' widths included.
+    SettleFigureColumns(*app.ActiveWorkbook(), sheet);
     const Placement place = placementOn(sheet);
     dao::RecordsetPtr inf;
     if (database::Db) inf = database::Db->openRecordset(namesSql());

@@ -146,6 +146,29 @@ TEST_F(LibreOfficeRequirement, TheOkudHeadingCopyStartsEachFollowingPage) {
     }
 }
 
+// Spread over pages side by side, the form's title keeps the menu's number beside it and the
+// codes box prints whole on one page: its code and date each on one line, not cut by a break.
+TEST_F(LibreOfficeRequirement, TheOkudTitleAndCodesBoxPrintWholeOnAPage) {
+    const test::RenderedPdf pdf = render(printOkud());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_GE(pdf.pages, 2);
+    const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+    const QRegularExpression numbered(QStringLiteral("ПИТАНИЯ №[ \\t]*[^\\s]"));
+    int titles = 0, boxes = 0;
+    for (const QString& text : pdf.pageTexts) {
+        if (text.contains(QStringLiteral("ПИТАНИЯ №"))) {
+            ++titles;
+            EXPECT_TRUE(text.contains(numbered)) << text.toStdString();
+        }
+        if (text.contains(QStringLiteral("Форма по ОКУД"))) {
+            ++boxes;
+            EXPECT_TRUE(text.contains(QStringLiteral("0504202")) && text.contains(date)) << text.toStdString();
+        }
+    }
+    EXPECT_GE(titles, 1);
+    EXPECT_GE(boxes, 1);
+}
+
 // Each product takes two rows, its name merged over both: the grams of a portion, then the name
 // with its quantities, as the text reads. The day runs over the first page, and on every page each
 // grams line has the name under it; every name shows on some page (a page across shows the names
