@@ -13,6 +13,7 @@ namespace templates {
 namespace {
 
 constexpr int kLastColumn = 80;
+constexpr double kLineOfType = 11.25;
 
 Range area(Worksheet& s, int r1, int c1, int r2, int c2) { return s.Range(s.Cells(r1, c1), s.Cells(r2, c2)); }
 
@@ -52,8 +53,11 @@ void buildForm299(Workbook& book) {
     s.Columns(1).setColumnWidth(2);
     s.Columns(2).setColumnWidth(1);
     s.Columns(3).setColumnWidth(4);
-    for (int c = 4; c <= 7; ++c) s.Columns(c).setColumnWidth(5);
-    s.Columns(8).setColumnWidth(6);
+    // The product's name wraps over columns 4 to 7; the code of an eater type and the unit are short.
+    s.Columns(4).setColumnWidth(13);
+    s.Columns(5).setColumnWidth(3.5);
+    for (int c = 6; c <= 7; ++c) s.Columns(c).setColumnWidth(1.5);
+    s.Columns(8).setColumnWidth(3.5);
     for (int c = 9; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(4.5);
 
     // Header: the director in (2,5), the number and date of the day menu in (3,17) and (3,19),
@@ -82,19 +86,19 @@ void buildForm299(Workbook& book) {
     boxed(s, 5, 3, 6, 4, "Категория довольствующихся");
     boxed(s, 5, 5, 6, 6, "Код");
     boxed(s, 5, 7, 6, 8, "");
-    boxed(s, 5, 9, 6, 10, "Количество довольствующихся");
-    boxed(s, 5, 11, 6, 12, "");
-    boxed(s, 5, 13, 6, 14, "Плановая стоимость на 1 чел.");
-    boxed(s, 5, 15, 6, 16, "");
-    boxed(s, 5, 17, 6, 18, "Стоимость по меню-требованию на 1 чел.");
-    boxed(s, 5, 19, 6, 20, "");
-    s.Rows(5).setRowHeight(22);
-    s.Rows(6).setRowHeight(22);
+    // A caption over its figures' pair and the empty pair beside it: its long words then fit the
+    // narrow dish columns below without widening them.
+    boxed(s, 5, 9, 6, 12, "Количество довольствующихся");
+    boxed(s, 5, 13, 6, 16, "Плановая стоимость на 1 чел.");
+    boxed(s, 5, 17, 6, 20, "Стоимость по меню-требованию на 1 чел.");
+    // Rows of one line of the 8-point type: the captions that need more grow their rows when saved.
+    for (int r = 5; r <= 19; ++r) s.Rows(r).setRowHeight(kLineOfType);
 
     // Headings of the product table; the dish columns from 9 on are the printout's.
     boxed(s, 12, 3, 19, 3, "№ п/п");
     boxed(s, 12, 4, 19, 7, "Наименование продукта");
     boxed(s, 12, 8, 19, 8, "Единица измерения");
+    s.Cells(12, 8).setOrientation(90);
     boxed(s, 20, 3, 20, 3, "1");
     boxed(s, 20, 4, 20, 7, "2");
     s.Cells(20, 8).setValue(3);
@@ -107,9 +111,11 @@ void buildForm299(Workbook& book) {
     const Range headings = area(s, 12, 3, 19, kLastColumn);
     headings.setWrapText(true);
     headings.setVerticalAlignment(xlCenter);
-    for (int r = 13; r <= 19; ++r) s.Rows(r).setRowHeight(14);
 
-    landscapeOnePageWide(s, 12, 22);
+    // Each later page repeats the rows that name the columns, down to their numbers.
+    landscapeOnePageWide(s, 12, 20);
+    // No header is printed: the top margin keeps only the paper's edge.
+    s.pageSetup().topMargin = 0.3;
     s.Cells(1, 1).Select();
 }
 

@@ -10,6 +10,19 @@ namespace requirement {
 
 namespace {
 
+// Columns first..last widened, where they are narrower, so that the wrapped caption at (row,
+// first) takes no more than `lines` lines.
+void widenForLines(excel::Worksheet& sheet, int row, int first, int last, int lines) {
+    // A wrapped line fills its cell less than a whole line's width, and the cell has its padding.
+    constexpr double kWrapSlack = 1.25, kPadding = 1;
+    const excel::Cell* cell = sheet.cell(row, first);
+    if (!cell || !cell->hasContent()) return;
+    const double needed = excel::textWidthInCharacters(sheet.text(row, first), cell->style->font) * kWrapSlack / lines + kPadding;
+    const double width = excel::columnsWidth(sheet, first, last);
+    if (width < needed)
+        sheet.setColumnWidth(last, sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
+}
+
 // The price mode of the printout: the day menu's, its planned card prices taken as planned product
 // prices (a requirement is priced by its products).
 int priceModeOf(dao::Database& db, long long dayMenuId) {
@@ -180,6 +193,26 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});
+    // The long captions of the total columns made wide enough for the lines their heading rows
+    // hold beside the dish names and the turned names of the types: those repeated rows then grow
+    // for none of them.
+    const int staff = run.lastColumn - 5;
+    const struct {
+        int row, first, last, lines;
+    } captions[] = {
+        {12, run.lastColumn - 8, run.lastColumn - 8, 8},  // actually issued to the children
+        {17, staff, staff + 1, 3},                         // issued to the staff
+        {17, staff + 2, staff + 3, 1},                     // their adjustment
+        {18, staff + 2, staff + 2, 2},                     // per person
+        {17, staff + 4, staff + 4, 3},                     // actually issued to the staff
+    };
+    for (const auto& c : captions) widenForLines(*app.ActiveSheet(), run.row(c.row), c.first, c.last, c.lines);
+    // A group's caption on one line over its dishes: the repeated row of the groups is one line tall.
+    std::vector<excel::Rect> groups;
+    for (const excel::Rect& m : app.ActiveSheet()->merges())
+        if (m.top == run.row(12) && m.bottom == m.top && m.left >= run.firstDishColumn && m.right < run.dayOutputColumn)
+            groups.push_back(m);
+    for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, 1);
     Form299Finish(run);
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();

@@ -366,6 +366,9 @@ void Form299Finish(Form299Run& run) {
             for (int c = run.dayOutputColumn + 2; c <= run.lastColumn; ++c) run.block(r, c, r + 1, c).Merge();
     // Column A of the product rows and the three below them is left empty.
     run.block(run.firstProductRow(), 1, run.lastProductRow + kWorkingRows, 1).ClearContents();
+    // One line of type between the table and the signatures.
+    run.app.Rows(run.lastProductRow + 1).setRowHeight(
+        excel::lineOfTypePoints(run.app.ActiveSheet()->styleAt(run.firstProductRow(), 4).font.size));
     WriteSignatureBlock(run.app, run.lastProductRow + 2, run.settings);
 }
 

@@ -134,6 +134,11 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
         writeSmall(app, bottom + 1, g.nameCaption, g.nameCaption, QStringLiteral("(расшифровка подписи)"), size);
         if (tall) lastName = name;
     }
+    // The second lines of the fields hold no text: every row of the block is a line of its type,
+    // not a standard row.
+    const double line = excel::lineOfTypePoints(sheet.styleAt(topRow, kLeft.captionFirst + place.shift).font.size);
+    for (int r = topRow; r <= lastRow; ++r)
+        if (!sheet.rowHeight(r)) sheet.setRowHeight(r, line);
     // The block prints once, whole, under the table's last rows; spread, its columns on one page.
     excel::PageSetup& pages = sheet.pageSetup();
     pages.closingRows = std::pair{topRow, lastRow};

@@ -196,9 +196,9 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
         std::function<QString()> print;
         bool ownHeading = false;  // the form places its own copy of the heading on each page
         QStringList captions;     // each word of them whole
-        int mostPages;            // six; form 299 is wider and taller than that yet
+        int mostPages;            // six
     } forms[] = {
-        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 9},
+        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 6},
         {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true,
          {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}, 6},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }, false,

@@ -271,19 +271,22 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     }
 }
 
-void fitRowsToType(Worksheet& sheet) {
+double lineOfTypePoints(double size) {
     // A line of type takes 1.2 times its size, the cell a point of padding: the standard height
     // of a row in 8-point type.
     constexpr double kLineSpacing = 1.2, kPadding = 1;
+    const double pixels = std::ceil((size * kLineSpacing + kPadding) / kPointsPerPixel);
+    return std::min(Worksheet::kDefaultRowHeight, pixels * kPointsPerPixel);
+}
+
+void fitRowsToType(Worksheet& sheet) {
     const Rect area = printedArea(sheet);
     std::map<int, double> largest;  // the largest type of each row with something in it
     sheet.forEachCell({area.top, area.left, area.bottom, area.right}, [&](int row, int, const Cell& cell) {
         if (cell.hasContent()) largest[row] = std::max(largest[row], cell.style->font.size);
     });
     for (const auto& [row, size] : largest) {
-        if (sheet.rowHeight(row)) continue;
-        const double pixels = std::ceil((size * kLineSpacing + kPadding) / kPointsPerPixel);
-        sheet.setRowHeight(row, std::min(Worksheet::kDefaultRowHeight, pixels * kPointsPerPixel));
+        if (!sheet.rowHeight(row)) sheet.setRowHeight(row, lineOfTypePoints(size));
     }
 }
 

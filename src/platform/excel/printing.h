@@ -85,6 +85,8 @@ void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 // largest type needs, in whole pixels, never taller than the standard height: a form in small
 // type does not spend a page on the room of the standard row. A row with nothing in it stays.
 void fitRowsToType(Worksheet& sheet);
+// The height of such a row for type of the size, in points.
+double lineOfTypePoints(double size);
 
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
