@@ -180,10 +180,12 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
     const QRegularExpression grams(QStringLiteral("^[\\d.,]+( [\\d.,]+)*$")), name(QStringLiteral("^\\d+ Продукт номер "));
     QSet<QString> names;
     for (int page = 0; page < pdf.pages; ++page) {
-        QStringList lines;  // the table's rows: under its heading, above the signatures
+        // The table's rows: under its heading (a later page repeats it down to the columns' numbers,
+        // the first shows the outputs under them), above the signatures.
+        QStringList lines;
         for (const QString& line : pdf.pageTexts[page].split(u'\n')) {
             const QString text = line.simplified();
-            if (text.startsWith(QStringLiteral("Выход на день"))) lines.clear();
+            if (text.startsWith(QStringLiteral("Выход на день")) || text.startsWith(QStringLiteral("1 2 3 "))) lines.clear();
             else if (text.startsWith(QStringLiteral("Бухгалтер"))) break;
             else if (!text.isEmpty()) lines << text;
         }
