@@ -6,22 +6,33 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 
+#include <algorithm>
+
 namespace requirement {
 
 namespace {
 
-// Columns first..last widened, where they are narrower, so that the wrapped caption at (row,
-// first) takes no more than `lines` lines.
-void widenForLines(excel::Worksheet& sheet, int row, int first, int last, int lines) {
+// What columns first..last lack, in characters, for the wrapped caption at (row, first) to take no
+// more than `lines` lines; 0 where they are wide enough.
+double shortOfLines(const excel::Worksheet& sheet, int row, int first, int last, int lines) {
     // A wrapped line fills its cell less than a whole line's width, and the cell has its padding.
     constexpr double kWrapSlack = 1.25, kPadding = 1;
     const excel::Cell* cell = sheet.cell(row, first);
-    if (!cell || !cell->hasContent()) return;
+    if (!cell || !cell->hasContent()) return 0;
     const double needed = excel::textWidthInCharacters(sheet.text(row, first), cell->style->font) * kWrapSlack / lines + kPadding;
-    const double width = excel::columnsWidth(sheet, first, last);
-    if (width < needed)
-        sheet.setColumnWidth(last, sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
+    return std::max(0.0, needed - excel::columnsWidth(sheet, first, last));
 }
+
+// Columns first..last widened, where they are narrower, so that the wrapped caption at (row,
+// first) takes no more than `lines` lines: the last column takes the room.
+void widenForLines(excel::Worksheet& sheet, int row, int first, int last, int lines) {
+    if (const double missing = shortOfLines(sheet, row, first, last, lines); missing > 0)
+        sheet.setColumnWidth(last, sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + missing);
+}
+
+// A group's caption is put on one line over its dishes for at most this many characters more,
+// two narrow dish columns: beyond that the repeated row of the groups keeps two lines.
+constexpr double kGroupLineRoom = 9;
 
 // The price mode of the printout: the day menu's, its planned card prices taken as planned product
 // prices (a requirement is priced by its products).
@@ -207,12 +218,17 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         {17, staff + 4, staff + 4, 3},                     // actually issued to the staff
     };
     for (const auto& c : captions) widenForLines(*app.ActiveSheet(), run.row(c.row), c.first, c.last, c.lines);
-    // A group's caption on one line over its dishes: the repeated row of the groups is one line tall.
+    // The groups' captions on one line over their dishes, where each takes little more room: the
+    // repeated row of the groups is then one line tall. One caption that would take much more
+    // leaves the row its two lines, and the others their widths.
     std::vector<excel::Rect> groups;
     for (const excel::Rect& m : app.ActiveSheet()->merges())
         if (m.top == run.row(12) && m.bottom == m.top && m.left >= run.firstDishColumn && m.right < run.dayOutputColumn)
             groups.push_back(m);
-    for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, 1);
+    if (std::all_of(groups.begin(), groups.end(), [&](const excel::Rect& g) {
+            return shortOfLines(*app.ActiveSheet(), g.top, g.left, g.right, 1) <= kGroupLineRoom;
+        }))
+        for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, 1);
     Form299Finish(run);
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
