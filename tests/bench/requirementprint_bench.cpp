@@ -1,9 +1,10 @@
 // The printouts of the last stored menu-requirement of the generated database (20 dishes for 4
 // types of eaters, 480 lines on 120 products) and of the size the goal names (the same dishes,
 // their lines on 40 products): form OKUD 0504202, form 299, the cook's copy and the products
-// printout, each beside its reference, the saving of the workbook it made. Goal: each under 2×
-// its saving.
+// printout, with the dishes grouped by meal and by category, each beside its reference, the
+// saving of the workbook it made. Goal: each under 2× its saving.
 
+#include "database/menutype.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 #include "platform/files/folders.h"
@@ -62,12 +63,14 @@ void addGoalDay(dao::Database& db, long long last) {
 }
 
 // The program folder with the templates, the settings file and the generated database; the
-// requirement printed: the last generated day's, or the goal's size.
+// requirement printed: the last generated day's, or the goal's size, its dishes grouped by meal
+// or by category.
 struct PrintSetup {
     test::TempDir folder;
     benchdata::Generated generated;
     requirement::RequirementPrintContext ctx;
-    explicit PrintSetup(bool goalSize) {
+    PrintSetup(bool goalSize, bool byCategory) {
+        ctx.dayMenuTypeStatus = byCategory ? database::kMenuTypeByCategory : database::kMenuTypeByMeal;
         files::setProgramFolder(folder.path());
         settings::setFilePath(folder.file(QStringLiteral("trapevik.ini")));
         templates::writeAll(files::templatesFolder());
@@ -106,7 +109,7 @@ double processMs() {
 // the time: the counters give that save's processor time and the ratio of the two, taken in turn
 // so that the changing load of a shared machine falls on both alike.
 void BM_RequirementPrintout(benchmark::State& state) {
-    PrintSetup setup(state.range(1) != 0);
+    PrintSetup setup(state.range(1) != 0, state.range(2) != 0);
     const Printout& print = kPrintouts[state.range(0)];
     const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
     double printing = 0, saving = 0;
@@ -135,13 +138,14 @@ void BM_RequirementPrintout(benchmark::State& state) {
         state.counters["ratio"] = printing / saving;
     }
 }
-// Arguments: the printout (OKUD, 299, the cook's copy, products) and the size (1 the goal's).
-BENCHMARK(BM_RequirementPrintout)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+// Arguments: the printout (OKUD, 299, the cook's copy, products), the size (1 the goal's) and the
+// grouping of the dishes (1 by category).
+BENCHMARK(BM_RequirementPrintout)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->ArgNames({"form", "goal", "byCategory"})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The workbook the printout made, read once, then saved again and again, each time with its
 // formulas still to be computed, as the printout's own save computes them.
 void BM_RequirementPrintoutReference(benchmark::State& state) {
-    PrintSetup setup(state.range(1) != 0);
+    PrintSetup setup(state.range(1) != 0, state.range(2) != 0);
     const QString path = kPrintouts[state.range(0)](setup.generated.db(), setup.ctx);
     excel::Application app;
     excel::Workbook* book = path.isEmpty() ? nullptr : app.openWorkbook(path);
@@ -157,6 +161,6 @@ void BM_RequirementPrintoutReference(benchmark::State& state) {
         if (!book->SaveAs(copy)) state.SkipWithError("not saved");
     }
 }
-BENCHMARK(BM_RequirementPrintoutReference)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RequirementPrintoutReference)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 1}})->ArgNames({"form", "goal", "byCategory"})->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
