@@ -63,24 +63,44 @@ std::vector<DishColumn> dayMenuColumns(dao::Database& db, const RequirementPrint
 
 std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                       const QString& order) {
+    const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
     std::vector<DishColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, "
-                            "(SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
-                            " ON d.id = q.id_day_menu_point WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 "
-                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id), t.shname, m.id_eating, t.pes "
+             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, m.id_eating, t.pes "
                             "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
                             "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
                             "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
                             "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
                  order,
-             {ctx.requirementId, ctx.dayMenuId});
+             {ctx.requirementId});
          !rs->eof(); rs->moveNext())
-        if (wanted(rs, staff)) columns.push_back(columnOf(rs));
+        if (wanted(rs, staff)) {
+            DishColumn c = columnOf(rs);
+            c.portions = MostEatersOf(most, c.eaterType, c.dish, c.group);
+            columns.push_back(std::move(c));
+        }
     return columns;
 }
 
 }  // namespace
+
+MostEaters MostEatersAtDishes(dao::Database& db, long long dayMenuId) {
+    MostEaters most;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT q.id_type_eating, d.id_card_recipe, d.id_eating, max(q.quantity) "
+                            "FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
+                            "WHERE d.id_day_menu = ?1 AND q.id_type_eating IS NOT NULL AND d.id_card_recipe IS NOT NULL "
+                            "AND d.id_eating IS NOT NULL GROUP BY 1, 2, 3"),
+             {dayMenuId});
+         !rs->eof(); rs->moveNext())
+        most[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}] = rs->value(3);
+    return most;
+}
+
+QVariant MostEatersOf(const MostEaters& most, qint64 eaterType, qint64 dish, qint64 meal) {
+    const auto found = most.find({eaterType, dish, meal});
+    return found == most.end() ? QVariant() : found->second;
+}
 
 std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order) {

@@ -6,7 +6,9 @@
 
 #include "requirement/printcommon.h"
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace requirement {
 
@@ -27,6 +29,13 @@ struct DishColumn {
 // and m, c, e, t for the stored lines).
 std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order);
+
+// The most eaters of each type at each dish and meal of the day menu, by (type, dish, meal): the
+// portions of a column or row grouped by meal. One query for the day rather than one for each.
+using MostEaters = std::map<std::tuple<qint64, qint64, qint64>, QVariant>;
+MostEaters MostEatersAtDishes(dao::Database& db, long long dayMenuId);
+// Null when the dish has no eaters of the type at the meal.
+QVariant MostEatersOf(const MostEaters& most, qint64 eaterType, qint64 dish, qint64 meal);
 
 // A product of the stored lines with its trimmed name, unit and code.
 struct PrintedProduct {

@@ -129,7 +129,18 @@ bool openTemplate(excel::Application& app, const QString& name) {
     return true;
 }
 
-QString r1c1(int row, int column) { return QLatin1Char('R') + QString::number(row) + QLatin1Char('C') + QString::number(column); }
+QString r1c1(int row, int column) {
+    QString out;
+    appendR1C1(out, row, column);
+    return out;
+}
+
+void appendR1C1(QString& out, int row, int column) {
+    out += u'R';
+    excel::appendDecimal(out, row);
+    out += u'C';
+    excel::appendDecimal(out, column);
+}
 
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values) {
     std::map<int, std::vector<double>> shown;  // by column, each column with a portion cell

@@ -27,6 +27,8 @@ struct RequirementPrintContext {
 
 // "R9C13": a cell of the local formulas the printouts write.
 QString r1c1(int row, int column);
+// The same added to the end of `out`, as a sum of many cells is written.
+void appendR1C1(QString& out, int row, int column);
 
 // The day menu's date, the date of the printout's prices.
 QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx);

@@ -8,6 +8,7 @@
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
+#include "requirement/dishcolumns.h"
 #include "requirement/storedruns.h"
 #include "shell/startupsettings.h"
 
@@ -85,19 +86,19 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
     std::vector<DishRow> rows;
     const QString allowanceOnly = byDishes ? QStringLiteral("AND t.status = -1 ") : QString();
     const QString order = byDishes ? QStringLiteral("e.id, c.id, t.id") : QStringLiteral("e.id, t.id, c.id");
+    const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output, "
-                            "(SELECT max(q.quantity) FROM quantity_eating AS q JOIN day_menu_point AS d "
-                            " ON d.id = q.id_day_menu_point WHERE q.id_type_eating = t.id AND d.id_day_menu = ?2 "
-                            " AND d.id_card_recipe = c.id AND d.id_eating = e.id) "
+             QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output, NULL "
                             "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
                             "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
                             "WHERE m.IDM = ?1 %1AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point WHERE IDM = ?1 "
                             "GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY %2, m.IDMP")
                  .arg(allowanceOnly, order),
-             {ctx.requirementId, ctx.dayMenuId});
-         !rs->eof(); rs->moveNext())
+             {ctx.requirementId});
+         !rs->eof(); rs->moveNext()) {
         rows.push_back(dishRowOf(*rs));
+        rows.back().portions = MostEatersOf(most, rows.back().eaterType, rows.back().dish, rows.back().group);
+    }
     // Every line of the requirement in one query; a row shows the lines of its dish, type and meal.
     std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> lines;
     for (dao::RecordsetPtr rs = db.openRecordset(
@@ -519,14 +520,17 @@ void ProductsForm::totals() {
         for (int c = kFirstProductColumn; c <= P; c += step) {
             QString formula;
             for (size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].eaterType == types[size_t(k)].id) formula += QStringLiteral("R%1C%2 +").arg(kFirstDishRow + int(i)).arg(c);
+                if (rows[i].eaterType == types[size_t(k)].id) {
+                    appendR1C1(formula, kFirstDishRow + int(i), c);
+                    formula += QStringLiteral(" +");
+                }
             // A type without dish rows leaves its cells empty.
             totalCell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
         }
     printProgress(QStringLiteral("95%"));
     for (int c = kFirstProductColumn; c <= P; c += step) {
         QStringList terms;
-        for (int r = R + 1; r <= R + n; ++r) terms << QStringLiteral("R%1C%2").arg(r).arg(c);
+        for (int r = R + 1; r <= R + n; ++r) terms << r1c1(r, c);
         totalCell(R + n + 1, c).setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
     }
 }
