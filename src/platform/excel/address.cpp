@@ -19,7 +19,32 @@ QString columnLetters(int column) {
     return QString::fromLatin1(letters, columnLettersTo(column, letters));
 }
 
-QString cellAddress(int row, int column) { return columnLetters(column) + QString::number(row); }
+QString cellAddress(int row, int column) {
+    QString out;
+    appendCellAddress(out, row, column);
+    return out;
+}
+
+void appendCellAddress(QString& out, int row, int column) {
+    char letters[kMaxColumnLetters];
+    const int n = columnLettersTo(column, letters);
+    for (int i = 0; i < n; ++i) out += QLatin1Char(letters[i]);
+    appendDecimal(out, row);
+}
+
+void appendDecimal(QString& out, long long value) {
+    // The digits from the last up, then written in order; unsigned, so that the lowest value has
+    // its magnitude too.
+    char digits[20];
+    int n = 0;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0) out += u'-';
+    while (n > 0) out += QLatin1Char(digits[--n]);
+}
 
 QString rectAddress(const Rect& rect) {
     const QString first = cellAddress(rect.top, rect.left);

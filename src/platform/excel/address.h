@@ -36,6 +36,11 @@ inline constexpr int kMaxColumnLetters = 7;
 int columnLettersTo(int column, char (&letters)[kMaxColumnLetters]);
 // "B3" for row 3, column 2.
 QString cellAddress(int row, int column);
+// The same address added to the end of `out`: a formula of many references is built without a
+// text for each.
+void appendCellAddress(QString& out, int row, int column);
+// A whole number's decimal digits (a "-" first when below 0) added to the end of `out`.
+void appendDecimal(QString& out, long long value);
 // "B3" or "B3:D7".
 QString rectAddress(const Rect& rect);
 // Column number of letters, 0 when they are no column.

@@ -48,9 +48,19 @@ int skipQuoted(QStringView text, int i, QChar quote) {
 std::optional<int> r1c1Part(QStringView captured, int base, int last) {
     if (captured.isEmpty()) return base;
     const bool relative = captured.startsWith(u'[');
-    bool ok = false;
-    const qint64 n = (relative ? captured.mid(1, captured.size() - 2) : captured).toLongLong(&ok);
-    if (!ok || n < -qint64(last) || n > qint64(last)) return std::nullopt;
+    QStringView digits = relative ? captured.mid(1, captured.size() - 2) : captured;
+    const bool negative = digits.startsWith(u'-');
+    if (negative) digits = digits.mid(1);
+    if (digits.isEmpty()) return std::nullopt;
+    // Read by hand, as every reference of a printout's formulas is: a number past the sheet's
+    // edge stops counting there.
+    qint64 n = 0;
+    for (const QChar ch : digits) {
+        if (ch < u'0' || ch > u'9') return std::nullopt;
+        n = std::min<qint64>(n * 10 + (ch.unicode() - u'0'), qint64(last) + 1);
+    }
+    if (negative) n = -n;
+    if (n < -qint64(last) || n > qint64(last)) return std::nullopt;
     const qint64 at = relative ? base + n : n;
     if (at < 1 || at > last) return std::nullopt;
     return int(at);
@@ -91,6 +101,7 @@ QString localFormulaToA1(const QString& local, int row, int column) {
     QString text = local.trimmed();
     if (text.startsWith(u'=')) text.remove(0, 1);
     QString out = QStringLiteral("=");
+    out.reserve(text.size() + text.size() / 2 + 1);  // "R12C34" is seldom shorter than its address
     int i = 0;
     while (i < text.size()) {
         const QChar ch = text[i];
@@ -110,7 +121,8 @@ QString localFormulaToA1(const QString& local, int row, int column) {
             if (end && (*end >= text.size() || (!isNameChar(text[*end]) && text[*end] != u'('))) {
                 const auto r = r1c1Part(rowPart, row, kMaxRows);
                 const auto c = r1c1Part(columnPart, column, kMaxColumns);
-                out += r && c ? cellAddress(*r, *c) : kErrorRef;
+                if (r && c) appendCellAddress(out, *r, *c);
+                else out += kErrorRef;
                 i = *end;
                 continue;
             }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace excel {
@@ -342,11 +343,20 @@ bool printed(const Cell& cell) {
 Rect printedArea(const Worksheet& sheet) {
     if (sheet.pageSetup().printArea) return *sheet.pageSetup().printArea;
     Rect area{1, 1, 0, 0};
-    for (const auto& [key, cell] : sheet.cells())
-        if (printed(cell)) {
-            area.bottom = std::max(area.bottom, key.first);
-            area.right = std::max(area.right, key.second);
-        }
+    // Each row read from its end back to its last printed cell: the save asks for the area again
+    // and again, and a form's rows end in the cells it printed.
+    const CellMap& cells = sheet.cells();
+    for (auto end = cells.end(); end != cells.begin();) {
+        const int row = std::prev(end)->first.first;
+        const auto start = cells.lower_bound({row, std::numeric_limits<int>::min()});
+        for (auto it = end; it != start;)
+            if (--it; printed(it->second)) {
+                area.bottom = std::max(area.bottom, row);
+                area.right = std::max(area.right, it->first.second);
+                break;
+            }
+        end = start;
+    }
     for (const Rect& m : sheet.merges()) {
         area.bottom = std::max(area.bottom, m.bottom);
         area.right = std::max(area.right, m.right);
