@@ -166,7 +166,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
     CookCopyRun run(db, ctx, app);
     run.date = menuDate(db, ctx);
-    run.number = dao::valueText(db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx.dayMenuId}));
+    run.number = menuNumber(db, ctx);
     run.types = types;
     run.N = int(types.size());
     printProgress(QStringLiteral("1%"));

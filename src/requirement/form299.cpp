@@ -102,7 +102,7 @@ void Form299Header(Form299Run& run) {
     excel::writeDateCell(*run.app.ActiveSheet(), 4, 35, run.date);
     run.sized(run.cell(3, 19));
     run.sized(run.cell(3, 17));
-    run.number = dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId}));
+    run.number = menuNumber(run.db, run.ctx);
     writeText(run.cell(3, 17), run.number);
 }
 

@@ -93,7 +93,7 @@ void OkudHeader(OkudRun& run) {
     }
     run.date = menuDate(run.db, run.ctx);
     for (const okud::Cell& c : {kTitleDate, kCodesDate}) excel::writeDateCell(*run.app.ActiveSheet(), c.row, c.column, run.date);
-    run.number = dao::valueText(run.db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {run.ctx.dayMenuId}));
+    run.number = menuNumber(run.db, run.ctx);
     writeText(at(kMenuNumber), run.number);
 }
 

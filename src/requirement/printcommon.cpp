@@ -58,6 +58,10 @@ double PlannedEaterCost(dao::Database& db, qint64 eaterType, const QDate& date) 
 
 QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx) { return stock::dayMenuDate(db, ctx.dayMenuId); }
 
+QString menuNumber(dao::Database& db, const RequirementPrintContext& ctx) {
+    return dao::valueText(db.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx.dayMenuId}));
+}
+
 bool requireStored(const RequirementPrintContext& ctx) {
     if (ctx.requirementId != 0) return true;
     ui::msgBox(QStringLiteral("Меню-требование не сохранено. Печать невозможна."), ui::OkOnly | ui::Exclamation,

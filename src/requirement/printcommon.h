@@ -32,6 +32,8 @@ void appendR1C1(QString& out, int row, int column);
 
 // The day menu's date, the date of the printout's prices.
 QDate menuDate(dao::Database& db, const RequirementPrintContext& ctx);
+// The day menu's number as its forms print it.
+QString menuNumber(dao::Database& db, const RequirementPrintContext& ctx);
 
 // A requirement never stored cannot be printed: shows "Меню-требование не сохранено. Печать
 // невозможна." and returns false.

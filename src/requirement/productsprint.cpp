@@ -199,7 +199,7 @@ void ProductsForm::header() {
     cell(5, codes).setHorizontalAlignment(excel::xlCenter);
     excel::writeDateCell(*app_.ActiveSheet(), 5, codes + 2, date_);
     sized(cell(4, 21));
-    number_ = dao::valueText(db_.scalar(QStringLiteral("SELECT nom FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId}));
+    number_ = menuNumber(db_, ctx_);
     writeText(cell(4, 21), number_);
 }
 
