@@ -156,41 +156,6 @@ void OkudEaterTypes(OkudRun& run) {
 
 namespace {
 
-// The codes box made as wide as its texts over the empty columns right of it, each of its rows
-// merged across them (the date, merged so when it was written, among them); returns its last
-// column. Its columns keep their widths, so the pages across stay as planned.
-int widenCodesBox(excel::Worksheet& sheet, int column) {
-    double needed = 0;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
-        if (const auto m = sheet.mergeAt(row, column); m && m->left == column) sheet.unmerge(*m);
-        // One character of room for the cell's padding.
-        needed = std::max(needed, excel::textWidthInCharacters(sheet.text(row, column), sheet.styleAt(row, column).font) + 1);
-    }
-    int right = column;
-    while (excel::columnsWidth(sheet, column, right) < needed && right < excel::kMaxColumns) ++right;
-    if (right > column)
-        for (int row = kCodesRow; row <= kCodesLastRow; ++row) sheet.merge({row, column, row, right});
-    return right;
-}
-
-// The columns a cell of the header shows its text over: a merged cell its own; a text as far as
-// it runs over its neighbours, to the right, to the left when aligned right, both ways centred.
-std::pair<int, int> shownColumns(const excel::Worksheet& sheet, int row, int column) {
-    if (const auto m = sheet.mergeAt(row, column)) return {m->left, m->right};
-    const excel::Cell* cell = sheet.cell(row, column);
-    if (!cell || cell->value.typeId() != QMetaType::QString) return {column, column};
-    // One character of room for the cell's padding.
-    const double needed = excel::textWidthInCharacters(cell->value.toString(), cell->style->font) + 1;
-    const int align = cell->style->horizontalAlignment;
-    int left = column, right = column;
-    for (bool grow = true; grow && excel::columnsWidth(sheet, left, right) < needed;) {
-        grow = false;
-        if (align != excel::xlRight && right < excel::kMaxColumns) grow = bool(++right);
-        if ((align == excel::xlRight || align == excel::xlCenter) && left > 1) grow = bool(--left);
-    }
-    return {left, right};
-}
-
 // Spread over pages side by side, the header's right-hand fields (the title with the menu's
 // number, the codes box with its captions) move left, whole, into the first page across when
 // the empty room between them and the fields under the title takes them without covering a
@@ -198,7 +163,7 @@ std::pair<int, int> shownColumns(const excel::Worksheet& sheet, int row, int col
 void keepHeaderOnFirstPageAcross(const OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     const int codes = kCodesColumn - run.removed;
-    const int codesRight = widenCodesBox(sheet, codes);
+    const int codesRight = excel::widenTextBox(sheet, codes, kCodesRow, kCodesLastRow);
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     const struct {
@@ -207,24 +172,8 @@ void keepHeaderOnFirstPageAcross(const OkudRun& run) {
         {kMenuNumber.row, kMenuNumber.row, kMenuNumber.column - 1 - run.removed, kMenuNumber.column - run.removed},
         {kCodesRow, kCodesLastRow, codes - 1, codesRight},
     };
-    for (const auto& g : groups) {
-        const int by = g.right - bands.front().second;
-        if (by <= 0) continue;
-        bool fits = true;
-        for (int row = g.firstRow; row <= g.lastRow && fits; ++row) {
-            int shownFrom = g.first + 1, othersTo = 0;
-            sheet.forEachCell({row, 1, row, g.first}, [&](int, int column, const excel::Cell& cell) {
-                if (!cell.hasContent()) return;
-                const auto [left, right] = shownColumns(sheet, row, column);
-                if (column == g.first) shownFrom = left;
-                else othersTo = std::max(othersTo, right);
-            });
-            fits = shownFrom - by > othersTo;
-        }
-        // The columns left of the group hold no cell of the others: it moves over them.
-        if (fits)
-            run.app.Range(run.app.Cells(g.firstRow, g.first - by), run.app.Cells(g.lastRow, g.first - 1)).Delete(excel::xlShiftToLeft);
-    }
+    // The columns left of a group hold no cell of the others: it moves over them.
+    for (const auto& g : groups) excel::moveLeftOverEmpty(sheet, g.firstRow, g.lastRow, g.first, g.right - bands.front().second);
 }
 
 }  // namespace

@@ -543,6 +543,57 @@ std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
     return bands;
 }
 
+std::pair<int, int> shownColumns(const Worksheet& sheet, int row, int column) {
+    if (const auto m = sheet.mergeAt(row, column)) return {m->left, m->right};
+    const Cell* cell = sheet.cell(row, column);
+    if (!cell || cell->value.typeId() != QMetaType::QString) return {column, column};
+    // One character of room for the cell's padding.
+    const double needed = textWidthInCharacters(cell->value.toString(), cell->style->font) + 1;
+    const int align = cell->style->horizontalAlignment;
+    int left = column, right = column;
+    for (bool grow = true; grow && columnsWidth(sheet, left, right) < needed;) {
+        grow = false;
+        if (align != xlRight && right < kMaxColumns) grow = bool(++right);
+        if ((align == xlRight || align == xlCenter) && left > 1) grow = bool(--left);
+    }
+    return {left, right};
+}
+
+double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow) {
+    double needed = 0;
+    // One character of room for the cell's padding.
+    for (int row = firstRow; row <= lastRow; ++row)
+        needed = std::max(needed, textWidthInCharacters(sheet.text(row, column), sheet.styleAt(row, column).font) + 1);
+    return needed;
+}
+
+int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow) {
+    for (int row = firstRow; row <= lastRow; ++row)
+        if (const auto m = sheet.mergeAt(row, column); m && m->left == column) sheet.unmerge(*m);
+    const double needed = textsWidth(sheet, column, firstRow, lastRow);
+    int right = column;
+    while (columnsWidth(sheet, column, right) < needed && right < kMaxColumns) ++right;
+    if (right > column)
+        for (int row = firstRow; row <= lastRow; ++row) sheet.merge({row, column, row, right});
+    return right;
+}
+
+bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by) {
+    if (by <= 0 || by >= first) return false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        int shownFrom = first + 1, othersTo = 0;
+        sheet.forEachCell({row, 1, row, first}, [&](int, int column, const Cell& cell) {
+            if (!cell.hasContent()) return;
+            const auto [left, right] = shownColumns(sheet, row, column);
+            if (column == first) shownFrom = left;
+            else othersTo = std::max(othersTo, right);
+        });
+        if (shownFrom - by <= othersTo) return false;
+    }
+    sheet.deleteCells({firstRow, first - by, lastRow, first - 1}, false);
+    return true;
+}
+
 namespace {
 
 // The rows that close the form kept on one page with the table's last rows above them: from the

@@ -135,6 +135,22 @@ void fillLastPage(Worksheet& sheet);
 // The bands of columns a sheet prints in side by side as the save lays it out (fitReadably): one
 // band of its printed columns while it is not spread, each band first..last.
 std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet);
+// The columns a cell of a form's heading shows its text over: a merged cell its own; a text as
+// far as it runs over its neighbours, to the right, to the left when aligned right, both ways
+// centred.
+std::pair<int, int> shownColumns(const Worksheet& sheet, int row, int column);
+// The width (characters) the texts of rows firstRow..lastRow in `column` need to show whole, a
+// character of padding included.
+double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow);
+// A box of texts in `column` (a codes box) made as wide as its texts over the empty columns
+// right of it, each of its rows firstRow..lastRow merged across them (a merge that started there
+// made anew); returns its last column. The columns keep their widths.
+int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow);
+// The cells of rows firstRow..lastRow from column `first` on moved `by` columns to the left, whole,
+// when the room left of them shows no text of another cell of those rows (the texts of `first`
+// counted as far as they run leftwards); returns whether they moved. Spread over pages side by
+// side, a form's heading field so reaches the first page across.
+bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by);
 // A caption of the repeated heading rows merged over columns that a column break parts is parted
 // there too, each part holding the caption: each page across shows it above its own columns.
 void splitCaptionsAtBreaks(Worksheet& sheet);
