@@ -168,8 +168,9 @@ QString costFormula(int priceRow, int priceColumn, int quantityRow, int quantity
     return divisor.isEmpty() ? formula.str() : formula.str() + u'/' + divisor;
 }
 
-// A cost cell of a product in the cost format (and the general size where asked), its formula
-// written as A1 text.
+// A cost cell of a product in the cost format and the general size (none keeps the cell's own),
+// its formula written as A1 text: each row of the cost set as it is written, for a new cell has
+// the book's type, not the form's.
 void costCell(const excel::Range& cell, const QString& format, const std::optional<double>& size, const QString& formula) {
     cell.changeStyle([&](excel::Style& s) {
         Form299Run::sizeTo(s, size);
@@ -277,7 +278,7 @@ void Form299Products(Form299Run& run) {
             run.block(r, S, r + 1, S).Merge();
             costCell(run.cell(r, S), cost, run.size, costFormula(r, P, r, Q, true));
         } else {
-            costCell(run.cell(r + 1, S), cost, std::nullopt, costFormula(r, P, r + 1, Q, false));
+            costCell(run.cell(r + 1, S), cost, run.size, costFormula(r, P, r + 1, Q, false));
             // The first row holds grams: its cost is divided by the grams of the unit.
             const std::optional<double> koef = calc::optNum(p.koef);
             costCell(run.cell(r, S), cost, run.size,

@@ -238,6 +238,8 @@ TEST_F(Form299Products, GoldenSheet) {
     EXPECT_EQ(formula(23, 21), QStringLiteral("=(T23*O23)/1000"));
     EXPECT_EQ(formula(24, 21), QStringLiteral("=T23*O24"));
     EXPECT_EQ(at->Cells(24, 21).NumberFormat(), QStringLiteral("#0.00"));
+    // Both rows of a cost print in the general size, not the book's own of a new cell.
+    for (int r : {23, 24}) EXPECT_DOUBLE_EQ(at->Cells(r, 21).Font().Size(), 8) << r;
 
     requirement::Form299Finish(*run);
     EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);   // the issue
