@@ -6,8 +6,10 @@
 #include "registry.h"
 
 #include "platform/excel/constants.h"
+#include "requirement/form299layout.h"
 
 using namespace excel;
+using namespace requirement::form299;
 
 namespace templates {
 namespace {
@@ -61,8 +63,7 @@ void buildForm299(Workbook& book) {
     for (int c = 9; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(4.5);
 
     // Header: the director in (2,5), the number and date of the day menu in (3,17) and (3,19),
-    // the codes column 35, the institution in (6,26) with its department one row below and the
-    // storekeeper in (10,29).
+    // the codes box, the institution with its department one row below and the storekeeper.
     text(s, 1, 3, "УТВЕРЖДАЮ");
     text(s, 2, 3, "Руководитель");
     // The title ends at the number: it runs leftwards over the empty cells before it.
@@ -70,17 +71,17 @@ void buildForm299(Workbook& book) {
     s.Cells(3, 16).Font().setBold(true);
     text(s, 3, 18, "на", xlCenter);
     textCell(s, 3, 17);
-    text(s, 2, 35, "Коды", xlCenter);
-    text(s, 3, 33, "Форма по ОКУД", xlRight);
-    textCell(s, 3, 35);
-    text(s, 3, 35, "0504202", xlCenter);
-    text(s, 4, 33, "Дата", xlRight);
-    text(s, 5, 33, "по ОКПО", xlRight);
-    textCell(s, 5, 35);
-    area(s, 3, 35, 6, 35).Borders(xlEdgeLeft).setLineStyle(xlContinuous);
-    label(s, 6, 21, 25, "Учреждение");
-    label(s, 7, 21, 25, "Структурное подразделение");
-    label(s, 10, 21, 28, "Материально ответственное лицо");
+    text(s, kCodesRow, kCodesColumn, "Коды", xlCenter);
+    text(s, kCodesRow + 1, kCodesCaptionColumn, "Форма по ОКУД", xlRight);
+    textCell(s, kCodesRow + 1, kCodesColumn);
+    text(s, kCodesRow + 1, kCodesColumn, "0504202", xlCenter);
+    text(s, kCodesDate.row, kCodesCaptionColumn, "Дата", xlRight);
+    text(s, kOkpo.row, kCodesCaptionColumn, "по ОКПО", xlRight);
+    textCell(s, kOkpo.row, kOkpo.column);
+    area(s, kCodesRow + 1, kCodesColumn, kCodesLastRow, kCodesColumn).Borders(xlEdgeLeft).setLineStyle(xlContinuous);
+    label(s, kInstitution.row, kFieldCaptionColumn, kFieldCaptionLastColumn, "Учреждение");
+    label(s, kDepartment.row, kFieldCaptionColumn, kFieldCaptionLastColumn, "Структурное подразделение");
+    label(s, kStorekeeper.row, kFieldCaptionColumn, kStorekeeper.column - 1, "Материально ответственное лицо");
 
     // The eater-type table: captions over its column pairs.
     boxed(s, 5, 3, 6, 4, "Категория довольствующихся");

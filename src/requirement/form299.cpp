@@ -2,6 +2,8 @@
 
 #include "requirement/form299.h"
 
+#include "requirement/form299layout.h"
+
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -68,6 +70,65 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
     return types;
 }
 
+// The least room (characters) the values of the heading's fields take beside their captions on
+// the first page across: a surname with initials on a line.
+constexpr double kFieldRoom = 12;
+
+// A field of the heading right of the eater table within columns up to `edge`: its caption
+// right-aligned from the captions' column, on one line where the room leaves its value
+// kFieldRoom, its value (moved there from `column`) wrapped over the columns after it to the edge.
+void fieldUpTo(excel::Worksheet& sheet, int row, int column, int edge) {
+    using namespace form299;
+    if (const auto m = sheet.mergeAt(row, kFieldCaptionColumn)) sheet.unmerge(*m);
+    const double caption = excel::textsWidth(sheet, kFieldCaptionColumn, row, row);
+    int first = kFieldColumn;
+    while (first < column && excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) < caption &&
+           excel::columnsWidth(sheet, first + 1, edge) >= kFieldRoom)
+        ++first;
+    sheet.merge({row, kFieldCaptionColumn, row, first - 1});
+    // A caption that has its line keeps it: the row then grows for no wrapping the save foresees.
+    const bool oneLine = excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) >= caption;
+    sheet.applyStyle({row, kFieldCaptionColumn, row, kFieldCaptionColumn}, [&](excel::Style& s) { s.wrapText = !oneLine; });
+    if (column > first) sheet.deleteCells({row, first, row, column - 1}, false);
+    if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
+    if (edge > first) sheet.merge({row, first, row, edge});
+    sheet.applyStyle({row, first, row, first}, [](excel::Style& s) {
+        s.wrapText = true;
+        s.horizontalAlignment = excel::xlLeft;
+    });
+}
+
+// The codes box moved left, whole, to end at column `edge`, where the room above the eater table
+// takes it: its values over the last columns as wide as they need, their captions before them.
+void codesBoxUpTo(excel::Worksheet& sheet, int edge) {
+    using namespace form299;
+    const int right = excel::widenTextBox(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
+    if (right <= edge) return;
+    const double needed = excel::textsWidth(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
+    int first = edge;
+    while (first > 1 && excel::columnsWidth(sheet, first, edge) < needed) --first;
+    if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn - first)) return;
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
+        if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
+        if (edge > first) sheet.merge({row, first, row, edge});
+    }
+    sheet.applyStyle({kCodesRow, first, kCodesLastRow, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+}
+
+// Spread over pages side by side, the heading's fields right of the eater table (the institution,
+// its department, the storekeeper) and the codes box stand within the first page across: a
+// column break never parts a field's caption from its value nor cuts the box. A form one page
+// wide, or a first page with no room right of the eater table, keeps the template's places.
+void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
+    using namespace form299;
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (bands.size() < 2) return;
+    const int edge = bands.front().second;
+    if (excel::columnsWidth(sheet, kFieldColumn, edge) < kFieldRoom) return;
+    for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
+    codesBoxUpTo(sheet, edge);
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -78,28 +139,30 @@ Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel
 }
 
 void Form299Header(Form299Run& run) {
-    run.sized(run.cell(6, 26));
+    using namespace form299;
+    const auto at = [&](const Cell& c) { return run.cell(c.row, c.column); };
+    run.sized(at(kInstitution));
     run.sized(run.cell(2, 5));
     const dao::RecordsetPtr inf = run.db.openRecordset(
         QStringLiteral("SELECT naim, famdir, imdir, otchdir, famk, imk, otchk, okpo, struktur FROM INF"));
     if (!inf->eof()) {
         if (!inf->value(0).isNull()) {
             QString name = inf->value(0).toString();
-            writeText(run.cell(6, 26), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+            writeText(at(kInstitution), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         }
         writeText(run.cell(2, 5), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
-        writeText(run.cell(10, 29), NameWithInitials(inf->value(4), inf->value(5), inf->value(6)));
-        run.sized(run.cell(10, 29));
-        writeText(run.cell(5, 35), dao::valueText(inf->value(7)));
+        writeText(at(kStorekeeper), NameWithInitials(inf->value(4), inf->value(5), inf->value(6)));
+        run.sized(at(kStorekeeper));
+        writeText(at(kOkpo), dao::valueText(inf->value(7)));
         // The department has its own place under the institution's name.
         if (!inf->value(8).isNull()) {
-            writeText(run.cell(7, 26), dao::valueText(inf->value(8)));
-            run.sized(run.cell(7, 26));
+            writeText(at(kDepartment), dao::valueText(inf->value(8)));
+            run.sized(at(kDepartment));
         }
     }
     run.date = menuDate(run.db, run.ctx);
     excel::writeDateCell(*run.app.ActiveSheet(), 3, 19, run.date);
-    excel::writeDateCell(*run.app.ActiveSheet(), 4, 35, run.date);
+    excel::writeDateCell(*run.app.ActiveSheet(), kCodesDate.row, kCodesDate.column, run.date);
     run.sized(run.cell(3, 19));
     run.sized(run.cell(3, 17));
     run.number = menuNumber(run.db, run.ctx);
@@ -230,6 +293,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         }))
         for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, 1);
     Form299Finish(run);
+    keepHeadingOnFirstPageAcross(*app.ActiveSheet());
     printProgress(QStringLiteral("100%"));
     run.cell(3, 17).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

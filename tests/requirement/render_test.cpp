@@ -169,6 +169,28 @@ TEST_F(LibreOfficeRequirement, TheOkudTitleAndCodesBoxPrintWholeOnAPage) {
     EXPECT_GE(boxes, 1);
 }
 
+// Spread over pages side by side, form 299's heading stands whole on the first page: the codes box
+// with its code, date and OKPO, the institution's long name wrapped, its department and the
+// storekeeper each beside their caption; no later page shows the box, the institution or its
+// department (the signatures name the storekeeper again).
+TEST_F(LibreOfficeRequirement, Form299HeadingPrintsWholeOnTheFirstPage) {
+    const QString institution = QStringLiteral("Муниципальное бюджетное дошкольное образовательное учреждение детский сад №2 Солнышко");
+    db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famk = 'Петров', imk = 'Иван', okpo = '0012345', struktur = 'Пищеблок'"),
+                 {institution});
+    const test::RenderedPdf pdf = render(requirement::PrintForm299(db(), ctx));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_GE(pdf.pages, 2);
+    const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+    const QString& first = pdf.pageTexts[0];
+    const QStringList fields = QStringList{"Коды", "Форма по ОКУД", "0504202", "по ОКПО", "0012345", "Пищеблок", "Петров И."} +
+                               institution.split(' ') + QStringLiteral("Материально ответственное лицо").split(' ');
+    for (const QString& field : fields) EXPECT_TRUE(first.contains(field)) << field.toStdString() << "\n" << first.toStdString();
+    EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("Дата\\s+") + QRegularExpression::escape(date)))) << first.toStdString();
+    for (int page = 1; page < pdf.pages; ++page)
+        for (const char* field : {"ОКУД", "ОКПО", "Солнышко", "Пищеблок"})
+            EXPECT_FALSE(pdf.pageTexts[page].contains(QString::fromUtf8(field))) << field << " on page " << page + 1;
+}
+
 // Each product takes two rows, its name merged over both: the grams of a portion, then the name
 // with its quantities, as the text reads. The day runs over the first page, and on every page each
 // grams line has the name under it; every name shows on some page (a page across shows the names
