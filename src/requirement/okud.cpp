@@ -128,7 +128,7 @@ void OkudEaterTypes(OkudRun& run) {
     }
     const int r = run.r;
     makeEaterRow(run, r);
-    run.block(r, kEaterNameColumn, r, kPlannedColumn + 1).Merge();
+    run.block(r, kEaterNameColumn, r, kEatersColumn - 1).Merge();
     const excel::Range total = run.cell(r, kEaterNameColumn);
     total.setValue(QStringLiteral("Всего"));
     run.sized(total);

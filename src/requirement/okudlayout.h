@@ -22,16 +22,17 @@ constexpr Cell kResponsible = {8, 25};        // the materially responsible pers
 constexpr int kCodesColumn = 32;
 constexpr int kCodesRow = 4, kCodesLastRow = 8;  // the codes box, from its caption "Коды"
 
-// The eater-type table: its first row, its columns 3 to 18 in the column pairs below; the
-// template holds two rows of it, further types insert rows.
+// The eater-type table: its first row, its columns 3 to 18 in the column spans below; the
+// template holds two rows of it, further types insert rows. Its spans over the product columns
+// (3 to 8, repeated on every page across) end at their edge: a later page shows them whole.
 constexpr int kFirstEaterRow = 9;
 constexpr int kTemplateEaterRows = 2;
 constexpr int kEaterFirstColumn = 3, kEaterLastColumn = 18;
 struct Span {
     int first, last;
 };
-constexpr Span kEaterSpans[] = {{3, 4}, {5, 7}, {8, 9}, {10, 12}, {13, 14}, {15, 16}, {17, 18}};
-constexpr int kEaterNameColumn = 3, kPlannedColumn = 8, kEatersColumn = 10, kPlannedAllColumn = 13,
+constexpr Span kEaterSpans[] = {{3, 4}, {5, 6}, {7, 8}, {9, 12}, {13, 14}, {15, 16}, {17, 18}};
+constexpr int kEaterNameColumn = 3, kPlannedColumn = 7, kEatersColumn = 9, kPlannedAllColumn = 13,
               kStoredColumn = 15, kStaffColumn = 17;
 
 // The product table below the eater table, from its heading row r (the row under "Всего"):

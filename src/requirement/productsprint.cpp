@@ -302,8 +302,9 @@ void ProductsForm::singleBlock() {
                        "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
                        "WHERE dmp.id_day_menu = ?1 GROUP BY t.id)"),
         {ctx_.dayMenuId}));
-    block(4, 3, 5, 9).Merge();
-    for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, 7, bottom, 9).Merge();
+    // The block keeps to the columns repeated on every page across, which then show it whole.
+    block(4, 3, 5, 8).Merge();
+    for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, 7, bottom, 8).Merge();
     // "Всего" names the block's figures in their own cell, as each type does in the pairs.
     cell(6, 7).setValue(QStringLiteral("Всего"));
     sized(cell(6, 7));
@@ -315,7 +316,7 @@ void ProductsForm::singleBlock() {
     cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
     cell(12, 19).setNumberFormat(MoneyFormat());
     for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
-    frame(block(4, 3, 14, 9));
+    frame(block(4, 3, 14, 8));
 }
 
 // A group of rows in column 4 (the meal with its id in column 3) or column 5 (the type of eaters

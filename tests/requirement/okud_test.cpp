@@ -102,7 +102,7 @@ TEST_F(Okud, EaterTableGrowsByInsertedRows) {
         const int total = 9 + int(n);
         EXPECT_EQ(text(total, 2), QStringLiteral("Всего"));
         EXPECT_EQ(value(total, 16).toDouble(), 5);  // the staff
-        EXPECT_EQ(formula(total, 9).isEmpty(), n == 0);
+        EXPECT_EQ(formula(total, 8).isEmpty(), n == 0);
         EXPECT_FALSE(anyBrokenReference());
     }
     // Two types: the cost formula per row, the sums over both rows, a frame from B9 to Q11.
@@ -112,16 +112,16 @@ TEST_F(Okud, EaterTableGrowsByInsertedRows) {
     for (const auto& [date, cost] : {std::pair{day(5), 10.0}, {day(10), 55.125}, {day(12), 99.0}})
         s.insert(QStringLiteral("INSERT INTO plstoim (id_type_eating, pldate, stoim) VALUES (?1, ?2, ?3)"), {small, date, cost});
     ASSERT_TRUE(print());
-    EXPECT_EQ(formula(9, 12), QStringLiteral("=G9*I9"));
-    EXPECT_DOUBLE_EQ(value(9, 7).toDouble(), 55.12);
+    EXPECT_EQ(formula(9, 12), QStringLiteral("=F9*H9"));
+    EXPECT_DOUBLE_EQ(value(9, 6).toDouble(), 55.12);
     EXPECT_DOUBLE_EQ(value(9, 12).toDouble(), 551.2);
-    for (int c : {9, 12}) {
+    for (int c : {8, 12}) {
         const QString col = excel::columnLetters(c);
         EXPECT_EQ(formula(11, c), QStringLiteral("=SUM(") + col + QStringLiteral("9,") + col + QStringLiteral("10)"));
     }
     // The cost per person of all eaters: weighted by the eaters of each type, never added.
-    EXPECT_EQ(formula(11, 14), QStringLiteral("=IF(SUM(I9,I10)=0,0,ROUND((N9*I9+N10*I10)/SUM(I9,I10),2))"));
-    EXPECT_DOUBLE_EQ(value(11, 9).toDouble(), 30);
+    EXPECT_EQ(formula(11, 14), QStringLiteral("=IF(SUM(H9,H10)=0,0,ROUND((N9*H9+N10*H10)/SUM(H9,H10),2))"));
+    EXPECT_DOUBLE_EQ(value(11, 8).toDouble(), 30);
     const excel::Range frame = at->Range(QStringLiteral("B9:Q11"));
     for (int edge : {excel::xlEdgeLeft, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlEdgeRight})
         EXPECT_EQ(frame.Borders(edge).Weight(), excel::xlMedium) << edge;

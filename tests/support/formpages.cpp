@@ -1,6 +1,7 @@
 #include "support/formpages.h"
 
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 
@@ -32,7 +33,82 @@ double lowerBound(const excel::Worksheet& sheet) {
     return std::max(1.0, width / pageWidth) * std::max(1.0, height / pageHeight);
 }
 
+// The columns a cell's text prints over: its merged area, or the empty cells an unwrapped text
+// across runs over, to the right, to the left when aligned right, both ways centred.
+std::pair<int, int> shownSpan(const excel::Worksheet& sheet, int row, int column, const excel::Style& style, double width) {
+    if (const auto m = sheet.mergeAt(row, column)) return {m->left, m->right};
+    int left = column, right = column;
+    if (style.wrapText || style.orientation != 0) return {left, right};
+    const auto empty = [&](int c) {
+        const excel::Cell* cell = sheet.cell(row, c);
+        return c >= 1 && c <= excel::kMaxColumns && !(cell && cell->hasContent()) && !sheet.mergeAt(row, c);
+    };
+    const int align = style.horizontalAlignment;
+    for (bool grow = true; grow && excel::columnsWidth(sheet, left, right) < width;) {
+        grow = false;
+        if (align != excel::xlRight && empty(right + 1)) grow = bool(++right);
+        if ((align == excel::xlRight || align == excel::xlCenter) && empty(left - 1)) grow = bool(--left);
+    }
+    return {left, right};
+}
+
+// The lines of a text wrapped at its words into the width (characters), each line's width.
+std::vector<double> lineWidths(const QString& text, const excel::FontStyle& font, double width) {
+    std::vector<double> lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) > width) {
+                lines.push_back(excel::textWidthInCharacters(line, font));
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines.push_back(excel::textWidthInCharacters(line, font));
+    }
+    return lines;
+}
+
 }  // namespace
+
+QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleColumns || p.columnBreaks.empty()) return {};
+    const auto [first, last] = *p.printTitleColumns;
+    const excel::Rect area = excel::printedArea(sheet);
+    constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
+    QStringList cut;
+    sheet.forEachCell({area.top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || sheet.hiddenByMerge(row, column)) return;
+        const QString text = sheet.text(row, column);
+        if (text.trimmed().isEmpty()) return;
+        const excel::Style& style = *cell.style;
+        const auto [left, right] = shownSpan(sheet, row, column, style, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
+        // A text runs over into the repeated columns from a cell of theirs only; a merged one
+        // prints there from wherever it starts.
+        const bool merged = sheet.mergeAt(row, column).has_value();
+        if ((!merged && (column < first || column > last)) || right < first || left > last || (left >= first && right <= last)) return;
+        // The part of the span the repeated columns show, from the span's left edge.
+        const double from = left < first ? excel::columnsWidth(sheet, left, first - 1) : 0;
+        const double to = excel::columnsWidth(sheet, left, std::min(right, last));
+        const double width = excel::columnsWidth(sheet, left, right);
+        bool partly = style.orientation != 0;  // a turned text across the edge: its lines part
+        const bool number = cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty();
+        const int align = style.horizontalAlignment == excel::xlGeneral ? (number ? excel::xlRight : excel::xlLeft)
+                                                                        : style.horizontalAlignment;
+        for (const double line : lineWidths(text, style.font, style.wrapText ? width - 2 * kPadding : 1e9)) {
+            const double start = align == excel::xlRight ? width - kPadding - line
+                                 : align == excel::xlCenter ? (width - line) / 2
+                                                            : kPadding;
+            const auto crosses = [&](double edge) { return start < edge - kTolerance && start + line > edge + kTolerance; };
+            partly = partly || crosses(from) || crosses(to);
+        }
+        if (partly) cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
+    });
+    return cut;
+}
 
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions) {
     FormPages out;
@@ -47,6 +123,9 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     EXPECT_EQ(excel::readerRowBreaks(sheet), p.rowBreaks);
     EXPECT_EQ(pdf.pages, excel::plannedPageCount(sheet));
     out.lowerBound = lowerBound(sheet);
+    // The repeated columns of a later page across print their texts whole.
+    const QStringList cut = textsCutByRepeatedColumns(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     const QRegularExpression figure(QStringLiteral("\\b\\d+[.,]\\d+\\b"));
     for (int page = 0; page < pdf.pages; ++page) {

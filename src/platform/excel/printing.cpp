@@ -740,6 +740,57 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
 
 namespace {
 
+// Whether a cell's text shows whole over the columns of the area: on one line, or, where it may
+// wrap (a text written across), at its words with the longest of them within the columns.
+bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text, const Rect& area) {
+    if (area.right < area.left || cell.style->orientation != 0) return false;
+    const double width = columnsWidth(sheet, area.left, area.right);
+    // One character of room for the cell's padding.
+    if (textWidthInCharacters(text, cell.style->font) + 1 <= width) return true;
+    return cell.formula.isEmpty() && cell.value.typeId() == QMetaType::QString && longestWordWidth(text, cell.style->font) <= width;
+}
+
+}  // namespace
+
+void keepTextsWithinTitleColumns(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleColumns || p.columnBreaks.empty()) return;
+    const auto [first, edge] = *p.printTitleColumns;
+    std::vector<Rect> crossing;
+    for (const Rect& m : sheet.merges())
+        if (const Cell* cell = sheet.cell(m.top, m.left); m.left >= first && m.left <= edge && m.right > edge && cell && cell->hasContent())
+            crossing.push_back(m);
+    for (const Rect& m : crossing) {
+        const Cell text = *sheet.cell(m.top, m.left);
+        const QString shown = sheet.text(m.top, m.left);
+        const Rect inside{m.top, m.left, m.bottom, edge}, outside{m.top, edge + 1, m.bottom, m.right};
+        const bool stays = showsWholeIn(sheet, text, shown, inside);
+        // Only a caption moves: a figure keeps its cell, which formulas may name.
+        const bool moves = !stays && text.formula.isEmpty() && text.value.typeId() == QMetaType::QString &&
+                           showsWholeIn(sheet, text, shown, outside);
+        if (!stays && !moves) continue;
+        sheet.unmerge(m);
+        for (const Rect& part : {inside, outside})
+            if (part.right > part.left || part.bottom > part.top) sheet.merge(part);
+        Cell& to = sheet.cellForWrite(m.top, moves ? outside.left : inside.left);
+        if (moves) {
+            // The caption's look, the lines of the cell it moves to.
+            to.value = text.value;
+            to.style.modify([&](Style& s) {
+                const auto borders = s.borders;
+                s = *text.style;
+                s.borders = borders;
+            });
+            sheet.cellForWrite(m.top, m.left).value = QVariant();
+        }
+        if (text.formula.isEmpty() && text.value.typeId() == QMetaType::QString)
+            to.style.modify([](Style& s) { s.wrapText = true; });
+        fitTextHeights(sheet, m.top, m.bottom);
+    }
+}
+
+namespace {
+
 // The breaks a reader makes over positions first..last of the given sizes, pages of `page`
 // (the first of `firstPage`), the manual breaks `manual` starting pages of their own.
 template <typename Size>
@@ -837,6 +888,7 @@ QString saveDocument(Workbook& book, const QString& baseName) {
         Worksheet& sheet = *book.sheet(i);
         fitTextHeights(sheet);
         fitReadably(sheet);
+        keepTextsWithinTitleColumns(sheet);
         splitCaptionsAtBreaks(sheet);
         roomForFooter(sheet);
         fillLastPage(sheet);

@@ -154,6 +154,11 @@ bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, i
 // A caption of the repeated heading rows merged over columns that a column break parts is parted
 // there too, each part holding the caption: each page across shows it above its own columns.
 void splitCaptionsAtBreaks(Worksheet& sheet);
+// A sheet spread across pages prints its title columns on every row of each later page, cutting
+// there a text merged over their edge: such a text is parted at the edge, the columns left of it
+// holding it where it shows whole there (wrapped at its words), else, a caption, the columns
+// right of it. A text that shows whole in neither part stays as it is.
+void keepTextsWithinTitleColumns(Worksheet& sheet);
 // A sheet with a footer keeps a bottom margin it prints in.
 void roomForFooter(Worksheet& sheet);
 // The page breaks a reader makes of a sheet as saved: its manual breaks and, where a band of
@@ -169,9 +174,10 @@ QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", each
 // sheet's pages decided here, once every width, height and text is final: its rows made tall
 // enough for their texts (fitTextHeights), its scale made readable and its columns spread
-// (fitReadably), the captions parted at the breaks across (splitCaptionsAtBreaks), its last page
-// kept from a few rows (fillLastPage) and its pages broken between merged blocks, the closing rows
-// with the table's last (keepMergedBlocksWhole);
+// (fitReadably), the texts merged over the title columns' edge parted there
+// (keepTextsWithinTitleColumns), the captions parted at the breaks across (splitCaptionsAtBreaks),
+// its last page kept from a few rows (fillLastPage) and its pages broken between merged blocks,
+// the closing rows with the table's last (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved.
 QString saveDocument(Workbook& book, const QString& baseName);
 // Opens a saved printout with the desktop's program for spreadsheets; never under tests.

@@ -278,6 +278,54 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
     }
 }
 
+// A sheet spread across pages, title columns 1 to 3 (10 characters each): a text merged over
+// their edge is parted there, kept left of it where it shows whole there, else (a caption) moved
+// right of it; texts on either side, and a sheet that is not spread, stay as they are.
+TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
+    const QString wide = QStringLiteral("Довольствующихсяочень");  // one word wider than a column
+    const struct {
+        Rect merged;
+        QVariant value;
+        Rect holder;     // the merged area (or cell) holding the text after
+        Rect emptyPart;  // the other part, merged when over two cells or more
+    } cases[] = {
+        {{1, 2, 1, 5}, QStringLiteral("Плановая стоимость на 1 чел."), {1, 2, 1, 3}, {1, 4, 1, 5}},
+        {{3, 3, 4, 6}, wide, {3, 4, 4, 6}, {3, 3, 4, 3}},
+        {{5, 3, 5, 5}, 150.76, {5, 3, 5, 3}, {5, 4, 5, 5}},
+    };
+    for (const bool spread : {false, true}) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+        s.pageSetup().printTitleColumns = std::pair{1, 3};
+        if (spread) s.pageSetup().columnBreaks = {10};
+        for (const auto& c : cases) {
+            s.merge(c.merged);
+            s.setValue(c.merged.top, c.merged.left, c.value);
+        }
+        const Rect inside{7, 1, 7, 3}, outside{8, 4, 8, 6};  // within and right of the title columns
+        for (const Rect& m : {inside, outside}) {
+            s.merge(m);
+            s.setValue(m.top, m.left, wide);
+        }
+        keepTextsWithinTitleColumns(s);
+        EXPECT_EQ(s.mergeAt(7, 1), std::optional<Rect>(inside));
+        EXPECT_EQ(s.mergeAt(8, 4), std::optional<Rect>(outside));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.value.toString().toStdString());
+            if (!spread) {
+                EXPECT_EQ(s.mergeAt(c.merged.top, c.merged.left), std::optional<Rect>(c.merged));
+                continue;
+            }
+            const auto merged = [&](const Rect& r) { return r.right > r.left || r.bottom > r.top ? std::optional<Rect>(r) : std::nullopt; };
+            EXPECT_EQ(s.mergeAt(c.holder.top, c.holder.left), merged(c.holder));
+            EXPECT_EQ(s.mergeAt(c.emptyPart.top, c.emptyPart.left), merged(c.emptyPart));
+            EXPECT_EQ(s.value(c.holder.top, c.holder.left), c.value);
+            EXPECT_FALSE(s.value(c.emptyPart.top, c.emptyPart.left).isValid());
+        }
+    }
+}
+
 // A portrait sheet of 15-point rows under a repeated first row: the first page holds 50 rows, a
 // later one 49 and a third of it 16.6. In 9-point type a few rows over the page are fitted to it
 // (at 89 %, 8 points); in 7-point type, which a page fewer would print under 6 points, the last 17
