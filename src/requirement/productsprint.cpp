@@ -455,6 +455,8 @@ void ProductsForm::productColumns() {
             block(r1, c, r2, c + 1).Merge();
             writeText(cell(r1, c), text);
             sized(cell(r1, c), size);
+            // The type the template gives the heading, past the columns it formats as well.
+            cell(r1, c).Font().setName(cell(r1, kFirstProductColumn).Font().Name());
             cell(r1, c).setHorizontalAlignment(excel::xlCenter);
             cell(r1, c).setWrapText(true);
         };

@@ -239,6 +239,34 @@ TEST_F(ProductsPrint, ThreeTypesMoveTheHeader) {
     EXPECT_EQ(text(1, 26), QStringLiteral("Иванова М.П."));  // moved by two
 }
 
+// A list longer than the columns the template formats: the products past them print in the type
+// of the first product's cells, row by row (its name, unit and code, its figures and totals).
+TEST_F(ProductsPrint, ProductsPastTheTemplatesColumnsKeepTheFormsType) {
+    dayMenuOf(2);
+    std::vector<std::pair<long long, double>> grams;
+    for (int i = 0; i < 30; ++i)
+        grams.emplace_back(productWith(QStringLiteral("Продукт %1").arg(i, 2, 10, QLatin1Char('0')), kg, QString::number(100 + i)), 12.5);
+    serve(porridge, breakfast, {{small, 10}}, grams);
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    const int first = 8, last = first + 2 * 29;  // the pairs of the first and the last product
+    ASSERT_EQ(text(15, last), QStringLiteral("Продукт 29"));
+    ASSERT_GT(last, 60);
+    const int codes = 19;  // under the one dish row
+    ASSERT_EQ(text(codes, 3), QStringLiteral("Шифр продукта"));
+    const struct {
+        int row;
+        int cells;  // of the pair: the merged headings one, the figures two
+    } rows[] = {{15, 1}, {16, 1}, {codes, 1}, {18, 2}, {codes + 1, 2}};
+    for (const auto& [row, cells] : rows)
+        for (int k = 0; k < cells; ++k) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", cell " << k);
+            const excel::FontStyle model = app.Cells(row, first + k).style().font, past = app.Cells(row, last + k).style().font;
+            EXPECT_EQ(past.name, model.name);
+            EXPECT_EQ(past.size, model.size);
+            EXPECT_EQ(past.bold, model.bold);
+        }
+}
+
 TEST_F(ProductsPrint, RefusalsLeaveNoFile) {
     dayMenuOf(2);
     EXPECT_FALSE(print());
