@@ -740,14 +740,20 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
 
 namespace {
 
-// Whether a cell's text shows whole over the columns of the area: on one line, or, where it may
-// wrap (a text written across), at its words with the longest of them within the columns.
+// Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
+// one line, or, a text written across, wrapped at its words, the longest of them within the
+// columns. A title over a page's width is not squeezed into a few columns, many lines tall.
 bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text, const Rect& area) {
     if (area.right < area.left || cell.style->orientation != 0) return false;
+    const FontStyle& font = cell.style->font;
     const double width = columnsWidth(sheet, area.left, area.right);
-    // One character of room for the cell's padding.
-    if (textWidthInCharacters(text, cell.style->font) + 1 <= width) return true;
-    return cell.formula.isEmpty() && cell.value.typeId() == QMetaType::QString && longestWordWidth(text, cell.style->font) <= width;
+    const double line = textWidthInCharacters(text, font) + 1;  // a character of room for the padding
+    if (line <= width) return true;
+    if (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString || longestWordWidth(text, font) > width) return false;
+    // Lines wrapped at words fill the width a little less.
+    constexpr double kWrapSlack = 1.2;
+    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / lineOfTypePoints(font.size));
+    return line * kWrapSlack <= width * lines;
 }
 
 }  // namespace

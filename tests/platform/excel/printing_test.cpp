@@ -289,9 +289,11 @@ TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
         Rect holder;     // the merged area (or cell) holding the text after
         Rect emptyPart;  // the other part, merged when over two cells or more
     } cases[] = {
-        {{1, 2, 1, 5}, QStringLiteral("Плановая стоимость на 1 чел."), {1, 2, 1, 3}, {1, 4, 1, 5}},
+        {{1, 2, 2, 5}, QStringLiteral("Плановая стоимость на 1 чел."), {1, 2, 2, 3}, {1, 4, 2, 5}},  // in two lines
         {{3, 3, 4, 6}, wide, {3, 4, 4, 6}, {3, 3, 4, 3}},
         {{5, 3, 5, 5}, 150.76, {5, 3, 5, 3}, {5, 4, 5, 5}},
+        // A title over the page, its row one line tall: not squeezed into the title columns.
+        {{9, 1, 9, 12}, QStringLiteral("Накопительная ведомость расхода продуктов нарастающим итогом"), {9, 4, 9, 12}, {9, 1, 9, 3}},
     };
     for (const bool spread : {false, true}) {
         Workbook book;
