@@ -32,9 +32,11 @@ void widenForLines(excel::Worksheet& sheet, int row, int first, int last, int li
         sheet.setColumnWidth(last, sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + missing);
 }
 
-// A group's caption is put on one line over its dishes for at most this many characters more,
-// two narrow dish columns: beyond that the repeated row of the groups keeps two lines.
+// The groups' captions are put on one line over their dishes, else on two, for at most this many
+// characters more each, two narrow dish columns: beyond that the repeated row of the groups keeps
+// the lines its longest caption takes.
 constexpr double kGroupLineRoom = 9;
+constexpr int kGroupLines = 2;
 
 // The price mode of the printout: the day menu's, its planned card prices taken as planned product
 // prices (a requirement is priced by its products).
@@ -75,15 +77,17 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
 constexpr double kFieldRoom = 12;
 
 // A field of the heading right of the eater table within columns up to `edge`: its caption
-// right-aligned from the captions' column, on one line where the room leaves its value
-// kFieldRoom, its value (moved there from `column`) wrapped over the columns after it to the edge.
+// right-aligned from the captions' column, on one line where the room leaves its value the room
+// of its text (kFieldRoom at most), its value (moved there from `column`) wrapped over the columns
+// after it to the edge.
 void fieldUpTo(excel::Worksheet& sheet, int row, int column, int edge) {
     using namespace form299;
     if (const auto m = sheet.mergeAt(row, kFieldCaptionColumn)) sheet.unmerge(*m);
     const double caption = excel::textsWidth(sheet, kFieldCaptionColumn, row, row);
+    const double value = std::min(kFieldRoom, excel::textsWidth(sheet, column, row, row));
     int first = kFieldColumn;
     while (first < column && excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) < caption &&
-           excel::columnsWidth(sheet, first + 1, edge) >= kFieldRoom)
+           excel::columnsWidth(sheet, first + 1, edge) >= value)
         ++first;
     sheet.merge({row, kFieldCaptionColumn, row, first - 1});
     // A caption that has its line keeps it: the row then grows for no wrapping the save foresees.
@@ -281,17 +285,20 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         {17, staff + 4, staff + 4, 3},                     // actually issued to the staff
     };
     for (const auto& c : captions) widenForLines(*app.ActiveSheet(), run.row(c.row), c.first, c.last, c.lines);
-    // The groups' captions on one line over their dishes, where each takes little more room: the
-    // repeated row of the groups is then one line tall. One caption that would take much more
-    // leaves the row its two lines, and the others their widths.
+    // The groups' captions on one line over their dishes, else on two, where each takes little
+    // more room: the repeated row of the groups is then as tall as those lines. One caption that
+    // would take much more leaves the row its lines, and the others their widths.
     std::vector<excel::Rect> groups;
     for (const excel::Rect& m : app.ActiveSheet()->merges())
         if (m.top == run.row(12) && m.bottom == m.top && m.left >= run.firstDishColumn && m.right < run.dayOutputColumn)
             groups.push_back(m);
-    if (std::all_of(groups.begin(), groups.end(), [&](const excel::Rect& g) {
-            return shortOfLines(*app.ActiveSheet(), g.top, g.left, g.right, 1) <= kGroupLineRoom;
-        }))
-        for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, 1);
+    for (int lines = 1; lines <= kGroupLines; ++lines)
+        if (std::all_of(groups.begin(), groups.end(), [&](const excel::Rect& g) {
+                return shortOfLines(*app.ActiveSheet(), g.top, g.left, g.right, lines) <= kGroupLineRoom;
+            })) {
+            for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, lines);
+            break;
+        }
     Form299Finish(run);
     keepHeadingOnFirstPageAcross(*app.ActiveSheet());
     printProgress(QStringLiteral("100%"));

@@ -199,6 +199,7 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
         int mostPages;            // six
     } forms[] = {
         {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 6},
+        {"form 299 by category", [&] { return requirement::PrintForm299(db(), byCategory); }, false, form299Captions, 6},
         {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true,
          {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}, 6},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }, false,
