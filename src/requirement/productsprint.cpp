@@ -143,6 +143,7 @@ public:
     void headings();
     void productColumns();
     void totals();
+    void sums();
     void fitLeadingColumns();
     void cleanUp();
 
@@ -152,6 +153,7 @@ public:
     int codeRow() const { return lastDishRow() + 1; }  // R
     int totalRow() const { return codeRow() + int(types.size()) + 1; }
     int lastProductColumn() const { return 8 + 2 * int(products.size()); }  // P
+    int sumStep() const { return s_.onePortion() ? 1 : 2; }  // a sum for each column, or for each pair
     const PrintSettings& settings() const { return s_; }
     const QDate& date() const { return date_; }
 
@@ -504,23 +506,30 @@ void ProductsForm::productColumns() {
 void ProductsForm::totals() {
     const int R = codeRow(), P = lastProductColumn(), n = int(types.size());
     const bool two = s_.onePortion();
-    const int step = two ? 1 : 2;
     // One count of decimals a column: the grams of a portion as their column settles them, the
     // quantities for all to three decimals.
-    const auto totalCell = [&](int r, int c) {
-        const bool grams = two && (c - kFirstProductColumn) % 2 == 0;
-        if (!two) {
-            block(r, c, r, c + 1).Merge();
-            sized(cell(r, c), s_.Schrif2);
-        } else {
-            sized(cell(r, c), c % 2 == 0 ? s_.Schrif2 : s_.Schrif);
+    for (int r = R + 1; r <= R + n + 1; ++r)
+        for (int c = kFirstProductColumn; c <= P; c += sumStep()) {
+            const bool grams = two && (c - kFirstProductColumn) % 2 == 0;
+            if (!two) {
+                block(r, c, r, c + 1).Merge();
+                sized(cell(r, c), s_.Schrif2);
+            } else {
+                sized(cell(r, c), c % 2 == 0 ? s_.Schrif2 : s_.Schrif);
+            }
+            cell(r, c).setHorizontalAlignment(excel::xlRight);
+            cell(r, c).setNumberFormat(grams ? kPortionFormat : kQuantityFormat);
         }
-        cell(r, c).setHorizontalAlignment(excel::xlRight);
-        cell(r, c).setNumberFormat(grams ? kPortionFormat : kQuantityFormat);
-        return cell(r, c);
-    };
+    printProgress(QStringLiteral("95%"));
+}
+
+// The sums under the table, written once the working column is gone and every column right of it
+// stands one to the left: a sum written before would be read again, reference by reference, to
+// follow its cells.
+void ProductsForm::sums() {
+    const int R = codeRow(), P = lastProductColumn() - 1, n = int(types.size());
     for (int k = 0; k < n; ++k)
-        for (int c = kFirstProductColumn; c <= P; c += step) {
+        for (int c = kFirstProductColumn - 1; c <= P; c += sumStep()) {
             QString formula;
             for (size_t i = 0; i < rows.size(); ++i)
                 if (rows[i].eaterType == types[size_t(k)].id) {
@@ -528,13 +537,12 @@ void ProductsForm::totals() {
                     formula += QStringLiteral(" +");
                 }
             // A type without dish rows leaves its cells empty.
-            totalCell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
+            cell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
         }
-    printProgress(QStringLiteral("95%"));
-    for (int c = kFirstProductColumn; c <= P; c += step) {
+    for (int c = kFirstProductColumn - 1; c <= P; c += sumStep()) {
         QStringList terms;
         for (int r = R + 1; r <= R + n; ++r) terms << r1c1(r, c);
-        totalCell(R + n + 1, c).setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+        cell(R + n + 1, c).setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
     }
 }
 
@@ -554,6 +562,7 @@ void ProductsForm::fitLeadingColumns() {
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
+    sums();
     app_.Columns(8, 9).setWrapText(true);
     fitLeadingColumns();
     // The captions of the eaters block and of the dish table break between their words only
