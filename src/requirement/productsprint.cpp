@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "database/dishcategory.h"
 #include "database/menutype.h"
+#include "platform/excel/address.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
@@ -525,24 +526,25 @@ void ProductsForm::totals() {
 
 // The sums under the table, written once the working column is gone and every column right of it
 // stands one to the left: a sum written before would be read again, reference by reference, to
-// follow its cells.
+// follow its cells. Written by their addresses: thousands of references at a large kitchen.
 void ProductsForm::sums() {
     const int R = codeRow(), P = lastProductColumn() - 1, n = int(types.size());
+    const auto addTerm = [](QString& formula, const QString& between, int r, int c) {
+        formula += formula.isEmpty() ? QStringLiteral("=") : between;
+        excel::appendCellAddress(formula, r, c);
+    };
     for (int k = 0; k < n; ++k)
         for (int c = kFirstProductColumn - 1; c <= P; c += sumStep()) {
             QString formula;
             for (size_t i = 0; i < rows.size(); ++i)
-                if (rows[i].eaterType == types[size_t(k)].id) {
-                    appendR1C1(formula, kFirstDishRow + int(i), c);
-                    formula += QStringLiteral(" +");
-                }
+                if (rows[i].eaterType == types[size_t(k)].id) addTerm(formula, QStringLiteral(" +"), kFirstDishRow + int(i), c);
             // A type without dish rows leaves its cells empty.
-            cell(R + 1 + k, c).setFormulaLocal(formula.isEmpty() ? QString() : QLatin1Char('=') + formula.chopped(1));
+            cell(R + 1 + k, c).setFormula(formula);
         }
     for (int c = kFirstProductColumn - 1; c <= P; c += sumStep()) {
-        QStringList terms;
-        for (int r = R + 1; r <= R + n; ++r) terms << r1c1(r, c);
-        cell(R + n + 1, c).setFormulaLocal(QStringLiteral("=СУММ(") + terms.join(QLatin1Char('+')) + QLatin1Char(')'));
+        QString terms;
+        for (int r = R + 1; r <= R + n; ++r) addTerm(terms, QStringLiteral("+"), r, c);
+        cell(R + n + 1, c).setFormula(QStringLiteral("=SUM(") + terms.mid(1) + QLatin1Char(')'));
     }
 }
 
