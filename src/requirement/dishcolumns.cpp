@@ -29,56 +29,88 @@ DishColumn columnOf(const dao::RecordsetPtr& rs) {
     return c;
 }
 
-// Whether the row's type (its mark in column 9) is of the part asked for; every type without one.
-bool wanted(const dao::RecordsetPtr& rs, std::optional<bool> staff) {
-    return !staff || database::IsStaffType(rs->value(9)) == *staff;
+// A column as read, with the part its type belongs to (database::IsStaffType of column 9) and,
+// when a second order is asked for, its place in that order (column 10).
+struct ReadColumn {
+    DishColumn column;
+    bool staff = false;
+    qint64 place = 0;
+};
+
+ReadColumn readColumn(const dao::RecordsetPtr& rs, bool placed) {
+    return {columnOf(rs), database::IsStaffType(rs->value(9)), placed ? rs->value(10).toLongLong() : 0};
 }
 
-// The k-th column of a dish and type takes the k-th line of the day menu, and so its own count.
-// A dish whose card has no category keeps its columns, in a group of its own after the others.
-std::vector<DishColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
-                                       const QString& order) {
-    std::vector<DishColumn> columns;
+// The select list's last column: each row's place in the second order, none without one.
+QString placeColumn(const QString& leading, const QString& order) {
+    return order.isEmpty() ? QString() : QStringLiteral(", row_number() OVER (ORDER BY ") + leading + order + QLatin1Char(')');
+}
+
+// The k-th column of a dish and type takes the k-th line of the day menu, and so its own count:
+// numbered in the columns' final order.
+void numberRuns(std::vector<DishColumn>& columns) {
     std::map<std::pair<qint64, qint64>, int> runs;
+    for (DishColumn& c : columns) c.run = runs[{c.dish, c.eaterType}]++;
+}
+
+// A dish whose card has no category keeps its columns, in a group of its own after the others.
+std::vector<ReadColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
+                                       const QString& secondOrder) {
+    const QString categoryLast = database::DishCategoryLastSql(QStringLiteral("e")) + QStringLiteral(", ");
+    std::vector<ReadColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes "
-                            "FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
+             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes") +
+                 placeColumn(categoryLast, secondOrder) +
+                 QStringLiteral(" FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
                  database::DishCategoryJoin(QStringLiteral("e"), QStringLiteral("c")) +
                  QStringLiteral(" JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
                                 "JOIN type_eating AS t ON t.id = qe.id_type_eating "
                                 "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
                                 "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY ") +
-                 database::DishCategoryLastSql(QStringLiteral("e")) + QStringLiteral(", ") + order,
+                 categoryLast + order,
              {ctx.dayMenuId});
          !rs->eof(); rs->moveNext()) {
-        if (!wanted(rs, staff)) continue;
-        DishColumn c = columnOf(rs);
-        c.group = database::DishCategoryId(rs->value(2));
-        c.groupName = database::DishCategoryName(rs->value(2), rs->value(3));
-        c.run = runs[{c.dish, c.eaterType}]++;
-        columns.push_back(c);
+        ReadColumn c = readColumn(rs, !secondOrder.isEmpty());
+        c.column.group = database::DishCategoryId(rs->value(2));
+        c.column.groupName = database::DishCategoryName(rs->value(2), rs->value(3));
+        columns.push_back(std::move(c));
     }
     return columns;
 }
 
-std::vector<DishColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
-                                      const QString& order) {
+std::vector<ReadColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
+                                      const QString& secondOrder) {
     const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
-    std::vector<DishColumn> columns;
+    std::vector<ReadColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, m.id_eating, t.pes "
-                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
-                            "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
-                            "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
-                            "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
+             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, m.id_eating, t.pes") +
+                 placeColumn(QString(), secondOrder) +
+                 QStringLiteral(" FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
+                                "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
+                                "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
+                                "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
                  order,
              {ctx.requirementId});
-         !rs->eof(); rs->moveNext())
-        if (wanted(rs, staff)) {
-            DishColumn c = columnOf(rs);
-            c.portions = MostEatersOf(most, c.eaterType, c.dish, c.group);
-            columns.push_back(std::move(c));
-        }
+         !rs->eof(); rs->moveNext()) {
+        ReadColumn c = readColumn(rs, !secondOrder.isEmpty());
+        c.column.portions = MostEatersOf(most, c.column.eaterType, c.column.dish, c.column.group);
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
+std::vector<ReadColumn> readColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
+                                    const QString& secondOrder) {
+    return database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? storedColumns(db, ctx, order, secondOrder)
+                                                                 : dayMenuColumns(db, ctx, order, secondOrder);
+}
+
+// The columns of one part in the order they were read, the runs of the day menu's numbered.
+std::vector<DishColumn> partOf(std::vector<ReadColumn>& read, const RequirementPrintContext& ctx, std::optional<bool> staff) {
+    std::vector<DishColumn> columns;
+    for (ReadColumn& c : read)
+        if (!staff || c.staff == *staff) columns.push_back(std::move(c.column));
+    if (!database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus)) numberRuns(columns);
     return columns;
 }
 
@@ -104,8 +136,18 @@ QVariant MostEatersOf(const MostEaters& most, qint64 eaterType, qint64 dish, qin
 
 std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order) {
-    return database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? storedColumns(db, ctx, staff, order)
-                                                                 : dayMenuColumns(db, ctx, staff, order);
+    std::vector<ReadColumn> read = readColumns(db, ctx, order, QString());
+    return partOf(read, ctx, staff);
+}
+
+DishColumnParts DishColumnsOfParts(dao::Database& db, const RequirementPrintContext& ctx, const QString& childrenOrder,
+                                   const QString& staffOrder) {
+    std::vector<ReadColumn> read = readColumns(db, ctx, childrenOrder, staffOrder);
+    std::vector<ReadColumn> staff;
+    for (const ReadColumn& c : read)
+        if (c.staff) staff.push_back(c);
+    std::sort(staff.begin(), staff.end(), [](const ReadColumn& a, const ReadColumn& b) { return a.place < b.place; });
+    return {partOf(read, ctx, false), partOf(staff, ctx, true)};
 }
 
 std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode) {

@@ -30,6 +30,13 @@ struct DishColumn {
 std::vector<DishColumn> DishColumns(dao::Database& db, const RequirementPrintContext& ctx, std::optional<bool> staff,
                                     const QString& order);
 
+// The children's columns and the staff's, each in an order of its own, from one read of the day.
+struct DishColumnParts {
+    std::vector<DishColumn> children, staff;
+};
+DishColumnParts DishColumnsOfParts(dao::Database& db, const RequirementPrintContext& ctx, const QString& childrenOrder,
+                                   const QString& staffOrder);
+
 // The most eaters of each type at each dish and meal of the day menu, by (type, dish, meal): the
 // portions of a column or row grouped by meal. One query for the day rather than one for each.
 using MostEaters = std::map<std::tuple<qint64, qint64, qint64>, QVariant>;

@@ -36,17 +36,21 @@ void writeProductHeading(const OkudRun& run) {
 }
 
 // The children's columns as the dishes come (by category, dish and type, or as the lines were
-// stored); the staff's by category, type and line, or by meal, type, dish and output.
-std::vector<OkudColumn> columnsOf(const OkudRun& run, bool staff) {
+// stored); the staff's by category, type and line, or by meal, type, dish and output. One read.
+struct OkudParts {
+    std::vector<OkudColumn> children, staff;
+};
+
+OkudParts columnsOf(const OkudRun& run) {
     const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
-    const QString order = byCategory ? (staff ? QStringLiteral("c.id_type_meal, e.id, t.id, dmp.id, dmp.id_card_recipe, o.id")
-                                              : QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id"))
-                                     : (staff ? QStringLiteral("e.id, t.id, c.cname, c.id, m.output") : QStringLiteral("m.IDMP"));
-    std::vector<OkudColumn> columns;
-    for (const DishColumn& c : DishColumns(run.db, run.ctx, staff, order)) {
-        columns.push_back({c});
-        columns.back().staff = staff;
-    }
+    const QString childrenOrder = byCategory ? QStringLiteral("c.id_type_meal, e.id, dmp.id_card_recipe, t.id, dmp.id, o.id")
+                                             : QStringLiteral("m.IDMP");
+    const QString staffOrder = byCategory ? QStringLiteral("c.id_type_meal, e.id, t.id, dmp.id, dmp.id_card_recipe, o.id")
+                                          : QStringLiteral("e.id, t.id, c.cname, c.id, m.output");
+    const DishColumnParts parts = DishColumnsOfParts(run.db, run.ctx, childrenOrder, staffOrder);
+    OkudParts columns;
+    for (const DishColumn& c : parts.children) columns.children.push_back({c});
+    for (const DishColumn& c : parts.staff) columns.staff.push_back({c, true});
     return columns;
 }
 
@@ -108,7 +112,8 @@ void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int numb
 void OkudDishColumns(OkudRun& run) {
     writeProductHeading(run);
     const int r = run.r;
-    const std::vector<OkudColumn> children = columnsOf(run, false);
+    const OkudParts parts = columnsOf(run);
+    const std::vector<OkudColumn>& children = parts.children;
     printProgress(QStringLiteral("10%"));
     // Groups (meal or category) and, within them, runs of one type each get a heading; a new group
     // always starts a new run.
@@ -129,7 +134,7 @@ void OkudDishColumns(OkudRun& run) {
         }
     }
     run.C = run.column(children.size());
-    const std::vector<OkudColumn> staff = columnsOf(run, true);
+    const std::vector<OkudColumn>& staff = parts.staff;
     run.Ns = int(staff.size());
     if (staff.empty()) return;
     const excel::Range heading = run.cell(r + kGroupRow, run.C);
