@@ -210,10 +210,6 @@ void Worksheet::cellsChanged(const Rect& area) {
     if (book_) book_->values_.cellsChanged(*this, area);
 }
 
-void Worksheet::cellsMoved() {
-    if (book_) book_->values_.forget();
-}
-
 Cell& Worksheet::cellForWrite(int row, int column) {
     cellsChanged({row, column, row, column});  // the caller writes what it asked for
     const auto it = lowerBoundForWrite(row, column);
@@ -559,7 +555,6 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
 void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
                               int rowsFrom) {
     const bool elsewhere = this != &sheet;
-    cellsMoved();
     for (auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty()) continue;
         // On another sheet a formula that names no sheet cannot point at the moved cells.
@@ -573,7 +568,10 @@ void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::o
 }
 
 void Worksheet::shift(const Shift& s) {
-    cellsMoved();
+    // What moves or goes: the cells from the shift's first place on, within its band. A value
+    // computed from none of them stays right where it is, its formula's references moved along;
+    // a reference that goes, or a block that grows over new cells, reads a cell of them.
+    cellsChanged(s.rows ? Rect{s.pos, s.bandFirst, kMaxRows, s.bandLast} : Rect{s.bandFirst, s.pos, s.bandLast, kMaxColumns});
     cellsTakenOut();
     // The block moves when it lies within the band; one that sticks out stays where it is.
     auto moveRect = [&s](const Rect& r) -> std::optional<Rect> {

@@ -246,26 +246,25 @@ public:
     CopiedBlock copy(const Rect& area) const;
     void paste(const CopiedBlock& block, int row, int column);
 
-    // Adjusts the references of this sheet's formulas that point at `sheet`. rowsFrom: when the
-    // move is a shift of rows, the first row it moves (0 otherwise), so that a formula that
-    // plainly names no row from there is not read at all.
-    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move, int rowsFrom = 0);
-
 private:
     friend class Workbook;  // a copy of a workbook takes its sheets over
     struct Shift;
     void shift(const Shift& s);
+    // Adjusts the references of this sheet's formulas that point at `sheet`, as part of a shift
+    // of `sheet` (which has the book forget the values it may change). rowsFrom: when the move
+    // is a shift of rows, the first row it moves (0 otherwise), so that a formula that plainly
+    // names no row from there is not read at all.
+    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move, int rowsFrom = 0);
     void copyFormatIntoInserted(const Shift& s);
     // Calls f(row, column, cell) for every cell of the block, row by row, making the missing ones.
     template <typename F>
     void forEachCellMade(const Rect& area, F f);
     // Removes the cells of the block, walking only the rows' cells in use.
     void eraseCells(const Rect& area);
-    // Every change of what a formula may read goes through these, so that the book's formula
-    // values are computed anew where they may have changed: cells of a block written, made or
-    // gone; cells moved by a shift, which may move any reference.
+    // Every change of what a formula may read goes through this, so that the book's formula
+    // values are computed anew where they may have changed: cells of a block written, made,
+    // gone or moved by a shift.
     void cellsChanged(const Rect& area);
-    void cellsMoved();
     // Runs f with the book's formula values, or with values of its own for a sheet of no book.
     template <typename F>
     auto withFormulaValues(F f) const;

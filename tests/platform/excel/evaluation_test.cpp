@@ -96,6 +96,11 @@ TEST(FormulaEvaluation, TheBooksValuesFollowEveryChangeOfWhatTheyRead) {
         {"a formula's own cell", 3, 1, [&](Workbook& b) { first(b).setFormula(3, 1, QStringLiteral("=A1-A2")); }},
         {"a chain's first link", 1, 2, [&](Workbook& b) { first(b).setValue(2, 1, 20); }},
         {"a row read deleted", 1, 3, [&](Workbook& b) { first(b).deleteRows(2, 1); }},
+        // A shift of part of the rows: cells read taken out under a formula outside it, and cells
+        // moved out of a block that sticks out of it (its reference stays as written).
+        {"cells read deleted, their rows shifted left", 3, 1, [&](Workbook& b) { first(b).deleteCells({1, 1, 2, 1}, false); }},
+        {"cells shifted out of a block read", 4, 4, [&](Workbook& b) { first(b).deleteCells({1, 3, 2, 3}, false); }},
+        {"cells shifted into a block read", 4, 4, [&](Workbook& b) { first(b).insertCells({1, 1, 2, 1}, false); }},
         {"a cell of another sheet", 5, 3, [&](Workbook& b) { b.sheet(1)->setValue(1, 1, 8); }},
         {"the sheet read renamed", 5, 3, [&](Workbook& b) { b.sheet(1)->setName(QStringLiteral("Другой")); }},
         {"the sheet read deleted", 5, 3, [&](Workbook& b) { b.deleteSheet(b.sheet(1)); }},
@@ -114,9 +119,10 @@ TEST(FormulaEvaluation, TheBooksValuesFollowEveryChangeOfWhatTheyRead) {
         book.appendSheet(QStringLiteral("Лист2")).setValue(1, 1, 7);
         sheet.setFormula(5, 3, QStringLiteral("=Лист2!A1+0"));
         sheet.setFormula(6, 3, QStringLiteral("=Лист3!A1+1"));
+        sheet.setFormula(4, 4, QStringLiteral("=SUM(D1:D3)"));
         const QVariant before = sheet.value(c.row, c.column);
         for (int r = 1; r <= 6; ++r)
-            for (int col = 1; col <= 3; ++col) sheet.value(r, col);  // every formula known to the book
+            for (int col = 1; col <= 4; ++col) sheet.value(r, col);  // every formula known to the book
         c.change(book);
         const QVariant fresh = FormulaValues().value(sheet, c.row, c.column);
         EXPECT_NE(fresh, before) << c.what;
