@@ -21,10 +21,7 @@ namespace {
 const QString kUser = QStringLiteral("User");
 
 // A stored setting, or fallback when the key holds an empty text.
-QString setting(const QString& key, const QString& absent, const QString& empty) {
-    const QString v = settings::GetSetting(kUser, key, absent);
-    return v.isEmpty() ? empty : v;
-}
+QString orWhenEmpty(const QString& text, const QString& empty) { return text.isEmpty() ? empty : text; }
 
 }  // namespace
 
@@ -70,14 +67,22 @@ bool requireStored(const RequirementPrintContext& ctx) {
 }
 
 PrintSettings PrintSettings::read(const QString& totalSizeDefault) {
+    // Each key with the text it reads as when missing.
+    const QStringList v = settings::GetSettings(kUser, {{QStringLiteral("Schrif"), QStringLiteral("8")},
+                                                        {QStringLiteral("Schrif1"), QString()},
+                                                        {QStringLiteral("Schrif2"), totalSizeDefault},
+                                                        {QStringLiteral("ChOdin"), QStringLiteral("1")},
+                                                        {QStringLiteral("SortShif"), QString()},
+                                                        {QStringLiteral("Dub"), QString()},
+                                                        {QStringLiteral("GroupMT"), QString()}});
     PrintSettings s;
-    s.Schrif = settings::GetSetting(kUser, QStringLiteral("Schrif"), QStringLiteral("8"));
-    s.Schrif1 = setting(QStringLiteral("Schrif1"), QString(), QStringLiteral("10"));
-    s.Schrif2 = setting(QStringLiteral("Schrif2"), totalSizeDefault, QStringLiteral("12"));
-    s.ChOdin = setting(QStringLiteral("ChOdin"), QStringLiteral("1"), QStringLiteral("1"));
-    s.SortShif = setting(QStringLiteral("SortShif"), QString(), QStringLiteral("0"));
-    s.Dub = setting(QStringLiteral("Dub"), QString(), QStringLiteral("1"));
-    s.GroupMT = settings::GetSetting(kUser, QStringLiteral("GroupMT"));
+    s.Schrif = v[0];
+    s.Schrif1 = orWhenEmpty(v[1], QStringLiteral("10"));
+    s.Schrif2 = orWhenEmpty(v[2], QStringLiteral("12"));
+    s.ChOdin = orWhenEmpty(v[3], QStringLiteral("1"));
+    s.SortShif = orWhenEmpty(v[4], QStringLiteral("0"));
+    s.Dub = orWhenEmpty(v[5], QStringLiteral("1"));
+    s.GroupMT = v[6];
     return s;
 }
 

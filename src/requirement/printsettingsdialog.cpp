@@ -17,7 +17,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace requirement {
 
@@ -42,11 +45,13 @@ struct SizeDef {
     const char* key;
     const char* caption;
     int labelHeight;
+    const char* absent;  // the text a missing key reads as (none: empty)
+    const char* empty;   // the size shown for an empty text
 };
 const SizeDef kSizes[] = {
-    {"Schrif", "Общий размер шрифта", 255},
-    {"Schrif1", "Размер шрифта количества продукта на все порции", 495},
-    {"Schrif2", "Размер шрифта итогового количества на все блюда", 495},
+    {"Schrif", "Общий размер шрифта", 255, "8", "8"},
+    {"Schrif1", "Размер шрифта количества продукта на все порции", 495, nullptr, "10"},
+    {"Schrif2", "Размер шрифта итогового количества на все блюда", 495, "8", "12"},
 };
 
 // The two layouts, in twips: the tops of the size rows, the frame's height, the buttons' top and
@@ -149,8 +154,7 @@ void FrmParamMT::build() {
     setTabOrder(Cancel, Комманда2);
 }
 
-void FrmParamMT::loadBox(int index, const QString& key) {
-    const QString stored = settings::GetSetting(kUser, key);
+void FrmParamMT::loadBox(int index, const QString& stored) {
     if (stored.isEmpty()) {
         Check1[index]->setCheckState(Qt::Unchecked);
         return;
@@ -161,7 +165,12 @@ void FrmParamMT::loadBox(int index, const QString& key) {
 
 void FrmParamMT::Form_Load() {
     MtPrintOk = false;
-    const QString dub = settings::GetSetting(kUser, QStringLiteral("Dub"));
+    // Every key read at once, the boxes' first, then the sizes'.
+    std::vector<std::pair<QString, QString>> keys;
+    for (const BoxDef& b : kBoxes) keys.emplace_back(QString::fromUtf8(b.key), QString());
+    for (const SizeDef& z : kSizes) keys.emplace_back(QString::fromUtf8(z.key), z.absent ? QString::fromUtf8(z.absent) : QString());
+    const QStringList stored = settings::GetSettings(kUser, keys);
+    const QString& dub = stored[0];
     if (dub.isEmpty())
         Check1[0]->setCheckState(Qt::Checked);
     else if (const auto state = stateOf(dub))
@@ -171,7 +180,7 @@ void FrmParamMT::Form_Load() {
     okud_ = dao::val(database::GetFieldValue(QStringLiteral("SELECT schab FROM INF"), QStringLiteral("schab")).toString()) == 2;
     if (!okud_) {
         for (int i = 1; i < 5; ++i) Check1[i]->setVisible(true);
-        for (int i = 1; i < 5; ++i) loadBox(i, QString::fromUtf8(kBoxes[i].key));
+        for (int i = 1; i < 5; ++i) loadBox(i, stored[i]);
     } else {
         for (int i = 1; i < 4; ++i) {
             Check1[i]->setVisible(false);
@@ -180,12 +189,10 @@ void FrmParamMT::Form_Load() {
     }
     applyLayout(okud_);
 
-    const QString schrif = settings::GetSetting(kUser, QStringLiteral("Schrif"), QStringLiteral("8"));
-    Text1[0]->setText(schrif.isEmpty() ? QStringLiteral("8") : schrif);
-    const QString schrif1 = settings::GetSetting(kUser, QStringLiteral("Schrif1"));
-    Text1[1]->setText(schrif1.isEmpty() ? QStringLiteral("10") : schrif1);
-    const QString schrif2 = settings::GetSetting(kUser, QStringLiteral("Schrif2"), QStringLiteral("8"));
-    Text1[2]->setText(schrif2.isEmpty() ? QStringLiteral("12") : schrif2);
+    for (int i = 0; i < 3; ++i) {
+        const QString& size = stored[std::size(kBoxes) + i];
+        Text1[i]->setText(size.isEmpty() ? QString::fromUtf8(kSizes[i].empty) : size);
+    }
 }
 
 void FrmParamMT::applyLayout(bool okud) {

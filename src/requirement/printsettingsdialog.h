@@ -56,7 +56,7 @@ private:
     void applyLayout(bool okud);
     // The widest box caption and its box, in twips (at least the form's 4695).
     int boxesWidth() const;
-    void loadBox(int index, const QString& key);
+    void loadBox(int index, const QString& stored);
     bool okud_ = false;
 };
 

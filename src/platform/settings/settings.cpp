@@ -47,13 +47,27 @@ QString filePath() {
 
 void setFilePath(const QString& path) { pathOverride() = path; }
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    const QSettings s(filePath(), QSettings::IniFormat);
+namespace {
+
+QString textOf(const QSettings& s, const QString& section, const QString& key, const QString& defaultValue) {
     const QVariant v = s.value(keyPath(section, key));
     if (!v.isValid()) return defaultValue;
     // A value holding a comma comes back as a list when the file was edited by hand.
     if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
     return v.toString();
+}
+
+}  // namespace
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+    return textOf(QSettings(filePath(), QSettings::IniFormat), section, key, defaultValue);
+}
+
+QStringList GetSettings(const QString& section, const std::vector<std::pair<QString, QString>>& keys) {
+    const QSettings s(filePath(), QSettings::IniFormat);
+    QStringList texts;
+    for (const auto& [key, defaultValue] : keys) texts << textOf(s, section, key, defaultValue);
+    return texts;
 }
 
 bool HasSetting(const QString& section, const QString& key) {

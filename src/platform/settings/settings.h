@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace settings {
@@ -18,6 +19,9 @@ void setFilePath(const QString& path);
 
 // The stored text of key in section, or defaultValue when the key is missing.
 QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = {});
+// Several keys of one section, each with its default, read from one reading of the file: a
+// form reads its handful of settings at once.
+QStringList GetSettings(const QString& section, const std::vector<std::pair<QString, QString>>& keys);
 // Whether the key is stored at all (an empty text counts as stored).
 bool HasSetting(const QString& section, const QString& key);
 // Whether the file exists but cannot be read whole: the reader's own fault, or bytes the program
