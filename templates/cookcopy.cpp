@@ -24,8 +24,7 @@ void boxed(Worksheet& s, int r1, int c1, int r2, int c2, const QVariant& value) 
 }
 
 void fonts(Worksheet& s) {
-    s.Columns(1, kLastColumn).Font().setName(QStringLiteral("Arial"));
-    s.Columns(1, kLastColumn).Font().setSize(8);
+    requirementType(s, kLastColumn);
     s.Columns(1).setColumnWidth(2);
     for (int c = 2; c <= 7; ++c) s.Columns(c).setColumnWidth(4);
     s.Columns(8).setColumnWidth(3);

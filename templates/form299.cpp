@@ -50,8 +50,7 @@ void textCell(Worksheet& s, int row, int column) { s.Cells(row, column).setNumbe
 
 void buildForm299(Workbook& book) {
     Worksheet& s = *book.ActiveSheet();
-    s.Columns(1, kLastColumn).Font().setName(QStringLiteral("Arial"));
-    s.Columns(1, kLastColumn).Font().setSize(8);
+    requirementType(s, kLastColumn);
     s.Columns(1).setColumnWidth(2);
     s.Columns(2).setColumnWidth(1);
     s.Columns(3).setColumnWidth(4);

@@ -52,6 +52,11 @@ void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, do
     else p.printTitleRows.reset();
 }
 
+void requirementType(excel::Worksheet& sheet, int lastColumn) {
+    sheet.Columns(1, lastColumn).Font().setName(excel::FontStyle{}.name);
+    sheet.Columns(1, lastColumn).Font().setSize(8);
+}
+
 void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow) {
     onePageWide(sheet, excel::xlPortrait, excel::kNarrowMargin, 0.5, firstTitleRow, lastTitleRow);
     excel::orientForWidth(sheet);

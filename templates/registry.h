@@ -41,6 +41,12 @@ void onePageWide(excel::Worksheet& sheet, int orientation, double sideMargin, do
 // landscape: the lists, whose width depends on the book.
 void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
 
+// The type of the menu-requirement forms, given to columns 1..lastColumn: every text and figure
+// a printout writes there takes it. Calibri at 8 points: the standard type of a workbook, so that
+// the cells past the formatted columns print alike, and the narrow one the wide forms' figure
+// columns are fitted for (a wider face would spread a day over more pages).
+void requirementType(excel::Worksheet& sheet, int lastColumn);
+
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);

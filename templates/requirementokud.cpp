@@ -33,8 +33,7 @@ void field(Worksheet& s, const requirement::okud::Cell& c, const char* format, i
 
 void buildRequirementOkud(Workbook& book) {
     Worksheet& s = *book.ActiveSheet();
-    s.Columns(1, kLastColumn).Font().setName(QStringLiteral("Arial"));
-    s.Columns(1, kLastColumn).Font().setSize(8);
+    requirementType(s, kLastColumn);
     s.Columns(1).setColumnWidth(2);
     s.Columns(2).setColumnWidth(1);
     for (int c = kNameFirstColumn; c <= kNameLastColumn; ++c) s.Columns(c).setColumnWidth(5);

@@ -33,8 +33,7 @@ void loose(Worksheet& s, int row, int column, const char* text, int alignment) {
 
 void buildRequirementProducts(Workbook& book) {
     Worksheet& s = *book.ActiveSheet();
-    s.Columns(1, kLastColumn).Font().setName(QStringLiteral("Arial"));
-    s.Columns(1, kLastColumn).Font().setSize(8);
+    requirementType(s, kLastColumn);
     for (int c = 1; c <= 3; ++c) s.Columns(c).setColumnWidth(2);
     s.Columns(4).setColumnWidth(4);
     s.Columns(5).setColumnWidth(4);

@@ -272,13 +272,13 @@ TEST_F(Form299Products, OneValuePerProduct) {
 }
 
 // A size setting that is no size changes no size: the quantity for all below the grams keeps the
-// size it had, one alone in its product's cell the general size.
+// size its template column gives it, one alone in its product's cell the general size.
 TEST_F(Form299Products, ASizeSettingThatIsNoSizeChangesNone) {
     golden();
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("крупно"));
     ASSERT_TRUE(fill(true));
     EXPECT_DOUBLE_EQ(at->Cells(23, 9).Font().Size(), 8);
-    EXPECT_DOUBLE_EQ(at->Cells(24, 9).Font().Size(), 11);
+    EXPECT_DOUBLE_EQ(at->Cells(24, 9).Font().Size(), 8);
     EXPECT_TRUE(at->Cells(24, 9).Font().Bold());
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     ASSERT_TRUE(fill(true));

@@ -277,8 +277,9 @@ struct SheetContext {
     bool date1904;
 };
 
-SharedStyle styleOf(const SheetContext& ctx, const pugi::xml_node& node) {
-    const std::size_t i = attribute(node, "s").as_uint();
+// A cell or row names its format by "s", a column by "style".
+SharedStyle styleOf(const SheetContext& ctx, const pugi::xml_node& node, const char* name = "s") {
+    const std::size_t i = attribute(node, name).as_uint();
     return i < ctx.styles.size() ? ctx.styles[i] : SharedStyle();
 }
 
@@ -374,7 +375,7 @@ void readColumns(Worksheet& sheet, const pugi::xml_node& cols, const SheetContex
                 const double pixels = std::round(attribute(col, "width").as_double() * 7) - 5;
                 sheet.setColumnWidth(c, std::max(0.0, std::round(pixels / 7 * 100) / 100));
             }
-            if (attribute(col, "style") && attribute(col, "style").as_int() != 0) sheet.setColumnStyle(c, styleOf(ctx, col));
+            if (attribute(col, "style") && attribute(col, "style").as_int() != 0) sheet.setColumnStyle(c, styleOf(ctx, col, "style"));
         }
     });
 }

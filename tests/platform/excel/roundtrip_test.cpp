@@ -156,6 +156,35 @@ TEST(RoundTrip, AWorkbookFromATemplateKeepsItsPageSetUp) {
     EXPECT_EQ(read->ActiveSheet()->text(21, 1), QStringLiteral("заполнено"));
 }
 
+// A template's formatted column gives its type to the cells a printout writes in it: the column's
+// format is read from the file, not taken for the workbook's standard one.
+TEST(RoundTrip, ACellWrittenInATemplatesFormattedColumnTakesItsType) {
+    test::TempDir dir;
+    Workbook templ;
+    Worksheet& t = *templ.ActiveSheet();
+    t.Columns(2, 3).Font().setName(QStringLiteral("Arial"));
+    t.Columns(2, 3).Font().setSize(8);
+    t.Columns(3).Font().setBold(true);
+    const QString templatePath = dir.file(QStringLiteral("Шаблон.xlsx"));
+    ASSERT_TRUE(templ.SaveAs(templatePath));
+
+    Application app;
+    app.addWorkbook(templatePath);
+    struct Case {
+        int column;
+        QString name;
+        double size;
+        bool bold;
+    };
+    for (const Case& c : {Case{1, QStringLiteral("Calibri"), 11, false}, Case{2, QStringLiteral("Arial"), 8, false},
+                          Case{3, QStringLiteral("Arial"), 8, true}}) {
+        app.Cells(4, c.column).setValue(1.5);
+        EXPECT_EQ(app.Cells(4, c.column).Font().Name(), c.name) << c.column;
+        EXPECT_DOUBLE_EQ(app.Cells(4, c.column).Font().Size(), c.size) << c.column;
+        EXPECT_EQ(app.Cells(4, c.column).Font().Bold(), c.bold) << c.column;
+    }
+}
+
 // A template read again is given afresh each time: what one workbook did to it stays there, the
 // sheets belong to their own workbook, and a changed file is read anew.
 TEST(RoundTrip, ATemplateUsedAgainIsAFreshWorkbookAndFollowsItsFile) {
