@@ -347,9 +347,10 @@ QString mapFormulaReferences(const QString& formula, const RefMapper& mapper) {
     return out;
 }
 
-bool rowShiftKeepsText(const QString& formula, int row) {
+bool shiftKeepsText(const QString& formula, int first, int last) {
     qint64 number = 0;
     bool inNumber = false, leadingZero = false;
+    const auto named = [&] { return inNumber && number >= first && number <= last; };
     for (const QChar ch : formula) {
         const char16_t u = ch.unicode();
         if (u >= u'0' && u <= u'9') {
@@ -357,14 +358,14 @@ bool rowShiftKeepsText(const QString& formula, int row) {
             if (!inNumber) number = 0;
             leadingZero = !inNumber && u == u'0';
             inNumber = true;
-            number = number * 10 + (u - u'0');
-            if (number >= row) return false;
+            number = std::min<qint64>(number * 10 + (u - u'0'), qint64(last) + 1);
         } else {
+            if (named()) return false;
             inNumber = false;
             if (u == u':' || (u >= u'a' && u <= u'z')) return false;
         }
     }
-    return true;
+    return !named();
 }
 
 

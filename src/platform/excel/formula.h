@@ -36,11 +36,12 @@ struct FormulaRef {
 using RefMapper = std::function<std::optional<Rect>(const FormulaRef&)>;
 QString mapFormulaReferences(const QString& formula, const RefMapper& mapper);
 
-// Whether a shift of rows from `row` on surely leaves an A1 formula's text as it is: no number in
-// it reaches `row`, and every reference it may hold is one cell written as a rewrite writes it
-// (no range, no lower-case letter, no leading zero). A quick look at the text: it may answer
+// Whether a shift that moves only references to rows first..last (a shift of rows from `first`
+// on, or of columns within those rows) surely leaves an A1 formula's text as it is: no number in
+// it lies within them, and every reference it may hold is one cell written as a rewrite writes
+// it (no range, no lower-case letter, no leading zero). A quick look at the text: it may answer
 // false where reading the formula would find nothing to change, never true where it would.
-bool rowShiftKeepsText(const QString& formula, int row);
+bool shiftKeepsText(const QString& formula, int first, int last);
 
 // The cells a formula reads.
 class CellSource {

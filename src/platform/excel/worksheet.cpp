@@ -553,13 +553,13 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
 }
 
 void Worksheet::remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
-                              int rowsFrom) {
+                              std::pair<int, int> rows) {
     const bool elsewhere = this != &sheet;
     for (auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty()) continue;
         // On another sheet a formula that names no sheet cannot point at the moved cells.
-        const int from = elsewhere && !cell.formula.text().contains(u'!') ? kMaxRows + 1 : rowsFrom;
-        if (from > 0 && rowShiftKeepsText(cell.formula, from)) continue;
+        const auto [first, last] = elsewhere && !cell.formula.text().contains(u'!') ? std::pair{kMaxRows + 1, kMaxRows + 1} : rows;
+        if (shiftKeepsText(cell.formula, first, last)) continue;
         cell.formula = mapFormulaReferences(cell.formula, [&](const FormulaRef& ref) -> std::optional<Rect> {
             const bool here = ref.sheet.isEmpty() ? this == &sheet : ref.sheet.compare(sheet.Name(), Qt::CaseInsensitive) == 0;
             return here ? move(ref.rect) : std::optional<Rect>(ref.rect);
@@ -649,10 +649,13 @@ void Worksheet::shift(const Shift& s) {
     if (pageSetup_.printArea) pageSetup_.printArea = moveRect(*pageSetup_.printArea);
     if (const auto sel = moveRect(selection_)) selection_ = *sel;
 
+    // The rows a reference must name to move: from the shift's first row on, or those whose
+    // columns move.
+    const std::pair<int, int> rows = s.rows ? std::pair{s.pos, std::numeric_limits<int>::max() - 1} : std::pair{s.bandFirst, s.bandLast};
     if (book_) {
-        for (int i = 0; i < book_->sheetCount(); ++i) book_->sheet(i)->remapFormulas(*this, moveRect, s.rows ? s.pos : 0);
+        for (int i = 0; i < book_->sheetCount(); ++i) book_->sheet(i)->remapFormulas(*this, moveRect, rows);
     } else {
-        remapFormulas(*this, moveRect, s.rows ? s.pos : 0);
+        remapFormulas(*this, moveRect, rows);
     }
 }
 

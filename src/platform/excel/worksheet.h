@@ -251,10 +251,10 @@ private:
     struct Shift;
     void shift(const Shift& s);
     // Adjusts the references of this sheet's formulas that point at `sheet`, as part of a shift
-    // of `sheet` (which has the book forget the values it may change). rowsFrom: when the move
-    // is a shift of rows, the first row it moves (0 otherwise), so that a formula that plainly
-    // names no row from there is not read at all.
-    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move, int rowsFrom = 0);
+    // of `sheet` (which has the book forget the values it may change). rows: the rows a reference
+    // must name to move, so that a formula that plainly names none of them is not read at all.
+    void remapFormulas(const Worksheet& sheet, const std::function<std::optional<Rect>(const Rect&)>& move,
+                       std::pair<int, int> rows);
     void copyFormatIntoInserted(const Shift& s);
     // Calls f(row, column, cell) for every cell of the block, row by row, making the missing ones.
     template <typename F>

@@ -160,6 +160,22 @@ TEST(Delete, EachKindMovesTheCellsThatStayAndOnlyThose) {
     }
 }
 
+// A block shifted left moves the references to its rows only: a formula naming other rows keeps
+// its text, one naming a cell gone shows #REF!, and a number that is no reference changes nothing.
+TEST(Delete, ABlockShiftedLeftMovesTheReferencesToItsRowsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"=C2", "=B2"},          {"=C4", "=C4"},          {"=C2+C4", "=B2+C4"}, {"=D4*2", "=D4*2"},
+        {"=B3", "=#REF!"},       {"=A2+C1", "=A2+C1"},    {"=SUM(C2:C3)", "=SUM(B2:B3)"},
+        {"=SUM(C1:C3)", "=SUM(C1:C3)"},  // sticks out of the rows shifted
+    };
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int k = 0; k < int(std::size(cases)); ++k) s.setFormula(6, 1 + k, QString::fromUtf8(cases[k].first));
+    s.deleteCells({2, 2, 3, 2}, false);
+    for (int k = 0; k < int(std::size(cases)); ++k)
+        EXPECT_EQ(s.cell(6, 1 + k)->formula.text(), QString::fromUtf8(cases[k].second)) << cases[k].first;
+}
+
 TEST(Fonts, ASizeIsReadFromTheTextsSettingsHold) {
     const std::pair<const char*, std::optional<double>> cases[] = {
         {"8", 8.0},        {" 10.5 ", 10.5}, {"12,5", 12.5},   {"8.", 8.0},          {"+9", 9.0},
