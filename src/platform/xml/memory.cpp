@@ -34,12 +34,14 @@ struct Region {
 
 namespace {
 
+#ifndef TRAP_XML_HEAP_ONLY
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Below this a document is small enough for the heap.
 constexpr std::size_t kLargeText = std::size_t(1) << 20;
 // Room reserved per byte of text: the tree of a package of short elements takes about five.
 // Only the pages touched are ever backed; a tree that outgrows the room goes on in the heap.
 constexpr std::size_t kRoomPerTextByte = 8;
+#endif
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
 std::mutex regionsMutex;
