@@ -12,7 +12,7 @@ namespace documents {
 
 namespace {
 
-constexpr int kNormsGroupField = 1, kNormsEatersField = 0;
+constexpr int kNormsGroupField = 1;
 
 QVariant trimmedOrNull(const QString& text) {
     const QString t = text.trimmed();

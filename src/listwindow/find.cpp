@@ -15,7 +15,6 @@ SearchDialog& dialog() {
     return d;
 }
 
-constexpr int kSearchDialogCode = 40;
 constexpr int kLastSearchableCode = 43;
 
 QString activeCaption() {
