@@ -152,25 +152,25 @@ void appendR1C1(QString& out, int row, int column) {
 }
 
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values) {
-    std::map<int, std::vector<double>> shown;  // by column, each column with a portion cell
-    std::vector<std::pair<int, excel::SharedStyle*>> portions;  // the cells' formats, with their columns
+    std::vector<double> shown;                   // the figures of every portion cell of the sheet
+    std::vector<excel::SharedStyle*> portions;  // those cells' formats
     sheet.forEachCellRestyling({1, 1, excel::kMaxRows, excel::kMaxColumns},
                                [&](int row, int column, const excel::Cell& cell, excel::SharedStyle& style) {
                                    if (style->numberFormat != kPortionFormat) return;
-                                   portions.emplace_back(column, &style);
-                                   std::vector<double>& figures = shown[column];
+                                   portions.push_back(&style);
                                    bool number = false;
                                    const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
-                                   if (number) figures.push_back(v);
+                                   if (number) shown.push_back(v);
                                });
-    // One format for each column, at least one decimal, as the grams of a portion always showed;
-    // each format a cell had is changed once per column.
-    std::map<int, QString> formats;
-    for (const auto& [column, figures] : shown) formats[column] = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(figures, 3)), false);
-    std::map<std::pair<int, const excel::Style*>, excel::SharedStyle> changed;
-    for (const auto& [column, style] : portions) {
-        const auto [it, added] = changed.try_emplace({column, &**style}, *style);
-        if (added) it->second.modify([&format = formats[column]](excel::Style& s) { s.numberFormat = format; });
+    // One format for the whole sheet, at least one decimal, as the grams of a portion always
+    // showed: a form's portion cells stand in rows across dishes and types and in columns down
+    // products, and "8,0" beside or under "6,667" reads as another kind of figure. Each format a
+    // cell had is changed once.
+    const QString format = excel::fixedNumberFormat(std::max(1, excel::decimalsShowing(shown, 3)), false);
+    std::map<const excel::Style*, excel::SharedStyle> changed;
+    for (excel::SharedStyle* style : portions) {
+        const auto [it, added] = changed.try_emplace(&**style, *style);
+        if (added) it->second.modify([&format](excel::Style& s) { s.numberFormat = format; });
         *style = it->second;
     }
 }

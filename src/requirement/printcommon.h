@@ -106,9 +106,9 @@ QString MoneyFormat();
 inline const QString kQuantityFormat = QStringLiteral("0.000");
 inline const QString kPortionFormat = QStringLiteral("0.0##");
 void WriteMoney(const excel::Range& cell, double amount);
-// The grams of a portion written in kPortionFormat take one format a column before the save: the
-// decimals the column's figures have (one to three), so that "45,0" and "66,667" do not stand
-// one over the other. values: the formulas' values, computed once for the save.
+// The grams of a portion written in kPortionFormat take one format a sheet before the save: the
+// decimals its figures have (one to three), so that "8,0" and "6,667" stand neither side by side
+// nor one over the other. values: the formulas' values, computed once for the save.
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values);
 // A sheet's figures made final before its pages are planned: the portion formats settled and each
 // column widened to its widest figure, from the book's formula values. The signatures place

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <memory>
 #include <set>
@@ -357,6 +358,29 @@ TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
                 if (kol == 0) { EXPECT_TRUE(formula(row, c).isEmpty()); }
             }
     }
+}
+
+// The grams of a portion show one count of decimals in every dish and expense column of every
+// product, as the quantities for all do: "8,0" never stands beside or under "6,667".
+TEST_F(OkudProducts, EachRowKindShowsOneCountOfDecimals) {
+    dayMenuOf(2);
+    serve(porridge, breakfast, {{small, 10}, {big, 20}, {staff, 5}},
+          {{small, {{milk, 6.667}, {sugar, 5}}}, {big, {{milk, 8}, {sugar, 6}}}, {staff, {{milk, 150}}}});
+    serve(compote, lunch, {{small, 10}, {big, 20}}, {{small, {{sugar, 10.5}}}, {big, {{sugar, 12}, {apple, 30}}}});
+    setUser(QStringLiteral("ChOdin"), QStringLiteral("1"));
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    const QRegularExpression figure(QStringLiteral("^-?\\d+(?:[.,](\\d+))?$"));
+    std::map<bool, std::set<qsizetype>> decimals;  // the counts shown, by whether the row is the portion's
+    const std::map<QString, int> rows = rowsByName(2, 20, 60);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [name, row] : rows)
+        for (const int r : {row, row + 1})
+            for (int c = requirement::okud::kFirstDishColumn - 1; c <= 40; ++c) {
+                const QRegularExpressionMatch m = figure.match(text(r, c));
+                if (m.hasMatch()) decimals[r == row].insert(m.capturedLength(1));
+            }
+    EXPECT_EQ(decimals[true], std::set<qsizetype>{3});
+    EXPECT_EQ(decimals[false], std::set<qsizetype>{3});
 }
 
 TEST_F(OkudProducts, EdgeCases) {

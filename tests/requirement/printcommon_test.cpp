@@ -32,6 +32,45 @@ TEST(RequirementPrint, NameWithInitials) {
         EXPECT_EQ(requirement::NameWithInitials(c.surname, c.given, c.patronymic), QString::fromUtf8(c.expected)) << c.expected;
 }
 
+// The grams of a portion take one count of decimals a sheet: a form's portion cells stand in rows
+// across dishes and types as well as in columns, so "8,0" beside "6,667" would read as another kind
+// of figure. A formula's value counts; a sheet of whole grams keeps one decimal; other formats stay.
+TEST(RequirementPrint, PortionFiguresShowOneCountOfDecimalsOnTheSheet) {
+    struct Case {
+        const char* what;
+        double small, big;
+        const char* sum;  // the third portion cell
+        const char* format;
+    };
+    const Case cases[] = {
+        {"a third of a gram beside whole grams", 6.667, 8, "=A1+B1", "0.000"},
+        {"tenths beside whole grams", 12.5, 15, "=A1+B1", "0.0"},
+        {"whole grams", 45, 60, "=A1+B1", "0.0"},
+        {"a formula's value", 45, 60, "=A1/8", "0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        const auto portion = [&](int row, int column, const QVariant& value) {
+            sheet.Cells(row, column).setNumberFormat(requirement::kPortionFormat);
+            sheet.Cells(row, column).setValue(value);
+        };
+        // Two dish columns of one product row, their quantities for all under them, a sum beside.
+        portion(1, 1, c.small);
+        portion(1, 2, c.big);
+        sheet.Cells(1, 3).setNumberFormat(requirement::kPortionFormat);
+        sheet.setFormula(1, 3, QString::fromLatin1(c.sum));
+        for (int column = 1; column <= 2; ++column) {
+            sheet.Cells(2, column).setNumberFormat(requirement::kQuantityFormat);
+            sheet.Cells(2, column).setValue(1.5);
+        }
+        requirement::SettlePortionFormats(sheet, book.formulaValues());
+        for (int column = 1; column <= 3; ++column) EXPECT_EQ(sheet.styleAt(1, column).numberFormat.toStdString(), c.format) << column;
+        for (int column = 1; column <= 2; ++column) EXPECT_EQ(sheet.styleAt(2, column).numberFormat.toStdString(), requirement::kQuantityFormat.toStdString());
+    }
+}
+
 using printtest::PrintFixture;
 
 TEST_F(PrintFixture, SignatureBlockAtRow40) {

@@ -100,7 +100,7 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         const QString saved = c.print();
-        // The grams of a portion stand in one format a column: none keeps the format of mixed decimals.
+        // The grams of a portion stand in one format a sheet: none keeps the format of mixed decimals.
         excel::Application reader;
         const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
         ASSERT_NE(book, nullptr);
@@ -128,6 +128,11 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         if (c.dishNames) {
             EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
         }
+        // Every grams figure shows the decimals of the finest one (66,667): "10,5" would stand
+        // beside it as another kind of figure. Money shows two, counts none.
+        const QRegularExpression oneDecimal(QStringLiteral("(^|\\s)\\d+[.,]\\d(?=\\s|$)"));
+        const QRegularExpressionMatch loose = oneDecimal.match(pdf.text());
+        EXPECT_FALSE(loose.hasMatch()) << loose.captured().toStdString();
     }
 }
 
