@@ -13,6 +13,7 @@
 #include "requirement/storedruns.h"
 #include "shell/startupsettings.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -22,6 +23,11 @@ namespace requirement {
 namespace {
 
 constexpr int kFirstDishRow = 18;
+// The eaters block's rows: its caption first, its last row standing on its frame's foot.
+constexpr int kFirstEatersRow = 4, kLastEatersRow = 14;
+// What a medium line of a frame takes of the row above it beyond a thin one, in points: a line
+// is drawn across the rows' edge, half into each row.
+constexpr double kMediumLineRoom = 1.5;
 constexpr int kFirstProductColumn = 9;
 constexpr double kProductColumnWidth = 4.5;
 // The first column of the codes box (its captions, then its values two columns on), as the
@@ -165,8 +171,9 @@ private:
         r.Select();
         excel::SetRangeBorders(app_);
     }
-    void eaterPairs();
-    void singleBlock();
+    int eaterPairs();
+    int singleBlock();
+    void fitFramedFoot(int lastColumn);
     std::optional<double> storedCost(qint64 eaterType);
     void closeGroup(int first, int last, const DishRow& row, bool meal);
 
@@ -220,13 +227,21 @@ std::optional<double> ProductsForm::storedCost(qint64 eaterType) {
 }
 
 void ProductsForm::eaters() {
-    if (database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus))
-        eaterPairs();
-    else
-        singleBlock();
+    fitFramedFoot(database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? eaterPairs() : singleBlock());
 }
 
-void ProductsForm::eaterPairs() {
+// The block's last row stands on the medium line of its frame and of the dish table's under it:
+// a row of its type's height alone leaves its text touching that line. The row gets the line of
+// its largest type and the room of the line.
+void ProductsForm::fitFramedFoot(int lastColumn) {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    double size = 0;
+    for (int c = 3; c <= lastColumn; ++c) size = std::max(size, sheet.styleAt(kLastEatersRow, c).font.size);
+    app_.Rows(kLastEatersRow).setRowHeight(excel::lineOfTypePoints(size) + kMediumLineRoom);
+}
+
+// The block of a column pair per type and one for all; returns its last column.
+int ProductsForm::eaterPairs() {
     int c = 7, linked = 19;
     QStringList count, plannedAll;
     std::vector<std::pair<QString, QString>> plannedPerEater;
@@ -234,7 +249,7 @@ void ProductsForm::eaterPairs() {
     const auto room = [&] {
         if (c <= 12) return;
         // Cells of rows 1 to 14 only: the header right of the block moves, the dish table stays.
-        for (int i = 0; i < 2; ++i) block(1, c, 14, c).Insert();
+        for (int i = 0; i < 2; ++i) block(1, c, kLastEatersRow, c).Insert();
         linked += 2;
     };
     const auto pairMerges = [&] {
@@ -295,10 +310,12 @@ void ProductsForm::eaterPairs() {
     if (eatersTotal != 0) WriteMoney(cell(11, c), storedTotal / eatersTotal);
     for (const int row : {10, 13}) cell(row, c).setNumberFormat(MoneyFormat());
     sized(cell(11, c));
-    frame(block(4, 3, 14, c + 1));
+    frame(block(kFirstEatersRow, 3, kLastEatersRow, c + 1));
+    return c + 1;
 }
 
-void ProductsForm::singleBlock() {
+// The block of one column pair for all eaters; returns its last column.
+int ProductsForm::singleBlock() {
     const double q = calc::num(db_.scalar(
         QStringLiteral("SELECT sum(qq) FROM (SELECT max(qe.quantity) AS qq FROM type_eating AS t "
                        "JOIN quantity_eating AS qe ON qe.id_type_eating = t.id "
@@ -319,7 +336,8 @@ void ProductsForm::singleBlock() {
     cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
     cell(12, 19).setNumberFormat(MoneyFormat());
     for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
-    frame(block(4, 3, 14, 8));
+    frame(block(kFirstEatersRow, 3, kLastEatersRow, 8));
+    return 8;
 }
 
 // A group of rows in column 4 (the meal with its id in column 3) or column 5 (the type of eaters

@@ -229,6 +229,28 @@ TEST_F(ProductsPrint, ByCategoriesADishAtTwoMealsKeepsItsOwnCounts) {
     EXPECT_DOUBLE_EQ(value(22, 11).toDouble(), 3.5);  // the type's total equals the stored total
 }
 
+// The eaters block's last row stands on the medium line of its frame, which takes more of the row
+// than a thin one: the row holds the line of its largest type and that line's room, by meal and by
+// category, in the form's type and in a larger one.
+TEST_F(ProductsPrint, TheEatersBlocksLastRowClearsItsFrame) {
+    twoByTwoByTwo();
+    constexpr int foot = 14;
+    constexpr double mediumLineRoom = 1.5;
+    for (const auto& [status, size] : {std::pair{2, "8"}, {1, "10"}}) {
+        SCOPED_TRACE(status);
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromLatin1(size));
+        ctx.dayMenuTypeStatus = status;
+        ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+        const excel::Worksheet& sheet = *app.ActiveSheet();
+        ASSERT_EQ(text(foot, 2), QStringLiteral("Фактическая стоимость на всех"));
+        EXPECT_EQ(sheet.styleAt(foot, 2).borders[excel::SideBottom].weight, excel::xlMedium);
+        double type = 0;
+        for (int c = 2; c <= 12; ++c) type = std::max(type, sheet.styleAt(foot, c).font.size);
+        EXPECT_DOUBLE_EQ(type, QByteArray(size).toDouble());
+        EXPECT_GE(sheet.rowHeight(foot).value_or(0), excel::lineOfTypePoints(type) + mediumLineRoom);
+    }
+}
+
 TEST_F(ProductsPrint, ThreeTypesMoveTheHeader) {
     const long long third = type(QStringLiteral("Сотр"));
     dayMenuOf(2);
