@@ -1,5 +1,5 @@
 // Form 299 of the menu-requirement: the header fields, the table of eater types (rows 5 on,
-// columns 3 to 20), the headings of the product table (rows 12 to 25) whose dish columns start
+// columns 9 to 23), the headings of the product table (rows 12 to 25) whose dish columns start
 // at column 9, and the product rows from row 26. Rows 23 to 25 are working rows the printout
 // deletes at the end.
 
@@ -63,8 +63,8 @@ void buildForm299(Workbook& book) {
 
     // Header: the director in (2,5), the number and date of the day menu in (3,17) and (3,19),
     // the codes box, the institution with its department one row below and the storekeeper.
-    text(s, 1, 3, "УТВЕРЖДАЮ");
-    text(s, 2, 3, "Руководитель");
+    text(s, 1, kApprovalColumn, "УТВЕРЖДАЮ");
+    text(s, 2, kApprovalColumn, "Руководитель");
     // The title ends at the number: it runs leftwards over the empty cells before it.
     text(s, 3, 16, "МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №", xlRight);
     s.Cells(3, 16).Font().setBold(true);
@@ -82,15 +82,19 @@ void buildForm299(Workbook& book) {
     label(s, kDepartment.row, kFieldCaptionColumn, kFieldCaptionLastColumn, "Структурное подразделение");
     label(s, kStorekeeper.row, kFieldCaptionColumn, kStorekeeper.column - 1, "Материально ответственное лицо");
 
-    // The eater-type table: captions over its column pairs.
-    boxed(s, 5, 3, 6, 4, "Категория довольствующихся");
-    boxed(s, 5, 5, 6, 6, "Код");
-    boxed(s, 5, 7, 6, 8, "");
-    // A caption over its figures' pair and the empty pair beside it: its long words then fit the
-    // narrow dish columns below without widening them.
-    boxed(s, 5, 9, 6, 12, "Количество довольствующихся");
-    boxed(s, 5, 13, 6, 16, "Плановая стоимость на 1 чел.");
-    boxed(s, 5, 17, 6, 20, "Стоимость по меню-требованию на 1 чел.");
+    // The eater-type table: a caption over the span of its figures, wide enough for its long words
+    // in the narrow dish columns below without widening them.
+    const struct {
+        Span span;
+        const char* caption;
+    } eaterCaptions[] = {
+        {kTypeName, "Категория довольствующихся"},
+        {kTypeCode, "Код"},
+        {kEaters, "Количество довольствующихся"},
+        {kPlannedCost, "Плановая стоимость на 1 чел."},
+        {kStoredCost, "Стоимость по меню-требованию на 1 чел."},
+    };
+    for (const auto& c : eaterCaptions) boxed(s, kEaterCaptionRow, c.span.first, kEaterCaptionRow + 1, c.span.last, c.caption);
     // Rows of one line of the 8-point type: the captions that need more grow their rows when saved.
     for (int r = 5; r <= 19; ++r) s.Rows(r).setRowHeight(kLineOfType);
 

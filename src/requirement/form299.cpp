@@ -85,11 +85,11 @@ void fieldUpTo(excel::Worksheet& sheet, int row, int column, int edge) {
     if (const auto m = sheet.mergeAt(row, kFieldCaptionColumn)) sheet.unmerge(*m);
     const double caption = excel::textsWidth(sheet, kFieldCaptionColumn, row, row);
     const double value = std::min(kFieldRoom, excel::textsWidth(sheet, column, row, row));
-    int first = kFieldColumn;
+    int first = kFieldCaptionColumn + 1;
     while (first < column && excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) < caption &&
            excel::columnsWidth(sheet, first + 1, edge) >= value)
         ++first;
-    sheet.merge({row, kFieldCaptionColumn, row, first - 1});
+    if (first - 1 > kFieldCaptionColumn) sheet.merge({row, kFieldCaptionColumn, row, first - 1});
     // A caption that has its line keeps it: the row then grows for no wrapping the save foresees.
     const bool oneLine = excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) >= caption;
     sheet.applyStyle({row, kFieldCaptionColumn, row, kFieldCaptionColumn}, [&](excel::Style& s) { s.wrapText = !oneLine; });
@@ -128,7 +128,7 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     const int edge = bands.front().second;
-    if (excel::columnsWidth(sheet, kFieldColumn, edge) < kFieldRoom) return;
+    if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) return;
     for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
     codesBoxUpTo(sheet, edge);
 }
@@ -146,7 +146,7 @@ void Form299Header(Form299Run& run) {
     using namespace form299;
     const auto at = [&](const Cell& c) { return run.cell(c.row, c.column); };
     run.sized(at(kInstitution));
-    run.sized(run.cell(2, 5));
+    run.sized(at(kDirector));
     const dao::RecordsetPtr inf = run.db.openRecordset(
         QStringLiteral("SELECT naim, famdir, imdir, otchdir, famk, imk, otchk, okpo, struktur FROM INF"));
     if (!inf->eof()) {
@@ -154,7 +154,7 @@ void Form299Header(Form299Run& run) {
             QString name = inf->value(0).toString();
             writeText(at(kInstitution), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         }
-        writeText(run.cell(2, 5), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
+        writeText(at(kDirector), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
         writeText(at(kStorekeeper), NameWithInitials(inf->value(4), inf->value(5), inf->value(6)));
         run.sized(at(kStorekeeper));
         writeText(at(kOkpo), dao::valueText(inf->value(7)));
@@ -187,22 +187,21 @@ bool Form299EaterTypes(Form299Run& run) {
         run.app.Rows(11, 10 + extra).Insert();
         run.rowShift = extra;
     }
-    const auto pairs = [&](int r, std::initializer_list<int> firsts) {
-        for (int c : firsts) run.block(r, c, r, c + 1).Merge();
+    using namespace form299;
+    // A row of the table: each span merged, its value in its first cell in the general size.
+    const auto spans = [&](int r) {
+        for (const Span& s : {kTypeName, kTypeCode, kEaters, kPlannedCost, kStoredCost}) {
+            if (s.last > s.first) run.block(r, s.first, r, s.last).Merge();
+            run.sized(run.cell(r, s.first));
+        }
     };
     for (const TableType& t : types) {
         printProgress();
         const int r = run.typeRow;
-        run.block(r, 3, r, 4).Merge();
-        writeText(run.cell(r, 3), t.shname);
-        run.sized(run.cell(r, 3));
-        writeText(run.cell(r, 5), t.kod);
-        run.sized(run.cell(r, 5));
-        run.sized(run.cell(r, 6));
-        run.block(r, 9, r, 10).Merge();
-        run.cell(r, 9).setValue(t.eaters);
-        run.sized(run.cell(r, 9));
-        pairs(r, {11, 13, 15, 17, 19, 7});
+        spans(r);
+        writeText(run.cell(r, kTypeName.first), t.shname);
+        writeText(run.cell(r, kTypeCode.first), t.kod);
+        run.cell(r, kEaters.first).setValue(t.eaters);
         std::optional<double> stored;
         try {
             stored = StoredRequirementCost(run.db, run.ctx, t.id);
@@ -211,27 +210,26 @@ bool Form299EaterTypes(Form299Run& run) {
         } catch (const dao::DaoError& e) {
             if (!run.costError) run.costError = calc::CalcError(calc::errorText(e));
         }
-        WriteMoney(run.cell(r, 13), PlannedEaterCost(run.db, t.id, run.date));
-        run.sized(run.cell(r, 13));
+        WriteMoney(run.cell(r, kPlannedCost.first), PlannedEaterCost(run.db, t.id, run.date));
         printProgress(QStringLiteral("3%"));
         // A cost that cannot be worked out leaves its cell empty, never 0.
-        if (stored) WriteMoney(run.cell(r, 17), *stored);
-        run.sized(run.cell(r, 17));
+        if (stored) WriteMoney(run.cell(r, kStoredCost.first), *stored);
         ++run.typeRow;
     }
     const int r = run.typeRow;
-    pairs(r, {3, 7, 9, 11, 13, 15, 17, 19});
-    for (int c : {3, 13, 17, 9}) run.sized(run.cell(r, c));
-    run.cell(r, 3).setValue(QStringLiteral("Всего"));
-    run.cell(r, 9).setFormulaLocal(QStringLiteral("=СУММ(R7C9:R%1C10)").arg(r - 1));
+    spans(r);
+    run.cell(r, kTypeName.first).setValue(QStringLiteral("Всего"));
+    const int eaters = kEaters.first;
+    run.cell(r, eaters).setFormulaLocal(QStringLiteral("=СУММ(R%1C%2:R%3C%2)").arg(kFirstEaterRow).arg(eaters).arg(r - 1));
     // The per-person costs are weighted by the eaters of their types.
-    for (int c : {13, 17}) {
+    for (int c : {kPlannedCost.first, kStoredCost.first}) {
         std::vector<std::pair<QString, QString>> rows;
-        for (int t = 7; t < r; ++t) rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C9").arg(t));
+        for (int t = kFirstEaterRow; t < r; ++t)
+            rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C%2").arg(t).arg(eaters));
         run.cell(r, c).setFormulaLocal(PerPersonTotalFormula(rows));
         run.cell(r, c).setNumberFormat(MoneyFormat());
     }
-    const excel::Range table = run.block(5, 3, r, 20);
+    const excel::Range table = run.block(kEaterCaptionRow, kTypeName.first, r, kStoredCost.last);
     table.Select();
     excel::SetRangeBorders(run.app);
     return true;
@@ -268,7 +266,8 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     pages.columnBlocks.emplace_back(run.lastColumn - 5, run.lastColumn);
     // The eater table's captions, the unit's, the dish names and the captions of the total
     // columns break between their words only; the signatures then find the columns final.
-    excel::fitCaptionWords(*app.ActiveSheet(), {5, 3, 6, 20});
+    using form299::kEaterCaptionRow;
+    excel::fitCaptionWords(*app.ActiveSheet(), {kEaterCaptionRow, form299::kTypeName.first, kEaterCaptionRow + 1, form299::kStoredCost.last});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});
     // The long captions of the total columns made wide enough for the lines their heading rows

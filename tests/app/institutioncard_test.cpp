@@ -6,6 +6,7 @@
 #include "recordeditor/openeditor.h"
 #include "registry.h"
 #include "requirement/form299.h"
+#include "requirement/form299layout.h"
 #include "shell/listcodes.h"
 #include "shell/mainmenu.h"
 #include "shell/shellfixture.h"
@@ -48,7 +49,8 @@ TEST(InstitutionCard, TheMenuCommandEditsTheInstitutionAndThePrintoutsSignWithIt
     ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
     excel::Application app;
     ASSERT_NE(app.openWorkbook(saved), nullptr);
-    EXPECT_EQ(app.Cells(6, 26).Text(), QStringLiteral("Детский сад «Ромашка»"));
+    using requirement::form299::kInstitution;
+    EXPECT_EQ(app.Cells(kInstitution.row, kInstitution.column).Text(), QStringLiteral("Детский сад «Ромашка»"));
 }
 
 }  // namespace

@@ -62,24 +62,28 @@ TEST_F(Form299, GoldenHeadByCategories) {
     serve(compote, QVariant(), {{small, 10}, {big, 20}, {staff, 5}});
     ASSERT_TRUE(fill()) << test::messages().lastText().toStdString();
     // Header.
-    EXPECT_EQ(text(2, 5), QStringLiteral("Иванова М."));
+    EXPECT_EQ(text(2, 12), QStringLiteral("Иванова М."));
     EXPECT_EQ(value(3, 17).toString(), QStringLiteral("007"));
     EXPECT_EQ(value(3, 19).toDate(), day(10));
     EXPECT_EQ(value(4, 35).toDate(), day(10));
     EXPECT_EQ(value(5, 35).toString(), QStringLiteral("0012345"));
-    EXPECT_EQ(text(6, 26), QStringLiteral("Детский сад"));
-    EXPECT_EQ(text(7, 26), QStringLiteral("Пищеблок"));
-    EXPECT_EQ(text(10, 29), QStringLiteral("Петров "));
-    // Eater types in rows 7 to 9, totals in row 10.
-    EXPECT_EQ(text(7, 3), QStringLiteral("1-3"));
-    EXPECT_EQ(text(9, 3), QStringLiteral("Сотр"));
-    EXPECT_DOUBLE_EQ(value(8, 9).toDouble(), 20);
-    EXPECT_EQ(text(10, 3), QStringLiteral("Всего"));
-    EXPECT_EQ(at->Cells(10, 9).Formula(), QStringLiteral("=SUM(I7:J9)"));
+    EXPECT_EQ(text(6, 29), QStringLiteral("Детский сад"));
+    EXPECT_EQ(text(7, 29), QStringLiteral("Пищеблок"));
+    EXPECT_EQ(text(10, 32), QStringLiteral("Петров "));
+    // Eater types in rows 7 to 9, totals in row 10, right of the product's columns 1 to 8: the
+    // type's name over 9 to 11, its code in 12, the eaters over 13 to 15, the costs from 16 and 20.
+    EXPECT_EQ(text(7, 9), QStringLiteral("1-3"));
+    EXPECT_EQ(at->Cells(7, 9).MergeArea().Address(), QStringLiteral("I7:K7"));
+    EXPECT_EQ(text(9, 9), QStringLiteral("Сотр"));
+    EXPECT_DOUBLE_EQ(value(8, 13).toDouble(), 20);
+    EXPECT_EQ(text(10, 9), QStringLiteral("Всего"));
+    EXPECT_EQ(at->Cells(10, 13).Formula(), QStringLiteral("=SUM(M7:M9)"));
     // A per-person cost is weighted by the eaters of its type, never added.
-    EXPECT_EQ(at->Cells(10, 13).Formula(), QStringLiteral("=IF(SUM(I7,I8,I9)=0,0,ROUND((M7*I7+M8*I8+M9*I9)/SUM(I7,I8,I9),2))"));
-    EXPECT_EQ(at->Cells(10, 17).Formula(), QStringLiteral("=IF(SUM(I7,I8,I9)=0,0,ROUND((Q7*I7+Q8*I8+Q9*I9)/SUM(I7,I8,I9),2))"));
-    EXPECT_DOUBLE_EQ(value(10, 9).toDouble(), 35);
+    EXPECT_EQ(at->Cells(10, 16).Formula(), QStringLiteral("=IF(SUM(M7,M8,M9)=0,0,ROUND((P7*M7+P8*M8+P9*M9)/SUM(M7,M8,M9),2))"));
+    EXPECT_EQ(at->Cells(10, 20).Formula(), QStringLiteral("=IF(SUM(M7,M8,M9)=0,0,ROUND((T7*M7+T8*M8+T9*M9)/SUM(M7,M8,M9),2))"));
+    EXPECT_DOUBLE_EQ(value(10, 13).toDouble(), 35);
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 10; ++r) EXPECT_TRUE(text(r, c).isEmpty()) << r << ", " << c;
     // Dish columns 9 to 12 under two category captions; the staff has none.
     EXPECT_EQ(at->Cells(12, 9).MergeArea().Address(), QStringLiteral("I12:J12"));
     EXPECT_EQ(text(12, 9), QStringLiteral("Каши"));
@@ -117,7 +121,7 @@ TEST_F(Form299, PlannedCostsAndOutputs) {
         ASSERT_TRUE(fill());
         EXPECT_DOUBLE_EQ(value(22, 9).toDouble(), c.expected) << c.output;
     }
-    EXPECT_DOUBLE_EQ(value(7, 13).toDouble(), 120.38);  // the cost of 5 March, not of January or April
+    EXPECT_DOUBLE_EQ(value(7, 16).toDouble(), 120.38);  // the cost of 5 March, not of January or April
 }
 
 TEST_F(Form299, ByMealsEveryReturnOfAMealIsAGroup) {
@@ -154,9 +158,9 @@ TEST_F(Form299, SixTypesPushTheHeadingsDown) {
     for (int i = 0; i < 3; ++i) eaters.push_back({type(QStringLiteral("Т%1").arg(i), -1), 1});
     serve(porridge, QVariant(), eaters);
     ASSERT_TRUE(fill());
-    EXPECT_EQ(text(12, 3), QStringLiteral("Т2"));
-    EXPECT_EQ(text(13, 3), QStringLiteral("Всего"));
-    EXPECT_EQ(at->Cells(13, 9).Formula(), QStringLiteral("=SUM(I7:J12)"));
+    EXPECT_EQ(text(12, 9), QStringLiteral("Т2"));
+    EXPECT_EQ(text(13, 9), QStringLiteral("Всего"));
+    EXPECT_EQ(at->Cells(13, 13).Formula(), QStringLiteral("=SUM(M7:M12)"));
     EXPECT_EQ(text(14, 9), QStringLiteral("Каши"));  // the dish headings two rows lower
     EXPECT_EQ(text(15, 9), QStringLiteral("Каша"));
     EXPECT_DOUBLE_EQ(value(24, 9).toDouble(), 10 * 150);  // the day output

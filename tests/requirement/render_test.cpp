@@ -179,8 +179,9 @@ TEST_F(LibreOfficeRequirement, TheOkudTitleAndCodesBoxPrintWholeOnAPage) {
 
 // Spread over pages side by side, form 299's heading stands whole on the first page: the codes box
 // with its code, date and OKPO, the institution's long name wrapped, its department and the
-// storekeeper each beside their caption; no later page shows the box, the institution or its
-// department (the signatures name the storekeeper again).
+// storekeeper each beside their caption, the eater table with its counts; no later page shows the
+// box, the institution, its department, the approval or a piece of the eater table (the signatures
+// name the storekeeper again).
 TEST_F(LibreOfficeRequirement, Form299HeadingPrintsWholeOnTheFirstPage) {
     const QString institution = QStringLiteral("Муниципальное бюджетное дошкольное образовательное учреждение детский сад №2 Солнышко");
     db().execute(QStringLiteral("UPDATE inf SET naim = ?1, famk = 'Петров', imk = 'Иван', okpo = '0012345', struktur = 'Пищеблок'"),
@@ -191,11 +192,12 @@ TEST_F(LibreOfficeRequirement, Form299HeadingPrintsWholeOnTheFirstPage) {
     const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
     const QString& first = pdf.pageTexts[0];
     const QStringList fields = QStringList{"Коды", "Форма по ОКУД", "0504202", "по ОКПО", "0012345", "Пищеблок", "Петров И."} +
-                               institution.split(' ') + QStringLiteral("Материально ответственное лицо").split(' ');
+                               institution.split(' ') + QStringLiteral("Материально ответственное лицо").split(' ') +
+                               QStringLiteral("УТВЕРЖДАЮ Категория довольствующихся Количество").split(' ');
     for (const QString& field : fields) EXPECT_TRUE(first.contains(field)) << field.toStdString() << "\n" << first.toStdString();
     EXPECT_TRUE(first.contains(QRegularExpression(QStringLiteral("Дата\\s+") + QRegularExpression::escape(date)))) << first.toStdString();
     for (int page = 1; page < pdf.pages; ++page)
-        for (const char* field : {"ОКУД", "ОКПО", "Солнышко", "Пищеблок"})
+        for (const char* field : {"ОКУД", "ОКПО", "Солнышко", "Пищеблок", "УТВЕРЖДАЮ", "Категория", "довольствующихся", "Код"})
             EXPECT_FALSE(pdf.pageTexts[page].contains(QString::fromUtf8(field))) << field << " on page " << page + 1;
 }
 
