@@ -176,6 +176,7 @@ void giveLook(excel::Style& s, const CellLook& look) {
     if (look.vertical) s.verticalAlignment = look.vertical;
     if (!look.format.isEmpty()) s.numberFormat = look.format;
     if (look.wrap) s.wrapText = *look.wrap;
+    if (look.orientation) s.orientation = *look.orientation;
 }
 
 // What each look made of each format it met. A printout gives thousands of single cells a few

@@ -64,6 +64,7 @@ struct CellLook {
     int vertical = 0;
     QString format{};  // a number format, empty keeps it
     std::optional<bool> wrap{};
+    std::optional<int> orientation{};  // degrees
     bool operator==(const CellLook&) const = default;
 };
 void ApplyLook(const excel::Range& range, const CellLook& look);

@@ -69,18 +69,22 @@ void caption(const OkudRun& run, int row, int first, int last, const QString& te
 
 void writeColumn(OkudRun& run, int c, const OkudColumn& col) {
     const int r = run.r;
-    const excel::Range number = run.cell(r + kNumberRow, c);
-    number.setHorizontalAlignment(excel::xlCenter);
-    number.setValue(++run.lastNumber);
-    const excel::Range name = run.cell(r + kDishRow, c);
-    writeText(name, col.dishName);
-    name.setOrientation(90);
-    name.setWrapText(true);  // a long name takes lines across its column; the row grows when saved
+    // The column's heading cells bold in the form's size, each look given in one change: a day
+    // of many dishes writes dozens of columns.
+    const CellLook heading{.size = run.size, .bold = true};
+    CellLook number = heading;
+    number.horizontal = excel::xlCenter;
+    CellLook name = heading;
+    name.format = QStringLiteral("@");  // a dish's name stays text
+    name.wrap = true;  // a long name takes lines across its column; the row grows when saved
+    name.orientation = 90;
+    for (const auto& [row, look] : {std::pair<int, const CellLook*>{kNumberRow, &number}, {kDishRow, &name}, {kPortionsRow, &heading}, {kOutputRow, &heading}})
+        ApplyLook(run.cell(r + row, c), *look);
+    run.cell(r + kNumberRow, c).setValue(++run.lastNumber);
+    run.cell(r + kDishRow, c).setValue(col.dishName);
     run.app.Rows(r + kDishRow).setRowHeight(kDishRowHeight);
     run.cell(r + kOutputRow, c).setValue(col.output);
     if (!col.portions.isNull()) run.cell(r + kPortionsRow, c).setValue(col.portions);
-    for (int row : {kNumberRow, kDishRow, kOutputRow, kPortionsRow}) run.cell(r + row, c).Font().setBold(true);
-    for (int row = kDishRow; row <= kOutputRow; ++row) run.sized(run.cell(r + row, c));
 }
 
 // The staff type with the lowest id, 0 without one.

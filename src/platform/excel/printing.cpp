@@ -401,10 +401,20 @@ namespace {
 // The size of most of a sheet's printed texts: the font size the most cells of the area show,
 // the smaller of two as common.
 double commonFontSize(const Worksheet& sheet, const Rect& area) {
-    std::map<double, int> counts;
+    // A form has a few sizes, and its cells run in rows of one format: counted beside the size
+    // last met, without a search for each cell.
+    std::vector<std::pair<double, int>> counts;
+    std::size_t last = 0;
     sheet.forEachCell(area, [&](int, int, const Cell& cell) {
-        if (cell.hasContent()) ++counts[cell.style->font.size];
+        if (!cell.hasContent()) return;
+        const double points = cell.style->font.size;
+        if (last >= counts.size() || counts[last].first != points) {
+            last = std::size_t(std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == points; }) - counts.begin());
+            if (last == counts.size()) counts.emplace_back(points, 0);
+        }
+        ++counts[last].second;
     });
+    std::sort(counts.begin(), counts.end());
     double size = FontStyle{}.size;
     int most = 0;
     for (const auto& [points, count] : counts)
@@ -493,10 +503,12 @@ double pageColumnPixels(const PageSetup& p, int zoom, double slack) {
     return printableWidth(p) * slack / (zoom / 100.0) / kPointsPerPixel;
 }
 
-std::optional<ReadableLayout> readableLayout(const Worksheet& sheet) {
+// Whether the sheet asks to fit its width to one page, which readableLayout may undo.
+bool fitsOnePageWide(const PageSetup& p) { return p.fitToPage && p.fitToPagesWide == 1; }
+
+std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect& area) {
     const PageSetup& p = sheet.pageSetup();
-    if (!p.fitToPage || p.fitToPagesWide != 1) return std::nullopt;
-    const Rect area = printedArea(sheet);
+    if (!fitsOnePageWide(p)) return std::nullopt;
     if (area.right < area.left || area.bottom < area.top) return std::nullopt;
     const double size = commonFontSize(sheet, area);
     // A form whose own type is smaller than that keeps fitting one page wide, as it chose.
@@ -520,7 +532,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet) {
 }  // namespace
 
 void fitReadably(Worksheet& sheet) {
-    const std::optional<ReadableLayout> layout = readableLayout(sheet);
+    if (!fitsOnePageWide(sheet.pageSetup())) return;
+    const std::optional<ReadableLayout> layout = readableLayout(sheet, printedArea(sheet));
     if (!layout) return;
     PageSetup& p = sheet.pageSetup();
     p.fitToPage = false;
@@ -530,7 +543,7 @@ void fitReadably(Worksheet& sheet) {
 
 std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
     const Rect area = printedArea(sheet);
-    const std::optional<ReadableLayout> layout = readableLayout(sheet);
+    const std::optional<ReadableLayout> layout = readableLayout(sheet, area);
     const std::vector<int>& breaks = layout ? layout->columnBreaks : sheet.pageSetup().columnBreaks;
     std::vector<std::pair<int, int>> bands;
     int first = area.left;

@@ -482,8 +482,38 @@ void Worksheet::indexMergeRows(const Rect& area) const {
 
 void Worksheet::unmerge(const Rect& area) {
     if (!firstMergeMeeting(area)) return;
-    std::erase_if(merges_, [&](const Rect& m) { return m.intersects(area); });
-    indexMerges();
+    std::vector<Rect> gone;
+    std::erase_if(merges_, [&](const Rect& m) {
+        if (!m.intersects(area)) return false;
+        gone.push_back(m);
+        return true;
+    });
+    // A form parts or remerges its areas one at a time: each leaves the index alone, not by a
+    // rebuild of every area of the sheet. A block unmerged whole rebuilds it.
+    constexpr std::size_t kDroppedOneByOne = 8;
+    if (gone.size() > kDroppedOneByOne) {
+        indexMerges();
+        return;
+    }
+    for (const Rect& m : gone) dropFromIndex(m);
+}
+
+void Worksheet::dropFromIndex(const Rect& gone) {
+    const std::pair<int, int> corner{gone.top, gone.left};
+    const auto at = mergeIndex_.find(corner);
+    if (at == mergeIndex_.end() || !(at->second == gone)) return;  // a second area at a corner is not indexed
+    mergeIndex_.erase(at);
+    if (mergeRowsKnown_) {
+        if (gone.rows() > kRowIndexedRows) std::erase(tallMerges_, gone);
+        else
+            for (int r = gone.top; r <= gone.bottom; ++r)
+                if (const auto row = mergesByRow_.find(r); row != mergesByRow_.end()) std::erase(row->second, gone);
+    }
+    // The next area listed at that corner takes its place; the tallest height stays a bound.
+    const auto next = std::find_if(merges_.begin(), merges_.end(), [&](const Rect& m) { return m.top == gone.top && m.left == gone.left; });
+    if (next == merges_.end()) return;
+    mergeIndex_.emplace(corner, *next);
+    if (mergeRowsKnown_) indexMergeRows(*next);
 }
 
 std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
@@ -585,14 +615,17 @@ void Worksheet::shift(const Shift& s) {
         return moved;
     };
 
-    // In a shift of rows the rows above it keep their places; the cells that move are relinked
-    // under their new places, not copied.
-    auto it = s.rows ? cells_.lower_bound({s.pos, std::numeric_limits<int>::min()}) : cells_.begin();
+    // In a shift of rows the rows above it keep their places, in a shift of columns the rows
+    // outside its band: the walk covers only the cells that may move, which are relinked under
+    // their new places, not copied.
+    const auto rowStart = [&](int row) { return cells_.lower_bound({row, std::numeric_limits<int>::min()}); };
+    auto it = rowStart(s.rows ? s.pos : s.bandFirst);
+    const auto stop = s.rows || s.bandLast >= kMaxRows ? cells_.end() : rowStart(s.bandLast + 1);
     if (s.count < 0) {
         // Cells move back onto places already walked and emptied: each one is relinked in the
         // one walk, just before the cells still to come (its place exactly when the shift is
         // whole; a shift of part of the rows or columns lands it by its key).
-        while (it != cells_.end()) {
+        while (it != stop) {
             const auto next = std::next(it);
             const auto [row, column] = it->first;
             const auto r = moveRect({row, column, row, column});
@@ -609,7 +642,7 @@ void Worksheet::shift(const Shift& s) {
         // Cells move onto places still to be walked: they are taken out first. A whole shift keeps
         // their order after the ones that stay, so each goes back at the end without a search.
         CellMap moved(cells_.get_allocator());  // the same pool, so that the cells move without a copy
-        while (it != cells_.end()) {
+        while (it != stop) {
             auto node = cells_.extract(it++);
             const auto [row, column] = node.key();
             if (const auto r = moveRect({row, column, row, column})) {
@@ -617,7 +650,7 @@ void Worksheet::shift(const Shift& s) {
                 moved.insert(moved.end(), std::move(node));
             }
         }
-        while (!moved.empty()) cells_.insert(cells_.end(), moved.extract(moved.begin()));  // a taken place keeps its cell
+        while (!moved.empty()) cells_.insert(stop, moved.extract(moved.begin()));  // a taken place keeps its cell
     }
 
     std::vector<Rect> merges;

@@ -342,6 +342,8 @@ private:
     mutable bool mergeRowsKnown_ = true;
     void indexMergeRows(const Rect& area) const;
     void indexMerges();
+    // Takes one area gone from the list out of the index, as a rebuild would leave it.
+    void dropFromIndex(const Rect& gone);
     // Appends a merged area to the list and to the index.
     void addMerge(const Rect& area);
     // The first merged area (by its top-left cell) that meets the area.
