@@ -95,6 +95,40 @@ TEST(Merges, ACellFindsTheAreaOverItShortOrTall) {
     EXPECT_EQ(at(100, 1), (Rect{3, 1, 198, 1}));
     s.Range(s.Cells(50, 1), s.Cells(51, 2)).UnMerge();
     EXPECT_FALSE(at(100, 1));
+    // A caption parted at a page's edge and merged again in pieces, then many areas unmerged at
+    // once: each cell finds the area over it as it now stands.
+    s.Range(s.Cells(20, 1), s.Cells(20, 9)).Merge();
+    EXPECT_EQ(at(20, 7), (Rect{20, 1, 20, 9}));
+    s.Range(s.Cells(20, 1), s.Cells(20, 9)).UnMerge();
+    s.Range(s.Cells(20, 1), s.Cells(20, 4)).Merge();
+    s.Range(s.Cells(20, 5), s.Cells(20, 9)).Merge();
+    EXPECT_EQ(at(20, 4), (Rect{20, 1, 20, 4}));
+    EXPECT_EQ(at(20, 5), (Rect{20, 5, 20, 9}));
+    for (int r = 30; r < 40; ++r) s.Range(s.Cells(r, 1), s.Cells(r, 2)).Merge();
+    s.Range(s.Cells(30, 1), s.Cells(39, 1)).UnMerge();
+    EXPECT_FALSE(at(35, 2));
+    EXPECT_EQ(at(20, 9), (Rect{20, 5, 20, 9}));
+    EXPECT_EQ(at(20, 1), (Rect{20, 1, 20, 4}));
+}
+
+// Cells inserted or deleted within some rows move those rows' cells only; the rows above and
+// below keep theirs, however far right they reach.
+TEST(Shift, CellsShiftedWithinSomeRowsMoveThoseRowsOnly) {
+    for (const bool insert : {true, false}) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c) s.Cells(r, c).setValue(double(r * 10 + c));
+        if (insert) s.insertCells({2, 2, 3, 2}, false);
+        else s.deleteCells({2, 2, 3, 2}, false);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 5; ++c) {
+                const bool moved = r == 2 || r == 3;
+                const int from = !moved || c == 1 ? c : insert ? c - 1 : c + 1;
+                const QVariant expected = (insert && moved && c == 2) || from > 4 ? QVariant() : QVariant(double(r * 10 + from));
+                EXPECT_EQ(s.value(r, c), expected) << (insert ? "inserted " : "deleted ") << r << ":" << c;
+            }
+    }
 }
 
 // Rows deleted above a table move its cells and the references to them; cells above stay, and
