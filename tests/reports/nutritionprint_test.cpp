@@ -6,6 +6,7 @@
 #include "platform/files/folders.h"
 #include "reports/nutritionprint.h"
 #include "reports/nutritionreports.h"
+#include "support/formpages.h"
 
 #include <QRegularExpression>
 
@@ -56,6 +57,14 @@ test::RenderedPdf saveAndRender(excel::Workbook& book, const QString& program, c
     return test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
 }
 
+// No page across cuts a text of the saved book: its title stays whole on one page.
+void expectNoTextCut(excel::Workbook& book) {
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const QStringList cut = test::textsCutAcrossPages(*book.sheet(i));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 class NutritionPrint : public ::testing::TestWithParam<PrintCase> {
 protected:
     void SetUp() override {
@@ -81,6 +90,7 @@ TEST_P(NutritionPrint, PrintsReadablyWithTheProductsOnEachPage) {
     const test::RenderedPdf pdf = saveAndRender(book, program, dir);
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pages, c.pages);
+    expectNoTextCut(book);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     for (int page = 0; page < pdf.pages; ++page) {
         EXPECT_GE(pdf.medianWordHeights[size_t(page)], 7) << page + 1;
@@ -134,6 +144,7 @@ TEST(NutritionOkud, AMonthPrintsNoPageOfAFewProducts) {
     test::TempDir dir;
     const test::RenderedPdf pdf = saveAndRender(book, program, dir);
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    expectNoTextCut(book);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     std::vector<qsizetype> products;
     for (const QString& page : pdf.pageTexts) products.push_back(page.count(QRegularExpression(QStringLiteral("Продукт \\d+"))));

@@ -105,8 +105,8 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
         ASSERT_NE(book, nullptr);
         for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style->numberFormat, requirement::kPortionFormat);
-        // The repeated columns of a later page across print their texts whole.
-        const QStringList cut = test::textsCutByRepeatedColumns(*book->sheet(0));
+        // The repeated columns of a later page across, and its edges, print their texts whole.
+        const QStringList cut = test::textsCutAcrossPages(*book->sheet(0));
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         const test::RenderedPdf pdf = render(saved);
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();

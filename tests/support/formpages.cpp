@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace test {
 
@@ -71,12 +72,11 @@ std::vector<double> lineWidths(const QString& text, const excel::FontStyle& font
     return lines;
 }
 
-}  // namespace
-
-QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
-    const excel::PageSetup& p = sheet.pageSetup();
-    if (!p.printTitleColumns || p.columnBreaks.empty()) return {};
-    const auto [first, last] = *p.printTitleColumns;
+// The texts of the sheet whose lines a page's edge cuts: `edges` gives, for a text of `column`
+// shown over columns left..right (its merged area when merged), the edges a page draws across it,
+// in characters from its left; none where no edge crosses it. Each as "R<row>C<column> «text»".
+QStringList textsCutAt(const excel::Worksheet& sheet,
+                       const std::function<std::vector<double>(int column, bool merged, int left, int right)>& edges) {
     const excel::Rect area = excel::printedArea(sheet);
     constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
     QStringList cut;
@@ -86,15 +86,10 @@ QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
         if (text.trimmed().isEmpty()) return;
         const excel::Style& style = *cell.style;
         const auto [left, right] = shownSpan(sheet, row, column, style, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
-        // A text runs over into the repeated columns from a cell of theirs only; a merged one
-        // prints there from wherever it starts.
-        const bool merged = sheet.mergeAt(row, column).has_value();
-        if ((!merged && (column < first || column > last)) || right < first || left > last || (left >= first && right <= last)) return;
-        // The part of the span the repeated columns show, from the span's left edge.
-        const double from = left < first ? excel::columnsWidth(sheet, left, first - 1) : 0;
-        const double to = excel::columnsWidth(sheet, left, std::min(right, last));
+        const std::vector<double> across = edges(column, sheet.mergeAt(row, column).has_value(), left, right);
+        if (across.empty()) return;
         const double width = excel::columnsWidth(sheet, left, right);
-        bool partly = style.orientation != 0;  // a turned text across the edge: its lines part
+        bool partly = style.orientation != 0;  // a turned text across an edge: its lines part
         const bool number = cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty();
         const int align = style.horizontalAlignment == excel::xlGeneral ? (number ? excel::xlRight : excel::xlLeft)
                                                                         : style.horizontalAlignment;
@@ -102,12 +97,46 @@ QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
             const double start = align == excel::xlRight ? width - kPadding - line
                                  : align == excel::xlCenter ? (width - line) / 2
                                                             : kPadding;
-            const auto crosses = [&](double edge) { return start < edge - kTolerance && start + line > edge + kTolerance; };
-            partly = partly || crosses(from) || crosses(to);
+            for (const double edge : across) partly = partly || (start < edge - kTolerance && start + line > edge + kTolerance);
         }
         if (partly) cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
     });
     return cut;
+}
+
+// The texts a later page across cuts at the edge of the repeated columns, which it prints on every
+// row: a text of those columns whose cell (its merged area, or the empty cells it runs over)
+// reaches past their edge, where a line of it would print partly.
+QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleColumns || p.columnBreaks.empty()) return {};
+    const auto [first, last] = *p.printTitleColumns;
+    return textsCutAt(sheet, [&](int column, bool merged, int left, int right) -> std::vector<double> {
+        // A text runs over into the repeated columns from a cell of theirs only; a merged one
+        // prints there from wherever it starts.
+        if ((!merged && (column < first || column > last)) || right < first || left > last || (left >= first && right <= last))
+            return {};
+        // The part of the span the repeated columns show, from the span's left edge.
+        return {left < first ? excel::columnsWidth(sheet, left, first - 1) : 0, excel::columnsWidth(sheet, left, std::min(right, last))};
+    });
+}
+
+// The texts a column break parts between two pages across: a text whose cell (its merged area, or
+// the empty cells it runs over) reaches over the break, where a line of it would print partly.
+QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    return textsCutAt(sheet, [&](int, bool, int left, int right) {
+        std::vector<double> edges;
+        for (const int at : breaks)
+            if (left < at && at <= right) edges.push_back(excel::columnsWidth(sheet, left, at - 1));
+        return edges;
+    });
+}
+
+}  // namespace
+
+QStringList textsCutAcrossPages(const excel::Worksheet& sheet) {
+    return textsCutByRepeatedColumns(sheet) + textsCutByColumnBreaks(sheet);
 }
 
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions) {
@@ -123,8 +152,8 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     EXPECT_EQ(excel::readerRowBreaks(sheet), p.rowBreaks);
     EXPECT_EQ(pdf.pages, excel::plannedPageCount(sheet));
     out.lowerBound = lowerBound(sheet);
-    // The repeated columns of a later page across print their texts whole.
-    const QStringList cut = textsCutByRepeatedColumns(sheet);
+    // The repeated columns of a later page across, and its edges, print their texts whole.
+    const QStringList cut = textsCutAcrossPages(sheet);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     const QRegularExpression figure(QStringLiteral("\\b\\d+[.,]\\d+\\b"));

@@ -20,16 +20,17 @@ struct FormPages {
     double lowerBound = 0;  // the table's printed width over a page's, times its height over a page's
 };
 
-// The texts a later page across cuts at the edge of the repeated columns, which it prints on every
-// row: a text of those columns whose cell (its merged area, or the empty cells it runs over)
-// reaches past their edge, where a line of it would print partly. Each as "R<row>C<column>
-// «text»"; none for a sheet that is not spread across pages.
-QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet);
+// The texts a page across cuts: at the edge of the repeated columns, which a later page prints on
+// every row (a text of those columns whose cell, its merged area or the empty cells it runs over,
+// reaches past their edge), or at a column break (a text whose cell reaches over it), where a
+// line of it would print partly. Each as "R<row>C<column> «text»"; none for a sheet that is not
+// spread across pages.
+QStringList textsCutAcrossPages(const excel::Worksheet& sheet);
 
 // Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
 // breaks (the save measured the final sheet), the PDF has the pages they give, and every page
 // shows a figure, the date and its "N из M"; no printed piece of a caption's word is the word's
-// start alone, and the repeated columns cut no text. Returns the pages and their lower bound.
+// start alone, and no page's edge across cuts a text. Returns the pages and their lower bound.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
 }  // namespace test

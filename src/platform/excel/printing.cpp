@@ -753,6 +753,44 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
 
 namespace {
 
+// The breaks a reader makes over positions first..last of the given sizes, pages of `page`
+// (the first of `firstPage`), the manual breaks `manual` starting pages of their own.
+template <typename Size>
+std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size) {
+    std::vector<int> breaks;
+    double used = 0, room = firstPage;
+    for (int i = first; i <= last; ++i) {
+        const bool forced = std::binary_search(manual.begin(), manual.end(), i);
+        if (forced || (used > 0 && used + size(i) > room)) {
+            breaks.push_back(i);
+            used = 0;
+            room = page;
+        }
+        used += size(i);
+    }
+    return breaks;
+}
+
+// The row breaks a reader makes of the sheet as saved (readerRowBreaks), its row `row` `more`
+// points taller.
+std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more) {
+    const PageSetup& p = sheet.pageSetup();
+    const Rect area = printedArea(sheet);
+    const double scale = printScale(sheet, area.left, area.right);
+    const double later = pageRowPoints(sheet, scale);
+    double first = later;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top) first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    return readerBreaks(area.top, area.bottom, first, later, p.rowBreaks,
+                        [&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); });
+}
+
+// The lines a text takes wrapped at its words in the width (characters): wrapped lines fill the
+// width a little less, and a character of room is kept for the cell's padding.
+int wrappedLines(const QString& text, const FontStyle& font, double width) {
+    constexpr double kWrapSlack = 1.2;
+    return width > 0 ? int(std::ceil((textWidthInCharacters(text, font) + 1) * kWrapSlack / width - 1e-9)) : 0;
+}
+
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the
 // columns. A title over a page's width is not squeezed into a few columns, many lines tall.
@@ -763,10 +801,20 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     const double line = textWidthInCharacters(text, font) + 1;  // a character of room for the padding
     if (line <= width) return true;
     if (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString || longestWordWidth(text, font) > width) return false;
-    // Lines wrapped at words fill the width a little less.
-    constexpr double kWrapSlack = 1.2;
     const int lines = int(rowsPoints(sheet, area.top, area.bottom) / lineOfTypePoints(font.size));
-    return line * kWrapSlack <= width * lines;
+    return wrappedLines(text, font, width) <= lines;
+}
+
+// The caption of the merged area `from` moved to the cell of its top row in `column`: its value
+// and look, the lines of the cell it moves to kept.
+void moveCaption(Worksheet& sheet, const Rect& from, const Cell& caption, int column) {
+    sheet.cellForWrite(from.top, column).style.modify([&](Style& s) {
+        const auto borders = s.borders;
+        s = *caption.style;
+        s.borders = borders;
+    });
+    sheet.cellForWrite(from.top, column).value = caption.value;
+    sheet.cellForWrite(from.top, from.left).value = QVariant();
 }
 
 }  // namespace
@@ -791,44 +839,96 @@ void keepTextsWithinTitleColumns(Worksheet& sheet) {
         sheet.unmerge(m);
         for (const Rect& part : {inside, outside})
             if (part.right > part.left || part.bottom > part.top) sheet.merge(part);
-        Cell& to = sheet.cellForWrite(m.top, moves ? outside.left : inside.left);
-        if (moves) {
-            // The caption's look, the lines of the cell it moves to.
-            to.value = text.value;
-            to.style.modify([&](Style& s) {
-                const auto borders = s.borders;
-                s = *text.style;
-                s.borders = borders;
-            });
-            sheet.cellForWrite(m.top, m.left).value = QVariant();
-        }
+        if (moves) moveCaption(sheet, m, text, outside.left);
         if (text.formula.isEmpty() && text.value.typeId() == QMetaType::QString)
-            to.style.modify([](Style& s) { s.wrapText = true; });
+            sheet.cellForWrite(m.top, moves ? outside.left : inside.left).style.modify([](Style& s) { s.wrapText = true; });
         fitTextHeights(sheet, m.top, m.bottom);
     }
 }
 
 namespace {
 
-// The breaks a reader makes over positions first..last of the given sizes, pages of `page`
-// (the first of `firstPage`), the manual breaks `manual` starting pages of their own.
-template <typename Size>
-std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size) {
-    std::vector<int> breaks;
-    double used = 0, room = firstPage;
-    for (int i = first; i <= last; ++i) {
-        const bool forced = std::binary_search(manual.begin(), manual.end(), i);
-        if (forced || (used > 0 && used + size(i) > room)) {
-            breaks.push_back(i);
-            used = 0;
-            room = page;
+// Whether a cell is a caption: a text of its own, written across, which no formula computes.
+bool isCaption(const Cell* cell) {
+    return cell && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString && cell->style->orientation == 0 &&
+           !cell->value.toString().trimmed().isEmpty();
+}
+
+// The parts of the columns left..right that the column breaks part, in order.
+std::vector<std::pair<int, int>> partsAtBreaks(const std::vector<int>& breaks, int left, int right) {
+    std::vector<std::pair<int, int>> parts;
+    for (const int at : breaks)
+        if (left < at && at <= right) {
+            parts.emplace_back(left, at - 1);
+            left = at;
         }
-        used += size(i);
-    }
-    return breaks;
+    parts.emplace_back(left, right);
+    return parts;
+}
+
+// Whether rows first..last show nothing outside the columns left..right.
+bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int right) {
+    bool free = true;
+    sheet.forEachCell({first, 1, last, kMaxColumns}, [&](int, int column, const Cell& cell) {
+        free = free && (cell.hasContent() ? column >= left && column <= right : true);
+    });
+    return free;
+}
+
+// The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
+// area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
+// the caption shows whole there.
+bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area) {
+    const FontStyle& font = caption.style->font;
+    const double width = columnsWidth(sheet, area.left, area.right);
+    if (longestWordWidth(text, font) > width) return false;
+    constexpr double kMaxRowHeight = 409.5;
+    const double more = wrappedLines(text, font, width) * lineOfTypePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    if (more <= 0) return true;
+    // In whole pixels, as readers lay rows out.
+    const double height = std::ceil((rowPoints(sheet, area.bottom) + more) / kPointsPerPixel - 1e-6) * kPointsPerPixel;
+    if (height > kMaxRowHeight) return false;
+    const double grown = height - rowPoints(sheet, area.bottom);
+    if (rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size()) return false;
+    sheet.setRowHeight(area.bottom, height);
+    return true;
 }
 
 }  // namespace
+
+void keepTextsWithinBands(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (p.columnBreaks.empty()) return;
+    const auto titleRows = p.printTitleRows;
+    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    std::vector<Rect> crossing;
+    for (const Rect& m : sheet.merges()) {
+        // The repeated rows' captions are parted at the breaks; a text over the title columns'
+        // edge is parted there.
+        if (titleRows && m.top <= titleRows->second && titleRows->first <= m.bottom) continue;
+        if (m.left <= titlesRight && m.right > titlesRight) continue;
+        if (partsAtBreaks(p.columnBreaks, m.left, m.right).size() > 1 && isCaption(sheet.cell(m.top, m.left)))
+            crossing.push_back(m);
+    }
+    for (const Rect& m : crossing) {
+        const Cell caption = *sheet.cell(m.top, m.left);
+        const QString text = caption.value.toString();
+        const bool growable = rowsFreeBeside(sheet, m.top, m.bottom, m.left, m.right);
+        const std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, m.left, m.right);
+        // The first part that holds it whole, in the lines its rows hold or, they showing nothing
+        // else, in the lines it needs; else it stays as it is.
+        std::optional<Rect> kept;
+        for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
+            const Rect area{m.top, part->first, m.bottom, part->second};
+            if (showsWholeIn(sheet, caption, text, area) || (growable && growForLines(sheet, caption, text, area))) kept = area;
+        }
+        if (!kept) continue;
+        sheet.unmerge(m);
+        if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);
+        if (kept->left != m.left) moveCaption(sheet, m, caption, kept->left);
+        sheet.cellForWrite(m.top, kept->left).style.modify([](Style& s) { s.wrapText = true; });
+    }
+}
 
 void fillLastPage(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
@@ -877,15 +977,7 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
                         [&](int c) { return printedPixels(sheet, c, c); });
 }
 
-std::vector<int> readerRowBreaks(const Worksheet& sheet) {
-    const PageSetup& p = sheet.pageSetup();
-    const Rect area = printedArea(sheet);
-    const double scale = printScale(sheet, area.left, area.right);
-    const double later = pageRowPoints(sheet, scale);
-    double first = later;
-    if (p.printTitleRows && p.printTitleRows->first >= area.top) first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
-    return readerBreaks(area.top, area.bottom, first, later, p.rowBreaks, [&](int r) { return rowPoints(sheet, r); });
-}
+std::vector<int> readerRowBreaks(const Worksheet& sheet) { return rowBreaksWith(sheet, 0, 0); }
 
 int plannedPageCount(const Worksheet& sheet) {
     return int(readerColumnBreaks(sheet).size() + 1) * int(readerRowBreaks(sheet).size() + 1);
@@ -909,6 +1001,7 @@ QString saveDocument(Workbook& book, const QString& baseName) {
         fitReadably(sheet);
         keepTextsWithinTitleColumns(sheet);
         splitCaptionsAtBreaks(sheet);
+        keepTextsWithinBands(sheet);
         roomForFooter(sheet);
         fillLastPage(sheet);
         keepMergedBlocksWhole(sheet);

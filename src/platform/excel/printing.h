@@ -159,6 +159,13 @@ void splitCaptionsAtBreaks(Worksheet& sheet);
 // holding it where it shows whole there (wrapped at its words), else, a caption, the columns
 // right of it. A text that shows whole in neither part stays as it is.
 void keepTextsWithinTitleColumns(Worksheet& sheet);
+// A caption merged over columns that a column break parts, outside the repeated heading rows (a
+// title, a heading's line), is kept whole on one page across: its area ends at the first break
+// where the part left of it shows the caption wrapped at its words in the lines its rows hold, or,
+// its rows showing nothing else, in the lines it needs, its last row grown while the sheet keeps
+// its pages down; it moves on to a later part only where no earlier one holds it. A figure keeps
+// its cell, and a caption no part holds stays as it is.
+void keepTextsWithinBands(Worksheet& sheet);
 // A sheet with a footer keeps a bottom margin it prints in.
 void roomForFooter(Worksheet& sheet);
 // The page breaks a reader makes of a sheet as saved: its manual breaks and, where a band of
@@ -176,6 +183,7 @@ QString templatePath(const QString& name);
 // enough for their texts (fitTextHeights), its scale made readable and its columns spread
 // (fitReadably), the texts merged over the title columns' edge parted there
 // (keepTextsWithinTitleColumns), the captions parted at the breaks across (splitCaptionsAtBreaks),
+// the titles above them kept within one page across (keepTextsWithinBands),
 // its last page kept from a few rows (fillLastPage) and its pages broken between merged blocks,
 // the closing rows with the table's last (keepMergedBlocksWhole);
 // returns the full path, or an empty text when it could not be saved.

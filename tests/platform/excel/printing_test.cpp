@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace excel;
@@ -325,6 +326,97 @@ TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
             EXPECT_EQ(s.value(c.holder.top, c.holder.left), c.value);
             EXPECT_FALSE(s.value(c.emptyPart.top, c.emptyPart.left).isValid());
         }
+    }
+}
+
+// A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
+// 11 repeated: a caption merged over the break is kept on one page across, narrowed to end at the
+// break, wrapped in its row grown for it where the row shows nothing else, else on the part that
+// holds it on its lines; a figure, a word no part holds, the repeated rows' captions and a sheet
+// that is not spread stay as they are.
+TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
+    const QString title = QStringLiteral("Накопительная ведомость расхода продуктов нарастающим итогом");
+    const QString shorter = QStringLiteral("Ведомость расхода продуктов за месяц");
+    const QString word(70, QChar(0x416));  // wider than the sheet's every part
+    const struct {
+        Rect merged;
+        QVariant value;
+        QString beside;  // another text of the row, in column 1
+        Rect holder;     // the merged area (or cell) holding the text after
+        bool grown;      // its row made taller
+    } cases[] = {
+        {{1, 4, 1, 12}, QStringLiteral("Накопительная ведомость"), {}, {1, 4, 1, 6}, false},
+        {{2, 4, 2, 12}, title, {}, {2, 4, 2, 6}, true},
+        {{3, 4, 3, 12}, shorter, QStringLiteral("Склад"), {3, 7, 3, 12}, false},
+        {{4, 4, 4, 12}, 1234.5, {}, {4, 4, 4, 12}, false},
+        {{5, 4, 5, 12}, word, {}, {5, 4, 5, 12}, false},
+        {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, false},
+    };
+    for (const bool spread : {false, true}) {
+        SCOPED_TRACE(spread ? "spread" : "one page wide");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+        PageSetup& p = s.pageSetup();
+        p.printTitleColumns = std::pair{1, 3};
+        p.printTitleRows = std::pair{10, 11};
+        p.fitToPage = false;
+        if (spread) p.columnBreaks = {7};
+        for (const auto& c : cases) {
+            s.merge(c.merged);
+            s.setValue(c.merged.top, c.merged.left, c.value);
+            if (!c.beside.isEmpty()) s.setValue(c.merged.top, 1, c.beside);
+        }
+        keepTextsWithinBands(s);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.value.toString().toStdString());
+            const Rect holder = spread ? c.holder : c.merged;
+            EXPECT_EQ(s.mergeAt(holder.top, holder.left), std::optional<Rect>(holder));
+            EXPECT_EQ(s.value(holder.top, holder.left), c.value);
+            if (holder.left != c.merged.left) {
+                EXPECT_FALSE(s.value(c.merged.top, c.merged.left).isValid());
+            }
+            EXPECT_EQ(s.rowHeight(c.merged.top).has_value(), spread && c.grown);
+            if (spread && c.grown) {
+                // Three lines of 11-point type.
+                EXPECT_GE(*s.rowHeight(c.merged.top), 3 * lineOfTypePoints(11));
+            }
+        }
+    }
+}
+
+// A title merged over a sheet spread across pages at column 4 (parts of 30 and 90 characters),
+// too long for one line of the first part: wrapped there in its row grown while the page holds
+// it, else kept on one line of the second part; the sheet's pages do not grow.
+TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
+    const QString title = QStringLiteral("Ведомость расхода продуктов за месяц");
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full page" : "a page with room");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+        PageSetup& p = s.pageSetup();
+        p.fitToPage = false;
+        p.zoom = 100;
+        p.orientation = xlLandscape;
+        p.columnBreaks = {4};
+        s.merge({1, 1, 1, 12});
+        s.setValue(1, 1, title);
+        if (full) {
+            // Rows under the title filling the page to within less than a line of its type.
+            double rest = pageRowPoints(s, 1.0) - Worksheet::kDefaultRowHeight - 5;
+            int row = 2;
+            for (; rest > 300; rest -= 300) s.setRowHeight(row++, 300);
+            s.setRowHeight(row, std::floor(rest / 0.75) * 0.75);
+            s.setValue(row, 1, 1.0);
+        }
+        ASSERT_EQ(plannedPageCount(s), 2);
+        keepTextsWithinBands(s);
+        EXPECT_LE(plannedPageCount(s), 2);
+        const Rect holder = full ? Rect{1, 4, 1, 12} : Rect{1, 1, 1, 3};
+        EXPECT_EQ(s.mergeAt(1, holder.left), std::optional<Rect>(holder));
+        EXPECT_EQ(s.value(1, holder.left), title);
+        EXPECT_EQ(s.rowHeight(1), full ? std::nullopt : std::optional<double>(2 * lineOfTypePoints(11)));
     }
 }
 
