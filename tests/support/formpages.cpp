@@ -35,11 +35,13 @@ double lowerBound(const excel::Worksheet& sheet) {
 }
 
 // The columns a cell's text prints over: its merged area, or the empty cells an unwrapped text
-// across runs over, to the right, to the left when aligned right, both ways centred.
-std::pair<int, int> shownSpan(const excel::Worksheet& sheet, int row, int column, const excel::Style& style, double width) {
+// across runs over, to the right, to the left when aligned right, both ways centred. A number
+// never runs over: a reader shows "###" in its cell instead.
+std::pair<int, int> shownSpan(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell, double width) {
     if (const auto m = sheet.mergeAt(row, column)) return {m->left, m->right};
     int left = column, right = column;
-    if (style.wrapText || style.orientation != 0) return {left, right};
+    const excel::Style& style = *cell.style;
+    if (style.wrapText || style.orientation != 0 || cell.value.typeId() != QMetaType::QString) return {left, right};
     const auto empty = [&](int c) {
         const excel::Cell* cell = sheet.cell(row, c);
         return c >= 1 && c <= excel::kMaxColumns && !(cell && cell->hasContent()) && !sheet.mergeAt(row, c);
@@ -85,7 +87,7 @@ QStringList textsCutAt(const excel::Worksheet& sheet,
         const QString text = sheet.text(row, column);
         if (text.trimmed().isEmpty()) return;
         const excel::Style& style = *cell.style;
-        const auto [left, right] = shownSpan(sheet, row, column, style, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
+        const auto [left, right] = shownSpan(sheet, row, column, cell, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
         const std::vector<double> across = edges(column, sheet.mergeAt(row, column).has_value(), left, right);
         if (across.empty()) return;
         const double width = excel::columnsWidth(sheet, left, right);

@@ -914,7 +914,10 @@ void keepTextsWithinBands(Worksheet& sheet) {
         const Cell caption = *sheet.cell(m.top, m.left);
         const QString text = caption.value.toString();
         const bool growable = rowsFreeBeside(sheet, m.top, m.bottom, m.left, m.right);
-        const std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, m.left, m.right);
+        std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, m.left, m.right);
+        // A caption aligned right (a field's name) keeps beside what follows it: its parts are
+        // tried from the right.
+        if (caption.style->horizontalAlignment == xlRight) std::reverse(parts.begin(), parts.end());
         // The first part that holds it whole, in the lines its rows hold or, they showing nothing
         // else, in the lines it needs; else it stays as it is.
         std::optional<Rect> kept;

@@ -332,8 +332,8 @@ TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break is kept on one page across, narrowed to end at the
 // break, wrapped in its row grown for it where the row shows nothing else, else on the part that
-// holds it on its lines; a figure, a word no part holds, the repeated rows' captions and a sheet
-// that is not spread stay as they are.
+// holds it on its lines (a caption aligned right on the last that does); a figure, a word no part
+// holds, the repeated rows' captions and a sheet that is not spread stay as they are.
 TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     const QString title = QStringLiteral("Накопительная ведомость расхода продуктов нарастающим итогом");
     const QString shorter = QStringLiteral("Ведомость расхода продуктов за месяц");
@@ -344,12 +344,14 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         QString beside;  // another text of the row, in column 1
         Rect holder;     // the merged area (or cell) holding the text after
         bool grown;      // its row made taller
+        int align = xlGeneral;
     } cases[] = {
         {{1, 4, 1, 12}, QStringLiteral("Накопительная ведомость"), {}, {1, 4, 1, 6}, false},
         {{2, 4, 2, 12}, title, {}, {2, 4, 2, 6}, true},
         {{3, 4, 3, 12}, shorter, QStringLiteral("Склад"), {3, 7, 3, 12}, false},
         {{4, 4, 4, 12}, 1234.5, {}, {4, 4, 4, 12}, false},
         {{5, 4, 5, 12}, word, {}, {5, 4, 5, 12}, false},
+        {{6, 4, 6, 9}, QStringLiteral("Учреждение"), {}, {6, 7, 6, 9}, false, xlRight},  // beside its field on the right
         {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, false},
     };
     for (const bool spread : {false, true}) {
@@ -365,6 +367,7 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         for (const auto& c : cases) {
             s.merge(c.merged);
             s.setValue(c.merged.top, c.merged.left, c.value);
+            s.applyStyle({c.merged.top, c.merged.left, c.merged.top, c.merged.left}, [&](Style& st) { st.horizontalAlignment = c.align; });
             if (!c.beside.isEmpty()) s.setValue(c.merged.top, 1, c.beside);
         }
         keepTextsWithinBands(s);
