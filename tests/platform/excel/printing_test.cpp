@@ -329,6 +329,14 @@ TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
     }
 }
 
+// The book's sheet of twelve columns 10 characters wide, printed at its own scale.
+Worksheet& twelveColumns(Workbook& book) {
+    Worksheet& s = *book.ActiveSheet();
+    for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+    s.pageSetup().fitToPage = false;
+    return s;
+}
+
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break is kept on one page across, narrowed to end at the
 // break, wrapped in its row grown for it where the row shows nothing else, else on the part that
@@ -357,12 +365,10 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     for (const bool spread : {false, true}) {
         SCOPED_TRACE(spread ? "spread" : "one page wide");
         Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+        Worksheet& s = twelveColumns(book);
         PageSetup& p = s.pageSetup();
         p.printTitleColumns = std::pair{1, 3};
         p.printTitleRows = std::pair{10, 11};
-        p.fitToPage = false;
         if (spread) p.columnBreaks = {7};
         for (const auto& c : cases) {
             s.merge(c.merged);
@@ -396,10 +402,8 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "a full page" : "a page with room");
         Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        for (int c = 1; c <= 12; ++c) s.setColumnWidth(c, 10);
+        Worksheet& s = twelveColumns(book);
         PageSetup& p = s.pageSetup();
-        p.fitToPage = false;
         p.zoom = 100;
         p.orientation = xlLandscape;
         p.columnBreaks = {4};
