@@ -805,16 +805,16 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     return wrappedLines(text, font, width) <= lines;
 }
 
-// The caption of the merged area `from` moved to the cell of its top row in `column`: its value
-// and look, the lines of the cell it moves to kept.
-void moveCaption(Worksheet& sheet, const Rect& from, const Cell& caption, int column) {
-    sheet.cellForWrite(from.top, column).style.modify([&](Style& s) {
+// The caption of the cell (row, from) moved to (row, to): its value and look, the lines of the
+// cell it moves to kept.
+void moveCaption(Worksheet& sheet, int row, int from, const Cell& caption, int to) {
+    sheet.cellForWrite(row, to).style.modify([&](Style& s) {
         const auto borders = s.borders;
         s = *caption.style;
         s.borders = borders;
     });
-    sheet.cellForWrite(from.top, column).value = caption.value;
-    sheet.cellForWrite(from.top, from.left).value = QVariant();
+    sheet.cellForWrite(row, to).value = caption.value;
+    sheet.cellForWrite(row, from).value = QVariant();
 }
 
 }  // namespace
@@ -839,7 +839,7 @@ void keepTextsWithinTitleColumns(Worksheet& sheet) {
         sheet.unmerge(m);
         for (const Rect& part : {inside, outside})
             if (part.right > part.left || part.bottom > part.top) sheet.merge(part);
-        if (moves) moveCaption(sheet, m, text, outside.left);
+        if (moves) moveCaption(sheet, m.top, m.left, text, outside.left);
         if (text.formula.isEmpty() && text.value.typeId() == QMetaType::QString)
             sheet.cellForWrite(m.top, moves ? outside.left : inside.left).style.modify([](Style& s) { s.wrapText = true; });
         fitTextHeights(sheet, m.top, m.bottom);
@@ -896,25 +896,89 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
 
 }  // namespace
 
+namespace {
+
+// A caption that prints over columns a column break parts: its cell and the area it shows over
+// (its merged area, or the empty cells it runs over).
+struct CaptionOverBreak {
+    int row = 0, column = 0;
+    Rect area;
+};
+
+// Whether a cell shows nothing and is no part of a merged area: a text may run over it.
+bool emptyCell(const Worksheet& sheet, int row, int column) {
+    const Cell* cell = sheet.cell(row, column);
+    return column >= 1 && column <= kMaxColumns && !(cell && cell->hasContent()) && !sheet.mergeAt(row, column);
+}
+
+// The captions of the row, cells of their own written on one line, that run over the empty cells
+// at the column break `at`: the nearest text left of it running right, and the nearest right of it
+// running left (aligned right or centred). One look-up of the row's cells each.
+void looseCaptionsOver(const Worksheet& sheet, int row, int at, std::vector<CaptionOverBreak>& found) {
+    if (!emptyCell(sheet, row, at) && !emptyCell(sheet, row, at - 1)) return;
+    const CellMap& cells = sheet.cells();
+    const auto split = cells.lower_bound({row, at});
+    const auto nearest = [&](bool leftward) -> std::optional<int> {
+        if (leftward) {
+            for (auto it = split; it != cells.begin() && std::prev(it)->first.first == row;)
+                if ((--it)->second.hasContent()) return it->first.second;
+        } else {
+            for (auto it = split; it != cells.end() && it->first.first == row; ++it)
+                if (it->second.hasContent()) return it->first.second;
+        }
+        return std::nullopt;
+    };
+    for (const bool leftward : {true, false}) {
+        const std::optional<int> column = nearest(leftward);
+        if (!column || sheet.mergeAt(row, *column)) continue;
+        const Cell* cell = sheet.cell(row, *column);
+        if (!isCaption(cell) || cell->style->wrapText) continue;
+        // As far as it runs, over empty cells only.
+        auto [left, right] = shownColumns(sheet, row, *column);
+        for (int c = *column + 1; c <= right; ++c)
+            if (!emptyCell(sheet, row, c)) right = c - 1;
+        for (int c = *column - 1; c >= left; --c)
+            if (!emptyCell(sheet, row, c)) left = c + 1;
+        if (left < at && at <= right) found.push_back({row, *column, {row, left, row, right}});
+    }
+}
+
+// Every caption over a column break outside the repeated rows, once: merged areas, then the
+// texts that run over empty cells.
+std::vector<CaptionOverBreak> captionsOverBreaks(const Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    const auto titleRows = p.printTitleRows;
+    const auto repeated = [&](int top, int bottom) { return titleRows && top <= titleRows->second && titleRows->first <= bottom; };
+    // A text over the title columns' edge is parted there.
+    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    std::vector<CaptionOverBreak> found;
+    for (const Rect& m : sheet.merges())
+        if (!repeated(m.top, m.bottom) && !(m.left <= titlesRight && m.right > titlesRight) &&
+            partsAtBreaks(p.columnBreaks, m.left, m.right).size() > 1 && isCaption(sheet.cell(m.top, m.left)))
+            found.push_back({m.top, m.left, m});
+    const Rect area = printedArea(sheet);
+    const size_t merged = found.size();
+    for (int row = area.top; row <= area.bottom; ++row)
+        if (!repeated(row, row))
+            for (const int at : p.columnBreaks) looseCaptionsOver(sheet, row, at, found);
+    // A text over two breaks is found at each.
+    const auto key = [](const CaptionOverBreak& c) { return std::pair{c.row, c.column}; };
+    std::sort(found.begin() + merged, found.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    found.erase(std::unique(found.begin() + merged, found.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+                found.end());
+    return found;
+}
+
+}  // namespace
+
 void keepTextsWithinBands(Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();
     if (p.columnBreaks.empty()) return;
-    const auto titleRows = p.printTitleRows;
-    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
-    std::vector<Rect> crossing;
-    for (const Rect& m : sheet.merges()) {
-        // The repeated rows' captions are parted at the breaks; a text over the title columns'
-        // edge is parted there.
-        if (titleRows && m.top <= titleRows->second && titleRows->first <= m.bottom) continue;
-        if (m.left <= titlesRight && m.right > titlesRight) continue;
-        if (partsAtBreaks(p.columnBreaks, m.left, m.right).size() > 1 && isCaption(sheet.cell(m.top, m.left)))
-            crossing.push_back(m);
-    }
-    for (const Rect& m : crossing) {
-        const Cell caption = *sheet.cell(m.top, m.left);
+    for (const auto& [row, column, area] : captionsOverBreaks(sheet)) {
+        const Cell caption = *sheet.cell(row, column);
         const QString text = caption.value.toString();
-        const bool growable = rowsFreeBeside(sheet, m.top, m.bottom, m.left, m.right);
-        std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, m.left, m.right);
+        const bool growable = rowsFreeBeside(sheet, area.top, area.bottom, area.left, area.right);
+        std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, area.left, area.right);
         // A caption aligned right (a field's name) keeps beside what follows it: its parts are
         // tried from the right.
         if (caption.style->horizontalAlignment == xlRight) std::reverse(parts.begin(), parts.end());
@@ -922,14 +986,14 @@ void keepTextsWithinBands(Worksheet& sheet) {
         // else, in the lines it needs; else it stays as it is.
         std::optional<Rect> kept;
         for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
-            const Rect area{m.top, part->first, m.bottom, part->second};
-            if (showsWholeIn(sheet, caption, text, area) || (growable && growForLines(sheet, caption, text, area))) kept = area;
+            const Rect within{area.top, part->first, area.bottom, part->second};
+            if (showsWholeIn(sheet, caption, text, within) || (growable && growForLines(sheet, caption, text, within))) kept = within;
         }
         if (!kept) continue;
-        sheet.unmerge(m);
+        if (sheet.mergeAt(row, column)) sheet.unmerge(area);
         if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);
-        if (kept->left != m.left) moveCaption(sheet, m, caption, kept->left);
-        sheet.cellForWrite(m.top, kept->left).style.modify([](Style& s) { s.wrapText = true; });
+        if (kept->left != column) moveCaption(sheet, row, column, caption, kept->left);
+        sheet.cellForWrite(row, kept->left).style.modify([](Style& s) { s.wrapText = true; });
     }
 }
 

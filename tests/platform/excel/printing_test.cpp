@@ -303,7 +303,7 @@ TEST(KeepTextsWithinTitleColumns, ATextMergedOverTheEdgeIsPartedThere) {
         s.pageSetup().printTitleColumns = std::pair{1, 3};
         if (spread) s.pageSetup().columnBreaks = {10};
         for (const auto& c : cases) {
-            s.merge(c.merged);
+            if (!c.merged.singleCell()) s.merge(c.merged);
             s.setValue(c.merged.top, c.merged.left, c.value);
         }
         const Rect inside{7, 1, 7, 3}, outside{8, 4, 8, 6};  // within and right of the title columns
@@ -338,8 +338,8 @@ Worksheet& twelveColumns(Workbook& book) {
 }
 
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
-// 11 repeated: a caption merged over the break is kept on one page across, narrowed to end at the
-// break, wrapped in its row grown for it where the row shows nothing else, else on the part that
+// 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
+// page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
 // holds it on its lines (a caption aligned right on the last that does); a figure, a word no part
 // holds, the repeated rows' captions and a sheet that is not spread stay as they are.
 TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
@@ -347,20 +347,21 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     const QString shorter = QStringLiteral("Ведомость расхода продуктов за месяц");
     const QString word(70, QChar(0x416));  // wider than the sheet's every part
     const struct {
-        Rect merged;
+        Rect merged;     // one cell: a text of its own, running over the empty cells right of it
         QVariant value;
         QString beside;  // another text of the row, in column 1
         Rect holder;     // the merged area (or cell) holding the text after
-        bool grown;      // its row made taller
+        int lines;       // the lines of type its row is grown to hold, none where it keeps its height
         int align = xlGeneral;
     } cases[] = {
-        {{1, 4, 1, 12}, QStringLiteral("Накопительная ведомость"), {}, {1, 4, 1, 6}, false},
-        {{2, 4, 2, 12}, title, {}, {2, 4, 2, 6}, true},
-        {{3, 4, 3, 12}, shorter, QStringLiteral("Склад"), {3, 7, 3, 12}, false},
-        {{4, 4, 4, 12}, 1234.5, {}, {4, 4, 4, 12}, false},
-        {{5, 4, 5, 12}, word, {}, {5, 4, 5, 12}, false},
-        {{6, 4, 6, 9}, QStringLiteral("Учреждение"), {}, {6, 7, 6, 9}, false, xlRight},  // beside its field on the right
-        {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, false},
+        {{1, 4, 1, 12}, QStringLiteral("Накопительная ведомость"), {}, {1, 4, 1, 6}, 0},
+        {{2, 4, 2, 12}, title, {}, {2, 4, 2, 6}, 3},
+        {{3, 4, 3, 12}, shorter, QStringLiteral("Склад"), {3, 7, 3, 12}, 0},
+        {{4, 4, 4, 12}, 1234.5, {}, {4, 4, 4, 12}, 0},
+        {{5, 4, 5, 12}, word, {}, {5, 4, 5, 12}, 0},
+        {{6, 4, 6, 9}, QStringLiteral("Учреждение"), {}, {6, 7, 6, 9}, 0, xlRight},  // beside its field on the right
+        {{7, 5, 7, 5}, QStringLiteral("(руководитель учреждения)"), {}, {7, 5, 7, 6}, 2},
+        {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, 0},
     };
     for (const bool spread : {false, true}) {
         SCOPED_TRACE(spread ? "spread" : "one page wide");
@@ -371,7 +372,7 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         p.printTitleRows = std::pair{10, 11};
         if (spread) p.columnBreaks = {7};
         for (const auto& c : cases) {
-            s.merge(c.merged);
+            if (!c.merged.singleCell()) s.merge(c.merged);
             s.setValue(c.merged.top, c.merged.left, c.value);
             s.applyStyle({c.merged.top, c.merged.left, c.merged.top, c.merged.left}, [&](Style& st) { st.horizontalAlignment = c.align; });
             if (!c.beside.isEmpty()) s.setValue(c.merged.top, 1, c.beside);
@@ -380,15 +381,15 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.value.toString().toStdString());
             const Rect holder = spread ? c.holder : c.merged;
-            EXPECT_EQ(s.mergeAt(holder.top, holder.left), std::optional<Rect>(holder));
+            EXPECT_EQ(s.mergeAt(holder.top, holder.left), holder.singleCell() ? std::nullopt : std::optional<Rect>(holder));
             EXPECT_EQ(s.value(holder.top, holder.left), c.value);
             if (holder.left != c.merged.left) {
                 EXPECT_FALSE(s.value(c.merged.top, c.merged.left).isValid());
             }
-            EXPECT_EQ(s.rowHeight(c.merged.top).has_value(), spread && c.grown);
-            if (spread && c.grown) {
-                // Three lines of 11-point type.
-                EXPECT_GE(*s.rowHeight(c.merged.top), 3 * lineOfTypePoints(11));
+            const int lines = spread ? c.lines : 0;
+            EXPECT_EQ(s.rowHeight(c.merged.top).has_value(), lines > 0);
+            if (lines > 0) {
+                EXPECT_GE(*s.rowHeight(c.merged.top), lines * lineOfTypePoints(11));
             }
         }
     }
