@@ -74,6 +74,28 @@ void moveColumnPageSetup(PageSetup& p, int pos, int count) {
 }
 // The widths of values as their cells show them, in characters: a figure is measured once for
 // each look it is shown in, as a day's table repeats its quantities; a text each time.
+// Whether cells met row by row, each row's left to right, lie under an area of merged cells: each
+// row's areas are read once and passed as the columns grow, not searched for cell after cell.
+class MergedAlongRows {
+public:
+    explicit MergedAlongRows(const Worksheet& sheet) : sheet_(sheet) {}
+    bool covers(int row, int column) {
+        if (row != row_) {
+            row_ = row;
+            spans_ = sheet_.mergedSpans(row);
+            at_ = 0;
+        }
+        while (at_ < spans_.size() && spans_[at_].second < column) ++at_;
+        return at_ < spans_.size() && spans_[at_].first <= column;
+    }
+
+private:
+    const Worksheet& sheet_;
+    int row_ = 0;
+    std::vector<std::pair<int, int>> spans_;
+    std::size_t at_ = 0;
+};
+
 class ShownWidths {
 public:
     double width(const QVariant& shown, const Style& style) {
@@ -415,9 +437,9 @@ void Worksheet::autoFitColumns(const Rect& area) {
 void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     std::map<int, double> widest;
     ShownWidths measured;
+    MergedAlongRows merged(*this);
     forEachCell(area, [&](int row, int column, const Cell& cell) {
-        if (!cell.hasContent()) return;
-        if (const auto m = mergeAt(row, column); m && !m->singleCell()) return;
+        if (!cell.hasContent() || merged.covers(row, column)) return;
         double& w = widest[column];
         w = std::max(w, measured.width(values.value(*this, row, column), *cell.style));
     });
@@ -439,9 +461,10 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
         return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
     };
     ShownWidths measured;
+    MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
-        if (const auto m = mergeAt(key.first, key.second); m && !m->singleCell()) continue;
+        if (merged.covers(key.first, key.second)) continue;
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
         if (!isNumber(shown)) continue;
         double& w = widest[key.second];
@@ -516,6 +539,30 @@ void Worksheet::dropFromIndex(const Rect& gone) {
     if (mergeRowsKnown_) indexMergeRows(*next);
 }
 
+void Worksheet::knowMergeRows() const {
+    if (mergeRowsKnown_) return;
+    for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
+    mergeRowsKnown_ = true;
+}
+
+std::vector<std::pair<int, int>> Worksheet::mergedSpans(int row) const {
+    std::vector<std::pair<int, int>> spans;
+    if (mergeIndex_.empty()) return spans;
+    knowMergeRows();
+    const auto add = [&](const Rect& m) {
+        if (!m.singleCell() && m.top <= row && row <= m.bottom) spans.emplace_back(m.left, m.right);
+    };
+    if (const auto at = mergesByRow_.find(row); at != mergesByRow_.end())
+        for (const Rect& m : at->second) add(m);
+    for (const Rect& m : tallMerges_) add(m);
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& span : spans)
+        if (!joined.empty() && span.first <= joined.back().second + 1) joined.back().second = std::max(joined.back().second, span.second);
+        else joined.push_back(span);
+    return joined;
+}
+
 std::optional<Rect> Worksheet::mergeAt(int row, int column) const {
     const Rect* found = firstMergeMeeting({row, column, row, column});
     return found ? std::optional<Rect>(*found) : std::nullopt;
@@ -561,10 +608,7 @@ const Rect* Worksheet::firstMergeMeeting(const Rect& area) const {
         // below: a pair of rows merged beside dozens of others is not checked against every area
         // starting as far above as the tallest one reaches.
         const Rect* first = nullptr;
-        if (!mergeRowsKnown_) {
-            for (const auto& [corner, m] : mergeIndex_) indexMergeRows(m);
-            mergeRowsKnown_ = true;
-        }
+        knowMergeRows();
         const auto consider = [&](const Rect& m) {
             if (m.intersects(area) && (!first || std::tie(m.top, m.left) < std::tie(first->top, first->left))) first = &m;
         };

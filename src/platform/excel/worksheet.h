@@ -225,6 +225,9 @@ public:
     void merge(const Rect& area);
     void unmerge(const Rect& area);
     std::optional<Rect> mergeAt(int row, int column) const;
+    // The columns of the row under areas of two or more merged cells, as spans by their first
+    // column, none touching another: for a walk along the row's cells in order.
+    std::vector<std::pair<int, int>> mergedSpans(int row) const;
     // A cell of a merged area other than its top-left one.
     bool hiddenByMerge(int row, int column) const;
 
@@ -341,6 +344,7 @@ private:
     mutable std::vector<Rect> tallMerges_;
     mutable bool mergeRowsKnown_ = true;
     void indexMergeRows(const Rect& area) const;
+    void knowMergeRows() const;
     void indexMerges();
     // Takes one area gone from the list out of the index, as a rebuild would leave it.
     void dropFromIndex(const Rect& gone);
