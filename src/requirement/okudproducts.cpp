@@ -149,8 +149,11 @@ void OkudQuantities(OkudRun& run) {
     // Every stored line once, by type, dish, meal and output: grouping by meal gives each column
     // the lines of its own meal; grouping by category gives the k-th column the k-th run.
     using Key = std::tuple<qint64, qint64, QString, double>;
-    std::map<Key, std::map<qint64, std::pair<double, double>>> byMeal;
-    std::map<Key, std::map<qint64, std::pair<bool, bool>>> present;
+    struct Sums {
+        double kol = 0, kolv = 0;
+        bool hasKol = false, hasKolv = false;  // a line of the product gave one
+    };
+    std::map<Key, std::map<qint64, Sums>> byMeal;
     const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     if (!byCategory)
         for (dao::RecordsetPtr rs = run.db.openRecordset(
@@ -160,13 +163,12 @@ void OkudQuantities(OkudRun& run) {
              !rs->eof(); rs->moveNext()) {
             const Key key{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)),
                           calc::num(rs->value(3))};
-            const qint64 product = rs->value(4).toLongLong();
-            auto& sums = byMeal[key][product];
-            auto& has = present[key][product];
-            sums.first += calc::num(rs->value(5));
-            sums.second += calc::num(rs->value(6));
-            has.first = has.first || !rs->value(5).isNull();
-            has.second = has.second || !rs->value(6).isNull();
+            Sums& sums = byMeal[key][rs->value(4).toLongLong()];
+            const QVariant kol = rs->value(5), kolv = rs->value(6);
+            sums.kol += calc::num(kol);
+            sums.kolv += calc::num(kolv);
+            sums.hasKol = sums.hasKol || !kol.isNull();
+            sums.hasKolv = sums.hasKolv || !kolv.isNull();
         }
     StoredRuns runs(run.db, run.ctx.requirementId);
     for (size_t k = 0; k < run.columns.size(); ++k) {
@@ -176,12 +178,10 @@ void OkudQuantities(OkudRun& run) {
         if (byCategory) {
             lines = runs.linesOf(col.eaterType, col.dish, col.run);
         } else {
-            const Key key{col.eaterType, col.dish, dao::valueText(col.meal), col.output};
-            for (const auto& [product, sums] : byMeal[key]) {
-                const auto& has = present[key][product];
-                lines.push_back({product, has.first ? QVariant(sums.first) : QVariant(),
-                                 has.second ? QVariant(sums.second) : QVariant()});
-            }
+            const auto column = byMeal.find(Key{col.eaterType, col.dish, dao::valueText(col.meal), col.output});
+            if (column != byMeal.end())
+                for (const auto& [product, sums] : column->second)
+                    lines.push_back({product, sums.hasKol ? QVariant(sums.kol) : QVariant(), sums.hasKolv ? QVariant(sums.kolv) : QVariant()});
         }
         for (const StoredLine& line : lines) {
             const auto row = run.productRow.find(line.product);

@@ -88,6 +88,9 @@ void* BlockPool::allocate(std::size_t size, std::size_t alignment) {
     if (next_ == end_) addChunk();
     void* block = next_;
     next_ += blockSize_;
+    // Blocks go out one after another: the one a few places on is brought into the cache now, so
+    // that a sheet making thousands of cells does not wait on memory for each.
+    if (constexpr std::size_t kAhead = 4; std::size_t(end_ - next_) > kAhead * blockSize_) __builtin_prefetch(next_ + kAhead * blockSize_, 1);
     return block;
 }
 
