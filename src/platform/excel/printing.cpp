@@ -851,7 +851,7 @@ namespace {
 // Whether a cell is a caption: a text of its own, written across, which no formula computes.
 bool isCaption(const Cell* cell) {
     return cell && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString && cell->style->orientation == 0 &&
-           !cell->value.toString().trimmed().isEmpty();
+           cell->hasContent();
 }
 
 // The parts of the columns left..right that the column breaks part, in order.
@@ -911,35 +911,54 @@ bool emptyCell(const Worksheet& sheet, int row, int column) {
     return column >= 1 && column <= kMaxColumns && !(cell && cell->hasContent()) && !sheet.mergeAt(row, column);
 }
 
+// Whether merged areas cover a row's cells before a column break and at it.
+struct MergedBeside {
+    bool before = false, at = false;
+};
+
 // The captions of the row, cells of their own written on one line, that run over the empty cells
 // at the column break `at`: the nearest text left of it running right, and the nearest right of it
-// running left (aligned right or centred). One look-up of the row's cells each.
-void looseCaptionsOver(const Worksheet& sheet, int row, int at, std::vector<CaptionOverBreak>& found) {
-    if (!emptyCell(sheet, row, at) && !emptyCell(sheet, row, at - 1)) return;
+// running left (aligned right or centred). `edges` holds the width of columns 1..c at c: a text
+// its characters could not make wider than the columns between it and the break is not measured.
+void looseCaptionsOver(const Worksheet& sheet, int row, int at, const std::vector<double>& edges, MergedBeside merged,
+                       std::vector<CaptionOverBreak>& found) {
+    const auto shows = [&](int column) {
+        const Cell* cell = sheet.cell(row, column);
+        return cell && cell->hasContent();
+    };
+    if ((merged.before || shows(at - 1)) && (merged.at || shows(at))) return;
     const CellMap& cells = sheet.cells();
     const auto split = cells.lower_bound({row, at});
-    const auto nearest = [&](bool leftward) -> std::optional<int> {
+    const auto nearest = [&](bool leftward) {
         if (leftward) {
             for (auto it = split; it != cells.begin() && std::prev(it)->first.first == row;)
-                if ((--it)->second.hasContent()) return it->first.second;
+                if ((--it)->second.hasContent()) return it;
         } else {
             for (auto it = split; it != cells.end() && it->first.first == row; ++it)
-                if (it->second.hasContent()) return it->first.second;
+                if (it->second.hasContent()) return it;
         }
-        return std::nullopt;
+        return cells.end();
     };
+    // The widest glyphs take about twice a digit's width.
+    constexpr double kWidestGlyph = 2.5;
     for (const bool leftward : {true, false}) {
-        const std::optional<int> column = nearest(leftward);
-        if (!column || sheet.mergeAt(row, *column)) continue;
-        const Cell* cell = sheet.cell(row, *column);
-        if (!isCaption(cell) || cell->style->wrapText) continue;
+        const auto it = nearest(leftward);
+        if (it == cells.end()) continue;
+        const int column = it->first.second;
+        const Cell& cell = it->second;
+        const int align = cell.style->horizontalAlignment;
+        const bool runs = leftward ? align != xlRight : align == xlRight || align == xlCenter;
+        if (!runs || !isCaption(&cell) || cell.style->wrapText || size_t(column) >= edges.size()) continue;
+        const double gap = leftward ? edges[size_t(at - 1)] - edges[size_t(column - 1)] : edges[size_t(column)] - edges[size_t(at - 1)];
+        if (double(cell.value.toString().size()) * cell.style->font.size / FontStyle{}.size * kWidestGlyph + 1 <= gap) continue;
+        if (sheet.mergeAt(row, column)) continue;
         // As far as it runs, over empty cells only.
-        auto [left, right] = shownColumns(sheet, row, *column);
-        for (int c = *column + 1; c <= right; ++c)
+        auto [left, right] = shownColumns(sheet, row, column);
+        for (int c = column + 1; c <= right; ++c)
             if (!emptyCell(sheet, row, c)) right = c - 1;
-        for (int c = *column - 1; c >= left; --c)
+        for (int c = column - 1; c >= left; --c)
             if (!emptyCell(sheet, row, c)) left = c + 1;
-        if (left < at && at <= right) found.push_back({row, *column, {row, left, row, right}});
+        if (left < at && at <= right) found.push_back({row, column, {row, left, row, right}});
     }
 }
 
@@ -951,16 +970,37 @@ std::vector<CaptionOverBreak> captionsOverBreaks(const Worksheet& sheet) {
     const auto repeated = [&](int top, int bottom) { return titleRows && top <= titleRows->second && titleRows->first <= bottom; };
     // A text over the title columns' edge is parted there.
     const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
-    std::vector<CaptionOverBreak> found;
-    for (const Rect& m : sheet.merges())
-        if (!repeated(m.top, m.bottom) && !(m.left <= titlesRight && m.right > titlesRight) &&
-            partsAtBreaks(p.columnBreaks, m.left, m.right).size() > 1 && isCaption(sheet.cell(m.top, m.left)))
-            found.push_back({m.top, m.left, m});
     const Rect area = printedArea(sheet);
+    const std::vector<int>& breaks = p.columnBreaks;
+    // Of each break, the rows whose cells beside it merged areas cover, found in the one walk of
+    // the areas: a text runs over no merged cell.
+    std::vector<std::vector<MergedBeside>> beside(breaks.size(), std::vector<MergedBeside>(size_t(std::max(0, area.bottom - area.top + 1))));
+    std::vector<CaptionOverBreak> found;
+    for (const Rect& m : sheet.merges()) {
+        bool crosses = false;
+        for (size_t b = 0; b < breaks.size(); ++b) {
+            const int at = breaks[b];
+            const bool before = m.left < at && at - 1 <= m.right, on = m.left <= at && at <= m.right;
+            crosses = crosses || (before && on);
+            if (before || on)
+                for (int r = std::max(m.top, area.top); r <= std::min(m.bottom, area.bottom); ++r) {
+                    MergedBeside& cover = beside[b][size_t(r - area.top)];
+                    cover.before = cover.before || before;
+                    cover.at = cover.at || on;
+                }
+        }
+        if (crosses && !repeated(m.top, m.bottom) && !(m.left <= titlesRight && m.right > titlesRight) &&
+            isCaption(sheet.cell(m.top, m.left)))
+            found.push_back({m.top, m.left, m});
+    }
+    const int last = std::max({area.right, *std::max_element(breaks.begin(), breaks.end()), 1});
+    std::vector<double> edges(size_t(last) + 1, 0);
+    for (int c = 1; c <= last; ++c) edges[size_t(c)] = edges[size_t(c - 1)] + sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth);
     const size_t merged = found.size();
     for (int row = area.top; row <= area.bottom; ++row)
         if (!repeated(row, row))
-            for (const int at : p.columnBreaks) looseCaptionsOver(sheet, row, at, found);
+            for (size_t b = 0; b < breaks.size(); ++b)
+                looseCaptionsOver(sheet, row, breaks[b], edges, beside[b][size_t(row - area.top)], found);
     // A text over two breaks is found at each.
     const auto key = [](const CaptionOverBreak& c) { return std::pair{c.row, c.column}; };
     std::sort(found.begin() + merged, found.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
