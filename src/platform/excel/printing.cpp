@@ -922,13 +922,15 @@ struct MergedBeside {
 // its characters could not make wider than the columns between it and the break is not measured.
 void looseCaptionsOver(const Worksheet& sheet, int row, int at, const std::vector<double>& edges, MergedBeside merged,
                        std::vector<CaptionOverBreak>& found) {
-    const auto shows = [&](int column) {
-        const Cell* cell = sheet.cell(row, column);
-        return cell && cell->hasContent();
-    };
-    if ((merged.before || shows(at - 1)) && (merged.at || shows(at))) return;
+    // The cells at the break and just before it, from the one search that finds where it parts
+    // the row.
     const CellMap& cells = sheet.cells();
     const auto split = cells.lower_bound({row, at});
+    const auto shows = [&](CellMap::const_iterator it, int column) {
+        return it != cells.end() && it->first == std::pair{row, column} && it->second.hasContent();
+    };
+    const bool before = merged.before || (split != cells.begin() && shows(std::prev(split), at - 1));
+    if (before && (merged.at || shows(split, at))) return;
     const auto nearest = [&](bool leftward) {
         if (leftward) {
             for (auto it = split; it != cells.begin() && std::prev(it)->first.first == row;)
