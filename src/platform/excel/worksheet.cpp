@@ -191,35 +191,8 @@ void Worksheet::Select() {
 bool Worksheet::Delete() { return book_ && book_->deleteSheet(this); }
 
 const Cell* Worksheet::cell(int row, int column) const {
-    const auto it = lowerBound(row, column);
-    return it == cells_.end() || it->first != std::make_pair(row, column) ? nullptr : &it->second;
-}
-
-void Worksheet::remember(CellMap::const_iterator at) const {
-    if (at == cells_.end()) return;
-    const int row = at->first.first;
-    if (row < 1 || row > kFingerRows) return;
-    if (fingers_.size() < std::size_t(row)) fingers_.resize(std::size_t(row));
-    fingers_[std::size_t(row - 1)] = {at, generation_};
-}
-
-CellMap::const_iterator Worksheet::lowerBound(int row, int column) const {
-    const std::pair key{row, column};
-    const CellOrder before;
-    if (row >= 1 && std::size_t(row) <= fingers_.size()) {
-        const Finger& finger = fingers_[std::size_t(row - 1)];
-        // A cell of this row still in the map: each step along the row passes one column at least.
-        if (finger.generation == generation_ && std::abs(finger.at->first.second - column) <= kFingerReach) {
-            auto it = finger.at;
-            while (it != cells_.end() && before(it->first, key)) ++it;
-            while (it != cells_.begin() && !before(std::prev(it)->first, key)) --it;
-            remember(it);
-            return it;
-        }
-    }
-    const auto it = cells_.lower_bound(key);
-    remember(it);
-    return it;
+    const auto it = cells_.find({row, column});
+    return it == cells_.end() ? nullptr : &it->second;
 }
 
 Style Worksheet::inheritedStyle(int row, int column) const {
@@ -234,13 +207,11 @@ void Worksheet::cellsChanged(const Rect& area) {
 
 Cell& Worksheet::cellForWrite(int row, int column) {
     cellsChanged({row, column, row, column});  // the caller writes what it asked for
-    const auto it = lowerBoundForWrite(row, column);
+    const auto it = cells_.lower_bound({row, column});
     if (it != cells_.end() && it->first == std::make_pair(row, column)) return it->second;
     Cell fresh;
     fresh.style = inheritedStyle(row, column);
-    const auto made = cells_.emplace_hint(it, std::make_pair(row, column), std::move(fresh));
-    remember(made);
-    return made->second;
+    return cells_.emplace_hint(it, std::make_pair(row, column), std::move(fresh))->second;
 }
 
 Style Worksheet::styleAt(int row, int column) const {
@@ -325,7 +296,7 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
         const auto rowStyle = rowStyles_.find(r);
         const std::optional<SharedStyle> rowShared =
             rowStyle == rowStyles_.end() ? std::nullopt : std::optional<SharedStyle>(rowStyle->second);
-        auto it = lowerBoundForWrite(r, area.left);
+        auto it = cells_.lower_bound({r, area.left});
         for (int c = area.left; c <= area.right; ++c, ++it) {
             if (it == cells_.end() || it->first != std::make_pair(r, c)) {
                 Cell fresh;
@@ -335,7 +306,6 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
                 cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
             }
             f(r, c, it->second);
-            if (c == area.right) remember(it);  // the next block of the row starts beside it
         }
     }
 }
@@ -479,7 +449,7 @@ void Worksheet::merge(const Rect& area) {
     if (area.singleCell()) return;
     cellsChanged(area);  // the covered cells lose what they held
     for (int row = area.top; row <= area.bottom; ++row)
-        for (auto it = lowerBoundForWrite(row, area.left); it != cells_.end() && it->first.first == row &&
+        for (auto it = cells_.lower_bound({row, area.left}); it != cells_.end() && it->first.first == row &&
                                                               it->first.second <= area.right;
              ++it)
             if (it->first != std::make_pair(area.top, area.left)) {
@@ -646,7 +616,6 @@ void Worksheet::shift(const Shift& s) {
     // computed from none of them stays right where it is, its formula's references moved along;
     // a reference that goes, or a block that grows over new cells, reads a cell of them.
     cellsChanged(s.rows ? Rect{s.pos, s.bandFirst, kMaxRows, s.bandLast} : Rect{s.bandFirst, s.pos, s.bandLast, kMaxColumns});
-    cellsTakenOut();
     // The block moves when it lies within the band; one that sticks out stays where it is.
     auto moveRect = [&s](const Rect& r) -> std::optional<Rect> {
         const int across0 = s.rows ? r.left : r.top, across1 = s.rows ? r.right : r.bottom;
@@ -660,42 +629,13 @@ void Worksheet::shift(const Shift& s) {
     };
 
     // In a shift of rows the rows above it keep their places, in a shift of columns the rows
-    // outside its band: the walk covers only the cells that may move, which are relinked under
-    // their new places, not copied.
-    const auto rowStart = [&](int row) { return cells_.lower_bound({row, std::numeric_limits<int>::min()}); };
-    auto it = rowStart(s.rows ? s.pos : s.bandFirst);
-    const auto stop = s.rows || s.bandLast >= kMaxRows ? cells_.end() : rowStart(s.bandLast + 1);
-    if (s.count < 0) {
-        // Cells move back onto places already walked and emptied: each one is relinked in the
-        // one walk, just before the cells still to come (its place exactly when the shift is
-        // whole; a shift of part of the rows or columns lands it by its key).
-        while (it != stop) {
-            const auto next = std::next(it);
-            const auto [row, column] = it->first;
-            const auto r = moveRect({row, column, row, column});
-            if (!r) {
-                cells_.erase(it);
-            } else if (r->top != row || r->left != column) {
-                auto node = cells_.extract(it);
-                node.key() = {r->top, r->left};
-                cells_.insert(next, std::move(node));
-            }
-            it = next;
-        }
-    } else {
-        // Cells move onto places still to be walked: they are taken out first. A whole shift keeps
-        // their order after the ones that stay, so each goes back at the end without a search.
-        CellMap moved(cells_.get_allocator());  // the same pool, so that the cells move without a copy
-        while (it != stop) {
-            auto node = cells_.extract(it++);
-            const auto [row, column] = node.key();
-            if (const auto r = moveRect({row, column, row, column})) {
-                node.key() = {r->top, r->left};
-                moved.insert(moved.end(), std::move(node));
-            }
-        }
-        while (!moved.empty()) cells_.insert(stop, moved.extract(moved.begin()));  // a taken place keeps its cell
-    }
+    // outside its band: only the cells that may move are walked, and they keep their memory.
+    cells_.moveRows(s.rows ? s.pos : s.bandFirst, s.rows || s.bandLast >= kMaxRows ? std::numeric_limits<int>::max() : s.bandLast,
+                    [&](const std::pair<int, int>& at) -> std::optional<std::pair<int, int>> {
+                        const auto r = moveRect({at.first, at.second, at.first, at.second});
+                        if (!r) return std::nullopt;
+                        return std::pair{r->top, r->left};
+                    });
 
     std::vector<Rect> merges;
     for (const Rect& m : merges_)
@@ -778,7 +718,6 @@ void Worksheet::deleteCells(const Rect& area, bool shiftUp) {
 
 void Worksheet::eraseCells(const Rect& area) {
     cellsChanged(area);
-    cellsTakenOut();
     for (auto it = cells_.lower_bound({area.top, area.left}); it != cells_.end() && it->first.first <= area.bottom;) {
         const auto [row, column] = it->first;
         if (column < area.left) it = cells_.lower_bound({row, area.left});

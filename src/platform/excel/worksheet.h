@@ -5,6 +5,7 @@
 
 #include "platform/excel/address.h"
 #include "platform/excel/blockpool.h"
+#include "platform/excel/celltable.h"
 #include "platform/excel/range.h"
 #include "platform/excel/style.h"
 
@@ -62,34 +63,17 @@ struct Cell {
     bool hasContent() const { return !formula.isEmpty() || (value.isValid() && !value.isNull()); }
 };
 
-// A sheet's cells by row and column, their memory drawn from a pool (see PooledCells).
-using CellAllocator = PoolAllocator<std::pair<const std::pair<int, int>, Cell>>;
 // Row by row, then by column, as a sheet is written: compared directly, not through the three-way
-// comparison the standard order of pairs goes by, for every cell found, made or moved.
+// comparison the standard order of pairs goes by.
 struct CellOrder {
     bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const noexcept {
         return a.first != b.first ? a.first < b.first : a.second < b.second;
     }
 };
-using CellMap = std::map<std::pair<int, int>, Cell, CellOrder, CellAllocator>;
-
-// A share of the pool of a sheet's cells. As the first base of PooledCells it is made before the
-// cells and goes after them.
-struct CellPoolShare {
-    std::shared_ptr<BlockPool> pool;
-};
-
-// A sheet's cells with a share of the pool they are drawn from: the workbook's, which its sheets
-// share, or one of their own for a sheet of no workbook. A copy (a copied sheet, a book's clone)
-// draws on a new pool of its own, so that it may outlive its source.
-class PooledCells : private CellPoolShare, public CellMap {
-public:
-    explicit PooledCells(std::shared_ptr<BlockPool> shared)
-        : CellPoolShare{std::move(shared)}, CellMap(CellAllocator(*pool)) {}
-    PooledCells(const PooledCells& other)
-        : CellPoolShare{std::make_shared<BlockPool>()}, CellMap(other, CellAllocator(*pool)) {}
-    PooledCells& operator=(const PooledCells&) = delete;
-};
+// A sheet's cells by row and column, their memory drawn from a pool: the workbook's, which its
+// sheets share, or one of their own for a sheet of no workbook. A copy (a copied sheet, a book's
+// clone) draws on a new pool of its own, so that it may outlive its source.
+using CellMap = CellTable<Cell>;
 
 // The page set-up a template holds; the printouts carry it from template to document.
 struct PageSetup {
@@ -277,38 +261,7 @@ private:
 
     Workbook* book_;
     QString name_;
-    PooledCells cells_;
-    // The first cell at or after (row, column), as the map's lower_bound, found from the cell last
-    // found in its row when that is a few columns away: a printout fills a table column by column
-    // or along a row, and each cell it asks for stands near the last one of its row, where a
-    // search of the whole map reads a dozen cells scattered over the sheet's memory.
-    CellMap::const_iterator lowerBound(int row, int column) const;
-    // The same cell to change (an empty erase turns the found place into a changeable one).
-    CellMap::iterator lowerBoundForWrite(int row, int column) {
-        const auto at = lowerBound(row, column);
-        return cells_.erase(at, at);
-    }
-    // Remembers the cell as the last found in its row.
-    void remember(CellMap::const_iterator at) const;
-    // A cell taken out of the map forgets every row's last cell found.
-    void cellsTakenOut() { ++generation_; }
-    struct Finger {
-        CellMap::const_iterator at;
-        unsigned generation = 0;  // remembered in this generation of the map, else forgotten
-    };
-    // By row - 1; a copy of the sheet starts with none, its cells being others.
-    struct Fingers : std::vector<Finger> {
-        Fingers() = default;
-        Fingers(const Fingers&) : std::vector<Finger>() {}
-        Fingers& operator=(const Fingers&) {
-            clear();
-            return *this;
-        }
-    };
-    static constexpr int kFingerRows = 1 << 16;  // rows beyond are searched as before
-    static constexpr int kFingerReach = 8;  // columns from it; further, the map is searched
-    mutable Fingers fingers_;
-    unsigned generation_ = 1;
+    CellMap cells_;
     // forEachCell over the cells, to read them or to change them.
     template <typename Cells, typename F>
     static void forEachIn(Cells& cells, const Rect& area, F f) {
