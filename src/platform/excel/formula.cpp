@@ -376,11 +376,8 @@ namespace {
 // formula the model cannot compute; an error value met on the way becomes the result.
 class Evaluator {
 public:
-    Evaluator(const std::vector<Token>& tokens, CellSource& cells) : cells_(cells) {
-        tokens_.reserve(tokens.size());
-        for (const Token& t : tokens)
-            if (t.kind != TokenKind::Space) tokens_.push_back(t);
-    }
+    // The tokens without spaces.
+    Evaluator(const std::vector<Token>& tokens, CellSource& cells) : tokens_(tokens), cells_(cells) {}
 
     QVariant run() {
         QVariant v = comparison();
@@ -695,7 +692,7 @@ private:
         return QVariant();
     }
 
-    std::vector<Token> tokens_;
+    const std::vector<Token>& tokens_;
     std::size_t pos_ = 0;
     int depth_ = 0;
     bool failed_ = false;
@@ -713,7 +710,10 @@ struct LexedFormula::Parts {
 
 LexedFormula::LexedFormula(const QString& formula) : parts_(std::make_unique<Parts>()) {
     parts_->text = formula;
-    if (formula.size() <= files::kMaxFormulaLength) parts_->tokens = lex(parts_->text);
+    if (formula.size() > files::kMaxFormulaLength) return;
+    // Spaces between tokens are read once, here, not at each computing.
+    parts_->tokens = lex(parts_->text);
+    std::erase_if(parts_->tokens, [](const Token& t) { return t.kind == TokenKind::Space; });
 }
 
 LexedFormula::~LexedFormula() = default;
