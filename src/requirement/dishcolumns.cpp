@@ -6,6 +6,7 @@
 #include "database/menutype.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -181,11 +182,21 @@ void giveLook(excel::Style& s, const CellLook& look) {
 
 // What each look made of each format it met. A printout gives thousands of single cells a few
 // looks; formats are kept for the program's life, so a format's address stays its own.
-excel::SharedStyle lookedStyle(const excel::SharedStyle& old, const CellLook& look) {
-    static std::vector<std::pair<CellLook, std::unordered_map<const excel::Style*, excel::SharedStyle>>> made;
+using MadeStyles = std::unordered_map<const excel::Style*, excel::SharedStyle>;
+
+// The formats one look made, found once for a block of cells: the look met last first.
+MadeStyles& madeBy(const CellLook& look) {
+    static std::deque<std::pair<CellLook, MadeStyles>> made;  // a deque: each look's formats stay in place
+    static std::pair<CellLook, MadeStyles>* last = nullptr;
+    if (last && last->first == look) return last->second;
     auto it = std::find_if(made.begin(), made.end(), [&look](const auto& m) { return m.first == look; });
     if (it == made.end()) it = made.insert(made.end(), {look, {}});
-    const auto [at, added] = it->second.try_emplace(&*old, old);
+    last = &*it;
+    return it->second;
+}
+
+excel::SharedStyle lookedStyle(const excel::SharedStyle& old, const CellLook& look, MadeStyles& made) {
+    const auto [at, added] = made.try_emplace(&*old, old);
     if (added) at->second.modify([&look](excel::Style& s) { giveLook(s, look); });
     return at->second;
 }
@@ -198,7 +209,8 @@ void ApplyLook(const excel::Range& range, const CellLook& look) {
         range.changeStyle([&look](excel::Style& s) { giveLook(s, look); });
         return;
     }
-    range.Parent()->restyle(range.rect(), [&look](const excel::SharedStyle& old) { return lookedStyle(old, look); });
+    MadeStyles& made = madeBy(look);
+    range.Parent()->restyle(range.rect(), [&](const excel::SharedStyle& old) { return lookedStyle(old, look, made); });
 }
 
 void WriteProductCell(const excel::Range& area, const QVariant& value, int alignment, std::optional<double> size) {

@@ -63,19 +63,38 @@ const Worksheet* FormulaValues::sheetNamed(const Worksheet& from, const QString&
     return it->second;
 }
 
+namespace {
+
+quint64 cellKey(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
+
+// A block written of at most this many cells is checked cell by cell against the cells read.
+constexpr qint64 kCheckedCells = 256;
+
+}  // namespace
+
 void FormulaValues::reach(const Worksheet& sheet, const Rect& area) {
-    for (auto& [reached, block] : reach_)
-        if (reached == &sheet) {
-            block = {std::min(block.top, area.top), std::min(block.left, area.left), std::max(block.bottom, area.bottom),
-                     std::max(block.right, area.right)};
-            return;
-        }
-    reach_.emplace_back(&sheet, area);
+    const auto it = std::find_if(reach_.begin(), reach_.end(), [&](const auto& r) { return r.first == &sheet; });
+    Reach& r = it != reach_.end() ? it->second : reach_.emplace_back(&sheet, Reach{area, {}, {}}).second;
+    r.bounds = {std::min(r.bounds.top, area.top), std::min(r.bounds.left, area.left), std::max(r.bounds.bottom, area.bottom),
+                std::max(r.bounds.right, area.right)};
+    if (area.singleCell()) r.cells.insert(cellKey(area.top, area.left));
+    else if (r.blocks.empty() || !(r.blocks.back() == area)) r.blocks.push_back(area);
+}
+
+bool FormulaValues::Reach::meets(const Rect& area) const {
+    if (!bounds.intersects(area)) return false;
+    if (qint64(area.rows()) * area.columns() > kCheckedCells) return true;
+    for (const Rect& b : blocks)
+        if (b.intersects(area)) return true;
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (int column = area.left; column <= area.right; ++column)
+            if (cells.count(cellKey(row, column))) return true;
+    return false;
 }
 
 void FormulaValues::cellsChanged(const Worksheet& sheet, const Rect& area) {
-    for (const auto& [reached, block] : reach_)
-        if (reached == &sheet && block.intersects(area)) {
+    for (const auto& [reached, r] : reach_)
+        if (reached == &sheet && r.meets(area)) {
             forget();
             return;
         }
@@ -101,7 +120,11 @@ void FormulaValues::forget() {
 
 QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     const Cell* c = sheet.cell(row, column);
-    if (!c) return {};
+    return c ? value(sheet, row, column, *c) : QVariant();
+}
+
+QVariant FormulaValues::value(const Worksheet& sheet, int row, int column, const Cell& cell) {
+    const Cell* c = &cell;
     if (c->formula.isEmpty()) return c->value;
     const Key key{&sheet, row, column};
     if (const auto it = known_.find(key); it != known_.end()) return it->second;

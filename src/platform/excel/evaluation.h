@@ -21,11 +21,13 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace excel {
 
+struct Cell;
 class LexedFormula;
 class Workbook;
 class Worksheet;
@@ -34,6 +36,8 @@ class FormulaValues {
 public:
     // The value the cell shows: its formula computed, else its value; null when it is empty.
     QVariant value(const Worksheet& sheet, int row, int column);
+    // The same for a cell of the sheet at hand, not looked up again.
+    QVariant value(const Worksheet& sheet, int row, int column, const Cell& cell);
 
     // The cells of the block changed: what they held, or whether they exist.
     void cellsChanged(const Worksheet& sheet, const Rect& area);
@@ -65,9 +69,16 @@ private:
     std::unordered_map<Key, QVariant, KeyHash> known_;
     std::set<Key> onPath_;  // the cells being computed, each waiting for the ones above it
     mutable std::map<std::pair<const Workbook*, QString>, const Worksheet*> sheets_;
-    // Of each sheet, the block that holds every cell computed and every cell read in computing:
-    // one block for the few sheets a book's formulas reach.
-    std::vector<std::pair<const Worksheet*, Rect>> reach_;
+    // Of each sheet, the cells computed and the cells and blocks read in computing, and the block
+    // that holds them all: a caption written beside the figures after they were computed (as the
+    // save writes the parts of a caption at a page's edge) does not have them computed again.
+    struct Reach {
+        Rect bounds;
+        std::unordered_set<quint64> cells;  // row << 32 | column
+        std::vector<Rect> blocks;
+        bool meets(const Rect& area) const;
+    };
+    std::vector<std::pair<const Worksheet*, Reach>> reach_;
 };
 
 }  // namespace excel
