@@ -154,12 +154,17 @@ void appendR1C1(QString& out, int row, int column) {
 void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values) {
     std::vector<double> shown;                   // the figures of every portion cell of the sheet
     std::vector<excel::SharedStyle*> portions;  // those cells' formats
+    const excel::Style* other = nullptr;  // the format last met that is not a portion's: rows run in one format
     sheet.forEachCellRestyling({1, 1, excel::kMaxRows, excel::kMaxColumns},
                                [&](int row, int column, const excel::Cell& cell, excel::SharedStyle& style) {
-                                   if (style->numberFormat != kPortionFormat) return;
+                                   if (&*style == other) return;
+                                   if (style->numberFormat != kPortionFormat) {
+                                       other = &*style;
+                                       return;
+                                   }
                                    portions.push_back(&style);
                                    bool number = false;
-                                   const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column)).toDouble(&number);
+                                   const double v = (cell.formula.isEmpty() ? cell.value : values.value(sheet, row, column, cell)).toDouble(&number);
                                    if (number) shown.push_back(v);
                                });
     // One format for the whole sheet, at least one decimal, as the grams of a portion always

@@ -140,10 +140,11 @@ public:
     // The same place, to change the cell there.
     iterator unconst(const_iterator at) { return {this, at.row_, at.at_}; }
 
-    // The cell at the place, made from `cell` when there is none (the hint is not needed).
-    iterator emplace_hint(const_iterator, const key_type& key, V&& cell) { return place(key, std::move(cell), false); }
+    // The cell at the place, made from `cell` when there is none; the hint, the first cell after
+    // the place, spares the searches when it is right.
+    iterator emplace_hint(const_iterator hint, const key_type& key, V&& cell) { return place(hint, key, std::move(cell), false); }
     // The cell at the place given `cell`, made when there is none.
-    iterator insert_or_assign(const_iterator, const key_type& key, V&& cell) { return place(key, std::move(cell), true); }
+    iterator insert_or_assign(const_iterator hint, const key_type& key, V&& cell) { return place(hint, key, std::move(cell), true); }
 
     // Takes out the cell; the place of the one after it.
     iterator erase(const_iterator at) {
@@ -171,7 +172,7 @@ public:
     void moveRows(int first, int last, Move move) {
         const std::size_t from = rowAtOrAfter(first);
         const std::size_t to = last == std::numeric_limits<int>::max() ? rows_.size() : rowAtOrAfter(last + 1);
-        if (from >= to) return;
+        if (from >= to || moveInPlace(from, to, move)) return;
         std::vector<Entry*> moved;
         for (std::size_t r = from; r < to; ++r)
             for (const Slot& c : rows_[r].cells) {
@@ -198,6 +199,55 @@ public:
     }
 
 private:
+    // moveRows where each row's cells stay together, the rows in their order (a shift of columns
+    // or of whole rows): the cells are given their places where they stand. False, with nothing
+    // changed, where the move parts a row or turns the order of rows.
+    template <typename Move>
+    bool moveInPlace(std::size_t from, std::size_t to, Move& move) {
+        std::vector<int> target(to - from, 0);  // each row's new row, 0 when all its cells go
+        int previous = from > 0 ? rows_[from - 1].row : std::numeric_limits<int>::min();
+        for (std::size_t r = from; r < to; ++r) {
+            int& row = target[r - from];
+            for (const Slot& c : rows_[r].cells)
+                if (const std::optional<key_type> place = move(c.entry->first)) {
+                    if (row != 0 && row != place->first) return false;
+                    row = place->first;
+                }
+            if (row == 0) continue;
+            if (row <= previous) return false;
+            previous = row;
+        }
+        if (to < rows_.size() && rows_[to].row <= previous) return false;
+        for (std::size_t r = from; r < to; ++r) {
+            Row& row = rows_[r];
+            std::size_t kept = 0;
+            for (const Slot& c : row.cells) {
+                if (const std::optional<key_type> place = move(c.entry->first)) {
+                    c.entry->first = *place;
+                    row.cells[kept++] = {place->second, c.entry};
+                } else {
+                    drop(c.entry);
+                }
+            }
+            row.cells.resize(kept);
+            row.row = target[r - from];
+            const auto byColumn = [](const Slot& a, const Slot& b) { return a.column < b.column; };
+            if (!std::is_sorted(row.cells.begin(), row.cells.end(), byColumn)) std::stable_sort(row.cells.begin(), row.cells.end(), byColumn);
+            // Two cells given one place: the later one goes.
+            for (std::size_t at = 1; at < row.cells.size();)
+                if (row.cells[at].column == row.cells[at - 1].column) {
+                    drop(row.cells[at].entry);
+                    row.cells.erase(row.cells.begin() + std::ptrdiff_t(at));
+                } else {
+                    ++at;
+                }
+        }
+        rows_.erase(std::remove_if(rows_.begin() + std::ptrdiff_t(from), rows_.begin() + std::ptrdiff_t(to),
+                                   [](const Row& row) { return row.cells.empty(); }),
+                    rows_.begin() + std::ptrdiff_t(to));
+        return true;
+    }
+
     std::size_t rowAtOrAfter(int row) const {
         // A printout asks for the cells of one row after another: the row last found comes first.
         if (lastRow_ < rows_.size() && rows_[lastRow_].row == row) return lastRow_;
@@ -212,14 +262,24 @@ private:
         const auto it = std::lower_bound(cells.begin(), cells.end(), column, [](const Slot& s, int c) { return s.column < c; });
         return std::size_t(it - cells.begin());
     }
-    iterator place(const key_type& key, V&& cell, bool assign) {
-        std::size_t r = rowAtOrAfter(key.first);
-        if (r == rows_.size() || rows_[r].row != key.first) {
+    // Where the hint says the place is: its row and the cell before which it goes, or none.
+    std::optional<std::pair<std::size_t, std::size_t>> hinted(const_iterator hint, const key_type& key) const {
+        std::size_t r = hint.row_, at = hint.at_;
+        if (at == 0 && r > 0 && rows_[r - 1].row == key.first) at = rows_[--r].cells.size();  // after a row's last cell
+        if (r >= rows_.size() || rows_[r].row != key.first) return std::nullopt;
+        const std::vector<Slot>& cells = rows_[r].cells;
+        if (at > cells.size() || (at > 0 && cells[at - 1].column >= key.second) || (at < cells.size() && cells[at].column < key.second)) return std::nullopt;
+        return std::pair{r, at};
+    }
+    iterator place(const_iterator hint, const key_type& key, V&& cell, bool assign) {
+        const auto known = hint.table_ == this && hint.row_ <= rows_.size() ? hinted(hint, key) : std::nullopt;
+        std::size_t r = known ? known->first : rowAtOrAfter(key.first);
+        if (!known && (r == rows_.size() || rows_[r].row != key.first)) {
             rows_.insert(rows_.begin() + std::ptrdiff_t(r), Row{key.first, {}});
             lastRow_ = r;
         }
         Row& row = rows_[r];
-        const std::size_t at = columnAtOrAfter(row, key.second);
+        const std::size_t at = known ? known->second : columnAtOrAfter(row, key.second);
         if (at < row.cells.size() && row.cells[at].column == key.second) {
             if (assign) row.cells[at].entry->second = std::move(cell);
             return {this, r, at};

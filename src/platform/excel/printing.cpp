@@ -282,9 +282,12 @@ double lineOfTypePoints(double size) {
 
 void fitRowsToType(Worksheet& sheet) {
     const Rect area = printedArea(sheet);
-    std::map<int, double> largest;  // the largest type of each row with something in it
+    // The largest type of each row with something in it, the cells coming row by row.
+    std::vector<std::pair<int, double>> largest;
     sheet.forEachCell({area.top, area.left, area.bottom, area.right}, [&](int row, int, const Cell& cell) {
-        if (cell.hasContent()) largest[row] = std::max(largest[row], cell.style->font.size);
+        if (!cell.hasContent()) return;
+        if (largest.empty() || largest.back().first != row) largest.emplace_back(row, cell.style->font.size);
+        else largest.back().second = std::max(largest.back().second, cell.style->font.size);
     });
     for (const auto& [row, size] : largest) {
         if (!sheet.rowHeight(row)) sheet.setRowHeight(row, lineOfTypePoints(size));

@@ -411,7 +411,7 @@ void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent() || merged.covers(row, column)) return;
         double& w = widest[column];
-        w = std::max(w, measured.width(values.value(*this, row, column), *cell.style));
+        w = std::max(w, measured.width(values.value(*this, row, column, cell), *cell.style));
     });
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     for (int column = area.left; column <= area.right; ++column) {
@@ -425,7 +425,7 @@ void Worksheet::widenColumnsForNumbers() {
 }
 
 void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
-    std::map<int, double> widest;
+    std::vector<double> widest;  // by column - 1
     const auto isNumber = [](const QVariant& v) {
         const int type = v.typeId();
         return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
@@ -435,13 +435,17 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
         if (merged.covers(key.first, key.second)) continue;
-        const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second);
+        const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second, cell);
         if (!isNumber(shown)) continue;
-        double& w = widest[key.second];
+        if (widest.size() < std::size_t(key.second)) widest.resize(std::size_t(key.second), 0.0);
+        double& w = widest[std::size_t(key.second - 1)];
         w = std::max(w, measured.width(shown, *cell.style));
     }
-    for (const auto& [column, width] : widest)
-        if (width > columnWidth(column).value_or(kDefaultColumnWidth)) columnWidths_[column] = std::min(255.0, width);
+    for (std::size_t at = 0; at < widest.size(); ++at) {
+        const int column = int(at) + 1;
+        if (widest[at] > 0 && widest[at] > columnWidth(column).value_or(kDefaultColumnWidth))
+            columnWidths_[column] = std::min(255.0, widest[at]);
+    }
 }
 
 void Worksheet::merge(const Rect& area) {
