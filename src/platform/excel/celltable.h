@@ -146,6 +146,32 @@ public:
     // The cell at the place given `cell`, made when there is none.
     iterator insert_or_assign(const_iterator hint, const key_type& key, V&& cell) { return place(hint, key, std::move(cell), true); }
 
+    // Calls f(column, cell) for every column first..last of the row, in order, a missing cell made
+    // first as fresh(column) gives it: the row's cells are laid out anew once, not moved along for
+    // each cell made among them.
+    template <typename Fresh, typename F>
+    void forEachMade(int row, int first, int last, Fresh fresh, F f) {
+        std::size_t r = rowAtOrAfter(row);
+        if (r == rows_.size() || rows_[r].row != row) {
+            rows_.insert(rows_.begin() + std::ptrdiff_t(r), Row{row, {}});
+            lastRow_ = r;
+        }
+        std::vector<Slot>& cells = rows_[r].cells;
+        const std::size_t begin = columnAtOrAfter(rows_[r], first), end = columnAtOrAfter(rows_[r], last + 1);
+        if (end - begin != std::size_t(last - first + 1)) {
+            std::vector<Slot> span;
+            span.reserve(std::size_t(last - first + 1));
+            std::size_t at = begin;
+            for (int column = first; column <= last; ++column) {
+                if (at < end && cells[at].column == column) span.push_back(cells[at++]);
+                else span.push_back({column, make(std::pair{row, column}, fresh(column))});
+            }
+            cells.erase(cells.begin() + std::ptrdiff_t(begin), cells.begin() + std::ptrdiff_t(end));
+            cells.insert(cells.begin() + std::ptrdiff_t(begin), span.begin(), span.end());
+        }
+        for (std::size_t at = begin; at < begin + std::size_t(last - first + 1); ++at) f(cells[at].column, cells[at].entry->second);
+    }
+
     // Takes out the cell; the place of the one after it.
     iterator erase(const_iterator at) {
         Row& row = rows_[at.row_];

@@ -279,7 +279,7 @@ void Worksheet::clearContents(const Rect& area) {
 
 template <typename F>
 void Worksheet::forEachCellMade(const Rect& area, F f) {
-    // Each row's cells are walked in order from one search, a missing one made in its place with
+    // Each row's cells are laid out once, a missing one made in its place with
     // the format of its row or column, each column's worked out once for the block.
     std::vector<std::optional<SharedStyle>> columnShared;  // by the column's place in the block
     const auto columnStyleOf = [&](int c) -> const SharedStyle& {
@@ -296,17 +296,14 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
         const auto rowStyle = rowStyles_.find(r);
         const std::optional<SharedStyle> rowShared =
             rowStyle == rowStyles_.end() ? std::nullopt : std::optional<SharedStyle>(rowStyle->second);
-        auto it = cells_.lower_bound({r, area.left});
-        for (int c = area.left; c <= area.right; ++c, ++it) {
-            if (it == cells_.end() || it->first != std::make_pair(r, c)) {
-                Cell fresh;
-                if (rowShared) fresh.style = *rowShared;
-                else if (!columnStyles_.empty()) fresh.style = columnStyleOf(c);
-                it = cells_.emplace_hint(it, std::make_pair(r, c), std::move(fresh));
-                cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
-            }
-            f(r, c, it->second);
-        }
+        const auto fresh = [&](int c) {
+            Cell made;
+            if (rowShared) made.style = *rowShared;
+            else if (!columnStyles_.empty()) made.style = columnStyleOf(c);
+            cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
+            return made;
+        };
+        cells_.forEachMade(r, area.left, area.right, fresh, [&](int c, Cell& cell) { f(r, c, cell); });
     }
 }
 
@@ -321,13 +318,22 @@ public:
     template <typename Change>
     void restyle(SharedStyle& style, unsigned key, Change&& change) {
         const Style* old = &*style;
+        // Cells side by side mostly share their format and place: the one met last first.
+        if (last_ < known_ && changed_[last_].old == old && changed_[last_].key == key) {
+            style = changed_[last_].result;
+            return;
+        }
         for (std::size_t i = 0; i < known_; ++i)
             if (changed_[i].old == old && changed_[i].key == key) {
                 style = changed_[i].result;
+                last_ = i;
                 return;
             }
         style.modify(change);
-        if (known_ < N) changed_[known_++] = {old, key, style};
+        if (known_ < N) {
+            last_ = known_;
+            changed_[known_++] = {old, key, style};
+        }
     }
 
 private:
@@ -337,7 +343,7 @@ private:
         SharedStyle result;
     };
     std::array<Entry, N> changed_;
-    std::size_t known_ = 0;
+    std::size_t known_ = 0, last_ = 0;
 };
 
 }  // namespace
