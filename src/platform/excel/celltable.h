@@ -137,8 +137,6 @@ public:
         return it != end() && it->first == key ? it : end();
     }
     std::size_t count(const key_type& key) const { return find(key) == end() ? 0 : 1; }
-    // The same place, to change the cell there.
-    iterator unconst(const_iterator at) { return {this, at.row_, at.at_}; }
 
     // The cell at the place, made from `cell` when there is none; the hint, the first cell after
     // the place, spares the searches when it is right.
@@ -151,11 +149,7 @@ public:
     // each cell made among them.
     template <typename Fresh, typename F>
     void forEachMade(int row, int first, int last, Fresh fresh, F f) {
-        std::size_t r = rowAtOrAfter(row);
-        if (r == rows_.size() || rows_[r].row != row) {
-            rows_.insert(rows_.begin() + std::ptrdiff_t(r), Row{row, {}});
-            lastRow_ = r;
-        }
+        const std::size_t r = rowMade(row);
         std::vector<Slot>& cells = rows_[r].cells;
         const std::size_t begin = columnAtOrAfter(rows_[r], first), end = columnAtOrAfter(rows_[r], last + 1);
         if (end - begin != std::size_t(last - first + 1)) {
@@ -225,6 +219,9 @@ public:
     }
 
 private:
+    // The same place, to change the cell there.
+    iterator unconst(const_iterator at) { return {this, at.row_, at.at_}; }
+
     // moveRows where each row's cells stay together, the rows in their order (a shift of columns
     // or of whole rows): the cells are given their places where they stand. False, with nothing
     // changed, where the move parts a row or turns the order of rows.
@@ -281,6 +278,15 @@ private:
         lastRow_ = std::size_t(it - rows_.begin());
         return lastRow_;
     }
+    // The row's place, the row made (empty) where there is none.
+    std::size_t rowMade(int row) {
+        const std::size_t r = rowAtOrAfter(row);
+        if (r == rows_.size() || rows_[r].row != row) {
+            rows_.insert(rows_.begin() + std::ptrdiff_t(r), Row{row, {}});
+            lastRow_ = r;
+        }
+        return r;
+    }
     static std::size_t columnAtOrAfter(const Row& row, int column) {
         const auto& cells = row.cells;
         // Cells are mostly added at a row's end.
@@ -299,11 +305,7 @@ private:
     }
     iterator place(const_iterator hint, const key_type& key, V&& cell, bool assign) {
         const auto known = hint.table_ == this && hint.row_ <= rows_.size() ? hinted(hint, key) : std::nullopt;
-        std::size_t r = known ? known->first : rowAtOrAfter(key.first);
-        if (!known && (r == rows_.size() || rows_[r].row != key.first)) {
-            rows_.insert(rows_.begin() + std::ptrdiff_t(r), Row{key.first, {}});
-            lastRow_ = r;
-        }
+        const std::size_t r = known ? known->first : rowMade(key.first);
         Row& row = rows_[r];
         const std::size_t at = known ? known->second : columnAtOrAfter(row, key.second);
         if (at < row.cells.size() && row.cells[at].column == key.second) {

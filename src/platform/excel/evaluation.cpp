@@ -124,8 +124,7 @@ QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
 }
 
 QVariant FormulaValues::value(const Worksheet& sheet, int row, int column, const Cell& cell) {
-    const Cell* c = &cell;
-    if (c->formula.isEmpty()) return c->value;
+    if (cell.formula.isEmpty()) return cell.value;
     const Key key{&sheet, row, column};
     if (const auto it = known_.find(key); it != known_.end()) return it->second;
     compute(key);
