@@ -114,12 +114,12 @@ void convert(Database& db, const Conversion& c) {
     try {
         rebuild(db, table, field);
     } catch (const RebuildFailed& f) {
-        ui::msgBox(QStringLiteral("Не удалось изменить размер текстового поля в таблице ") + tableName +
-                       QStringLiteral(". Ошибка: ") + QString::number(f.error.number()) + QLatin1Char(' ') +
-                       f.error.description() +
-                       QStringLiteral(" Закройте другие программы, использующие базу данных и отройте программу в "
-                                      "монопольном режиме."),
-                   ui::OkOnly);
+        upgrade::showOpenMessage(QStringLiteral("Не удалось изменить размер текстового поля в таблице ") + tableName +
+                                     QStringLiteral(". Ошибка: ") + QString::number(f.error.number()) + QLatin1Char(' ') +
+                                     f.error.description() +
+                                     QStringLiteral(" Закройте другие программы, использующие базу данных и отройте программу в "
+                                                    "монопольном режиме."),
+                                 ui::OkOnly);
         throw upgrade::Failed{};
     }
 }

@@ -35,18 +35,12 @@ struct OpenFailed {
 [[noreturn]] void failWith(const QString& text, int icon = ui::Critical) { throw OpenFailed{text, icon}; }
 
 // The message of a failed open; a copy's says which copy and what to do instead.
-void tell(const Subject& file, const OpenFailed& failed) {
-    const QString text = file.copy ? QStringLiteral("Копия базы данных %1 не подходит для восстановления.\n%2\nВыберите "
-                                                    "другую копию. Текущая база данных не изменена.")
-                                         .arg(file.shown, failed.text)
-                                   : failed.text;
-    ui::msgBox(text, ui::OkOnly | failed.icon);
-}
+void tell(const OpenFailed& failed) { upgrade::showOpenMessage(failed.text, ui::OkOnly | failed.icon); }
 
 // A full disk or a file that may not be written is told as such, not as a fault of a table.
 QString writeFailureText(const dao::DaoError& e) {
-    return QStringLiteral("Не удалось записать изменения в файл базы данных. %1 %2").arg(e.number()).arg(e.description()) +
-           QStringLiteral(" Продолжение работы с базой данных невозможно!");
+    return upgrade::endOfWorkText(
+        QStringLiteral("Не удалось записать изменения в файл базы данных. %1 %2").arg(e.number()).arg(e.description()));
 }
 
 const QString kStructureError = QStringLiteral("Обнаружены ошибки в структуре файла базы данных! ");
@@ -77,8 +71,12 @@ bool checkVersion(dao::Database& db) {
     } catch (const dao::DaoError&) {
         return false;  // no settings table or row yet: nothing to compare
     }
-    ui::msgBox(QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой рекомендуется "
-                              "обновить программу."),
+    const QString copy = upgrade::copyBeingChecked();
+    ui::msgBox(copy.isEmpty() ? QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с этой базой "
+                                               "рекомендуется обновить программу.")
+                              : QStringLiteral("Версия копии базы данных %1 новее, чем версия программы. Для работы с этой базой "
+                                               "рекомендуется обновить программу. Текущая база данных не изменена.")
+                                    .arg(copy),
                ui::OkOnly | ui::Information);
     return true;
 }
@@ -134,8 +132,7 @@ void createLaterTables(dao::Database& db) {
             db.createTable(def);
         } catch (const dao::DaoError& e) {
             if (dao::isFileFailure(e.number())) failWith(writeFailureText(e));
-            failWith(QStringLiteral("Не удалось создать таблицу ") + def.name +
-                     QStringLiteral(". Продолжение работы с базой данных невозможно!"));
+            failWith(upgrade::endOfWorkText(QStringLiteral("Не удалось создать таблицу ") + def.name + QLatin1Char('.')));
         }
         SeedCreatedTable(db, def);
     }
@@ -361,7 +358,7 @@ bool openFile(const Subject& file) {
         if (whole) whole->commit();
         return true;
     } catch (const OpenFailed& failed) {
-        tell(file, failed);
+        tell(failed);
         return false;
     } catch (const dao::DaoError& e) {
         // The one commit of a new file's later tables meets the full disk last of all.
@@ -370,7 +367,7 @@ bool openFile(const Subject& file) {
         QString text = QStringLiteral("Не удается открыть файл базы данных ") + file.shown + QStringLiteral(": ") + errorText(e);
         if (dao::isFileFailure(e.number())) text = writeFailureText(e);
         if (file.copy && e.number() == dao::errUnrecognized) text = notOursText(file);
-        tell(file, OpenFailed{text});
+        tell(OpenFailed{text});
         return false;
     }
 }
@@ -381,6 +378,9 @@ bool OpenOrCreateDatabase(const QString& path, int createFlag) {
     return createFlag != 0 ? createFile(path) : openFile(Subject{path, path});
 }
 
-bool CheckDatabaseCopy(const QString& staged, const QString& chosen) { return openFile(Subject{staged, chosen, true}); }
+bool CheckDatabaseCopy(const QString& staged, const QString& chosen) {
+    const upgrade::CheckingCopy checking(chosen);
+    return openFile(Subject{staged, chosen, true});
+}
 
 }  // namespace database

@@ -6,20 +6,47 @@
 
 namespace database::upgrade {
 
+namespace {
+
+QString& checkedCopy() {
+    static QString shown;
+    return shown;
+}
+
+}  // namespace
+
+CheckingCopy::CheckingCopy(const QString& shown) { checkedCopy() = shown; }
+CheckingCopy::~CheckingCopy() { checkedCopy().clear(); }
+
+QString copyBeingChecked() { return checkedCopy(); }
+
+QString endOfWorkText(const QString& reason) {
+    if (!copyBeingChecked().isEmpty()) return reason;
+    return reason + QStringLiteral(" Продолжение работы с базой данных невозможно!");
+}
+
+QString openMessageText(const QString& text) {
+    if (copyBeingChecked().isEmpty()) return text;
+    return QStringLiteral("Копия базы данных %1 не подходит для восстановления.\n%2\nВыберите другую копию. Текущая база данных "
+                          "не изменена.")
+        .arg(copyBeingChecked(), text);
+}
+
+void showOpenMessage(const QString& text, int style) { ui::msgBox(openMessageText(text), style); }
+
 void failMissingTable(const QString& table) {
-    ui::msgBox(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ") + table +
-                   QStringLiteral(". Продолжение работы с этим файлом невозможно."),
-               ui::OkOnly | ui::Critical);
+    showOpenMessage(QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: ") + table +
+                        QStringLiteral(". Продолжение работы с этим файлом невозможно."),
+                    ui::OkOnly | ui::Critical);
     throw Failed{};
 }
 
 void failStructureUpdate(const QString& table, const dao::DaoError* cause) {
     const bool fileFailed = cause && (dao::isFileFailure(cause->number()) || cause->number() == dao::errUnrecognized);
-    ui::msgBox((fileFailed ? QStringLiteral("Не удалось записать изменения в файл базы данных. ") + QString::number(cause->number()) +
-                                 QLatin1Char(' ') + cause->description()
-                           : QStringLiteral("Не удалось обновить структуру таблицы ") + table + QLatin1Char('.')) +
-                   QStringLiteral(" Продолжение работы с базой данных невозможно!"),
-               ui::OkOnly | ui::Critical);
+    showOpenMessage(endOfWorkText(fileFailed ? QStringLiteral("Не удалось записать изменения в файл базы данных. ") +
+                                                   QString::number(cause->number()) + QLatin1Char(' ') + cause->description()
+                                             : QStringLiteral("Не удалось обновить структуру таблицы ") + table + QLatin1Char('.')),
+                    ui::OkOnly | ui::Critical);
     throw Failed{};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/status.h"
 #include "requirement/workcopy.h"
 #include "shell/numbering.h"
+#include "shell/windows.h"
 #include "stock/balance.h"
 #include "stock/documents.h"
 #include "stock/workcopy.h"
@@ -250,11 +251,16 @@ RepostReport repostFrom(dao::Database& db, const QDate& fromDate, long long excl
                                   "списание остаются без изменений.) Выполнить?")
                        .arg(from),
                    ui::YesNo | ui::Question, ui::appTitle()) == ui::Yes;
-    if (!go) {
+    // An editor opened before would show, and could store back, the figures the run replaces:
+    // every menu-requirement and document window closes before it, storing what its user
+    // chooses to store, and none opens while it runs.
+    const bool windowsClosed = go && shell::CloseDocumentWindows();
+    if (!windowsClosed) {
         report.declined = true;
-        ui::msgBox(QStringLiteral("Поскольку перерасчет расходования партий продуктов не был выполнен, то остатки по складу по партиям "
-                                  "товаров могут быть некорректны. Общее количество оставшихся продуктов по всем партиям остается "
-                                  "верным."),
+        const QString notDone = QStringLiteral(
+            "Поскольку перерасчет расходования партий продуктов не был выполнен, то остатки по складу по партиям товаров могут быть "
+            "некорректны. Общее количество оставшихся продуктов по всем партиям остается верным.");
+        ui::msgBox(go ? QStringLiteral("Не все окна меню-требований и документов удалось закрыть. ") + notDone : notDone,
                    ui::OkOnly | ui::Information, ui::appTitle());
         return report;
     }

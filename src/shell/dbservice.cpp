@@ -22,7 +22,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScopeGuard>
+#include <QStorageInfo>
 
 
 namespace shell {
@@ -221,42 +223,129 @@ bool CreateDatabaseAt(const QString& path) {
     return SwitchToDatabase(path);
 }
 
+namespace {
+
+RestoreStepHook& restoreStepHook() {
+    static RestoreStepHook hook;
+    return hook;
+}
+
+void reached(RestoreStep step) {
+    if (restoreStepHook()) restoreStepHook()(step);
+}
+
+QString stagedPath(const QString& database) { return database + QStringLiteral(".restore"); }
+QString keptPath(const QString& database) { return database + QStringLiteral(".previous"); }
+
+// A size as the user reads it: kilobytes below a megabyte, else megabytes with one decimal.
+QString sizeText(qint64 bytes) {
+    constexpr qint64 kKilobyte = 1024;
+    constexpr qint64 kMegabyte = kKilobyte * kKilobyte;
+    const QLocale russian(QLocale::Russian);
+    if (bytes < kMegabyte) return QStringLiteral("%1 КБ").arg((bytes + kKilobyte - 1) / kKilobyte);
+    return russian.toString(double(bytes) / double(kMegabyte), 'f', 1) + QStringLiteral(" МБ");
+}
+
+QString stagingFailureText(const QString& source, const files::CopyFailure& failure) {
+    if (!failure.noRoom)
+        return QStringLiteral("Не удалось прочитать копию базы данных %1: %2. Проверьте, что диск с копией подключен, а в папке базы "
+                              "данных есть место.")
+            .arg(source, failure.text);
+    const QString folder = QFileInfo(settings().DbPath).absolutePath();
+    return QStringLiteral("Не удалось восстановить базу данных из копии %1: папка базы данных %2 заполнена. Для копии в ней "
+                          "нужно %3 свободного места, сейчас свободно %4. Освободите место на диске и повторите восстановление. "
+                          "Текущая база данных не изменена.")
+        .arg(source, QDir::toNativeSeparators(folder), sizeText(failure.needed), sizeText(QStorageInfo(folder).bytesAvailable()));
+}
+
+// A file that no connection holds any more, with no log beside it: the changes a close could not
+// fold in (a full disk) are folded in by one more open and close, or the file is reported unfit
+// for a move that would leave its log behind.
+bool withoutLog(const QString& path) {
+    const QString log = path + QStringLiteral("-wal");
+    if (!QFileInfo::exists(log)) return true;
+    try {
+        const auto folding = dao::Database::open(path);
+    } catch (const dao::DaoError&) {
+        return false;
+    }
+    return !QFileInfo::exists(log);
+}
+
+}  // namespace
+
+void SetRestoreStepHook(RestoreStepHook hook) { restoreStepHook() = std::move(hook); }
+
 bool RestoreDatabaseFrom(const QString& source) {
-    const QString staged = settings().DbPath + QStringLiteral(".restore");
-    const QString previous = settings().DbPath + QStringLiteral(".previous");
+    const QString current = settings().DbPath;
+    const QString staged = stagedPath(current);
+    const QString previous = keptPath(current);
     // The copy is only read, byte for byte, and every check and change is made on the staged
     // file: a copy on a medium that may not be written restores, and stays exactly as it was.
-    QString error;
-    if (!files::CopyDatabaseFile(source, staged, &error)) {
-        warn(QStringLiteral("Не удалось прочитать копию базы данных %1: %2. Проверьте, что диск с копией подключен, а в "
-                            "папке базы данных есть место.")
-                 .arg(source, error));
+    files::CopyFailure failure;
+    if (!files::CopyDatabaseFile(source, staged, &failure)) {
+        warn(stagingFailureText(source, failure));
         return false;
     }
     if (!database::CheckDatabaseCopy(staged, source) || !closeEveryWindow()) {
         files::RemoveDatabaseFiles(staged);
         return false;
     }
+    reached(RestoreStep::Staged);
     const bool hadDatabase = database::Db != nullptr;
     database::CloseDatabase();
+    const bool hadFile = QFileInfo::exists(current);
+    // A file stands at the path at every moment: the one in use keeps a second name until the
+    // copy opens, and the copy takes the path from it in one rename.
     files::RemoveDatabaseFiles(previous);
-    // A file moves with the log its close may have left.
-    const bool keptOld = !QFileInfo::exists(settings().DbPath) || files::MoveDatabaseFile(settings().DbPath, previous);
-    if (keptOld && files::MoveDatabaseFile(staged, settings().DbPath) && openShared(settings().DbPath)) {
-        files::RemoveDatabaseFiles(previous);
-        followNewDatabase(settings().DbPath);
-        inform(QStringLiteral("База данных восстановлена из копии ") + source);
-        return true;
+    bool replaced = false;
+    if (withoutLog(staged) && (!hadFile || (withoutLog(current) && files::KeepFileAs(current, previous)))) {
+        reached(RestoreStep::Kept);
+        replaced = files::ReplaceFile(staged, current);
     }
-    // The file that was open goes back in its place, unchanged.
-    if (keptOld && QFileInfo::exists(previous)) {
-        files::RemoveDatabaseFiles(settings().DbPath);
-        files::MoveDatabaseFile(previous, settings().DbPath);
+    if (replaced) {
+        reached(RestoreStep::Replaced);
+        if (openShared(current)) {
+            files::RemoveDatabaseFiles(previous);
+            followNewDatabase(current);
+            inform(QStringLiteral("База данных восстановлена из копии ") + source);
+            return true;
+        }
+        // The file that was open goes back in its place, unchanged, in one step as well.
+        if (hadFile && !files::ReplaceFile(previous, current)) {
+            warn(QStringLiteral("Не удалось восстановить базу данных из копии %1, и прежнюю базу данных не удалось вернуть на "
+                                "место. Она сохранена в файле %2: закройте программу и переименуйте его в %3.")
+                     .arg(source, previous, current));
+            return false;
+        }
     }
+    files::RemoveDatabaseFiles(previous);
     files::RemoveDatabaseFiles(staged);
-    if (hadDatabase) openShared(settings().DbPath);
+    if (hadDatabase) openShared(current);
     warn(QStringLiteral("Не удалось восстановить базу данных из копии ") + source);
     return false;
+}
+
+void TidyDatabaseFolder() {
+    const QString current = settings().DbPath;
+    const QString previous = keptPath(current);
+    // A restore stopped between taking the file in use away and putting the copy in its place:
+    // the file it kept goes back.
+    if (!QFileInfo::exists(current) && QFileInfo(previous).isFile()) {
+        if (files::MoveDatabaseFile(previous, current))
+            inform(QStringLiteral("Восстановление базы данных из копии было прервано. Прежняя база данных возвращена на место: %1. "
+                                  "Если нужно, повторите восстановление из копии.")
+                       .arg(current));
+        else
+            warn(QStringLiteral("Восстановление базы данных из копии было прервано, и прежнюю базу данных не удалось вернуть на "
+                                "место. Она сохранена в файле %1: переименуйте его в %2.")
+                     .arg(previous, current));
+    }
+    // What a stop half-way left beside the database: names only the program gives, and nothing
+    // in them worth keeping once the database stands at its path.
+    if (QFileInfo::exists(current)) files::RemoveDatabaseFiles(previous);
+    for (const QString& leftover : {stagedPath(current), files::BuildingPath(current), current + QStringLiteral(".part")})
+        files::RemoveDatabaseFiles(leftover);
 }
 
 bool CompactDatabase() {

@@ -30,6 +30,14 @@ QString DriveCopyPath(const QString& driveRoot);
 // Replaces the open database by the copy at source: checks the copy, closes every window, and
 // opens the restored file in place of DbPath.
 bool RestoreDatabaseFrom(const QString& source);
+// The moments of a restore at which a test stops it, as a power cut would: the copy staged and
+// checked beside the database; the file in use kept under a second name; the copy put in its place.
+enum class RestoreStep { Staged, Kept, Replaced };
+using RestoreStepHook = std::function<void(RestoreStep)>;
+void SetRestoreStepHook(RestoreStepHook hook);  // empty: none
+// At start, before the database opens: puts back the file a restore stopped half-way kept aside,
+// and says so; removes what a stopped restore, creation or copy left beside the database.
+void TidyDatabaseFolder();
 // Creates a new empty database at path and works on it from now on.
 bool CreateDatabaseAt(const QString& path);
 // Works on the database at path from now on, after checking it and closing every window.

@@ -4,7 +4,6 @@
 #include "database/opendb.h"
 #include "database/repair.h"
 #include "platform/dao/dao.h"
-#include "platform/files/dbfiles.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -130,9 +129,9 @@ void ReadStartupSettings(const QString& commandLine) {
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
-    // A new database stopped half-way (a kill, a power cut) left the file it was built in beside
-    // its place: a name only the program gives, and nothing in it worth keeping.
-    files::RemoveDatabaseFiles(files::BuildingPath(settings().DbPath));
+    // A restore, a new database or a copy stopped half-way (a kill, a power cut) is tidied up
+    // before the database is looked for.
+    TidyDatabaseFolder();
     // Only the very first start, with no settings file yet, makes a database without asking; a
     // settings file that names none may have lost the name of one.
     const bool firstStart = !QFileInfo::exists(settings().DbPath) && !QFileInfo::exists(settings::filePath());

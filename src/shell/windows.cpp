@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <map>
@@ -216,9 +217,40 @@ void ShowListWindow(int code, bool hidden, bool openModal, std::optional<RowJump
     if (code == ListCodeMenuReqJournal) runState().MenuReqChanged = false;
 }
 
-void CloseDocumentWindows() {
-    CloseWindows([](ChildWindow* w) { return w->kind() == WindowKind::MenuReqEditor || w->kind() == WindowKind::DocumentEditor; },
-                 false);
+namespace {
+
+bool isDocumentWindow(ChildWindow* window) {
+    return window->kind() == WindowKind::MenuReqEditor || window->kind() == WindowKind::DocumentEditor;
+}
+
+}  // namespace
+
+bool CloseDocumentWindows() {
+    // A window's closing may store it, and a stored document may close the document windows in
+    // turn: the walk that runs already closes them all.
+    static bool walking = false;
+    if (walking) return true;
+    walking = true;
+    const auto done = qScopeGuard([] { walking = false; });
+    bool allClosed = true;
+    const std::vector<ChildWindow*> windows = LoadedWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        ChildWindow* window = *it;
+        if (!isLoadedWindow(window) || !isDocumentWindow(window)) continue;
+        QWidget* w = window->widget();
+        if (!w) continue;
+        QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QWidget* target = frame ? static_cast<QWidget*>(frame) : w;
+        if (!target->close()) {
+            allClosed = false;
+            continue;
+        }
+        // The closing may have been asked for from within the window itself (its OK stores a
+        // document that starts this), so the window is released once control is back in the
+        // event loop; one shown modally is released by its opener when its own loop ends.
+        if (!w->isModal() && isLoadedWindow(window)) target->deleteLater();
+    }
+    return allClosed;
 }
 
 }  // namespace shell

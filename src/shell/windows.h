@@ -34,8 +34,9 @@ QString SoughtWindowCaption(int code, long long cardId = 0);
 // window's activations meanwhile select the row.
 void ShowListWindow(int code, bool hidden = false, bool openModal = false, std::optional<RowJump> jump = std::nullopt);
 
-// Closes every open menu-requirement editor and document editor, each with its own closing.
-void CloseDocumentWindows();
+// Closes every open menu-requirement editor and document editor, each with its own closing;
+// false when one refused to close (its storing failed or the user kept it open).
+bool CloseDocumentWindows();
 
 // Makes a window of the kind by its factory (or the placeholder) without showing it.
 ChildWindow* CreateChildWindow(WindowKind kind, int listCode);

@@ -2,6 +2,7 @@
 #include "database/access.h"
 #include "database/opendb.h"
 #include "database/upgrade.h"
+#include "database/upgradesupport.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -435,3 +436,56 @@ TEST_P(ConversionFailure, LeavesTheOldColumnAndItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachStatement, ConversionFailure, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
+
+// A copy chosen for a restore is checked on a staged file of its own: each message of its check
+// names the copy and says that the database in use is unchanged, not that work cannot go on.
+TEST(CheckingACopy, EveryMessageNamesTheCopyAndKeepsTheDatabaseInUse) {
+    const QString chosen = "/media/флешка/trapev.mdb";
+    struct Case {
+        const char* what;
+        std::function<void(dao::Database&)> age;
+        int failConversionAt;  // 0: no failure
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a copy stamped by a newer program", [](dao::Database& db) { db.execute("UPDATE INF SET appMajor = 99"); }, 0, true},
+        {"a copy whose field conversion fails",
+         [](dao::Database& db) {
+             addField(db, "receipt", "SUM", dao::dbSingle);
+             db.execute("INSERT INTO receipt (id, SUM) VALUES (1, 12.5)");
+         },
+         1, false},
+    };
+    auto expectAboutTheCopy = [&](const QString& said) {
+        EXPECT_TRUE(said.contains(chosen)) << said.toStdString();
+        EXPECT_TRUE(said.contains("Текущая база данных не изменена")) << said.toStdString();
+        EXPECT_FALSE(said.contains("Продолжение работы с базой данных невозможно")) << said.toStdString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const QString staged = olderFile(dir, c.age);
+        ConversionStepHook = [&](int step) {
+            if (step == c.failConversionAt) throw dao::DaoError(dao::errGeneric, "сбой");
+        };
+        test::messages().clear();
+        const bool passed = CheckDatabaseCopy(staged, chosen);
+        ConversionStepHook = nullptr;
+        EXPECT_EQ(passed, c.passes);
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        expectAboutTheCopy(test::messages().lastText());
+        EXPECT_FALSE(test::messages().lastText().contains(staged));
+    }
+    // The upgrade steps' own failure, while a copy is checked and while the database is opened.
+    test::messages().clear();
+    {
+        const upgrade::CheckingCopy checking(chosen);
+        EXPECT_THROW(upgrade::failStructureUpdate("INF"), upgrade::Failed);
+        EXPECT_THROW(upgrade::failMissingTable("INF"), upgrade::Failed);
+    }
+    ASSERT_EQ(test::messages().shown.size(), 2u);
+    for (const ui::Message& m : test::messages().shown) expectAboutTheCopy(m.text);
+    test::messages().clear();
+    EXPECT_THROW(upgrade::failStructureUpdate("INF"), upgrade::Failed);
+    EXPECT_EQ(test::messages().lastText(), "Не удалось обновить структуру таблицы INF. Продолжение работы с базой данных невозможно!");
+}

@@ -1,6 +1,8 @@
 #include "shell/dbservice.h"
 
 #include "database/access.h"
+#include "platform/files/dbfiles.h"
+#include "shell/startup.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
 #include "support/killedchild.h"
@@ -398,4 +400,118 @@ TEST_F(DatabaseService, ACopyThatCannotBeWrittenIsToldInRussian) {
         EXPECT_FALSE(QFileInfo::exists(c.target + ".part"));
     }
     if (fullDisk) umount2(QFile::encodeName(full).constData(), MNT_DETACH);
+}
+
+// --- a restore stopped half-way, and a copy with no room for it ---
+
+namespace {
+
+// What a stopped restore, creation or copy leaves beside the database.
+QStringList leftoversBeside(const QString& database) {
+    const QFileInfo file(database);
+    QStringList found;
+    for (const QString& name : file.dir().entryList(QDir::Files | QDir::Hidden))
+        for (const char* mark : {".restore", ".previous", ".creating", ".part"})
+            if (name.contains(QLatin1String(mark))) found << name;
+    return found;
+}
+
+bool askedAnything() {
+    for (const ui::Message& m : test::messages().shown)
+        if (m.buttons != ui::OkOnly) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(DatabaseService, ARestoreKilledAtAnyStepLeavesADatabaseTheNextStartOpens) {
+    const QString source = shell::DriveCopyPath(drive.path());
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));  // two products; the database in use gets a third
+    ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
+    struct Case {
+        const char* when;
+        shell::RestoreStep step;
+        qlonglong products;  // 3: the database that was in use, 2: the copy
+    };
+    const Case cases[] = {
+        {"before the file in use is touched", shell::RestoreStep::Staged, 3},
+        {"between keeping the file in use and the rename", shell::RestoreStep::Kept, 3},
+        {"after the rename", shell::RestoreStep::Replaced, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        database::Db->execute("DELETE FROM products WHERE pname = 'Лук'");
+        database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+        database::CloseDatabase();
+        const bool killed = test::killedWhenReady([&](int ready) {
+            database::Db = dao::Database::open(db.path());
+            shell::SetRestoreStepHook([&](shell::RestoreStep step) {
+                if (step == c.step && write(ready, "x", 1) == 1)
+                    for (;;) pause();
+            });
+            shell::RestoreDatabaseFrom(source);
+        });
+        ASSERT_TRUE(killed) << "the restore ended before it was killed";
+
+        test::messages().clear();
+        ASSERT_TRUE(shell::OpenStartupDatabase()) << test::messages().lastText().toStdString();
+        EXPECT_EQ(database::Db->path(), db.path());
+        EXPECT_EQ(productCount(*database::Db), c.products);
+        EXPECT_FALSE(askedAnything()) << test::messages().lastText().toStdString();
+        EXPECT_TRUE(leftoversBeside(db.path()).isEmpty()) << leftoversBeside(db.path()).join(' ').toStdString();
+    }
+}
+
+// A restore stopped by an older program between its two renames: no file at the path, the file
+// in use under its second name, and the staged copy beside it.
+TEST_F(DatabaseService, TheStartPutsBackTheFileARestoreStoppedBetweenTwoRenamesHadSetAside) {
+    const QString source = shell::DriveCopyPath(drive.path());
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));
+    database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+    ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
+    database::CloseDatabase();
+    ASSERT_TRUE(QFile::rename(db.path(), db.path() + ".previous"));
+    ASSERT_TRUE(QFile::copy(source, db.path() + ".restore"));
+    for (const QString& leftover : {db.path() + ".part", files::BuildingPath(db.path())}) QFile(leftover).open(QIODevice::WriteOnly);
+
+    test::messages().clear();
+    ASSERT_TRUE(shell::OpenStartupDatabase()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(productCount(*database::Db), 3);
+    EXPECT_FALSE(askedAnything());
+    ASSERT_FALSE(test::messages().shown.empty());
+    const QString said = test::messages().shown.front().text;
+    EXPECT_TRUE(said.contains("было прервано") && said.contains(db.path())) << said.toStdString();
+    EXPECT_TRUE(leftoversBeside(db.path()).isEmpty()) << leftoversBeside(db.path()).join(' ').toStdString();
+}
+
+TEST_F(DatabaseService, ACopyWithNoRoomBesideTheDatabaseSaysSoAndChangesNothing) {
+    const QString small = drive.file("маленький диск");
+    ASSERT_TRUE(QDir().mkpath(small));
+    const qint64 databaseSize = QFileInfo(db.path()).size();
+    if (!mountOver(small, "tmpfs", 0, QByteArray("size=" + QByteArray::number(databaseSize * 2 + 128 * 1024)).constData()))
+        GTEST_SKIP() << "no small disk could be mounted here";
+    const QString current = QDir(small).filePath("trapev.mdb");
+    ASSERT_TRUE(shell::SaveDatabaseCopy(current));
+    // The copy is larger than the room left on the small disk.
+    const QString source = shell::DriveCopyPath(drive.path());
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));
+    dao::Database::open(source)->execute("INSERT INTO products (pname) VALUES (?1)",
+                                         {QString(QLatin1Char('x')).repeated(int(databaseSize * 2))});
+    const QByteArray sourceBytes = bytesOf(source);
+    ASSERT_TRUE(shell::SwitchToDatabase(current)) << test::messages().lastText().toStdString();
+
+    test::messages().clear();
+    EXPECT_FALSE(shell::RestoreDatabaseFrom(source));
+    const QString said = test::messages().lastText();
+    EXPECT_TRUE(said.contains("папка базы данных " + small + " заполнена")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression("нужно \\d+(,\\d)? [КМ]Б свободного места"))) << said.toStdString();
+    EXPECT_TRUE(said.contains("Текущая база данных не изменена")) << said.toStdString();
+    EXPECT_FALSE(said.contains("Unknown")) << said.toStdString();
+    ASSERT_TRUE(database::Db);
+    EXPECT_EQ(database::Db->path(), current);
+    EXPECT_EQ(productCount(*database::Db), 2);
+    EXPECT_EQ(bytesOf(source), sourceBytes);
+    EXPECT_TRUE(leftoversBeside(current).isEmpty()) << leftoversBeside(current).join(' ').toStdString();
+    database::CloseDatabase();
+    umount2(QFile::encodeName(small).constData(), MNT_DETACH);
 }

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -22,25 +27,69 @@ bool renamed(const QString& from, const QString& to) {
 
 constexpr qint64 kCopyChunk = 1 << 20;
 
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+// The system's own words for an error number.
+QString systemWords(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+bool isNoRoom(int code) { return code == ENOSPC || code == EDQUOT; }
+
+bool writtenWhole(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool synced(const QString& path, int flags) {
+    const int fd = ::open(nativePath(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool done = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && done;
+}
+
 // Copies one file: the source opened for reading alone, the copy made new with the permissions
-// of a new file (not the source's, which may forbid writing). Empty, or what failed.
-QString copiedWhole(const QString& from, const QString& to) {
+// of a new file (not the source's, which may forbid writing) and written through to the disk,
+// so that a power cut after it finds the whole copy. Empty, or what failed.
+QString copiedWhole(const QString& from, const QString& to, bool* noRoom) {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return QStringLiteral("файл %1 не удается прочитать (%2)").arg(from, source.errorString());
-    QFile target(to);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return QStringLiteral("файл %1 не удается создать (%2)").arg(to, target.errorString());
+    const int fd = ::open(nativePath(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return QStringLiteral("файл %1 не удается создать (%2)").arg(to, systemWords(errno));
+    // The system's error number is taken at once, before anything else may set it.
+    auto failedWrite = [&] {
+        const int code = errno;
+        if (noRoom) *noRoom = isNoRoom(code);
+        ::close(fd);
+        return QStringLiteral("файл %1 не удается записать (%2)").arg(to, systemWords(code));
+    };
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kCopyChunk);
-        if (source.error() != QFileDevice::NoError)
+        if (source.error() != QFileDevice::NoError) {
+            ::close(fd);
             return QStringLiteral("файл %1 не удается прочитать (%2)").arg(from, source.errorString());
+        }
         if (chunk.isEmpty()) break;
-        if (target.write(chunk) != chunk.size())
-            return QStringLiteral("файл %1 не удается записать (%2)").arg(to, target.errorString());
+        if (!writtenWhole(fd, chunk.constData(), chunk.size())) return failedWrite();
     }
-    if (!target.flush()) return QStringLiteral("файл %1 не удается записать (%2)").arg(to, target.errorString());
+    if (::fsync(fd) != 0) return failedWrite();
+    if (::close(fd) != 0) {
+        const int code = errno;
+        if (noRoom) *noRoom = isNoRoom(code);
+        return QStringLiteral("файл %1 не удается записать (%2)").arg(to, systemWords(code));
+    }
     return {};
+}
+
+qint64 sizeWithLogs(const QString& path) {
+    qint64 total = 0;
+    for (const QString& tail : {QString(), kLog, kJournal}) total += QFileInfo(path + tail).size();
+    return total;
 }
 
 }  // namespace
@@ -66,17 +115,37 @@ QString BuildingPath(const QString& path) {
     return target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".creating"));
 }
 
-bool CopyDatabaseFile(const QString& from, const QString& to, QString* error) {
+bool CopyDatabaseFile(const QString& from, const QString& to, CopyFailure* failure) {
     RemoveDatabaseFiles(to);
     // The index is left out: the engine rebuilds it from the log.
     for (const QString& tail : {QString(), kLog, kJournal}) {
         if (!tail.isEmpty() && !QFile::exists(from + tail)) continue;
-        const QString failure = copiedWhole(from + tail, to + tail);
-        if (failure.isEmpty()) continue;
-        if (error) *error = failure;
+        bool noRoom = false;
+        const QString text = copiedWhole(from + tail, to + tail, &noRoom);
+        if (text.isEmpty()) continue;
         RemoveDatabaseFiles(to);
+        if (failure) *failure = CopyFailure{text, noRoom, sizeWithLogs(from)};
         return false;
     }
+    SyncFolderOf(to);
+    return true;
+}
+
+void SyncFolderOf(const QString& path) { synced(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY); }
+
+bool KeepFileAs(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (::link(nativePath(from).constData(), nativePath(to).constData()) != 0 && !copiedWhole(from, to, nullptr).isEmpty()) {
+        QFile::remove(to);
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
+}
+
+bool ReplaceFile(const QString& from, const QString& to) {
+    if (!synced(from, O_RDONLY) || !renamed(from, to)) return false;
+    SyncFolderOf(to);
     return true;
 }
 

@@ -19,10 +19,31 @@ void RemoveDatabaseFiles(const QString& path);
 // on one file system, and named so that nobody takes it for a database of their own.
 QString BuildingPath(const QString& path);
 
+// Why a copy failed.
+struct CopyFailure {
+    QString text;          // what failed, in the user's words
+    bool noRoom = false;   // the disk of the copy is full
+    qint64 needed = 0;     // the room the whole copy takes, in bytes
+};
+
 // Copies the file byte for byte to `to`, with the log or journal beside it that holds changes
 // of it, reading `from` only: nothing is written or created beside it, so that a file on a
-// medium that may not be written is copied as well. Whatever stood at `to` goes first. On false
-// nothing is left at `to`, and error (when given) says why in the user's words.
-bool CopyDatabaseFile(const QString& from, const QString& to, QString* error = nullptr);
+// medium that may not be written is copied as well. Whatever stood at `to` goes first. The copy
+// is written through to the disk. On false nothing is left at `to`, and failure (when given)
+// says why.
+bool CopyDatabaseFile(const QString& from, const QString& to, CopyFailure* failure = nullptr);
+
+// Gives the file `from` the second name `to` (a hard link), or, where the file system has no
+// such names, makes `to` a copy of it written through to the disk. The file alone, without its
+// log. False, with nothing left at `to`, when neither can be done.
+bool KeepFileAs(const QString& from, const QString& to);
+
+// Puts the file `from` in the place of `to` in one step, so that a file stands at `to` at every
+// moment, and writes the change through to the disk. Both on one file system.
+bool ReplaceFile(const QString& from, const QString& to);
+
+// Writes the folder of path through to the disk, so that a name just made or changed in it
+// outlives a power cut.
+void SyncFolderOf(const QString& path);
 
 }  // namespace files
