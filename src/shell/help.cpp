@@ -16,9 +16,11 @@ namespace {
 
 const QString kManualFile = QStringLiteral("Руководство пользователя.pdf");
 
-QString whereToFindManual() {
-    return QStringLiteral("Для открытия Руководства пользователя выполните: Пуск - Программы - ") + ui::appTitle() +
-           QStringLiteral(" - Руководство пользователя, либо найдите файл руководства самостоятельно с помощью Проводника.");
+// The manual is a PDF file: the desktop opens it with its program for PDF files, or the user does.
+QString openItWithAViewer(const QString& path) {
+    return QStringLiteral("Возможно, на этом компьютере не установлена программа для просмотра файлов PDF. Установите ее "
+                          "(например, Evince или Okular) или откройте руководство любой программой просмотра PDF: ") +
+           QDir::toNativeSeparators(path);
 }
 
 ChildWindow* openAssistant() {
@@ -38,13 +40,14 @@ void OpenUserManual() {
     if (!QFileInfo(path).isFile()) {
         ui::msgBox(QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке программы: ") +
                        QDir::toNativeSeparators(files::programFolder()) + QStringLiteral(" в файле: \"") + kManualFile +
-                       QStringLiteral("\". ") + whereToFindManual(),
+                       QStringLiteral("\". Этот файл кладут в папку программы ее сборка и установка: соберите или "
+                                      "установите программу заново."),
                    ui::OkOnly | ui::Exclamation);
         return;
     }
     // Handed to the desktop as a file address, never through a command line built from text.
     if (files::desktopOpeningEnabled() && !files::openWithDesktop(path))
-        ui::msgBox(QStringLiteral("Не удается открыть Руководство пользователя. ") + whereToFindManual(), ui::OkOnly);
+        ui::msgBox(QStringLiteral("Не удается открыть Руководство пользователя. ") + openItWithAViewer(path), ui::OkOnly);
 }
 
 bool AssistantSwitchedOn() {

@@ -27,9 +27,8 @@ TEST(UserManual, AMissingManualSaysWhereItShouldBe) {
     const ui::Message& m = test::messages().shown.back();
     EXPECT_EQ(m.icon, ui::Exclamation);
     EXPECT_EQ(m.text, "Руководство пользователя не найдено. Оно должно находиться в папке программы: " + folder.path() +
-                          " в файле: \"Руководство пользователя.pdf\". Для открытия Руководства пользователя выполните: "
-                          "Пуск - Программы - Трапевик - Руководство пользователя, либо найдите файл руководства "
-                          "самостоятельно с помощью Проводника.");
+                          " в файле: \"Руководство пользователя.pdf\". Этот файл кладут в папку программы ее сборка и "
+                          "установка: соберите или установите программу заново.");
     test::messages().clear();
     touch(folder.file("Руководство пользователя.pdf"));
     shell::OpenUserManual();  // handed to the desktop, which the tests keep switched off

@@ -211,12 +211,22 @@ std::vector<double> medianWordHeights(const QString& boxes) {
 }  // namespace
 
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir) {
-    RenderedPdf r;
     if (!rendersToPdf(program, file, outDir)) {
+        RenderedPdf r;
         r.error = QStringLiteral("LibreOffice did not render ") + file;
         return r;
     }
-    r.pdf = QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    RenderedPdf r = readPdf(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
+    if (r.ok && file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        r.error = storedValuesDiffer(program, file, outDir, r.layoutText);
+        r.ok = r.error.isEmpty();
+    }
+    return r;
+}
+
+RenderedPdf readPdf(const QString& pdf) {
+    RenderedPdf r;
+    r.pdf = pdf;
     const QString info = popplerOutput(QStringLiteral("pdfinfo"), {r.pdf}, &r.error);
     if (info.isEmpty()) return r;
     for (const QString& line : info.split(QLatin1Char('\n'))) {
@@ -227,18 +237,14 @@ RenderedPdf renderPdf(const QString& program, const QString& file, const QString
             if (parts.size() >= 3) r.landscape = parts[0].toDouble() > parts[2].toDouble();
         }
     }
-    const QString text = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
+    r.layoutText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     if (!r.error.isEmpty()) return r;
     r.flowText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     r.medianWordHeights = medianWordHeights(popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}, &r.error));
-    r.pageTexts = text.split(QLatin1Char('\f'));
+    r.pageTexts = r.layoutText.split(QLatin1Char('\f'));
     if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
     r.ok = r.pages > 0;
     if (!r.ok) r.error = QStringLiteral("the PDF has no pages");
-    if (r.ok && file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        r.error = storedValuesDiffer(program, file, outDir, text);
-        r.ok = r.error.isEmpty();
-    }
     return r;
 }
 

@@ -62,6 +62,7 @@ struct RenderedPdf {
     int pages = 0;
     bool landscape = false;  // the first page is wider than high
     QStringList pageTexts;
+    QString layoutText;  // the whole text as laid out on the pages (pdftotext -layout)
     QString flowText;  // the whole text in reading order (pdftotext without -layout)
     // The height of each page's middle word box (pdftotext -bbox), in points: about 1.2 times
     // the size its type prints at.
@@ -74,6 +75,8 @@ struct RenderedPdf {
     bool anyHashes() const { return text().contains(QStringLiteral("###")); }
 };
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir);
+// The same read of a PDF made otherwise (the user manual the build writes).
+RenderedPdf readPdf(const QString& pdf);
 
 // The processor time this process has spent since start(), in milliseconds: a time limit that a
 // loaded machine (other programs taking the cores) does not break, while work that grows out of
