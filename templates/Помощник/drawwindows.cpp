@@ -4,8 +4,10 @@
 // program would show, or a window that does not open, stops the tool: the manual then fails to
 // build rather than show a wrong window.
 #include "app/connect.h"
+#include "calc/common.h"
 #include "database/access.h"
 #include "documents/frmpfsch.h"
+#include "listwindow/services.h"
 #include "cards/frmsprav2.h"
 #include "newdatabase/creation.h"
 #include "platform/files/folders.h"
@@ -34,6 +36,9 @@
 namespace {
 
 constexpr QSize kMainWindowSize(1280, 800);
+// The pictures show one working Tuesday, whatever day the build runs on: the sample documents are
+// dated by it, and the journals show the week up to it.
+const QDate kShownDay(2025, 3, 11);
 
 void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
@@ -154,6 +159,8 @@ int main(int argc, char** argv) {
         return int(QDialog::Rejected);
     });
     app::ConnectSubsystems();
+    calc::setClock([] { return kShownDay; });
+    listwindow::Services().now = [] { return QDateTime(kShownDay, QTime(10, 0)); };
 
     QTemporaryDir folder;
     const QString samples = QDir(folder.path()).filePath(QStringLiteral("Примеры"));

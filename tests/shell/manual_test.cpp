@@ -19,10 +19,12 @@ QString manualText() {
     return QString::fromUtf8(f.readAll());
 }
 
-// A caption as the menu shows it: without its access key's "&", trailing blanks, or the Latin
-// letters some captions carry in place of the Cyrillic ones that look the same.
-QString shownCaption(const char16_t* caption) {
-    QString text = QString::fromUtf16(caption).remove(QLatin1Char('&')).trimmed();
+// A caption as the menu shows it: without its access key's "&" or trailing blanks.
+QString shownCaption(const char16_t* caption) { return QString::fromUtf16(caption).remove(QLatin1Char('&')).trimmed(); }
+
+// Some captions carry Latin letters in place of the Cyrillic ones that look the same: a reader
+// cannot tell them apart, so neither does the comparison.
+QString asRead(QString text) {
     static const QString latin = QStringLiteral("aceopxyACEHKMOPTXB"), cyrillic = QStringLiteral("асеорхуАСЕНКМОРТХВ");
     for (qsizetype i = 0; i < latin.size(); ++i) text.replace(latin[i], cyrillic[i]);
     return text;
@@ -34,7 +36,8 @@ bool menuHasPath(const QStringList& path) {
     for (const QString& caption : path) {
         const shell::MenuItemRow* found = nullptr;
         for (const shell::MenuItemRow& row : shell::MainMenuItems())
-            if (menu == row.menu && !(row.state & shell::Hidden) && shownCaption(row.caption) == caption) found = &row;
+            if (menu == row.menu && !(row.state & shell::Hidden) && asRead(shownCaption(row.caption)) == asRead(caption))
+                found = &row;
         if (!found) return false;
         menu = found->name;
     }
@@ -51,9 +54,10 @@ TEST(UserManualText, EveryMenuPathItNamesIsInTheMainMenu) {
         menusNamed.insert(path.front());
     }
     // Each menu of the bar that a user works with is explained.
-    for (const shell::MenuItemRow& row : shell::MainMenuItems())
-        if (*row.menu == '\0' && !(row.state & shell::Hidden))
-            EXPECT_TRUE(menusNamed.contains(shownCaption(row.caption))) << shownCaption(row.caption).toStdString();
+    for (const shell::MenuItemRow& row : shell::MainMenuItems()) {
+        if (*row.menu != '\0' || (row.state & shell::Hidden)) continue;
+        EXPECT_TRUE(menusNamed.contains(shownCaption(row.caption))) << shownCaption(row.caption).toStdString();
+    }
 }
 
 TEST(UserManualText, PathsAreReadFromGuillemetsWithArrows) {
@@ -79,7 +83,7 @@ TEST(UserManualPdf, ReadsBackWithItsContentsAndTheMenuPaths) {
     // The contents give each chapter's page; the chapter's title heads that page, whose foot
     // carries its number.
     ASSERT_TRUE(pdf.pageTexts[1].contains(QStringLiteral("Содержание")));
-    static const QRegularExpression entry(QStringLiteral("^\\s*(\\d+\\.\\s.*\\S)\\s{2,}(\\d+)\\s*$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression entry(QStringLiteral("^ *(\\d+\\. .*\\S) {2,}(\\d+) *$"), QRegularExpression::MultilineOption);
     int chapters = 0;
     for (auto it = entry.globalMatch(pdf.pageTexts[1]); it.hasNext();) {
         const auto m = it.next();
@@ -94,10 +98,13 @@ TEST(UserManualPdf, ReadsBackWithItsContentsAndTheMenuPaths) {
     }
     EXPECT_GE(chapters, 10);
 
-    const QString text = squeezed(pdf.flowText);
-    for (const QStringList& path : manual::MenuPathsIn(manualText()))
-        EXPECT_TRUE(text.contains(QStringLiteral("«") + path.join(QStringLiteral(" → ")) + QStringLiteral("»")))
-            << path.join(QStringLiteral(" → ")).toStdString();
+    // Read as a whole: a line may end inside a path, or break a word at its hyphen.
+    const auto joined = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("[\\s-]"))); };
+    const QString text = joined(pdf.flowText);
+    for (const QStringList& path : manual::MenuPathsIn(manualText())) {
+        const QString named = QStringLiteral("«") + path.join(QStringLiteral(" → ")) + QStringLiteral("»");
+        EXPECT_TRUE(text.contains(joined(named))) << named.toStdString();
+    }
 }
 
 TEST(UserManualPdf, TheHelpCommandHandsTheBuiltFileToTheDesktop) {
