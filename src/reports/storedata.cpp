@@ -83,38 +83,43 @@ struct Catalogue {
     int rankOf(long long productId) const { return rank.at(productId); }
 };
 
-// A counted batch at the end of the period, with its balance at both ends.
+// A counted batch at the end of the period, with its balance at both ends: its quantity and its
+// money, which is what its documents' lines add up to (its receipt's line less the lines taken
+// from it, each rounded to money), so that the money of a balance is what the documents say.
 struct Batch {
     long long id = 0, productId = 0, receiptId = 0;
     QDate counted;              // the date it counts from
     double quantity = 0;        // in its own unit
     double opening = 0, closing = 0;
+    double openingMoney = 0, closingMoney = 0;
     double factor = 1;          // its unit in the product's unit
     double cost = 0;            // per unit of the batch
     QDate sellBy;
     QString number, supplier, store;
     bool executedItself = false;
 
-    Amount amount(double batchQuantity) const { return {batchQuantity * factor, batchQuantity * cost}; }
     // What a document's line of the batch adds to its document: the sum rounded to money.
     Amount line(double batchQuantity) const { return {batchQuantity * factor, money(batchQuantity * cost)}; }
+    Amount atStart() const { return {opening * factor, openingMoney}; }
+    Amount atEnd() const { return {closing * factor, closingMoney}; }
     double price() const { return factor != 0 ? cost / factor : 0; }
 };
 
 // The batches counted at the end of query.to, of the wanted products, with their balances at
 // both ends of the period (the opening only when from is given).
 std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Catalogue& cat) {
+    const int digits = shell::settings().RoundDigits;
     stock::BalanceQuery atEnd;
     atEnd.date = q.to;
     atEnd.storeId = q.storeId;
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT b.id, b.id_product, b.id_ed_izmer, b.rdate1, b.quantity, b.ostatok, s.cost, "
-                       "s.date_realization, s.id_receipt, rc.\"№docum\", sp.sname, st.name, s.status "
+                       "s.date_realization, s.id_receipt, rc.\"№docum\", sp.sname, st.name, s.status, b.money "
                        "FROM (%1) AS b JOIN storage AS s ON s.id = b.id LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
                        "LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier LEFT JOIN STORAGES AS st ON st.IDSS = b.IDSS "
                        "ORDER BY b.id")
-            .arg(stock::batchBalanceSql(atEnd)),
-        stock::balanceParams(atEnd));
+            .arg(stock::batchMoneySql(atEnd)),
+        stock::moneyParams(atEnd, digits));
     std::vector<Batch> batches;
     batches.reserve(rs->recordCount());
     for (; !rs->eof(); rs->moveNext()) {
@@ -134,16 +139,21 @@ std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Cat
         b.number = b.executedItself ? QString() : textOf(rs->value(9));
         b.supplier = b.executedItself ? QString() : textOf(rs->value(10));
         b.store = textOf(rs->value(11));
+        b.closingMoney = calc::num(rs->value(13));
         batches.push_back(std::move(b));
     }
     if (q.from.isValid() && !batches.empty()) {
         stock::BalanceQuery atStart;
         atStart.date = q.from.addDays(-1);
         atStart.storeId = q.storeId;
-        std::unordered_map<long long, double> opening;
-        for (const stock::BatchBalance& bb : stock::batchBalances(db, atStart)) opening[bb.batchId] = bb.balance;
+        std::unordered_map<long long, std::pair<double, double>> opening;  // batch → balance and money
+        dao::RecordsetPtr start = db.openRecordset(
+            QStringLiteral("SELECT id, ostatok, money FROM (%1)").arg(stock::batchMoneySql(atStart)),
+            stock::moneyParams(atStart, digits));
+        for (; !start->eof(); start->moveNext())
+            opening[start->value(0).toLongLong()] = {calc::num(start->value(1)), calc::num(start->value(2))};
         for (Batch& b : batches)
-            if (const auto it = opening.find(b.id); it != opening.end()) b.opening = it->second;
+            if (const auto it = opening.find(b.id); it != opening.end()) std::tie(b.opening, b.openingMoney) = it->second;
     }
     return batches;
 }
@@ -185,7 +195,7 @@ void sortByProduct(std::vector<Row>& rows, const Catalogue& cat) {
 
 }  // namespace
 
-bool Amount::zero() const { return std::abs(quantity) < 5e-7 && std::abs(sum) < 0.005; }
+bool Amount::zero() const { return std::abs(quantity) < 5e-7 && money(sum) == 0; }
 
 QString moveKindText(MoveKind kind) {
     switch (kind) {
@@ -202,12 +212,15 @@ std::vector<TurnoverRow> ProductTurnover(dao::Database& db, const StoreQuery& qu
     for (const Batch& b : readBatches(db, query, cat)) {
         TurnoverRow& row = byProduct[b.productId];
         row.product = cat.products.at(b.productId);
-        const double in = receivedInPeriod(b, query.from) ? b.quantity : 0;
-        row.opening += b.amount(b.opening);
-        row.in += b.amount(in);
-        row.closing += b.amount(b.closing);
-        // What went out is what the rule's two balances leave, so the four always agree.
-        row.out += b.amount(b.opening + in - b.closing);
+        const Amount in = receivedInPeriod(b, query.from) ? b.line(b.quantity) : Amount{};
+        row.opening += b.atStart();
+        row.in += in;
+        row.closing += b.atEnd();
+        // What went out is what the rule's two balances leave, so the four always agree; its money
+        // is that of the lines taken in the period, since the balances' money is their documents'.
+        row.out += b.atStart();
+        row.out += in;
+        row.out -= b.atEnd();
     }
     std::vector<TurnoverRow> rows;
     rows.reserve(byProduct.size());
@@ -232,8 +245,8 @@ std::vector<JournalProduct> GoodsJournal(dao::Database& db, const StoreQuery& qu
         batchById[b.id] = &b;
         JournalProduct& p = byProduct[b.productId];
         p.product = cat.products.at(b.productId);
-        p.opening += b.amount(b.opening);
-        p.closing += b.amount(b.closing);
+        p.opening += b.atStart();
+        p.closing += b.atEnd();
         if (!receivedInPeriod(b, query.from)) continue;
         JournalLine& l = lines[{b.productId, int(MoveKind::Receipt), b.receiptId, b.receiptId == 0 ? b.id : 0}];
         l.date = b.counted;
@@ -241,7 +254,7 @@ std::vector<JournalProduct> GoodsJournal(dao::Database& db, const StoreQuery& qu
         l.documentId = b.receiptId;
         l.number = b.number;
         l.partner = b.supplier;
-        l.in += b.amount(b.quantity);
+        l.in += b.line(b.quantity);
     }
     for (const MoveLine& m : readMoveLines(db, query.from, query.to)) {
         const auto it = batchById.find(m.batchId);
@@ -252,7 +265,7 @@ std::vector<JournalProduct> GoodsJournal(dao::Database& db, const StoreQuery& qu
         l.kind = m.kind;
         l.documentId = m.documentId;
         l.number = m.number;
-        l.out += b.amount(m.quantity);
+        l.out += b.line(m.quantity);
     }
     for (auto& [key, line] : lines) {
         roundSums(line.in);
@@ -268,10 +281,12 @@ std::vector<JournalProduct> GoodsJournal(dao::Database& db, const StoreQuery& qu
         std::stable_sort(p.lines.begin(), p.lines.end(), [](const JournalLine& a, const JournalLine& b) {
             return std::tie(a.date, a.kind, a.documentId) < std::tie(b.date, b.kind, b.documentId);
         });
+        // Money rounded at every step stays the sum of the documents' money, as the closing is.
         Amount running = p.opening;
         for (JournalLine& l : p.lines) {
             running += l.in;
             running -= l.out;
+            roundSums(running);
             l.balance = running;
         }
         result.push_back(std::move(p));
@@ -292,7 +307,7 @@ std::vector<BatchRow> BatchesAt(dao::Database& db, const StoreQuery& query) {
         r.received = b.counted;
         r.number = b.number;
         r.store = b.store;
-        r.balance = b.amount(b.closing);
+        r.balance = b.atEnd();
         if (r.balance.zero()) continue;
         roundSums(r.balance);
         r.price = b.price();

@@ -2,10 +2,12 @@
 // What the store registers compute, without a window: the movement and balances of the store's
 // products over a period, the batches at a date, the book balances of an inventory, the receipts
 // and orders of suppliers and the expense of a period for a transfer note. Every balance comes from
-// the one balance rule of the stock (stock::batchBalanceSql); quantities are given in the product's
-// own unit (a batch kept in another unit is converted through the grams of both units), sums are a
-// batch's quantity times its price; what documents add up (a supplier's documents, the transfer
-// note) adds their lines' sums each rounded to money, as a document's own total does.
+// the one balance rule of the stock (stock::batchMoneySql); quantities are given in the product's
+// own unit (a batch kept in another unit is converted through the grams of both units). Every sum
+// is what the documents add up: their lines' sums each rounded to money, as a document's own total
+// does. A movement is its documents' lines; a balance is the lines of the receipts less those of
+// the expenses and write-offs up to its date, so that a balance and the movements that lead to
+// the next one always agree to the kopeck.
 
 #include "platform/dao/dao.h"
 
@@ -40,7 +42,7 @@ struct Amount {
         sum -= a.sum;
         return *this;
     }
-    bool zero() const;  // both round to 0
+    bool zero() const;  // both round to 0, the sum to money
 };
 
 struct ProductInfo {

@@ -53,25 +53,40 @@ const char* const kWriteOffText =
     "JOIN spisanie AS d ON d.id = w.id_spisanie "
     "WHERE d.status = -1 AND d.wdate < %D GROUP BY w.id_storage";
 
-// What executed documents up to the date take from one batch p, summed. The lines are read
-// through their index on the batch (CROSS JOIN keeps them the outer loop), so that a balance
-// asked for a few batches reads only their lines.
+// What executed documents up to the date take from one batch p: %E over their lines l. The lines
+// are read through their index on the batch (CROSS JOIN keeps them the outer loop), so that a
+// balance asked for a few batches reads only their lines.
 const char* const kExpenseOfBatch =
-    "(SELECT SUM(e.quantity) FROM expense AS e CROSS JOIN expence_docum AS d ON d.id = e.id_expence_docum "
-    "WHERE e.id_storage = p.id AND d.status = -1 AND d.ddate < %D AND d.id <> %X)";
+    "(SELECT %E FROM expense AS l CROSS JOIN expence_docum AS d ON d.id = l.id_expence_docum "
+    "WHERE l.id_storage = p.id AND d.status = -1 AND d.ddate < %D AND d.id <> %X)";
 
 const char* const kWriteOffOfBatch =
-    "(SELECT SUM(w.quantity) FROM spisanie_point AS w CROSS JOIN spisanie AS d ON d.id = w.id_spisanie "
-    "WHERE w.id_storage = p.id AND d.status = -1 AND d.wdate < %D)";
+    "(SELECT %E FROM spisanie_point AS l CROSS JOIN spisanie AS d ON d.id = l.id_spisanie "
+    "WHERE l.id_storage = p.id AND d.status = -1 AND d.wdate < %D)";
 
-// Quantity less expense less write-off, each only when above 0 (a sum that is missing or not
-// above 0 takes nothing away).
-QString balanceText(bool knownStoresOnly) {
+// The quantity the lines take: their sum, only when above 0 (a sum that is missing or not above 0
+// takes nothing away).
+const char* const kTakenQuantity = "max(coalesce(SUM(l.quantity), 0), 0)";
+// The money they take when they take anything: each line's sum rounded to the digits ?4 (money is
+// rounded as a document rounds its lines), added up. c is the batch's row of storage.
+const char* const kTakenMoney = "CASE WHEN SUM(l.quantity) > 0 THEN coalesce(SUM(round(l.quantity * c.cost, ?4)), 0) ELSE 0 END";
+
+QString taken(const char* ofBatch, const char* what) {
+    return QString::fromLatin1(ofBatch).replace(QLatin1String("%E"), QLatin1String(what));
+}
+
+// Quantity less what expenses and write-offs take; with money, the batch's own sum less theirs.
+QString balanceText(bool knownStoresOnly, bool withMoney = false) {
+    const QString money =
+        withMoney ? QStringLiteral(", coalesce(round(p.quantity * c.cost, ?4), 0) - %1 - %2 AS money")
+                        .arg(taken(kExpenseOfBatch, kTakenMoney), taken(kWriteOffOfBatch, kTakenMoney))
+                  : QString();
     return QStringLiteral(
                "SELECT p.id AS id, p.id_product AS id_product, p.IDSS AS IDSS, p.id_ed_izmer AS id_ed_izmer, "
-               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - max(coalesce(%2, 0), 0) "
-               "- max(coalesce(%3, 0), 0) AS ostatok FROM (%1) AS p")
-        .arg(countedBatchesText(knownStoresOnly), QLatin1String(kExpenseOfBatch), QLatin1String(kWriteOffOfBatch));
+               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - %2 - %3 AS ostatok%4 FROM (%1) AS p%5")
+        .arg(countedBatchesText(knownStoresOnly), taken(kExpenseOfBatch, kTakenQuantity),
+             taken(kWriteOffOfBatch, kTakenQuantity), money,
+             withMoney ? QStringLiteral(" JOIN storage AS c ON c.id = p.id") : QString());
 }
 
 double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -89,6 +104,10 @@ QString countedBatchesSql(const BalanceQuery& query) {
 QVariantList balanceParams(const BalanceQuery& query) {
     return {dayAfterText(query.date), query.storeId, query.excludedExpenseId};
 }
+
+QString batchMoneySql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly, true), boundValues()); }
+
+QVariantList moneyParams(const BalanceQuery& query, int digits) { return balanceParams(query) << digits; }
 
 std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query) {
     dao::RecordsetPtr rs = db.openRecordset(

@@ -48,6 +48,14 @@ QString batchBalanceSql(const BalanceQuery& query);
 QVariantList balanceParams(const BalanceQuery& query);
 inline constexpr int kFirstFreeParam = 4;
 
+// The rule's balance with its money: the columns of batchBalanceSql and money, the batch's own sum
+// (its quantity times its cost rounded to the digits, as its receipt's line is) less the sums of
+// the lines the rule takes away, each rounded alike, as their documents add them. Bound values as
+// moneyParams: those of batchBalanceSql, then the digits as ?4 (a composing query numbers its own
+// values from ?5).
+QString batchMoneySql(const BalanceQuery& query);
+QVariantList moneyParams(const BalanceQuery& query, int digits);
+
 // The product balance in grams: one row per product with a counted batch, columns id_product
 // and grams (each batch balance times the grams per unit of the batch's unit; a batch whose unit
 // row is missing drops out). Bound values as batchBalanceSql. With productsSql (a SELECT of

@@ -78,6 +78,25 @@ TEST_F(BalanceTest, NegativeSumsTakeNothingAndOverIssueGoesBelowZero) {
     EXPECT_NEAR(m.at(f.b1), -2.5, 1e-6);
 }
 
+// Money is what the documents' lines say, each line rounded: 1 kg of B1 left at 0,125 is 0,25
+// less two lines of 0,06, not 0,12; a negative sum of lines takes no money either.
+TEST_F(BalanceTest, MoneyIsTheBatchsLineLessTheLinesTakenEachRounded) {
+    s.db().execute(QStringLiteral("UPDATE storage SET cost = 0.125 WHERE id IN (?1, ?2)"), {f.b1, f.b2});
+    const long long e = s.expenseDoc(day(7), true);
+    s.expenseLine(e, f.b1, 0.5);
+    s.expenseLine(e, f.b2, -3);
+    const stock::BalanceQuery q{day(9)};
+    std::map<long long, std::pair<double, double>> m;
+    dao::RecordsetPtr rs =
+        s.db().openRecordset(QStringLiteral("SELECT id, ostatok, money FROM (%1)").arg(stock::batchMoneySql(q)), stock::moneyParams(q, 2));
+    for (; !rs->eof(); rs->moveNext()) m[rs->value(0).toLongLong()] = {rs->value(1).toDouble(), rs->value(2).toDouble()};
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_NEAR(m.at(f.b1).first, 1.0, 1e-9);
+    EXPECT_NEAR(m.at(f.b1).second, 0.13, 1e-9);
+    EXPECT_NEAR(m.at(f.b2).first, 0.8, 1e-9);
+    EXPECT_NEAR(m.at(f.b2).second, 0.10, 1e-9);  // 0,12 less the write-off's 0,025 rounded to even
+}
+
 TEST_F(BalanceTest, DocumentWithTimeOfDayCountsOnItsDay) {
     const long long e = s.expenseDoc({}, true);
     s.db().execute(QStringLiteral("UPDATE expence_docum SET ddate = '2024-03-09 18:30:00' WHERE id = ?1"), {e});
