@@ -195,6 +195,7 @@ bool Form299EaterTypes(Form299Run& run) {
             run.sized(run.cell(r, s.first));
         }
     };
+    StoredRequirementCosts costs(run.db, run.ctx);
     for (const TableType& t : types) {
         printProgress();
         const int r = run.typeRow;
@@ -204,7 +205,7 @@ bool Form299EaterTypes(Form299Run& run) {
         run.cell(r, kEaters.first).setValue(t.eaters);
         std::optional<double> stored;
         try {
-            stored = StoredRequirementCost(run.db, run.ctx, t.id);
+            stored = costs.of(t.id);
         } catch (const calc::CalcError& e) {
             if (!run.costError) run.costError = e;
         } catch (const dao::DaoError& e) {

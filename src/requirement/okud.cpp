@@ -57,9 +57,9 @@ void makeEaterRow(const OkudRun& run, int row) {
     mergeSpans(run, row);
 }
 
-std::optional<double> storedCost(OkudRun& run, qint64 type) {
+std::optional<double> storedCost(OkudRun& run, StoredRequirementCosts& costs, qint64 type) {
     try {
-        return StoredRequirementCost(run.db, run.ctx, type);
+        return costs.of(type);
     } catch (const calc::CalcError& e) {
         if (!run.costError) run.costError = e;
     }
@@ -103,6 +103,7 @@ void OkudEaterTypes(OkudRun& run) {
     const std::vector<CountedType>& children = counted.children;
     QStringList eaters, planned;
     std::vector<std::pair<QString, QString>> stored;
+    StoredRequirementCosts costs(run.db, run.ctx);
     for (const CountedType& t : children) {
         printProgress();
         const int r = run.r;
@@ -117,7 +118,7 @@ void OkudEaterTypes(OkudRun& run) {
         run.cell(r, kPlannedAllColumn)
             .setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, kPlannedColumn), r1c1(r, kEatersColumn)));
         // A cost that cannot be worked out leaves its cell empty, never 0.
-        if (const std::optional<double> cost = storedCost(run, t.type.id)) WriteMoney(run.cell(r, kStoredColumn), *cost);
+        if (const std::optional<double> cost = storedCost(run, costs, t.type.id)) WriteMoney(run.cell(r, kStoredColumn), *cost);
         run.cell(r, kPlannedAllColumn).setNumberFormat(MoneyFormat());
         for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
         eaters << r1c1(r, kEatersColumn);

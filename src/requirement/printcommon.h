@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 
@@ -124,11 +125,26 @@ QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& co
 // the general font size.
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
 
-// The cost of the day for one eater of the category by the stored requirement, at the price mode
+// The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Each dish line of the day menu prices its own
-// stored lines once. Throws calc::CalcError or dao::DaoError when a cost cannot be worked out: the
-// printout leaves that cell empty and shows the error once when the sheet is filled.
-double StoredRequirementCost(dao::Database& db, const RequirementPrintContext& ctx, long long category);
+// stored lines once. What every category's cost reads (the day menu, the stored lines, the prices
+// by the last delivery of all categories) is read at the first ask, once for all of them. of()
+// throws calc::CalcError or dao::DaoError when a cost cannot be worked out: the printout leaves
+// that cell empty and shows the error once when the sheet is filled.
+class StoredRequirementCosts {
+public:
+    StoredRequirementCosts(dao::Database& db, const RequirementPrintContext& ctx);
+    ~StoredRequirementCosts();
+    StoredRequirementCosts(const StoredRequirementCosts&) = delete;
+    StoredRequirementCosts& operator=(const StoredRequirementCosts&) = delete;
+    double of(long long category);
+
+private:
+    struct Day;
+    dao::Database& db_;
+    const RequirementPrintContext ctx_;
+    std::unique_ptr<Day> day_;
+};
 
 // One dish to unfold into product rows: from its recipe (for the number of portions), or from
 // the lines the stored requirement holds for it (all meals summed under grouping by category,

@@ -183,6 +183,7 @@ private:
     const PrintSettings s_;
     const QDate date_;
     QString number_;  // the day menu's
+    StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
 void ProductsForm::header() {
@@ -217,7 +218,7 @@ void ProductsForm::header() {
 // the first failure is shown once the sheet is filled).
 std::optional<double> ProductsForm::storedCost(qint64 eaterType) {
     try {
-        return StoredRequirementCost(db_, ctx_, eaterType);
+        return storedCosts_.of(eaterType);
     } catch (const calc::CalcError& e) {
         if (!costError) costError = e;
     } catch (const dao::DaoError& e) {

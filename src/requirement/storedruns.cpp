@@ -45,7 +45,11 @@ std::vector<LineRun> runsOfType(std::map<qint64, std::vector<LineRun>>&& byType,
 }  // namespace
 
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType) {
-    return runsOfType(lineRunsByType(db, storedLinesSql(), requirementId), eaterType);
+    return runsOfType(StoredLineRunsByType(db, requirementId), eaterType);
+}
+
+std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long requirementId) {
+    return lineRunsByType(db, storedLinesSql(), requirementId);
 }
 
 std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long copyId) {
@@ -57,7 +61,7 @@ std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long 
 
 std::vector<StoredLine> StoredRuns::linesOf(qint64 eaterType, qint64 dish, int k) {
     if (!read_) {
-        byType_ = lineRunsByType(db_, storedLinesSql(), requirementId_);
+        byType_ = StoredLineRunsByType(db_, requirementId_);
         read_ = true;
     }
     const auto it = byType_.find(eaterType);

@@ -28,6 +28,8 @@ struct LineRun {
 
 // The runs of one type of eaters, in the order the lines were stored.
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
+// The same for every type of eaters, by type, from one read of the stored lines.
+std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long requirementId);
 // The runs of every type of eaters of a working copy, by type, from one read of its lines.
 std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long copyId);
 

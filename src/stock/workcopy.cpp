@@ -86,25 +86,29 @@ double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate&
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-std::vector<double> DishCostsByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate,
-                                            long long requirementId, bool useWorkingCopy, long long storeId) {
+std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
+                                                       bool useWorkingCopy, long long storeId) {
     const BalanceQuery deliveries{menuDate, storeId};
     QVariantList params = balanceParams(deliveries);
-    params << requirementId << eaterTypeId;
-    std::vector<double> costs;
+    params << requirementId;
+    std::map<long long, DishCosts> byType;
     for (dao::RecordsetPtr rs = db.openRecordset(
              costPerEaterSql(useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries) +
-                 QStringLiteral("SELECT coalesce(sum(price.per_gram * g.brut), 0), "
-                                "(SELECT pname FROM unknown WHERE id_type_eating = ?5 ORDER BY pname LIMIT 1) "
-                                "FROM (SELECT id_card, id_product, sum(kol) AS brut FROM lines WHERE id_type_eating = ?5 "
-                                "GROUP BY id_card, id_product) AS g LEFT JOIN price ON price.id_product = g.id_product "
-                                "GROUP BY g.id_card"),
+                 QStringLiteral(", refused AS (SELECT id_type_eating, min(pname) AS pname FROM unknown GROUP BY id_type_eating) "
+                                "SELECT d.id_type_eating, d.cost, r.pname FROM ("
+                                "SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.per_gram * g.brut), 0) AS cost "
+                                "FROM (SELECT id_type_eating, id_card, id_product, sum(kol) AS brut FROM lines "
+                                "GROUP BY id_type_eating, id_card, id_product) AS g LEFT JOIN price ON price.id_product = g.id_product "
+                                "GROUP BY g.id_type_eating, g.id_card) AS d "
+                                "LEFT JOIN refused AS r ON r.id_type_eating = d.id_type_eating"),
              params);
          !rs->eof(); rs->moveNext()) {
-        if (!rs->value(1).isNull()) throw UnknownUnitError(rs->value(1).toString());
-        costs.push_back(rs->value(0).toDouble());
+        // A refused category's rows all name the product refused.
+        DishCosts& costs = byType[rs->value(0).toLongLong()];
+        if (!rs->value(2).isNull()) costs.refused = rs->value(2).toString();
+        else costs.dishes.push_back(rs->value(1).toDouble());
     }
-    return costs;
+    return byType;
 }
 
 double RequirementCost(dao::Database& db, long long dayMenuId, long long copyId, long long storeId, int roundDigits) {

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace stock {
@@ -33,9 +35,15 @@ double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate&
                           bool useWorkingCopy, long long storeId);
 
 // The same cost per eater, one figure per dish (the lines of one card), in no set order, so that
-// the caller can round each dish's portion as the day menu shows it. Refuses as above.
-std::vector<double> DishCostsByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate& menuDate,
-                                            long long requirementId, bool useWorkingCopy, long long storeId);
+// the caller can round each dish's portion as the day menu shows it; for every category of eaters
+// with lines, from one query. A category whose costing is refused names the first product refused
+// (by name) instead of its figures; the others are costed all the same.
+struct DishCosts {
+    std::vector<double> dishes;
+    std::optional<QString> refused;
+};
+std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
+                                                       bool useWorkingCopy, long long storeId);
 
 // The total of the working copy of a day menu: for each category of eaters of the day menu, its
 // cost per eater times its greatest number of eaters on any dish of the day, summed and rounded

@@ -1,8 +1,9 @@
 // The printouts of the last stored menu-requirement of the generated database (20 dishes for 4
-// types of eaters, 480 lines on 120 products) and of the size the goal names (the same dishes,
-// their lines on 40 products): form OKUD 0504202, form 299, the cook's copy and the products
-// printout, with the dishes grouped by meal and by category, each beside its reference, the
-// saving of the workbook it made. Goal: each under 2× its saving.
+// types of eaters, 480 lines on 120 products) and of the size the goal names (20 dishes for 4
+// types of 25 eaters, on 40 products, posted through the program from its day menu): form OKUD
+// 0504202, form 299, the cook's copy and the products printout, with the dishes grouped by meal
+// and by category, each beside its reference, the saving of the workbook it made. Goal: each
+// under 2× its saving.
 
 #include "database/menutype.h"
 #include "platform/excel/workbook.h"
@@ -12,14 +13,23 @@
 #include "registry.h"
 #include "requirement/cookcopy.h"
 #include "requirement/form299.h"
+#include "requirement/editorcommands.h"
 #include "requirement/okud.h"
+#include "requirement/posting.h"
 #include "requirement/printsettingsdialog.h"
 #include "requirement/productsprint.h"
+#include "requirement/workcopy.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
+#endif
 
 #include <QDialog>
 #include <QFile>
@@ -27,44 +37,71 @@
 
 #include <ctime>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
 using Printout = std::function<QString(dao::Database&, const requirement::RequirementPrintContext&)>;
 
-// The size the printouts' speed goal names: the last generated day's dishes for its types of
-// eaters, their stored lines on 40 products. Made once beside the generated days, under ids of
-// its own, and kept in the file with them.
-constexpr long long kGoalDay = 1000000, kGoalPointsFrom = 100000000;
-constexpr int kGoalProducts = 40;
+// The size the printouts' speed goal names, posted as a user posts it: a day menu of 20 dishes of
+// six products each, on 40 products in all, for the 4 types of eaters, 25 of each, dated the day
+// after the generated days, at the prices of the last delivery; its menu-requirement built from
+// the day menu, costed and posted through the program, the expense taken from the batches. Made
+// once, under an id of its own, and kept in the file.
+constexpr long long kPostedDay = 2000000;
+constexpr int kPostedProducts = 40, kPostedEaters = 25;
 
-void addGoalDay(dao::Database& db, long long last) {
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM day_menu WHERE id = ?1"), {kGoalDay}).toLongLong() > 0) return;
+void addPostedDayMenu(dao::Database& db) {
     dao::Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO day_menu (id, ddate, nom, sum, status, id_type_menu) "
-                              "SELECT ?1, ddate, nom, sum, status, id_type_menu FROM day_menu WHERE id = ?2"),
-               {kGoalDay, last});
-    db.execute(QStringLiteral("INSERT INTO menutr (IDM, date, date_m, nom_m, status, STOIM) "
-                              "SELECT ?1, date, date_m, nom_m, status, STOIM FROM menutr WHERE IDM = ?2"),
-               {kGoalDay, last});
-    db.execute(QStringLiteral("INSERT INTO menutm (IDM, ID_day_menu, IDSkl) VALUES (?1, ?1, 0)"), {kGoalDay});
-    db.execute(QStringLiteral("INSERT INTO day_menu_point (id, id_card_recipe, id_day_menu, id_eating) "
-                              "SELECT id + ?1, id_card_recipe, ?2, id_eating FROM day_menu_point WHERE id_day_menu = ?3"),
-               {kGoalPointsFrom, kGoalDay, last});
-    db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) "
-                              "SELECT q.id_day_menu_point + ?1, q.id_type_eating, q.quantity FROM quantity_eating AS q "
-                              "JOIN day_menu_point AS d ON d.id = q.id_day_menu_point WHERE d.id_day_menu = ?2"),
-               {kGoalPointsFrom, last});
-    db.execute(QStringLiteral("INSERT INTO menutr_point (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, IDM) "
-                              "SELECT 1 + id_product % ?1, id_type_eating, id_eating, id_card, kol, kolv, output, ?2 "
-                              "FROM menutr_point WHERE IDM = ?3"),
-               {kGoalProducts, kGoalDay, last});
+    db.execute(QStringLiteral("UPDATE inf SET vestskl = -1"));
+    db.execute(QStringLiteral("INSERT INTO day_menu (id, ddate, nom, sum, status, id_type_menu, filtr) VALUES (?1, ?2, 'П', 0, 0, 1, 0)"),
+               {kPostedDay, benchdata::kStart.addDays(benchdata::dayMenuDays())});
+    for (int k = 0; k < benchdata::kDishesPerMenu; ++k) {
+        db.execute(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES (?1, ?2, 0)"),
+                   {QStringLiteral("Блюдо дня %1").arg(k + 1), 1 + k % 5});
+        const long long dish = db.lastInsertId();
+        // Dish k takes the products 2k + 7p (mod 40): the twenty dishes use each of the 40.
+        for (int p = 0; p < benchdata::kProductsPerDish; ++p)
+            db.execute(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, "
+                                      "isVariant) VALUES (?1, ?2, ?3, ?3, 0, 0, 0)"),
+                       {dish, 1 + (2 * k + 7 * p) % kPostedProducts, 10.0 + p});
+        db.execute(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                   {dish, kPostedDay, 1 + k % 4});
+        const long long point = db.lastInsertId();
+        for (int type = 1; type <= benchdata::kEaterTypes; ++type) {
+            db.execute(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
+                       {dish, type, 150 + 25 * type});
+            db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
+                       {point, type, kPostedEaters});
+        }
+    }
     t.commit();
 }
 
+// The posted requirement of that day, made on the first ask.
+long long postedRequirement(dao::Database& db) {
+    if (const long long made =
+            db.scalar(QStringLiteral("SELECT max(IDM) FROM menutm WHERE ID_day_menu = ?1"), {kPostedDay}).toLongLong())
+        return made;
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM day_menu WHERE id = ?1"), {kPostedDay}).toLongLong() == 0)
+        addPostedDayMenu(db);
+    const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db, kPostedDay, 0, requirement::ProgressText::Hidden);
+    requirement::PostCtx post;
+    post.dayMenuId = kPostedDay;
+    post.workCopyId = copy.workCopyId;
+    post.cost = requirement::RequirementTotal(db, kPostedDay, copy.workCopyId, 0, shell::settings().RoundDigits);
+    test::messages().answer(ui::Yes);  // should the stock fall short
+    const requirement::PostResult posted = requirement::postRequirement(db, post);
+    requirement::DeleteRequirementCopy(db, copy.workCopyId);
+    test::messages().clear();
+    if (!posted.posted) throw std::runtime_error("the benchmark's requirement was not posted");
+    return posted.requirementId;
+}
+
 // The program folder with the templates, the settings file and the generated database; the
-// requirement printed: the last generated day's, or the goal's size, its dishes grouped by meal
-// or by category.
+// requirement printed: the last generated day's, or the posted one of the goal's size, its dishes
+// grouped by meal or by category.
 struct PrintSetup {
     test::TempDir folder;
     benchdata::Generated generated;
@@ -79,8 +116,8 @@ struct PrintSetup {
         ctx.dayMenuId = benchdata::dayMenuOf(last);
         ctx.requirementId = benchdata::requirementOf(last);
         if (!goalSize) return;
-        addGoalDay(generated.db(), ctx.dayMenuId);
-        ctx.dayMenuId = ctx.requirementId = kGoalDay;
+        ctx.requirementId = postedRequirement(generated.db());
+        ctx.dayMenuId = kPostedDay;
     }
     ~PrintSetup() {
         files::setProgramFolder({});
@@ -105,18 +142,36 @@ double processMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Under callgrind, the instructions of one piece of work are dumped under a label of its own
+// (tests/bench/countinstructions.sh reads them): the benchmark's arguments and the piece. Elsewhere
+// the requests do nothing.
+template <class Work>
+auto counted(const benchmark::State& state, const char* piece, Work&& work) {
+    CALLGRIND_ZERO_STATS;
+    auto result = work();
+    const std::string label = "form:" + std::to_string(state.range(0)) + "/goal:" + std::to_string(state.range(1)) +
+                              "/byCategory:" + std::to_string(state.range(2)) + " " + piece;
+    CALLGRIND_DUMP_STATS_AT(label.c_str());
+    return result;
+}
+
 // Besides its own time, each printout's workbook is read back and saved right after it, outside
 // the time: the counters give that save's processor time and the ratio of the two, taken in turn
-// so that the changing load of a shared machine falls on both alike.
+// so that the changing load of a shared machine falls on both alike. The benchmark's first
+// printout, which opens what later ones find open, is taken before them: `first ms`.
 void BM_RequirementPrintout(benchmark::State& state) {
     PrintSetup setup(state.range(1) != 0, state.range(2) != 0);
     const Printout& print = kPrintouts[state.range(0)];
     const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
+    const double firstStart = processMs();
+    const QString first = counted(state, "first printout", [&] { return print(setup.generated.db(), setup.ctx); });
+    state.counters["first ms"] = processMs() - firstStart;
+    QFile::remove(first);
     double printing = 0, saving = 0;
     for (auto _ : state) {
         test::messages().clear();
         const double start = processMs();
-        const QString path = print(setup.generated.db(), setup.ctx);
+        const QString path = counted(state, "printout", [&] { return print(setup.generated.db(), setup.ctx); });
         printing += processMs() - start;
         state.PauseTiming();
         if (path.isEmpty()) {
@@ -127,7 +182,7 @@ void BM_RequirementPrintout(benchmark::State& state) {
             excel::Application app;
             excel::Workbook* book = app.openWorkbook(path);
             const double saveStart = processMs();
-            if (!book || !book->SaveAs(copy)) state.SkipWithError("not saved again");
+            if (!book || !counted(state, "save", [&] { return book->SaveAs(copy); })) state.SkipWithError("not saved again");
             saving += processMs() - saveStart;
         }
         QFile::remove(path);

@@ -4,12 +4,14 @@
 #include "platform/settings/settings.h"
 #include "printfixture.h"
 #include "requirement/printsettingsdialog.h"
+#include "stock/prices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -199,6 +201,26 @@ TEST_F(Okud, RunChecks) {
     EXPECT_TRUE(test::messages().shown.empty());
     expectRefusals([this] { return print(); }, [this] { serve(porridge, QVariant(), {{small, 10}}); },
                    requirement::kOkudTemplate, QStringLiteral("Меню-требование (ОКУД 0504202).xlsx"));
+}
+
+// By the last delivery, a type whose product was last delivered in a unit without grams keeps
+// its stored cost empty and the refusal is shown once; the other type keeps its cost.
+TEST_F(Okud, ACostRefusedLeavesItsTypeEmpty) {
+    db().execute(QStringLiteral("UPDATE inf SET vestskl = -1"));
+    dayMenuOf(1, 0);
+    const long long box = s.unit(QStringLiteral("упак"), 0);
+    const long long tea = s.product(QStringLiteral("Чай"), box), milk = product(QStringLiteral("Молоко"));
+    const long long store = s.store(QStringLiteral("Склад"));
+    s.batch(tea, box, 5, s.receipt(day(9), true), store, day(30), 40);
+    s.batch(milk, kg, 5, s.receipt(day(9), true), store, day(30), 90);
+    serve(porridge, QVariant(), {{small, 10}, {big, 20}}, {{small, {{tea, 100}}}, {big, {{milk, 100}}}});
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(text(9, 14), QString());
+    EXPECT_DOUBLE_EQ(value(10, 14).toDouble(), 9);  // 100 g at 90 a kilogram
+    const QString refusal = stock::unknownUnitText(QStringLiteral("Чай"));
+    EXPECT_EQ(std::count_if(test::messages().shown.begin(), test::messages().shown.end(),
+                            [&](const ui::Message& m) { return m.text == refusal; }),
+              1);
 }
 
 TEST_F(Okud, AFailingQueryStopsTheRun) {

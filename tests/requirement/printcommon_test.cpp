@@ -6,6 +6,7 @@
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
+#include "stock/prices.h"
 
 #include <QFile>
 
@@ -158,7 +159,7 @@ protected:
     double cost(bool warehouse, int filtr) {
         db().execute(QStringLiteral("UPDATE inf SET vestskl = ?1"), {warehouse ? -1 : 0});
         db().execute(QStringLiteral("UPDATE day_menu SET filtr = ?1"), {filtr});
-        return requirement::StoredRequirementCost(db(), {dayMenu, requirementId, 1, 0}, category);
+        return requirement::StoredRequirementCosts(db(), {dayMenu, requirementId, 1, 0}).of(category);
     }
     long long kg = 0, product = 0, card = 0, category = 0, dayMenu = 0, requirementId = 0;
 };
@@ -191,6 +192,29 @@ TEST_F(StoredCost, EachDishLinePricesItsOwnPortion) {
     serve(200);
     EXPECT_DOUBLE_EQ(cost(true, 2), 120);
     EXPECT_DOUBLE_EQ(cost(true, 1), 16);
+}
+
+// Every category is costed from one reading of the prices: one whose last delivery is in a unit
+// without grams is refused, naming the product, and the others keep their figures.
+TEST_F(StoredCost, ARefusedCategoryLeavesTheOthersCosted) {
+    serve(150);
+    const long long box = s.unit(QStringLiteral("упак"), 0), tea = s.product(QStringLiteral("Чай"), box);
+    s.batch(tea, box, 5, s.receipt(day(9), true), s.store(QStringLiteral("Склад 3")), day(30), 40);
+    const long long staff = s.insert(QStringLiteral("INSERT INTO type_eating (ename, shname, status) VALUES ('С', 'С', -1)"), {});
+    s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_product, id_type_eating, id_card, kol, kolv, output) "
+                            "VALUES (?1, ?2, ?3, ?4, 10, 1, 10)"),
+             {requirementId, tea, staff, card});
+    db().execute(QStringLiteral("UPDATE inf SET vestskl = -1"));
+    db().execute(QStringLiteral("UPDATE day_menu SET filtr = 0"));
+    requirement::StoredRequirementCosts costs(db(), {dayMenu, requirementId, 1, 0});
+    try {
+        costs.of(staff);
+        ADD_FAILURE() << "the cost was given";
+    } catch (const calc::CalcError& e) {
+        EXPECT_EQ(e.text(), stock::unknownUnitText(QStringLiteral("Чай")));
+    }
+    EXPECT_DOUBLE_EQ(costs.of(category), 13.5);
+    EXPECT_EQ(costs.of(staff + 1), 0);  // no lines
 }
 
 // Each dish's portion is rounded to kopecks before the day is added up, as the day menu shows it:
