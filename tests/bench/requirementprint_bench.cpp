@@ -47,16 +47,24 @@ using Printout = std::function<QString(dao::Database&, const requirement::Requir
 // The size the printouts' speed goal names, posted as a user posts it: a day menu of 20 dishes of
 // six products each, on 40 products in all, for the 4 types of eaters, 25 of each, dated the day
 // after the generated days, at the prices of the last delivery; its menu-requirement built from
-// the day menu, costed and posted through the program, the expense taken from the batches. Made
-// once, under an id of its own, and kept in the file.
-constexpr long long kPostedDay = 2000000;
+// the day menu, costed and posted through the program, the expense taken from the batches. Two
+// such days, of a menu type that groups by meal and of one that groups by category, as the
+// requirement keeps the meals only under the first. Made once, under ids of their own, and kept
+// in the file.
+constexpr long long kPostedDay = 2000000, kByMealMenuType = 2000000;
 constexpr int kPostedProducts = 40, kPostedEaters = 25;
 
-void addPostedDayMenu(dao::Database& db) {
+long long postedDayMenu(bool byCategory) { return kPostedDay + (byCategory ? 1 : 0); }
+
+void addPostedDayMenus(dao::Database& db) {
     dao::Transaction t(db);
     db.execute(QStringLiteral("UPDATE inf SET vestskl = -1"));
-    db.execute(QStringLiteral("INSERT INTO day_menu (id, ddate, nom, sum, status, id_type_menu, filtr) VALUES (?1, ?2, 'П', 0, 0, 1, 0)"),
-               {kPostedDay, benchdata::kStart.addDays(benchdata::dayMenuDays())});
+    db.execute(QStringLiteral("INSERT INTO type_menu (id, tname, status) VALUES (?1, 'По приемам пищи', ?2)"),
+               {kByMealMenuType, database::kMenuTypeByMeal});
+    const QDate date = benchdata::kStart.addDays(benchdata::dayMenuDays());
+    for (const bool byCategory : {false, true})
+        db.execute(QStringLiteral("INSERT INTO day_menu (id, ddate, nom, sum, status, id_type_menu, filtr) VALUES (?1, ?2, 'П', 0, 0, ?3, 0)"),
+                   {postedDayMenu(byCategory), date, byCategory ? 1 : kByMealMenuType});
     for (int k = 0; k < benchdata::kDishesPerMenu; ++k) {
         db.execute(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES (?1, ?2, 0)"),
                    {QStringLiteral("Блюдо дня %1").arg(k + 1), 1 + k % 5});
@@ -66,31 +74,33 @@ void addPostedDayMenu(dao::Database& db) {
             db.execute(QStringLiteral("INSERT INTO recipes (id_card_recipes, id_product, brutto, netto, isComment, isCard, "
                                       "isVariant) VALUES (?1, ?2, ?3, ?3, 0, 0, 0)"),
                        {dish, 1 + (2 * k + 7 * p) % kPostedProducts, 10.0 + p});
-        db.execute(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
-                   {dish, kPostedDay, 1 + k % 4});
-        const long long point = db.lastInsertId();
-        for (int type = 1; type <= benchdata::kEaterTypes; ++type) {
+        for (int type = 1; type <= benchdata::kEaterTypes; ++type)
             db.execute(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
                        {dish, type, 150 + 25 * type});
-            db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
-                       {point, type, kPostedEaters});
+        for (const bool byCategory : {false, true}) {
+            db.execute(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                       {dish, postedDayMenu(byCategory), 1 + k % 4});
+            const long long point = db.lastInsertId();
+            for (int type = 1; type <= benchdata::kEaterTypes; ++type)
+                db.execute(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
+                           {point, type, kPostedEaters});
         }
     }
     t.commit();
 }
 
-// The posted requirement of that day, made on the first ask.
-long long postedRequirement(dao::Database& db) {
+// The posted requirement of the day menu, made on the first ask.
+long long postedRequirement(dao::Database& db, long long dayMenu) {
     if (const long long made =
-            db.scalar(QStringLiteral("SELECT max(IDM) FROM menutm WHERE ID_day_menu = ?1"), {kPostedDay}).toLongLong())
+            db.scalar(QStringLiteral("SELECT max(IDM) FROM menutm WHERE ID_day_menu = ?1"), {dayMenu}).toLongLong())
         return made;
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM day_menu WHERE id = ?1"), {kPostedDay}).toLongLong() == 0)
-        addPostedDayMenu(db);
-    const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db, kPostedDay, 0, requirement::ProgressText::Hidden);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM day_menu WHERE id = ?1"), {dayMenu}).toLongLong() == 0)
+        addPostedDayMenus(db);
+    const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db, dayMenu, 0, requirement::ProgressText::Hidden);
     requirement::PostCtx post;
-    post.dayMenuId = kPostedDay;
+    post.dayMenuId = dayMenu;
     post.workCopyId = copy.workCopyId;
-    post.cost = requirement::RequirementTotal(db, kPostedDay, copy.workCopyId, 0, shell::settings().RoundDigits);
+    post.cost = requirement::RequirementTotal(db, dayMenu, copy.workCopyId, 0, shell::settings().RoundDigits);
     test::messages().answer(ui::Yes);  // should the stock fall short
     const requirement::PostResult posted = requirement::postRequirement(db, post);
     requirement::DeleteRequirementCopy(db, copy.workCopyId);
@@ -116,8 +126,8 @@ struct PrintSetup {
         ctx.dayMenuId = benchdata::dayMenuOf(last);
         ctx.requirementId = benchdata::requirementOf(last);
         if (!goalSize) return;
-        ctx.requirementId = postedRequirement(generated.db());
-        ctx.dayMenuId = kPostedDay;
+        ctx.dayMenuId = postedDayMenu(byCategory);
+        ctx.requirementId = postedRequirement(generated.db(), ctx.dayMenuId);
     }
     ~PrintSetup() {
         files::setProgramFolder({});
