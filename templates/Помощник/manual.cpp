@@ -108,38 +108,42 @@ std::unique_ptr<QTextDocument> bodyOf(const QString& markdown) {
     return doc;
 }
 
+QTextCharFormat type(qreal points, bool bold) {
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
 // The title page, then the contents: one row a section, its title indented by its level and the
 // page on the right.
 std::unique_ptr<QTextDocument> frontOf(const std::vector<Section>& sections) {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(baseFont());
     QTextCursor cursor(doc.get());
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    centred.setTopMargin(220);
-    QTextCharFormat big;
-    big.setFontPointSize(28);
-    big.setFontWeight(QFont::Bold);
-    cursor.setBlockFormat(centred);
-    cursor.insertText(kProgram, big);
-    centred.setTopMargin(12);
-    QTextCharFormat subtitle;
-    subtitle.setFontPointSize(18);
-    cursor.insertBlock(centred, subtitle);
-    cursor.insertText(kTitle);
-    QTextCharFormat small;
-    small.setFontPointSize(11);
-    cursor.insertBlock(centred, small);
-    cursor.insertText(QStringLiteral("Программа для диетсестры, повара и кладовщика дошкольного учреждения"));
+    const struct {
+        QString text;
+        QTextCharFormat format;
+        qreal spaceAbove;
+    } titleLines[] = {
+        {kProgram, type(28, true), 220},
+        {kTitle, type(18, false), 12},
+        {QStringLiteral("Программа для диетсестры, повара и кладовщика дошкольного учреждения"), type(11, false), 12},
+    };
+    for (const auto& line : titleLines) {
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        centred.setTopMargin(line.spaceAbove);
+        if (cursor.position() == 0) cursor.setBlockFormat(centred);
+        else cursor.insertBlock(centred);
+        cursor.insertText(line.text, line.format);
+    }
 
     QTextBlockFormat heading;
     heading.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     heading.setBottomMargin(12);
-    QTextCharFormat headingText;
-    headingText.setFontPointSize(16);
-    headingText.setFontWeight(QFont::Bold);
-    cursor.insertBlock(heading, headingText);
-    cursor.insertText(kContents);
+    cursor.insertBlock(heading);
+    cursor.insertText(kContents, type(16, true));
 
     QTextTableFormat table;
     table.setBorder(0);
@@ -149,8 +153,7 @@ std::unique_ptr<QTextDocument> frontOf(const std::vector<Section>& sections) {
     QTextTable* rows = cursor.insertTable(int(sections.size()), 2, table);
     for (int i = 0; i < int(sections.size()); ++i) {
         const Section& s = sections[size_t(i)];
-        QTextCharFormat text;
-        text.setFontWeight(s.level == 1 ? QFont::Bold : QFont::Normal);
+        const QTextCharFormat text = type(kFontPoints, s.level == 1);
         QTextCursor title = rows->cellAt(i, 0).firstCursorPosition();
         QTextBlockFormat indent;
         indent.setLeftMargin((s.level - 1) * 18);
