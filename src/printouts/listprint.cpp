@@ -308,7 +308,9 @@ QString printoutBaseName(QString base) {
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QString& kindWordMessage) {
     const QString path = excel::saveDocument(book, printoutBaseName(baseName));
     if (path.isEmpty()) {
-        ui::msgBox(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена в файле."),
+        const QString why = book.saveError();
+        ui::msgBox(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена в файле.") +
+                       (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                    ui::OkOnly | ui::Information, ui::appTitle());
         ui::setStatusText(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена."));
         return {};

@@ -1,5 +1,6 @@
 // The main of every test program: an offscreen application and scripted message boxes.
 #include "support/testsupport.h"
+#include "support/writtenbooks.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     test::pinProjectFonts();
     QApplication app(argc, argv);
     test::installScriptedUi();
+    test::checkEveryWrittenWorkbook();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearMessages);
     return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace excel {
@@ -14,6 +15,9 @@ class Workbook;
 // cell where a cell holds what the format cannot keep. The formulas' values stored with them are
 // the book's (Workbook::formulaValues), so that what was computed before the save is not again.
 bool writeXlsx(const Workbook& book, const QString& path, QString* error = nullptr);
+// For tests: called with every workbook written and its file, to check what the file holds; an
+// empty function checks nothing.
+void setWrittenCheck(std::function<void(const Workbook& book, const QString& path)> check);
 
 // "Файл … повреждён или имеет неверный формат.": what the readers answer for a file they cannot
 // read, whatever is wrong with it.

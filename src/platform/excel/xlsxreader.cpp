@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace excel {
 namespace {
@@ -426,6 +427,22 @@ void readSheet(Worksheet& sheet, const pugi::xml_node& root, const SheetContext&
     readSelection(sheet, root);
 }
 
+// The references a defined name lists ("'Лист, 1'!$A:$B,'Лист, 1'!$1:$1"), each without its
+// sheet: split at the commas and cut after the "!" that stand outside a quoted sheet name.
+QStringList definedNameReferences(const QString& value) {
+    QStringList refs;
+    QString ref;
+    bool quoted = false;
+    for (const QChar ch : value) {
+        if (ch == u'\'') quoted = !quoted;  // a doubled apostrophe closes and opens again
+        if (!quoted && ch == u',') refs << std::exchange(ref, QString());
+        else if (!quoted && ch == u'!') ref.clear();
+        else ref += ch;
+    }
+    refs << ref;
+    return refs;
+}
+
 // Print area and repeated rows, kept by the workbook as defined names of each sheet.
 void readDefinedNames(Workbook& book, const pugi::xml_node& root) {
     static const QRegularExpression rows(QStringLiteral("\\$?(\\d+):\\$?(\\d+)"));
@@ -435,8 +452,7 @@ void readDefinedNames(Workbook& book, const pugi::xml_node& root) {
         if (!sheet) return;
         const QString name = text(attribute(n, "name"));
         const QString value = QString::fromUtf8(n.text().get());
-        for (const QString& part : value.split(u',')) {
-            const QString ref = part.section(u'!', -1);
+        for (const QString& ref : definedNameReferences(value)) {
             if (name == u"_xlnm.Print_Area") {
                 if (const auto rect = parseAddress(ref)) sheet->pageSetup().printArea = *rect;
             } else if (name == u"_xlnm.Print_Titles") {

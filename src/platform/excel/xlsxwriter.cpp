@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,32 @@ QString unfitCell(const Workbook& book) {
                 return QStringLiteral("Книгу нельзя сохранить: на листе \"%1\" в ячейке %2 %3.")
                     .arg(book.sheet(i)->Name(), cellAddress(key.first, key.second), wrong);
         }
+    return {};
+}
+
+// What keeps a sheet's name from standing whole in the file: a character XML cannot hold (a
+// control character, half of a surrogate pair, U+FFFE or U+FFFF), or an apostrophe at either
+// end, which libxlsxwriter refuses. Empty when the name is fine.
+QString unfitSheetName(const QString& name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar ch = name[i];
+        const bool pairStart = ch.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0xFFFE || (ch.isSurrogate() && !pairStart))
+            return QStringLiteral("содержит знаки, которые книга не может хранить");
+        if (pairStart) ++i;
+    }
+    if (name.startsWith(u'\'') || name.endsWith(u'\''))
+        return QStringLiteral("начинается или кончается апострофом");
+    return {};
+}
+
+// The first sheet whose name the file cannot keep whole, as a message naming it.
+QString unfitSheet(const Workbook& book) {
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const QString wrong = unfitSheetName(book.sheet(i)->Name());
+        if (!wrong.isEmpty())
+            return QStringLiteral("Книгу нельзя сохранить: имя листа \"%1\" %2.").arg(book.sheet(i)->Name(), wrong);
+    }
     return {};
 }
 
@@ -454,27 +481,115 @@ bool splitAtSheetData(const QByteArray& xml, const QByteArray& used, QByteArray&
 // the middle level, still a few megabytes, in half the time.
 constexpr zip_uint32_t kSheetPacking = 1;
 
+// An entry of the archive as libxlsxwriter wrote it, and its index; nullopt when it cannot be read.
+std::optional<QByteArray> readEntry(zip_t* z, const QByteArray& name, zip_int64_t& index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    index = zip_name_locate(z, name.constData(), 0);
+    zip_file_t* in = index >= 0 && zip_stat_index(z, zip_uint64_t(index), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(index), 0) : nullptr;
+    if (!in) return std::nullopt;
+    QByteArray written(qsizetype(st.size), Qt::Uninitialized);
+    const bool ok = zip_fread(in, written.data(), st.size) == zip_int64_t(st.size);
+    zip_fclose(in);
+    return ok ? std::optional(std::move(written)) : std::nullopt;
+}
+
+// A sheet's name as a formula names it: in apostrophes, an apostrophe within doubled.
+QString quotedSheetName(const QString& name) {
+    return u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// "$A:$B": whole columns; "$3:$4": whole rows.
+QString wholeColumns(const std::pair<int, int>& c) {
+    return u'$' + columnLetters(c.first) + QStringLiteral(":$") + columnLetters(c.second);
+}
+QString wholeRows(const std::pair<int, int>& r) { return QStringLiteral("$%1:$%2").arg(r.first).arg(r.second); }
+// "$A$1:$D$20".
+QString absoluteArea(const Rect& r) {
+    return QStringLiteral("$%1$%2:$%3$%4").arg(columnLetters(r.left)).arg(r.top).arg(columnLetters(r.right)).arg(r.bottom);
+}
+
+// The names by which the readers print a sheet: its print area and the rows and columns repeated
+// on each page, written here whole rather than by libxlsxwriter, whose names hold 127 bytes (two
+// references to a sheet of a long Cyrillic name do not fit, and were cut inside a letter).
+QByteArray definedNamesXml(const Workbook& book) {
+    struct Named {
+        const char* name;
+        QStringList (*references)(const PageSetup&);
+    };
+    // In the order of their names, as the file keeps them.
+    static const Named kNames[] = {
+        {"_xlnm.Print_Area", [](const PageSetup& p) { return p.printArea ? QStringList{absoluteArea(*p.printArea)} : QStringList(); }},
+        {"_xlnm.Print_Titles", [](const PageSetup& p) {
+             QStringList refs;
+             if (p.printTitleColumns) refs << wholeColumns(*p.printTitleColumns);
+             if (p.printTitleRows) refs << wholeRows(*p.printTitleRows);
+             return refs;
+         }},
+    };
+    std::string out;
+    for (const Named& n : kNames)
+        for (int i = 0; i < book.sheetCount(); ++i) {
+            const QStringList refs = n.references(book.sheet(i)->pageSetup());
+            if (refs.isEmpty()) continue;
+            const QString sheet = quotedSheetName(book.sheet(i)->Name()) + u'!';
+            out += "<definedName name=\"";
+            out += n.name;
+            out += "\" localSheetId=\"";
+            appendInt(out, i);
+            out += "\">";
+            appendEscaped(out, (sheet + refs.join(u',' + sheet)).toUtf8());
+            out += "</definedName>";
+        }
+    return out.empty() ? QByteArray() : "<definedNames>" + QByteArray::fromStdString(out) + "</definedNames>";
+}
+
+// The workbook part with the defined names put in after its list of sheets, where the format
+// places them; nullopt when the part is not the one expected.
+std::optional<QByteArray> withDefinedNames(QByteArray workbookXml, const QByteArray& names) {
+    const QByteArray sheetsEnd = "</sheets>";
+    const qsizetype at = workbookXml.indexOf(sheetsEnd);
+    if (at < 0 || workbookXml.contains("<definedNames")) return std::nullopt;
+    return workbookXml.insert(at + sheetsEnd.size(), names);
+}
+
+// Puts the book's defined names into the workbook part libxlsxwriter wrote, replaced in place (a
+// small part: its packing matters little). names is the new part, kept alive until the archive
+// is closed.
+bool writeDefinedNames(zip_t* z, const Workbook& book, QByteArray& part) {
+    const QByteArray names = definedNamesXml(book);
+    if (names.isEmpty()) return true;
+    zip_int64_t index = -1;
+    const std::optional<QByteArray> written = readEntry(z, "xl/workbook.xml", index);
+    const std::optional<QByteArray> with = written ? withDefinedNames(*written, names) : std::nullopt;
+    if (!with) return false;
+    part = *with;
+    zip_source_t* src = zip_source_buffer(z, part.constData(), zip_uint64_t(part.size()), 0);
+    if (!src) return false;
+    if (zip_file_replace(z, zip_uint64_t(index), src, 0) != 0) {
+        zip_source_free(src);
+        return false;
+    }
+    return true;
+}
+
 // Puts every sheet's cells into the sheet libxlsxwriter wrote (xl/worksheets/sheetN.xml, N counted
-// from 1 in the order the sheets were added): the archive is written again with those entries
-// made afresh as new ones (an entry overwritten in place keeps libzip's slowest packing), the
-// others copied as they are.
+// from 1 in the order the sheets were added), and the defined names into the workbook part: the
+// archive is written again with the sheets made afresh as new entries (an entry overwritten in
+// place keeps libzip's slowest packing), the others copied as they are.
 bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& styles, FormulaValues& values) {
     const QByteArray file = QFile::encodeName(path);
     int error = 0;
     zip_t* z = zip_open(file.constData(), 0, &error);
     if (!z) return false;
-    bool ok = true;
+    QByteArray workbookPart;
+    bool ok = writeDefinedNames(z, book, workbookPart);
     for (int i = 0; i < book.sheetCount() && ok; ++i) {
         const QByteArray name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const zip_int64_t old = zip_name_locate(z, name.constData(), 0);
-        zip_file_t* in = old >= 0 && zip_stat_index(z, zip_uint64_t(old), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(old), 0) : nullptr;
-        QByteArray written(qsizetype(in ? st.size : 0), Qt::Uninitialized);
-        ok = in && zip_fread(in, written.data(), st.size) == zip_int64_t(st.size);
-        if (in) zip_fclose(in);
+        zip_int64_t old = -1;
+        const std::optional<QByteArray> written = readEntry(z, name, old);
         QByteArray head, tail;
-        ok = ok && splitAtSheetData(written, rectAddress(book.sheet(i)->usedArea()).toLatin1(), head, tail);
+        ok = written && splitAtSheetData(*written, rectAddress(book.sheet(i)->usedArea()).toLatin1(), head, tail);
         if (!ok) break;
         auto* state = new SheetSource(std::move(head), std::move(tail), std::make_unique<SheetCells>(*book.sheet(i), styles, values));
         zip_source_t* src = zip_source_function(z, sheetSourceCallback, state);
@@ -507,13 +622,8 @@ void writePageSetup(lxw_worksheet* ws, const PageSetup& p) {
     worksheet_set_margins(ws, p.leftMargin, p.rightMargin, p.topMargin, p.bottomMargin);
     if (p.fitToPage) worksheet_fit_to_pages(ws, uint16_t(p.fitToPagesWide), uint16_t(p.fitToPagesTall));
     else if (p.zoom != 100) worksheet_set_print_scale(ws, uint16_t(p.zoom));
-    if (p.printArea)
-        worksheet_print_area(ws, lxw_row_t(p.printArea->top - 1), lxw_col_t(p.printArea->left - 1),
-                             lxw_row_t(p.printArea->bottom - 1), lxw_col_t(p.printArea->right - 1));
-    if (p.printTitleRows)
-        worksheet_repeat_rows(ws, lxw_row_t(p.printTitleRows->first - 1), lxw_row_t(p.printTitleRows->second - 1));
-    if (p.printTitleColumns)
-        worksheet_repeat_columns(ws, lxw_col_t(p.printTitleColumns->first - 1), lxw_col_t(p.printTitleColumns->second - 1));
+    // The print area and the repeated rows and columns are the workbook's defined names, which
+    // writeCells puts in (definedNamesXml).
     // The file names the row (column) before each break, 0-based; the list ends with a 0.
     if (auto rows = pageBreaks<lxw_row_t>(p.rowBreaks); !rows.empty()) worksheet_set_h_pagebreaks(ws, rows.data());
     if (auto columns = pageBreaks<lxw_col_t>(p.columnBreaks); !columns.empty()) worksheet_set_v_pagebreaks(ws, columns.data());
@@ -572,7 +682,14 @@ void keepHeapTopBetweenArchiveMembers() {
     Q_UNUSED(kept);
 }
 
+std::function<void(const Workbook&, const QString&)>& writtenCheck() {
+    static std::function<void(const Workbook&, const QString&)> check;
+    return check;
+}
+
 }  // namespace
+
+void setWrittenCheck(std::function<void(const Workbook& book, const QString& path)> check) { writtenCheck() = std::move(check); }
 
 bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
     keepHeapTopBetweenArchiveMembers();
@@ -580,8 +697,8 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
         if (error) *error = why;
         return false;
     };
-    const QString unfit = unfitCell(book);
-    if (!unfit.isEmpty()) return fail(unfit);
+    for (const QString& unfit : {unfitSheet(book), unfitCell(book)})
+        if (!unfit.isEmpty()) return fail(unfit);
     const QFileInfo info(path);
     const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (!info.absoluteDir().exists()) return fail(cannot);
@@ -605,6 +722,7 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
         QFile::remove(info.absoluteFilePath());
         return fail(cannot);
     }
+    if (writtenCheck()) writtenCheck()(book, info.absoluteFilePath());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/excel/workbookfile.h"
 #include "platform/files/untrusted.h"
 #include "support/testsupport.h"
+#include "support/writtenbooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,63 @@ TEST(UntrustedRoundTrip, WhitespaceExactDoublesAndTooLongTexts) {
         EXPECT_TRUE(book.saveError().contains(QString::fromUtf8(why))) << book.saveError().toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("длинно.xlsx"))));
+}
+
+// Sheets of the longest names, of letters of two, three and four bytes and of the characters a
+// formula quotes (an apostrophe, a comma, "!"), print an area with rows and columns repeated: the
+// file is well-formed, and every name reads back whole. A name the file cannot keep whole stops
+// the save with a message naming the sheet, and no file is left.
+TEST(UntrustedRoundTrip, DefinedNamesOfLongSheetNamesReadBackWhole) {
+    test::TempDir dir;
+    Workbook book;
+    const QString names[] = {
+        QStringLiteral("Фиксированная плановая стоимост"),
+        QStringLiteral("Анализ плана-меню \"Основное мен"),
+        QStringLiteral("Меню д'Артаньяна, ясли! Ведомос"),
+        QString(31, QChar(u'表')),
+        QString::fromUtf8("\xF0\x9F\x8D\x8E").repeated(15) + QStringLiteral("я"),
+    };
+    for (const QString& name : names) {
+        ASSERT_EQ(name.size(), 31);
+        Worksheet& s = &name == &names[0] ? *book.ActiveSheet() : book.addSheet();
+        ASSERT_TRUE(s.setName(name)) << name.toStdString();
+        s.Cells(40, 12).setValue(1);
+        s.pageSetup().printArea = Rect{2, 1, 40, 12};
+        s.pageSetup().printTitleRows = std::make_pair(3, 4);
+        s.pageSetup().printTitleColumns = std::make_pair(1, 2);
+    }
+    book.sheet(1)->pageSetup().printArea.reset();  // a sheet of titles alone
+    book.sheet(2)->pageSetup().printTitleColumns.reset();
+    const QString path = dir.file(QStringLiteral("имена.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
+    const QStringList faults = test::writtenWorkbookFaults(book, path);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const auto back = readXlsx(path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->sheetCount(), book.sheetCount());
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const PageSetup& asked = book.sheet(i)->pageSetup();
+        const PageSetup& read = back->sheet(i)->pageSetup();
+        EXPECT_EQ(back->sheet(i)->Name(), book.sheet(i)->Name()) << i;
+        EXPECT_EQ(read.printArea, asked.printArea) << i;
+        EXPECT_EQ(read.printTitleRows, asked.printTitleRows) << i;
+        EXPECT_EQ(read.printTitleColumns, asked.printTitleColumns) << i;
+    }
+
+    const std::pair<QString, const char*> unfit[] = {
+        {QStringLiteral("Лист") + QChar(u'\x01'), "знаки, которые книга не может хранить"},
+        {QStringLiteral("Лист") + QChar(char16_t(0xDC00)), "знаки, которые книга не может хранить"},
+        {QStringLiteral("'Лист"), "апостроф"},
+    };
+    const QString unsaved = dir.file(QStringLiteral("не сохранена.xlsx"));
+    for (const auto& [name, why] : unfit) {
+        ASSERT_TRUE(book.sheet(0)->setName(name));
+        EXPECT_FALSE(book.SaveAs(unsaved));
+        EXPECT_TRUE(book.saveError().startsWith(QStringLiteral("Книгу нельзя сохранить: имя листа \"") + name + u'"'))
+            << book.saveError().toStdString();
+        EXPECT_TRUE(book.saveError().contains(QString::fromUtf8(why))) << book.saveError().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(unsaved));
 }
 
 // Texts and formulas with the characters XML marks up or cannot hold read back as they were, and a
