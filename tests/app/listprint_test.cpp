@@ -8,7 +8,9 @@
 #include "shell/frminput.h"
 #include "shell/mainmenu.h"
 #include "shell/unavailable.h"
+#include "registry.h"
 #include "support/savedbooks.h"
+#include "support/testsupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -221,6 +223,38 @@ TEST_F(ListPrintCommandTest, TheVitaminJournalPrintsNoKeyColumn) {
     EXPECT_FALSE(captions.contains("id")) << captions.join('|').toStdString();
     EXPECT_TRUE(captions.contains("Общее количество, г")) << captions.join('|').toStdString();
     for (const QStringList& row : job.rows) EXPECT_FALSE(row.contains("71") || row.contains("72"));
+}
+
+// The fixed planned costs of a type of eaters, two pages of them, printed from their window: the
+// sheet takes the list's name of 31 Cyrillic letters, its names of the repeated rows and columns
+// stand whole, and LibreOffice prints the list with its column heads on each page. Skipped without
+// LibreOffice.
+TEST_F(ListPrintCommandTest, LibreOfficePrintsTheFixedPlannedCostsWithTheirHeadsOnEveryPage) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(templates::writeAll(files::templatesFolder()).isEmpty());
+    auto& db = fresh.db();
+    db.execute("INSERT INTO type_eating (id, shname, ename, status) VALUES (77, 'Ясли', 'Ясли', -1)");
+    for (int day = 0; day < 90; ++day)
+        db.execute("INSERT INTO PLSTOIM (id_type_eating, pldate, stoim) VALUES (77, ?1, ?2)",
+                   {QDate(2024, 1, 1).addDays(day), 150.5 + day});
+    frmSprav* w = open(shell::ListCodePlstoim);
+    ASSERT_NE(w, nullptr);
+    w->Cm1->setCurrentIndex(w->Cm1->findData(77));
+    w->ref();
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 90);
+    test::removeSavedWorkbooks();
+    test::messages().answer(ui::Yes);
+    w->bPrint_Click();
+    const QStringList saved = test::savedWorkbooks();
+    ASSERT_EQ(saved.size(), 1) << test::messages().lastText().toStdString();
+    test::TempDir out;
+    const test::RenderedPdf pdf = test::renderPdf(program, saved[0], out.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    EXPECT_GE(pdf.pages, 2);
+    for (int page = 0; page < pdf.pages; ++page)
+        EXPECT_TRUE(pdf.pageTexts.value(page).contains(QStringLiteral("Дата"))) << page + 1 << "\n" << pdf.pageTexts.value(page).toStdString();
 }
 
 TEST_F(ListPrintCommandTest, AReferenceBookPrintsItsRowsFromTheWindow) {

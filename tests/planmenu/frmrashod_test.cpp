@@ -173,6 +173,52 @@ TEST_F(AnalysisWindowTest, TheNormsAnalysisPrintsItsGroupsBoldAndItsDay) {
     files::setProgramFolder({});
 }
 
+// The analyses of a plan-menu of a long name, printed from their windows as LibreOffice prints
+// them: the sheets take the captions' first 31 letters, and both files open; the norms analysis,
+// pages of products, repeats its column heads on every page. Skipped without LibreOffice.
+TEST_F(AnalysisWindowTest, LibreOfficePrintsTheAnalysesOfALongMenuNameWithTheirHeadsOnEveryPage) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    menuType(5, "Основное меню");
+    day(5, "День 1", 5);
+    AnalysisRows products(150);
+    for (int i = 0; i < int(products.size()); ++i)
+        products[size_t(i)].cells = QStringList{QStringLiteral("Морковь свежая %1").arg(i + 1), "10,5", "12", "-1,5", "87,5"};
+    SetModeFill(shell::ListCodeNormsAnalysis, {[&](frmRashod& w) { FillList(w.Спр, products); }, {}});
+    const struct {
+        int mode;
+        const char* head;  // a column head, printed on every page
+        int leastPages;
+    } cases[] = {
+        {shell::ListCodeCalorieAnalysis, "Прием", 1},
+        {shell::ListCodeNormsAnalysis, "Отклонение", 3},
+    };
+    const QDir documents(files::documentsFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        frmRashod* w = open(c.mode, 5);
+        ASSERT_TRUE(w);
+        if (c.mode == shell::ListCodeCalorieAnalysis) {
+            AnalysisRows meals(4);
+            for (AnalysisRow& r : meals) r.cells = QStringList{"Завтрак", "20", "25"};
+            FillList(w->Спр, meals);
+        }
+        for (const QString& name : documents.entryList(QDir::Files)) QFile::remove(documents.filePath(name));
+        test::messages().clear();
+        test::messages().answer(ui::Yes);  // the norms analysis asks first
+        w->bPrint_Click();
+        const QStringList saved = documents.entryList(QDir::Files);
+        ASSERT_EQ(saved.size(), 1) << test::messages().lastText().toStdString();
+        test::TempDir out;
+        const test::RenderedPdf pdf = test::renderPdf(program, documents.filePath(saved[0]), out.path());
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        EXPECT_GE(pdf.pages, c.leastPages);
+        for (int page = 0; page < pdf.pages; ++page)
+            EXPECT_TRUE(pdf.pageTexts.value(page).contains(QString::fromUtf8(c.head))) << page + 1 << "\n" << pdf.pageTexts.value(page).toStdString();
+    }
+}
+
 TEST_F(AnalysisWindowTest, AClickOnTheUpperListShowsThePosition) {
     frmRashod* w = open(shell::ListCodeRepeatAnalysis, 1);
     AnalysisRows rows(10);
