@@ -2,7 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/costs.h"
-#include "database/dishcategory.h"
+#include "database/dishgroup.h"
 #include "documents/layouts.h"
 #include "shell/startupsettings.h"
 
@@ -55,8 +55,8 @@ const LineQuery kLineQueries[] = {
 };
 
 // The day menu's lines: one per dish and type of eaters that has both a number of eaters and an
-// output. %1 is the grouping's name column, %2 its join, %3 the order; grouped by category, ?2 is
-// the name of the dishes without one.
+// output. %1 is the grouping's name column, %2 its join, %3 the order; ?2 is the name of the group
+// of the lines that name none.
 const char* const kDayMenuQuery =
     "SELECT c.cost AS cardcost, c.id AS card, "
     "c.cname || iif(c.number IS NULL, '', ' №' || c.number) || iif(c.numrec IS NULL, '', '/' || c.numrec) AS ccname, "
@@ -72,16 +72,17 @@ const char* const kDayMenuQuery =
     "JOIN type_eating AS te ON te.id = qe.id_type_eating AND o.id_type_eating = te.id "
     "WHERE dmp.id_day_menu = ?1 ORDER BY %3";
 
-// A dish whose card has no category is listed after the others, under "Без категории".
+// A dish whose card has no category, or a line of no known meal, is listed after the others,
+// under "Без категории" or "Без приема пищи".
 QString dayMenuQuery(bool byCategory) {
-    const QString category = QStringLiteral("tmm");
-    return byCategory ? QString::fromUtf8(kDayMenuQuery)
-                            .arg(QStringLiteral("iif(tmm.id IS NULL, ?2, tmm.tname) AS tname"),
-                                 database::DishCategoryJoin(category, QStringLiteral("c")),
-                                 database::DishCategoryLastSql(category) + QStringLiteral(", dmp.id, tmm.id"))
-                      : QString::fromUtf8(kDayMenuQuery)
-                            .arg(QStringLiteral("ee.ename AS ename"), QStringLiteral("JOIN eating AS ee ON ee.id = dmp.id_eating"),
-                                 QStringLiteral("ee.id, dmp.id"));
+    const database::DishGrouping& grouping = database::DishGroupingOf(!byCategory);
+    const QString group = byCategory ? QStringLiteral("tmm") : QStringLiteral("ee");
+    const QString name = QLatin1String(grouping.nameColumn);
+    return QString::fromUtf8(kDayMenuQuery)
+        .arg(QStringLiteral("iif(%1.id IS NULL, ?2, %1.%2) AS %2").arg(group, name),
+             database::DishGroupJoin(grouping, group, byCategory ? QStringLiteral("c") : QStringLiteral("dmp")),
+             database::DishGroupLastSql(group) +
+                 (byCategory ? QStringLiteral(", dmp.id, tmm.id") : QStringLiteral(", ee.id, dmp.id")));
 }
 
 QString cellText(const QVariant& v) {
@@ -231,7 +232,7 @@ LineModel LoadLines(dao::Database& db, DocumentState& state) {
         state.DayMenuTypeStatus = readMenuTypeStatus(db, id);
         const bool byCategory = groupsByCategory(state.DayMenuTypeStatus);
         sql = dayMenuQuery(byCategory);
-        if (byCategory) params << database::kNoDishCategoryName;
+        params << database::DishGroupingOf(!byCategory).noneName;
         costs.emplace(db, costSourceOf(warehouseAccounting(db), chosenPriceMode(state)), costDate(db, state));
         filler.costs = &*costs;
     } else {

@@ -2,7 +2,7 @@
 
 #include "calc/common.h"
 #include "calc/recalc.h"
-#include "database/dishcategory.h"
+#include "database/dishgroup.h"
 #include "newdatabase/productbooks.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"

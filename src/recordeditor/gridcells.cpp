@@ -2,6 +2,7 @@
 
 #include "recordeditor/gridcells.h"
 
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "recordeditor/checks.h"
 #include "recordeditor/frmsd1.h"
@@ -49,7 +50,7 @@ RowQuery productCellCondition(const GridCell& cell) {
     }
     if (database::MenuTypeGroupsByMeal(cell.menuStatus)) {
         q.params << cell.mealId;
-        q.sql += QStringLiteral(" AND m.id_eating = ?%1").arg(q.params.size());
+        q.sql += QStringLiteral(" AND %1 = ?%2").arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("m.id_eating"))).arg(q.params.size());
     }
     return q;
 }
@@ -69,7 +70,7 @@ void writeDishOutput(dao::Database& db, const GridCell& cell, double newOutput) 
     QString meal;
     if (cell.mealId != 0) {
         params << cell.mealId;
-        meal = QStringLiteral(" AND id_eating = ?5");
+        meal = QStringLiteral(" AND %1 = ?5").arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating")));
     }
     // round() is the engine's Round: halves to even, as the ratio is rounded.
     db.execute(QStringLiteral("UPDATE menutr_point1 SET "

@@ -81,6 +81,16 @@ int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus) {
         {menuTypeId});
 }
 
+int convertDayMenus(dao::Database& db, long long menuTypeId, int oldStatus) {
+    static const QString lines = QStringLiteral(" WHERE id_day_menu IN (SELECT id FROM day_menu WHERE id_type_menu = ?1)");
+    if (database::MenuTypeGroupsByMeal(oldStatus))
+        return db.execute(QStringLiteral("UPDATE day_menu_point SET id_eating = COALESCE((SELECT c.id_type_meal FROM card_recipes "
+                                         "AS c WHERE c.id = day_menu_point.id_card_recipe), 0)") +
+                              lines,
+                          {menuTypeId});
+    return db.execute(QStringLiteral("UPDATE day_menu_point SET id_eating = NULL") + lines, {menuTypeId});
+}
+
 int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames) {
     QString sql = QStringLiteral("SELECT s.id FROM days AS s WHERE s.id_type_menu = ?1");
     if (skipExistingNames)
@@ -135,8 +145,10 @@ StepResult planMenuFollowUp(SaveRun& run) {
     dao::Database& db = run.db;
     const long long menuType = run.form.RecordId;
     const int status = menuTypeStatus(db, menuType);
-    if (storedStatusBeforeSave != -1 && database::MenuTypeGroupsByMeal(storedStatusBeforeSave) != database::MenuTypeGroupsByMeal(status))
+    if (storedStatusBeforeSave != -1 && database::MenuTypeGroupsByMeal(storedStatusBeforeSave) != database::MenuTypeGroupsByMeal(status)) {
+        convertDayMenus(db, menuType, storedStatusBeforeSave);
         convertAfterStatusChange(db, menuType, storedStatusBeforeSave);
+    }
     storedStatusBeforeSave = -1;
     const EditorRequest& request = run.form.request;
     if (request.copy) {

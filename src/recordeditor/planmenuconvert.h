@@ -12,6 +12,13 @@ namespace recordeditor {
 // category. Returns the rows converted.
 int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus);
 
+// Regroups the lines of a menu type's stored day menus, whose meal column holds the dish category
+// while the menu type groups by category: from meals each line takes its dish's category; from
+// categories no line keeps a meal, since a category is no meal, and each is shown under
+// "Без приема пищи" until one is chosen. Their dishes and eaters stay as they are; the stored
+// menu-requirements keep their lines. Returns the lines converted.
+int convertDayMenus(dao::Database& db, long long menuTypeId, int oldStatus);
+
 // Copies the days of one plan-menu with their dishes into another; with skipExistingNames a day
 // whose name the target has is passed over with its dishes. Returns the days copied.
 int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames);

@@ -1,5 +1,6 @@
 #include "recordeditor/rowquery.h"
 
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "recordeditor/gridcells.h"
 #include "shell/listcodes.h"
@@ -14,7 +15,7 @@ namespace {
 QString mealCondition(const GridCell& cell, QVariantList& params) {
     if (!database::MenuTypeGroupsByMeal(cell.menuStatus)) return {};
     params << cell.mealId;
-    return QStringLiteral(" AND id_eating = ?%1").arg(params.size());
+    return QStringLiteral(" AND %1 = ?%2").arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"))).arg(params.size());
 }
 
 RowQuery dishOutputCell(const GridCell& cell) {

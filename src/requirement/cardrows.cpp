@@ -7,6 +7,7 @@
 #include "calc/prices.h"
 #include "calc/recipes.h"
 #include "calc/season.h"
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "shell/utilities.h"
@@ -78,8 +79,9 @@ public:
                                                       "GROUP BY id_product ORDER BY min(IDMP)"),
                                        {ctx_.requirementId, request_.cardId, request_.eaterTypeId})
                    : db_.openRecordset(QStringLiteral("SELECT id_product, kol, kolv FROM menutr_point "
-                                                      "WHERE IDM = ?1 AND id_card = ?2 AND id_eating = ?3 "
-                                                      "AND id_type_eating = ?4 ORDER BY IDMP"),
+                                                      "WHERE IDM = ?1 AND id_card = ?2 AND %1 = ?3 "
+                                                      "AND id_type_eating = ?4 ORDER BY IDMP")
+                                           .arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"))),
                                        {ctx_.requirementId, request_.cardId, request_.mealId, request_.eaterTypeId});
         struct Line {
             qint64 product;

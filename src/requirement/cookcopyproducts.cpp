@@ -11,7 +11,6 @@
 #include "shell/utilities.h"
 
 #include <optional>
-#include <tuple>
 
 namespace requirement {
 
@@ -162,16 +161,7 @@ void CookCopyQuantities(CookCopyRun& run) {
     // Grouping by meal, every stored line once by its column's type, dish, meal and output; the
     // builder's runs otherwise.
     const bool groupsByMeal = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
-    using Key = std::tuple<qint64, qint64, QString, double>;
-    std::map<Key, std::vector<StoredLine>> byMeal;
-    if (groupsByMeal)
-        for (dao::RecordsetPtr rs = run.db.openRecordset(
-                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, output, id_product, kol, kolv FROM menutr_point "
-                                "WHERE IDM = ?1 ORDER BY IDMP"),
-                 {run.ctx.requirementId});
-             !rs->eof(); rs->moveNext())
-            byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)), calc::num(rs->value(3))}]
-                .push_back({rs->value(4).toLongLong(), rs->value(5), rs->value(6)});
+    LinesByMeal byMeal = groupsByMeal ? StoredLinesByMeal(run.db, run.ctx.requirementId) : LinesByMeal();
     StoredRuns runs(run.db, run.ctx.requirementId);
     int groupStart = kFirstColumn;
     for (size_t k = 0; k < run.columns.size(); ++k) {
@@ -185,7 +175,7 @@ void CookCopyQuantities(CookCopyRun& run) {
         // Each column takes its own lines: of its meal, or the run-th of its dish and type.
         writeLines(run, c,
                    !groupsByMeal ? runs.linesOf(col.eaterType, col.dish, col.run)
-                                 : byMeal[{col.eaterType, col.dish, dao::valueText(col.meal), col.output}],
+                                 : byMeal[{col.eaterType, col.dish, col.group, col.output}],
                    rules);
     }
 }

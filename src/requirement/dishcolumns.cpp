@@ -1,7 +1,7 @@
 #include "requirement/dishcolumns.h"
 
 #include "calc/common.h"
-#include "database/dishcategory.h"
+#include "database/dishgroup.h"
 #include "database/eatertype.h"
 #include "database/menutype.h"
 
@@ -26,7 +26,6 @@ DishColumn columnOf(const dao::RecordsetPtr& rs) {
     c.output = calc::num(rs->value(5));
     c.portions = rs->value(6);
     c.typeName = dao::valueText(rs->value(7));
-    c.meal = rs->value(8);
     return c;
 }
 
@@ -42,6 +41,14 @@ ReadColumn readColumn(const dao::RecordsetPtr& rs, bool placed) {
     return {columnOf(rs), database::IsStaffType(rs->value(9)), placed ? rs->value(10).toLongLong() : 0};
 }
 
+// A column read with its group's key and name from the joined group (column 2, its name column 3).
+ReadColumn groupedColumn(const dao::RecordsetPtr& rs, bool placed, const database::DishGrouping& grouping) {
+    ReadColumn c = readColumn(rs, placed);
+    c.column.group = database::DishGroupId(rs->value(2));
+    c.column.groupName = database::DishGroupName(grouping, rs->value(2), rs->value(3));
+    return c;
+}
+
 // The select list's last column: each row's place in the second order, none without one.
 QString placeColumn(const QString& leading, const QString& order) {
     return order.isEmpty() ? QString() : QStringLiteral(", row_number() OVER (ORDER BY ") + leading + order + QLatin1Char(')');
@@ -54,46 +61,48 @@ void numberRuns(std::vector<DishColumn>& columns) {
     for (DishColumn& c : columns) c.run = runs[{c.dish, c.eaterType}]++;
 }
 
-// A dish whose card has no category keeps its columns, in a group of its own after the others.
+// A dish whose card has no category, or a stored line whose meal is none or gone, keeps its
+// columns, in a group of its own after the others.
 std::vector<ReadColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
                                        const QString& secondOrder) {
-    const QString categoryLast = database::DishCategoryLastSql(QStringLiteral("e")) + QStringLiteral(", ");
+    const QString categoryLast = database::DishGroupLastSql(QStringLiteral("e")) + QStringLiteral(", ");
     std::vector<ReadColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes") +
                  placeColumn(categoryLast, secondOrder) +
                  QStringLiteral(" FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
-                 database::DishCategoryJoin(QStringLiteral("e"), QStringLiteral("c")) +
+                 database::DishGroupJoin(database::kByDishCategory, QStringLiteral("e"), QStringLiteral("c")) +
                  QStringLiteral(" JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
                                 "JOIN type_eating AS t ON t.id = qe.id_type_eating "
                                 "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
                                 "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY ") +
                  categoryLast + order,
              {ctx.dayMenuId});
-         !rs->eof(); rs->moveNext()) {
-        ReadColumn c = readColumn(rs, !secondOrder.isEmpty());
-        c.column.group = database::DishCategoryId(rs->value(2));
-        c.column.groupName = database::DishCategoryName(rs->value(2), rs->value(3));
-        columns.push_back(std::move(c));
-    }
+         !rs->eof(); rs->moveNext())
+        columns.push_back(groupedColumn(rs, !secondOrder.isEmpty(), database::kByDishCategory));
     return columns;
 }
 
 std::vector<ReadColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
                                       const QString& secondOrder) {
     const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
+    const QString mealLast = database::DishGroupLastSql(QStringLiteral("e")) + QStringLiteral(", ");
+    // One column per dish, output, type and meal group: the lines of no known meal share one.
+    const QString mealKey = database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"));
     std::vector<ReadColumn> columns;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, m.id_eating, t.pes") +
-                 placeColumn(QString(), secondOrder) +
-                 QStringLiteral(" FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
-                                "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
+             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, NULL, t.pes") +
+                 placeColumn(mealLast, secondOrder) +
+                 QStringLiteral(" FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card ") +
+                 database::DishGroupJoin(database::kByMeal, QStringLiteral("e"), QStringLiteral("m")) +
+                 QStringLiteral(" JOIN type_eating AS t ON t.id = m.id_type_eating "
                                 "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
-                                "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY ") +
-                 order,
+                                "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, %1) ORDER BY ")
+                     .arg(mealKey) +
+                 mealLast + order,
              {ctx.requirementId});
          !rs->eof(); rs->moveNext()) {
-        ReadColumn c = readColumn(rs, !secondOrder.isEmpty());
+        ReadColumn c = groupedColumn(rs, !secondOrder.isEmpty(), database::kByMeal);
         c.column.portions = MostEatersOf(most, c.column.eaterType, c.column.dish, c.column.group);
         columns.push_back(std::move(c));
     }
@@ -120,10 +129,11 @@ std::vector<DishColumn> partOf(std::vector<ReadColumn>& read, const RequirementP
 MostEaters MostEatersAtDishes(dao::Database& db, long long dayMenuId) {
     MostEaters most;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT q.id_type_eating, d.id_card_recipe, d.id_eating, max(q.quantity) "
+             QStringLiteral("SELECT q.id_type_eating, d.id_card_recipe, %1, max(q.quantity) "
                             "FROM quantity_eating AS q JOIN day_menu_point AS d ON d.id = q.id_day_menu_point "
                             "WHERE d.id_day_menu = ?1 AND q.id_type_eating IS NOT NULL AND d.id_card_recipe IS NOT NULL "
-                            "AND d.id_eating IS NOT NULL GROUP BY 1, 2, 3"),
+                            "GROUP BY 1, 2, 3")
+                 .arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("d.id_eating"))),
              {dayMenuId});
          !rs->eof(); rs->moveNext())
         most[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}] = rs->value(3);
@@ -149,6 +159,48 @@ DishColumnParts DishColumnsOfParts(dao::Database& db, const RequirementPrintCont
         if (c.staff) staff.push_back(c);
     std::sort(staff.begin(), staff.end(), [](const ReadColumn& a, const ReadColumn& b) { return a.place < b.place; });
     return {partOf(read, ctx, false), partOf(staff, ctx, true)};
+}
+
+namespace {
+
+// A product's quantities summed over the lines of one column or row: a sum stays empty where no
+// line gave one.
+struct LineSums {
+    qint64 product = 0;
+    double kol = 0, kolv = 0;
+    bool hasKol = false, hasKolv = false;
+
+    void add(const QVariant& k, const QVariant& kv) {
+        kol += calc::num(k);
+        kolv += calc::num(kv);
+        hasKol = hasKol || !k.isNull();
+        hasKolv = hasKolv || !kv.isNull();
+    }
+    StoredLine line() const { return {product, hasKol ? QVariant(kol) : QVariant(), hasKolv ? QVariant(kolv) : QVariant()}; }
+};
+
+}  // namespace
+
+LinesByMeal StoredLinesByMeal(dao::Database& db, long long requirementId) {
+    using Key = LinesByMeal::key_type;
+    std::map<Key, std::vector<LineSums>> sums;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id_type_eating, id_card, %1, output, id_product, kol, kolv FROM menutr_point "
+                            "WHERE IDM = ?1 ORDER BY IDMP")
+                 .arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"))),
+             {requirementId});
+         !rs->eof(); rs->moveNext()) {
+        std::vector<LineSums>& column =
+            sums[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(), calc::num(rs->value(3))}];
+        const qint64 product = rs->value(4).toLongLong();
+        auto it = std::find_if(column.begin(), column.end(), [product](const LineSums& s) { return s.product == product; });
+        if (it == column.end()) it = column.insert(column.end(), LineSums{.product = product});
+        it->add(rs->value(5), rs->value(6));
+    }
+    LinesByMeal lines;
+    for (const auto& [key, column] : sums)
+        for (const LineSums& s : column) lines[key].push_back(s.line());
+    return lines;
 }
 
 std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirementId, bool byCode) {

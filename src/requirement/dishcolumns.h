@@ -5,6 +5,7 @@
 // type and meal), and the products of the stored lines. One query each.
 
 #include "requirement/printcommon.h"
+#include "requirement/storedruns.h"
 
 #include <map>
 #include <optional>
@@ -15,9 +16,8 @@ namespace requirement {
 struct DishColumn {
     qint64 dish = 0;
     qint64 eaterType = 0;
-    qint64 group = 0;  // the meal, or the dish category when the day menu groups by category
-                       // (database::kNoDishCategoryId for a card without one)
-    QVariant meal;     // the meal of its stored lines (none when the day menu groups by category)
+    qint64 group = 0;  // the meal of its stored lines, or the dish category when the day menu groups
+                       // by category (database::kNoGroupId for none known)
     double output = 0;
     QVariant portions;  // the eaters of its own day-menu line, or the most at its dish and meal
     int run = 0;        // grouping by category: the column is the run-th of its dish and type
@@ -37,12 +37,20 @@ struct DishColumnParts {
 DishColumnParts DishColumnsOfParts(dao::Database& db, const RequirementPrintContext& ctx, const QString& childrenOrder,
                                    const QString& staffOrder);
 
-// The most eaters of each type at each dish and meal of the day menu, by (type, dish, meal): the
-// portions of a column or row grouped by meal. One query for the day rather than one for each.
+// The most eaters of each type at each dish and meal of the day menu, by (type, dish, meal's group
+// key): the portions of a column or row grouped by meal. One query for the day rather than one for
+// each.
 using MostEaters = std::map<std::tuple<qint64, qint64, qint64>, QVariant>;
 MostEaters MostEatersAtDishes(dao::Database& db, long long dayMenuId);
 // Null when the dish has no eaters of the type at the meal.
 QVariant MostEatersOf(const MostEaters& most, qint64 eaterType, qint64 dish, qint64 meal);
+
+// The stored lines of a requirement by (type, dish, meal's group key, output), each product once
+// with its quantities summed, in the order first stored: a column or row grouped by meal shows the
+// lines of its own key, those of no known meal under database::kNoGroupId. A dish served twice at
+// one meal, or at two meals that are no longer known, shows both servings.
+using LinesByMeal = std::map<std::tuple<qint64, qint64, qint64, double>, std::vector<StoredLine>>;
+LinesByMeal StoredLinesByMeal(dao::Database& db, long long requirementId);
 
 // A product of the stored lines with its trimmed name, unit and code.
 struct PrintedProduct {

@@ -1,7 +1,7 @@
 #include "requirement/editorgrid.h"
 
 #include "calc/common.h"
-#include "database/dishcategory.h"
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "shell/utilities.h"
 
@@ -21,8 +21,8 @@ struct Sums {
 // The key of a dish pair's amounts: the dish, its group and the product or type of the row.
 using AmountKey = std::tuple<qint64, qint64, qint64>;
 
-// The group of a line: the dish's category, or the line's meal.
-QString groupExpression(bool byCategory) { return byCategory ? QStringLiteral("c.id_type_meal") : QStringLiteral("m.id_eating"); }
+// What a line names its group by: its dish's card (c) the category, the line (m) the meal.
+QString groupOwner(bool byCategory) { return byCategory ? QStringLiteral("c") : QStringLiteral("m"); }
 
 class GridBuilder {
 public:
@@ -127,9 +127,11 @@ private:
 
     // The amounts of the copy in one query, keyed by dish, group and product (all eaters) or type.
     std::map<AmountKey, Sums> amounts() {
-        const QString group = groupExpression(g_.byCategory);
+        const database::DishGrouping& grouping = database::DishGroupingOf(!g_.byCategory);
+        const QString group =
+            database::DishGroupKeyOfSql(grouping, groupOwner(g_.byCategory) + QLatin1Char('.') + QLatin1String(grouping.keyColumn));
         const QString rowKey = rq_.layout == GridLayout::AllEaters ? QStringLiteral("m.id_product") : QStringLiteral("m.id_type_eating");
-        QString sql = QStringLiteral("SELECT m.id_card, coalesce(%1, 0), %2, sum(m.kol), sum(m.kolv) FROM menutr_point1 AS m "
+        QString sql = QStringLiteral("SELECT m.id_card, %1, %2, sum(m.kol), sum(m.kolv) FROM menutr_point1 AS m "
                                      "JOIN card_recipes AS c ON c.id = m.id_card WHERE m.idm1 = ?1")
                           .arg(group, rowKey);
         QVariantList params{rq_.copyId};
@@ -148,27 +150,27 @@ private:
         return result;
     }
 
-    // A dish whose card has no category keeps its columns, under "Без категории" after the others.
+    // A dish whose card has no category, or a line of no known meal, keeps its columns, under
+    // "Без категории" or "Без приема пищи" after the others.
     void dishColumns() {
-        const QString group = g_.byCategory ? database::DishCategoryJoin(QStringLiteral("t"), QStringLiteral("c"))
-                                            : QStringLiteral("JOIN eating AS t ON t.id = m.id_eating");
-        const QString groupName = g_.byCategory ? QStringLiteral("t.tname") : QStringLiteral("t.ename");
-        QString sql = QStringLiteral("SELECT %1, coalesce(%3, 0), c.id, c.cname, c.number, c.numrec, t.id FROM menutr_point1 AS m "
-                                     "JOIN card_recipes AS c ON c.id = m.id_card %2 WHERE m.idm1 = ?1")
-                          .arg(groupName, group, groupExpression(g_.byCategory));
+        const database::DishGrouping& grouping = database::DishGroupingOf(!g_.byCategory);
+        QString sql = QStringLiteral("SELECT t.%1, %2, c.id, c.cname, c.number, c.numrec, t.id FROM menutr_point1 AS m "
+                                     "JOIN card_recipes AS c ON c.id = m.id_card %3 WHERE m.idm1 = ?1")
+                          .arg(QLatin1String(grouping.nameColumn), database::DishGroupKeySql(QStringLiteral("t")),
+                               database::DishGroupJoin(grouping, QStringLiteral("t"), groupOwner(g_.byCategory)));
         QVariantList params{rq_.copyId};
         if (rq_.layout != GridLayout::AllEaters && !rq_.allDishes) {
             sql += QStringLiteral(" AND m.id_product = ?2");
             params << rq_.productId;
         }
-        sql += QStringLiteral(" GROUP BY 2, c.id ORDER BY %1, 2, c.id").arg(database::DishCategoryLastSql(QStringLiteral("t")));
+        sql += QStringLiteral(" GROUP BY 2, c.id ORDER BY %1, 2, c.id").arg(database::DishGroupLastSql(QStringLiteral("t")));
         const std::map<AmountKey, Sums> sums = amounts();
         g_.columnDishIds.assign(1, 0);
         g_.columnGroupIds.assign(1, 0);
         for (dao::RecordsetPtr rs = db_.openRecordset(sql, params); !rs->eof(); rs->moveNext()) {
             const int col = g_.cols;
             addColumns(2);
-            const QString name = g_.byCategory ? database::DishCategoryName(rs->value(6), rs->value(0)) : dao::valueText(rs->value(0));
+            const QString name = database::DishGroupName(grouping, rs->value(6), rs->value(0));
             const qint64 groupId = rs->value(1).toLongLong();
             const qint64 dish = rs->value(2).toLongLong();
             g_.cells[1][col].text = g_.cells[1][col + 1].text = name;

@@ -1,6 +1,7 @@
 #include "requirement/editorpanel.h"
 
 #include "calc/common.h"
+#include "database/dishgroup.h"
 #include "shell/utilities.h"
 
 namespace requirement {
@@ -25,7 +26,9 @@ QString eatersText(dao::Database& db, const GridModel& grid, const PanelRequest&
     QVariantList params{rq.dayMenuId, dish};
     if (!grid.byCategory) {
         params << group;
-        sql += QStringLiteral(" AND d.id_eating = ?%1").arg(params.size());
+        sql += QStringLiteral(" AND %1 = ?%2")
+                   .arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("d.id_eating")))
+                   .arg(params.size());
     }
     if (type != 0) {
         params << type;

@@ -13,7 +13,6 @@
 #include "shell/startupsettings.h"
 
 #include <map>
-#include <tuple>
 
 namespace requirement {
 
@@ -304,17 +303,9 @@ void Form299Quantities(Form299Run& run) {
     std::map<qint64, int> rowOf;
     for (size_t k = 0; k < run.products.size(); ++k) rowOf[run.products[k]] = run.firstProductRow() + 2 * int(k);
     // Every stored line once: by meal for grouping by meal, as the builder's runs otherwise.
-    std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> byMeal;
+    const bool groupsByMeal = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
+    LinesByMeal byMeal = groupsByMeal ? StoredLinesByMeal(run.db, run.ctx.requirementId) : LinesByMeal();
     StoredRuns runs(run.db, run.ctx.requirementId);
-    if (database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)) {
-        for (dao::RecordsetPtr rs = run.db.openRecordset(
-                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, id_product, kol, kolv FROM menutr_point "
-                                "WHERE IDM = ?1 ORDER BY IDMP"),
-                 {run.ctx.requirementId});
-             !rs->eof(); rs->moveNext())
-            byMeal[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
-                {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
-    }
     // The quantity for all: right, bold, in Schrif1. Where Schrif1 is no size, a quantity alone in
     // its product's cell keeps the general size given to that cell, one below the grams its own.
     const std::optional<double> allSize = run.size1 || run.two ? run.size1 : run.size;
@@ -327,9 +318,8 @@ void Form299Quantities(Form299Run& run) {
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const DishColumn& col = run.columns[k];
         const int c = run.firstDishColumn + int(k);
-        const std::vector<StoredLine> lines = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus)
-                                                  ? byMeal[{col.eaterType, col.dish, col.group}]
-                                                  : runs.linesOf(col.eaterType, col.dish, col.run);
+        const std::vector<StoredLine> lines = groupsByMeal ? byMeal[{col.eaterType, col.dish, col.group, col.output}]
+                                                           : runs.linesOf(col.eaterType, col.dish, col.run);
         for (const StoredLine& line : lines) {
             const auto found = rowOf.find(line.product);
             if (found == rowOf.end()) continue;

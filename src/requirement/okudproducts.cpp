@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace requirement {
 
@@ -148,28 +147,8 @@ void OkudQuantities(OkudRun& run) {
     printProgress(QStringLiteral("80%"));
     // Every stored line once, by type, dish, meal and output: grouping by meal gives each column
     // the lines of its own meal; grouping by category gives the k-th column the k-th run.
-    using Key = std::tuple<qint64, qint64, QString, double>;
-    struct Sums {
-        double kol = 0, kolv = 0;
-        bool hasKol = false, hasKolv = false;  // a line of the product gave one
-    };
-    std::map<Key, std::map<qint64, Sums>> byMeal;
     const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
-    if (!byCategory)
-        for (dao::RecordsetPtr rs = run.db.openRecordset(
-                 QStringLiteral("SELECT id_type_eating, id_card, id_eating, output, id_product, kol, kolv FROM menutr_point "
-                                "WHERE IDM = ?1 ORDER BY IDMP"),
-                 {run.ctx.requirementId});
-             !rs->eof(); rs->moveNext()) {
-            const Key key{rs->value(0).toLongLong(), rs->value(1).toLongLong(), dao::valueText(rs->value(2)),
-                          calc::num(rs->value(3))};
-            Sums& sums = byMeal[key][rs->value(4).toLongLong()];
-            const QVariant kol = rs->value(5), kolv = rs->value(6);
-            sums.kol += calc::num(kol);
-            sums.kolv += calc::num(kolv);
-            sums.hasKol = sums.hasKol || !kol.isNull();
-            sums.hasKolv = sums.hasKolv || !kolv.isNull();
-        }
+    const LinesByMeal byMeal = byCategory ? LinesByMeal() : StoredLinesByMeal(run.db, run.ctx.requirementId);
     StoredRuns runs(run.db, run.ctx.requirementId);
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const OkudColumn& col = run.columns[k];
@@ -178,10 +157,8 @@ void OkudQuantities(OkudRun& run) {
         if (byCategory) {
             lines = runs.linesOf(col.eaterType, col.dish, col.run);
         } else {
-            const auto column = byMeal.find(Key{col.eaterType, col.dish, dao::valueText(col.meal), col.output});
-            if (column != byMeal.end())
-                for (const auto& [product, sums] : column->second)
-                    lines.push_back({product, sums.hasKol ? QVariant(sums.kol) : QVariant(), sums.hasKolv ? QVariant(sums.kolv) : QVariant()});
+            const auto column = byMeal.find({col.eaterType, col.dish, col.group, col.output});
+            if (column != byMeal.end()) lines = column->second;
         }
         for (const StoredLine& line : lines) {
             const auto row = run.productRow.find(line.product);

@@ -148,7 +148,8 @@ private:
 
 // One dish to unfold into product rows: from its recipe (for the number of portions), or from
 // the lines the stored requirement holds for it (all meals summed under grouping by category,
-// the lines of mealId otherwise).
+// the lines of mealId otherwise: a meal's group key, database::kNoGroupId for the lines of no
+// known meal).
 struct CardRowsRequest {
     long long cardId = 0;
     long long mealId = 0;

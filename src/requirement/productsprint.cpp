@@ -1,7 +1,7 @@
 #include "requirement/productsprint.h"
 
 #include "calc/common.h"
-#include "database/dishcategory.h"
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "platform/excel/address.h"
 #include "platform/excel/constants.h"
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 
 namespace requirement {
 
@@ -59,6 +58,14 @@ DishRow dishRowOf(const dao::Recordset& rs) {
             dao::valueText(rs.value(4)), dao::valueText(rs.value(5)), rs.value(6), rs.value(7), {}};
 }
 
+// A dish row with its group's key and name from the joined group (columns 2 and 5).
+DishRow groupedRowOf(const dao::Recordset& rs, const database::DishGrouping& grouping) {
+    DishRow row = dishRowOf(rs);
+    row.group = database::DishGroupId(rs.value(2));
+    row.groupName = database::DishGroupName(grouping, rs.value(2), rs.value(5));
+    return row;
+}
+
 // Under grouping by category: one row per dish line and type of eaters with eaters, the count
 // of its own line; the k-th row of a dish and type shows the k-th run of its stored lines. The
 // dishes without a category come last, as a group of their own.
@@ -72,15 +79,11 @@ std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintCon
                             "JOIN type_eating AS t ON t.id = qe.id_type_eating "
                             "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
                             "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY %2, e.id, %3, dmp.id, o.id")
-                 .arg(database::DishCategoryJoin(QStringLiteral("e"), QStringLiteral("c")),
-                      database::DishCategoryLastSql(QStringLiteral("e")), key),
+                 .arg(database::DishGroupJoin(database::kByDishCategory, QStringLiteral("e"), QStringLiteral("c")),
+                      database::DishGroupLastSql(QStringLiteral("e")), key),
              {ctx.dayMenuId});
-         !rs->eof(); rs->moveNext()) {
-        DishRow row = dishRowOf(*rs);
-        row.group = database::DishCategoryId(rs->value(2));
-        row.groupName = database::DishCategoryName(rs->value(2), rs->value(5));
-        rows.push_back(std::move(row));
-    }
+         !rs->eof(); rs->moveNext())
+        rows.push_back(groupedRowOf(*rs, database::kByDishCategory));
     StoredRuns runs(db, ctx.requirementId);
     std::map<std::pair<qint64, qint64>, int> taken;  // runs of a dish and type already shown
     for (DishRow& row : rows) row.lines = runs.linesOf(row.eaterType, row.dish, taken[{row.dish, row.eaterType}]++);
@@ -89,6 +92,7 @@ std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintCon
 
 // Under grouping by meal: one row per dish, output, type and meal of the stored lines; its
 // portions are the most eaters of that type among the day menu's lines of the dish at the meal.
+// The lines of no known meal come last, as a group of their own.
 std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext& ctx, bool byDishes) {
     std::vector<DishRow> rows;
     const QString allowanceOnly = byDishes ? QStringLiteral("AND t.status = -1 ") : QString();
@@ -96,26 +100,22 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
     const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output, NULL "
-                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card "
-                            "JOIN eating AS e ON e.id = m.id_eating JOIN type_eating AS t ON t.id = m.id_type_eating "
-                            "WHERE m.IDM = ?1 %1AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point WHERE IDM = ?1 "
-                            "GROUP BY id_card, output, id_type_eating, id_eating) ORDER BY %2, m.IDMP")
-                 .arg(allowanceOnly, order),
+                            "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card %1 "
+                            "JOIN type_eating AS t ON t.id = m.id_type_eating "
+                            "WHERE m.IDM = ?1 %2AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point WHERE IDM = ?1 "
+                            "GROUP BY id_card, output, id_type_eating, %3) ORDER BY %4, %5, m.IDMP")
+                 .arg(database::DishGroupJoin(database::kByMeal, QStringLiteral("e"), QStringLiteral("m")), allowanceOnly,
+                      database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating")),
+                      database::DishGroupLastSql(QStringLiteral("e")), order),
              {ctx.requirementId});
          !rs->eof(); rs->moveNext()) {
-        rows.push_back(dishRowOf(*rs));
+        rows.push_back(groupedRowOf(*rs, database::kByMeal));
         rows.back().portions = MostEatersOf(most, rows.back().eaterType, rows.back().dish, rows.back().group);
     }
-    // Every line of the requirement in one query; a row shows the lines of its dish, type and meal.
-    std::map<std::tuple<qint64, qint64, qint64>, std::vector<StoredLine>> lines;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_card, id_type_eating, id_eating, id_product, kol, kolv FROM menutr_point "
-                            "WHERE IDM = ?1 ORDER BY IDMP"),
-             {ctx.requirementId});
-         !rs->eof(); rs->moveNext())
-        lines[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong()}].push_back(
-            {rs->value(3).toLongLong(), rs->value(4), rs->value(5)});
-    for (DishRow& row : rows) row.lines = lines[{row.dish, row.eaterType, row.group}];
+    // Every line of the requirement in one query; a row shows the lines of its dish, type, meal
+    // and output.
+    LinesByMeal lines = StoredLinesByMeal(db, ctx.requirementId);
+    for (DishRow& row : rows) row.lines = lines[{row.eaterType, row.dish, row.group, calc::num(row.output)}];
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "requirement/replacement.h"
 
 #include "calc/common.h"
+#include "database/dishgroup.h"
 #include "database/menutype.h"
 #include "platform/ui/messages.h"
 #include "requirement/editorcommands.h"
@@ -42,9 +43,12 @@ ReplacementModel::ReplacementModel(dao::Database& db, ReplaceCtx ctx) : db_(db),
                         : dao::valueText(db_.scalar(QStringLiteral("SELECT shname FROM type_eating WHERE id = ?1"), {ctx_.eaterTypeId}));
     const bool byCategory = !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus);
     groupCaption = byCategory ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:");
-    groupName = dao::valueText(db_.scalar(byCategory ? QStringLiteral("SELECT tname FROM type_meal WHERE id = ?1")
-                                                     : QStringLiteral("SELECT ename FROM eating WHERE id = ?1"),
-                                          {ctx_.groupId}));
+    const database::DishGrouping& grouping = database::DishGroupingOf(!byCategory);
+    const dao::RecordsetPtr group = db_.openRecordset(
+        QStringLiteral("SELECT id, %1 FROM %2 WHERE id = ?1").arg(QLatin1String(grouping.nameColumn), QLatin1String(grouping.table)),
+        {ctx_.groupId});
+    groupName = group->eof() ? database::DishGroupName(grouping, QVariant(), QVariant())
+                             : database::DishGroupName(grouping, group->value(0), group->value(1));
     eatersText = QString::number(ctx_.eaterCount);
     const bool vest = WarehouseAccounting(db_);
     balanceText = vest ? ctx_.balanceText : QStringLiteral("0");
@@ -82,7 +86,7 @@ std::optional<qint64> ReplacementModel::chosenProduct() const {
 QString ReplacementModel::mealCondition(QVariantList& params, const QString& column) const {
     if (!database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus)) return {};
     params << ctx_.groupId;
-    return QStringLiteral(" AND %1 = ?%2").arg(column).arg(params.size());
+    return QStringLiteral(" AND %1 = ?%2").arg(database::DishGroupKeyOfSql(database::kByMeal, column)).arg(params.size());
 }
 
 std::vector<ReplacementModel::CellRow> ReplacementModel::cellRows(qint64 product) {
@@ -338,7 +342,7 @@ ReplaceResult ReplacementModel::apply() {
     } else {
         db_.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, "
                                    "IDM1, ost) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-                    {*candidate, ctx_.eaterTypeId, !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : QVariant(ctx_.groupId), ctx_.dishId,
+                    {*candidate, ctx_.eaterTypeId, !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : database::DishGroupValue(ctx_.groupId), ctx_.dishId,
                      kol, kolv, rows.empty() ? QVariant() : rows.front().output, ctx_.copyId, balance_});
     }
     t.commit();

@@ -192,3 +192,29 @@ TEST_F(DayMenuLines, ADishWithoutACategoryIsListedLastUnderItsOwnGroup) {
 }
 
 }  // namespace
+
+// A day menu grouped by meal lists a line whose meal is none, 0 or gone from the meals book under
+// "Без приема пищи", after the meals, though it came first.
+TEST_F(DayMenuLines, ALineOfNoKnownMealIsListedLastUnderItsOwnGroup) {
+    db().execute(QStringLiteral("UPDATE type_menu SET status = 2 WHERE id = ?1"), {menuType});
+    const long long breakfast = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES ('Завтрак')"), {});
+    const long long gone = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES ('Полдник')"), {});
+    db().execute(QStringLiteral("DELETE FROM eating WHERE id = ?1"), {gone});
+    output(young, 150);
+    eatersOf(young, 7);
+    const long long served =
+        s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                 {card, menu, breakfast});
+    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+             {served, young});
+    for (const QVariant& none : {QVariant(), QVariant(0), QVariant(gone)}) {
+        SCOPED_TRACE(none.toString().toStdString());
+        db().execute(QStringLiteral("UPDATE day_menu_point SET id_eating = ?1 WHERE id = ?2"), {none, line});
+        DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
+        const documents::LineModel lines = documents::SelectPriceMode(db(), state, state.PriceModeIndex);
+        ASSERT_EQ(lines.rows.size(), 2u);
+        EXPECT_EQ(lines.rows[0].cells[3], QStringLiteral("Завтрак"));
+        EXPECT_EQ(lines.rows[1].cells[3], QStringLiteral("Без приема пищи"));
+        EXPECT_EQ(lines.rows[1].id, line);
+    }
+}

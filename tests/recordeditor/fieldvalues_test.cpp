@@ -98,6 +98,7 @@ TEST_F(FieldValuesDb, RowQueriesSelectTheLineAndTheGridCell) {
     EXPECT_TRUE(RecordSql(58).sql.contains(QStringLiteral("INF")));
 
     GridCell cell{.dishId = 10, .productId = 20, .copyId = 1};
+    db().execute("INSERT OR IGNORE INTO eating (id, ename) VALUES (4, 'Обед')");
     for (int type : {1, 2})
         insert("menutr_point1", {"idm1", "id_card", "id_product", "id_type_eating", "id_eating", "kol", "kolv"},
                {1, 10, 20, type, 4, 10 * type, 100 * type});

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "database/dishgroup.h"
 #include "recordeditor/gridcells.h"
 
 namespace {
@@ -11,6 +12,8 @@ protected:
     GridCells() {
         const long long unit = insert("ed_izmer", {"ename", "koef"}, {"кг", 1000.0});
         product_ = insert("products", {"id_ed_izmer", "rule_okr"}, {unit, 3});
+        // The meals 3 and 4 of the lines by meal.
+        for (long long meal : {3, 4}) db().execute("INSERT OR IGNORE INTO eating (id, ename) VALUES (?1, ?2)", {meal, QString::number(meal)});
     }
     long long line(long long type, long long meal, double kol, double kolv, double output, long long product = 0) {
         return insert("MENUTR_POINT1", {"id_product", "id_type_eating", "id_eating", "id_card", "kol", "kolv", "output", "IDM1"},
@@ -41,6 +44,11 @@ TEST_F(GridCells, ProductQuantityForOneTypeFiltersByDishAndMealOnlyWhenByMeals) 
     recordeditor::writeProductQuantity(db(), GridCell{1, 7, 4, product_, 1, 2}, 200, 4);
     EXPECT_EQ(row(meal3)[0].toDouble(), 150.0);
     EXPECT_EQ(row(meal4), (QVariantList{200.0, 4.0, 200.0}));
+    // A line of no known meal is the cell of the group of its own.
+    const long long none = line(1, 0, 150, 3, 200);
+    recordeditor::writeProductQuantity(db(), GridCell{1, 7, database::kNoGroupId, product_, 1, 2}, 50, 1);
+    EXPECT_EQ(row(none), (QVariantList{50.0, 1.0, 200.0}));
+    EXPECT_EQ(row(meal3)[0].toDouble(), 150.0);
     // By categories the lines carry no meal worth filtering: the dish finds the first line.
     recordeditor::writeProductQuantity(db(), GridCell{1, 7, 9, product_, 1, 1}, 100, 2);
     EXPECT_EQ(row(meal3)[0].toDouble(), 100.0);

@@ -2,6 +2,7 @@
 
 #include "calc/common.h"
 #include "database/access.h"
+#include "database/menutype.h"
 #include "recordeditor/frmsd1.h"
 #include "recordeditor/save.h"
 
@@ -357,4 +358,34 @@ TEST_F(Save, UserPasswordIsStoredAsASaltedHashBesideTheShortColumn) {
     const QString hash = value("SELECT PSSWH FROM USERS WHERE NAIM = 'Повар'").toString();
     EXPECT_TRUE(hash.startsWith("$argon2")) << hash.toStdString();
     EXPECT_TRUE(value("SELECT PSSW FROM USERS WHERE NAIM = 'Повар'").toString().isEmpty());
+}
+
+// Switching a menu type's grouping regroups the lines of its stored day menus, whose meal column
+// holds the dish category while it groups by category: to meals no line keeps a category (it would
+// read as the meal of the same id), back to categories each takes its dish's. Another menu type's
+// day menu and the stored requirement lines are left as they are.
+TEST_F(Save, MenuTypeGroupingSwitchRegroupsItsDayMenus) {
+    if (count("SELECT count(*) FROM inf") == 0) insert("inf", {"REF"}, {0});
+    db().execute(QStringLiteral("UPDATE inf SET eatings = -1"));  // grouping by meal is offered
+    const long long category = insert("type_meal", {"tname"}, {"Каши"});
+    const long long porridge = insert("card_recipes", {"cname", "id_type_meal"}, {"Каша", category});
+    const long long menuType = insert("type_menu", {"tname", "status", "sumdolpotr"}, {"Основное", 1, 100});
+    const long long other = insert("type_menu", {"tname", "status", "sumdolpotr"}, {"Диета", 1, 100});
+    const long long ours = insert("day_menu", {"id_type_menu"}, {menuType});
+    const long long theirs = insert("day_menu", {"id_type_menu"}, {other});
+    const long long line = insert("day_menu_point", {"id_day_menu", "id_card_recipe", "id_eating"}, {ours, porridge, category});
+    const long long untouched = insert("day_menu_point", {"id_day_menu", "id_card_recipe", "id_eating"}, {theirs, porridge, category});
+    const long long breakfast = insert("eating", {"ename"}, {"Завтрак"});
+    const long long stored = insert("menutr_point", {"id_card", "id_eating"}, {porridge, breakfast});
+    const QString mealOf = QStringLiteral("SELECT id_eating FROM day_menu_point WHERE id = ?1");
+    for (const auto& [status, meal] : {std::pair{database::kMenuTypeByMeal, QVariant()}, {database::kMenuTypeByCategory, QVariant(category)}}) {
+        SCOPED_TRACE(status);
+        auto editor = open(35, menuType);
+        editor->selectId(2, status);
+        ASSERT_TRUE(SaveRecord(*editor)) << test::messages().lastText().toStdString();
+        EXPECT_EQ(value("SELECT status FROM type_menu WHERE id = ?1", {menuType}).toInt(), status);
+        EXPECT_EQ(value(mealOf, {line}), meal);
+        EXPECT_EQ(value(mealOf, {untouched}).toLongLong(), category);
+        EXPECT_EQ(value("SELECT id_eating FROM menutr_point WHERE IDMP = ?1", {stored}).toLongLong(), breakfast);
+    }
 }

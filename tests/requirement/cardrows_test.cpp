@@ -1,6 +1,7 @@
 #include "requirement/printcommon.h"
 
 #include "calc/common.h"
+#include "database/dishgroup.h"
 #include "platform/excel/constants.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
@@ -136,9 +137,11 @@ TEST_F(CardRows, StoredLines) {
                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 200)"),
                  {requirementId, product, type, meal, dish, kol, kolv});
     };
-    stored(1, meat, 150, 1.505);
-    stored(1, salt, 2, 20);
-    stored(2, meat, 100, 1.2);
+    const long long breakfast = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES ('Завтрак')"), {});
+    const long long lunch = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES ('Обед')"), {});
+    stored(breakfast, meat, 150, 1.505);
+    stored(breakfast, salt, 2, 20);
+    stored(lunch, meat, 100, 1.2);
     // Grouping by category: the dish's lines of all meals summed per product.
     EXPECT_EQ(expand(dish, 10, true, 1), 2);
     EXPECT_EQ(cell(10, 1).toString(), QStringLiteral("     Мясо"));
@@ -148,9 +151,16 @@ TEST_F(CardRows, StoredLines) {
     EXPECT_DOUBLE_EQ(cell(11, 4).toDouble(), 2);
     // Grouping by meal: the lines of the meal asked for.
     app.addWorkbook();
-    EXPECT_EQ(expand(dish, 10, true, 2, 2), 1);
+    EXPECT_EQ(expand(dish, 10, true, 2, lunch), 1);
     EXPECT_DOUBLE_EQ(cell(10, 4).toDouble(), 0.1);
     EXPECT_DOUBLE_EQ(cell(10, 5).toDouble(), 2);
+    // The lines of no known meal (none, 0, a meal gone from the book) are those of their own group.
+    stored(QVariant(), salt, 3, 30);
+    stored(0, salt, 1, 10);
+    stored(lunch + 1, salt, 1, 10);
+    app.addWorkbook();
+    EXPECT_EQ(expand(dish, 10, true, 2, database::kNoGroupId), 3);
+    EXPECT_DOUBLE_EQ(cell(10, 5).toDouble() + cell(11, 5).toDouble() + cell(12, 5).toDouble(), 50);
 }
 
 TEST_F(CardRows, DishRowWithPortions) {
