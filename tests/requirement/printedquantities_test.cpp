@@ -17,6 +17,7 @@
 #include "printfixture.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -217,6 +218,28 @@ TEST_F(PrintedQuantities, ALineOfNoKnownMealStandsInItsOwnGroupAfterTheMeals) {
         });
         SCOPED_TRACE(c.what);
         expectEditorShows(own);
+    }
+}
+
+// As LibreOffice prints each form under the project's fonts, the group of no known meal shows
+// every word of its name whole, beside a meal's. Slow; skipped without LibreOffice.
+TEST_F(PrintedQuantities, TheGroupOfNoKnownMealPrintsWhole) {
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    dayMenuOf(2);
+    serve(porridge, breakfast, {{small, 10}, {big, 20}}, {{small, {{milk, 100}, {sugar, 5}}}, {big, {{milk, 130}, {sugar, 6}}}});
+    serve(soup, QVariant(), {{small, 10}, {big, 20}}, {{small, {{milk, 200}}}, {big, {{milk, 250}}}});
+    for (const Form& f : forms()) {
+        SCOPED_TRACE(f.name);
+        const QString saved = f.print();
+        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+        const test::RenderedPdf pdf = test::renderPdf(program, saved, dir.path());
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+        // A turned caption of a short group may take two lines: its words are read apart.
+        const QStringList printed = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const QString& word : {QStringLiteral("Без"), QStringLiteral("приема"), QStringLiteral("пищи"), QStringLiteral("Завтрак")})
+            EXPECT_TRUE(printed.contains(word)) << word.toStdString();
     }
 }
 
