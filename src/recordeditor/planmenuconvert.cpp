@@ -67,28 +67,40 @@ void convertAfterStatusChange(dao::Database& db, long long menuTypeId, int oldSt
     ui::setStatusText(QStringLiteral("Преобразование плана-меню успешно выполненно."));
 }
 
+// How the rows of one table follow a menu type's new grouping: which rows are the menu type's, and
+// what each takes when the menu type comes to group by category and by meal.
+struct Regrouping {
+    const char* table;
+    const char* rowsOfMenuType;  // ?1 is the menu type
+    const char* toCategories;
+    const char* toMeals;
+};
+
+const Regrouping kPlanMenuRegrouping{
+    "plan_menu", "id_day IN (SELECT id FROM days WHERE id_type_menu = ?1)",
+    "id_eating = 0, id_type_meal = COALESCE((SELECT c.id_type_meal FROM card_recipes AS c WHERE c.id = plan_menu.id_card_recipes), 0)",
+    "id_eating = COALESCE((SELECT MIN(id) FROM eating), 0), id_type_meal = 0"};
+// A day-menu line's meal column holds its dish category while the menu type groups by category.
+const Regrouping kDayMenuRegrouping{
+    "day_menu_point", "id_day_menu IN (SELECT id FROM day_menu WHERE id_type_menu = ?1)",
+    "id_eating = COALESCE((SELECT c.id_type_meal FROM card_recipes AS c WHERE c.id = day_menu_point.id_card_recipe), 0)",
+    "id_eating = NULL"};
+
+int regroup(dao::Database& db, const Regrouping& r, long long menuTypeId, int oldStatus) {
+    const char* set = database::MenuTypeGroupsByMeal(oldStatus) ? r.toCategories : r.toMeals;
+    return db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(QLatin1String(r.table), QLatin1String(set), QLatin1String(r.rowsOfMenuType)),
+                      {menuTypeId});
+}
+
 }  // namespace
 
 int convertPlanMenu(dao::Database& db, long long menuTypeId, int oldStatus) {
-    static const QString days = QStringLiteral(" WHERE id_day IN (SELECT id FROM days WHERE id_type_menu = ?1)");
-    if (database::MenuTypeGroupsByMeal(oldStatus))
-        return db.execute(QStringLiteral("UPDATE plan_menu SET id_eating = 0, id_type_meal = "
-                                         "COALESCE((SELECT c.id_type_meal FROM card_recipes AS c WHERE c.id = plan_menu.id_card_recipes), 0)") +
-                              days,
-                          {menuTypeId});
-    return db.execute(
-        QStringLiteral("UPDATE plan_menu SET id_eating = COALESCE((SELECT MIN(id) FROM eating), 0), id_type_meal = 0") + days,
-        {menuTypeId});
+    return regroup(db, kPlanMenuRegrouping, menuTypeId, oldStatus);
 }
 
 int convertDayMenus(dao::Database& db, long long menuTypeId, int oldStatus) {
-    static const QString lines = QStringLiteral(" WHERE id_day_menu IN (SELECT id FROM day_menu WHERE id_type_menu = ?1)");
-    if (database::MenuTypeGroupsByMeal(oldStatus))
-        return db.execute(QStringLiteral("UPDATE day_menu_point SET id_eating = COALESCE((SELECT c.id_type_meal FROM card_recipes "
-                                         "AS c WHERE c.id = day_menu_point.id_card_recipe), 0)") +
-                              lines,
-                          {menuTypeId});
-    return db.execute(QStringLiteral("UPDATE day_menu_point SET id_eating = NULL") + lines, {menuTypeId});
+    return regroup(db, kDayMenuRegrouping, menuTypeId, oldStatus);
 }
 
 int copyPlanDays(dao::Database& db, long long sourceMenuTypeId, long long targetMenuTypeId, bool skipExistingNames) {

@@ -123,6 +123,23 @@ protected:
         s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, ?3)"),
                  {line, eaters, count});
     }
+    // Another line of a dish at a meal (or category), with 5 eaters of the younger type.
+    long long serveLine(long long dish, const QVariant& group) {
+        const long long served =
+            s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                     {dish, menu, group});
+        s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+                 {served, young});
+        return served;
+    }
+    // The editor's lines: the group each is listed under, in their order, and the last one's line.
+    std::pair<QStringList, long long> groupsListed() {
+        DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
+        const documents::LineModel lines = documents::SelectPriceMode(db(), state, state.PriceModeIndex);
+        QStringList groups;
+        for (const documents::LineRow& row : lines.rows) groups << row.cells[3];
+        return {groups, lines.rows.empty() ? 0 : lines.rows.back().id};
+    }
     long long menuType = 0, meal = 0, card = 0, young = 0, old = 0, menu = 0, line = 0;
 };
 
@@ -176,22 +193,12 @@ TEST_F(DayMenuLines, ADishWithoutACategoryIsListedLastUnderItsOwnGroup) {
     const long long porridge =
         s.insert(QStringLiteral("INSERT INTO card_recipes (cname, id_type_meal, cost) VALUES ('Каша', ?1, 10)"),
                  {s.insert(QStringLiteral("INSERT INTO type_meal (tname) VALUES ('Каши')"), {})});
-    const long long second =
-        s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {porridge, menu});
     output(young, 150);
     eatersOf(young, 7);
     s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, 100)"), {porridge, young});
-    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
-             {second, young});
-    DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
-    const documents::LineModel lines = documents::SelectPriceMode(db(), state, state.PriceModeIndex);
-    ASSERT_EQ(lines.rows.size(), 2u);
-    EXPECT_EQ(lines.rows[0].cells[3], QStringLiteral("Каши"));
-    EXPECT_EQ(lines.rows[1].cells[3], QStringLiteral("Без категории"));
-    EXPECT_EQ(lines.rows[1].id, line);
+    serveLine(porridge, QVariant());
+    EXPECT_EQ(groupsListed(), std::make_pair(QStringList{QStringLiteral("Каши"), QStringLiteral("Без категории")}, line));
 }
-
-}  // namespace
 
 // A day menu grouped by meal lists a line whose meal is none, 0 or gone from the meals book under
 // "Без приема пищи", after the meals, though it came first.
@@ -202,19 +209,12 @@ TEST_F(DayMenuLines, ALineOfNoKnownMealIsListedLastUnderItsOwnGroup) {
     db().execute(QStringLiteral("DELETE FROM eating WHERE id = ?1"), {gone});
     output(young, 150);
     eatersOf(young, 7);
-    const long long served =
-        s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
-                 {card, menu, breakfast});
-    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
-             {served, young});
+    serveLine(card, breakfast);
     for (const QVariant& none : {QVariant(), QVariant(0), QVariant(gone)}) {
         SCOPED_TRACE(none.toString().toStdString());
         db().execute(QStringLiteral("UPDATE day_menu_point SET id_eating = ?1 WHERE id = ?2"), {none, line});
-        DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
-        const documents::LineModel lines = documents::SelectPriceMode(db(), state, state.PriceModeIndex);
-        ASSERT_EQ(lines.rows.size(), 2u);
-        EXPECT_EQ(lines.rows[0].cells[3], QStringLiteral("Завтрак"));
-        EXPECT_EQ(lines.rows[1].cells[3], QStringLiteral("Без приема пищи"));
-        EXPECT_EQ(lines.rows[1].id, line);
+        EXPECT_EQ(groupsListed(), std::make_pair(QStringList{QStringLiteral("Завтрак"), QStringLiteral("Без приема пищи")}, line));
     }
 }
+
+}  // namespace

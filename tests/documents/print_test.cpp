@@ -254,6 +254,19 @@ TEST_F(DocumentPrint, ADayMenuPrintsItsDishesByMealWithOutputsAndCosts) {
     EXPECT_EQ(plain.text(3, 3), QStringLiteral("Сад"));
     EXPECT_EQ(plain.text(6, 3), QStringLiteral("151"));
     EXPECT_EQ(plain.text(11, 1), QString());  // no total without costing
+
+    // A line of no known meal is printed under its own group, after the meals.
+    db().execute(QStringLiteral("UPDATE day_menu_point SET id_eating = NULL WHERE id = "
+                                "(SELECT min(id) FROM day_menu_point WHERE id_day_menu = ?1)"),
+                 {menu});
+    DocumentState regrouped = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
+    const documents::LineModel moved = documents::LoadLines(db(), regrouped);
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    excel::Worksheet& own = read(documents::printDocument(db(), documents::kDayMenuKind, menu, regrouped, moved));
+    const QStringList column = {QStringLiteral("Завтрак"), QStringLiteral("Блюдо 2"), QStringLiteral("Обед"), QStringLiteral("Блюдо 3"),
+                                QStringLiteral("Блюдо 4"), QStringLiteral("Без приема пищи"), QStringLiteral("Блюдо 1")};
+    for (int k = 0; k < column.size(); ++k) EXPECT_EQ(own.text(5 + k, 1), column[k]) << 5 + k;
 }
 
 TEST_F(DocumentPrint, TheEditorsPrintButtonPrintsWhatItsFieldsShow) {

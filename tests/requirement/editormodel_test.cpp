@@ -189,6 +189,36 @@ TEST_F(EditorModel, PanelShowsStockWithGramsOnOddRowAndEatersByGroup) {
     EXPECT_EQ(byCategory.text(3, 2), QStringLiteral("40"));  // both meals' lines summed
 }
 
+// The lines of no known meal (none, 0) share one column under "Без приема пищи"; the panel counts
+// the eaters of the day menu's line of no known meal.
+TEST_F(EditorModel, AColumnOfNoKnownMealShowsItsLinesAndEaters) {
+    const long long t = eaterType(QStringLiteral("Ясли"));
+    const long long p = product(QStringLiteral("Мука"), 3);
+    const long long d = dish(QStringLiteral("Каша"));
+    serve(d, QVariant(), t, 10);
+    const long long c = copy();
+    line(c, p, t, QVariant(), d, 20, 0.2);
+    line(c, p, t, 0, d, 30, 0.3);
+    const GridModel g = BuildGrid(db(), request(GridLayout::OneType, c, 2, t, QStringLiteral("Ясли"), p));
+    ASSERT_EQ(g.cols, 5);  // the label, one dish pair, the zero-width column and the total
+    EXPECT_EQ(g.text(1, 1), QStringLiteral("Без приема пищи"));
+    EXPECT_EQ(g.text(3, 2), QStringLiteral("50"));
+    EXPECT_EQ(g.text(5, 2), QStringLiteral("0,5"));
+    PanelRequest rq;
+    rq.selectorData = t;
+    rq.selectorText = QStringLiteral("Ясли");
+    rq.listEmpty = false;
+    rq.listProductId = p;
+    rq.listProductName = QStringLiteral("Мука");
+    rq.copyId = c;
+    rq.dayMenuId = dayMenu;
+    rq.row = 3;
+    rq.col = 2;
+    const PanelLines lines = FillPanel(db(), g, rq, {});
+    EXPECT_EQ(lines.group, QStringLiteral("Без приема пищи"));
+    EXPECT_EQ(lines.eaters, QStringLiteral("10"));
+}
+
 TEST_F(EditorModel, ProductListColoursBalanceAgainstNeedByRule) {
     const long long t = eaterType(QStringLiteral("Ясли"));
     const long long lunch = meal(QStringLiteral("Обед"));
