@@ -26,7 +26,6 @@ for f in $(cd "$dir" && ls cg.out.* | sort -t . -k 3,3n); do
 done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
     function flush() {
         if (n == 0) return
-        split(label, part, " ")
         sort_values()
         if (piece == "first printout") {
             firsts[bench] = listing
@@ -51,6 +50,6 @@ done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
         printf "%-32s %-22s %10s %10s %7s\n", "benchmark", "first printouts, M", "printout M", "save M", "ratio"
         for (i = 1; i <= benches; ++i) {
             b = order[i]; p = median[b, "printout"]; s = median[b, "save"]
-            printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, s > 0 ? p / s : 0
+            printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, (s > 0 ? p / s : 0)
         }
     }'
