@@ -7,7 +7,21 @@ using namespace requirement;
 
 namespace {
 
-class EditorModel : public editortest::EditorFixture {};
+class EditorModel : public editortest::EditorFixture {
+protected:
+    // The panel of the copy's grid for the type "Ясли" with the product "Мука" chosen.
+    PanelRequest panelRequest(long long copyId, qint64 type, qint64 product) {
+        PanelRequest rq;
+        rq.selectorData = type;
+        rq.selectorText = QStringLiteral("Ясли");
+        rq.listEmpty = false;
+        rq.listProductId = product;
+        rq.listProductName = QStringLiteral("Мука");
+        rq.copyId = copyId;
+        rq.dayMenuId = dayMenu;
+        return rq;
+    }
+};
 
 GridRequest request(GridLayout layout, long long copyId, int status, qint64 type = 0, const QString& text = {}, qint64 product = 0) {
     GridRequest r;
@@ -144,14 +158,7 @@ TEST_F(EditorModel, PanelShowsStockWithGramsOnOddRowAndEatersByGroup) {
     const long long c = copy();
     line(c, p, t, lunch, d, 20, 0.2, 100, 2.5);
     line(c, p, t, dinner, d, 20, 0.5, 100, 2.5);
-    PanelRequest rq;
-    rq.selectorData = t;
-    rq.selectorText = QStringLiteral("Ясли");
-    rq.listEmpty = false;
-    rq.listProductId = p;
-    rq.listProductName = QStringLiteral("Мука");
-    rq.copyId = c;
-    rq.dayMenuId = dayMenu;
+    PanelRequest rq = panelRequest(c, t, p);
     rq.vestSkl = true;
     const GridModel g = BuildGrid(db(), request(GridLayout::OneType, c, 2, t, QStringLiteral("Ясли"), p));
     rq.row = 3;
@@ -204,14 +211,7 @@ TEST_F(EditorModel, AColumnOfNoKnownMealShowsItsLinesAndEaters) {
     EXPECT_EQ(g.text(1, 1), QStringLiteral("Без приема пищи"));
     EXPECT_EQ(g.text(3, 2), QStringLiteral("50"));
     EXPECT_EQ(g.text(5, 2), QStringLiteral("0,5"));
-    PanelRequest rq;
-    rq.selectorData = t;
-    rq.selectorText = QStringLiteral("Ясли");
-    rq.listEmpty = false;
-    rq.listProductId = p;
-    rq.listProductName = QStringLiteral("Мука");
-    rq.copyId = c;
-    rq.dayMenuId = dayMenu;
+    PanelRequest rq = panelRequest(c, t, p);
     rq.row = 3;
     rq.col = 2;
     const PanelLines lines = FillPanel(db(), g, rq, {});
