@@ -6,6 +6,7 @@
 #include "documents/lines.h"
 #include "documents/open.h"
 #include "documents/print.h"
+#include "listwindow/derived.h"
 #include "listwindow/recordsource.h"
 #include "newdatabase/creation.h"
 #include "platform/excel/printing.h"
@@ -20,6 +21,7 @@
 #include "requirement/printsettingsdialog.h"
 #include "requirement/productsprint.h"
 #include "requirement/workcopy.h"
+#include "calc/common.h"
 #include "samples.h"
 #include "support/formpages.h"
 #include "database/menutype.h"
@@ -104,10 +106,12 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
-// for its figure, every dish and product name whole. A form that repeats its own heading starts each later
-// page with it and leaves no page before the last with fewer than three products.
+// for its figure, every dish and product name whole, in no more pages than its bound (form 299's
+// staff block, left for the store to fill, may take a band of its own). A form that repeats its
+// own heading starts each later page with it and leaves no page before the last with fewer than
+// three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
-                     const QDate& date, const QStringList& captions, int mostPages) {
+                     const QDate& date, const QStringList& captions, bool staffBand) {
     QString why;
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
@@ -115,9 +119,10 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
-    EXPECT_LE(pdf.pages, mostPages);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
-    std::printf("%d pages, lower bound %.2f\n", pages.pages, pages.lowerBound);
+    EXPECT_LE(pdf.pages, (pages.bands + (staffBand ? 1 : 0)) * pages.down);
+    std::printf("%d pages, bound %d (%d × %d), lower bound %.2f\n", pages.pages, pages.bound(), pages.bands, pages.down,
+                pages.lowerBound);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     const QStringList flowPages = pdf.flowText.split(QLatin1Char('\f'));
     for (int page = 0; page < pdf.pages; ++page) {
@@ -144,12 +149,84 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
     // A name wrapped in a narrow heading cell reads line by line between its neighbours' lines;
     // a cut name loses the end of a word.
-    // A line may break after a hyphen.
+    // A line may break after a hyphen, which the text of the PDF then keeps or drops.
     const QRegularExpression between(QStringLiteral("[\\s-]+"));
     const QStringList printedWords = pdf.flowText.split(between, Qt::SkipEmptyParts);
+    const auto printedWhole = [&](const QString& name) {
+        const QStringList words = name.split(between, Qt::SkipEmptyParts);
+        return std::all_of(words.begin(), words.end(), [&](const QString& word) { return printedWords.contains(word); });
+    };
     for (const QString& name : dishNames + products)
-        for (const QString& word : name.split(between, Qt::SkipEmptyParts))
-            EXPECT_TRUE(printedWords.contains(word)) << word.toStdString() << " of " << name.toStdString();
+        EXPECT_TRUE(printedWhole(name) || printedWhole(QString(name).remove(QLatin1Char('-')))) << name.toStdString();
+}
+
+// The dishes of the day menu and the products of its stored requirement, by name.
+struct DayNames {
+    QStringList dishes, products;
+};
+
+DayNames namesOfDay(dao::Database& db, qint64 dayMenu, qint64 requirement) {
+    DayNames names;
+    for (auto rs = db.openRecordset("SELECT DISTINCT c.cname FROM day_menu_point AS d JOIN card_recipes AS c "
+                                    "ON c.id = d.id_card_recipe WHERE d.id_day_menu = ?1",
+                                    {dayMenu});
+         !rs->eof(); rs->moveNext())
+        names.dishes << rs->value(0).toString();
+    for (auto rs = db.openRecordset("SELECT DISTINCT p.pname FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
+                                    "WHERE m.IDM = ?1",
+                                    {requirement});
+         !rs->eof(); rs->moveNext())
+        names.products << rs->value(0).toString();
+    return names;
+}
+
+// Every requirement form of the day, printed through its command (the print settings accepted):
+// each names every dish and carries figures in the rows of its products; rendered, each prints
+// as renderAsPrinted asks.
+void printEveryForm(dao::Database& db, const requirement::RequirementPrintContext& ctx, const DayNames& names, bool render) {
+    // The products printout of the same day grouped by dish category.
+    requirement::RequirementPrintContext byCategory = ctx;
+    byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
+    const QDate date = requirement::menuDate(db, ctx);
+    const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
+                                      "Отпуск продуктов питания со склада", "Фактически выдано продуктов питания на детей"};
+    const QStringList productsCaptions{"Тип довольствующегося", "Количество порций", "Прием пищи", "Материально ответственное лицо"};
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        bool ownHeading = false;  // the form places its own copy of the heading on each page
+        QStringList captions;     // each word of them whole
+    } forms[] = {
+        {"form 299", [&] { return requirement::PrintForm299(db, ctx); }, false, form299Captions},
+        {"form 299 by category", [&] { return requirement::PrintForm299(db, byCategory); }, false, form299Captions},
+        {"OKUD", [&] { return requirement::PrintRequirementOkud(db, ctx); }, true,
+         {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}},
+        {"cook's copy", [&] { return requirement::PrintCookCopy(db, ctx); }, false,
+         {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}},
+        {"products", [&] { return requirement::PrintRequirementProducts(db, ctx); }, false, productsCaptions},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db, byCategory); }, false, productsCaptions},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        test::messages().clear();
+        test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
+            if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
+            return d.result();
+        });
+        const QString saved = form.print();
+        test::clearDialogs();
+        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+        const Printed printed = readPrintout(saved, names.products);
+        for (const QString& dish : names.dishes) {
+            EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
+                << dish.toStdString();
+        }
+        EXPECT_GT(printed.productFigures, 0);
+        std::printf("%s: ", form.name);
+        if (render)
+            renderAsPrinted(saved, names.dishes, names.products, form.ownHeading, date, form.captions,
+                            QString::fromUtf8(form.name).startsWith(QStringLiteral("form 299")));
+    }
 }
 
 TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
@@ -171,61 +248,54 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
     ASSERT_GT(dishes, 0);
     EXPECT_GE(std::count_if(model.columnDishIds.begin(), model.columnDishIds.end(), [](qint64 id) { return id != 0; }), dishes);
 
-    QStringList dishNames, products;
-    for (auto rs = db().openRecordset("SELECT DISTINCT c.cname FROM day_menu_point AS d JOIN card_recipes AS c "
-                                      "ON c.id = d.id_card_recipe WHERE d.id_day_menu = ?1",
-                                      {dayMenu});
-         !rs->eof(); rs->moveNext())
-        dishNames << rs->value(0).toString();
-    for (auto rs = db().openRecordset("SELECT DISTINCT p.pname FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
-                                      "WHERE m.IDM = ?1",
-                                      {requirement});
-         !rs->eof(); rs->moveNext())
-        products << rs->value(0).toString();
-
+    // The forms carry the day's dishes and figures; each day of the plan-menu is rendered below.
     const requirement::RequirementPrintContext ctx{dayMenu, requirement, copy.dayMenuTypeStatus, 0};
-    // The products printout of the same day grouped by dish category.
-    requirement::RequirementPrintContext byCategory = ctx;
-    byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
-    const QDate date = requirement::menuDate(db(), ctx);
-    const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
-                                      "Отпуск продуктов питания со склада", "Фактически выдано продуктов питания на детей"};
-    const QStringList productsCaptions{"Тип довольствующегося", "Количество порций", "Прием пищи", "Материально ответственное лицо"};
-    const struct {
-        const char* name;
-        std::function<QString()> print;
-        bool ownHeading = false;  // the form places its own copy of the heading on each page
-        QStringList captions;     // each word of them whole
-        int mostPages;            // six
-    } forms[] = {
-        {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, false, form299Captions, 6},
-        {"form 299 by category", [&] { return requirement::PrintForm299(db(), byCategory); }, false, form299Captions, 6},
-        {"OKUD", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, true,
-         {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}, 6},
-        {"cook's copy", [&] { return requirement::PrintCookCopy(db(), ctx); }, false,
-         {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}, 6},
-        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }, false, productsCaptions, 6},
-        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, false, productsCaptions, 6},
-    };
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        test::messages().clear();
-        test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
-            if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
-            return d.result();
-        });
-        const QString saved = form.print();
-        test::clearDialogs();
-        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-        const Printed printed = readPrintout(saved, products);
-        for (const QString& dish : dishNames) {
-            EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
-                << dish.toStdString();
-        }
-        EXPECT_GT(printed.productFigures, 0);
-        renderAsPrinted(saved, dishNames, products, form.ownHeading, date, form.captions, form.mostPages);
-    }
+    printEveryForm(db(), ctx, namesOfDay(db(), dayMenu, requirement), false);
 }
+
+// The sample plan-menu's days: the first start makes the requirement of one of them, so that
+// what a user prints first depends on the date; each day is printed here.
+constexpr int kSamplePlanDays = 10;
+
+class SamplePlanDay : public DailyChain, public ::testing::WithParamInterface<int> {
+protected:
+    // The plan-menu's days of the sample's menu type, in order.
+    std::vector<qint64> planDays() {
+        std::vector<qint64> days;
+        const qint64 menuType = count("SELECT id_type_menu FROM days ORDER BY id LIMIT 1");
+        for (auto rs = db().openRecordset("SELECT id FROM days WHERE id_type_menu = ?1 ORDER BY id", {menuType}); !rs->eof();
+             rs->moveNext())
+            days.push_back(rs->value(0).toLongLong());
+        return days;
+    }
+};
+
+// A day of the plan-menu made into a day menu as the journal makes one, with the sample's eaters
+// on every dish, and its requirement stored as the editor stores it: every form prints within its
+// pages on paper.
+TEST_P(SamplePlanDay, EveryFormPrintsWithinItsPages) {
+    const std::vector<qint64> days = planDays();
+    ASSERT_EQ(days.size(), size_t(kSamplePlanDays));
+    const qint64 menuType = count("SELECT id_type_menu FROM days WHERE id = ?1", {days[size_t(GetParam())]});
+    const listwindow::DayMenuFromPlanResult made = listwindow::DayMenuFromPlan(db(), {{menuType, days[size_t(GetParam())]}}, calc::today());
+    ASSERT_GT(made.dayMenuId, 0);
+    db().execute("UPDATE quantity_eating SET quantity = 15 WHERE id_day_menu_point IN "
+                 "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1)",
+                 {made.dayMenuId});
+    const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db(), made.dayMenuId, 0, requirement::ProgressText::Hidden);
+    requirement::SaveArgs save;
+    save.dayMenuId = made.dayMenuId;
+    save.workCopyId = copy.workCopyId;
+    requirement::SaveRequirement(db(), save);
+    requirement::DeleteRequirementCopy(db(), copy.workCopyId);
+    ASSERT_GT(save.requirementId, 0);
+    const requirement::RequirementPrintContext ctx{made.dayMenuId, save.requirementId, copy.dayMenuTypeStatus, 0};
+    std::printf("plan day %d: %lld dishes\n", GetParam() + 1,
+                count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {made.dayMenuId}));
+    printEveryForm(db(), ctx, namesOfDay(db(), made.dayMenuId, save.requirementId), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDay, SamplePlanDay, ::testing::Range(0, kSamplePlanDays));
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace test {
 
@@ -19,19 +20,58 @@ namespace {
 
 // The table's lower bound of pages: its printed width over a page's, times its height over a
 // page's, at the scale it prints with (each at least one page).
-double lowerBound(const excel::Worksheet& sheet) {
+// A sheet's measures at the scale it prints with, in points at full size.
+struct Measures {
+    double pageWidth = 0, width = 0, titlesWidth = 0;      // a page's, the printed columns', the repeated ones'
+    double pageHeight = 0, height = 0, titlesHeight = 0;  // a page's under the repeated rows, the rows', the repeated ones'
+};
+
+double columnPoints(const excel::Worksheet& sheet, int first, int last) {
+    double width = 0;
+    for (int c = first; c <= last; ++c)
+        width += (sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) * excel::standardDigitPixels() + 5) * 0.75;
+    return width;
+}
+
+double rowsPoints(const excel::Worksheet& sheet, int first, int last) {
+    double height = 0;
+    for (int r = first; r <= last; ++r) height += excel::rowPoints(sheet, r);
+    return height;
+}
+
+Measures measure(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
     const double scale = excel::printScale(sheet, area.left, area.right);
     const bool landscape = p.orientation == excel::xlLandscape;
-    const double pageWidth = ((landscape ? 11.69 : 8.27) - p.leftMargin - p.rightMargin) * 72 / scale;
-    double width = 0;
-    for (int c = area.left; c <= area.right; ++c)
-        width += (sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) * excel::standardDigitPixels() + 5) * 0.75;
-    double height = 0;
-    for (int r = area.top; r <= area.bottom; ++r) height += excel::rowPoints(sheet, r);
-    const double pageHeight = excel::pageRowPoints(sheet, scale);
-    return std::max(1.0, width / pageWidth) * std::max(1.0, height / pageHeight);
+    Measures m;
+    m.pageWidth = ((landscape ? 11.69 : 8.27) - p.leftMargin - p.rightMargin) * 72 / scale;
+    m.width = columnPoints(sheet, area.left, area.right);
+    if (p.printTitleColumns) m.titlesWidth = columnPoints(sheet, p.printTitleColumns->first, p.printTitleColumns->second);
+    m.pageHeight = excel::pageRowPoints(sheet, scale);
+    m.height = rowsPoints(sheet, area.top, area.bottom);
+    if (p.printTitleRows) m.titlesHeight = rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    return m;
+}
+
+double lowerBound(const excel::Worksheet& sheet) {
+    const Measures m = measure(sheet);
+    return std::max(1.0, m.width / m.pageWidth) * std::max(1.0, m.height / m.pageHeight);
+}
+
+// The pages of `length` a first page of `first` and later ones of `later` take.
+int pagesFor(double length, double first, double later) {
+    if (length <= first || later <= 0) return 1;
+    return 1 + int(std::ceil((length - first) / later - 1e-9));
+}
+
+// The last row of rows first..last that prints something, first - 1 for none.
+int lastPrintedRow(const excel::Worksheet& sheet, int first, int last) {
+    int found = first - 1;
+    sheet.forEachCell({first, 1, last, excel::kMaxColumns}, [&](int row, int, const excel::Cell& cell) {
+        if (cell.hasContent()) found = std::max(found, row);
+    });
+    return found;
 }
 
 // The columns a cell's text prints over: its merged area, or the empty cells an unwrapped text
@@ -137,6 +177,31 @@ QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
 
 }  // namespace
 
+std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
+    const Measures m = measure(sheet);
+    return {pagesFor(m.width, m.pageWidth, m.pageWidth - m.titlesWidth), pagesFor(m.height, m.pageHeight + m.titlesHeight, m.pageHeight)};
+}
+
+void expectFullPagesDown(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    if (breaks.empty()) return;
+    const excel::Rect area = excel::printedArea(sheet);
+    const int tableFirst = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
+    const double third = measure(sheet).pageHeight / 3;
+    for (size_t page = 0; page <= breaks.size(); ++page) {
+        const int first = page == 0 ? area.top : breaks[page - 1];
+        const int last = page < breaks.size() ? breaks[page] - 1 : area.bottom;
+        const double table = rowsPoints(sheet, std::max(first, tableFirst), std::min(last, tableLast));
+        SCOPED_TRACE(QStringLiteral("page down %1, rows %2-%3").arg(page + 1).arg(first).arg(last).toStdString());
+        EXPECT_GT(table, 0);
+        if (page > 0) {
+            EXPECT_GE(table, third - 0.5);
+        }
+    }
+}
+
 QStringList textsCutAcrossPages(const excel::Worksheet& sheet) {
     return textsCutByRepeatedColumns(sheet) + textsCutByColumnBreaks(sheet);
 }
@@ -154,6 +219,8 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     EXPECT_EQ(excel::readerRowBreaks(sheet), p.rowBreaks);
     EXPECT_EQ(pdf.pages, excel::plannedPageCount(sheet));
     out.lowerBound = lowerBound(sheet);
+    std::tie(out.bands, out.down) = pageBound(sheet);
+    expectFullPagesDown(sheet);
     // The repeated columns of a later page across, and its edges, print their texts whole.
     const QStringList cut = textsCutAcrossPages(sheet);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

@@ -18,7 +18,18 @@ namespace test {
 struct FormPages {
     int pages = 0;          // as printed
     double lowerBound = 0;  // the table's printed width over a page's, times its height over a page's
+    int bands = 0, down = 0;  // the bands its columns need and the pages down its rows need (pageBound)
+    int bound() const { return bands * down; }
 };
+
+// The pages a form needs at its scale: the bands its columns need, the repeated columns on each
+// later one, and the pages down its rows need, the repeated rows on each later one.
+std::pair<int, int> pageBound(const excel::Worksheet& sheet);
+
+// Expects of the saved sheet's pages down that none holds the heading alone, and that each but
+// the first holds at least a third of a page of the table's rows (the rows between the repeated
+// heading rows and the signatures).
+void expectFullPagesDown(const excel::Worksheet& sheet);
 
 // The texts a page across cuts: at the edge of the repeated columns, which a later page prints on
 // every row (a text of those columns whose cell, its merged area or the empty cells it runs over,
@@ -30,7 +41,8 @@ QStringList textsCutAcrossPages(const excel::Worksheet& sheet);
 // Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
 // breaks (the save measured the final sheet), the PDF has the pages they give, and every page
 // shows a figure, the date and its "N из M"; no printed piece of a caption's word is the word's
-// start alone, and no page's edge across cuts a text. Returns the pages and their lower bound.
+// start alone, and no page's edge across cuts a text; its pages down are full (expectFullPagesDown).
+// Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
 }  // namespace test

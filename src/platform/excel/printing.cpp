@@ -326,8 +326,10 @@ double rowPoints(const Worksheet& sheet, int row) {
 double pageRowPoints(const Worksheet& sheet, double scale) {
     const PageSetup& p = sheet.pageSetup();
     const double paper = landscape(p) ? kA4WidthInches : kA4HeightInches;
-    // The header and footer bands of a reader take a little of each margin.
-    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - 8;
+    // The header and footer print in the margins; a little room is kept for the readers' rounding
+    // of rows at a scale.
+    constexpr double kRounding = 1;
+    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - kRounding;
     if (p.printTitleRows)
         for (int r = p.printTitleRows->first; r <= p.printTitleRows->second; ++r) points -= rowPoints(sheet, r) * scale;
     return scale > 0 ? points / scale : points;
@@ -446,11 +448,11 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
     return units;
 }
 
-// The column breaks that lay columns first..last on pages of the given width (pixels at full
+// The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
 // where the page ends. Later pages repeat the title columns first.
-std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, double page,
-                                 const std::vector<std::pair<int, int>>& blocks) {
+// Later pages may be given `less` room than theirs, so that the columns are shared among them.
+std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
     const PageSetup& p = sheet.pageSetup();
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     std::vector<int> breaks;
@@ -458,9 +460,9 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
     const auto newPage = [&](int at) {
         breaks.push_back(at);
         used = 0;
-        room = std::max(page - titles, page / 4);
+        room = std::max(page - titles, page / 4) - less;
     };
-    for (const auto& [left, right] : columnUnits(blocks, first, last)) {
+    for (const auto& [left, right] : units) {
         if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
         for (int c = left; c <= right; ++c) {
             const double width = printedPixels(sheet, c, c);
@@ -469,6 +471,36 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, int first, int last, do
         }
     }
     return breaks;
+}
+
+// The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
+// little room as keeps their count and breaks only between units, so that no page across holds a
+// sliver while the one before it is full. The first page keeps what it holds (the form's heading,
+// the signatures).
+std::vector<int> sharedColumnBreaks(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
+    const std::vector<int> full = columnBreaksFor(sheet, units, page);
+    if (full.size() < 2) return full;
+    std::vector<int> starts;
+    for (const auto& unit : units) starts.push_back(unit.first);
+    const auto betweenUnits = [&](const std::vector<int>& breaks) {
+        return std::all_of(breaks.begin(), breaks.end(), [&](int at) { return std::binary_search(starts.begin(), starts.end(), at); });
+    };
+    if (!betweenUnits(full)) return full;
+    // Fewer pixels a page than a column is narrow: a few halvings find it.
+    constexpr int kSteps = 16;
+    std::vector<int> shared = full;
+    double fits = 0, fails = page;
+    for (int step = 0; step < kSteps; ++step) {
+        const double less = (fits + fails) / 2;
+        std::vector<int> breaks = columnBreaksFor(sheet, units, page, less);
+        if (breaks.size() == full.size() && breaks.front() == full.front() && betweenUnits(breaks)) {
+            fits = less;
+            shared = std::move(breaks);
+        } else {
+            fails = less;
+        }
+    }
+    return shared;
 }
 
 // The last column the texts of rows first..last reach: a merged area's last column, or the
@@ -528,7 +560,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         if (const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
             right > area.left && printedPixels(sheet, area.left, right) <= page)
             blocks.emplace_back(area.left, right);
-    layout.columnBreaks = columnBreaksFor(sheet, area.left, area.right, page, blocks);
+    layout.columnBreaks = sharedColumnBreaks(sheet, columnUnits(blocks, area.left, area.right), page);
     return layout;
 }
 
@@ -631,6 +663,155 @@ std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const st
 
 }  // namespace
 
+namespace {
+
+// The rows of a sheet laid on pages down by keepMergedBlocksWhole's rule: a page starts at the
+// form's own break, before a block that would run over the page's end, and where a row would.
+// `starts` holds each page's first row, `added` the breaks the rule made (each one the reader
+// would make itself too, unless it keeps a block whole).
+struct BlockPages {
+    std::vector<int> starts, added, blockBreaks;
+};
+
+// Where the table of a form starts (under its repeated heading rows) and where its closing block
+// does (0 for none): a block is parted rather than leave a page of headings alone, never the
+// closing one.
+struct TableRows {
+    int first = 0, closing = 0;
+};
+
+// The row a block first..last parted at a page's end starts the next page at: the first that
+// `room` does not hold, moved up to the start of a smaller merged area that it would cut.
+int partingRow(const Worksheet& sheet, int first, int last, double room) {
+    int row = first;
+    for (double used = 0; row <= last && used + rowPoints(sheet, row) <= room; ++row) used += rowPoints(sheet, row);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const Rect& m : sheet.merges())
+            if (m.top > first && m.top < row && row <= m.bottom) {
+                row = m.top;
+                moved = true;
+            }
+    }
+    return row;
+}
+
+BlockPages layBlocks(const Worksheet& sheet, const Rect& area, const std::map<int, int>& blocks, const std::vector<int>& manual,
+                     double firstPage, double later, const TableRows& table) {
+    BlockPages pages{{area.top}, {}, {}};
+    double used = 0, page = firstPage;
+    const auto newPage = [&](int r, bool block) {
+        pages.starts.push_back(r);
+        pages.added.push_back(r);
+        if (block) pages.blockBreaks.push_back(r);
+        used = 0;
+        page = later;
+    };
+    int parted = 0;  // the row a block parted at this page's end starts the next page at
+    for (int r = area.top; r <= area.bottom; ++r) {
+        if (r > area.top && std::binary_search(manual.begin(), manual.end(), r)) {
+            pages.starts.push_back(r);
+            used = 0;
+            page = later;
+            parted = 0;
+        }
+        if (r == parted) {
+            newPage(r, true);
+            parted = 0;
+        } else if (const auto block = blocks.find(r); block != blocks.end() && used > 0 &&
+                                                      used + rowsPoints(sheet, r, block->second) > page) {
+            // Moved whole, a block leaves the room it does not take empty: where that is a third
+            // of a page, or the page would hold headings alone, it is parted at the page's end.
+            const bool headingsAlone = r <= table.first, roomy = page - used >= later / 3;
+            if (r == table.closing || (!headingsAlone && !roomy)) newPage(r, true);
+            else if (const int at = partingRow(sheet, r, block->second, page - used); at > r) parted = at;
+            else newPage(r, true);
+        }
+        const double height = rowPoints(sheet, r);
+        if (used > 0 && used + height > page) newPage(r, false);  // the reader's own break
+        used += height;
+    }
+    return pages;
+}
+
+// Each merged area of a text that a page break down parts, outside the repeated rows, is parted
+// there too, each part holding the text: a reader prints a merged text once, centred on the whole
+// area, and a page's edge would cut it or leave it on neither page.
+void partMergedTextsAtRowBreaks(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    const std::vector<int>& breaks = p.rowBreaks;
+    const auto titles = p.printTitleRows;
+    std::vector<Rect> parted;
+    for (const Rect& m : sheet.merges()) {
+        if (titles && m.top <= titles->second && titles->first <= m.bottom) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
+        const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
+        if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
+    }
+    for (const Rect& m : parted) {
+        const Cell text = *sheet.cell(m.top, m.left);
+        sheet.unmerge(m);
+        int top = m.top;
+        const auto part = [&](int bottom) {
+            Cell& cell = sheet.cellForWrite(top, m.left);
+            cell.value = text.value;
+            cell.style = text.style;
+            if (bottom > top || m.right > m.left) sheet.merge({top, m.left, bottom, m.right});
+        };
+        for (const int at : breaks)
+            if (m.top < at && at <= m.bottom) {
+                part(at - 1);
+                top = at;
+            }
+        part(m.bottom);
+    }
+}
+
+// The first row of the block that holds `row` (the row itself when none does).
+int blockStartAt(const std::map<int, int>& blocks, int row) {
+    auto it = blocks.upper_bound(row);
+    if (it == blocks.begin()) return row;
+    --it;
+    return it->first < row && row <= it->second ? it->first : row;
+}
+
+// The row a closed table's last page down starts at so that it holds a third of a page of the
+// table's rows (tableFirst..tableEnd), or as many as fit under the rows it holds and the page before
+// can spare while it keeps a third: rows of the page before, whole blocks, move onto it. None
+// where it holds that already or nothing can move.
+std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, const BlockPages& pages, const std::map<int, int>& blocks,
+                                  const std::vector<int>& manual, int tableFirst, int tableEnd, double later) {
+    if (pages.starts.size() < 2) return std::nullopt;
+    const int lastStart = pages.starts.back(), before = pages.starts[pages.starts.size() - 2];
+    if (std::binary_search(manual.begin(), manual.end(), lastStart)) return std::nullopt;  // the form's own page
+    const auto table = [&](int from) { return rowsPoints(sheet, std::max(from, tableFirst), tableEnd); };
+    const double third = later / 3;
+    if (table(lastStart) >= third) return std::nullopt;
+    std::optional<int> start;
+    for (int r = lastStart - 1; r > before; --r) {
+        r = blockStartAt(blocks, r);
+        // The page before keeps a third of a page of the table as well.
+        if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
+            rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd)) < third)
+            break;
+        start = r;
+        if (table(r) >= third) break;
+    }
+    return start;
+}
+
+// The last row of rows first..last that prints something; first - 1 for none.
+int lastPrintedRow(const Worksheet& sheet, int first, int last) {
+    int found = first - 1;
+    sheet.forEachCell({first, 1, last, kMaxColumns}, [&](int row, int, const Cell& cell) {
+        if (printed(cell)) found = std::max(found, row);
+    });
+    return found;
+}
+
+}  // namespace
+
 void keepMergedBlocksWhole(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
     // A sheet shrunk to a number of pages tall has the reader scale it, not break it.
@@ -639,11 +820,12 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     if (area.bottom < area.top) return;
     const double scale = printScale(sheet, area.left, area.right);
     const double later = pageRowPoints(sheet, scale);  // a page under the repeated rows
-    double page = later;
+    double first = later;
     if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
-        page += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+        first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
     std::map<int, int> blocks = wholeBlocks(sheet, area, later);
-    if (const auto closing = closingBlock(sheet, blocks); closing && rowsPoints(sheet, closing->first, closing->second) <= later) {
+    const auto closing = closingBlock(sheet, blocks);
+    if (closing && rowsPoints(sheet, closing->first, closing->second) <= later) {
         blocks.erase(blocks.lower_bound(closing->first), blocks.upper_bound(closing->second));
         blocks.emplace(closing->first, closing->second);
     }
@@ -651,26 +833,22 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     // written: every reader then starts its pages where the model does.
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
     if (blocks.empty() && !everyBreak) return;
-    const std::vector<int> manual = p.rowBreaks;
-    double used = 0;
-    const auto newPage = [&] {
-        used = 0;
-        page = later;
-    };
-    for (int r = area.top; r <= area.bottom; ++r) {
-        if (std::binary_search(manual.begin(), manual.end(), r)) newPage();
-        if (const auto block = blocks.find(r); block != blocks.end() && used > 0 &&
-                                               used + rowsPoints(sheet, r, block->second) > page) {
-            p.addRowBreak(r);
-            newPage();
+    std::vector<int> manual = p.rowBreaks;
+    TableRows table{p.printTitleRows ? p.printTitleRows->second + 1 : area.top, 0};
+    if (closing && blocks.count(closing->first)) table.closing = closing->first;
+    BlockPages pages = layBlocks(sheet, area, blocks, manual, first, later, table);
+    // A table closed by its signatures does not end on a page down of a few of its rows: every
+    // band of columns would pay a page for them.
+    if (p.closingRows) {
+        const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, table.first, p.closingRows->first - 1));
+        if (const auto start = fullerLastPage(sheet, area, pages, blocks, manual, table.first, tableEnd, later)) {
+            manual.insert(std::upper_bound(manual.begin(), manual.end(), *start), *start);
+            p.addRowBreak(*start);
+            pages = layBlocks(sheet, area, blocks, manual, first, later, table);
         }
-        const double height = rowPoints(sheet, r);
-        if (used > 0 && used + height > page) {  // the reader's own break: the row starts the next page
-            if (everyBreak) p.addRowBreak(r);
-            newPage();
-        }
-        used += height;
     }
+    for (const int r : everyBreak ? pages.added : pages.blockBreaks) p.addRowBreak(r);
+    partMergedTextsAtRowBreaks(sheet);
 }
 
 namespace {

@@ -184,7 +184,8 @@ TEST(RowBreaks, MoveWithInsertedAndDeletedRowsAndGoWithTheirRow) {
 // A portrait A4 page at full size holds 48 rows of the standard height. Rows are filled and cells
 // merged over the blocks of each case: a block that runs over a page's end starts the next
 // page, one that fits stays, one taller than a page is left to break, and the form's own breaks and
-// repeated rows count.
+// repeated rows count. A block that would leave a third of a page empty, or the page's heading
+// alone, is parted where the page ends.
 TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
     struct Case {
         const char* name;
@@ -205,6 +206,11 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
          [](PageSetup& p) { p.printTitleRows = std::make_pair(1, 2); },
          {92}},
         {"a smaller scale, more rows a page", {{45, 50}, {94, 98}}, [](PageSetup& p) { p.zoom = 50; }, {94}},
+        {"a block that would leave a third of a page empty is parted at its end", {{30, 60}}, none, {49}},
+        {"one under the heading is parted before a smaller area it would cut",
+         {{11, 50}, {47, 49}},
+         [](PageSetup& p) { p.printTitleRows = std::make_pair(9, 10); },
+         {47}},
         {"fitted to one page tall", {{45, 50}},
          [](PageSetup& p) {
              p.fitToPage = true;
@@ -225,6 +231,54 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
         }
         ASSERT_EQ(s.merges().size(), c.blocks.size());
         c.setup(s.pageSetup());
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+    }
+}
+
+// A caption merged down over more rows than a page holds is parted at each page's break, every part
+// holding it: a reader would print it on one page at most, centred on the whole area.
+TEST(KeepMergedBlocksWhole, ACaptionMergedOverABreakShowsOnEveryPageOfItsRows) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 120; ++r) s.setValue(r, 3, r);
+    s.merge({30, 2, 100, 2});
+    s.setValue(30, 2, QStringLiteral("Обед"));
+    s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+    keepMergedBlocksWhole(s);
+    ASSERT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{49, 97}));
+    for (const Rect& part : {Rect{30, 2, 48, 2}, Rect{49, 2, 96, 2}, Rect{97, 2, 100, 2}}) {
+        EXPECT_EQ(s.mergeAt(part.top, 2), part);
+        EXPECT_EQ(s.text(part.top, 2), QStringLiteral("Обед"));
+    }
+}
+
+// A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
+// table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
+// that stay with its last rows: a last page down that would hold a row or two of the table takes
+// rows of the page before (whole blocks) until it holds a third of a page of them; one that holds
+// that already stays.
+TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
+    const struct {
+        const char* name;
+        int rows;
+        bool pairs;
+        std::vector<int> breaks;
+    } cases[] = {
+        {"one row over", 87, false, {49, 71}},
+        {"two rows of a block over", 88, true, {49, 71}},
+        {"a third already", 70, false, {49}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int closing = c.rows + 2;
+        for (int r = 1; r <= closing + 8; ++r)
+            if (r != c.rows + 1) s.setValue(r, 3, r);
+        if (c.pairs)
+            for (int r = 1; r < c.rows; r += 2) s.merge({r, 1, r + 1, 1});
+        s.pageSetup().closingRows = std::make_pair(closing, closing + 8);
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
     }
@@ -428,8 +482,8 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
-// A portrait sheet of 15-point rows under a repeated first row: the first page holds 50 rows, a
-// later one 49 and a third of it 16.6. In 9-point type a few rows over the page are fitted to it
+// A portrait sheet of 15-point rows under a repeated first row: the first page holds 51 rows, a
+// later one 50 and a third of it 16.7. In 9-point type a few rows over the page are fitted to it
 // (at 89 %, 8 points); in 7-point type, which a page fewer would print under 6 points, the last 17
 // rows go together onto the last page. A last page of a third or more, a sheet that does not ask
 // and a last page the form broke itself stay as they are.
@@ -445,7 +499,7 @@ TEST(FillLastPage, ALastPageOfAFewRowsIsFittedToThePageOrFilledToAThird) {
     const auto none = [](PageSetup&) {};
     const std::vector<Case> cases = {
         {"readable a page fewer", 9, 55, none, 1, {}},
-        {"too small a page fewer", 7, 55, none, 0, {39}},
+        {"too small a page fewer", 7, 56, none, 0, {40}},
         {"a last page of a third", 9, 70, none, 0, {}},
         {"a sheet that does not ask", 9, 55, [](PageSetup& p) { p.tableEnd.reset(); }, 0, {}},
         {"the form's own last page", 9, 55, [](PageSetup& p) { p.addRowBreak(52); }, 0, {52}},
