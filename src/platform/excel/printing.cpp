@@ -622,7 +622,17 @@ int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow) {
     int right = column;
     while (columnsWidth(sheet, column, right) < needed && right < kMaxColumns) ++right;
     if (right > column)
-        for (int row = firstRow; row <= lastRow; ++row) sheet.merge({row, column, row, right});
+        for (int row = firstRow; row <= lastRow; ++row) {
+            // The box's frame goes with it: its lines above and below along the row, its right
+            // line at the new right edge.
+            const auto lines = sheet.styleAt(row, column).borders;
+            sheet.applyStyle({row, column + 1, row, right}, [&](Style& s) {
+                s.borders[SideTop] = lines[SideTop];
+                s.borders[SideBottom] = lines[SideBottom];
+            });
+            sheet.applyStyle({row, right, row, right}, [&](Style& s) { s.borders[SideRight] = lines[SideRight]; });
+            sheet.merge({row, column, row, right});
+        }
     return right;
 }
 

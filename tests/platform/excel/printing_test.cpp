@@ -524,6 +524,23 @@ TEST(FillLastPage, ALastPageOfAFewRowsIsFittedToThePageOrFilledToAThird) {
     }
 }
 
+// A codes box widened over the columns right of it keeps its frame: its right line at its new edge.
+TEST(WidenTextBox, TheBoxKeepsItsFrameAtItsNewEdge) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.setValue(4, 5, QStringLiteral("Коды"));
+    s.setValue(5, 5, QStringLiteral("0504202 и ещё длинный код"));
+    s.applyStyle({4, 5, 5, 5}, [](Style& st) {
+        for (const Side side : {SideLeft, SideRight, SideTop, SideBottom}) st.borders[side] = Border{xlContinuous, xlThin, xlAutomatic};
+    });
+    const int right = widenTextBox(s, 5, 4, 5);
+    ASSERT_GT(right, 5);
+    for (const int row : {4, 5}) {
+        EXPECT_TRUE(s.styleAt(row, right).borders[SideRight].drawn()) << row;
+        EXPECT_TRUE(s.styleAt(row, right).borders[SideBottom].drawn()) << row;
+    }
+}
+
 TEST(WriteDateCell, WidensANarrowCellOverItsEmptyNeighbours) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
