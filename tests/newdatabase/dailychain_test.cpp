@@ -106,10 +106,9 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
-// for its figure, every dish and product name whole, in no more pages than its bound (form 299's
-// staff block, left for the store to fill, may take a band of its own). A form that repeats its
-// own heading starts each later page with it and leaves no page before the last with fewer than
-// three products.
+// for its figure, every dish and product name whole, its pages down no more than its rows need and its
+// bands across a band more than its columns need at most. A form that repeats its own heading
+// starts each later page with it and leaves no page before the last with fewer than three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
                      const QDate& date, const QStringList& captions, bool staffBand) {
     QString why;
@@ -120,9 +119,12 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
-    EXPECT_LE(pdf.pages, (pages.bands + (staffBand ? 1 : 0)) * pages.down);
-    std::printf("%d pages, bound %d (%d × %d), lower bound %.2f\n", pages.pages, pages.bound(), pages.bands, pages.down,
-                pages.lowerBound);
+    // Down, the pages its rows need; across, a band more at most where whole dishes and the form's
+    // heading leave room unused (form 299's staff block takes a band of its own).
+    EXPECT_LE(pages.printedDown, pages.down);
+    EXPECT_LE(pages.printedBands, pages.bands + 1);
+    std::printf("%d pages (%d × %d), bound %d (%d × %d)%s, lower bound %.2f\n", pages.pages, pages.printedBands,
+                pages.printedDown, pages.bound(), pages.bands, pages.down, staffBand ? " and the staff band" : "", pages.lowerBound);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     const QStringList flowPages = pdf.flowText.split(QLatin1Char('\f'));
     for (int page = 0; page < pdf.pages; ++page) {

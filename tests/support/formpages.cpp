@@ -220,6 +220,8 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     EXPECT_EQ(pdf.pages, excel::plannedPageCount(sheet));
     out.lowerBound = lowerBound(sheet);
     std::tie(out.bands, out.down) = pageBound(sheet);
+    out.printedBands = int(excel::readerColumnBreaks(sheet).size()) + 1;
+    out.printedDown = int(excel::readerRowBreaks(sheet).size()) + 1;
     expectFullPagesDown(sheet);
     // The repeated columns of a later page across, and its edges, print their texts whole.
     const QStringList cut = textsCutAcrossPages(sheet);

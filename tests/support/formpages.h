@@ -19,6 +19,7 @@ struct FormPages {
     int pages = 0;          // as printed
     double lowerBound = 0;  // the table's printed width over a page's, times its height over a page's
     int bands = 0, down = 0;  // the bands its columns need and the pages down its rows need (pageBound)
+    int printedBands = 0, printedDown = 0;  // as planned and printed
     int bound() const { return bands * down; }
 };
 
