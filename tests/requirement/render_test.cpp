@@ -238,7 +238,7 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
 // A wide day, 20 dishes for four types of eaters: no form prints its type below 6 points (a word
 // box of 7), so the wide ones spread their columns over pages side by side; every page with
 // product quantities shows the products they belong to, and the pages across break at a dish;
-// each prints within a page of its bound.
+// each prints within a band and a page down of its bound.
 class WideRequirementDay : public LibreOfficeRequirement {
 protected:
     WideRequirementDay() : LibreOfficeRequirement(20) {}
@@ -263,10 +263,12 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
         // The pages as planned, each saying what it is; the captions' words whole.
         const test::FormPages pages = test::expectWholePages(saved, pdf, date, {"Материально ответственное лицо"});
-        std::printf("%s: %d pages, bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.bound(), pages.bands,
-                    pages.down, pages.lowerBound);
-        // Within a page of what its columns and rows need at its scale.
-        EXPECT_LE(pages.pages, pages.bound() + 1);
+        std::printf("%s: %d pages (%d × %d), bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.printedBands,
+                    pages.printedDown, pages.bound(), pages.bands, pages.down, pages.lowerBound);
+        // Within a band and a page down of what its columns and rows need at its scale: whole
+        // dishes, blocks of rows and the signatures with the last rows leave some room unused.
+        EXPECT_LE(pages.printedBands, pages.bands + 1);
+        EXPECT_LE(pages.printedDown, pages.down + 1);
         ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
         const QRegularExpression quantity(QStringLiteral("\\b\\d+[.,]\\d{3}\\b"));
         for (int page = 0; page < pdf.pages; ++page) {

@@ -451,8 +451,7 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
 // where the page ends. Later pages repeat the title columns first.
-// Later pages may be given `less` room than theirs, so that the columns are shared among them.
-std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
     const PageSetup& p = sheet.pageSetup();
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     std::vector<int> breaks;
@@ -460,7 +459,7 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
     const auto newPage = [&](int at) {
         breaks.push_back(at);
         used = 0;
-        room = std::max(page - titles, page / 4) - less;
+        room = std::max(page - titles, page / 4);
     };
     for (const auto& [left, right] : units) {
         if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
@@ -471,36 +470,6 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
         }
     }
     return breaks;
-}
-
-// The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
-// little room as keeps their count and breaks only between units, so that no page across holds a
-// sliver while the one before it is full. The first page keeps what it holds (the form's heading,
-// the signatures).
-std::vector<int> sharedColumnBreaks(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
-    const std::vector<int> full = columnBreaksFor(sheet, units, page);
-    if (full.size() < 2) return full;
-    std::vector<int> starts;
-    for (const auto& unit : units) starts.push_back(unit.first);
-    const auto betweenUnits = [&](const std::vector<int>& breaks) {
-        return std::all_of(breaks.begin(), breaks.end(), [&](int at) { return std::binary_search(starts.begin(), starts.end(), at); });
-    };
-    if (!betweenUnits(full)) return full;
-    // Fewer pixels a page than a column is narrow: a few halvings find it.
-    constexpr int kSteps = 16;
-    std::vector<int> shared = full;
-    double fits = 0, fails = page;
-    for (int step = 0; step < kSteps; ++step) {
-        const double less = (fits + fails) / 2;
-        std::vector<int> breaks = columnBreaksFor(sheet, units, page, less);
-        if (breaks.size() == full.size() && breaks.front() == full.front() && betweenUnits(breaks)) {
-            fits = less;
-            shared = std::move(breaks);
-        } else {
-            fails = less;
-        }
-    }
-    return shared;
 }
 
 // The last column the texts of rows first..last reach: a merged area's last column, or the
@@ -560,7 +529,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         if (const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
             right > area.left && printedPixels(sheet, area.left, right) <= page)
             blocks.emplace_back(area.left, right);
-    layout.columnBreaks = sharedColumnBreaks(sheet, columnUnits(blocks, area.left, area.right), page);
+    layout.columnBreaks = columnBreaksFor(sheet, columnUnits(blocks, area.left, area.right), page);
     return layout;
 }
 
