@@ -106,8 +106,8 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
-// for its figure, every dish and product name whole, its pages down no more than its rows need and its
-// bands across a band more than its columns need at most. A form that repeats its own heading
+// for its figure, every dish and product name whole, within a band and a page down of what its
+// columns and rows need. A form that repeats its own heading
 // starts each later page with it and leaves no page before the last with fewer than three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
                      const QDate& date, const QStringList& captions, bool staffBand) {
@@ -119,9 +119,10 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
-    // Down, the pages its rows need; across, a band more at most where whole dishes and the form's
-    // heading leave room unused (form 299's staff block takes a band of its own).
-    EXPECT_LE(pages.printedDown, pages.down);
+    // Within a band and a page down of what its columns and rows need: whole dishes, the form's
+    // heading, blocks of rows and the signatures with the last rows leave room unused (form 299's
+    // staff block takes a band of its own).
+    EXPECT_LE(pages.printedDown, pages.down + 1);
     EXPECT_LE(pages.printedBands, pages.bands + 1);
     std::printf("%d pages (%d × %d), bound %d (%d × %d)%s, lower bound %.2f\n", pages.pages, pages.printedBands,
                 pages.printedDown, pages.bound(), pages.bands, pages.down, staffBand ? " and the staff band" : "", pages.lowerBound);

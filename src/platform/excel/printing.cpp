@@ -326,10 +326,8 @@ double rowPoints(const Worksheet& sheet, int row) {
 double pageRowPoints(const Worksheet& sheet, double scale) {
     const PageSetup& p = sheet.pageSetup();
     const double paper = landscape(p) ? kA4WidthInches : kA4HeightInches;
-    // The header and footer print in the margins; a little room is kept for the readers' rounding
-    // of rows at a scale.
-    constexpr double kRounding = 1;
-    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - kRounding;
+    // The header and footer bands of a reader take a little of each margin.
+    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - 8;
     if (p.printTitleRows)
         for (int r = p.printTitleRows->first; r <= p.printTitleRows->second; ++r) points -= rowPoints(sheet, r) * scale;
     return scale > 0 ? points / scale : points;

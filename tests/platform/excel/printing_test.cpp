@@ -482,8 +482,8 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
-// A portrait sheet of 15-point rows under a repeated first row: the first page holds 51 rows, a
-// later one 50 and a third of it 16.7. In 9-point type a few rows over the page are fitted to it
+// A portrait sheet of 15-point rows under a repeated first row: the first page holds 50 rows, a
+// later one 49 and a third of it 16.6. In 9-point type a few rows over the page are fitted to it
 // (at 89 %, 8 points); in 7-point type, which a page fewer would print under 6 points, the last 17
 // rows go together onto the last page. A last page of a third or more, a sheet that does not ask
 // and a last page the form broke itself stay as they are.
