@@ -225,7 +225,7 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
                 << dish.toStdString();
         }
         EXPECT_GT(printed.productFigures, 0);
-        std::printf("%s: ", form.name);
+        if (render) std::printf("%s: ", form.name);
         if (render)
             renderAsPrinted(saved, names.dishes, names.products, form.ownHeading, date, form.captions,
                             QString::fromUtf8(form.name).startsWith(QStringLiteral("form 299")));
