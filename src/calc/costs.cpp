@@ -143,8 +143,8 @@ double PlannedCostOfRows(dao::Database& db, const std::vector<CostRow>& rows, co
         // A line counts with a product that has a unit; without a planned price it costs 0.
         if (!p || !p->hasUnit || !p->plannedPrice) continue;
         const double units = r.bruttto / gramsPerUnit(p->koef, p->name);
-        // With seasonal losses the original left the sum unrounded; without them each line and
-        // the sum are rounded to the decimals of money.
+        // With seasonal losses each line is adjusted for its season and the sum stays exact;
+        // without them each line and the sum are rounded to the decimals of money.
         cost += seasonal ? *p->plannedPrice * season.adjust(date, r.product, units)
                          : dao::roundHalfEven(*p->plannedPrice * units, roundDigits);
     }

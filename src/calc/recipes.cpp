@@ -218,7 +218,7 @@ std::vector<NeedRow> Expansion::ExpandRecipePlan(qint64 card, double factor, qin
 }
 
 std::vector<NeedRow> Expansion::ExpandRecipeDay(qint64 card, double factor, qint64 category, qint64 eaters) {
-    // The day menu needs the same rows as the plan-menu; only the original's text columns differed.
+    // A day menu's dish needs the same product rows as a plan-menu's: the recipe expands alike.
     return ExpandRecipePlan(card, factor, category, eaters);
 }
 

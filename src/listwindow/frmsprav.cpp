@@ -591,6 +591,13 @@ int panelNeeds(const QWidget* owner, const QTreeWidget* list, const std::vector<
     return toTwips(owner, std::accumulate(needs.begin(), needs.end(), listChrome(list)));
 }
 
+// How much wider the scope tabs' strip is than the inset the placement of the lists leaves them:
+// the panel needs that much more room to keep its own.
+int tabsOverInset(const QTabBar* tabs) {
+    constexpr int kTabsInsetTwips = 400;
+    return std::max(0, toTwips(tabs, tabs->sizeHint().width()) - kTabsInsetTwips);
+}
+
 // The scope tabs take the strip at the right of the panel as wide as they need, the frame the rest:
 // under the frame they would not show.
 void placeTabsBesideFrame(QTabBar* tabs, QWidget* frame) {
@@ -615,7 +622,7 @@ void frmSprav::Form_Resize() {
     // The analysis panel takes the room its columns need, the lists on the left keeping theirs.
     const std::vector<int> needs = panelColumnNeeds(this, Справ, layout_.AuxWidthDivisors, layout_.AuxMinWidths);
     const ListPlacement p = PlaceLists(ListKind(), toTwips(this, width()), toTwips(this, height() - shift), !TS->isHidden(),
-                                       panelNeeds(this, Справ, needs), toTwips(this, sizeHint().width()));
+                                       panelNeeds(this, Справ, needs) + tabsOverInset(TS), toTwips(this, listsWidthHint()));
     placeList(this, Спр, p.master, shift, layout_.MasterWidthDivisors, layout_.MasterMinWidths,
               ArrayUpper(layout_.MasterCaptions));
     if (p.placeDetail)
@@ -659,11 +666,21 @@ int columnsWidth(const QWidget* owner, const QTreeWidget* list, const QList<int>
 
 }  // namespace
 
-QSize frmSprav::sizeHint() const {
+int frmSprav::listsWidthHint() const {
     int width = columnsWidth(this, Спр, layout_.MasterWidthDivisors, layout_.MasterMinWidths, ArrayUpper(layout_.MasterCaptions));
     if (HasDetailList(ListKind()))
         width = std::max(width, columnsWidth(this, Спр2, layout_.DetailWidthDivisors, layout_.DetailMinWidths,
                                              ArrayUpper(layout_.DetailCaptions)));
+    return width;
+}
+
+QSize frmSprav::sizeHint() const {
+    int width = listsWidthHint();
+    if (!TS->isHidden() && Справ->columnCount() > 0) {
+        // The analysis panel beside the lists, its columns whole.
+        const std::vector<int> needs = panelColumnNeeds(this, Справ, layout_.AuxWidthDivisors, layout_.AuxMinWidths);
+        width = toPixels(this, PanelledWidth(toTwips(this, width), panelNeeds(this, Справ, needs) + tabsOverInset(TS)));
+    }
     return {width, 0};
 }
 

@@ -99,8 +99,11 @@ public:
     QTime LastActivationTime{0, 0, 0};
 
     // As wide as the lists' columns need: each shown column its minimum width, and no less than
-    // its caption's longest word; the height is left to the document area.
+    // its caption's longest word; with the analysis panel shown, its columns whole beside them.
+    // The height is left to the document area.
     QSize sizeHint() const override;
+    // The width the lists on the left need, without the analysis panel.
+    int listsWidthHint() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -57,12 +57,17 @@ std::vector<int> FitColumns(int room, const std::vector<int>& needs, const QList
     return widths;
 }
 
+namespace {
+constexpr int kPanelInset = 450;    // the panel inside the tabs, and the window's margin
+constexpr int kListsMargins = 100;  // the lists' left margin and the gap before the tabs
+}  // namespace
+
+int PanelledWidth(int listsNeed, int panelNeeds) { return listsNeed + kListsMargins + panelNeeds + kPanelInset; }
+
 ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds, int listsNeed) {
     ListPlacement p;
     if (tabsVisible) {
         constexpr double kPanelShare = 0.3, kWidestPanelShare = 0.5;
-        constexpr int kPanelInset = 450;  // the panel inside the tabs, and the window's margin
-        constexpr int kListsMargins = 100;  // the lists' left margin and the gap before the tabs
         const double widest = W > 0 && listsNeed > 0 ? std::max(kWidestPanelShare, 1 - double(listsNeed + kListsMargins) / W)
                                                      : kWidestPanelShare;
         const double share = W > 0 && panelNeeds > 0 ? std::clamp(double(panelNeeds + kPanelInset) / W, kPanelShare, widest) : kPanelShare;

@@ -39,6 +39,10 @@ struct ListPlacement {
 // the listsNeed twips their columns need.
 ListPlacement PlaceLists(int kind, int W, int H, bool tabsVisible, int panelNeeds = 0, int listsNeed = 0);
 
+// The client width in which PlaceLists gives both the lists their listsNeed and the analysis
+// panel its panelNeeds (twips).
+int PanelledWidth(int listsNeed, int panelNeeds);
+
 // The widths of a list's columns within room: each column first its need (0 keeps a column
 // hidden), then the room left over shared by the divisors, a column of divisor d taking a 1/d
 // part of it. When the needs pass the room, the columns keep their needs and the list scrolls.

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -85,14 +86,33 @@ void watchDocumentArea() {
     QObject::connect(area, &QMdiArea::subWindowActivated, area, followActivation);
 }
 
-// A caption label and its value label on one line of the panel, tops in twips.
-QLabel* panelLine(QGroupBox* frame, const QString& caption, const QString& value, int top, QLabel** captionLabel = nullptr) {
-    auto* c = new QLabel(caption, frame);
-    c->setGeometry(px(120), px(top + 120), px(2535), px(240));
-    if (captionLabel) *captionLabel = c;
-    auto* v = new QLabel(value, frame);
-    v->setGeometry(px(2880), px(top + 120), px(4800), px(240));
-    return v;
+const QString kMealCaption = QStringLiteral("Прием пищи:");
+const QString kCategoryCaption = QStringLiteral("Категория блюда:");
+
+// A line of the panel: its caption, the value it shows first, and where its labels are kept.
+struct PanelLine {
+    QString caption;
+    QString value;
+    QLabel** valueLabel;
+    QLabel** captionLabel = nullptr;
+};
+
+// The panel's lines one under another, their captions in a column as wide as the longest caption
+// (the meal's line may read "Категория блюда:" instead), their values beside it.
+void placePanelLines(QGroupBox* frame, std::initializer_list<PanelLine> lines) {
+    constexpr int kLineTwips = 240, kFirstTop = 360, kCaptionLeft = 120, kValueGap = 225;
+    const QFontMetrics fm = frame->fontMetrics();
+    int column = std::max(px(2535), fm.horizontalAdvance(kCategoryCaption) + 2);
+    for (const PanelLine& line : lines) column = std::max(column, fm.horizontalAdvance(line.caption) + 2);
+    int top = kFirstTop;
+    for (const PanelLine& line : lines) {
+        auto* c = new QLabel(line.caption, frame);
+        c->setGeometry(px(kCaptionLeft), px(top), column, px(kLineTwips));
+        if (line.captionLabel) *line.captionLabel = c;
+        *line.valueLabel = new QLabel(line.value, frame);
+        (*line.valueLabel)->setGeometry(c->geometry().right() + 1 + px(kValueGap), px(top), px(4800), px(kLineTwips));
+        top += kLineTwips;
+    }
 }
 
 // The journal of menu-requirements, opened or brought forward.
@@ -217,14 +237,14 @@ void frmHPos::createControls() {
 
     Frame1 = new QGroupBox(QStringLiteral("Информационная панель:"), this);
     Frame1->setGeometry(px(1920), px(2400), px(7815), px(2280));
-    Label2 = panelLine(Frame1, QStringLiteral("Продукт: "), QStringLiteral("-"), 240);
-    Label11 = panelLine(Frame1, QStringLiteral("Прием пищи:"), QStringLiteral("-"), 480, &Label6);
-    Label1 = panelLine(Frame1, QStringLiteral("Блюдо:"), QStringLiteral("-"), 720);
-    Label17 = panelLine(Frame1, QStringLiteral("Выход блюда:"), QStringLiteral("-"), 960);
-    Label12 = panelLine(Frame1, QStringLiteral("Тип довольствующихся:"), QStringLiteral("-"), 1200);
-    Label13 = panelLine(Frame1, QStringLiteral("Количество довольствующихся:"), QStringLiteral("-"), 1440);
-    Label9 = panelLine(Frame1, QStringLiteral("Остаток на складе:"), QStringLiteral("0"), 1680);
-    Label10 = panelLine(Frame1, QStringLiteral("Необходимое количество:"), QStringLiteral("0"), 1920);
+    placePanelLines(Frame1, {{QStringLiteral("Продукт: "), QStringLiteral("-"), &Label2},
+                             {kMealCaption, QStringLiteral("-"), &Label11, &Label6},
+                             {QStringLiteral("Блюдо:"), QStringLiteral("-"), &Label1},
+                             {QStringLiteral("Выход блюда:"), QStringLiteral("-"), &Label17},
+                             {QStringLiteral("Тип довольствующихся:"), QStringLiteral("-"), &Label12},
+                             {QStringLiteral("Количество довольствующихся:"), QStringLiteral("-"), &Label13},
+                             {QStringLiteral("Остаток на складе:"), QStringLiteral("0"), &Label9},
+                             {QStringLiteral("Необходимое количество:"), QStringLiteral("0"), &Label10}});
     Command2 = new QPushButton(QStringLiteral("Заменить"), Frame1);
     Command2->setGeometry(px(6120), px(1680), px(1545), px(315));
     Command2->setEnabled(false);
@@ -453,7 +473,7 @@ void frmHPos::ref() {
     CmdS->setVisible(!all && vest);
     Check1->setVisible(!all);
     Command2->setEnabled(false);
-    Label6->setText(grid.byCategory ? QStringLiteral("Категория блюда:") : QStringLiteral("Прием пищи:"));
+    Label6->setText(grid.byCategory ? kCategoryCaption : kMealCaption);
     drawGrid();
 
     if (List1->isHidden()) {
@@ -517,7 +537,7 @@ void frmHPos::drawGrid() {
 void frmHPos::SetupGrid() {
     const int extra = GridExtraWidthTwips;
     if (List1->isVisible()) {
-        List1->resize(px(1665 + extra), List1->height());
+        List1->resize(productListWidth(), List1->height());
         Cm2->resize(px(1920 + extra), Cm2->height());
         CmdS->resize(px(1920 + extra), CmdS->height());
     }
@@ -534,6 +554,16 @@ void frmHPos::fitProductColumn() {
     const int least = px(900 + GridExtraWidthTwips);
     const QAbstractItemView* view = HF1;  // the view's own size hint of a column, which the table hides
     HF1->setColumnWidth(0, std::clamp(view->sizeHintForColumn(0), least, std::max(least, width() / 5)));
+}
+
+// The product list shows its names whole, and the check box under it its caption, as far as a
+// quarter of the editor's width holds them.
+int frmHPos::productListWidth() const {
+    const int least = px(1665 + GridExtraWidthTwips);
+    const QAbstractItemView* view = List1;  // the view's own size hint of a column, which the tree hides
+    const int names = List1->columnWidth(0) + view->sizeHintForColumn(1) + 2 * List1->frameWidth() +
+                      List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List1);
+    return std::clamp(std::max(names, Check1->sizeHint().width()), least, std::max(least, width() / 4));
 }
 
 void frmHPos::Form_Resize() {

@@ -136,6 +136,7 @@ private:
     void drawGrid();
     void SetupGrid();
     void fitProductColumn();
+    int productListWidth() const;
     void showPanel();
     void showTotal();
     GridLayout layoutChosen() const;

@@ -12,8 +12,8 @@
 
 namespace shell {
 
-// What narrows a combo list beyond its filter: values of the window that fills it, each under the
-// name the older program gave it.
+// What narrows a combo list beyond its filter: the values of the window that fills it, one field
+// for each value a query takes.
 struct ComboNarrowing {
     long long PlanMenuTypeId = -1;                               // menu type whose plan days are listed
     long long DishListCategoryId = 0;                            // dish category chosen in the record editor

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QInputDialog>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTabBar>
@@ -274,11 +275,31 @@ TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWholeAfterEachChange) {
         const QStringList cut = test::textsThatDoNotFit(w->Frame1);
         EXPECT_TRUE(cut.isEmpty()) << c.what << ":\n" << cut.join('\n').toStdString();
         EXPECT_EQ(w->Справ->horizontalScrollBar()->maximum(), 0) << c.what;
-        EXPECT_GE(w->Спр->width(), w->sizeHint().width() - 20) << c.what;
+        EXPECT_GE(w->Спр->width(), w->listsWidthHint() - 20) << c.what;
         // The scope tabs show beside the frame, each whole.
         EXPECT_FALSE(w->TS->geometry().intersects(w->Frame1->geometry())) << c.what;
         for (int i = 0; i < w->TS->count(); ++i) EXPECT_TRUE(w->TS->rect().contains(w->TS->tabRect(i))) << c.what << " tab " << i;
     }
+}
+
+// On a desktop of 1600 × 1000 the plan-menu window opens wide enough for the lists and for every
+// column of the panel, all its texts whole, within the document area.
+TEST_F(PlanPanelWindowTest, TheWindowOpensWideEnoughForItsPanel) {
+    vitamins();
+    main->resize(1600, 1000);
+    main->show();
+    listwindow::frmSprav* w = openPlanMenu();
+    ASSERT_TRUE(w);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    QApplication::processEvents();
+    ASSERT_FALSE(w->TS->isHidden());
+    ASSERT_GT(w->Справ->columnCount(), 3);
+    EXPECT_EQ(w->Справ->horizontalScrollBar()->maximum(), 0) << frame->width();
+    EXPECT_GE(w->Спр->width(), w->listsWidthHint() - 20);
+    EXPECT_LE(frame->width(), main->mdiArea()->viewport()->width());
+    const QStringList cut = test::textsThatDoNotFit(frame);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 // The categories come in their book's order, by full name, whatever their short names.

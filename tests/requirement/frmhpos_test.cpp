@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -267,14 +268,22 @@ TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
 
 // Every command of the tool bar shows whole at the designed size, none under the strip beside it, and
 // the print menu's four printouts are there to choose.
-// At the size it takes on a desktop of 1600 × 1000, the editor shows its texts whole.
-TEST_F(Editor, ShowsItsTextsWhole) {
+// At the size it takes on a desktop of 1600 × 1000, the editor shows its texts whole in every
+// layout: all eaters, by type (the panel below the grid) and one type (the products' list beside).
+TEST_F(Editor, ShowsItsTextsWholeInEveryLayout) {
     db().execute(QStringLiteral("UPDATE products SET pname = 'Кофейный напиток злаковый растворимый' WHERE id = ?1"), {flour});
     frmHPos* w = open(work);
     w->resize(1500, 800);
     w->show();
-    const QStringList cut = test::textsThatDoNotFit(w);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    ASSERT_EQ(w->Cm1->count(), 3);
+    for (int layout = 0; layout < w->Cm1->count(); ++layout) {
+        w->Cm1->setCurrentIndex(layout);
+        QApplication::processEvents();
+        SCOPED_TRACE(w->Cm1->currentText().toStdString());
+        EXPECT_EQ(w->Frame1->isVisible(), layout > 0);
+        const QStringList cut = test::textsThatDoNotFit(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    }
 }
 
 // With more dishes than the grid shows, the editor opens on the first dish beside the products'

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace ui {
 
-// Buttons, icons and answers keep the numbers of the message box the program was written for.
+// Buttons, icons and answers are numbered as the common message-box codes: a box's buttons, icon
+// and default button add up to one style value, and an answer compares with a named code.
 inline constexpr int OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;  // buttons
 inline constexpr int NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64;  // icon
 inline constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;  // defaultbutton

@@ -98,6 +98,20 @@ void growToCaptions(QWidget* window) {
     else window->resize(width + extra, window->height());
 }
 
+// The font the window manager draws titles in: the one the desktop's theme names, when it names
+// one. Otherwise a font that holds the titles of the common managers, which draw them bold and
+// often larger than the program's own text: the window's font, bold, a fifth larger.
+QFont titleBarFont(const QWidget* window) {
+    constexpr double kTitleFontScale = 1.2;
+    const QFont desktop = QApplication::font("QTitleBar");
+    if (desktop != QApplication::font()) return desktop;
+    QFont font = window->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * kTitleFontScale);
+    else font.setPixelSize(qRound(font.pixelSize() * kTitleFontScale));
+    return font;
+}
+
 // What a button draws beside its text: the indicator and its spacing.
 int buttonChrome(const QAbstractButton* b) { return b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text()); }
 
@@ -138,11 +152,11 @@ int frameCaptionWidth(const QGroupBox* frame) {
 
 int titleBarWidth(const QWidget* window) {
     if (!window || window->windowTitle().isEmpty()) return 0;
-    // The bar's icon, its close and help buttons and its margins, about six heights of its font.
-    QFont bold = window->font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
-    return fm.horizontalAdvance(window->windowTitle()) + 6 * fm.height();
+    // Beside the title the bar draws its icon and its buttons (help, minimise, maximise, close),
+    // each about a square of one and a half lines, with the bar's margins at either end.
+    constexpr int kBarButtons = 5;
+    const QFontMetrics fm(titleBarFont(window));
+    return fm.horizontalAdvance(window->windowTitle()) + kBarButtons * fm.height() * 3 / 2 + 2 * fm.height();
 }
 
 void fitTexts(QWidget* root) {

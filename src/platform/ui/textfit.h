@@ -16,8 +16,9 @@ namespace ui {
 // A dialog as root first grows to its title and to the captions of the frames across its width.
 void fitTexts(QWidget* root);
 
-// The width a window's title needs in its title bar: the title in the bar's bold font with the
-// bar's icon, buttons and margins; 0 for a window without a title.
+// The width a window's title needs in its title bar: the title in the window manager's title font
+// (the desktop theme's, or a bold one larger than the window's) with the bar's icon, buttons and
+// margins; 0 for a window without a title.
 int titleBarWidth(const QWidget* window);
 
 // The width a frame needs to show its caption whole.

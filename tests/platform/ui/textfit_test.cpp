@@ -2,9 +2,12 @@
 // hold it, the text ends with "…" and shows whole in its tool tip.
 #include "platform/ui/textfit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -52,4 +55,29 @@ TEST(TextFit, NarrowControlsWidenAndTooLongTextsEndWithAnEllipsis) {
     const QString before = check->text();
     ui::fitTexts(&window);
     EXPECT_EQ(check->text(), before);
+}
+
+// A dialog grows to the title its window manager draws: in the desktop's title font where the
+// desktop names one, else in a bold font larger than its own, beside the bar's buttons.
+TEST(TextFit, ADialogHoldsItsTitleInTheWindowManagersFont) {
+    const QString title = "Накопительная ведомость расхода продуктов нарастающим итогом";
+    QDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.resize(200, 100);
+    QFont larger = dialog.font();
+    larger.setBold(true);
+    larger.setPointSizeF(larger.pointSizeF() * 1.15);
+    const QFontMetrics fm(larger);
+    EXPECT_GE(ui::titleBarWidth(&dialog), fm.horizontalAdvance(title) + 4 * fm.height());
+    dialog.show();
+    ui::fitTexts(&dialog);
+    EXPECT_GE(dialog.width(), std::min(ui::titleBarWidth(&dialog), dialog.screen()->availableGeometry().width()));
+
+    QFont desktop = dialog.font();
+    desktop.setPointSizeF(desktop.pointSizeF() * 2);
+    QApplication::setFont(desktop, "QTitleBar");
+    const int inDesktopFont = ui::titleBarWidth(&dialog);
+    QApplication::setFont(QApplication::font(), "QTitleBar");  // the desktop names none again
+    EXPECT_GE(inDesktopFont, QFontMetrics(desktop).horizontalAdvance(title));
+    EXPECT_LT(inDesktopFont, QFontMetrics(desktop).horizontalAdvance(title) * 2);
 }
