@@ -139,7 +139,8 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
 }
 
 // The parameter dialogs of commands, shown as the command shows them, under the longest titles and
-// captions the commands give them; each is cancelled once checked.
+// captions the commands give them, their titles measured as a window manager draws them; each is
+// cancelled once checked.
 TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
     struct Case {
         const char* window;
@@ -153,6 +154,8 @@ TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
         {"Оборотно-сальдовая ведомость (ОКУД 0504035)", report(shell::Report::TurnoverOkud)},
         {"Журнал бракеража готовой пищевой (кулинарной) продукции", report(shell::Report::RejectionFinished)},
         {"Накопительная ведомость расхода продуктов нарастающим итогом", report(shell::Report::CumulativeRunning)},
+        {"Накопительная ведомость расхода продуктов", report(shell::Report::Cumulative, true)},
+        {"Химический состав (брутто)", report(shell::Report::ChemistryBrutto)},
         {"Анализ отклонения фактической себестоимости детодня от плана", report(shell::Report::CostDeviation)},
         {"Дата стоимости план-меню", [this] { planmenu::ПланМенюПоШаблону(db(), 1, {}, false); }},
         {"Параметры автозаказа", [] { autoorder::ShowAutoOrderParameters(); }},
