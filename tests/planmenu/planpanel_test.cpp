@@ -213,6 +213,14 @@ protected:
         shell::ShowListWindow(shell::ListCodePlanMenu);
         return dynamic_cast<listwindow::frmSprav*>(main->activeChild());
     }
+    // The plan-menu opened on a desktop of 1600 × 1000, with the vitamins' norms, and its frame.
+    std::pair<listwindow::frmSprav*, QMdiSubWindow*> openPlanMenuOnDesktop() {
+        vitamins();
+        main->resize(1600, 1000);
+        main->show();
+        listwindow::frmSprav* w = openPlanMenu();
+        return {w, w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr};
+    }
     shell::frmMain* main = nullptr;
 };
 
@@ -249,12 +257,10 @@ TEST_F(PlanPanelWindowTest, TheFillerShowsTheModelAndTheTabsAndTheCostBoxRunIt) 
 // column in view, whatever it shows: another day, the day's tab, the cost; the day list keeps
 // the room its columns need.
 TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWholeAfterEachChange) {
-    vitamins();
-    main->resize(1600, 1000);
-    main->show();
-    listwindow::frmSprav* w = openPlanMenu();
+    const auto opened = openPlanMenuOnDesktop();
+    listwindow::frmSprav* w = opened.first;
+    QMdiSubWindow* frame = opened.second;
     ASSERT_TRUE(w);
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_TRUE(frame);
     frame->showMaximized();
     QApplication::processEvents();
@@ -285,12 +291,10 @@ TEST_F(PlanPanelWindowTest, ThePanelShowsItsTextsWholeAfterEachChange) {
 // On a desktop of 1600 × 1000 the plan-menu window opens wide enough for the lists and for every
 // column of the panel, all its texts whole, within the document area.
 TEST_F(PlanPanelWindowTest, TheWindowOpensWideEnoughForItsPanel) {
-    vitamins();
-    main->resize(1600, 1000);
-    main->show();
-    listwindow::frmSprav* w = openPlanMenu();
+    const auto opened = openPlanMenuOnDesktop();
+    listwindow::frmSprav* w = opened.first;
+    QMdiSubWindow* frame = opened.second;
     ASSERT_TRUE(w);
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_TRUE(frame);
     QApplication::processEvents();
     ASSERT_FALSE(w->TS->isHidden());

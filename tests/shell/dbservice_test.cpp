@@ -462,8 +462,8 @@ TEST_F(DatabaseService, ARestoreKilledAtAnyStepLeavesADatabaseTheNextStartOpens)
     }
 }
 
-// A restore stopped by an older program between its two renames: no file at the path, the file
-// in use under its second name, and the staged copy beside it.
+// A restore that renamed the file in use aside and was stopped before putting the copy in its
+// place: no file at the path, the file in use under its second name, the staged copy beside it.
 TEST_F(DatabaseService, TheStartPutsBackTheFileARestoreStoppedBetweenTwoRenamesHadSetAside) {
     const QString source = shell::DriveCopyPath(drive.path());
     ASSERT_TRUE(shell::SaveDatabaseCopy(source));
