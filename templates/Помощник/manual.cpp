@@ -115,9 +115,9 @@ QTextCharFormat type(qreal points, bool bold) {
     return format;
 }
 
-// The title page, then the contents: one row a section, its title indented by its level and the
-// page on the right.
-std::unique_ptr<QTextDocument> frontOf(const std::vector<Section>& sections) {
+// The title page: the program's name and the manual's title a third of the way down, centred.
+constexpr qreal kTitleDrop = 220;  // above the program's name, in the document's lengths
+std::unique_ptr<QTextDocument> titlePage() {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(baseFont());
     QTextCursor cursor(doc.get());
@@ -126,7 +126,7 @@ std::unique_ptr<QTextDocument> frontOf(const std::vector<Section>& sections) {
         QTextCharFormat format;
         qreal spaceAbove;
     } titleLines[] = {
-        {kProgram, type(28, true), 220},
+        {kProgram, type(28, true), 0},
         {kTitle, type(18, false), 12},
         {QStringLiteral("Программа для диетсестры, повара и кладовщика дошкольного учреждения"), type(11, false), 12},
     };
@@ -138,11 +138,19 @@ std::unique_ptr<QTextDocument> frontOf(const std::vector<Section>& sections) {
         else cursor.insertBlock(centred);
         cursor.insertText(line.text, line.format);
     }
+    return doc;
+}
 
+// The contents, a document of their own so that no page break within one document leaves its
+// heading's text on the page before: one row a section, its title indented by its level and the
+// page on the right.
+std::unique_ptr<QTextDocument> contentsOf(const std::vector<Section>& sections) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(baseFont());
+    QTextCursor cursor(doc.get());
     QTextBlockFormat heading;
-    heading.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     heading.setBottomMargin(12);
-    cursor.insertBlock(heading);
+    cursor.setBlockFormat(heading);
     cursor.insertText(kContents, type(16, true));
 
     QTextTableFormat table;
@@ -278,12 +286,18 @@ QString WriteManualPdf(const QString& source, const QString& picturesFolder, con
     keepWithNext(*body, page);
 
     // The contents' own length decides where the body starts: lay it out until its numbers hold.
-    std::vector<Section> sections = sectionsOf(*body, page.height(), 1);
-    std::unique_ptr<QTextDocument> front;
+    std::unique_ptr<QTextDocument> title = titlePage();
+    layOut(*title, writer, page);
+    // The first block's own top margin does not move it: the frame's does.
+    QTextFrameFormat drop = title->rootFrame()->frameFormat();
+    drop.setTopMargin(kTitleDrop);
+    title->rootFrame()->setFrameFormat(drop);
+    std::vector<Section> sections = sectionsOf(*body, page.height(), 2);
+    std::unique_ptr<QTextDocument> contents;
     for (int tries = 0; tries < kLaidOutTries; ++tries) {
-        front = frontOf(sections);
-        layOut(*front, writer, page);
-        std::vector<Section> placed = sectionsOf(*body, page.height(), front->pageCount() + 1);
+        contents = contentsOf(sections);
+        layOut(*contents, writer, page);
+        std::vector<Section> placed = sectionsOf(*body, page.height(), title->pageCount() + contents->pageCount() + 1);
         if (placed.size() == sections.size() && std::equal(placed.begin(), placed.end(), sections.begin(),
                                                            [](const Section& a, const Section& b) { return a.page == b.page; }))
             break;
@@ -293,7 +307,8 @@ QString WriteManualPdf(const QString& source, const QString& picturesFolder, con
     QPainter painter;
     if (!painter.begin(&writer)) return QStringLiteral("cannot draw into ") + pdf;
     int drawn = 0;
-    drawPages(painter, writer, *front, page, drawn);
+    drawPages(painter, writer, *title, page, drawn);
+    drawPages(painter, writer, *contents, page, drawn);
     drawPages(painter, writer, *body, page, drawn);
     painter.end();
     if (!out.commit()) return QStringLiteral("cannot save ") + pdf;

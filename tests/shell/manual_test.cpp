@@ -79,6 +79,8 @@ TEST(UserManualPdf, ReadsBackWithItsContentsAndTheMenuPaths) {
     EXPECT_FALSE(pdf.landscape);
     ASSERT_EQ(pdf.pageTexts.size(), pdf.pages);
     EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("Руководство пользователя")));
+    // The title page holds the title alone: no text of the contents hides under its foot.
+    EXPECT_FALSE(pdf.pageTexts[0].contains(QStringLiteral("Содержание")));
 
     // The contents give each chapter's page; the chapter's title heads that page, whose foot
     // carries its number.
