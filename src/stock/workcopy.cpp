@@ -3,6 +3,9 @@
 #include "stock/balance.h"
 #include "stock/prices.h"
 
+#include <optional>
+#include <tuple>
+
 namespace stock {
 
 namespace {
@@ -86,14 +89,16 @@ double CostByLastDelivery(dao::Database& db, long long eaterTypeId, const QDate&
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
-                                                       bool useWorkingCopy, long long storeId) {
-    const BalanceQuery deliveries{menuDate, storeId};
-    QVariantList params = balanceParams(deliveries);
-    params << requirementId;
+namespace {
+
+// Every category's dish costs, and the product each refused category names, from one query that
+// sums and groups it all; the rare day with a refusal is read this way, for its names to be
+// chosen as the texts are ordered.
+std::map<long long, DishCosts> dishCostsWithRefusals(dao::Database& db, const RequirementLines& lines,
+                                                     const BalanceQuery& deliveries, const QVariantList& params) {
     std::map<long long, DishCosts> byType;
     for (dao::RecordsetPtr rs = db.openRecordset(
-             costPerEaterSql(useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries) +
+             costPerEaterSql(lines, deliveries) +
                  QStringLiteral(", refused AS (SELECT id_type_eating, min(pname) AS pname FROM unknown GROUP BY id_type_eating) "
                                 "SELECT d.id_type_eating, d.cost, r.pname FROM ("
                                 "SELECT g.id_type_eating AS id_type_eating, coalesce(sum(price.per_gram * g.brut), 0) AS cost "
@@ -108,6 +113,69 @@ std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const 
         if (!rs->value(2).isNull()) costs.refused = rs->value(2).toString();
         else costs.dishes.push_back(rs->value(1).toDouble());
     }
+    return byType;
+}
+
+// A key of the lines' grouping as the database groups it: an empty one first, apart from 0.
+using LineKey = std::optional<long long>;
+LineKey lineKey(const QVariant& v) { return v.isNull() ? std::nullopt : LineKey(v.toLongLong()); }
+
+}  // namespace
+
+std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
+                                                       bool useWorkingCopy, long long storeId) {
+    const RequirementLines& lines = useWorkingCopy ? kWorkingCopyLines : kStoredLines;
+    const BalanceQuery deliveries{menuDate, storeId};
+    QVariantList params = balanceParams(deliveries);
+    params << requirementId;
+    // The price of each product of the lines. Summing and grouping a few hundred lines is cheap
+    // here and the costliest part of the one query that would do it all.
+    struct Price {
+        QVariant perGram;
+        bool unitUnknown = false;
+    };
+    std::map<long long, Price> prices;
+    const QString ofLines = QStringLiteral("SELECT id_product FROM %1 WHERE %2 = ?4").arg(QLatin1String(lines.table), QLatin1String(lines.key));
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id_product, per_gram, unit_unknown FROM (%1)").arg(lastDeliveryPriceSql(deliveries, ofLines)), params);
+         !rs->eof(); rs->moveNext())
+        prices[rs->value(0).toLongLong()] = {rs->value(1), rs->value(2).toInt() != 0};
+    // The grams of each product of each dish of each category, summed over its lines in their
+    // order; a line of a product or unit that is gone takes no part.
+    std::map<std::tuple<LineKey, LineKey, long long>, std::optional<double>> grams;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT m.id_type_eating, m.id_card, m.id_product, m.kol FROM %1 AS m "
+                            "JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                            "WHERE m.%2 = ?1 ORDER BY m.rowid")
+                 .arg(QLatin1String(lines.table), QLatin1String(lines.key)),
+             {requirementId});
+         !rs->eof(); rs->moveNext()) {
+        const long long product = rs->value(2).toLongLong();
+        if (const auto price = prices.find(product); price != prices.end() && price->second.unitUnknown)
+            return dishCostsWithRefusals(db, lines, deliveries, params);
+        std::optional<double>& g = grams[{lineKey(rs->value(0)), lineKey(rs->value(1)), product}];
+        if (!rs->value(3).isNull()) g = g.value_or(0) + rs->value(3).toDouble();
+    }
+    // Each dish's cost: its products' grams times their price per gram, added in the order of the
+    // products; a product without a price adds nothing.
+    std::map<long long, DishCosts> byType;
+    std::optional<std::pair<LineKey, LineKey>> dish;
+    double cost = 0;
+    const auto closeDish = [&] {
+        if (dish) byType[dish->first.value_or(0)].dishes.push_back(cost);
+    };
+    for (const auto& [key, brut] : grams) {
+        const auto& [type, card, product] = key;
+        if (!dish || dish->first != type || dish->second != card) {
+            closeDish();
+            dish = std::pair{type, card};
+            cost = 0;
+        }
+        const auto price = prices.find(product);
+        if (!brut || price == prices.end() || price->second.perGram.isNull()) continue;
+        cost += price->second.perGram.toDouble() * *brut;
+    }
+    closeDish();
     return byType;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace stocktest;
@@ -110,6 +111,28 @@ TEST_F(WorkCopyTest, CostAtTheLastDeliveryPrice) {
     EXPECT_NEAR(stock::RequirementCost(s.db(), menu, 5, 0, 2), 750, 1e-9);
 }
 
+// One figure per dish of each category: the dish's lines of a product summed, a product without a
+// price or a line without grams adding nothing; a category with no priced line still has its dish.
+TEST_F(WorkCopyTest, DishCostsAtTheLastDeliveryPrice) {
+    const long long children = eaterType(QStringLiteral("Ясли")), staff = eaterType(QStringLiteral("Персонал"));
+    const long long unpriced = s.product(QStringLiteral("Без партий"), f.kg);
+    const auto dishLine = [&](long long card, long long product, long long eaters, const QVariant& kol) {
+        s.insert(QStringLiteral("INSERT INTO menutr_point (IDM, id_card, id_product, id_type_eating, kol) VALUES (8, ?1, ?2, ?3, ?4)"),
+                 {card, product, eaters, kol});
+    };
+    dishLine(2, f.productA, children, 100);  // 0.15 a gram on the 9th
+    dishLine(1, f.productA, children, 40);
+    dishLine(1, unpriced, children, 300);
+    dishLine(1, f.productA, children, 60);
+    dishLine(1, f.productA, children, QVariant());
+    dishLine(3, unpriced, staff, 10);
+    const std::map<long long, stock::DishCosts> costs = stock::DishCostsByLastDelivery(s.db(), day(9), 8, false, 0);
+    ASSERT_EQ(costs.size(), 2u);
+    EXPECT_EQ(costs.at(children).dishes, (std::vector<double>{15, 15}));
+    EXPECT_EQ(costs.at(staff).dishes, (std::vector<double>{0}));
+    EXPECT_FALSE(costs.at(children).refused || costs.at(staff).refused);
+}
+
 TEST_F(WorkCopyTest, LastDeliveryWithoutPriceAddsNothing) {
     const long long children = eaterType(QStringLiteral("Ясли"));
     s.batch(f.productA, f.kg, 1, s.receipt(day(7), true), f.store1, day(30));
@@ -145,6 +168,10 @@ TEST_F(WorkCopyTest, BatchInAUnitWithoutGramsRefusesTheCostNamingTheProduct) {
     // A category without that product is costed; after the 7th a delivery in kg alone prices it.
     copyLine(5, s.product(QStringLiteral("Соль"), f.g), staff, 1);
     EXPECT_EQ(stock::CostByLastDelivery(s.db(), staff, day(9), 5, true, 0), 0);
+    const std::map<long long, stock::DishCosts> dishes = stock::DishCostsByLastDelivery(s.db(), day(9), 5, true, 0);
+    EXPECT_EQ(dishes.at(children).refused, QStringLiteral("Продукт А"));
+    EXPECT_TRUE(dishes.at(children).dishes.empty());
+    EXPECT_EQ(dishes.at(staff).dishes, (std::vector<double>{0}));
     s.batch(f.productA, f.kg, 1, s.receipt(day(8), true), f.store1, day(30), 140);
     EXPECT_NEAR(stock::CostByLastDelivery(s.db(), children, day(9), 5, true, 0), 200 * 0.14, 1e-9);
 }
