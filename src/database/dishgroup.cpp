@@ -12,7 +12,9 @@ QString DishGroupJoin(const DishGrouping& grouping, const QString& group, const 
 QString DishGroupKeySql(const QString& group) { return QStringLiteral("coalesce(%1.id, %2)").arg(group).arg(kNoGroupId); }
 
 QString DishGroupKeyOfSql(const DishGrouping& grouping, const QString& column) {
-    return QStringLiteral("coalesce((SELECT g.id FROM %1 AS g WHERE g.id = %2), %3)")
+    // A search of the group's rows by their key for the operator, not a subquery run for each line:
+    // the key is asked of every line of a requirement, several times a printout.
+    return QStringLiteral("CASE WHEN %2 IN (SELECT id FROM %1) THEN %2 ELSE %3 END")
         .arg(QLatin1String(grouping.table), column)
         .arg(kNoGroupId);
 }

@@ -21,6 +21,9 @@ namespace dao {
 namespace {
 
 constexpr int kPageCacheKiB = 128 * 1024;
+// A connection is used by the thread that opened it alone: the engine need not lock it at each
+// call (a printout reads thousands of values, each a call).
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 
 QByteArray utf8(const QString& s) { return s.toUtf8(); }
 
@@ -97,7 +100,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
         throw DaoError(errCannotOpen, QStringLiteral("Не удается открыть файл: ") + path);
     std::unique_ptr<Database> d(new Database);
     d->path_ = path;
-    const int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE | kOneThread | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(utf8(path).constData(), &d->db_, flags, nullptr);
     if (rc != SQLITE_OK) d->fail(rc, path);
     // The engine opens a file it may not write for reading alone, and the first write would then
@@ -131,7 +134,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
 std::unique_ptr<Database> Database::openMemory() {
     std::unique_ptr<Database> d(new Database);
     d->path_ = QStringLiteral(":memory:");
-    const int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(":memory:", &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread, nullptr);
     if (rc != SQLITE_OK) d->fail(rc);
     d->configure();
     return d;
