@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -41,11 +42,16 @@ double roundHalfEven(double x, int digits) {
 }
 
 double parseNumber(const QString& text, bool* ok) {
-    QString t = text.trimmed();
-    t.remove(QChar(' '));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    t.replace(QChar(','), QChar('.'));
+    // Most numbers come plain ("8", "0.5"): nothing to trim, take out or turn, and no copy made.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c == u','; });
+    QString t = text;
+    if (!plain) {
+        t = t.trimmed();
+        t.remove(QChar(' '));
+        t.remove(QChar(0x00A0));
+        t.remove(QChar(0x202F));
+        t.replace(QChar(','), QChar('.'));
+    }
     bool good = false;
     double v = t.isEmpty() ? 0.0 : t.toDouble(&good);
     if (!std::isfinite(v)) good = false;

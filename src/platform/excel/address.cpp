@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace excel {
 
 int columnLettersTo(int column, char (&letters)[kMaxColumnLetters]) {
@@ -25,25 +27,38 @@ QString cellAddress(int row, int column) {
     return out;
 }
 
+namespace {
+
+// The decimal digits of the value, a minus first when below 0, written at `text`; their count.
+// Unsigned, so that the lowest value has its magnitude too.
+int decimalTo(long long value, char* text) {
+    char reversed[20];
+    int digits = 0;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        reversed[digits++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    int n = 0;
+    if (value < 0) text[n++] = '-';
+    while (digits > 0) text[n++] = reversed[--digits];
+    return n;
+}
+
+}  // namespace
+
+// Each is gathered first and added to `out` at once: a sum of many cells adds thousands.
 void appendCellAddress(QString& out, int row, int column) {
     char letters[kMaxColumnLetters];
     const int n = columnLettersTo(column, letters);
-    for (int i = 0; i < n; ++i) out += QLatin1Char(letters[i]);
-    appendDecimal(out, row);
+    char text[kMaxColumnLetters + 21];
+    std::copy_n(letters, n, text);
+    out += QLatin1StringView(text, n + decimalTo(row, text + n));
 }
 
 void appendDecimal(QString& out, long long value) {
-    // The digits from the last up, then written in order; unsigned, so that the lowest value has
-    // its magnitude too.
-    char digits[20];
-    int n = 0;
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0) out += u'-';
-    while (n > 0) out += QLatin1Char(digits[--n]);
+    char text[21];
+    out += QLatin1StringView(text, decimalTo(value, text));
 }
 
 QString rectAddress(const Rect& rect) {

@@ -320,12 +320,12 @@ public:
         const Style* old = &*style;
         // Cells side by side mostly share their format and place: the one met last first.
         if (last_ < known_ && changed_[last_].old == old && changed_[last_].key == key) {
-            style = changed_[last_].result;
+            style = *changed_[last_].result;
             return;
         }
         for (std::size_t i = 0; i < known_; ++i)
             if (changed_[i].old == old && changed_[i].key == key) {
-                style = changed_[i].result;
+                style = *changed_[i].result;
                 last_ = i;
                 return;
             }
@@ -337,10 +337,11 @@ public:
     }
 
 private:
+    // The result is made when first kept: a change of a single cell, the most made, keeps one.
     struct Entry {
         const Style* old = nullptr;
         unsigned key = 0;
-        SharedStyle result;
+        std::optional<SharedStyle> result;
     };
     std::array<Entry, N> changed_;
     std::size_t known_ = 0, last_ = 0;
