@@ -30,28 +30,21 @@ DishColumn columnOf(const dao::RecordsetPtr& rs) {
 }
 
 // A column as read, with the part its type belongs to (database::IsStaffType of column 9) and,
-// when a second order is asked for, its place in that order (column 10).
+// for the staff's when a second order is asked for, its place in that order.
 struct ReadColumn {
     DishColumn column;
     bool staff = false;
     qint64 place = 0;
 };
 
-ReadColumn readColumn(const dao::RecordsetPtr& rs, bool placed) {
-    return {columnOf(rs), database::IsStaffType(rs->value(9)), placed ? rs->value(10).toLongLong() : 0};
-}
+ReadColumn readColumn(const dao::RecordsetPtr& rs) { return {columnOf(rs), database::IsStaffType(rs->value(9))}; }
 
 // A column read with its group's key and name from the joined group (column 2, its name column 3).
-ReadColumn groupedColumn(const dao::RecordsetPtr& rs, bool placed, const database::DishGrouping& grouping) {
-    ReadColumn c = readColumn(rs, placed);
+ReadColumn groupedColumn(const dao::RecordsetPtr& rs, const database::DishGrouping& grouping) {
+    ReadColumn c = readColumn(rs);
     c.column.group = database::DishGroupId(rs->value(2));
     c.column.groupName = database::DishGroupName(grouping, rs->value(2), rs->value(3));
     return c;
-}
-
-// The select list's last column: each row's place in the second order, none without one.
-QString placeColumn(const QString& leading, const QString& order) {
-    return order.isEmpty() ? QString() : QStringLiteral(", row_number() OVER (ORDER BY ") + leading + order + QLatin1Char(')');
 }
 
 // The k-th column of a dish and type takes the k-th line of the day menu, and so its own count:
@@ -61,26 +54,62 @@ void numberRuns(std::vector<DishColumn>& columns) {
     for (DishColumn& c : columns) c.run = runs[{c.dish, c.eaterType}]++;
 }
 
+// The staff's columns placed in the second order, the others left unplaced: `from` joins the
+// columns' rows, each known by the key `key` (ids of two of its tables); the few staff rows, found
+// again by their keys, are ordered apart from the rest.
+void placeStaff(dao::Database& db, std::vector<ReadColumn>& columns, const std::vector<std::pair<qint64, qint64>>& keys,
+                const QString& from, const std::pair<QString, QString>& key, const QString& order) {
+    calc::IdSet first, second;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].staff) {
+            first.insert(keys[i].first);
+            second.insert(keys[i].second);
+        }
+    if (first.empty()) return;
+    // Any row of the join whose both ids are a staff row's is a staff row itself.
+    std::map<std::pair<qint64, qint64>, qint64> places;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT %1, %2").arg(key.first, key.second) + from +
+                 QStringLiteral(" WHERE %1 IN (SELECT value FROM json_each(?1)) AND %2 IN (SELECT value FROM json_each(?2)) ORDER BY ")
+                     .arg(key.first, key.second) +
+                 order,
+             {calc::idList(first), calc::idList(second)});
+         !rs->eof(); rs->moveNext())
+        places.emplace(std::pair{rs->value(0).toLongLong(), rs->value(1).toLongLong()}, qint64(places.size()) + 1);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].staff) columns[i].place = places[keys[i]];
+}
+
 // A dish whose card has no category, or a stored line whose meal is none or gone, keeps its
 // columns, in a group of its own after the others.
 std::vector<ReadColumn> dayMenuColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
                                        const QString& secondOrder) {
     const QString categoryLast = database::DishGroupLastSql(QStringLiteral("e")) + QStringLiteral(", ");
+    const QString from = QStringLiteral(" FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
+                         database::DishGroupJoin(database::kByDishCategory, QStringLiteral("e"), QStringLiteral("c")) +
+                         QStringLiteral(" JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
+                                        "JOIN type_eating AS t ON t.id = qe.id_type_eating "
+                                        "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id");
     std::vector<ReadColumn> columns;
+    std::vector<std::pair<qint64, qint64>> keys;  // each column's eaters and output
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes") +
-                 placeColumn(categoryLast, secondOrder) +
-                 QStringLiteral(" FROM day_menu_point AS dmp JOIN card_recipes AS c ON c.id = dmp.id_card_recipe ") +
-                 database::DishGroupJoin(database::kByDishCategory, QStringLiteral("e"), QStringLiteral("c")) +
-                 QStringLiteral(" JOIN quantity_eating AS qe ON qe.id_day_menu_point = dmp.id "
-                                "JOIN type_eating AS t ON t.id = qe.id_type_eating "
-                                "JOIN output AS o ON o.id_card_recipe = c.id AND o.id_type_eating = t.id "
-                                "WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY ") +
-                 categoryLast + order,
+             QStringLiteral("SELECT c.id, t.id, e.id, e.tname, c.cname, o.output1, qe.quantity, t.shname, NULL, t.pes, qe.id, o.id") +
+                 from + QStringLiteral(" WHERE dmp.id_day_menu = ?1 AND qe.quantity <> 0 ORDER BY ") + categoryLast + order,
              {ctx.dayMenuId});
-         !rs->eof(); rs->moveNext())
-        columns.push_back(groupedColumn(rs, !secondOrder.isEmpty(), database::kByDishCategory));
+         !rs->eof(); rs->moveNext()) {
+        columns.push_back(groupedColumn(rs, database::kByDishCategory));
+        keys.emplace_back(rs->value(10).toLongLong(), rs->value(11).toLongLong());
+    }
+    if (!secondOrder.isEmpty())
+        placeStaff(db, columns, keys, from, {QStringLiteral("qe.id"), QStringLiteral("o.id")}, categoryLast + secondOrder);
     return columns;
+}
+
+// The stored lines' joins: the line m, its dish c, its meal e and its type t.
+QString storedLineJoins() {
+    return QStringLiteral(" FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card ") +
+           database::DishGroupJoin(database::kByMeal, QStringLiteral("e"), QStringLiteral("m")) +
+           QStringLiteral(" JOIN type_eating AS t ON t.id = m.id_type_eating");
 }
 
 std::vector<ReadColumn> storedColumns(dao::Database& db, const RequirementPrintContext& ctx, const QString& order,
@@ -90,22 +119,23 @@ std::vector<ReadColumn> storedColumns(dao::Database& db, const RequirementPrintC
     // One column per dish, output, type and meal group: the lines of no known meal share one.
     const QString mealKey = database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"));
     std::vector<ReadColumn> columns;
+    std::vector<std::pair<qint64, qint64>> keys;  // each column's line, twice
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, NULL, t.pes") +
-                 placeColumn(mealLast, secondOrder) +
-                 QStringLiteral(" FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card ") +
-                 database::DishGroupJoin(database::kByMeal, QStringLiteral("e"), QStringLiteral("m")) +
-                 QStringLiteral(" JOIN type_eating AS t ON t.id = m.id_type_eating "
-                                "WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
+             QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, NULL, t.pes, m.IDMP") +
+                 storedLineJoins() +
+                 QStringLiteral(" WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
                                 "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, %1) ORDER BY ")
                      .arg(mealKey) +
                  mealLast + order,
              {ctx.requirementId});
          !rs->eof(); rs->moveNext()) {
-        ReadColumn c = groupedColumn(rs, !secondOrder.isEmpty(), database::kByMeal);
+        ReadColumn c = groupedColumn(rs, database::kByMeal);
         c.column.portions = MostEatersOf(most, c.column.eaterType, c.column.dish, c.column.group);
         columns.push_back(std::move(c));
+        keys.emplace_back(rs->value(10).toLongLong(), rs->value(10).toLongLong());
     }
+    if (!secondOrder.isEmpty())
+        placeStaff(db, columns, keys, storedLineJoins(), {QStringLiteral("m.IDMP"), QStringLiteral("m.IDMP")}, mealLast + secondOrder);
     return columns;
 }
 

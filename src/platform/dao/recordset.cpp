@@ -33,16 +33,17 @@ QVariant fromDateText(const QString& t) {
     return dt;
 }
 
-QVariant columnValue(sqlite3_stmt* st, int i, bool isDate) {
-    switch (sqlite3_column_type(st, i)) {
+// A value of the current row, read through the row's own value: one call of the engine's
+// interface for the value, not one for its type and another for its content. The engine does not
+// lock that value: a connection is used by one thread (Database::open).
+QVariant columnValue(sqlite3_value* v, bool isDate) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_INTEGER: return qlonglong(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
     default: {
-        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                            sqlite3_column_bytes(st, i));
+        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
         return isDate ? fromDateText(t) : QVariant(t);
     }
     }
@@ -76,8 +77,9 @@ RecordsetPtr Database::openRecordset(const QString& sqlOrTable, const QVariantLi
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i) row[i] = columnValue(st, i, isDate[i]);
+        QVector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.emplace_back(columnValue(sqlite3_column_value(st, i), isDate[i]));
         rs->rows_.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -146,7 +148,8 @@ QVariant Recordset::value(int index) const {
     if (index < 0 || index >= columns_.size())
         throw DaoError(errNotFound, QStringLiteral("Элемент не найден в этом семействе: %1").arg(index));
     if (editMode_ != EditMode::None) return buffer_[index];
-    requireCurrent();
+    // The current row, as requireCurrent asks, checked here: a reading of thousands of values.
+    if (pos_ < 0 || pos_ >= int(rows_.size())) requireCurrent();
     return rows_[pos_][index];
 }
 
