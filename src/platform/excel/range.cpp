@@ -96,22 +96,34 @@ void Range::changeStyle(const std::function<void(Style&)>& change) const {
     if (sheet_) sheet_->applyStyle(rect_, change);
 }
 
+void Range::changeSetting(const StyleSetting& setting, const std::function<void(Style&)>& change) const {
+    if (sheet_) sheet_->applySetting(rect_, setting, change);
+}
+
 QString Range::NumberFormat() const { return style().numberFormat; }
 void Range::setNumberFormat(const QString& format) const {
-    changeStyle([&](Style& s) { s.numberFormat = format.isEmpty() ? QStringLiteral("General") : format; });
+    changeSetting({StyleSetting::NumberFormat, format},
+                  [&](Style& s) { s.numberFormat = format.isEmpty() ? QStringLiteral("General") : format; });
 }
 int Range::HorizontalAlignment() const { return style().horizontalAlignment; }
-void Range::setHorizontalAlignment(int alignment) const { changeStyle([&](Style& s) { s.horizontalAlignment = alignment; }); }
+void Range::setHorizontalAlignment(int alignment) const {
+    changeSetting({StyleSetting::HorizontalAlignment, double(alignment)}, [&](Style& s) { s.horizontalAlignment = alignment; });
+}
 int Range::VerticalAlignment() const { return style().verticalAlignment; }
-void Range::setVerticalAlignment(int alignment) const { changeStyle([&](Style& s) { s.verticalAlignment = alignment; }); }
+void Range::setVerticalAlignment(int alignment) const {
+    changeSetting({StyleSetting::VerticalAlignment, double(alignment)}, [&](Style& s) { s.verticalAlignment = alignment; });
+}
 int Range::Orientation() const { return style().orientation; }
 void Range::setOrientation(int degrees) const {
-    if (degrees >= -90 && degrees <= 90) changeStyle([&](Style& s) { s.orientation = degrees; });
+    if (degrees >= -90 && degrees <= 90)
+        changeSetting({StyleSetting::Orientation, double(degrees)}, [&](Style& s) { s.orientation = degrees; });
 }
 bool Range::WrapText() const { return style().wrapText; }
-void Range::setWrapText(bool on) const { changeStyle([&](Style& s) { s.wrapText = on; }); }
+void Range::setWrapText(bool on) const { changeSetting({StyleSetting::WrapText, double(on)}, [&](Style& s) { s.wrapText = on; }); }
 int Range::InteriorColorIndex() const { return style().fillColorIndex; }
-void Range::setInteriorColorIndex(int index) const { changeStyle([&](Style& s) { s.fillColorIndex = index; }); }
+void Range::setInteriorColorIndex(int index) const {
+    changeSetting({StyleSetting::FillColor, double(index)}, [&](Style& s) { s.fillColorIndex = index; });
+}
 
 FontRef Range::Font() const { return FontRef(*this); }
 BorderRef Range::Borders(int index) const { return BorderRef(*this, index); }
@@ -186,7 +198,7 @@ void Range::PasteSpecial(int paste) const {
 
 double FontRef::Size() const { return range_.style().font.size; }
 void FontRef::setSize(double points) const {
-    if (points >= 1 && points <= 409) range_.changeStyle([&](Style& s) { s.font.size = points; });
+    if (points >= 1 && points <= 409) range_.changeSetting({StyleSetting::FontSize, points}, [&](Style& s) { s.font.size = points; });
 }
 namespace {
 
@@ -225,17 +237,23 @@ void FontRef::setSize(const QString& points) const {
     if (const auto size = fontSizeOf(points)) setSize(*size);
 }
 bool FontRef::Bold() const { return range_.style().font.bold; }
-void FontRef::setBold(bool on) const { range_.changeStyle([&](Style& s) { s.font.bold = on; }); }
+void FontRef::setBold(bool on) const { range_.changeSetting({StyleSetting::FontBold, double(on)}, [&](Style& s) { s.font.bold = on; }); }
 bool FontRef::Italic() const { return range_.style().font.italic; }
-void FontRef::setItalic(bool on) const { range_.changeStyle([&](Style& s) { s.font.italic = on; }); }
+void FontRef::setItalic(bool on) const {
+    range_.changeSetting({StyleSetting::FontItalic, double(on)}, [&](Style& s) { s.font.italic = on; });
+}
 int FontRef::Underline() const { return range_.style().font.underline; }
-void FontRef::setUnderline(int style) const { range_.changeStyle([&](Style& s) { s.font.underline = style; }); }
+void FontRef::setUnderline(int style) const {
+    range_.changeSetting({StyleSetting::FontUnderline, double(style)}, [&](Style& s) { s.font.underline = style; });
+}
 QString FontRef::Name() const { return range_.style().font.name; }
 void FontRef::setName(const QString& name) const {
-    if (!name.isEmpty()) range_.changeStyle([&](Style& s) { s.font.name = name; });
+    if (!name.isEmpty()) range_.changeSetting({StyleSetting::FontName, name}, [&](Style& s) { s.font.name = name; });
 }
 int FontRef::ColorIndex() const { return range_.style().font.colorIndex; }
-void FontRef::setColorIndex(int index) const { range_.changeStyle([&](Style& s) { s.font.colorIndex = index; }); }
+void FontRef::setColorIndex(int index) const {
+    range_.changeSetting({StyleSetting::FontColor, double(index)}, [&](Style& s) { s.font.colorIndex = index; });
+}
 
 // Borders ------------------------------------------------------------------------------------
 

@@ -87,6 +87,8 @@ public:
     // The format of the top-left cell, and a change of format applied to the whole block.
     Style style() const;
     void changeStyle(const std::function<void(Style&)>& change) const;
+    // The same for a change of one setting, named (Worksheet::applySetting).
+    void changeSetting(const StyleSetting& setting, const std::function<void(Style&)>& change) const;
 
 private:
     Worksheet* sheet_ = nullptr;

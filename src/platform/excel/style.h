@@ -44,6 +44,19 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
+// One setting of a format changed on its own, as Range's setters change it: what it sets and to
+// what (a number, or a text). A change named so is worked out once for each format it meets.
+struct StyleSetting {
+    enum Field { NumberFormat, HorizontalAlignment, VerticalAlignment, Orientation, WrapText, FillColor,
+                 FontSize, FontBold, FontItalic, FontUnderline, FontName, FontColor };
+    StyleSetting(Field f, double value) : field(f), number(value) {}
+    StyleSetting(Field f, const QString& value) : field(f), text(value) {}
+    Field field;
+    double number = 0;
+    QString text;
+    bool operator==(const StyleSetting&) const = default;
+};
+
 // A cell's format held once for every cell that has it: a sheet of a million framed cells keeps
 // a few formats and a pointer per cell, not a million copies. The format held never changes;
 // assigning a Style (or modify) points the cell at the stored copy equal to the new one. Two

@@ -372,6 +372,55 @@ void Worksheet::applyStyle(const Rect& area, const std::function<void(Style&)>& 
         if (area.contains(key.first, key.second)) restyle(key.first, key.second, cell);
 }
 
+namespace {
+
+// What each named setting made of each format, for the thread that formats (a printout's).
+class SettingsMade {
+public:
+    SharedStyle result(const SharedStyle& old, const StyleSetting& setting, const std::function<void(Style&)>& change) {
+        // Cells side by side mostly share their format: the one met last first.
+        if (last_ && last_->first.old == &*old && last_->first.setting == setting) return last_->second;
+        if (made_.size() >= kMaxKept) {
+            made_.clear();
+            last_ = nullptr;
+        }
+        auto [it, added] = made_.try_emplace(Key{&*old, setting}, old);
+        if (added) it->second.modify(change);
+        last_ = &*it;
+        return it->second;
+    }
+    static SettingsMade& forThisThread() {
+        thread_local SettingsMade made;
+        return made;
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 100000;
+    struct Key {
+        const Style* old;
+        StyleSetting setting;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return qHashMulti(0, k.old, int(k.setting.field), k.setting.number, k.setting.text);
+        }
+    };
+    std::unordered_map<Key, SharedStyle, KeyHash> made_;
+    const std::pair<const Key, SharedStyle>* last_ = nullptr;
+};
+
+}  // namespace
+
+void Worksheet::applySetting(const Rect& area, const StyleSetting& setting, const std::function<void(Style&)>& change) {
+    if ((area.left == 1 && area.right == kMaxColumns) || (area.top == 1 && area.bottom == kMaxRows)) {
+        applyStyle(area, change);  // the rows' or columns' own format changes too
+        return;
+    }
+    SettingsMade& made = SettingsMade::forThisThread();
+    forEachCellMade(area, [&](int, int, Cell& cell) { cell.style = made.result(cell.style, setting, change); });
+}
+
 void Worksheet::applyStyleByEdges(const Rect& area, const std::function<void(unsigned, Style&)>& change) {
     // A row of a table holds a few formats, each at up to three places (its left end, inside, its
     // right end).

@@ -173,6 +173,10 @@ public:
     // Applies a change of format to every cell of the block; whole rows and columns keep it
     // as their own format too, so that cells written there later take it.
     void applyStyle(const Rect& area, const std::function<void(Style&)>& change);
+    // The same for the change of one setting, named: what it makes of each format is kept for the
+    // program's life (as formats are), so that a printout giving thousands of single cells a few
+    // settings works each out once.
+    void applySetting(const Rect& area, const StyleSetting& setting, const std::function<void(Style&)>& change);
     // The same for a block of neither whole rows nor whole columns, the change told which edges of
     // the block each cell lies on (BlockEdge flags): one walk where the change differs from cell
     // to cell (a frame and its inside lines), worked out once for each format and place met.
