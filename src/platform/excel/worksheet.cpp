@@ -102,13 +102,22 @@ public:
         const int type = shown.typeId();
         const bool real = type == QMetaType::Double || type == QMetaType::Float;
         if (!real && type != QMetaType::Int && type != QMetaType::LongLong) return measure(shown, style);
+        if (figures_.size() >= kMaxKept) figures_.clear();
         const Figure figure{type, real ? std::bit_cast<quint64>(shown.toDouble()) : quint64(shown.toLongLong()), &style};
         const auto [known, added] = figures_.try_emplace(figure, 0.0);
         if (added) known->second = measure(shown, style);
         return known->second;
     }
+    // A figure's width in a format stays what it is (formats live as long as the program, texts
+    // are measured alike each time): a printout settles its columns more than once, and the
+    // figures measured the first time are known the next.
+    static ShownWidths& forThisThread() {
+        thread_local ShownWidths widths;
+        return widths;
+    }
 
 private:
+    static constexpr std::size_t kMaxKept = 100000;
     static double measure(const QVariant& shown, const Style& style) {
         return textWidthInCharacters(displayText(shown, style.numberFormat), style.font);
     }
@@ -462,7 +471,7 @@ void Worksheet::autoFitColumns(const Rect& area) {
 
 void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     std::map<int, double> widest;
-    ShownWidths measured;
+    ShownWidths& measured = ShownWidths::forThisThread();
     MergedAlongRows merged(*this);
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent() || merged.covers(row, column)) return;
@@ -486,7 +495,7 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
         const int type = v.typeId();
         return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
     };
-    ShownWidths measured;
+    ShownWidths& measured = ShownWidths::forThisThread();
     MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
