@@ -18,6 +18,13 @@ namespace {
 
 constexpr double kA4WidthInches = 8.27, kA4HeightInches = 11.69;
 constexpr double kPointsPerInch = 72, kPointsPerPixel = 0.75;
+// The footer's distance from the paper's edge (inches) as the file gives it, and the bottom margin
+// of a sheet with a footer: the footer's line prints between them.
+constexpr double kFooterMargin = 0.3, kBottomMarginWithFooter = 0.55;
+// How much taller LibreOffice sets the footer's band than the file's margins leave it, in points
+// at the rows' scale, its 8-point line measured by its own type (20.8 to 21.5 points in all, a
+// little kept).
+constexpr double kFooterLineExcess = 4;
 
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
@@ -325,12 +332,21 @@ double rowPoints(const Worksheet& sheet, int row) {
 
 double pageRowPoints(const Worksheet& sheet, double scale) {
     const PageSetup& p = sheet.pageSetup();
+    if (scale <= 0) scale = 1;
     const double paper = landscape(p) ? kA4WidthInches : kA4HeightInches;
-    // The header and footer bands of a reader take a little of each margin.
-    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch - 8;
+    // Excel prints the footer inside the bottom margin, the rows scaled between the margins.
+    double points = (paper - p.topMargin - p.bottomMargin) * kPointsPerInch / scale;
+    // LibreOffice ends the rows at the footer's own margin and sets the footer's band above it
+    // among the rows, at their scale: the band the file leaves it between the footer's margin and
+    // the bottom one, grown by the height its line of type takes beyond what the file's reading
+    // of the footer counts. The page holds what both readers give.
+    if (!p.footer.isEmpty()) {
+        const double band = (p.bottomMargin - kFooterMargin) * kPointsPerInch + kFooterLineExcess;
+        points = std::min(points, (paper - p.topMargin - kFooterMargin) * kPointsPerInch / scale - band);
+    }
     if (p.printTitleRows)
-        for (int r = p.printTitleRows->first; r <= p.printTitleRows->second; ++r) points -= rowPoints(sheet, r) * scale;
-    return scale > 0 ? points / scale : points;
+        for (int r = p.printTitleRows->first; r <= p.printTitleRows->second; ++r) points -= rowPoints(sheet, r);
+    return points;
 }
 
 namespace {
@@ -448,8 +464,9 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
 
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
-// where the page ends. Later pages repeat the title columns first.
-std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
+// where the page ends. Later pages repeat the title columns first, and may be given `less` room
+// than theirs, so that the columns are shared among them.
+std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
     const PageSetup& p = sheet.pageSetup();
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     std::vector<int> breaks;
@@ -457,7 +474,7 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
     const auto newPage = [&](int at) {
         breaks.push_back(at);
         used = 0;
-        room = std::max(page - titles, page / 4);
+        room = std::max(page - titles, page / 4) - less;
     };
     for (const auto& [left, right] : units) {
         if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
@@ -468,6 +485,35 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
         }
     }
     return breaks;
+}
+
+// The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
+// little room as keeps their count and breaks only between units, so that no page across holds a
+// sliver while another is full. The first page keeps what it holds (the form's heading).
+std::vector<int> sharedColumnBreaks(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
+    const std::vector<int> full = columnBreaksFor(sheet, units, page);
+    if (full.size() < 2) return full;
+    std::vector<int> starts;
+    for (const auto& unit : units) starts.push_back(unit.first);
+    const auto betweenUnits = [&](const std::vector<int>& breaks) {
+        return std::all_of(breaks.begin(), breaks.end(), [&](int at) { return std::binary_search(starts.begin(), starts.end(), at); });
+    };
+    if (!betweenUnits(full)) return full;
+    // Less room than a pixel's difference is found in a few halvings.
+    constexpr int kSteps = 16;
+    std::vector<int> shared = full;
+    double fits = 0, fails = page;
+    for (int step = 0; step < kSteps; ++step) {
+        const double less = (fits + fails) / 2;
+        std::vector<int> breaks = columnBreaksFor(sheet, units, page, less);
+        if (breaks.size() == full.size() && breaks.front() == full.front() && betweenUnits(breaks)) {
+            fits = less;
+            shared = std::move(breaks);
+        } else {
+            fails = less;
+        }
+    }
+    return shared;
 }
 
 // The last column the texts of rows first..last reach: a merged area's last column, or the
@@ -527,7 +573,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         if (const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
             right > area.left && printedPixels(sheet, area.left, right) <= page)
             blocks.emplace_back(area.left, right);
-    layout.columnBreaks = columnBreaksFor(sheet, columnUnits(blocks, area.left, area.right), page);
+    layout.columnBreaks = sharedColumnBreaks(sheet, columnUnits(blocks, area.left, area.right), page);
     return layout;
 }
 
@@ -1251,10 +1297,8 @@ int plannedPageCount(const Worksheet& sheet) {
 }
 
 void roomForFooter(Worksheet& sheet) {
-    // The reader prints the footer 0.3" above the paper's edge, in the bottom margin.
-    constexpr double kFooterMargin = 0.55;
     PageSetup& p = sheet.pageSetup();
-    if (!p.footer.isEmpty()) p.bottomMargin = std::max(p.bottomMargin, kFooterMargin);
+    if (!p.footer.isEmpty()) p.bottomMargin = std::max(p.bottomMargin, kBottomMarginWithFooter);
 }
 
 QString templatePath(const QString& name) {
@@ -1264,12 +1308,13 @@ QString templatePath(const QString& name) {
 QString saveDocument(Workbook& book, const QString& baseName) {
     for (int i = 0; i < book.sheetCount(); ++i) {
         Worksheet& sheet = *book.sheet(i);
+        // Every measure of the pages down below counts the footer's room.
+        roomForFooter(sheet);
         fitTextHeights(sheet);
         fitReadably(sheet);
         keepTextsWithinTitleColumns(sheet);
         splitCaptionsAtBreaks(sheet);
         keepTextsWithinBands(sheet);
-        roomForFooter(sheet);
         fillLastPage(sheet);
         keepMergedBlocksWhole(sheet);
     }

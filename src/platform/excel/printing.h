@@ -95,7 +95,8 @@ void nameCurrency(Worksheet& sheet, const QString& currency);
 // What the paper gives a sheet's rows, for a form that places its own page breaks: the scale the
 // page set-up prints with (fit to one page wide: the printable width over the width of columns
 // first..last, never above 1; else the zoom) and the height of one page's rows in points at that
-// scale, repeated rows not counted.
+// scale, repeated rows not counted: between the margins, and, with a footer, what LibreOffice
+// leaves above the footer it sets among the rows, whichever is less.
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn);
 double pageRowPoints(const Worksheet& sheet, double scale);
 // A row's height in points as a reader lays it out: its own, else the standard height, in whole
