@@ -119,11 +119,10 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
-    // Within a band and a page down of what its columns and rows need: whole dishes, the form's
-    // heading, blocks of rows and the signatures with the last rows leave room unused (form 299's
-    // staff block takes a band of its own).
-    EXPECT_LE(pages.printedDown, pages.down + 1);
-    EXPECT_LE(pages.printedBands, pages.bands + 1);
+    // Within what its columns and rows need: form 299's staff block, empty for the store to fill
+    // by hand, may take a band of its own.
+    EXPECT_LE(pages.printedDown, pages.down);
+    EXPECT_LE(pages.printedBands, pages.bands + (staffBand ? 1 : 0));
     std::printf("%d pages (%d × %d), bound %d (%d × %d)%s, lower bound %.2f\n", pages.pages, pages.printedBands,
                 pages.printedDown, pages.bound(), pages.bands, pages.down, staffBand ? " and the staff band" : "", pages.lowerBound);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));

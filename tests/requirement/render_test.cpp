@@ -265,9 +265,10 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         const test::FormPages pages = test::expectWholePages(saved, pdf, date, {"Материально ответственное лицо"});
         std::printf("%s: %d pages (%d × %d), bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.printedBands,
                     pages.printedDown, pages.bound(), pages.bands, pages.down, pages.lowerBound);
-        // Within a band and a page down of what its columns and rows need at its scale: whole
-        // dishes, blocks of rows and the signatures with the last rows leave some room unused.
-        EXPECT_LE(pages.printedBands, pages.bands + 1);
+        // Within the bands its columns need at its scale, and a page down of what its rows need:
+        // on this day the products printout by meal keeps its meals' and types' blocks of rows
+        // whole, which leaves a page down its rows alone would not take.
+        EXPECT_LE(pages.printedBands, pages.bands);
         EXPECT_LE(pages.printedDown, pages.down + 1);
         ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
         const QRegularExpression quantity(QStringLiteral("\\b\\d+[.,]\\d{3}\\b"));

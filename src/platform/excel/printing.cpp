@@ -544,8 +544,9 @@ struct ReadableLayout {
     std::vector<int> columnBreaks;
 };
 
-// A little room is kept on each page, so that the reader's own breaks never come first.
-constexpr double kSlack = 0.97;
+// A little room is kept on each page, so that the reader's own breaks never come first: the
+// readers lay columns out within a tenth of a pixel of the model.
+constexpr double kSlack = 0.99;
 
 double pageColumnPixels(const PageSetup& p, int zoom, double slack) {
     return printableWidth(p) * slack / (zoom / 100.0) / kPointsPerPixel;
@@ -562,18 +563,33 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // A form whose own type is smaller than that keeps fitting one page wide, as it chose.
     const double fit = printScale(sheet, area.left, area.right);
     if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return std::nullopt;
-    // The smallest readable type: the fewest pages, across and down.
-    ReadableLayout layout;
-    layout.zoom = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
     // The form's own heading above its repeated rows (approval, title, institution, codes) stays
     // on the first page across, never cut by a break, where a page holds it.
+    const int headingRight = p.printTitleRows && p.printTitleRows->first > area.top
+                                 ? textsRight(sheet, area.top, p.printTitleRows->first - 1, area)
+                                 : 0;
+    const auto unitsOn = [&](double page) {
+        std::vector<std::pair<int, int>> blocks = p.columnBlocks;
+        if (headingRight > area.left && printedPixels(sheet, area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
+        return columnUnits(blocks, area.left, area.right);
+    };
+    // The smallest readable type: the fewest pages, across and down. Whole blocks of columns may
+    // leave a page across that the width alone would not need: a scale down to type of
+    // kMinTypePoints is taken where it saves that page.
+    const int readable = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
+    const int smallest = std::min(readable, int(std::ceil(kMinTypePoints / size * 100)));
+    ReadableLayout layout;
+    layout.zoom = readable;
+    size_t fewest = std::numeric_limits<size_t>::max();
+    for (int zoom = readable; zoom >= smallest; --zoom) {
+        const double page = pageColumnPixels(p, zoom, kSlack);
+        if (const size_t breaks = columnBreaksFor(sheet, unitsOn(page), page).size(); breaks < fewest) {
+            fewest = breaks;
+            layout.zoom = zoom;
+        }
+    }
     const double page = pageColumnPixels(p, layout.zoom, kSlack);
-    std::vector<std::pair<int, int>> blocks = p.columnBlocks;
-    if (p.printTitleRows && p.printTitleRows->first > area.top)
-        if (const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
-            right > area.left && printedPixels(sheet, area.left, right) <= page)
-            blocks.emplace_back(area.left, right);
-    layout.columnBreaks = sharedColumnBreaks(sheet, columnUnits(blocks, area.left, area.right), page);
+    layout.columnBreaks = sharedColumnBreaks(sheet, unitsOn(page), page);
     return layout;
 }
 

@@ -107,11 +107,13 @@ double rowPoints(const Worksheet& sheet, int row);
 // the scale that gives that size, the fewest pages, and spreads its columns over pages side by
 // side: the columns break before a block of the page set-up's columnBlocks that would run over
 // a page's edge (the form's heading above its repeated rows counting as one block on the first
-// page across), and each later page repeats its title columns and rows. Other sheets are left as
-// they are; the save decides it, once the sheet's widths are final.
+// page across), the later pages sharing their columns evenly while they stay as few, and each
+// later page repeats its title columns and rows. Other sheets are left as they are; the save
+// decides it, once the sheet's widths are final.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
-// place of the forms' own draw a little smaller.
-inline constexpr double kMinPrintedPoints = 6.25;
+// place of the forms' own draw a little smaller. Where whole blocks of columns would take a page
+// across more than their width needs, the scale goes down to type of kMinTypePoints to save it.
+inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
 void fitReadably(Worksheet& sheet);
 // The rows and columns a reader prints: the print area, else from the first cell to the last
 // one printed or merged.
@@ -181,8 +183,8 @@ int plannedPageCount(const Worksheet& sheet);
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", each
-// sheet's pages decided here, once every width, height and text is final: its rows made tall
-// enough for their texts (fitTextHeights), its scale made readable and its columns spread
+// sheet's pages decided here, once every width, height and text is final: its bottom margin kept
+// for its footer (roomForFooter), its rows made tall enough for their texts (fitTextHeights), its scale made readable and its columns spread
 // (fitReadably), the texts merged over the title columns' edge parted there
 // (keepTextsWithinTitleColumns), the captions parted at the breaks across (splitCaptionsAtBreaks),
 // the titles above them kept within one page across (keepTextsWithinBands),

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -289,7 +290,7 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
 // A form of three leading columns and `blocks` blocks of three columns, in 8-point type, fitted to
 // one landscape page wide: read at 6 points while few, spread over pages side by side when many.
 TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
-    for (const int blocks : {3, 30}) {
+    for (const int blocks : {3, 15, 30, 43}) {
         SCOPED_TRACE(blocks);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
@@ -317,19 +318,25 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
         EXPECT_GE(p.zoom * 8, 600);
         EXPECT_LE(p.zoom, 100);
         ASSERT_FALSE(p.columnBreaks.empty());
-        // Each page starts a block, and its columns, the repeated ones with them, fit its width.
+        // Each page starts a block, and its columns, the repeated ones with them, fit its width;
+        // the later pages share the blocks evenly, none a block short of another or more.
         const double printable = (11.69 - 0.8) * 72 / (p.zoom / 100.0) / 0.75;
         std::vector<int> starts = p.columnBreaks;
         starts.push_back(last + 1);
         int from = 1;
+        std::vector<int> laterBlocks;
         for (const int start : starts) {
             EXPECT_EQ((start - 4) % 3, 0) << start;
             const double titles = from == 1 ? 0 : 3 * (12 * standardDigitPixels() + 5);
             double pixels = titles;
             for (int c = from; c < start; ++c) pixels += s.columnWidth(c).value_or(0) * standardDigitPixels() + 5;
             EXPECT_LE(pixels, printable) << from;
+            if (from > 1) laterBlocks.push_back((start - from) / 3);
             from = start;
         }
+        ASSERT_GE(laterBlocks.size(), 2u);
+        const auto [fewest, most] = std::minmax_element(laterBlocks.begin(), laterBlocks.end());
+        EXPECT_LE(*most - *fewest, 1);
     }
 }
 
