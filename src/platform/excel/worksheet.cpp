@@ -96,6 +96,15 @@ private:
     std::size_t at_ = 0;
 };
 
+// What a thread keeps of its formatting work between calls, forgotten at kMaxKept entries by a
+// program that runs long.
+constexpr std::size_t kMaxKept = 100000;
+template <typename Kept>
+Kept& keptForThisThread() {
+    thread_local Kept kept;
+    return kept;
+}
+
 class ShownWidths {
 public:
     double width(const QVariant& shown, const Style& style) {
@@ -108,16 +117,8 @@ public:
         if (added) known->second = measure(shown, style);
         return known->second;
     }
-    // A figure's width in a format stays what it is (formats live as long as the program, texts
-    // are measured alike each time): a printout settles its columns more than once, and the
-    // figures measured the first time are known the next.
-    static ShownWidths& forThisThread() {
-        thread_local ShownWidths widths;
-        return widths;
-    }
 
 private:
-    static constexpr std::size_t kMaxKept = 100000;
     static double measure(const QVariant& shown, const Style& style) {
         return textWidthInCharacters(displayText(shown, style.numberFormat), style.font);
     }
@@ -398,13 +399,8 @@ public:
         last_ = &*it;
         return it->second;
     }
-    static SettingsMade& forThisThread() {
-        thread_local SettingsMade made;
-        return made;
-    }
 
 private:
-    static constexpr std::size_t kMaxKept = 100000;
     struct Key {
         const Style* old;
         StyleSetting setting;
@@ -426,7 +422,7 @@ void Worksheet::applySetting(const Rect& area, const StyleSetting& setting, cons
         applyStyle(area, change);  // the rows' or columns' own format changes too
         return;
     }
-    SettingsMade& made = SettingsMade::forThisThread();
+    SettingsMade& made = keptForThisThread<SettingsMade>();
     forEachCellMade(area, [&](int, int, Cell& cell) { cell.style = made.result(cell.style, setting, change); });
 }
 
@@ -471,7 +467,7 @@ void Worksheet::autoFitColumns(const Rect& area) {
 
 void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
     std::map<int, double> widest;
-    ShownWidths& measured = ShownWidths::forThisThread();
+    ShownWidths& measured = keptForThisThread<ShownWidths>();  // see widenColumnsForNumbers
     MergedAlongRows merged(*this);
     forEachCell(area, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent() || merged.covers(row, column)) return;
@@ -495,7 +491,10 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
         const int type = v.typeId();
         return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
     };
-    ShownWidths& measured = ShownWidths::forThisThread();
+    // A figure's width in a format stays what it is (formats live as long as the program, texts
+    // are measured alike each time): a printout settles its columns more than once, and the
+    // figures measured the first time are known the next.
+    ShownWidths& measured = keptForThisThread<ShownWidths>();
     MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
