@@ -235,16 +235,27 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
         EXPECT_TRUE(text.contains(day)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("%1 из %2").arg(page + 1).arg(pdf.pages))) << text.toStdString();
     }
-    // A caption's word is printed, and never cut: no printed piece is the start of it alone.
-    const QStringList printed = pdf.flowText.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts);
-    for (const QString& caption : captions)
-        for (const QString& word : caption.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts)) {
+    // A caption's word is printed, and never cut: no printed piece is a part of it alone, and a page
+    // that prints a caption's last word prints the others too (a caption clipped at its start).
+    const QRegularExpression between(QStringLiteral("[\\s-]+"));
+    const QStringList printed = pdf.flowText.split(between, Qt::SkipEmptyParts);
+    for (const QString& caption : captions) {
+        const QStringList words = caption.split(between, Qt::SkipEmptyParts);
+        for (const QString& word : words) {
             EXPECT_TRUE(printed.contains(word)) << word.toStdString();
             const auto cut = std::find_if(printed.begin(), printed.end(), [&](const QString& piece) {
-                return piece.size() >= 3 && piece.size() < word.size() && word.startsWith(piece);
+                return piece.size() < word.size() &&
+                       ((piece.size() >= 3 && word.startsWith(piece)) || (piece.size() >= 4 && word.contains(piece)));
             });
             EXPECT_TRUE(cut == printed.end()) << (cut == printed.end() ? "" : cut->toStdString()) << " of " << word.toStdString();
         }
+        for (int page = 0; page < pdf.pageTexts.size(); ++page) {
+            const QStringList onPage = pdf.pageTexts[page].split(between, Qt::SkipEmptyParts);
+            if (words.back().size() < 4 || !onPage.contains(words.back())) continue;
+            for (const QString& word : words)
+                EXPECT_TRUE(onPage.contains(word)) << word.toStdString() << " of «" << caption.toStdString() << "» on page " << page + 1;
+        }
+    }
     return out;
 }
 

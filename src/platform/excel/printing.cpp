@@ -940,37 +940,6 @@ int wholeBlockStart(const Worksheet& sheet, int row) {
 
 }  // namespace
 
-void splitCaptionsAtBreaks(Worksheet& sheet) {
-    const PageSetup& p = sheet.pageSetup();
-    if (!p.printTitleRows || p.columnBreaks.empty()) return;
-    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
-    std::vector<Rect> split;
-    for (const Rect& m : sheet.merges()) {
-        if (m.top < p.printTitleRows->first || m.top > p.printTitleRows->second || m.left <= titlesRight) continue;
-        const Cell* cell = sheet.cell(m.top, m.left);
-        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
-        if (std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return m.left < at && at <= m.right; }))
-            split.push_back(m);
-    }
-    for (const Rect& m : split) {
-        const Cell caption = *sheet.cell(m.top, m.left);
-        sheet.unmerge(m);
-        int left = m.left;
-        const auto piece = [&](int right) {
-            Cell& cell = sheet.cellForWrite(m.top, left);
-            cell.value = caption.value;
-            cell.style = caption.style;
-            if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
-        };
-        for (const int at : p.columnBreaks)
-            if (m.left < at && at <= m.right) {
-                piece(at - 1);
-                left = at;
-            }
-        piece(m.right);
-    }
-}
-
 namespace {
 
 // The breaks a reader makes over positions first..last of the given sizes, pages of `page`
@@ -1038,6 +1007,90 @@ void moveCaption(Worksheet& sheet, int row, int from, const Cell& caption, int t
 }
 
 }  // namespace
+
+namespace {
+
+// The width of the page a band of columns prints on, in pixels at full size, and what a band
+// holds there: a little room kept, as the save lays the bands out, and the title columns
+// repeated on each band but the first.
+double bandRoom(const Worksheet& sheet, bool first) {
+    const PageSetup& p = sheet.pageSetup();
+    const Rect area = printedArea(sheet);
+    const double page = printableWidth(p) * kSlack / printScale(sheet, area.left, area.right) / kPointsPerPixel;
+    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    return first ? page : page - titles;
+}
+
+// A caption's piece over columns left..right of the band first..last, too narrow to show it
+// whole, widened at its last column as far as it needs while the band keeps to its page; else
+// the piece is left empty: a caption cut to a few letters reads as another.
+void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    const QString text = caption.value.toString();
+    if (showsWholeIn(sheet, caption, text, piece)) return;
+    const double width = columnsWidth(sheet, piece.left, piece.right);
+    const double line = textWidthInCharacters(text, caption.style->font) + 1;
+    const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
+    const double room = bandRoom(sheet, firstBand);
+    // By half characters, up to the width of its one line.
+    constexpr double kStep = 0.5;
+    for (double more = kStep; width + more <= line + kStep; more += kStep) {
+        sheet.setColumnWidth(piece.right, was + more);
+        if (printedPixels(sheet, band.first, band.second) > room) break;
+        if (showsWholeIn(sheet, caption, text, piece)) {
+            // Wrapped at its words where its one line is still wider.
+            if (columnsWidth(sheet, piece.left, piece.right) < line)
+                sheet.cellForWrite(piece.top, piece.left).style.modify([](Style& s) { s.wrapText = true; });
+            return;
+        }
+    }
+    sheet.setColumnWidth(piece.right, was);
+    sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+}
+
+}  // namespace
+
+void splitCaptionsAtBreaks(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleRows || p.columnBreaks.empty()) return;
+    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    std::vector<Rect> split;
+    for (const Rect& m : sheet.merges()) {
+        if (m.top < p.printTitleRows->first || m.top > p.printTitleRows->second || m.left <= titlesRight) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
+        if (std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return m.left < at && at <= m.right; }))
+            split.push_back(m);
+    }
+    const Rect area = printedArea(sheet);
+    const auto bandOf = [&](int column) {
+        int first = area.left, last = area.right;
+        for (const int at : p.columnBreaks) {
+            if (at <= column) first = at;
+            else last = std::min(last, at - 1);
+        }
+        return std::pair{first, last};
+    };
+    for (const Rect& m : split) {
+        const Cell caption = *sheet.cell(m.top, m.left);
+        sheet.unmerge(m);
+        int left = m.left;
+        const auto piece = [&](int right) {
+            Cell& cell = sheet.cellForWrite(m.top, left);
+            cell.value = caption.value;
+            cell.style = caption.style;
+            if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
+            const std::pair<int, int> band = bandOf(left);
+            if (caption.value.typeId() == QMetaType::QString)
+                fitCaptionPiece(sheet, caption, {m.top, left, m.bottom, right}, band, band.first == area.left);
+        };
+        for (const int at : p.columnBreaks)
+            if (m.left < at && at <= m.right) {
+                piece(at - 1);
+                left = at;
+            }
+        piece(m.right);
+    }
+}
 
 void keepTextsWithinTitleColumns(Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();

@@ -168,3 +168,55 @@ TEST_F(LibreOffice, SavedPrintoutsKeepEachMergedBlockOnOnePage) {
     }
     files::setProgramFolder(QString());
 }
+
+// A caption of the repeated heading over columns that the pages across part prints on each page
+// whole: a part of one narrow column on a page with room is widened for it, never cut to a few
+// letters ("ие блюд", "…уживающего п…").
+TEST_F(LibreOffice, CaptionsPartedAcrossPagesPrintWhole) {
+    files::setProgramFolder(dir.path());
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const QString dishes = QStringLiteral("Наименование блюд"), staff = QStringLiteral("Для обслуживающего персонала");
+    constexpr int kLast = 14, kTotal = 15;
+    s.setColumnWidth(1, 30);
+    for (int c = 2; c <= kLast; ++c) s.setColumnWidth(c, 5.7);
+    s.setValue(1, 2, dishes);
+    s.merge({1, 2, 1, kLast});
+    s.setValue(2, 10, staff);
+    s.merge({2, 10, 2, kLast});
+    s.setValue(1, kTotal, QStringLiteral("Итого"));
+    for (int c = 2; c <= kTotal; ++c) s.setValue(3, c, QStringLiteral("Блюдо %1").arg(c));
+    for (int r = 4; r <= 30; ++r) {
+        s.setValue(r, 1, QStringLiteral("Продукт %1").arg(r));
+        for (int c = 2; c <= kTotal; ++c) s.setValue(r, c, r + c / 10.0);
+    }
+    for (const Rect& heading : {Rect{1, 2, 1, kLast}, Rect{2, 10, 2, kLast}})
+        s.applyStyle({heading.top, heading.left, heading.top, heading.left}, [](Style& st) { st.horizontalAlignment = xlCenter; });
+    PageSetup& p = s.pageSetup();
+    p.orientation = xlLandscape;
+    p.printTitleRows = std::make_pair(1, 3);
+    p.printTitleColumns = std::make_pair(1, 1);
+    // The last page across: one staff column and the total.
+    p.columnBreaks = {8, kLast};
+    const QString path = saveDocument(book, QStringLiteral("Подписи колонок"));
+    ASSERT_FALSE(path.isEmpty());
+    const auto saved = readXlsx(path);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(readerColumnBreaks(*saved->ActiveSheet()), saved->ActiveSheet()->pageSetup().columnBreaks);
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.file(QStringLiteral("pdf")));
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_EQ(pdf.pages, 3);
+    const QRegularExpression between(QStringLiteral("\\s+"));
+    for (int page = 0; page < pdf.pages; ++page) {
+        const QStringList printed = pdf.pageTexts[page].split(between, Qt::SkipEmptyParts);
+        // Every page shows the dishes' caption, the last two the staff's, each word whole.
+        for (const QString& caption : page == 0 ? QStringList{dishes} : QStringList{dishes, staff})
+            for (const QString& word : caption.split(u' '))
+                EXPECT_TRUE(printed.contains(word)) << word.toStdString() << " page " << page + 1;
+        for (const QString& piece : printed)
+            for (const QString& word : (dishes + u' ' + staff).split(u' '))
+                EXPECT_FALSE(piece.size() >= 2 && piece.size() < word.size() && word.contains(piece))
+                    << piece.toStdString() << " of " << word.toStdString() << " page " << page + 1;
+    }
+    files::setProgramFolder(QString());
+}
