@@ -152,6 +152,7 @@ public:
     void totals();
     void sums();
     void fitLeadingColumns();
+    void codesBox();
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
@@ -183,6 +184,7 @@ private:
     const PrintSettings s_;
     const QDate date_;
     QString number_;  // the day menu's
+    int codesColumn_ = kCodesColumn;  // the codes box's captions, as the cells inserted before them move it
     StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
@@ -199,16 +201,16 @@ void ProductsForm::header() {
     }
     // The codes box stands under the approval, so that the heading keeps to the first page across.
     const int codes = kCodesColumn;
+    // Its captions stand beside their values, which codesBox frames once the columns are final.
     block(7, codes, 8, codes + 1).Merge();
     cell(7, codes).setValue(QStringLiteral("ОКПО"));
-    cell(7, codes).setHorizontalAlignment(excel::xlCenter);
     if (!inf->eof()) writeText(cell(7, codes + 2), dao::valueText(inf->value(4)));
     sized(cell(8, 16));
     excel::writeDateCell(*app_.ActiveSheet(), 8, 16, date_);
     block(5, codes, 6, codes + 1).Merge();
     cell(5, codes).setValue(QStringLiteral("Дата"));
-    cell(5, codes).setHorizontalAlignment(excel::xlCenter);
-    excel::writeDateCell(*app_.ActiveSheet(), 5, codes + 2, date_);
+    block(5, codes, 8, codes).setHorizontalAlignment(excel::xlRight);
+    block(5, codes, 8, codes).setVerticalAlignment(excel::xlCenter);
     sized(cell(4, 21));
     number_ = menuNumber(db_, ctx_);
     writeText(cell(4, 21), number_);
@@ -252,6 +254,7 @@ int ProductsForm::eaterPairs() {
         // Cells of rows 1 to 14 only: the header right of the block moves, the dish table stays.
         for (int i = 0; i < 2; ++i) block(1, c, kLastEatersRow, c).Insert();
         linked += 2;
+        if (c <= codesColumn_) codesColumn_ += 2;
     };
     const auto pairMerges = [&] {
         for (const auto& [top, bottom] : {std::pair{8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, c, bottom, c + 1).Merge();
@@ -597,8 +600,34 @@ void ProductsForm::cleanUp() {
     if (const auto signatures = app_.ActiveSheet()->pageSetup().closingRows)
         excel::fitCaptionWords(*app_.ActiveSheet(), {signatures->first, 1, signatures->second, lastProductColumn()});
     printProgress(QStringLiteral("100%"));
+    codesBox();
     cell(4, 13).Select();
     NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
+}
+
+// The codes box, once the columns are final: "Коды" over a framed column of values, the date
+// beside "Дата" and the OKPO beside "ОКПО", each over its caption's two rows and as wide as the
+// date needs.
+void ProductsForm::codesBox() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The working column 2 is gone: the box stands a column to the left.
+    const int captions = codesColumn_ - 1, values = captions + 2;
+    constexpr int kCodesRow = 4, kDateRow = 5, kOkpoRow = 7, kLastRow = 8;
+    for (int row = kCodesRow; row <= kLastRow; ++row)
+        if (const auto m = sheet.mergeAt(row, values)) sheet.unmerge(*m);
+    // The template's line over the captions: the box draws its own.
+    sheet.applyStyle({kDateRow, captions, kDateRow, values - 1}, [](excel::Style& s) { s.borders[excel::SideTop] = {}; });
+    sheet.merge({kDateRow, values, kOkpoRow - 1, values});
+    excel::writeDateCell(sheet, kDateRow, values, date_);
+    const int right = sheet.mergeAt(kDateRow, values).value_or(excel::Rect{kDateRow, values, kDateRow, values}).right;
+    for (const int row : {kCodesRow, kOkpoRow}) {
+        const int bottom = row == kCodesRow ? row : kLastRow;
+        if (right > values || bottom > row) sheet.merge({row, values, bottom, right});
+    }
+    const excel::Range box = block(kCodesRow, values, kLastRow, right);
+    box.setHorizontalAlignment(excel::xlCenter);
+    box.setVerticalAlignment(excel::xlCenter);
+    excel::SetRangeBorders(box);
 }
 
 // The checks before anything is made: eaters with a number above 0.

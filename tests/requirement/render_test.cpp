@@ -244,25 +244,88 @@ protected:
     WideRequirementDay() : LibreOfficeRequirement(20) {}
 };
 
+// Whether the text of the heading's cell stands framed on its four sides (its merged area's).
+bool framed(const excel::Worksheet& sheet, int row, int column) {
+    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+    const auto drawn = [&](int r, int c, excel::Side side) { return sheet.styleAt(r, c).borders[side].drawn(); };
+    return drawn(area.top, area.left, excel::SideLeft) && drawn(area.top, area.right, excel::SideRight) &&
+           drawn(area.top, area.left, excel::SideTop) && drawn(area.bottom, area.left, excel::SideBottom);
+}
+
+// The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
+// line of its caption.
+void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
+    const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
+    int codes = 0, dates = 0;
+    sheet.forEachCell({1, 1, heading, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+        const QString text = sheet.text(row, column);
+        if (text == QStringLiteral("Коды")) {
+            ++codes;
+            EXPECT_TRUE(framed(sheet, row, column)) << "Коды";
+        }
+        if (text == QStringLiteral("Дата")) {
+            const excel::Rect caption = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            ++dates;
+            EXPECT_EQ(sheet.text(row, caption.right + 1), day);
+            EXPECT_TRUE(framed(sheet, row, caption.right + 1)) << "the date";
+        }
+    });
+    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(dates, 1);
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QRegularExpression(QStringLiteral("Дата[ \t]+") + QRegularExpression::escape(day))))
+        << pdf.pageTexts[0].toStdString();
+}
+
 TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
     const auto okud = [this] { return printOkud(); };
     requirement::RequirementPrintContext byCategory = ctx;
     byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
-    const RequirementForm forms[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }},
-        {"OKUD 0504202", okud},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }},
-        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }},
-    };
     const QDate date = requirement::menuDate(db(), ctx);
-    for (const RequirementForm& form : forms) {
+    const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { expectCodesBox(sheet, pdf, day); };
+    const auto nothingMore = [](const excel::Worksheet&, const test::RenderedPdf&) {};
+    // The cook's copy repeats the product codes with the names on every page across.
+    const auto codesOnEveryPage = [](const excel::Worksheet&, const test::RenderedPdf& pdf) {
+        for (int page = 0; page < pdf.pages; ++page)
+            EXPECT_TRUE(pdf.pageTexts[page].contains(QStringLiteral("Шифр"))) << "page " << page + 1;
+    };
+    // "персонал" heads a column of OKUD's totals: the staff caption's last word is left out.
+    const QStringList okudCaptions{"Материально ответственное лицо", "Наименование блюд", "Для обслуживающего"};
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QStringList captions;  // each word of them whole on every page
+        std::function<void(const excel::Worksheet&, const test::RenderedPdf&)> also;
+    } forms[] = {
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, {"Материально ответственное лицо"}, nothingMore},
+        {"OKUD 0504202", okud, okudCaptions, codesBox},
+        {"OKUD 0504202 by category",
+         [&] {
+             const requirement::RequirementPrintContext byMeal = ctx;
+             ctx = byCategory;
+             const QString saved = printOkud();
+             ctx = byMeal;
+             return saved;
+         },
+         okudCaptions, codesBox},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, {"Материально ответственное лицо"},
+         codesBox},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, codesOnEveryPage},
+    };
+    for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         const QString saved = form.print();
         const test::RenderedPdf pdf = render(saved);
         ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
-        // The pages as planned, each saying what it is; the captions' words whole.
-        const test::FormPages pages = test::expectWholePages(saved, pdf, date, {"Материально ответственное лицо"});
+        // The pages as planned, each saying what it is; the captions' words whole, the heading
+        // whole or absent on later pages across.
+        const test::FormPages pages = test::expectWholePages(saved, pdf, date, form.captions);
+        {
+            const auto book = excel::readXlsx(saved);
+            ASSERT_NE(book, nullptr);
+            form.also(*book->ActiveSheet(), pdf);
+        }
         std::printf("%s: %d pages (%d × %d), bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.printedBands,
                     pages.printedDown, pages.bound(), pages.bands, pages.down, pages.lowerBound);
         // Within the bands its columns need at its scale, and a page down of what its rows need:
