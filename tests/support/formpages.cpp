@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <tuple>
 
 namespace test {
@@ -200,6 +201,77 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
             EXPECT_GE(table, third - 0.5);
         }
     }
+}
+
+namespace {
+
+// A text with its blanks and line breaks taken out, as a PDF's text of a wrapped cell compares.
+QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+
+}  // namespace
+
+QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const std::vector<int> columnBreaks = excel::readerColumnBreaks(sheet);
+    const excel::Rect area = excel::printedArea(sheet);
+    if (!p.printTitleRows || p.printTitleRows->first <= area.top || columnBreaks.empty()) return {};
+    const int headingLast = p.printTitleRows->first - 1;
+    // The heading's pieces: its texts and framed cells, each over the columns it shows on; those
+    // that touch make one block (a table, a field with its value and line, the approval).
+    struct Piece {
+        excel::Rect rect;
+        QString caption;  // its text, squeezed, where it is a caption
+    };
+    std::vector<Piece> pieces;
+    QString others;  // the texts of every other row
+    const QRegularExpression letters(QStringLiteral("\\p{L}{2}"));
+    sheet.forEachCell({area.top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
+        if (sheet.hiddenByMerge(row, column)) return;
+        const bool text = cell.hasContent() && cell.value.typeId() == QMetaType::QString;
+        if (row > headingLast) {
+            if (text) others += squeezed(sheet.text(row, column)) + QLatin1Char('\n');
+            return;
+        }
+        const auto& borders = cell.style->borders;
+        const bool framed = std::any_of(borders.begin(), borders.begin() + excel::SideDiagonalDown, [](const excel::Border& b) { return b.drawn(); });
+        if (!cell.hasContent() && !framed) return;
+        const QString shown = sheet.text(row, column);
+        const auto [left, right] = shownSpan(sheet, row, column, cell, excel::textWidthInCharacters(shown, cell.style->font) + 1);
+        const excel::Rect merged = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        const QString caption = squeezed(shown);
+        pieces.push_back({{merged.top, left, merged.bottom, right}, text && caption.size() >= 4 && caption.contains(letters) ? caption : QString()});
+    });
+    // Blocks: pieces whose areas touch, joined.
+    std::vector<size_t> block(pieces.size());
+    for (size_t i = 0; i < block.size(); ++i) block[i] = i;
+    const std::function<size_t(size_t)> root = [&](size_t i) { return block[i] == i ? i : block[i] = root(block[i]); };
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+            const excel::Rect& a = pieces[i].rect;
+            const excel::Rect& b = pieces[j].rect;
+            if (a.top <= b.bottom + 1 && b.top <= a.bottom + 1 && a.left <= b.right + 1 && b.left <= a.right + 1) block[root(i)] = root(j);
+        }
+    std::map<size_t, QStringList> captions;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].caption.isEmpty() && !others.contains(pieces[i].caption)) captions[root(i)] << pieces[i].caption;
+    // The pages run down each band, then across; a caption wrapped in its cell reads on in the
+    // reading order.
+    const QStringList pages = pdf.flowText.split(QLatin1Char('\f'));
+    const int down = int(excel::readerRowBreaks(sheet).size()) + 1;
+    for (int page = down; page < pdf.pages && page < pages.size(); page += down) {
+        const QString text = squeezed(pages[page]);
+        for (const auto& [b, texts] : captions) {
+            QStringList shown;
+            for (const QString& caption : texts)
+                if (text.contains(caption)) shown << caption;
+            EXPECT_TRUE(shown.isEmpty() || shown.size() == texts.size())
+                << "page " << page + 1 << " shows of a block of the heading only " << shown.join(QStringLiteral(" | ")).toStdString()
+                << " of " << texts.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    QStringList all;
+    for (const auto& [b, texts] : captions) all += texts;
+    return all;
 }
 
 QStringList textsCutAcrossPages(const excel::Worksheet& sheet) {

@@ -39,6 +39,12 @@ void expectFullPagesDown(const excel::Worksheet& sheet);
 // spread across pages.
 QStringList textsCutAcrossPages(const excel::Worksheet& sheet);
 
+// Expects of a form spread over pages side by side that the first page of each later band shows
+// each block of the form's heading above its repeated rows (texts and frames that touch) whole or
+// not at all: of the block's captions (its texts of letters that no other row repeats) it prints
+// all or none. Returns the captions.
+QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet, const RenderedPdf& pdf);
+
 // Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
 // breaks (the save measured the final sheet), the PDF has the pages they give, and every page
 // shows a figure, the date and its "N из M"; no printed piece of a caption's word is a part of the
