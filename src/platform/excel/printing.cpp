@@ -1080,7 +1080,8 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
             cell.style = caption.style;
             if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
             const std::pair<int, int> band = bandOf(left);
-            if (caption.value.typeId() == QMetaType::QString)
+            // A turned caption runs along the rows' height, whatever its part's width.
+            if (caption.value.typeId() == QMetaType::QString && caption.style->orientation == 0)
                 fitCaptionPiece(sheet, caption, {m.top, left, m.bottom, right}, band, band.first == area.left);
         };
         for (const int at : p.columnBreaks)
