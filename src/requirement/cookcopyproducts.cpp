@@ -124,24 +124,6 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
 }
 
-// Spread over pages side by side, the product codes move beside the units, into the columns every
-// page across repeats: each page then shows them with the names, as the other forms do. The
-// columns keep their numbers in order. A copy one page wide keeps them after the dishes.
-void codesBesideNames(const CookCopyRun& run, excel::Worksheet& document) {
-    if (run.P <= kFirstColumn || excel::plannedColumnBands(document).size() < 2) return;
-    excel::Application& app = run.app;
-    app.Columns(kFirstColumn).Insert();
-    const int codes = run.P + 1;
-    app.Columns(codes).Copy();
-    app.Columns(kFirstColumn).PasteSpecial(excel::xlPasteAll);
-    app.Columns(codes).Delete();
-    const int numbers = kNumberRow - kDroppedRows;
-    for (int c = kFirstColumn; c <= run.L; ++c)
-        if (const excel::Cell* cell = document.cell(numbers, c); cell && cell->hasContent())
-            document.setValue(numbers, c, kFirstNumber + c - kFirstColumn);
-    document.pageSetup().printTitleColumns = std::pair{1, kFirstColumn};
-}
-
 }  // namespace
 
 void CookCopyProducts(CookCopyRun& run) {
@@ -262,7 +244,6 @@ void CookCopyLayout(CookCopyRun& run) {
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 9};
     pages.columnBlocks.emplace_back(run.P, run.L);
-    codesBesideNames(run, *app.ActiveSheet());
 }
 
 }  // namespace requirement
