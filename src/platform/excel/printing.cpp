@@ -605,10 +605,10 @@ void fitReadably(Worksheet& sheet) {
     p.columnBreaks = layout->columnBreaks;
 }
 
-std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
-    const Rect area = printedArea(sheet);
-    const std::optional<ReadableLayout> layout = readableLayout(sheet, area);
-    const std::vector<int>& breaks = layout ? layout->columnBreaks : sheet.pageSetup().columnBreaks;
+namespace {
+
+// The bands columns area.left..area.right print in, parted at the column breaks.
+std::vector<std::pair<int, int>> bandsAtBreaks(const Rect& area, const std::vector<int>& breaks) {
     std::vector<std::pair<int, int>> bands;
     int first = area.left;
     for (const int at : breaks)
@@ -618,6 +618,14 @@ std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
         }
     bands.emplace_back(first, std::max(first, area.right));
     return bands;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet) {
+    const Rect area = printedArea(sheet);
+    const std::optional<ReadableLayout> layout = readableLayout(sheet, area);
+    return bandsAtBreaks(area, layout ? layout->columnBreaks : sheet.pageSetup().columnBreaks);
 }
 
 std::pair<int, int> shownColumns(const Worksheet& sheet, int row, int column) {
@@ -1062,13 +1070,10 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
             split.push_back(m);
     }
     const Rect area = printedArea(sheet);
+    const std::vector<std::pair<int, int>> bands = bandsAtBreaks(area, p.columnBreaks);
     const auto bandOf = [&](int column) {
-        int first = area.left, last = area.right;
-        for (const int at : p.columnBreaks) {
-            if (at <= column) first = at;
-            else last = std::min(last, at - 1);
-        }
-        return std::pair{first, last};
+        const auto band = std::find_if(bands.rbegin(), bands.rend(), [&](const std::pair<int, int>& b) { return b.first <= column; });
+        return band == bands.rend() ? bands.front() : *band;
     };
     for (const Rect& m : split) {
         const Cell caption = *sheet.cell(m.top, m.left);
