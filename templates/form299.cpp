@@ -77,7 +77,7 @@ void buildForm299(Workbook& book) {
     text(s, kCodesDate.row, kCodesCaptionColumn, "Дата", xlRight);
     text(s, kOkpo.row, kCodesCaptionColumn, "по ОКПО", xlRight);
     textCell(s, kOkpo.row, kOkpo.column);
-    area(s, kCodesRow + 1, kCodesColumn, kCodesLastRow, kCodesColumn).Borders(xlEdgeLeft).setLineStyle(xlContinuous);
+    frameCodesBox(s, kCodesRow, kCodesLastRow, kCodesColumn);
     label(s, kInstitution.row, kFieldCaptionColumn, kFieldCaptionLastColumn, "Учреждение");
     label(s, kDepartment.row, kFieldCaptionColumn, kFieldCaptionLastColumn, "Структурное подразделение");
     label(s, kStorekeeper.row, kFieldCaptionColumn, kStorekeeper.column - 1, "Материально ответственное лицо");

@@ -57,6 +57,12 @@ void requirementType(excel::Worksheet& sheet, int lastColumn) {
     sheet.Columns(1, lastColumn).Font().setSize(8);
 }
 
+void frameCodesBox(excel::Worksheet& sheet, int firstRow, int lastRow, int column) {
+    const excel::Range codes = sheet.Range(sheet.Cells(firstRow, column), sheet.Cells(lastRow, column));
+    for (const excel::XlBordersIndex edge : {excel::xlEdgeLeft, excel::xlEdgeRight, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlInsideHorizontal})
+        codes.Borders(edge).setLineStyle(excel::xlContinuous);
+}
+
 void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow) {
     onePageWide(sheet, excel::xlPortrait, excel::kNarrowMargin, 0.5, firstTitleRow, lastTitleRow);
     excel::orientForWidth(sheet);

@@ -47,6 +47,10 @@ void fitToWidth(excel::Worksheet& sheet, int firstTitleRow, int lastTitleRow);
 // columns are fitted for (a wider face would spread a day over more pages).
 void requirementType(excel::Worksheet& sheet, int lastColumn);
 
+// The codes box of form 0504202: its caption "Коды" and its values framed one above another in
+// column `column`, rows firstRow..lastRow, as on the official form.
+void frameCodesBox(excel::Worksheet& sheet, int firstRow, int lastRow, int column);
+
 // The menu-requirement printouts.
 void buildRequirementProducts(excel::Workbook& book);
 void buildForm299(excel::Workbook& book);

@@ -61,12 +61,7 @@ void buildRequirementOkud(Workbook& book) {
     field(s, kCodesDate, "dd.mm.yyyy", xlCenter);
     text(s, kOkpo.row, kCodesColumn - 1, "по ОКПО", xlRight);
     field(s, kOkpo, "@", xlCenter);
-    const Range codes = area(s, kCodesRow, kCodesColumn, kCodesLastRow, kCodesColumn);
-    codes.Borders(xlEdgeLeft).setLineStyle(xlContinuous);
-    codes.Borders(xlEdgeRight).setLineStyle(xlContinuous);
-    codes.Borders(xlEdgeTop).setLineStyle(xlContinuous);
-    codes.Borders(xlEdgeBottom).setLineStyle(xlContinuous);
-    codes.Borders(xlInsideHorizontal).setLineStyle(xlContinuous);
+    frameCodesBox(s, kCodesRow, kCodesLastRow, kCodesColumn);
 
     // The institution, its unit and the materially responsible person, captions right of the
     // eater table.

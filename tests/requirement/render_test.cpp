@@ -266,8 +266,11 @@ void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf,
         if (text == QStringLiteral("Дата")) {
             const excel::Rect caption = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
             ++dates;
-            EXPECT_EQ(sheet.text(row, caption.right + 1), day);
-            EXPECT_TRUE(framed(sheet, row, caption.right + 1)) << "the date";
+            // The date stands in the first cell after its caption that holds a text.
+            int date = caption.right + 1;
+            while (date < caption.right + 4 && sheet.text(row, date).isEmpty()) ++date;
+            EXPECT_EQ(sheet.text(row, date), day);
+            EXPECT_TRUE(framed(sheet, row, date)) << "the date";
         }
     });
     EXPECT_EQ(codes, 1);
@@ -295,7 +298,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         // and eater table and the products printout's eaters by meal still print in part there).
         bool headingWholeOrAbsent = true;
     } forms[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, {"Материально ответственное лицо"}, nothingMore},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
         {"OKUD 0504202", okud, okudCaptions, codesBox, false},
         {"OKUD 0504202 by category",
          [&] {
