@@ -306,6 +306,8 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
         EXPECT_TRUE(text.contains(figure)) << text.toStdString();
         EXPECT_TRUE(text.contains(day)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("%1 из %2").arg(page + 1).arg(pdf.pages))) << text.toStdString();
+        // A figure wider than its column prints as "###".
+        EXPECT_FALSE(text.contains(QStringLiteral("###"))) << text.toStdString();
     }
     // A caption's word is printed, and never cut: no printed piece is a part of it alone, and a page
     // that prints a caption's last word prints the others too (a caption clipped at its start).

@@ -47,9 +47,10 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 
 // Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
 // breaks (the save measured the final sheet), the PDF has the pages they give, and every page
-// shows a figure, the date and its "N из M"; no printed piece of a caption's word is a part of the
-// word alone, a page that prints a caption's last word prints its other words too, and no page's
-// edge across cuts a text; its pages down are full (expectFullPagesDown).
+// shows a figure, the date and its "N из M", and no "###" of a figure too wide for its column; no
+// printed piece of a caption's word is a part of the word alone, a page that prints a caption's
+// last word prints its other words too, and no page's edge across cuts a text; its pages down are
+// full (expectFullPagesDown).
 // Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
