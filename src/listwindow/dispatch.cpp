@@ -106,8 +106,9 @@ void goToItem(frmSprav& w) {
 void categoryCost(frmSprav& w) {
     if (!isOneOf(w.ListKind(), {shell::ListCodeDishes, shell::ListCodeTechCards})) return;
     const std::optional<long long> category = chosenEntry(w);
-    if (!category) return;
-    if (database::Db) calc::RecalcCategoryCost(*database::Db, *category, shell::settings().RoundDigits);
+    // Without a database there is nothing to count; a list window is never open without one.
+    if (!category || !database::Db) return;
+    calc::RecalcCategoryCost(*database::Db, *category, shell::settings().RoundDigits);
     w.ref();
 }
 
