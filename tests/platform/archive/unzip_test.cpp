@@ -153,7 +153,7 @@ TEST_F(Unzip, TheCapsCountTheBytesInflatedAndLeaveNoPartialFile) {
     EXPECT_FALSE(names(temp()).contains("bomb.xml"));
 
     std::vector<Entry> many;
-    for (int i = 0; i < 101; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
+    for (int i = 0; i < 101; ++i) many.push_back({"f" + std::to_string(i).append(".txt"), "x"});
     makeZip(package(), many);
     EXPECT_EQ(archive::unpackFlat(package(), temp(), limits), archive::kUnpackTooLarge);
     EXPECT_EQ(archive::unpackFlat(package(), temp(), {1 << 20, 1 << 20, 200}), archive::kUnpackDone);
