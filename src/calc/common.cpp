@@ -1,6 +1,7 @@
 #include "calc/common.h"
 
 #include "platform/ui/messages.h"
+#include "stock/balance.h"
 #include "stock/prices.h"
 
 #include <QStringList>
@@ -33,12 +34,7 @@ QDate today() {
 
 void setClock(std::function<QDate()> clock) { clockFunction() = std::move(clock); }
 
-QString idList(const IdSet& ids) {
-    QStringList parts;
-    parts.reserve(qsizetype(ids.size()));
-    for (qint64 id : ids) parts << QString::number(id);
-    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-}
+QString idList(const IdSet& ids) { return stock::idList(ids); }
 
 bool SeasonalityOn(dao::Database& db) {
     return num(db.scalar(QStringLiteral("SELECT Sezonnost FROM INF ORDER BY IDLU LIMIT 1"))) != 0;

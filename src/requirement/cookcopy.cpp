@@ -6,6 +6,7 @@
 #include "database/menutype.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "requirement/storedruns.h"
 
 #include <functional>
 
@@ -154,6 +155,7 @@ void CookCopySumColumns(CookCopyRun& run) {
 
 QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
     if (!requireStored(ctx)) return {};
+    const KeepStoredLines keep;  // its parts read the stored lines once
     printProgress();
     if (!templateFound(kCookCopyTemplate)) return {};
     const std::vector<EaterType> types = ActiveEaterTypes(db, ctx.dayMenuId);

@@ -154,8 +154,8 @@ void CookCopyQuantities(CookCopyRun& run) {
     if (run.columns.empty()) return;  // no dish on the day: no quantity to write
     std::map<qint64, QVariant> rules;  // each product's rounding rule
     for (dao::RecordsetPtr rs = run.db.openRecordset(
-             QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1)"),
-             {run.ctx.requirementId});
+             QStringLiteral("SELECT id, rule_okr FROM products WHERE id IN (SELECT value FROM json_each(?1))"),
+             {calc::idList(StoredLineProducts(run.db, run.ctx.requirementId))});
          !rs->eof(); rs->moveNext())
         rules[rs->value(0).toLongLong()] = rs->value(1);
     // Grouping by meal, every stored line once by its column's type, dish, meal and output; the

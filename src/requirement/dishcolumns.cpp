@@ -116,18 +116,12 @@ std::vector<ReadColumn> storedColumns(dao::Database& db, const RequirementPrintC
                                       const QString& secondOrder) {
     const MostEaters most = MostEatersAtDishes(db, ctx.dayMenuId);
     const QString mealLast = database::DishGroupLastSql(QStringLiteral("e")) + QStringLiteral(", ");
-    // One column per dish, output, type and meal group: the lines of no known meal share one.
-    const QString mealKey = database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"));
     std::vector<ReadColumn> columns;
     std::vector<std::pair<qint64, qint64>> keys;  // each column's line, twice
     for (dao::RecordsetPtr rs = db.openRecordset(
              QStringLiteral("SELECT c.id, t.id, e.id, e.ename, c.cname, m.output, NULL, t.shname, NULL, t.pes, m.IDMP") +
-                 storedLineJoins() +
-                 QStringLiteral(" WHERE m.IDM = ?1 AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point "
-                                "WHERE IDM = ?1 GROUP BY id_card, output, id_type_eating, %1) ORDER BY ")
-                     .arg(mealKey) +
-                 mealLast + order,
-             {ctx.requirementId});
+                 storedLineJoins() + QStringLiteral(" WHERE m.IDMP IN (SELECT value FROM json_each(?1)) ORDER BY ") + mealLast + order,
+             {calc::idList(LastLineOfEachColumn(*ReadStoredLines(db, ctx.requirementId)))});
          !rs->eof(); rs->moveNext()) {
         ReadColumn c = groupedColumn(rs, database::kByMeal);
         c.column.portions = MostEatersOf(most, c.column.eaterType, c.column.dish, c.column.group);
@@ -155,6 +149,19 @@ std::vector<DishColumn> partOf(std::vector<ReadColumn>& read, const RequirementP
 }
 
 }  // namespace
+
+calc::IdSet LastLineOfEachColumn(const StoredLineRows& rows) {
+    using Part = std::optional<double>;
+    const auto part = [](const QVariant& v) { return v.isNull() ? Part() : Part(v.toDouble()); };
+    std::map<std::tuple<Part, Part, Part, qint64>, qint64> last;
+    for (const StoredLineRow& row : rows) {
+        qint64& id = last[{part(row.dish), part(row.output), part(row.eaterType), row.mealKey}];
+        id = std::max(id, row.id);
+    }
+    calc::IdSet ids;
+    for (const auto& [key, id] : last) ids.insert(id);
+    return ids;
+}
 
 MostEaters MostEatersAtDishes(dao::Database& db, long long dayMenuId) {
     MostEaters most;
@@ -211,21 +218,24 @@ struct LineSums {
 
 }  // namespace
 
+calc::IdSet StoredLineProducts(dao::Database& db, long long requirementId) {
+    calc::IdSet products;
+    const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, requirementId);
+    for (const StoredLineRow& row : *read)
+        if (!row.product.isNull()) products.insert(row.product.toLongLong());
+    return products;
+}
+
 LinesByMeal StoredLinesByMeal(dao::Database& db, long long requirementId) {
     using Key = LinesByMeal::key_type;
     std::map<Key, std::vector<LineSums>> sums;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_type_eating, id_card, %1, output, id_product, kol, kolv FROM menutr_point "
-                            "WHERE IDM = ?1 ORDER BY IDMP")
-                 .arg(database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating"))),
-             {requirementId});
-         !rs->eof(); rs->moveNext()) {
-        std::vector<LineSums>& column =
-            sums[{rs->value(0).toLongLong(), rs->value(1).toLongLong(), rs->value(2).toLongLong(), calc::num(rs->value(3))}];
-        const qint64 product = rs->value(4).toLongLong();
+    const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, requirementId);
+    for (const StoredLineRow& row : *read) {
+        std::vector<LineSums>& column = sums[{row.eaterType.toLongLong(), row.dish.toLongLong(), row.mealKey, calc::num(row.output)}];
+        const qint64 product = row.product.toLongLong();
         auto it = std::find_if(column.begin(), column.end(), [product](const LineSums& s) { return s.product == product; });
         if (it == column.end()) it = column.insert(column.end(), LineSums{.product = product});
-        it->add(rs->value(5), rs->value(6));
+        it->add(row.kol, row.kolv);
     }
     LinesByMeal lines;
     for (const auto& [key, column] : sums)
@@ -241,9 +251,9 @@ std::vector<PrintedProduct> StoredProducts(dao::Database& db, long long requirem
              // texts would compare them in the Russian order row against row.
              QStringLiteral("SELECT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) AS sch "
                             "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                            "WHERE p.id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1) ORDER BY ") +
+                            "WHERE p.id IN (SELECT value FROM json_each(?1)) ORDER BY ") +
                  order,
-             {requirementId});
+             {calc::idList(StoredLineProducts(db, requirementId))});
          !rs->eof(); rs->moveNext())
         products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
                             dao::valueText(rs->value(3))});

@@ -4,6 +4,7 @@
 // eaters and an output) or from the stored lines when it groups by meal (a column per dish, output,
 // type and meal), and the products of the stored lines. One query each.
 
+#include "calc/common.h"
 #include "requirement/printcommon.h"
 #include "requirement/storedruns.h"
 
@@ -37,6 +38,11 @@ struct DishColumnParts {
 DishColumnParts DishColumnsOfParts(dao::Database& db, const RequirementPrintContext& ctx, const QString& childrenOrder,
                                    const QString& staffOrder);
 
+// One column or row per dish, output, type and meal group of the stored lines (the lines of no
+// known meal share one), known by its last line: the key's parts compared as the database groups
+// them, an empty one apart from the others.
+calc::IdSet LastLineOfEachColumn(const StoredLineRows& rows);
+
 // The most eaters of each type at each dish and meal of the day menu, by (type, dish, meal's group
 // key): the portions of a column or row grouped by meal. One query for the day rather than one for
 // each.
@@ -51,6 +57,9 @@ QVariant MostEatersOf(const MostEaters& most, qint64 eaterType, qint64 dish, qin
 // one meal, or at two meals that are no longer known, shows both servings.
 using LinesByMeal = std::map<std::tuple<qint64, qint64, qint64, double>, std::vector<StoredLine>>;
 LinesByMeal StoredLinesByMeal(dao::Database& db, long long requirementId);
+
+// The products of the stored lines, each once.
+calc::IdSet StoredLineProducts(dao::Database& db, long long requirementId);
 
 // A product of the stored lines with its trimmed name, unit and code.
 struct PrintedProduct {

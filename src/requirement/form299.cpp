@@ -3,6 +3,7 @@
 #include "requirement/form299.h"
 
 #include "requirement/form299layout.h"
+#include "requirement/storedruns.h"
 
 #include "platform/excel/printing.h"
 #include "platform/ui/messages.h"
@@ -238,6 +239,7 @@ bool Form299EaterTypes(Form299Run& run) {
 
 QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (!requireStored(ctx)) return {};
+    const KeepStoredLines keep;  // its parts read the stored lines once
     const int priceMode = priceModeOf(db, ctx.dayMenuId);
     printProgress();
     if (!templateFound(kForm299Template)) return {};

@@ -100,9 +100,9 @@ std::vector<ProductRow> productsOf(const Form299Run& run) {
              // Each product read once by its id, not a distinct over its lines' texts.
              QStringLiteral("SELECT p.id, trim(p.pname) AS pnam, trim(e.ename), e.koef, p.plpris "
                             "FROM products AS p LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                            "WHERE p.id IN (SELECT id_product FROM menutr_point WHERE IDM = ?1) "
+                            "WHERE p.id IN (SELECT value FROM json_each(?1)) "
                             "ORDER BY pnam COLLATE RU, p.id"),
-             {run.ctx.requirementId});
+             {calc::idList(StoredLineProducts(run.db, run.ctx.requirementId))});
          !rs->eof(); rs->moveNext())
         products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
                             rs->value(3), rs->value(4)});

@@ -9,6 +9,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "requirement/printsettingsdialog.h"
+#include "requirement/storedruns.h"
 
 namespace requirement {
 
@@ -197,6 +198,7 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
     if (!requireStored(ctx)) return {};
     printProgress();
     if (!templateFound(kOkudTemplate)) return {};
+    const KeepStoredLines keep;  // its parts read the stored lines once
     if (ActiveEaterTypes(db, ctx.dayMenuId).empty()) {
         refusePrint(noActiveEatersText());
         return {};

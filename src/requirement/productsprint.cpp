@@ -46,11 +46,6 @@ struct DishRow {
     std::vector<StoredLine> lines;  // the stored lines whose quantities the row shows
 };
 
-struct Product {
-    qint64 id = 0;
-    QString name, unit, code;
-};
-
 // The dish, type and group ids, the dish, type and group names, the output and the portions, in
 // this order, as both dish-row queries give them.
 DishRow dishRowOf(const dao::Recordset& rs) {
@@ -102,12 +97,10 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
              QStringLiteral("SELECT c.id, t.id, e.id, c.cname, t.shname, e.ename, m.output, NULL "
                             "FROM menutr_point AS m JOIN card_recipes AS c ON c.id = m.id_card %1 "
                             "JOIN type_eating AS t ON t.id = m.id_type_eating "
-                            "WHERE m.IDM = ?1 %2AND m.IDMP IN (SELECT max(IDMP) FROM menutr_point WHERE IDM = ?1 "
-                            "GROUP BY id_card, output, id_type_eating, %3) ORDER BY %4, %5, m.IDMP")
+                            "WHERE m.IDMP IN (SELECT value FROM json_each(?1)) %2ORDER BY %3, %4, m.IDMP")
                  .arg(database::DishGroupJoin(database::kByMeal, QStringLiteral("e"), QStringLiteral("m")), allowanceOnly,
-                      database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating")),
                       database::DishGroupLastSql(QStringLiteral("e")), order),
-             {ctx.requirementId});
+             {calc::idList(LastLineOfEachColumn(*ReadStoredLines(db, ctx.requirementId)))});
          !rs->eof(); rs->moveNext()) {
         rows.push_back(groupedRowOf(*rs, database::kByMeal));
         rows.back().portions = MostEatersOf(most, rows.back().eaterType, rows.back().dish, rows.back().group);
@@ -119,20 +112,6 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
     return rows;
 }
 
-std::vector<Product> productsOf(dao::Database& db, long long requirementId) {
-    std::vector<Product> products;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT DISTINCT p.id, trim(p.pname) AS pnam, trim(e.ename), trim(p.schif) "
-                            "FROM menutr_point AS m JOIN products AS p ON p.id = m.id_product "
-                            "LEFT JOIN ed_izmer AS e ON e.id = p.id_ed_izmer WHERE m.IDM = ?1 "
-                            "ORDER BY pnam COLLATE RU, p.id"),
-             {requirementId});
-         !rs->eof(); rs->moveNext())
-        products.push_back({rs->value(0).toLongLong(), dao::valueText(rs->value(1)), dao::valueText(rs->value(2)),
-                            dao::valueText(rs->value(3))});
-    return products;
-}
-
 // The run: the sheet's rows and columns as the sections hand them on.
 class ProductsForm {
 public:
@@ -141,7 +120,7 @@ public:
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
-    std::vector<Product> products;
+    std::vector<PrintedProduct> products;
     std::optional<calc::CalcError> costError;
 
     void header();
@@ -469,7 +448,7 @@ void ProductsForm::productColumns() {
     excel::PageSetup& pages = app_.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{3, 8};
     for (size_t k = 0; k < products.size(); ++k) {
-        const Product& p = products[k];
+        const PrintedProduct& p = products[k];
         const int c = kFirstProductColumn + 2 * int(k);
         columnOf[p.id] = c;
         pages.columnBlocks.emplace_back(c, c + 1);
@@ -650,6 +629,7 @@ bool eatersGiven(dao::Database& db, long long dayMenuId) {
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
     if (!requireStored(ctx)) return {};
+    const KeepStoredLines keep;  // its parts read the stored lines once
     printProgress();
     if (!templateFound(kProductsTemplate) || !eatersGiven(db, ctx.dayMenuId)) return {};
     excel::Application app;
@@ -665,7 +645,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         refusePrint(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
         return {};
     }
-    form.products = productsOf(db, ctx.requirementId);
+    form.products = StoredProducts(db, ctx.requirementId, false);
 
     excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();

@@ -93,7 +93,11 @@ StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContex
     date = menuDate(db, ctx);
     byMeal = database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus);
     if (*mode == calc::PriceMode::LastDelivery) {
-        lastDelivery = stock::DishCostsByLastDelivery(db, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId);
+        std::vector<stock::CostLine> lines;
+        const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, ctx.requirementId);
+        for (const StoredLineRow& row : *read)
+            lines.push_back({row.eaterType, row.dish, row.product, row.kol});
+        lastDelivery = stock::DishCostsByLastDelivery(db, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId, lines);
         return;
     }
     runs = StoredLineRunsByType(db, ctx.requirementId);

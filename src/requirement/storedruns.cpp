@@ -1,6 +1,7 @@
 #include "requirement/storedruns.h"
 
 #include "calc/common.h"
+#include "database/dishgroup.h"
 
 #include <set>
 
@@ -8,33 +9,53 @@ namespace requirement {
 
 namespace {
 
+// The lines of a requirement or of a working copy: the columns of StoredLineRow, in their order.
+StoredLineRows readLineRows(dao::Database& db, const QString& table, const QString& id, const QString& key, long long documentId) {
+    StoredLineRows rows;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT %1, id_type_eating, id_card, id_eating, %2, output, id_product, kol, kolv FROM %3 "
+                            "WHERE %4 = ?1 ORDER BY %1")
+                 .arg(id, database::DishGroupKeyOfSql(database::kByMeal, QStringLiteral("id_eating")), table, key),
+             {documentId});
+         !rs->eof(); rs->moveNext())
+        rows.push_back({rs->value(0).toLongLong(), rs->value(1), rs->value(2), rs->value(3), rs->value(4).toLongLong(),
+                        rs->value(5), rs->value(6), rs->value(7), rs->value(8)});
+    return rows;
+}
+
+// The lines kept while a KeepStoredLines lives.
+struct KeptLines {
+    int keepers = 0;
+    const dao::Database* db = nullptr;
+    long long requirementId = 0;
+    std::shared_ptr<const StoredLineRows> rows;
+};
+
+KeptLines& keptLines() {
+    thread_local KeptLines kept;
+    return kept;
+}
+
 // The runs of every type of eaters from one read of the stored lines. A run goes on only while
 // the lines before it are of its own type: a line of another type between ends it.
-std::map<qint64, std::vector<LineRun>> lineRunsByType(dao::Database& db, const QString& sql, long long documentId) {
+std::map<qint64, std::vector<LineRun>> lineRunsByType(const StoredLineRows& rows) {
     std::map<qint64, std::vector<LineRun>> byType;
     std::vector<LineRun>* open = nullptr;  // the runs of the type of the last line read
     std::set<qint64> products;             // the products of the last run
-    for (dao::RecordsetPtr rs = db.openRecordset(sql, {documentId}); !rs->eof(); rs->moveNext()) {
-        std::vector<LineRun>& runs = byType[rs->value(1).toLongLong()];
-        const qint64 dish = rs->value(0).toLongLong();
-        const qint64 product = rs->value(4).toLongLong();
-        const QVariant meal = rs->value(2);
-        const bool continues = open == &runs && runs.back().dish == dish && runs.back().meal == meal && !products.count(product);
+    for (const StoredLineRow& row : rows) {
+        std::vector<LineRun>& runs = byType[row.eaterType.toLongLong()];
+        const qint64 dish = row.dish.toLongLong();
+        const qint64 product = row.product.toLongLong();
+        const bool continues = open == &runs && runs.back().dish == dish && runs.back().meal == row.meal && !products.count(product);
         if (!continues) {
-            runs.push_back({dish, meal, calc::num(rs->value(3)), {}});
+            runs.push_back({dish, row.meal, calc::num(row.output), {}});
             products.clear();
         }
-        runs.back().lines.push_back({product, rs->value(5), rs->value(6)});
+        runs.back().lines.push_back({product, row.kol, row.kolv});
         products.insert(product);
         open = &runs;
     }
     return byType;
-}
-
-const QString& storedLinesSql() {
-    static const QString sql = QStringLiteral(
-        "SELECT id_card, id_type_eating, id_eating, output, id_product, kol, kolv FROM menutr_point WHERE IDM = ?1 ORDER BY IDMP");
-    return sql;
 }
 
 std::vector<LineRun> runsOfType(std::map<qint64, std::vector<LineRun>>&& byType, long long eaterType) {
@@ -44,19 +65,36 @@ std::vector<LineRun> runsOfType(std::map<qint64, std::vector<LineRun>>&& byType,
 
 }  // namespace
 
+std::shared_ptr<const StoredLineRows> ReadStoredLines(dao::Database& db, long long requirementId) {
+    KeptLines& kept = keptLines();
+    if (kept.keepers > 0 && kept.rows && kept.db == &db && kept.requirementId == requirementId) return kept.rows;
+    auto rows = std::make_shared<const StoredLineRows>(
+        readLineRows(db, QStringLiteral("menutr_point"), QStringLiteral("IDMP"), QStringLiteral("IDM"), requirementId));
+    if (kept.keepers > 0) {
+        kept.db = &db;
+        kept.requirementId = requirementId;
+        kept.rows = rows;
+    }
+    return rows;
+}
+
+KeepStoredLines::KeepStoredLines() { ++keptLines().keepers; }
+
+KeepStoredLines::~KeepStoredLines() {
+    KeptLines& kept = keptLines();
+    if (--kept.keepers == 0) kept = KeptLines{};
+}
+
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType) {
     return runsOfType(StoredLineRunsByType(db, requirementId), eaterType);
 }
 
 std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long requirementId) {
-    return lineRunsByType(db, storedLinesSql(), requirementId);
+    return lineRunsByType(*ReadStoredLines(db, requirementId));
 }
 
 std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long copyId) {
-    return lineRunsByType(db,
-                          QStringLiteral("SELECT id_card, id_type_eating, id_eating, output, id_product, kol, kolv "
-                                         "FROM menutr_point1 WHERE IDM1 = ?1 ORDER BY IDMP1"),
-                          copyId);
+    return lineRunsByType(readLineRows(db, QStringLiteral("menutr_point1"), QStringLiteral("IDMP1"), QStringLiteral("IDM1"), copyId));
 }
 
 std::vector<StoredLine> StoredRuns::linesOf(qint64 eaterType, qint64 dish, int k) {

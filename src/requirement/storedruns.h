@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace requirement {
@@ -24,6 +25,30 @@ struct LineRun {
     QVariant meal;
     double output = 0;
     std::vector<StoredLine> lines;
+};
+
+// One stored line as the printouts read it: its id, its type, dish and meal as stored, its meal's
+// group key (database::kNoGroupId for none or one gone), its output, product and quantities.
+struct StoredLineRow {
+    qint64 id = 0;
+    QVariant eaterType, dish, meal;
+    qint64 mealKey = 0;
+    QVariant output, product, kol, kolv;
+};
+using StoredLineRows = std::vector<StoredLineRow>;
+
+// Every stored line of a requirement, in the order stored. A walk of them holds the pointer: the
+// rows go with it when no KeepStoredLines keeps them.
+std::shared_ptr<const StoredLineRows> ReadStoredLines(dao::Database& db, long long requirementId);
+
+// While one lives, ReadStoredLines reads each requirement's lines once on this thread: a printout
+// asks for them in several of its parts (columns, quantities, products, costs) and changes none.
+class KeepStoredLines {
+public:
+    KeepStoredLines();
+    ~KeepStoredLines();
+    KeepStoredLines(const KeepStoredLines&) = delete;
+    KeepStoredLines& operator=(const KeepStoredLines&) = delete;
 };
 
 // The runs of one type of eaters, in the order the lines were stored.

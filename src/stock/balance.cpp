@@ -2,6 +2,8 @@
 
 #include "database/indexes.h"
 
+#include <QStringList>
+
 namespace stock {
 
 namespace {
@@ -103,6 +105,13 @@ QString countedBatchesSql(const BalanceQuery& query) {
 
 QVariantList balanceParams(const BalanceQuery& query) {
     return {dayAfterText(query.date), query.storeId, query.excludedExpenseId};
+}
+
+QString idList(const std::set<qint64>& ids) {
+    QStringList parts;
+    parts.reserve(qsizetype(ids.size()));
+    for (qint64 id : ids) parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 QString batchMoneySql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly, true), boundValues()); }

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QString>
 
+#include <set>
 #include <vector>
 
 namespace stock {
@@ -47,6 +48,8 @@ std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& q
 QString batchBalanceSql(const BalanceQuery& query);
 QVariantList balanceParams(const BalanceQuery& query);
 inline constexpr int kFirstFreeParam = 4;
+// Ids as one bound value, a JSON array that a query reads with json_each.
+QString idList(const std::set<qint64>& ids);
 
 // The rule's balance with its money: the columns of batchBalanceSql and money, the batch's own sum
 // (its quantity times its cost rounded to the digits, as its receipt's line is) less the sums of

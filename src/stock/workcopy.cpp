@@ -4,6 +4,7 @@
 #include "stock/prices.h"
 
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace stock {
@@ -122,12 +123,44 @@ LineKey lineKey(const QVariant& v) { return v.isNull() ? std::nullopt : LineKey(
 
 }  // namespace
 
+namespace {
+
+// The products of the lines whose product and unit are both still there: only their lines are costed.
+std::set<qint64> knownProducts(dao::Database& db, const std::set<qint64>& products) {
+    std::set<qint64> known;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT p.id FROM products AS p JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
+                            "WHERE p.id IN (SELECT value FROM json_each(?1))"),
+             {idList(products)});
+         !rs->eof(); rs->moveNext())
+        known.insert(rs->value(0).toLongLong());
+    return known;
+}
+
+}  // namespace
+
 std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
                                                        bool useWorkingCopy, long long storeId) {
     const RequirementLines& lines = useWorkingCopy ? kWorkingCopyLines : kStoredLines;
+    std::vector<CostLine> read;
+    for (dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT id_type_eating, id_card, id_product, kol FROM %1 "
+                                                                "WHERE %2 = ?1 ORDER BY rowid")
+                                                     .arg(QLatin1String(lines.table), QLatin1String(lines.key)),
+                                                 {requirementId});
+         !rs->eof(); rs->moveNext())
+        read.push_back({rs->value(0), rs->value(1), rs->value(2), rs->value(3)});
+    return DishCostsByLastDelivery(db, menuDate, requirementId, useWorkingCopy, storeId, read);
+}
+
+std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
+                                                       bool useWorkingCopy, long long storeId,
+                                                       const std::vector<CostLine>& lines) {
     const BalanceQuery deliveries{menuDate, storeId};
-    QVariantList params = balanceParams(deliveries);
-    params << requirementId;
+    std::set<qint64> products;
+    for (const CostLine& l : lines)
+        if (!l.product.isNull()) products.insert(l.product.toLongLong());
+    // A line of a product or unit that is gone takes no part.
+    const std::set<qint64> known = knownProducts(db, products);
     // The price of each product of the lines. Summing and grouping a few hundred lines is cheap
     // here and the costliest part of the one query that would do it all.
     struct Price {
@@ -135,26 +168,27 @@ std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const 
         bool unitUnknown = false;
     };
     std::map<long long, Price> prices;
-    const QString ofLines = QStringLiteral("SELECT id_product FROM %1 WHERE %2 = ?4").arg(QLatin1String(lines.table), QLatin1String(lines.key));
+    QVariantList params = balanceParams(deliveries);
+    params << idList(products);
     for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_product, per_gram, unit_unknown FROM (%1)").arg(lastDeliveryPriceSql(deliveries, ofLines)), params);
+             QStringLiteral("SELECT id_product, per_gram, unit_unknown FROM (%1)")
+                 .arg(lastDeliveryPriceSql(deliveries, QStringLiteral("SELECT value FROM json_each(?%1)").arg(kFirstFreeParam))),
+             params);
          !rs->eof(); rs->moveNext())
         prices[rs->value(0).toLongLong()] = {rs->value(1), rs->value(2).toInt() != 0};
     // The grams of each product of each dish of each category, summed over its lines in their
-    // order; a line of a product or unit that is gone takes no part.
+    // order.
     std::map<std::tuple<LineKey, LineKey, long long>, std::optional<double>> grams;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT m.id_type_eating, m.id_card, m.id_product, m.kol FROM %1 AS m "
-                            "JOIN products AS p ON p.id = m.id_product JOIN ed_izmer AS e ON e.id = p.id_ed_izmer "
-                            "WHERE m.%2 = ?1 ORDER BY m.rowid")
-                 .arg(QLatin1String(lines.table), QLatin1String(lines.key)),
-             {requirementId});
-         !rs->eof(); rs->moveNext()) {
-        const long long product = rs->value(2).toLongLong();
-        if (const auto price = prices.find(product); price != prices.end() && price->second.unitUnknown)
-            return dishCostsWithRefusals(db, lines, deliveries, params);
-        std::optional<double>& g = grams[{lineKey(rs->value(0)), lineKey(rs->value(1)), product}];
-        if (!rs->value(3).isNull()) g = g.value_or(0) + rs->value(3).toDouble();
+    for (const CostLine& l : lines) {
+        if (l.product.isNull() || !known.count(l.product.toLongLong())) continue;
+        const long long product = l.product.toLongLong();
+        if (const auto price = prices.find(product); price != prices.end() && price->second.unitUnknown) {
+            QVariantList refusalParams = balanceParams(deliveries);
+            refusalParams << requirementId;
+            return dishCostsWithRefusals(db, useWorkingCopy ? kWorkingCopyLines : kStoredLines, deliveries, refusalParams);
+        }
+        std::optional<double>& g = grams[{lineKey(l.eaterType), lineKey(l.dish), product}];
+        if (!l.kol.isNull()) g = g.value_or(0) + l.kol.toDouble();
     }
     // Each dish's cost: its products' grams times their price per gram, added in the order of the
     // products; a product without a price adds nothing.

@@ -44,6 +44,14 @@ struct DishCosts {
 };
 std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
                                                        bool useWorkingCopy, long long storeId);
+// The same from the requirement's lines as its caller has read them already, in their stored
+// order: each line's category and dish as stored (either may be Null), its product and grams.
+struct CostLine {
+    QVariant eaterType, dish, product, kol;
+};
+std::map<long long, DishCosts> DishCostsByLastDelivery(dao::Database& db, const QDate& menuDate, long long requirementId,
+                                                       bool useWorkingCopy, long long storeId,
+                                                       const std::vector<CostLine>& lines);
 
 // The total of the working copy of a day menu: for each category of eaters of the day menu, its
 // cost per eater times its greatest number of eaters on any dish of the day, summed and rounded

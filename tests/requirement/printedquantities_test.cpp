@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -198,6 +199,29 @@ TEST_F(PrintedQuantities, EveryFormPrintsTheStoredTotalOfEveryProduct) {
 
 // A line of a day grouped by meal whose meal is 0, none or gone from the meals book is printed and
 // edited under "Без приема пищи", after the meals; a dish served twice there shows both servings.
+// A form reads the stored lines of its requirement once, however many of its parts (columns,
+// quantities, products, costs) ask for them; the next printout reads them afresh.
+TEST_F(PrintedQuantities, EveryFormReadsTheStoredLinesOnce) {
+    const auto linesRead = [](const QStringList& statements) {
+        return std::count_if(statements.begin(), statements.end(), [](const QString& sql) {
+            return sql.contains(QLatin1String("menutr_point"), Qt::CaseInsensitive) && sql.contains(QLatin1String("IDM = ?"));
+        });
+    };
+    for (const int status : {1, 2}) {
+        db().execute(QStringLiteral("DELETE FROM menutr_point"));
+        serveDay(status);
+        for (const Form& f : forms()) {
+            SCOPED_TRACE(QStringLiteral("%1, status %2").arg(QString::fromUtf8(f.name)).arg(status).toStdString());
+            for (int print = 0; print < 2; ++print) {
+                QString path;
+                const QStringList statements = test::statementsRunBy(db(), [&] { path = f.print(); }, /*everyRun*/ true);
+                ASSERT_FALSE(path.isEmpty()) << test::messages().lastText().toStdString();
+                EXPECT_EQ(linesRead(statements), 1) << statements.filter(QStringLiteral("IDM = ?")).join(QStringLiteral("\n")).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(PrintedQuantities, ALineOfNoKnownMealStandsInItsOwnGroupAfterTheMeals) {
     const long long gone = meal(QStringLiteral("Полдник"));
     db().execute(QStringLiteral("DELETE FROM eating WHERE id = ?1"), {gone});

@@ -126,6 +126,11 @@ TEST_F(WorkCopyTest, DishCostsAtTheLastDeliveryPrice) {
     dishLine(1, f.productA, children, 60);
     dishLine(1, f.productA, children, QVariant());
     dishLine(3, unpriced, staff, 10);
+    // A line of a product that is gone, or of one whose unit is gone, takes no part: no dish of its own.
+    const long long noUnit = s.product(QStringLiteral("Без единицы"), 424242);
+    s.batch(noUnit, f.kg, 1, s.receipt(day(7), true), f.store1, day(30), 130);
+    dishLine(2, noUnit, children, 500);
+    dishLine(4, 424242, children, 500);
     const std::map<long long, stock::DishCosts> costs = stock::DishCostsByLastDelivery(s.db(), day(9), 8, false, 0);
     ASSERT_EQ(costs.size(), 2u);
     EXPECT_EQ(costs.at(children).dishes, (std::vector<double>{15, 15}));

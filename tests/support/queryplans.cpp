@@ -11,12 +11,18 @@ namespace test {
 
 namespace {
 
+struct Collected {
+    QStringList seen;
+    bool everyRun = false;
+};
+
 int collect(unsigned, void* context, void* statement, void*) {
-    auto* seen = static_cast<QStringList*>(context);
+    auto* collected = static_cast<Collected*>(context);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     const QString text = QString::fromUtf8(sql ? sql : "");
     // A trigger's statements are traced as comments naming the trigger.
-    if (!text.startsWith(QLatin1String("--")) && !seen->contains(text)) seen->push_back(text);
+    if (!text.startsWith(QLatin1String("--")) && (collected->everyRun || !collected->seen.contains(text)))
+        collected->seen.push_back(text);
     return 0;
 }
 
@@ -33,9 +39,9 @@ QHash<int, QString> tablesByRootPage(sqlite3* db) {
 
 }  // namespace
 
-QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run) {
-    QStringList seen;
-    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, collect, &seen);
+QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run, bool everyRun) {
+    Collected collected{{}, everyRun};
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, collect, &collected);
     try {
         run();
     } catch (...) {
@@ -43,7 +49,7 @@ QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run)
         throw;
     }
     sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
-    return seen;
+    return collected.seen;
 }
 
 QStringList fullyScannedTables(dao::Database& db, const QString& sql) {

@@ -139,8 +139,9 @@ void fillReferenceBooks(dao::Database& db);
 
 namespace test {
 
-// The statements that run(): every statement stepped on db while it ran, by its text.
-QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run);
+// The statements that run(): every statement stepped on db while it ran, by its text; with
+// everyRun, a statement stepped again is listed again.
+QStringList statementsRunBy(dao::Database& db, const std::function<void()>& run, bool everyRun = false);
 
 // The tables of the file that a statement reads or writes row by row from its first row to its
 // last (a full scan, the engine's own temporary index built from one included), read from the

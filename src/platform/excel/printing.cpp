@@ -36,12 +36,17 @@ double printableWidth(const PageSetup& p) {
     return ((landscape(p) ? kA4HeightInches : kA4WidthInches) - p.leftMargin - p.rightMargin) * kPointsPerInch;
 }
 
-// Columns first..last as the reader lays them out at full size, in pixels: in digits of the font
-// it prints with, and padded.
+// A column as the reader lays it out at full size, in pixels: in digits of the font it prints
+// with, and padded.
+double columnPrintedPixels(const Worksheet& sheet, int column, double digit) {
+    return sheet.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth) * digit + 5;
+}
+
+// Columns first..last so laid out.
 double printedPixels(const Worksheet& sheet, int first, int last) {
     const double digit = standardDigitPixels();
     double pixels = 0;
-    for (int c = first; c <= last; ++c) pixels += sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth) * digit + 5;
+    for (int c = first; c <= last; ++c) pixels += columnPrintedPixels(sheet, c, digit);
     return pixels;
 }
 
@@ -462,13 +467,41 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
     return units;
 }
 
+// Each column's width as printedPixels gives it, looked up once for the many layouts tried: a
+// run of columns is summed in the same order, to the same figure.
+class ColumnPixels {
+public:
+    explicit ColumnPixels(const Worksheet& sheet) : sheet_(sheet), digit_(standardDigitPixels()) {}
+    double of(int first, int last) const {
+        double pixels = 0;
+        for (int c = first; c <= last; ++c) pixels += column(c);
+        return pixels;
+    }
+    double titles() const {
+        const auto& t = sheet_.pageSetup().printTitleColumns;
+        return t ? of(t->first, t->second) : 0;
+    }
+
+private:
+    double column(int c) const {
+        if (c >= int(widths_.size())) {
+            const int from = int(widths_.size());
+            widths_.resize(std::size_t(c) + 1);
+            for (int k = from; k <= c; ++k) widths_[std::size_t(k)] = columnPrintedPixels(sheet_, k, digit_);
+        }
+        return widths_[std::size_t(c)];
+    }
+    const Worksheet& sheet_;
+    double digit_;
+    mutable std::vector<double> widths_;
+};
+
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
 // where the page ends. Later pages repeat the title columns first, and may be given `less` room
 // than theirs, so that the columns are shared among them.
-std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
-    const PageSetup& p = sheet.pageSetup();
-    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+    const double titles = pixels.titles();
     std::vector<int> breaks;
     double used = 0, room = page;
     const auto newPage = [&](int at) {
@@ -477,9 +510,9 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
         room = std::max(page - titles, page / 4) - less;
     };
     for (const auto& [left, right] : units) {
-        if (used > 0 && used + printedPixels(sheet, left, right) > room) newPage(left);
+        if (used > 0 && used + pixels.of(left, right) > room) newPage(left);
         for (int c = left; c <= right; ++c) {
-            const double width = printedPixels(sheet, c, c);
+            const double width = pixels.of(c, c);
             if (used > 0 && used + width > room) newPage(c);
             used += width;
         }
@@ -490,8 +523,8 @@ std::vector<int> columnBreaksFor(const Worksheet& sheet, const std::vector<std::
 // The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
 // little room as keeps their count and breaks only between units, so that no page across holds a
 // sliver while another is full. The first page keeps what it holds (the form's heading).
-std::vector<int> sharedColumnBreaks(const Worksheet& sheet, const std::vector<std::pair<int, int>>& units, double page) {
-    const std::vector<int> full = columnBreaksFor(sheet, units, page);
+std::vector<int> sharedColumnBreaks(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page) {
+    const std::vector<int> full = columnBreaksFor(pixels, units, page);
     if (full.size() < 2) return full;
     std::vector<int> starts;
     for (const auto& unit : units) starts.push_back(unit.first);
@@ -505,7 +538,7 @@ std::vector<int> sharedColumnBreaks(const Worksheet& sheet, const std::vector<st
     double fits = 0, fails = page;
     for (int step = 0; step < kSteps; ++step) {
         const double less = (fits + fails) / 2;
-        std::vector<int> breaks = columnBreaksFor(sheet, units, page, less);
+        std::vector<int> breaks = columnBreaksFor(pixels, units, page, less);
         if (breaks.size() == full.size() && breaks.front() == full.front() && betweenUnits(breaks)) {
             fits = less;
             shared = std::move(breaks);
@@ -568,9 +601,10 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const int headingRight = p.printTitleRows && p.printTitleRows->first > area.top
                                  ? textsRight(sheet, area.top, p.printTitleRows->first - 1, area)
                                  : 0;
+    const ColumnPixels pixels(sheet);
     const auto unitsOn = [&](double page) {
         std::vector<std::pair<int, int>> blocks = p.columnBlocks;
-        if (headingRight > area.left && printedPixels(sheet, area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
+        if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         return columnUnits(blocks, area.left, area.right);
     };
     // The smallest readable type: the fewest pages, across and down. Whole blocks of columns may
@@ -583,13 +617,13 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     size_t fewest = std::numeric_limits<size_t>::max();
     for (int zoom = readable; zoom >= smallest; --zoom) {
         const double page = pageColumnPixels(p, zoom, kSlack);
-        if (const size_t breaks = columnBreaksFor(sheet, unitsOn(page), page).size(); breaks < fewest) {
+        if (const size_t breaks = columnBreaksFor(pixels, unitsOn(page), page).size(); breaks < fewest) {
             fewest = breaks;
             layout.zoom = zoom;
         }
     }
     const double page = pageColumnPixels(p, layout.zoom, kSlack);
-    layout.columnBreaks = sharedColumnBreaks(sheet, unitsOn(page), page);
+    layout.columnBreaks = sharedColumnBreaks(pixels, unitsOn(page), page);
     return layout;
 }
 
