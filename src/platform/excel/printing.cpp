@@ -755,11 +755,59 @@ struct BlockPages {
 };
 
 // Where the table of a form starts (under its repeated heading rows) and where its closing block
-// does (0 for none): a block is parted rather than leave a page of headings alone, never the
-// closing one.
+// starts and ends (0 for none): a block is parted rather than leave a page of headings alone, never
+// the closing one.
 struct TableRows {
-    int first = 0, closing = 0;
+    int first = 0, closing = 0, closingEnd = 0;
 };
+
+// What a sheet's rows are laid by at a scale: its printed rows, the room of its first page and of
+// a later one (under the repeated rows), the blocks kept whole (the closing one among them), the
+// form's own breaks and its table.
+struct RowModel {
+    Rect area;
+    double first = 0, later = 0;
+    std::map<int, int> blocks;
+    std::vector<int> manual;
+    TableRows table;
+};
+
+RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
+    const PageSetup& p = sheet.pageSetup();
+    RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}};
+    m.first = m.later;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
+        m.first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    m.blocks = wholeBlocks(sheet, area, m.later);
+    const auto closing = closingBlock(sheet, m.blocks);
+    if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.later) {
+        m.blocks.erase(m.blocks.lower_bound(closing->first), m.blocks.upper_bound(closing->second));
+        m.blocks.emplace(closing->first, closing->second);
+        m.table.closing = closing->first;
+        m.table.closingEnd = closing->second;
+    }
+    m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    return m;
+}
+
+// The pages rows from..area.bottom take after the page they start on, which holds `used` points
+// of its `room`, parted anywhere but in the closing block: as a reader lays rows, the fewest
+// pages that whole rows take from there.
+int pagesAfter(const Worksheet& sheet, const RowModel& m, int from, double used, double room) {
+    int pages = 0;
+    for (int r = from; r <= m.area.bottom; ++r) {
+        const bool closing = r == m.table.closing;
+        const double height = closing ? rowsPoints(sheet, r, m.table.closingEnd) : rowPoints(sheet, r);
+        if ((r > from && std::binary_search(m.manual.begin(), m.manual.end(), r)) || (used > 0 && used + height > room)) {
+            ++pages;
+            used = 0;
+            room = m.later;
+        }
+        used += height;
+        if (closing) r = m.table.closingEnd;
+    }
+    return pages;
+}
 
 // The row a block first..last parted at a page's end starts the next page at: the first that
 // `room` does not hold, moved up to the start of a smaller merged area that it would cut.
@@ -777,34 +825,36 @@ int partingRow(const Worksheet& sheet, int first, int last, double room) {
     return row;
 }
 
-BlockPages layBlocks(const Worksheet& sheet, const Rect& area, const std::map<int, int>& blocks, const std::vector<int>& manual,
-                     double firstPage, double later, const TableRows& table) {
+BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
+    const Rect& area = m.area;
     BlockPages pages{{area.top}, {}, {}};
-    double used = 0, page = firstPage;
+    double used = 0, page = m.first;
     const auto newPage = [&](int r, bool block) {
         pages.starts.push_back(r);
         pages.added.push_back(r);
         if (block) pages.blockBreaks.push_back(r);
         used = 0;
-        page = later;
+        page = m.later;
     };
     int parted = 0;  // the row a block parted at this page's end starts the next page at
     for (int r = area.top; r <= area.bottom; ++r) {
-        if (r > area.top && std::binary_search(manual.begin(), manual.end(), r)) {
+        if (r > area.top && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
             pages.starts.push_back(r);
             used = 0;
-            page = later;
+            page = m.later;
             parted = 0;
         }
         if (r == parted) {
             newPage(r, true);
             parted = 0;
-        } else if (const auto block = blocks.find(r); block != blocks.end() && used > 0 &&
-                                                      used + rowsPoints(sheet, r, block->second) > page) {
-            // Moved whole, a block leaves the room it does not take empty: where that is a third
-            // of a page, or the page would hold headings alone, it is parted at the page's end.
-            const bool headingsAlone = r <= table.first, roomy = page - used >= later / 3;
-            if (r == table.closing || (!headingsAlone && !roomy)) newPage(r, true);
+        } else if (const auto block = m.blocks.find(r); block != m.blocks.end() && used > 0 &&
+                                                        used + rowsPoints(sheet, r, block->second) > page) {
+            // Moved whole, a block leaves the room it does not take empty: where that costs a page
+            // down that the rows parted anywhere else would not take, where it is a third of a
+            // page, or where the page would hold headings alone, it is parted at the page's end.
+            const bool headingsAlone = r <= m.table.first, roomy = page - used >= m.later / 3;
+            const auto costsAPage = [&] { return 1 + pagesAfter(sheet, m, r, 0, m.later) > pagesAfter(sheet, m, r, used, page); };
+            if (r == m.table.closing || (!headingsAlone && !roomy && !costsAPage())) newPage(r, true);
             else if (const int at = partingRow(sheet, r, block->second, page - used); at > r) parted = at;
             else newPage(r, true);
         }
@@ -899,33 +949,20 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     if (p.fitToPage && p.fitToPagesTall > 0) return;
     const Rect area = printedArea(sheet);
     if (area.bottom < area.top) return;
-    const double scale = printScale(sheet, area.left, area.right);
-    const double later = pageRowPoints(sheet, scale);  // a page under the repeated rows
-    double first = later;
-    if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
-        first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
-    std::map<int, int> blocks = wholeBlocks(sheet, area, later);
-    const auto closing = closingBlock(sheet, blocks);
-    if (closing && rowsPoints(sheet, closing->first, closing->second) <= later) {
-        blocks.erase(blocks.lower_bound(closing->first), blocks.upper_bound(closing->second));
-        blocks.emplace(closing->first, closing->second);
-    }
+    RowModel m = rowModel(sheet, area, printScale(sheet, area.left, area.right));
     // A form laid out across pages, or one that closes with its signatures, has every page break
     // written: every reader then starts its pages where the model does.
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
-    if (blocks.empty() && !everyBreak) return;
-    std::vector<int> manual = p.rowBreaks;
-    TableRows table{p.printTitleRows ? p.printTitleRows->second + 1 : area.top, 0};
-    if (closing && blocks.count(closing->first)) table.closing = closing->first;
-    BlockPages pages = layBlocks(sheet, area, blocks, manual, first, later, table);
+    if (m.blocks.empty() && !everyBreak) return;
+    BlockPages pages = layBlocks(sheet, m);
     // A table closed by its signatures does not end on a page down of a few of its rows: every
     // band of columns would pay a page for them.
     if (p.closingRows) {
-        const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, table.first, p.closingRows->first - 1));
-        if (const auto start = fullerLastPage(sheet, area, pages, blocks, manual, table.first, tableEnd, later)) {
-            manual.insert(std::upper_bound(manual.begin(), manual.end(), *start), *start);
+        const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
+        if (const auto start = fullerLastPage(sheet, area, pages, m.blocks, m.manual, m.table.first, tableEnd, m.later)) {
+            m.manual.insert(std::upper_bound(m.manual.begin(), m.manual.end(), *start), *start);
             p.addRowBreak(*start);
-            pages = layBlocks(sheet, area, blocks, manual, first, later, table);
+            pages = layBlocks(sheet, m);
         }
     }
     for (const int r : everyBreak ? pages.added : pages.blockBreaks) p.addRowBreak(r);
