@@ -571,9 +571,12 @@ int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
     return right;
 }
 
+// The pages down the rows of the area take at the scale, as keepMergedBlocksWhole lays them.
+int pagesDown(const Worksheet& sheet, const Rect& area, double scale);
+
 // The zoom and column breaks fitReadably gives a sheet; none for a sheet it leaves as it is.
 struct ReadableLayout {
-    int zoom = 100;
+    int zoom = 100, smallestZoom = 100;  // the zoom taken, and the smallest whose type is readable
     std::vector<int> columnBreaks;
 };
 
@@ -614,6 +617,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const int smallest = std::min(readable, int(std::ceil(kMinTypePoints / size * 100)));
     ReadableLayout layout;
     layout.zoom = readable;
+    layout.smallestZoom = smallest;
     size_t fewest = std::numeric_limits<size_t>::max();
     for (int zoom = readable; zoom >= smallest; --zoom) {
         const double page = pageColumnPixels(p, zoom, kSlack);
@@ -637,6 +641,19 @@ void fitReadably(Worksheet& sheet) {
     p.fitToPage = false;
     p.zoom = layout->zoom;
     p.columnBreaks = layout->columnBreaks;
+    // Whole rows may leave a page down that their height alone would not need: the scale goes
+    // down to type of kMinTypePoints where it saves that page in every band, the bands kept (a
+    // page across only widens).
+    if (layout->smallestZoom < layout->zoom) {
+        const Rect area = printedArea(sheet);
+        const int down = pagesDown(sheet, area, layout->zoom / 100.0);
+        if (pagesDown(sheet, area, layout->smallestZoom / 100.0) < down)
+            for (int zoom = layout->zoom - 1; zoom >= layout->smallestZoom; --zoom)
+                if (pagesDown(sheet, area, zoom / 100.0) < down) {
+                    p.zoom = zoom;
+                    break;
+                }
+    }
 }
 
 namespace {
@@ -809,20 +826,45 @@ int pagesAfter(const Worksheet& sheet, const RowModel& m, int from, double used,
     return pages;
 }
 
+// Which merged areas within a block parted at a page's end are kept whole: none, the smallest
+// that the page's end would cut, or the largest.
+enum class Kept { None, Smallest, Largest };
+
 // The row a block first..last parted at a page's end starts the next page at: the first that
-// `room` does not hold, moved up to the start of a smaller merged area that it would cut.
-int partingRow(const Worksheet& sheet, int first, int last, double room) {
+// `room` does not hold, moved up to the start of the merged areas within the block that it would
+// cut, as `kept` says.
+int partingRow(const Worksheet& sheet, int first, int last, double room, Kept kept) {
     int row = first;
     for (double used = 0; row <= last && used + rowPoints(sheet, row) <= room; ++row) used += rowPoints(sheet, row);
-    for (bool moved = true; moved;) {
+    for (bool moved = kept != Kept::None; moved;) {
         moved = false;
+        int top = 0;  // the start of the smallest area the row cuts
         for (const Rect& m : sheet.merges())
             if (m.top > first && m.top < row && row <= m.bottom) {
-                row = m.top;
+                if (kept == Kept::Largest) row = m.top;
+                top = std::max(top, m.top);
                 moved = true;
             }
+        if (kept == Kept::Smallest && moved) row = top;
     }
     return row;
+}
+
+// The row the next page starts at where the block from r to `last` does not fit the room the page
+// has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
+// the room is less than a third of a page, the page holds more than headings and it costs no page
+// down that the rows laid freely would not take. Else it is parted at the page's end, keeping whole
+// the merged areas within it (the largest, else the smallest) where that costs no page either.
+int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, double used, double page) {
+    const int fewest = pagesAfter(sheet, m, r, used, page);
+    const auto costless = [&](int at) { return 1 + pagesAfter(sheet, m, at, 0, m.later) <= fewest; };
+    const bool whole = r > m.table.first && page - used < m.later / 3;
+    if (whole && costless(r)) return r;
+    const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
+    for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
+        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k); at > r && costless(at)) return at;
+    // No parting takes as few pages: the block moves whole, unless that leaves the room empty.
+    return whole || kept <= r ? r : kept;
 }
 
 BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
@@ -849,13 +891,8 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
             parted = 0;
         } else if (const auto block = m.blocks.find(r); block != m.blocks.end() && used > 0 &&
                                                         used + rowsPoints(sheet, r, block->second) > page) {
-            // Moved whole, a block leaves the room it does not take empty: where that costs a page
-            // down that the rows parted anywhere else would not take, where it is a third of a
-            // page, or where the page would hold headings alone, it is parted at the page's end.
-            const bool headingsAlone = r <= m.table.first, roomy = page - used >= m.later / 3;
-            const auto costsAPage = [&] { return 1 + pagesAfter(sheet, m, r, 0, m.later) > pagesAfter(sheet, m, r, used, page); };
-            if (r == m.table.closing || (!headingsAlone && !roomy && !costsAPage())) newPage(r, true);
-            else if (const int at = partingRow(sheet, r, block->second, page - used); at > r) parted = at;
+            // The closing block is never parted.
+            if (const int at = r == m.table.closing ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) parted = at;
             else newPage(r, true);
         }
         const double height = rowPoints(sheet, r);
@@ -863,6 +900,10 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
         used += height;
     }
     return pages;
+}
+
+int pagesDown(const Worksheet& sheet, const Rect& area, double scale) {
+    return int(layBlocks(sheet, rowModel(sheet, area, scale)).starts.size());
 }
 
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
