@@ -238,7 +238,7 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
 // A wide day, 20 dishes for four types of eaters: no form prints its type below 6 points (a word
 // box of 7), so the wide ones spread their columns over pages side by side; every page with
 // product quantities shows the products they belong to, and the pages across break at a dish;
-// each prints within a band and a page down of its bound.
+// each prints within its bound.
 class WideRequirementDay : public LibreOfficeRequirement {
 protected:
     WideRequirementDay() : LibreOfficeRequirement(20) {}
@@ -333,11 +333,11 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         }
         std::printf("%s: %d pages (%d × %d), bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.printedBands,
                     pages.printedDown, pages.bound(), pages.bands, pages.down, pages.lowerBound);
-        // Within the bands its columns need at its scale, and a page down of what its rows need:
-        // on this day the products printout by meal keeps its meals' and types' blocks of rows
-        // whole, which leaves a page down its rows alone would not take.
+        // Within the bands its columns need at its scale and the pages down its rows need: a block
+        // of rows (a meal, a type of eaters, a product's two rows) is parted where keeping it whole
+        // would take a page more.
         EXPECT_LE(pages.printedBands, pages.bands);
-        EXPECT_LE(pages.printedDown, pages.down + 1);
+        EXPECT_LE(pages.printedDown, pages.down);
         ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
         const QRegularExpression quantity(QStringLiteral("\\b\\d+[.,]\\d{3}\\b"));
         for (int page = 0; page < pdf.pages; ++page) {

@@ -832,20 +832,23 @@ enum class Kept { None, Smallest, Largest };
 
 // The row a block first..last parted at a page's end starts the next page at: the first that
 // `room` does not hold, moved up to the start of the merged areas within the block that it would
-// cut, as `kept` says.
+// cut, as `kept` says: of the smallest, or of all of them.
 int partingRow(const Worksheet& sheet, int first, int last, double room, Kept kept) {
     int row = first;
     for (double used = 0; row <= last && used + rowPoints(sheet, row) <= room; ++row) used += rowPoints(sheet, row);
-    for (bool moved = kept != Kept::None; moved;) {
-        moved = false;
+    if (kept == Kept::Smallest) {
         int top = 0;  // the start of the smallest area the row cuts
         for (const Rect& m : sheet.merges())
+            if (m.top > first && m.top < row && row <= m.bottom) top = std::max(top, m.top);
+        return top > 0 ? top : row;
+    }
+    for (bool moved = kept == Kept::Largest; moved;) {
+        moved = false;
+        for (const Rect& m : sheet.merges())
             if (m.top > first && m.top < row && row <= m.bottom) {
-                if (kept == Kept::Largest) row = m.top;
-                top = std::max(top, m.top);
+                row = m.top;
                 moved = true;
             }
-        if (kept == Kept::Smallest && moved) row = top;
     }
     return row;
 }

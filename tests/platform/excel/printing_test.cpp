@@ -186,19 +186,22 @@ TEST(RowBreaks, MoveWithInsertedAndDeletedRowsAndGoWithTheirRow) {
 // merged over the blocks of each case: a block that runs over a page's end starts the next
 // page, one that fits stays, one taller than a page is left to break, and the form's own breaks and
 // repeated rows count. A block that would leave a third of a page empty, or the page's heading
-// alone, is parted where the page ends.
+// alone, or whose move would take a page down that the rows parted anywhere would not, is parted
+// where the page ends, keeping whole the areas within it (all of them, else the smallest one cut)
+// where that takes no page either.
 TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> blocks;
         std::function<void(PageSetup&)> setup;
         std::vector<int> breaks;
+        int rows = 150;
     };
     const auto none = [](PageSetup&) {};
     const std::vector<Case> cases = {
         {"over the first page's end", {{10, 12}, {45, 50}, {60, 63}}, none, {45}},
         {"a block ending on the page's last row", {{46, 48}}, none, {}},
-        {"a sheet that fits one page", {{1, 3}, {20, 30}, {44, 48}}, none, {}},
+        {"a sheet that fits one page", {{1, 3}, {20, 30}, {44, 48}}, none, {}, 48},
         {"a block taller than a page, a block within it", {{40, 100}, {46, 50}}, none, {46}},
         {"blocks sharing a row are one", {{44, 47}, {47, 50}}, none, {44}},
         {"the form's own break starts the page", {{45, 50}, {75, 78}}, [](PageSetup& p) { p.addRowBreak(30); }, {30, 75}},
@@ -212,6 +215,13 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
          {{11, 50}, {47, 49}},
          [](PageSetup& p) { p.printTitleRows = std::make_pair(9, 10); },
          {47}},
+        // 141 rows take three pages parted anywhere.
+        {"a block whose move would take a fourth page is parted at the page's end", {{45, 52}}, none, {49}, 141},
+        {"parted, it keeps the smallest area cut whole where all of them would take a page",
+         {{30, 70}, {41, 60}, {46, 52}},
+         none,
+         {46},
+         141},
         {"fitted to one page tall", {{45, 50}},
          [](PageSetup& p) {
              p.fitToPage = true;
@@ -223,11 +233,10 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int last = std::string(c.name) == "a sheet that fits one page" ? 48 : 150;
-        for (int r = 1; r <= last; ++r) s.setValue(r, 3, r);
-        int n = 0;  // blocks in turn in columns 1 and 2, so that blocks may share rows
+        for (int r = 1; r <= c.rows; ++r) s.setValue(r, 1, r);
+        int n = 0;  // blocks in turn in columns 2 to 4, so that blocks may share rows
         for (const auto& [top, bottom] : c.blocks) {
-            const int column = 1 + n++ % 2;
+            const int column = 2 + n++ % 3;
             s.merge({top, column, bottom, column});
         }
         ASSERT_EQ(s.merges().size(), c.blocks.size());
@@ -338,6 +347,41 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
         const auto [fewest, most] = std::minmax_element(laterBlocks.begin(), laterBlocks.end());
         EXPECT_LE(*most - *fewest, 1);
     }
+}
+
+// A form of three leading columns and 30 blocks of three columns in 8-point type, fitted to one
+// landscape page wide and spread over pages side by side at the readable scale (79 %). Its rows of
+// the standard height fill two pages down at type of 6 points (75 %, 43 rows a page) and take a
+// third at 76 % to 79 %: it prints at 75 %, its bands as they were.
+TEST(FitReadably, AScaleDownToSixPointTypeSavesAPageDownInEveryBand) {
+    const auto form = [](int rows) {
+        auto book = std::make_unique<Workbook>();
+        Worksheet& s = *book->ActiveSheet();
+        const int last = 3 + 3 * 30;
+        for (int c = 1; c <= last; ++c) {
+            s.setColumnWidth(c, c <= 3 ? 12 : 6);
+            s.setValue(1, c, c);
+        }
+        for (int r = 2; r <= rows; ++r) s.setValue(r, 1, r);
+        s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
+        PageSetup& p = s.pageSetup();
+        p.orientation = xlLandscape;
+        p.leftMargin = p.rightMargin = 0.4;
+        p.fitToPage = true;
+        p.fitToPagesWide = 1;
+        p.fitToPagesTall = 0;
+        p.printTitleColumns = std::make_pair(1, 3);
+        for (int b = 0; b < 30; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
+        fitReadably(s);
+        return book;
+    };
+    const auto oneDown = form(10), twoDown = form(86);
+    const PageSetup& readable = oneDown->ActiveSheet()->pageSetup();
+    const PageSetup& smaller = twoDown->ActiveSheet()->pageSetup();
+    EXPECT_EQ(readable.zoom, 79);
+    EXPECT_EQ(smaller.zoom, 75);
+    EXPECT_EQ(smaller.columnBreaks, readable.columnBreaks);
+    EXPECT_EQ(readerRowBreaks(*twoDown->ActiveSheet()), std::vector<int>{44});
 }
 
 // A sheet spread across pages, title columns 1 to 3 (10 characters each): a text merged over
