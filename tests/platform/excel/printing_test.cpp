@@ -296,27 +296,36 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
 
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
-// A form of three leading columns and `blocks` blocks of three columns, in 8-point type, fitted to
-// one landscape page wide: read at 6 points while few, spread over pages side by side when many.
+// A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
+// (6 characters), in 8-point type, `rows` rows of the standard height, fitted to one landscape
+// page wide. Returns its last column.
+int wideForm(Worksheet& s, int blocks, int rows) {
+    const int last = 3 + 3 * blocks;
+    for (int c = 1; c <= last; ++c) {
+        s.setColumnWidth(c, c <= 3 ? 12 : 6);
+        s.setValue(1, c, c);
+    }
+    for (int r = 2; r <= rows; ++r) s.setValue(r, 1, r);
+    s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
+    PageSetup& p = s.pageSetup();
+    p.orientation = xlLandscape;
+    p.leftMargin = p.rightMargin = 0.4;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printTitleColumns = std::make_pair(1, 3);
+    for (int b = 0; b < blocks; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
+    return last;
+}
+
+// The form of a row: read at 6 points while few blocks, spread over pages side by side when many.
 TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
     for (const int blocks : {3, 15, 30, 43}) {
         SCOPED_TRACE(blocks);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int last = 3 + 3 * blocks;
-        for (int c = 1; c <= last; ++c) {
-            s.setColumnWidth(c, c <= 3 ? 12 : 6);
-            s.setValue(1, c, c);
-            s.applyStyle({1, c, 1, c}, [](Style& st) { st.font.size = 8; });
-        }
+        const int last = wideForm(s, blocks, 1);
         PageSetup& p = s.pageSetup();
-        p.orientation = xlLandscape;
-        p.leftMargin = p.rightMargin = 0.4;
-        p.fitToPage = true;
-        p.fitToPagesWide = 1;
-        p.fitToPagesTall = 0;
-        p.printTitleColumns = std::make_pair(1, 3);
-        for (int b = 0; b < blocks; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
         const PageSetup before = p;
         fitReadably(s);
         if (blocks == 3) {
@@ -349,30 +358,14 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
     }
 }
 
-// A form of three leading columns and 30 blocks of three columns in 8-point type, fitted to one
-// landscape page wide and spread over pages side by side at the readable scale (79 %). Its rows of
-// the standard height fill two pages down at type of 6 points (75 %, 43 rows a page) and take a
-// third at 76 % to 79 %: it prints at 75 %, its bands as they were.
+// The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
+// two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
+// prints at 75 %, its bands as they were.
 TEST(FitReadably, AScaleDownToSixPointTypeSavesAPageDownInEveryBand) {
     const auto form = [](int rows) {
         auto book = std::make_unique<Workbook>();
-        Worksheet& s = *book->ActiveSheet();
-        const int last = 3 + 3 * 30;
-        for (int c = 1; c <= last; ++c) {
-            s.setColumnWidth(c, c <= 3 ? 12 : 6);
-            s.setValue(1, c, c);
-        }
-        for (int r = 2; r <= rows; ++r) s.setValue(r, 1, r);
-        s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
-        PageSetup& p = s.pageSetup();
-        p.orientation = xlLandscape;
-        p.leftMargin = p.rightMargin = 0.4;
-        p.fitToPage = true;
-        p.fitToPagesWide = 1;
-        p.fitToPagesTall = 0;
-        p.printTitleColumns = std::make_pair(1, 3);
-        for (int b = 0; b < 30; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
-        fitReadably(s);
+        wideForm(*book->ActiveSheet(), 30, rows);
+        fitReadably(*book->ActiveSheet());
         return book;
     };
     const auto oneDown = form(10), twoDown = form(86);
