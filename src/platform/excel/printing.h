@@ -112,7 +112,8 @@ double rowPoints(const Worksheet& sheet, int row);
 // decides it, once the sheet's widths are final.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
 // place of the forms' own draw a little smaller. Where whole blocks of columns would take a page
-// across more than their width needs, the scale goes down to type of kMinTypePoints to save it.
+// across more than their width needs, or whole rows a page down more than their height, the scale
+// goes down to type of kMinTypePoints to save it (a page down, in every band: the bands stay).
 inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
 void fitReadably(Worksheet& sheet);
 // The rows and columns a reader prints: the print area, else from the first cell to the last
@@ -122,7 +123,10 @@ Rect printedArea(const Worksheet& sheet);
 // the table's last rows above them: the rows are laid on the pages of the
 // page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
 // where the rows of a merged area would run over a page's end, a manual break starts the next
-// page at the area's first row. An area taller than a page and a sheet fitted to a number of
+// page at the area's first row, unless that would take a page down that the rows parted anywhere
+// would not (or leave a third of a page empty, or a page of headings alone): the area is then
+// parted at the page's end, the smaller areas within it kept whole where that takes no page
+// either; the closing rows never are. An area taller than a page and a sheet fitted to a number of
 // pages tall are left to the reader; a page with room for the area gets no break. A sheet spread
 // across pages, or closed by such rows, gets every break of its pages written.
 void keepMergedBlocksWhole(Worksheet& sheet);
