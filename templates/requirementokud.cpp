@@ -42,9 +42,9 @@ void buildRequirementOkud(Workbook& book) {
     for (int c = kFirstDishColumn; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(4.5);
 
     // Approval, title and the codes box.
-    text(s, 1, 3, "УТВЕРЖДАЮ");
-    text(s, 2, 3, "Руководитель");
-    text(s, 3, 10, "(подпись)  (расшифровка подписи)");
+    text(s, 1, kApprovalColumn, "УТВЕРЖДАЮ");
+    text(s, 2, kApprovalColumn, "Руководитель");
+    text(s, kDirector.row + 1, kDirector.column, "(подпись)  (расшифровка подписи)");
     text(s, kMenuNumber.row, kMenuNumber.column - 1, "МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №", xlRight);
     s.Cells(kMenuNumber.row, kMenuNumber.column - 1).Font().setBold(true);
     field(s, kMenuNumber, "@");
@@ -63,7 +63,7 @@ void buildRequirementOkud(Workbook& book) {
     field(s, kOkpo, "@", xlCenter);
     frameCodesBox(s, kCodesRow, kCodesLastRow, kCodesColumn);
 
-    // The institution, its unit and the materially responsible person, captions right of the
+    // The institution, its unit and the materially responsible person, captions above the
     // eater table.
     text(s, kInstitution.row, kInstitution.column - 1, "Учреждение", xlRight);
     field(s, kInstitution, "@");

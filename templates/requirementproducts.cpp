@@ -1,12 +1,14 @@
 // The menu-requirement products form: the header, the eaters block, the dish table and a pair of
-// narrow columns per product. The printout inserts cells into rows 1 to 14 from column 13 on
+// narrow columns per product. The printout inserts cells into rows 1 to 14 at the block's end
 // for more than two types of eaters, so nothing there is merged; it deletes column 2 at the end.
 
 #include "registry.h"
 
 #include "platform/excel/constants.h"
+#include "requirement/productslayout.h"
 
 using namespace excel;
+using namespace requirement::products;
 
 namespace templates {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 constexpr int kLastColumn = 60;
 
 void label(Worksheet& s, int top, int bottom, const char* text) {
-    const Range r = s.Range(s.Cells(top, 3), s.Cells(bottom, 6));
+    const Range r = s.Range(s.Cells(top, kEatersColumn), s.Cells(bottom, kEatersLabelLastColumn));
     r.Merge();
     r.setValue(QString::fromUtf8(text));
     r.setWrapText(true);
@@ -42,19 +44,19 @@ void buildRequirementProducts(Workbook& book) {
     s.Columns(8).setColumnWidth(7);
     for (int c = 9; c <= kLastColumn; ++c) s.Columns(c).setColumnWidth(5.5);
 
-    // Header: the institution in C1 and its head in Y1 are written by the printout.
-    loose(s, 1, 24, "Утверждаю:", xlRight);
-    loose(s, 2, 25, "(руководитель учреждения)", xlLeft);
-    s.Cells(2, 25).Font().setSize(6);
-    loose(s, 4, 20, "Меню-требование на выдачу продуктов питания №", xlRight);
-    s.Cells(4, 20).Font().setBold(true);
-    loose(s, 8, 15, "на", xlRight);
+    // Header: the institution and the director are written by the printout.
+    loose(s, kDirector.row, kDirector.column - 1, "Утверждаю:", xlRight);
+    loose(s, kDirector.row + 1, kDirector.column, "(руководитель учреждения)", xlRight);
+    s.Cells(kDirector.row + 1, kDirector.column).Font().setSize(6);
+    loose(s, kMenuNumber.row, kMenuNumber.column - 1, "Меню-требование на выдачу продуктов питания №", xlRight);
+    s.Cells(kMenuNumber.row, kMenuNumber.column - 1).Font().setBold(true);
+    loose(s, kTitleDate.row, kTitleDate.column - 1, "на", xlRight);
     // The codes box under the approval: the heading stays within the first page across.
-    loose(s, 4, 25, "Коды", xlCenter);
-    s.Range(s.Cells(5, 23), s.Cells(8, 25)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
+    loose(s, kCodesRow, kCodesColumn, "Коды", xlCenter);
+    s.Range(s.Cells(kCodesRow + 1, kCodesCaptionColumn), s.Cells(kCodesRow + 4, kCodesColumn)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
 
-    // The eaters block: row labels; the printout fills columns 7 on.
-    const Range caption = s.Cells(4, 3);
+    // The eaters block: row labels; the printout fills the pairs of columns after them.
+    const Range caption = s.Cells(kFirstEatersRow, kEatersColumn);
     caption.setValue(QStringLiteral("Сведения о довольствующихся и стоимости питания"));
     caption.setHorizontalAlignment(xlCenter);
     caption.Font().setBold(true);
@@ -64,14 +66,14 @@ void buildRequirementProducts(Workbook& book) {
     label(s, 11, 12, "Фактическая стоимость на 1 чел.");
     label(s, 13, 13, "Плановая стоимость на всех");
     label(s, 14, 14, "Фактическая стоимость на всех");
-    for (int c = 7; c <= 12; ++c)
-        for (int r = 6; r <= 14; ++r) {
+    for (int c = kFirstPairColumn; c <= kLastTemplatePairColumn; ++c)
+        for (int r = 6; r <= kLastEatersRow; ++r) {
             const Range cell = s.Cells(r, c);
             cell.setHorizontalAlignment(xlCenter);
             cell.setVerticalAlignment(xlCenter);
             if (r >= 10) cell.setNumberFormat(QStringLiteral("0.00"));
         }
-    loose(s, 12, 18, "Плановая стоимость, всего:", xlRight);
+    loose(s, kPlannedTotal.row, kPlannedTotal.column - 1, "Плановая стоимость, всего:", xlRight);
 
     // Headings of the dish table and of the product columns.
     s.Rows(15).setRowHeight(60);

@@ -184,7 +184,8 @@ void OkudFinish(OkudRun& run) {
     // The captions of the eater table and of the product table break between their words only
     // (measured where they stand now that the working column is gone); the signatures and then
     // the header find the columns final.
-    excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, 1, kFirstEaterRow - 1, kEaterLastColumn});
+    excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
+                                                     kEaterLastColumn - run.removed});
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);

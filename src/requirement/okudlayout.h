@@ -10,30 +10,32 @@ struct Cell {
     int row, column;
 };
 
-// The header.
+// The header. Nothing of it stands in the product columns 3 to 8: spread over pages side by side,
+// each later page repeats those columns on all its rows, the header's included, and would show a
+// piece of it there (the approval without its name, the eater table's names without their figures).
+constexpr int kApprovalColumn = 10;          // "УТВЕРЖДАЮ" and "Руководитель" under it
 constexpr Cell kMenuNumber = {1, 29};         // the day menu's number, text
-constexpr Cell kDirector = {2, 10};           // the director's name with initials
-constexpr Cell kTitleDate = {5, 21};          // the day-menu date under the title
-constexpr Cell kInstitution = {6, 22};        // the institution on one line
+constexpr Cell kDirector = {2, 13};           // the director's name with initials
+constexpr Cell kTitleDate = {2, 21};          // the day-menu date under the title
+constexpr Cell kInstitution = {5, 22};        // the institution on one line
 constexpr Cell kCodesDate = {6, 32};          // the day-menu date in the codes box
-constexpr Cell kDepartment = {7, 24};         // the structural unit
+constexpr Cell kDepartment = {6, 24};         // the structural unit
 constexpr Cell kOkpo = {7, 32};               // the OKPO code, text
-constexpr Cell kResponsible = {8, 25};        // the materially responsible person
+constexpr Cell kResponsible = {7, 25};        // the materially responsible person
 constexpr int kCodesColumn = 32;
 constexpr int kCodesRow = 4, kCodesLastRow = 8;  // the codes box, from its caption "Коды"
 
-// The eater-type table: its first row, its columns 3 to 18 in the column spans below; the
-// template holds two rows of it, further types insert rows. Its spans over the product columns
-// (3 to 8, repeated on every page across) end at their edge: a later page shows them whole.
+// The eater-type table: its first row, its columns 9 to 25 in the column spans below, right of
+// the product columns; the template holds two rows of it, further types insert rows.
 constexpr int kFirstEaterRow = 9;
 constexpr int kTemplateEaterRows = 2;
-constexpr int kEaterFirstColumn = 3, kEaterLastColumn = 18;
+constexpr int kEaterFirstColumn = 9, kEaterLastColumn = 25;
 struct Span {
     int first, last;
 };
-constexpr Span kEaterSpans[] = {{3, 4}, {5, 6}, {7, 8}, {9, 12}, {13, 14}, {15, 16}, {17, 18}};
-constexpr int kEaterNameColumn = 3, kPlannedColumn = 7, kEatersColumn = 9, kPlannedAllColumn = 13,
-              kStoredColumn = 15, kStaffColumn = 17;
+constexpr Span kEaterSpans[] = {{9, 11}, {12, 13}, {14, 15}, {16, 18}, {19, 20}, {21, 23}, {24, 25}};
+constexpr int kEaterNameColumn = 9, kPlannedColumn = 14, kEatersColumn = 16, kPlannedAllColumn = 19,
+              kStoredColumn = 21, kStaffColumn = 24;
 
 // The product table below the eater table, from its heading row r (the row under "Всего"):
 // headings in rows r+1 to r+7, products from r+8, two rows each. Product columns 3 to 8, dish

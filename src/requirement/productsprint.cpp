@@ -10,6 +10,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "requirement/dishcolumns.h"
+#include "requirement/productslayout.h"
 #include "requirement/storedruns.h"
 #include "shell/startupsettings.h"
 
@@ -21,18 +22,14 @@ namespace requirement {
 
 namespace {
 
+using namespace products;
+
 constexpr int kFirstDishRow = 18;
-// The eaters block's rows: its caption first, its last row standing on its frame's foot.
-constexpr int kFirstEatersRow = 4, kLastEatersRow = 14;
 // What a medium line of a frame takes of the row above it beyond a thin one, in points: a line
 // is drawn across the rows' edge, half into each row.
 constexpr double kMediumLineRoom = 1.5;
 constexpr int kFirstProductColumn = 9;
 constexpr double kProductColumnWidth = 4.5;
-// The first column of the codes box (its captions, then its values two columns on), as the
-// template places it.
-constexpr int kCodesColumn = 23;
-
 double money(double x) { return dao::roundHalfEven(x, shell::settings().RoundDigits); }
 
 // One row of the dish table, as it is printed and as the later sections need it.
@@ -135,6 +132,7 @@ public:
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
+    excel::Range at(const Cell& c) const { return cell(c.row, c.column); }
     excel::Range block(int r1, int c1, int r2, int c2) const { return app_.Range(app_.Cells(r1, c1), app_.Cells(r2, c2)); }
     int lastDishRow() const { return kFirstDishRow + int(rows.size()) - 1; }
     int codeRow() const { return lastDishRow() + 1; }  // R
@@ -163,36 +161,36 @@ private:
     const PrintSettings s_;
     const QDate date_;
     QString number_;  // the day menu's
-    int codesColumn_ = kCodesColumn;  // the codes box's captions, as the cells inserted before them move it
+    int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
     StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
 void ProductsForm::header() {
-    sized(cell(1, 3));
-    sized(cell(1, 25));
+    sized(at(kInstitution));
+    sized(at(kDirector));
     const dao::RecordsetPtr inf = db_.openRecordset(QStringLiteral("SELECT naim, famdir, imdir, otchdir, okpo FROM INF"));
     if (!inf->eof()) {
         if (!inf->value(0).isNull()) {
             QString name = inf->value(0).toString();
-            writeText(cell(1, 3), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+            writeText(at(kInstitution), name.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         }
-        writeText(cell(1, 25), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
+        writeText(at(kDirector), NameWithInitials(inf->value(1), inf->value(2), inf->value(3)));
     }
     // The codes box stands under the approval, so that the heading keeps to the first page across.
-    const int codes = kCodesColumn;
+    const int codes = kCodesCaptionColumn;
     // Its captions stand beside their values, which codesBox frames once the columns are final.
     block(7, codes, 8, codes + 1).Merge();
     cell(7, codes).setValue(QStringLiteral("ОКПО"));
     if (!inf->eof()) writeText(cell(7, codes + 2), dao::valueText(inf->value(4)));
-    sized(cell(8, 16));
-    excel::writeDateCell(*app_.ActiveSheet(), 8, 16, date_);
+    sized(at(kTitleDate));
+    excel::writeDateCell(*app_.ActiveSheet(), kTitleDate.row, kTitleDate.column, date_);
     block(5, codes, 6, codes + 1).Merge();
     cell(5, codes).setValue(QStringLiteral("Дата"));
     block(5, codes, 8, codes).setHorizontalAlignment(excel::xlRight);
     block(5, codes, 8, codes).setVerticalAlignment(excel::xlCenter);
-    sized(cell(4, 21));
+    sized(at(kMenuNumber));
     number_ = menuNumber(db_, ctx_);
-    writeText(cell(4, 21), number_);
+    writeText(at(kMenuNumber), number_);
 }
 
 // The stored cost for one eater; none when it cannot be worked out (the cell stays empty and
@@ -218,18 +216,18 @@ void ProductsForm::eaters() {
 void ProductsForm::fitFramedFoot(int lastColumn) {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     double size = 0;
-    for (int c = 3; c <= lastColumn; ++c) size = std::max(size, sheet.styleAt(kLastEatersRow, c).font.size);
+    for (int c = kEatersColumn; c <= lastColumn; ++c) size = std::max(size, sheet.styleAt(kLastEatersRow, c).font.size);
     app_.Rows(kLastEatersRow).setRowHeight(excel::lineOfTypePoints(size) + kMediumLineRoom);
 }
 
 // The block of a column pair per type and one for all; returns its last column.
 int ProductsForm::eaterPairs() {
-    int c = 7, linked = 19;
+    int c = kFirstPairColumn, linked = kPlannedTotal.column;
     QStringList count, plannedAll;
     std::vector<std::pair<QString, QString>> plannedPerEater;
     double storedTotal = 0, eatersTotal = 0;
     const auto room = [&] {
-        if (c <= 12) return;
+        if (c <= kLastTemplatePairColumn) return;
         // Cells of rows 1 to 14 only: the header right of the block moves, the dish table stays.
         for (int i = 0; i < 2; ++i) block(1, c, kLastEatersRow, c).Insert();
         linked += 2;
@@ -247,7 +245,7 @@ int ProductsForm::eaterPairs() {
          !rs->eof(); rs->moveNext()) {
         printProgress();
         room();
-        block(4, 3, 5, c + 1).Merge();
+        block(kFirstEatersRow, kEatersColumn, kFirstEatersRow + 1, c + 1).Merge();
         block(6, c, 7, c + 1).Merge();
         writeText(cell(6, c), dao::valueText(rs->value(1)));
         sized(cell(6, c));
@@ -277,7 +275,7 @@ int ProductsForm::eaterPairs() {
         c += 2;
     }
     room();
-    block(4, 3, 5, c + 1).Merge();
+    block(kFirstEatersRow, kEatersColumn, kFirstEatersRow + 1, c + 1).Merge();
     block(6, c, 7, c + 1).Merge();
     cell(6, c).setValue(QStringLiteral("Всего"));
     sized(cell(6, c));
@@ -293,7 +291,7 @@ int ProductsForm::eaterPairs() {
     if (eatersTotal != 0) WriteMoney(cell(11, c), storedTotal / eatersTotal);
     for (const int row : {10, 13}) cell(row, c).setNumberFormat(MoneyFormat());
     sized(cell(11, c));
-    frame(block(kFirstEatersRow, 3, kLastEatersRow, c + 1));
+    frame(block(kFirstEatersRow, kEatersColumn, kLastEatersRow, c + 1));
     return c + 1;
 }
 
@@ -305,22 +303,23 @@ int ProductsForm::singleBlock() {
                        "JOIN day_menu_point AS dmp ON dmp.id = qe.id_day_menu_point "
                        "WHERE dmp.id_day_menu = ?1 GROUP BY t.id)"),
         {ctx_.dayMenuId}));
-    // The block keeps to the columns repeated on every page across, which then show it whole.
-    block(4, 3, 5, 8).Merge();
-    for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, 7, bottom, 8).Merge();
+    const int c = kFirstPairColumn;
+    block(kFirstEatersRow, kEatersColumn, kFirstEatersRow + 1, c + 1).Merge();
+    for (const auto& [top, bottom] : {std::pair{6, 7}, {8, 9}, {10, 10}, {11, 12}, {13, 13}, {14, 14}}) block(top, c, bottom, c + 1).Merge();
     // "Всего" names the block's figures in their own cell, as each type does in the pairs.
-    cell(6, 7).setValue(QStringLiteral("Всего"));
-    sized(cell(6, 7));
-    cell(8, 7).setValue(q);
-    sized(cell(8, 7));
+    cell(6, c).setValue(QStringLiteral("Всего"));
+    sized(cell(6, c));
+    cell(8, c).setValue(q);
+    sized(cell(8, c));
     const QVariant total = db_.scalar(QStringLiteral("SELECT sum FROM day_menu WHERE id = ?1"), {ctx_.dayMenuId});
-    if (!total.isNull()) WriteMoney(cell(14, 7), calc::num(total));
-    if (q != 0) WriteMoney(cell(11, 7), calc::num(total) / q);
-    cell(12, 19).setFormulaLocal(QStringLiteral("=R14C7"));
-    cell(12, 19).setNumberFormat(MoneyFormat());
-    for (const auto& [r, c] : {std::pair{14, 7}, {11, 7}, {12, 19}}) sized(cell(r, c));
-    frame(block(kFirstEatersRow, 3, kLastEatersRow, 8));
-    return 8;
+    if (!total.isNull()) WriteMoney(cell(14, c), calc::num(total));
+    if (q != 0) WriteMoney(cell(11, c), calc::num(total) / q);
+    const excel::Range planned = at(kPlannedTotal);
+    planned.setFormulaLocal(QStringLiteral("=R14C%1").arg(c));
+    planned.setNumberFormat(MoneyFormat());
+    for (const excel::Range& r : {cell(14, c), cell(11, c), planned}) sized(r);
+    frame(block(kFirstEatersRow, kEatersColumn, kLastEatersRow, c + 1));
+    return c + 1;
 }
 
 // A group of rows in column 4 (the meal with its id in column 3) or column 5 (the type of eaters
@@ -551,15 +550,15 @@ void ProductsForm::sums() {
 
 // The columns repeated on every page across, as narrow as what they show: the emptied working
 // columns of the ids a sliver, the turned ones two lines of type, the portions and the output
-// no narrower than the eaters' figures above them need.
+// no narrower than their figures need.
 void ProductsForm::fitLeadingColumns() {
-    constexpr double kSliver = 0.5, kEatersFigure = 4.5;
+    constexpr double kSliver = 0.5, kFigure = 4.5;
     for (const int c : {1, 2}) app_.Columns(c).setColumnWidth(kSliver);
     excel::Worksheet& sheet = *app_.ActiveSheet();
     excel::fitTurnedColumns(sheet, 3, 7, 15, lastDishRow(), 2);
     excel::fitCaptionWords(sheet, {kFirstDishRow, 4, lastDishRow(), 4});  // the groups of one row, across
     for (const int c : {6, 7})
-        app_.Columns(c).setColumnWidth(std::max(kEatersFigure, sheet.columnWidth(c).value_or(kEatersFigure)));
+        app_.Columns(c).setColumnWidth(std::max(kFigure, sheet.columnWidth(c).value_or(kFigure)));
 }
 
 void ProductsForm::cleanUp() {
@@ -567,11 +566,14 @@ void ProductsForm::cleanUp() {
     app_.Columns(2).Delete();
     sums();
     app_.Columns(8, 9).setWrapText(true);
+    // The institution's name above the eaters block runs on along its row.
+    cell(kInstitution.row, kInstitution.column - 1).setWrapText(false);
     fitLeadingColumns();
     // The captions of the eaters block and of the dish table break between their words only
     // (measured where they stand now that the working column is gone); the signatures then find
     // the columns final.
-    excel::fitCaptionWords(*app_.ActiveSheet(), {6, 2, 17, 7});
+    excel::fitCaptionWords(*app_.ActiveSheet(), {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
+    excel::fitCaptionWords(*app_.ActiveSheet(), {15, 2, 17, 7});
     excel::fitCaptionWords(*app_.ActiveSheet(), {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
     WriteSignatureBlock(app_, totalRow() + 1, s_);
     // On a sheet of one page across the roles stand over the narrow leading columns: their words
@@ -591,7 +593,7 @@ void ProductsForm::codesBox() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The working column 2 is gone: the box stands a column to the left.
     const int captions = codesColumn_ - 1, values = captions + 2;
-    constexpr int kCodesRow = 4, kDateRow = 5, kOkpoRow = 7, kLastRow = 8;
+    constexpr int kDateRow = kCodesRow + 1, kOkpoRow = kCodesRow + 3, kLastRow = kCodesRow + 4;
     for (int row = kCodesRow; row <= kLastRow; ++row)
         if (const auto m = sheet.mergeAt(row, values)) sheet.unmerge(*m);
     // The template's line over the captions: the box draws its own.

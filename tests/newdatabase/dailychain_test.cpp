@@ -11,6 +11,7 @@
 #include "newdatabase/creation.h"
 #include "platform/excel/printing.h"
 #include "platform/excel/workbook.h"
+#include "platform/excel/workbookfile.h"
 #include "platform/excel/worksheet.h"
 #include "platform/settings/settings.h"
 #include "registry.h"
@@ -107,7 +108,8 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
 // As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
 // for its figure, every dish and product name whole, within a band and a page down of what its
-// columns and rows need. A form that repeats its own heading
+// columns and rows need, each block of its heading whole or absent on a later page across. A form
+// that repeats its own heading
 // starts each later page with it and leaves no page before the last with fewer than three products.
 void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
                      const QDate& date, const QStringList& captions, bool staffBand) {
@@ -119,6 +121,8 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
+    // Later pages across show each block of the heading whole or not at all.
+    if (const auto book = excel::readXlsx(saved)) test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf);
     // Within what its columns and rows need: form 299's staff block, empty for the store to fill
     // by hand, may take a band of its own.
     EXPECT_LE(pages.printedDown, pages.down);

@@ -21,6 +21,12 @@ using stocktest::day;
 
 namespace {
 
+using namespace requirement::okud;
+
+// A column of the form's layout where the saved sheet has it: the working column 1 is gone.
+constexpr int printed(int column) { return column - 1; }
+QString letters(int layoutColumn) { return excel::columnLetters(printed(layoutColumn)); }
+
 void setUser(const QString& key, const QString& value) { settings::SaveSetting(QStringLiteral("User"), key, value); }
 
 class Okud : public printtest::SheetPrintFixture {
@@ -72,14 +78,15 @@ TEST_F(Okud, HeaderInTheSavedForm) {
     ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (ОКУД 0504202) на 10.03.2024.xlsx"));
     // Final coordinates: the working column 1 is gone.
+    const auto at_ = [](const Cell& c) { return std::pair{c.row, printed(c.column)}; };
     EXPECT_EQ(value(1, 28), QVariant(QStringLiteral("007")));  // AB1: the day menu's number, as text
-    EXPECT_EQ(text(2, 9), QStringLiteral("иванова М.П."));
-    EXPECT_EQ(text(6, 21), QStringLiteral("Детский сад Номер 5"));
-    EXPECT_DOUBLE_EQ(at->Cells(6, 21).Font().Size(), 8);
-    EXPECT_EQ(text(8, 24), QStringLiteral("Петров "));
+    EXPECT_EQ(text(at_(kDirector).first, at_(kDirector).second), QStringLiteral("иванова М.П."));
+    EXPECT_EQ(text(at_(kInstitution).first, at_(kInstitution).second), QStringLiteral("Детский сад Номер 5"));
+    EXPECT_DOUBLE_EQ(at->Cells(at_(kInstitution).first, at_(kInstitution).second).Font().Size(), 8);
+    EXPECT_EQ(text(at_(kResponsible).first, at_(kResponsible).second), QStringLiteral("Петров "));
     EXPECT_EQ(value(7, 31), QVariant(QStringLiteral("0012345")));
-    EXPECT_EQ(text(7, 23), QStringLiteral("Пищеблок"));
-    EXPECT_EQ(value(5, 20).toDate(), day(10));
+    EXPECT_EQ(text(at_(kDepartment).first, at_(kDepartment).second), QStringLiteral("Пищеблок"));
+    EXPECT_EQ(value(at_(kTitleDate).first, at_(kTitleDate).second).toDate(), day(10));
     EXPECT_EQ(text(6, 31), QStringLiteral("10.03.2024"));
     EXPECT_FALSE(anyBrokenReference());
     EXPECT_EQ(test::messages().lastText(),
@@ -88,7 +95,7 @@ TEST_F(Okud, HeaderInTheSavedForm) {
 
     db().execute(QStringLiteral("UPDATE inf SET imdir = NULL"));
     ASSERT_TRUE(print());
-    EXPECT_EQ(text(2, 9), QStringLiteral("иванова "));
+    EXPECT_EQ(text(kDirector.row, printed(kDirector.column)), QStringLiteral("иванова "));
 }
 
 TEST_F(Okud, EaterTableGrowsByInsertedRows) {
@@ -103,29 +110,32 @@ TEST_F(Okud, EaterTableGrowsByInsertedRows) {
         serve(porridge, QVariant(), eaters);
         ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
         const int total = 9 + int(n);
-        EXPECT_EQ(text(total, 2), QStringLiteral("Всего"));
-        EXPECT_EQ(value(total, 16).toDouble(), 5);  // the staff
-        EXPECT_EQ(formula(total, 8).isEmpty(), n == 0);
+        EXPECT_EQ(text(total, printed(kEaterNameColumn)), QStringLiteral("Всего"));
+        EXPECT_EQ(value(total, printed(kStaffColumn)).toDouble(), 5);  // the staff
+        EXPECT_EQ(formula(total, printed(kEatersColumn)).isEmpty(), n == 0);
         EXPECT_FALSE(anyBrokenReference());
     }
-    // Two types: the cost formula per row, the sums over both rows, a frame from B9 to Q11.
+    // Two types: the cost formula per row, the sums over both rows, a frame around them.
     db().execute(QStringLiteral("DELETE FROM quantity_eating"));
     dayMenuOf(1);
     serve(porridge, QVariant(), {{small, 10}, {big, 20}});
     for (const auto& [date, cost] : {std::pair{day(5), 10.0}, {day(10), 55.125}, {day(12), 99.0}})
         s.insert(QStringLiteral("INSERT INTO plstoim (id_type_eating, pldate, stoim) VALUES (?1, ?2, ?3)"), {small, date, cost});
     ASSERT_TRUE(print());
-    EXPECT_EQ(formula(9, 12), QStringLiteral("=F9*H9"));
-    EXPECT_DOUBLE_EQ(value(9, 6).toDouble(), 55.12);
-    EXPECT_DOUBLE_EQ(value(9, 12).toDouble(), 551.2);
-    for (int c : {8, 12}) {
-        const QString col = excel::columnLetters(c);
-        EXPECT_EQ(formula(11, c), QStringLiteral("=SUM(") + col + QStringLiteral("9,") + col + QStringLiteral("10)"));
+    const QString planned = letters(kPlannedColumn), eaters = letters(kEatersColumn), stored = letters(kStoredColumn);
+    EXPECT_EQ(formula(9, printed(kPlannedAllColumn)), QStringLiteral("=%1%3*%2%3").arg(planned, eaters).arg(9));
+    EXPECT_DOUBLE_EQ(value(9, printed(kPlannedColumn)).toDouble(), 55.12);
+    EXPECT_DOUBLE_EQ(value(9, printed(kPlannedAllColumn)).toDouble(), 551.2);
+    for (int c : {kEatersColumn, kPlannedAllColumn}) {
+        const QString col = letters(c);
+        EXPECT_EQ(formula(11, printed(c)), QStringLiteral("=SUM(") + col + QStringLiteral("9,") + col + QStringLiteral("10)"));
     }
     // The cost per person of all eaters: weighted by the eaters of each type, never added.
-    EXPECT_EQ(formula(11, 14), QStringLiteral("=IF(SUM(H9,H10)=0,0,ROUND((N9*H9+N10*H10)/SUM(H9,H10),2))"));
-    EXPECT_DOUBLE_EQ(value(11, 8).toDouble(), 30);
-    const excel::Range frame = at->Range(QStringLiteral("B9:Q11"));
+    EXPECT_EQ(formula(11, printed(kStoredColumn)),
+              QStringLiteral("=IF(SUM(%1,%2)=0,0,ROUND((%3*%1+%4*%2)/SUM(%1,%2),2))")
+                  .arg(eaters + QStringLiteral("9"), eaters + QStringLiteral("10"), stored + QStringLiteral("9"), stored + QStringLiteral("10")));
+    EXPECT_DOUBLE_EQ(value(11, printed(kEatersColumn)).toDouble(), 30);
+    const excel::Range frame = at->Range(letters(kEaterFirstColumn) + QStringLiteral("9:") + letters(kEaterLastColumn) + QStringLiteral("11"));
     for (int edge : {excel::xlEdgeLeft, excel::xlEdgeTop, excel::xlEdgeBottom, excel::xlEdgeRight})
         EXPECT_EQ(frame.Borders(edge).Weight(), excel::xlMedium) << edge;
 }
@@ -215,8 +225,8 @@ TEST_F(Okud, ACostRefusedLeavesItsTypeEmpty) {
     s.batch(milk, kg, 5, s.receipt(day(9), true), store, day(30), 90);
     serve(porridge, QVariant(), {{small, 10}, {big, 20}}, {{small, {{tea, 100}}}, {big, {{milk, 100}}}});
     ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
-    EXPECT_EQ(text(9, 14), QString());
-    EXPECT_DOUBLE_EQ(value(10, 14).toDouble(), 9);  // 100 g at 90 a kilogram
+    EXPECT_EQ(text(9, printed(kStoredColumn)), QString());
+    EXPECT_DOUBLE_EQ(value(10, printed(kStoredColumn)).toDouble(), 9);  // 100 g at 90 a kilogram
     const QString refusal = stock::unknownUnitText(QStringLiteral("Чай"));
     EXPECT_EQ(std::count_if(test::messages().shown.begin(), test::messages().shown.end(),
                             [&](const ui::Message& m) { return m.text == refusal; }),

@@ -1,5 +1,6 @@
 #include "requirement/productsprint.h"
 
+#include "platform/excel/address.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
@@ -7,6 +8,7 @@
 #include "platform/settings/settings.h"
 #include "registry.h"
 #include "printfixture.h"
+#include "requirement/productslayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,14 @@
 using stocktest::day;
 
 namespace {
+
+using namespace requirement::products;
+
+// A column of the form's layout where the saved sheet has it: column 2 was deleted.
+constexpr int printed(int column) { return column - 1; }
+// The pairs of the eaters block on the saved sheet, the first, second and so on.
+constexpr int pair(int k) { return printed(kFirstPairColumn) + 2 * k; }
+QString letters(int column) { return excel::columnLetters(column); }
 
 // Two types of eaters, two meals, dishes with their outputs and a stored requirement whose lines
 // the test adds. The saved workbook is read back: column 2 is gone by then, so every column a
@@ -112,20 +122,22 @@ TEST_F(ProductsPrint, HeaderEatersDishesProductsAndTotals) {
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Меню-требование (по продуктам) на 15.03.2024.xlsx"));
     EXPECT_EQ(test::messages().lastText(),
               QStringLiteral("Печатная форма меню-требования выполнена и сохранена в файле \"Меню-требование (по продуктам) на 15.03.2024.xlsx\"."));
-    // Header (one column left of the Part's cells: column 2 was deleted).
-    EXPECT_EQ(text(1, 2), QStringLiteral("Детский сад № 5"));
-    EXPECT_EQ(text(1, 24), QStringLiteral("Иванова М.П."));
-    EXPECT_EQ(value(8, 15).toDate(), day(15));
-    EXPECT_EQ(value(5, 24).toDate(), day(15));  // the codes box under the approval
-    EXPECT_EQ(value(4, 20).toString(), QStringLiteral("05"));
-    EXPECT_EQ(value(7, 24).toString(), QStringLiteral("0012345"));
-    // Eaters by meals: pairs in 6 and 8, "Всего" in 10.
-    EXPECT_EQ(text(6, 6), QStringLiteral("1-3"));
-    EXPECT_EQ(text(6, 8), QStringLiteral("3-7"));
-    EXPECT_EQ(text(6, 10), QStringLiteral("Всего"));
-    EXPECT_DOUBLE_EQ(value(8, 10).toDouble(), 30);
-    EXPECT_EQ(app.Cells(4, 2).MergeArea().Address(), QStringLiteral("B4:K5"));
-    EXPECT_TRUE(app.Cells(12, 18).Formula().contains(QStringLiteral("J13"))) << app.Cells(12, 18).Formula().toStdString();
+    // Header (one column left of the layout's cells: column 2 was deleted).
+    EXPECT_EQ(text(kInstitution.row, printed(kInstitution.column)), QStringLiteral("Детский сад № 5"));
+    EXPECT_EQ(text(kDirector.row, printed(kDirector.column)), QStringLiteral("Иванова М.П."));
+    EXPECT_EQ(value(kTitleDate.row, printed(kTitleDate.column)).toDate(), day(15));
+    EXPECT_EQ(value(kCodesRow + 1, printed(kCodesColumn)).toDate(), day(15));  // the codes box under the approval
+    EXPECT_EQ(value(kMenuNumber.row, printed(kMenuNumber.column)).toString(), QStringLiteral("05"));
+    EXPECT_EQ(value(kCodesRow + 3, printed(kCodesColumn)).toString(), QStringLiteral("0012345"));
+    // Eaters by meals: a pair per type after the labels, then "Всего".
+    EXPECT_EQ(text(6, pair(0)), QStringLiteral("1-3"));
+    EXPECT_EQ(text(6, pair(1)), QStringLiteral("3-7"));
+    EXPECT_EQ(text(6, pair(2)), QStringLiteral("Всего"));
+    EXPECT_DOUBLE_EQ(value(8, pair(2)).toDouble(), 30);
+    EXPECT_EQ(app.Cells(kFirstEatersRow, printed(kEatersColumn)).MergeArea().Address(),
+              QStringLiteral("%1%2:%3%4").arg(letters(printed(kEatersColumn))).arg(kFirstEatersRow).arg(letters(pair(2) + 1)).arg(kFirstEatersRow + 1));
+    const excel::Range planned = app.Cells(kPlannedTotal.row, printed(kPlannedTotal.column));
+    EXPECT_TRUE(planned.Formula().contains(letters(pair(2)) + QStringLiteral("13"))) << planned.Formula().toStdString();
 
     // Dish rows from 18, types first within each meal: 1-3 Каша, 1-3 Суп, 3-7 Каша, 3-7 Суп.
     EXPECT_EQ(app.Cells(18, 3).MergeArea().Address(), QStringLiteral("C18:C21"));
@@ -213,10 +225,10 @@ TEST_F(ProductsPrint, ByCategoriesADishAtTwoMealsKeepsItsOwnCounts) {
     serve(porridge, QVariant(), {{small, 15}}, {{milk, 100}});
     serve(soup, QVariant(), {{big, 5}}, {{groats, 30}});
     ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
-    EXPECT_EQ(text(6, 6), QStringLiteral("Всего"));
-    EXPECT_DOUBLE_EQ(value(8, 6).toDouble(), 25);  // the most of each type, summed
-    EXPECT_DOUBLE_EQ(value(14, 6).toDouble(), 1234.5);
-    EXPECT_EQ(app.Cells(12, 18).Formula(), QStringLiteral("=F14"));
+    EXPECT_EQ(text(6, pair(0)), QStringLiteral("Всего"));
+    EXPECT_DOUBLE_EQ(value(8, pair(0)).toDouble(), 25);  // the most of each type, summed
+    EXPECT_DOUBLE_EQ(value(14, pair(0)).toDouble(), 1234.5);
+    EXPECT_EQ(app.Cells(kPlannedTotal.row, printed(kPlannedTotal.column)).Formula(), QStringLiteral("=") + letters(pair(0)) + QStringLiteral("14"));
     EXPECT_EQ(text(18, 3), QStringLiteral("Каши"));
     // A type of one row is written across, a row tall; the category over two rows is turned.
     EXPECT_EQ(text(20, 4), QStringLiteral("3-7"));
@@ -242,10 +254,11 @@ TEST_F(ProductsPrint, TheEatersBlocksLastRowClearsItsFrame) {
         ctx.dayMenuTypeStatus = status;
         ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
         const excel::Worksheet& sheet = *app.ActiveSheet();
-        ASSERT_EQ(text(foot, 2), QStringLiteral("Фактическая стоимость на всех"));
-        EXPECT_EQ(sheet.styleAt(foot, 2).borders[excel::SideBottom].weight, excel::xlMedium);
+        const int labels = printed(kEatersColumn);
+        ASSERT_EQ(text(foot, labels), QStringLiteral("Фактическая стоимость на всех"));
+        EXPECT_EQ(sheet.styleAt(foot, labels).borders[excel::SideBottom].weight, excel::xlMedium);
         double type = 0;
-        for (int c = 2; c <= 12; ++c) type = std::max(type, sheet.styleAt(foot, c).font.size);
+        for (int c = labels; c <= pair(2) + 1; ++c) type = std::max(type, sheet.styleAt(foot, c).font.size);
         EXPECT_DOUBLE_EQ(type, QByteArray(size).toDouble());
         EXPECT_GE(sheet.rowHeight(foot).value_or(0), excel::lineOfTypePoints(type) + mediumLineRoom);
     }
@@ -256,9 +269,9 @@ TEST_F(ProductsPrint, ThreeTypesMoveTheHeader) {
     dayMenuOf(2);
     serve(porridge, breakfast, {{small, 10}, {big, 20}, {third, 5}}, {{milk, 100}});
     ASSERT_TRUE(print());
-    EXPECT_EQ(text(6, 12), QStringLiteral("Всего"));
-    EXPECT_EQ(app.Cells(12, 20).Formula(), QStringLiteral("=L13"));
-    EXPECT_EQ(text(1, 26), QStringLiteral("Иванова М.П."));  // moved by two
+    EXPECT_EQ(text(6, pair(3)), QStringLiteral("Всего"));
+    EXPECT_EQ(app.Cells(kPlannedTotal.row, printed(kPlannedTotal.column) + 2).Formula(), QStringLiteral("=") + letters(pair(3)) + QStringLiteral("13"));
+    EXPECT_EQ(text(kDirector.row, printed(kDirector.column) + 2), QStringLiteral("Иванова М.П."));  // moved by two
 }
 
 // A list longer than the columns the template formats: the products past them print in the type

@@ -286,7 +286,11 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
     const QDate date = requirement::menuDate(db(), ctx);
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { expectCodesBox(sheet, pdf, day); };
-    const auto nothingMore = [](const excel::Worksheet&, const test::RenderedPdf&) {};
+    // The cook's copy repeats the product codes with the names on every page across.
+    const auto codesOnEveryPage = [](const excel::Worksheet&, const test::RenderedPdf& pdf) {
+        for (int page = 0; page < pdf.pages; ++page)
+            EXPECT_TRUE(pdf.pageTexts[page].contains(QStringLiteral("Шифр"))) << "page " << page + 1;
+    };
     // "персонал" heads a column of OKUD's totals: the staff caption's last word is left out.
     const QStringList okudCaptions{"Материально ответственное лицо", "Наименование блюд", "Для обслуживающего"};
     const struct {
@@ -294,12 +298,9 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         std::function<QString()> print;
         QStringList captions;  // each word of them whole on every page
         std::function<void(const excel::Worksheet&, const test::RenderedPdf&)> also;
-        // Later pages across show each block of the heading whole or not at all (OKUD's approval
-        // and eater table and the products printout's eaters by meal still print in part there).
-        bool headingWholeOrAbsent = true;
     } forms[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
-        {"OKUD 0504202", okud, okudCaptions, codesBox, false},
+        {"OKUD 0504202", okud, okudCaptions, codesBox},
         {"OKUD 0504202 by category",
          [&] {
              const requirement::RequirementPrintContext byMeal = ctx;
@@ -308,12 +309,11 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
              ctx = byMeal;
              return saved;
          },
-         okudCaptions, codesBox, false},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, {"Материально ответственное лицо"}, codesBox,
-         false},
+         okudCaptions, codesBox},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
         {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, {"Материально ответственное лицо"},
          codesBox},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, nothingMore},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, codesOnEveryPage},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
@@ -327,9 +327,8 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
             const auto book = excel::readXlsx(saved);
             ASSERT_NE(book, nullptr);
             form.also(*book->ActiveSheet(), pdf);
-            if (form.headingWholeOrAbsent) {
-                EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
-            }
+            // Later pages across show each block of the heading whole or not at all.
+            EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
         }
         std::printf("%s: %d pages (%d × %d), bound %d (%d × %d), lower bound %.2f\n", form.name, pages.pages, pages.printedBands,
                     pages.printedDown, pages.bound(), pages.bands, pages.down, pages.lowerBound);
