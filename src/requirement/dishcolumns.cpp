@@ -152,7 +152,11 @@ std::vector<DishColumn> partOf(std::vector<ReadColumn>& read, const RequirementP
 
 calc::IdSet LastLineOfEachColumn(const StoredLineRows& rows) {
     using Part = std::optional<double>;
-    const auto part = [](const QVariant& v) { return v.isNull() ? Part() : Part(v.toDouble()); };
+    // A whole number, as ids are stored, read without the general conversion.
+    const auto part = [](const QVariant& v) {
+        if (v.typeId() == QMetaType::LongLong) return Part(double(v.value<qlonglong>()));
+        return v.isNull() ? Part() : Part(v.toDouble());
+    };
     std::map<std::tuple<Part, Part, Part, qint64>, qint64> last;
     for (const StoredLineRow& row : rows) {
         qint64& id = last[{part(row.dish), part(row.output), part(row.eaterType), row.mealKey}];
@@ -278,13 +282,16 @@ using MadeStyles = std::unordered_map<const excel::Style*, excel::SharedStyle>;
 
 // The formats one look made, found once for a block of cells: the look met last first.
 MadeStyles& madeBy(const CellLook& look) {
-    static std::deque<std::pair<CellLook, MadeStyles>> made;  // a deque: each look's formats stay in place
-    static std::pair<CellLook, MadeStyles>* last = nullptr;
-    if (last && last->first == look) return last->second;
-    auto it = std::find_if(made.begin(), made.end(), [&look](const auto& m) { return m.first == look; });
-    if (it == made.end()) it = made.insert(made.end(), {look, {}});
-    last = &*it;
-    return it->second;
+    using Made = std::pair<CellLook, MadeStyles>;
+    static std::deque<Made> made;     // a deque: each look's formats stay in place
+    static std::vector<Made*> recent;  // every look, the one met last first: a form's few looks come first
+    const auto it = std::find_if(recent.begin(), recent.end(), [&look](const Made* m) { return m->first == look; });
+    if (it == recent.end()) {
+        recent.insert(recent.begin(), &made.emplace_back(look, MadeStyles{}));
+    } else {
+        std::rotate(recent.begin(), it, it + 1);
+    }
+    return recent.front()->second;
 }
 
 excel::SharedStyle lookedStyle(const excel::SharedStyle& old, const CellLook& look, MadeStyles& made) {
