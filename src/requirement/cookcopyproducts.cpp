@@ -10,7 +10,6 @@
 #include "requirement/storedruns.h"
 #include "shell/utilities.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace requirement {
@@ -123,36 +122,6 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
     run.app.Columns(run.P + 1, run.P + run.N + (run.N > 1 ? 1 : 0)).AutoFit();
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
-}
-
-// Spread over pages side by side, the product codes move beside the units, into the columns every
-// page across repeats: each page then shows them with the names, as the other forms do. The
-// columns keep their numbers in order. Their heading turns, so that the column is only as wide as
-// its codes: every later page gives it its width again. A copy one page wide keeps them after
-// the dishes.
-void codesBesideNames(const CookCopyRun& run, excel::Worksheet& document) {
-    if (run.P <= kFirstColumn || excel::plannedColumnBands(document).size() < 2) return;
-    excel::Application& app = run.app;
-    app.Columns(kFirstColumn).Insert();
-    const int codes = run.P + 1;
-    app.Columns(codes).Copy();
-    app.Columns(kFirstColumn).PasteSpecial(excel::xlPasteAll);
-    app.Columns(codes).Delete();
-    const int numbers = kNumberRow - kDroppedRows, heading = kHeadTop - kDroppedRows;
-    for (int c = kFirstColumn; c <= run.L; ++c)
-        if (const excel::Cell* cell = document.cell(numbers, c); cell && cell->hasContent())
-            document.setValue(numbers, c, kFirstNumber + c - kFirstColumn);
-    document.applyStyle({heading, kFirstColumn, heading, kFirstColumn}, [](excel::Style& s) {
-        s.orientation = 90;
-        s.wrapText = true;
-        s.verticalAlignment = excel::xlCenter;
-    });
-    // As wide as a line of its turned heading, or as its codes and its number need.
-    excel::fitTurnedColumns(document, kFirstColumn, kFirstColumn, heading, heading, 1);
-    const double turned = document.columnWidth(kFirstColumn).value_or(0);
-    excel::fitColumnsToTexts(document, kFirstColumn, kFirstColumn, 0, numbers, run.B - kDroppedRows, excel::kListColumnMaxWidth);
-    document.setColumnWidth(kFirstColumn, std::max(turned, document.columnWidth(kFirstColumn).value_or(0)));
-    document.pageSetup().printTitleColumns = std::pair{1, kFirstColumn};
 }
 
 }  // namespace
@@ -275,7 +244,6 @@ void CookCopyLayout(CookCopyRun& run) {
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 9};
     pages.columnBlocks.emplace_back(run.P, run.L);
-    codesBesideNames(run, *app.ActiveSheet());
 }
 
 }  // namespace requirement

@@ -286,11 +286,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
     const QDate date = requirement::menuDate(db(), ctx);
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { expectCodesBox(sheet, pdf, day); };
-    // The cook's copy repeats the product codes with the names on every page across.
-    const auto codesOnEveryPage = [](const excel::Worksheet&, const test::RenderedPdf& pdf) {
-        for (int page = 0; page < pdf.pages; ++page)
-            EXPECT_TRUE(pdf.pageTexts[page].contains(QStringLiteral("Шифр"))) << "page " << page + 1;
-    };
+    const auto nothingMore = [](const excel::Worksheet&, const test::RenderedPdf&) {};
     // "персонал" heads a column of OKUD's totals: the staff caption's last word is left out.
     const QStringList okudCaptions{"Материально ответственное лицо", "Наименование блюд", "Для обслуживающего"};
     const struct {
@@ -313,7 +309,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
         {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, {"Материально ответственное лицо"},
          codesBox},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, codesOnEveryPage},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, nothingMore},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
