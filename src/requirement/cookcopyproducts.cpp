@@ -10,6 +10,8 @@
 #include "requirement/storedruns.h"
 #include "shell/utilities.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace requirement {
@@ -122,6 +124,70 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
     run.app.Columns(run.P + 1, run.P + run.N + (run.N > 1 ? 1 : 0)).AutoFit();
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
+}
+
+// A cell given the look of another (its format, type and alignment), keeping its own lines.
+void takeLook(excel::Worksheet& sheet, int row, int column, const excel::Style& look) {
+    sheet.applyStyle({row, column, row, column}, [&](excel::Style& s) {
+        const auto lines = s.borders;
+        s = look;
+        s.borders = lines;
+    });
+}
+
+// Spread over pages side by side, the product codes stand beside the units, in the columns every
+// page across repeats: each page shows them with the names, as the other forms do. The units'
+// pair of columns is parted for them rather than a column moved: moving one through the filled
+// sheet shifts every cell and formula. The codes' column after the dishes keeps no width and
+// gives up its number, so that the numbers of the row run on in order. A copy one page wide keeps
+// its codes after the dishes.
+void codesBesideUnits(const CookCopyRun& run, excel::Worksheet& document) {
+    if (run.P <= kFirstColumn || excel::plannedColumnBands(document).size() < 2) return;
+    constexpr int kUnits = 8, kCodes = 9;
+    const int P = run.P, heading = kHeadTop - kDroppedRows, headingEnd = kTypeRow + 2 - kDroppedRows,
+              numbers = kNumberRow - kDroppedRows, portions = kPortionsRow - kDroppedRows,
+              output = kOutputRow - kDroppedRows, first = kBaseRow + 1 - kDroppedRows, last = run.B - kDroppedRows;
+    // Each block of rows: the unit (or caption) up to column 8, the codes' cell beside it as the
+    // codes' column had it, its text carried over.
+    const auto part = [&](int top, int bottom, const std::function<void(excel::Style&)>& also = {}) {
+        document.merge({top, kUnits, bottom, kUnits});
+        document.merge({top, kCodes, bottom, kCodes});
+        excel::Style look = document.styleAt(top, P);
+        if (also) also(look);
+        takeLook(document, top, kCodes, look);
+        document.setValue(top, kCodes, document.value(top, P));
+    };
+    part(heading, headingEnd, [](excel::Style& s) {
+        s.orientation = 90;
+        s.wrapText = true;
+        s.verticalAlignment = excel::xlCenter;
+    });
+    for (int row = first; row < last; row += 2) part(row, row + 1);
+    // "Количество порций" and "Выход, г" end at the units; the codes' cell spans both rows.
+    for (const int row : {portions, output}) document.merge({row, 2, row, kUnits});
+    document.merge({portions, kCodes, output, kCodes});
+    takeLook(document, portions, kCodes, document.styleAt(portions, P));
+    // The number row: the codes take the number after the unit's, the dishes theirs after it.
+    document.merge({numbers, kUnits, numbers, kUnits});
+    takeLook(document, numbers, kCodes, document.styleAt(numbers, P));
+    document.setValue(numbers, kCodes, kFirstNumber);
+    for (int c = kFirstColumn; c < P; ++c) document.setValue(numbers, c, kFirstNumber + 1 + c - kFirstColumn);
+    document.setValue(numbers, P, QVariant());
+    // A line between the units and the codes all the way down.
+    const excel::Border thin{excel::xlContinuous, excel::xlThin, excel::xlAutomatic};
+    for (const auto& [column, side] : {std::pair{kUnits, excel::SideRight}, {kCodes, excel::SideLeft}})
+        document.applyStyle({heading, column, last, column}, [&](excel::Style& s) {
+            if (!s.borders[side].drawn()) s.borders[side] = thin;
+        });
+    // The units as wide as their texts and the words of their caption; the codes as their codes,
+    // their number, or a line of their turned caption.
+    excel::fitMergedTexts(document, kUnits, kUnits, first, last, 1);
+    excel::fitLongestWord(document, heading, kUnits);
+    excel::fitTurnedColumns(document, kCodes, kCodes, heading, heading, 1);
+    const double turned = document.columnWidth(kCodes).value_or(0);
+    excel::fitColumnsToTexts(document, kCodes, kCodes, 0, numbers, last, excel::kListColumnMaxWidth);
+    document.setColumnWidth(kCodes, std::max(turned, document.columnWidth(kCodes).value_or(0)));
+    document.setColumnWidth(P, 0);
 }
 
 }  // namespace
@@ -244,6 +310,7 @@ void CookCopyLayout(CookCopyRun& run) {
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 9};
     pages.columnBlocks.emplace_back(run.P, run.L);
+    codesBesideUnits(run, *app.ActiveSheet());
 }
 
 }  // namespace requirement

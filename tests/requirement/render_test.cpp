@@ -286,7 +286,30 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
     const QDate date = requirement::menuDate(db(), ctx);
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
     const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { expectCodesBox(sheet, pdf, day); };
-    const auto nothingMore = [](const excel::Worksheet&, const test::RenderedPdf&) {};
+    // The cook's copy, its products coded: spread over pages side by side, it repeats their codes
+    // beside the units on every page across, the numbers of its columns in order.
+    const auto cookCopy = [this] {
+        db().execute(QStringLiteral("UPDATE products SET schif = printf('ПР-%03d', id)"));
+        return requirement::PrintCookCopy(db(), ctx);
+    };
+    const auto codesOnEveryPage = [](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) {
+        constexpr int kUnits = 8, kCodes = 9, kHeading = 5, kNumbers = 13;
+        EXPECT_EQ(sheet.text(kHeading, kCodes), QStringLiteral("Шифр продукта"));
+        EXPECT_EQ(sheet.value(kNumbers, kUnits).toInt(), 2);
+        int expected = 3;
+        for (int c = kCodes; c <= sheet.usedArea().right; ++c)
+            if (sheet.columnWidth(c).value_or(1) > 0 && sheet.cell(kNumbers, c) && sheet.cell(kNumbers, c)->hasContent()) {
+                EXPECT_EQ(sheet.value(kNumbers, c).toInt(), expected++) << "column " << c;
+            }
+        const QRegularExpression code(QStringLiteral("ПР-\\d{3}"));
+        for (int page = 0; page < pdf.pages; ++page) {
+            const QString& text = pdf.pageTexts[page];
+            if (!text.contains(QStringLiteral("Продукт номер"))) continue;  // the signatures alone
+            // Once: the codes' column after the dishes prints nothing.
+            EXPECT_EQ(text.count(QStringLiteral("Шифр")), 1) << "page " << page + 1;
+            EXPECT_TRUE(text.contains(code)) << "page " << page + 1;
+        }
+    };
     // "персонал" heads a column of OKUD's totals: the staff caption's last word is left out.
     const QStringList okudCaptions{"Материально ответственное лицо", "Наименование блюд", "Для обслуживающего"};
     const struct {
@@ -309,7 +332,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, {"Материально ответственное лицо"}, codesBox},
         {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, {"Материально ответственное лицо"},
          codesBox},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, {"Материально ответственное лицо"}, nothingMore},
+        {"cook's copy", cookCopy, {"Материально ответственное лицо"}, codesOnEveryPage},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);

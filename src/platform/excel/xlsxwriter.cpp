@@ -643,9 +643,13 @@ void writeSheetFrame(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats
     for (const auto& [column, s] : sheet.columnStyles()) columns.insert(column);
     for (int column : columns) {
         const auto style = sheet.columnStyles().find(column);
-        worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1),
-                             sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
-                             style == sheet.columnStyles().end() ? nullptr : formats.get(style->second));
+        const double width = sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH);
+        // A column of no width is written hidden too, as a spreadsheet writes it: a reader that
+        // finds a zero width alone lays the column out at the standard width.
+        lxw_row_col_options options{};
+        options.hidden = width <= 0;
+        worksheet_set_column_opt(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width,
+                                 style == sheet.columnStyles().end() ? nullptr : formats.get(style->second), &options);
     }
     for (const Rect& m : sheet.merges())
         worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1), lxw_col_t(m.right - 1), "", nullptr);

@@ -121,6 +121,23 @@ TEST_F(LibreOffice, ManualRowBreaksStartPagesOfASheetFittedToTheWidth) {
     }
 }
 
+// A column given no width prints nothing of its texts, which would otherwise run on over it.
+TEST_F(LibreOffice, AColumnOfNoWidthPrintsNothing) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("видно"));
+    s.Cells(1, 2).setValue(QStringLiteral("скрыто"));
+    s.Cells(1, 3).setValue(QStringLiteral("тоже видно"));
+    s.Columns(2).setColumnWidth(0);
+    const QString path = dir.file(QStringLiteral("nowidth.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_EQ(pdf.pages, 1);
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("тоже видно")));
+    EXPECT_FALSE(pdf.pageTexts[0].contains(QStringLiteral("скрыто")));
+}
+
 }  // namespace
 
 // Blocks of rows under a merged caption, of uneven heights, over several pages, on paper as it
