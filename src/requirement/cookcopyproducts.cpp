@@ -168,7 +168,7 @@ void codesBesideUnits(const CookCopyRun& run, excel::Worksheet& document) {
     document.merge({portions, kCodes, output, kCodes});
     takeLook(document, portions, kCodes, document.styleAt(portions, P));
     // The number row: the codes take the number after the unit's, the dishes theirs after it.
-    document.merge({numbers, kUnits, numbers, kUnits});
+    document.unmerge({numbers, kUnits, numbers, kCodes});
     takeLook(document, numbers, kCodes, document.styleAt(numbers, P));
     document.setValue(numbers, kCodes, kFirstNumber);
     for (int c = kFirstColumn; c < P; ++c) document.setValue(numbers, c, kFirstNumber + 1 + c - kFirstColumn);
