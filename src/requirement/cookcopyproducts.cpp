@@ -175,9 +175,9 @@ void codesBesideUnits(const CookCopyRun& run, excel::Worksheet& document) {
     document.setValue(numbers, P, QVariant());
     // A line between the units and the codes all the way down.
     const excel::Border thin{excel::xlContinuous, excel::xlThin, excel::xlAutomatic};
-    for (const auto& [column, side] : {std::pair{kUnits, excel::SideRight}, {kCodes, excel::SideLeft}})
-        document.applyStyle({heading, column, last, column}, [&](excel::Style& s) {
-            if (!s.borders[side].drawn()) s.borders[side] = thin;
+    for (const auto& line : {std::pair{kUnits, excel::SideRight}, {kCodes, excel::SideLeft}})
+        document.applyStyle({heading, line.first, last, line.first}, [&](excel::Style& s) {
+            if (!s.borders[line.second].drawn()) s.borders[line.second] = thin;
         });
     // The units as wide as their texts and the words of their caption; the codes as their codes,
     // their number, or a line of their turned caption.
