@@ -30,7 +30,8 @@ const QString kLongProduct = QStringLiteral(
 
 class LibreOfficeRequirement : public printtest::SheetPrintFixture {
 protected:
-    explicit LibreOfficeRequirement(int dishes = 12) : dishes_(dishes) {}
+    // `moreTypes` types of children beyond the four, 12 eaters each, served the same dishes.
+    explicit LibreOfficeRequirement(int dishes = 12, int moreTypes = 0) : dishes_(dishes), moreTypes_(moreTypes) {}
 
     void SetUp() override {
         QString why;
@@ -38,6 +39,8 @@ protected:
         if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
         SheetPrintFixture::SetUp();
         const long long third = type(QStringLiteral("7-10"), 0);
+        std::vector<long long> more;
+        for (int i = 0; i < moreTypes_; ++i) more.push_back(type(QStringLiteral("Доп %1").arg(i + 1), 0));
         const long long kg = s.unit(QStringLiteral("кг"), 1000);
         std::vector<long long> products;
         for (int i = 1; i <= 40; ++i)
@@ -47,10 +50,14 @@ protected:
         for (int d = 0; d < dishes_; ++d) {
             const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Кат")), 200);
             Grams grams;
-            for (const long long t : {small, big, third, staff})
+            std::vector<long long> all{small, big, third, staff};
+            all.insert(all.end(), more.begin(), more.end());
+            std::vector<std::pair<long long, int>> eaters{{small, 10}, {big, 20}, {third, 15}, {staff, 5}};
+            for (long long t : more) eaters.push_back({t, 12});
+            for (const long long t : all)
                 // One grams figure of three decimals among figures of one.
                 for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], d == 2 && k == 0 ? 66.667 : 10.5 + k});
-            serve(card, d < dishes_ / 2 ? breakfast : lunch, {{small, 10}, {big, 20}, {third, 15}, {staff, 5}}, grams);
+            serve(card, d < dishes_ / 2 ? breakfast : lunch, eaters, grams);
         }
     }
 
@@ -72,6 +79,7 @@ protected:
 
 private:
     int dishes_;
+    int moreTypes_;
 };
 
 // Each form asked through its print command, the OKUD form with its settings dialog accepted.
@@ -380,4 +388,42 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
     }
 }
 
+
+
+// Five types of eaters widen the products printout's heading (the eaters block, the approval and
+// the codes box right of it) past the first page at its readable scale: the scale goes down, to
+// type of 6 points at the least, until the first page holds the heading whole; every form keeps
+// its heading whole on the first page across and shows none of it in part later.
+class FiveTypesDay : public LibreOfficeRequirement {
+protected:
+    FiveTypesDay() : LibreOfficeRequirement(12, 1) {}
+};
+
+TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
+    const QString day = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+    requirement::RequirementPrintContext byCategory = ctx;
+    byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        bool codesBox;
+    } forms[] = {
+        {"products", [&] { return requirement::PrintRequirementProducts(db(), ctx); }, true},
+        {"products by category", [&] { return requirement::PrintRequirementProducts(db(), byCategory); }, true},
+        {"OKUD 0504202", [this] { return printOkud(); }, true},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const QString saved = form.print();
+        ASSERT_FALSE(saved.isEmpty());
+        const test::RenderedPdf pdf = render(saved);
+        ASSERT_GT(pdf.pages, 1);
+        const auto book = excel::readXlsx(saved);
+        ASSERT_NE(book, nullptr);
+        EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
+        if (form.codesBox) expectCodesBox(*book->ActiveSheet(), pdf, day);
+    }
+}
 }  // namespace

@@ -615,11 +615,17 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // kMinTypePoints is taken where it saves that page.
     const int readable = std::min(100, int(std::ceil(kMinPrintedPoints / size * 100)));
     const int smallest = std::min(readable, int(std::ceil(kMinTypePoints / size * 100)));
+    // A heading wider than the first page at the readable scale would be cut by a break (its
+    // codes box, its approval): a scale down to type of kMinTypePoints that holds it is taken.
+    const double heading = headingRight > area.left ? pixels.of(area.left, headingRight) : 0;
+    int largest = readable;
+    while (largest > smallest && heading > pageColumnPixels(p, largest, kSlack)) --largest;
+    if (heading > pageColumnPixels(p, largest, kSlack)) largest = readable;  // none holds it: as before
     ReadableLayout layout;
-    layout.zoom = readable;
+    layout.zoom = largest;
     layout.smallestZoom = smallest;
     size_t fewest = std::numeric_limits<size_t>::max();
-    for (int zoom = readable; zoom >= smallest; --zoom) {
+    for (int zoom = largest; zoom >= smallest; --zoom) {
         const double page = pageColumnPixels(p, zoom, kSlack);
         if (const size_t breaks = columnBreaksFor(pixels, unitsOn(page), page).size(); breaks < fewest) {
             fewest = breaks;
