@@ -121,10 +121,6 @@ std::map<long long, DishCosts> dishCostsWithRefusals(dao::Database& db, const Re
 using LineKey = std::optional<long long>;
 LineKey lineKey(const QVariant& v) { return v.isNull() ? std::nullopt : LineKey(v.toLongLong()); }
 
-}  // namespace
-
-namespace {
-
 // The products of the lines whose product and unit are both still there: only their lines are costed.
 std::set<qint64> knownProducts(dao::Database& db, const std::set<qint64>& products) {
     std::set<qint64> known;
