@@ -133,22 +133,27 @@ double RequirementCostPlanned(dao::Database& db, qint64 dish, double portion, co
 }
 
 double PlannedCostOfRows(dao::Database& db, const std::vector<CostRow>& rows, const QDate& date, int roundDigits) {
-    ProductBook products(db);
-    products.load(productsOf(rows));
-    const bool seasonal = SeasonalityOn(db);
-    const SeasonTable season(db, productsOf(rows));
+    return PlannedRowCosts(db, productsOf(rows), date, roundDigits).cost(rows);
+}
+
+PlannedRowCosts::PlannedRowCosts(dao::Database& db, const IdSet& products, const QDate& date, int roundDigits)
+    : products_(db), seasonal_(SeasonalityOn(db)), season_(seasonal_ ? SeasonTable(db, products) : SeasonTable()), date_(date), roundDigits_(roundDigits) {
+    products_.load(products);
+}
+
+double PlannedRowCosts::cost(const std::vector<CostRow>& rows) const {
     double cost = 0;
     for (const CostRow& r : rows) {
-        const ProductInfo* p = products.find(r.product);
+        const ProductInfo* p = products_.find(r.product);
         // A line counts with a product that has a unit; without a planned price it costs 0.
         if (!p || !p->hasUnit || !p->plannedPrice) continue;
         const double units = r.bruttto / gramsPerUnit(p->koef, p->name);
         // With seasonal losses each line is adjusted for its season and the sum stays exact;
         // without them each line and the sum are rounded to the decimals of money.
-        cost += seasonal ? *p->plannedPrice * season.adjust(date, r.product, units)
-                         : dao::roundHalfEven(*p->plannedPrice * units, roundDigits);
+        cost += seasonal_ ? *p->plannedPrice * season_.adjust(date_, r.product, units)
+                          : dao::roundHalfEven(*p->plannedPrice * units, roundDigits_);
     }
-    return seasonal ? cost : dao::roundHalfEven(cost, roundDigits);
+    return seasonal_ ? cost : dao::roundHalfEven(cost, roundDigits_);
 }
 
 // --- the card cost ---

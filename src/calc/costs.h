@@ -87,6 +87,21 @@ double DayCostPerEater(const std::vector<double>& portionCosts, int roundDigits)
 // line corrected at the date and the sum left unrounded.
 double PlannedCostOfRows(dao::Database& db, const std::vector<CostRow>& rows, const QDate& date, int roundDigits);
 
+// PlannedCostOfRows for many groups of rows at one date: the products and their seasonal periods
+// are read once, when the calculator is made, for every product the groups may name.
+class PlannedRowCosts {
+public:
+    PlannedRowCosts(dao::Database& db, const IdSet& products, const QDate& date, int roundDigits);
+    double cost(const std::vector<CostRow>& rows) const;
+
+private:
+    ProductBook products_;
+    bool seasonal_;
+    SeasonTable season_;
+    QDate date_;
+    int roundDigits_;
+};
+
 // Card costs for many cards at once: the recipes, products and seasonal periods are read once,
 // and a nested dish's cost is computed once however often it is used.
 class CardCostCalculator {

@@ -126,11 +126,13 @@ QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& co
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
-// of the day menu (0 for a mode that names none). Each dish line of the day menu prices its own
-// stored lines once. What every category's cost reads (the day menu, the stored lines, the prices
-// by the last delivery of all categories) is read at the first ask, once for all of them. of()
-// throws calc::CalcError or dao::DaoError when a cost cannot be worked out: the printout leaves
-// that cell empty and shows the error once when the sheet is filled.
+// of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is
+// priced once, whatever its order or meal: at planned product prices each product line, at planned
+// dish prices each portion the lines hold (a dish served at two meals twice). What every
+// category's cost reads (the day menu, the stored lines, the prices by the last delivery of all
+// categories) is read at the first ask, once for all of them. of() throws calc::CalcError or
+// dao::DaoError when a cost cannot be worked out: the printout leaves that cell empty and shows
+// the error once when the sheet is filled.
 class StoredRequirementCosts {
 public:
     StoredRequirementCosts(dao::Database& db, const RequirementPrintContext& ctx);

@@ -7,80 +7,94 @@
 
 #include "calc/common.h"
 #include "calc/costs.h"
-#include "database/menutype.h"
 #include "stock/workcopy.h"
 #include "shell/startupsettings.h"
 
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 namespace requirement {
 
 namespace {
 
-std::vector<calc::CostRow> costRows(const LineRun& run) {
+// One portion of a dish for a type of eaters as the stored lines hold it: its output and products.
+struct Serving {
+    double output = 0;
     std::vector<calc::CostRow> rows;
-    for (const StoredLine& l : run.lines) {
-        calc::CostRow row;
-        row.product = l.product;
-        row.bruttto = calc::num(l.kol);
-        row.tag = row.card = run.dish;
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// A dish line of the day menu: its dish and, under grouping by meal, its meal.
-struct DishLine {
-    qint64 dish = 0;
-    QString meal;
 };
 
-std::vector<DishLine> dishLinesOf(dao::Database& db, const RequirementPrintContext& ctx, bool byMeal) {
-    std::vector<DishLine> lines;
-    for (dao::RecordsetPtr rs = db.openRecordset(
-             QStringLiteral("SELECT id_card_recipe, id_eating FROM day_menu_point WHERE id_day_menu = ?1 ORDER BY id"),
-             {ctx.dayMenuId});
-         !rs->eof(); rs->moveNext())
-        lines.push_back({rs->value(0).toLongLong(), byMeal ? dao::valueText(rs->value(1)) : QString()});
-    return lines;
+// The portions of each dish of a type of eaters, by type and dish.
+using ServingsByType = std::map<qint64, std::map<qint64, std::vector<Serving>>>;
+
+// The portions the stored lines hold, whatever their order, their meals or the day menu's grouping
+// since they were stored: a portion holds each product once, so the lines of a dish, type and
+// output are as many portions as their most frequent product has lines, the k-th line of a product
+// going to the k-th portion. A product put in by a replacement joins the first portion that lacks
+// it, wherever it was stored; a dish served at two meals has its products twice: two portions.
+ServingsByType servingsOf(const StoredLineRows& rows) {
+    struct Group {
+        std::map<qint64, size_t> seen;  // lines of each product so far
+        std::vector<Serving> servings;
+    };
+    std::map<std::tuple<qint64, qint64, double>, Group> groups;
+    for (const StoredLineRow& row : rows) {
+        const qint64 dish = row.dish.toLongLong();
+        const double output = calc::num(row.output);
+        calc::CostRow line;
+        line.product = row.product.toLongLong();
+        line.bruttto = calc::num(row.kol);
+        line.tag = line.card = dish;
+        Group& group = groups[{row.eaterType.toLongLong(), dish, output}];
+        const size_t k = group.seen[line.product]++;
+        if (k == group.servings.size()) group.servings.push_back({output, {}});
+        group.servings[k].rows.push_back(line);
+    }
+    ServingsByType byType;
+    for (auto& [key, group] : groups) {
+        std::vector<Serving>& servings = byType[std::get<0>(key)][std::get<1>(key)];
+        servings.insert(servings.end(), std::make_move_iterator(group.servings.begin()),
+                        std::make_move_iterator(group.servings.end()));
+    }
+    return byType;
 }
 
-// Each dish line of the day menu takes its own run of the category: under grouping by meal the run
-// of its meal, otherwise the k-th run of its dish for the k-th line of that dish.
-std::vector<const LineRun*> runsOfDishLines(const std::vector<DishLine>& dishLines, const std::vector<LineRun>& runs,
-                                            bool byMeal) {
-    std::map<std::pair<qint64, QString>, int> seen;
-    std::vector<const LineRun*> out;
-    for (const DishLine& line : dishLines) {
-        int k = seen[{line.dish, line.meal}]++;
-        for (const LineRun& run : runs) {
-            if (run.dish != line.dish || (byMeal && dao::valueText(run.meal) != line.meal)) continue;
-            if (k-- == 0) {
-                out.push_back(&run);
-                break;
-            }
-        }
-    }
-    return out;
+calc::IdSet productsOf(const StoredLineRows& rows) {
+    calc::IdSet products;
+    for (const StoredLineRow& row : rows) products.insert(row.product.toLongLong());
+    return products;
+}
+
+// The dishes of the day menu, each once however many meals serve it.
+std::set<qint64> dishesOf(dao::Database& db, const RequirementPrintContext& ctx) {
+    std::set<qint64> dishes;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT DISTINCT id_card_recipe FROM day_menu_point WHERE id_day_menu = ?1"), {ctx.dayMenuId});
+         !rs->eof(); rs->moveNext())
+        dishes.insert(rs->value(0).toLongLong());
+    return dishes;
 }
 
 }  // namespace
 
 // What the costs of every category read: the price mode (none: every cost is 0) and date of the
-// day menu; by the last delivery, every category's dish costs; else the stored runs by category,
-// the day menu's dish lines and, at planned dish prices, the dishes' costs.
+// day menu; by the last delivery, every category's dish costs; else the portions the stored lines
+// hold of the day menu's dishes by category and, at planned product prices, the products' prices,
+// at planned dish prices, the dishes' costs.
 struct StoredRequirementCosts::Day {
     std::optional<calc::PriceMode> mode;
     QDate date;
-    bool byMeal = false;
     std::map<long long, stock::DishCosts> lastDelivery;
-    std::map<qint64, std::vector<LineRun>> runs;
-    std::vector<DishLine> dishLines;
+    ServingsByType servings;
+    std::set<qint64> dishes;
+    std::optional<calc::PlannedRowCosts> plannedPrices;
     std::map<qint64, double> cardCosts;
 
     Day(dao::Database& db, const RequirementPrintContext& ctx);
-    double cost(dao::Database& db, long long category) const;
+    double cost(long long category) const;
+    double portionCost(qint64 dish, const Serving& serving) const;
 };
 
 StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -91,26 +105,37 @@ StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContex
     mode = calc::priceModeOf(warehouse, dm->eof() ? 0 : dm->value(0).toInt());
     if (!mode) return;
     date = menuDate(db, ctx);
-    byMeal = database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus);
+    const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, ctx.requirementId);
+    const int digits = shell::settings().RoundDigits;
     if (*mode == calc::PriceMode::LastDelivery) {
         std::vector<stock::CostLine> lines;
-        const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, ctx.requirementId);
         for (const StoredLineRow& row : *read)
             lines.push_back({row.eaterType, row.dish, row.product, row.kol});
         lastDelivery = stock::DishCostsByLastDelivery(db, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId, lines);
         return;
     }
-    runs = StoredLineRunsByType(db, ctx.requirementId);
-    dishLines = dishLinesOf(db, ctx, byMeal);
-    if (*mode == calc::PriceMode::PlannedCard)
-        for (dao::RecordsetPtr rs = db.openRecordset(
-                 QStringLiteral("SELECT id, cost FROM card_recipes WHERE id IN (SELECT id_card FROM menutr_point WHERE IDM = ?1)"),
-                 {ctx.requirementId});
-             !rs->eof(); rs->moveNext())
-            cardCosts[rs->value(0).toLongLong()] = calc::num(rs->value(1));
+    servings = servingsOf(*read);
+    dishes = dishesOf(db, ctx);
+    if (*mode == calc::PriceMode::PlannedProducts) {
+        plannedPrices.emplace(db, productsOf(*read), date, digits);
+        return;
+    }
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT id, cost FROM card_recipes WHERE id IN (SELECT id_card FROM menutr_point WHERE IDM = ?1)"),
+             {ctx.requirementId});
+         !rs->eof(); rs->moveNext())
+        cardCosts[rs->value(0).toLongLong()] = calc::num(rs->value(1));
 }
 
-double StoredRequirementCosts::Day::cost(dao::Database& db, long long category) const {
+double StoredRequirementCosts::Day::portionCost(qint64 dish, const Serving& serving) const {
+    if (plannedPrices) return plannedPrices->cost(serving.rows);
+    const auto card = cardCosts.find(dish);
+    // In single precision, as the card's cost and the output are kept.
+    return double(float(card == cardCosts.end() ? 0 : card->second) * float(serving.output) / 100.0f);
+}
+
+// Every portion the stored lines hold of each dish of the day menu, each priced once.
+double StoredRequirementCosts::Day::cost(long long category) const {
     if (!mode) return 0;
     const int digits = shell::settings().RoundDigits;
     if (*mode == calc::PriceMode::LastDelivery) {
@@ -119,16 +144,12 @@ double StoredRequirementCosts::Day::cost(dao::Database& db, long long category) 
         if (it->second.refused) calc::throwUnknownUnit(*it->second.refused);
         return calc::DayCostPerEater(it->second.dishes, digits);
     }
-    const auto ofCategory = runs.find(category);
-    if (ofCategory == runs.end()) return 0;
+    const auto ofCategory = servings.find(category);
+    if (ofCategory == servings.end()) return 0;
     std::vector<double> portions;
-    for (const LineRun* run : runsOfDishLines(dishLines, ofCategory->second, byMeal)) {
-        if (*mode == calc::PriceMode::PlannedCard) {
-            const auto card = cardCosts.find(run->dish);
-            portions.push_back(double(float(card == cardCosts.end() ? 0 : card->second) * float(run->output) / 100.0f));
-        } else {
-            portions.push_back(calc::PlannedCostOfRows(db, costRows(*run), date, digits));
-        }
+    for (const auto& [dish, dishServings] : ofCategory->second) {
+        if (!dishes.count(dish)) continue;
+        for (const Serving& serving : dishServings) portions.push_back(portionCost(dish, serving));
     }
     return calc::DayCostPerEater(portions, digits);
 }
@@ -139,7 +160,7 @@ StoredRequirementCosts::~StoredRequirementCosts() = default;
 
 double StoredRequirementCosts::of(long long category) {
     if (!day_) day_ = std::make_unique<Day>(db_, ctx_);
-    return day_->cost(db_, category);
+    return day_->cost(category);
 }
 
 }  // namespace requirement

@@ -184,8 +184,8 @@ TEST_F(StoredCost, EachDishLinePricesItsOwnPortion) {
     serve(200);
     EXPECT_DOUBLE_EQ(cost(true, 2), 210);
     EXPECT_DOUBLE_EQ(cost(true, 1), 28);  // 150 g and 200 g at 80 per kilogram
-    // The type has no eaters on the dish's first line, so the builder stored no run for it: the
-    // second line's run is priced once, whichever line it is paired with.
+    // The type has no eaters on the dish's first line, so the builder stored no portion for it:
+    // the one portion stored is priced once.
     db().execute(QStringLiteral("DELETE FROM day_menu_point"));
     db().execute(QStringLiteral("DELETE FROM menutr_point"));
     s.insert(QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu) VALUES (?1, ?2)"), {card, dayMenu});
