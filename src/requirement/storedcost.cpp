@@ -10,60 +10,31 @@
 #include "stock/workcopy.h"
 #include "shell/startupsettings.h"
 
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 
 namespace requirement {
 
 namespace {
 
-// One portion of a dish for a type of eaters as the stored lines hold it: its output and products.
-struct Serving {
-    double output = 0;
+std::vector<calc::CostRow> costRows(const LineRun& run) {
     std::vector<calc::CostRow> rows;
-};
-
-// The portions of each dish of a type of eaters, by type and dish.
-using ServingsByType = std::map<qint64, std::map<qint64, std::vector<Serving>>>;
-
-// The portions the stored lines hold, whatever their order, their meals or the day menu's grouping
-// since they were stored: a portion holds each product once, so the lines of a dish, type and
-// output are as many portions as their most frequent product has lines, the k-th line of a product
-// going to the k-th portion. A product put in by a replacement joins the first portion that lacks
-// it, wherever it was stored; a dish served at two meals has its products twice: two portions.
-ServingsByType servingsOf(const StoredLineRows& rows) {
-    struct Group {
-        std::map<qint64, size_t> seen;  // lines of each product so far
-        std::vector<Serving> servings;
-    };
-    std::map<std::tuple<qint64, qint64, double>, Group> groups;
-    for (const StoredLineRow& row : rows) {
-        const qint64 dish = row.dish.toLongLong();
-        const double output = calc::num(row.output);
-        calc::CostRow line;
-        line.product = row.product.toLongLong();
-        line.bruttto = calc::num(row.kol);
-        line.tag = line.card = dish;
-        Group& group = groups[{row.eaterType.toLongLong(), dish, output}];
-        const size_t k = group.seen[line.product]++;
-        if (k == group.servings.size()) group.servings.push_back({output, {}});
-        group.servings[k].rows.push_back(line);
+    for (const StoredLine& l : run.lines) {
+        calc::CostRow row;
+        row.product = l.product;
+        row.bruttto = calc::num(l.kol);
+        row.tag = row.card = run.dish;
+        rows.push_back(row);
     }
-    ServingsByType byType;
-    for (auto& [key, group] : groups) {
-        std::vector<Serving>& servings = byType[std::get<0>(key)][std::get<1>(key)];
-        servings.insert(servings.end(), std::make_move_iterator(group.servings.begin()),
-                        std::make_move_iterator(group.servings.end()));
-    }
-    return byType;
+    return rows;
 }
 
-calc::IdSet productsOf(const StoredLineRows& rows) {
+calc::IdSet productsOf(const std::map<qint64, std::vector<LineRun>>& runsByType) {
     calc::IdSet products;
-    for (const StoredLineRow& row : rows) products.insert(row.product.toLongLong());
+    for (const auto& [type, runs] : runsByType)
+        for (const LineRun& run : runs)
+            for (const StoredLine& l : run.lines) products.insert(l.product);
     return products;
 }
 
@@ -87,14 +58,14 @@ struct StoredRequirementCosts::Day {
     std::optional<calc::PriceMode> mode;
     QDate date;
     std::map<long long, stock::DishCosts> lastDelivery;
-    ServingsByType servings;
+    std::map<qint64, std::vector<LineRun>> runs;
     std::set<qint64> dishes;
     std::optional<calc::PlannedRowCosts> plannedPrices;
     std::map<qint64, double> cardCosts;
 
     Day(dao::Database& db, const RequirementPrintContext& ctx);
     double cost(long long category) const;
-    double portionCost(qint64 dish, const Serving& serving) const;
+    double portionCost(const LineRun& run) const;
 };
 
 StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -105,19 +76,18 @@ StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContex
     mode = calc::priceModeOf(warehouse, dm->eof() ? 0 : dm->value(0).toInt());
     if (!mode) return;
     date = menuDate(db, ctx);
-    const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, ctx.requirementId);
-    const int digits = shell::settings().RoundDigits;
     if (*mode == calc::PriceMode::LastDelivery) {
         std::vector<stock::CostLine> lines;
+        const std::shared_ptr<const StoredLineRows> read = ReadStoredLines(db, ctx.requirementId);
         for (const StoredLineRow& row : *read)
             lines.push_back({row.eaterType, row.dish, row.product, row.kol});
         lastDelivery = stock::DishCostsByLastDelivery(db, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId, lines);
         return;
     }
-    servings = servingsOf(*read);
+    runs = StoredLineRunsByType(db, ctx.requirementId);
     dishes = dishesOf(db, ctx);
     if (*mode == calc::PriceMode::PlannedProducts) {
-        plannedPrices.emplace(db, productsOf(*read), date, digits);
+        plannedPrices.emplace(db, productsOf(runs), date, shell::settings().RoundDigits);
         return;
     }
     for (dao::RecordsetPtr rs = db.openRecordset(
@@ -127,11 +97,11 @@ StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContex
         cardCosts[rs->value(0).toLongLong()] = calc::num(rs->value(1));
 }
 
-double StoredRequirementCosts::Day::portionCost(qint64 dish, const Serving& serving) const {
-    if (plannedPrices) return plannedPrices->cost(serving.rows);
-    const auto card = cardCosts.find(dish);
+double StoredRequirementCosts::Day::portionCost(const LineRun& run) const {
+    if (plannedPrices) return plannedPrices->cost(costRows(run));
+    const auto card = cardCosts.find(run.dish);
     // In single precision, as the card's cost and the output are kept.
-    return double(float(card == cardCosts.end() ? 0 : card->second) * float(serving.output) / 100.0f);
+    return double(float(card == cardCosts.end() ? 0 : card->second) * float(run.output) / 100.0f);
 }
 
 // Every portion the stored lines hold of each dish of the day menu, each priced once.
@@ -144,13 +114,11 @@ double StoredRequirementCosts::Day::cost(long long category) const {
         if (it->second.refused) calc::throwUnknownUnit(*it->second.refused);
         return calc::DayCostPerEater(it->second.dishes, digits);
     }
-    const auto ofCategory = servings.find(category);
-    if (ofCategory == servings.end()) return 0;
+    const auto ofCategory = runs.find(category);
+    if (ofCategory == runs.end()) return 0;
     std::vector<double> portions;
-    for (const auto& [dish, dishServings] : ofCategory->second) {
-        if (!dishes.count(dish)) continue;
-        for (const Serving& serving : dishServings) portions.push_back(portionCost(dish, serving));
-    }
+    for (const LineRun& run : ofCategory->second)
+        if (dishes.count(run.dish)) portions.push_back(portionCost(run));
     return calc::DayCostPerEater(portions, digits);
 }
 

@@ -4,6 +4,7 @@
 #include "database/dishgroup.h"
 
 #include <set>
+#include <tuple>
 
 namespace requirement {
 
@@ -36,24 +37,41 @@ KeptLines& keptLines() {
     return kept;
 }
 
-// The runs of every type of eaters from one read of the stored lines. A run goes on only while
-// the lines before it are of its own type: a line of another type between ends it.
+// The portions of every type of eaters from one read of the stored lines. A portion holds each
+// product once: a line goes to the first portion of its type, dish and output that lacks its
+// product, one of its own meal first, and starts a new portion when all have it. So the order
+// of the lines, their meal values and a line a replacement stored last change no portion.
 std::map<qint64, std::vector<LineRun>> lineRunsByType(const StoredLineRows& rows) {
+    struct Portion {
+        size_t run = 0;  // its place among the runs of its type
+        qint64 mealKey = 0;
+        std::set<qint64> products;
+    };
     std::map<qint64, std::vector<LineRun>> byType;
-    std::vector<LineRun>* open = nullptr;  // the runs of the type of the last line read
-    std::set<qint64> products;             // the products of the last run
+    std::map<std::tuple<qint64, qint64, double>, std::vector<Portion>> portions;  // by type, dish and output
     for (const StoredLineRow& row : rows) {
-        std::vector<LineRun>& runs = byType[row.eaterType.toLongLong()];
+        const qint64 type = row.eaterType.toLongLong();
         const qint64 dish = row.dish.toLongLong();
         const qint64 product = row.product.toLongLong();
-        const bool continues = open == &runs && runs.back().dish == dish && runs.back().meal == row.meal && !products.count(product);
-        if (!continues) {
-            runs.push_back({dish, row.meal, calc::num(row.output), {}});
-            products.clear();
+        const double output = calc::num(row.output);
+        std::vector<Portion>& ofDish = portions[{type, dish, output}];
+        Portion* chosen = nullptr;
+        for (Portion& p : ofDish) {
+            if (p.products.count(product)) continue;
+            if (!chosen) chosen = &p;
+            if (p.mealKey == row.mealKey) {
+                chosen = &p;
+                break;
+            }
         }
-        runs.back().lines.push_back({product, row.kol, row.kolv});
-        products.insert(product);
-        open = &runs;
+        std::vector<LineRun>& runs = byType[type];
+        if (!chosen) {
+            runs.push_back({dish, row.meal, output, {}});
+            ofDish.push_back({runs.size() - 1, row.mealKey, {}});
+            chosen = &ofDish.back();
+        }
+        chosen->products.insert(product);
+        runs[chosen->run].lines.push_back({product, row.kol, row.kolv});
     }
     return byType;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The stored lines of a menu-requirement cut into the runs that its builder wrote: one run per
-// dish line of the day menu and type of eaters, its products one after the other, each product
-// once. A run ends where the dish, the type or the meal changes or a product comes again, so
-// that a dish served twice keeps its two portions apart.
+// The stored lines of a menu-requirement cut into the portions that its builder wrote: one run per
+// dish line of the day menu and type of eaters, each product once. The lines of a type, dish and
+// output are as many portions as their most frequent product has lines; a line joins the first
+// portion that lacks its product, one of its own meal first, so that a dish served twice keeps
+// its two portions apart whatever the order of the lines, their meals or a replacement stored last.
 
 #include "platform/dao/dao.h"
 
@@ -51,7 +52,7 @@ public:
     KeepStoredLines& operator=(const KeepStoredLines&) = delete;
 };
 
-// The runs of one type of eaters, in the order the lines were stored.
+// The runs of one type of eaters, in the order of their first lines.
 std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType);
 // The same for every type of eaters, by type, from one read of the stored lines.
 std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long requirementId);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -128,30 +129,38 @@ protected:
         ctx.dayMenuTypeStatus = status;
     }
 
-    // The stored cost per eater of the type as each printout shows it, read back from its saved
-    // workbook.
-    double okudCost() {
+    // The printouts of the stored requirement, each saved and read back.
+    QString okud() {
         test::onNextDialog([](QDialog& d) {
             static_cast<requirement::FrmParamMT&>(d).Ok->click();
             return d.result();
         });
+        return requirement::PrintRequirementOkud(db(), ctx);
+    }
+    QString form299() { return requirement::PrintForm299(db(), ctx); }
+    QString products() { return requirement::PrintRequirementProducts(db(), ctx); }
+    std::unique_ptr<excel::Application> readBack(const QString& path) {
+        auto app = std::make_unique<excel::Application>();
+        if (path.isEmpty() || !app->openWorkbook(path)) {
+            ADD_FAILURE() << "nothing printed: " << test::messages().lastText().toStdString();
+            return nullptr;
+        }
+        return app;
+    }
+    double cell(const QString& path, int row, int column) {
+        const auto app = readBack(path);
+        return app ? app->Cells(row, column).Value().toDouble() : -1;
+    }
+
+    // The stored cost per eater of the type as each printout shows it.
+    double okudCost() {
         // The saved form has lost its working column 1.
-        return printed(requirement::PrintRequirementOkud(db(), ctx), requirement::okud::kFirstEaterRow,
-                       requirement::okud::kStoredColumn - 1);
+        return cell(okud(), requirement::okud::kFirstEaterRow, requirement::okud::kStoredColumn - 1);
     }
-    double form299Cost() {
-        return printed(requirement::PrintForm299(db(), ctx), requirement::form299::kFirstEaterRow,
-                       requirement::form299::kStoredCost.first);
-    }
+    double form299Cost() { return cell(form299(), requirement::form299::kFirstEaterRow, requirement::form299::kStoredCost.first); }
     double productsCost() {
         // The products form's column 2 is gone from the saved sheet; row 11 holds the cost of one eater.
-        return printed(requirement::PrintRequirementProducts(db(), ctx), 11, requirement::products::kFirstPairColumn - 1);
-    }
-    double printed(const QString& path, int row, int column) {
-        EXPECT_FALSE(path.isEmpty()) << test::messages().lastText().toStdString();
-        excel::Application app;
-        if (path.isEmpty() || !app.openWorkbook(path)) return -1;
-        return app.Cells(row, column).Value().toDouble();
+        return cell(products(), 11, requirement::products::kFirstPairColumn - 1);
     }
 
     long long kg = 0, butter = 0, margarine = 0, milk = 0, meat = 0, type = 0, breakfast = 0, lunch = 0, porridge = 0,
@@ -233,6 +242,34 @@ TEST_F(StoredCostPrint, EveryStoredLineIsPricedOnceOnEachPrintout) {
             }
             requirementId = 0;
         }
+}
+
+// The margarine that replaced the butter is issued with the porridge on each printout: 10 g for
+// each of the ten eaters, 0,100 kg, in the porridge's row or in the margarine's rows.
+TEST_F(StoredCostPrint, AReplacingProductIsIssuedOnEachPrintout) {
+    for (int status : {database::kMenuTypeByMeal, database::kMenuTypeByCategory}) {
+        SCOPED_TRACE(status == database::kMenuTypeByMeal ? "by meal" : "by category");
+        build(status, {{porridge, breakfast}, {goulash, lunch}});
+        replaceButter(breakfast);
+        const struct {
+            const char* what;
+            std::function<QString()> print;
+            QString row;  // a caption of the row, or of the first of two rows
+        } printouts[] = {{"OKUD 0504202", [this] { return okud(); }, QStringLiteral("Маргарин")},
+                         {"form 299", [this] { return form299(); }, QStringLiteral("Маргарин")},
+                         {"products", [this] { return products(); }, QStringLiteral("Каша")}};
+        for (const auto& p : printouts) {
+            SCOPED_TRACE(p.what);
+            const auto app = readBack(p.print());
+            if (!app) continue;
+            int row = 0;
+            for (int r = 1; r <= 80 && !row; ++r)
+                if (printtest::rowShows(*app, r, p.row)) row = r;
+            ASSERT_NE(row, 0);
+            EXPECT_TRUE(printtest::rowShows(*app, row, QStringLiteral("0,100")) || printtest::rowShows(*app, row + 1, QStringLiteral("0,100")));
+        }
+        requirementId = 0;
+    }
 }
 
 }  // namespace
