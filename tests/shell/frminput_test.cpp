@@ -379,3 +379,123 @@ TEST_F(InputDialog, APeriodTypedIntoTheDateBoxesIsTheOneStored) {
     EXPECT_EQ(r.reportDate, QDate(2024, 3, 14));
     EXPECT_EQ(r.reportDate2, QDate(2024, 3, 20));
 }
+
+namespace {
+
+using DateBoxOf = QDateEdit* frmInput::*;
+
+const DateBoxOf kDateBoxes[] = {&frmInput::DT1, &frmInput::DT2, &frmInput::DTPicker2, &frmInput::DTP3, &frmInput::DTP1};
+
+std::vector<QDate> shownDates(const frmInput& f) {
+    std::vector<QDate> dates;
+    for (DateBoxOf box : kDateBoxes) dates.push_back((f.*box)->date());
+    return dates;
+}
+
+// What the user's keys did to the dialog: the dates every box showed before and after them, and
+// whether they closed it as OK does.
+struct Keyed {
+    std::vector<QDate> before, after;
+    bool accepted = false;
+    InputResult result;
+};
+
+// The digits typed, from the date the box shows.
+using Typing = std::function<QString(const QDate& shown)>;
+
+Typing typed(const char* digits) {
+    return [digits](const QDate&) { return QString::fromLatin1(digits); };
+}
+
+// The first n digits of the date shown, typed again.
+Typing retyped(int n) {
+    return [n](const QDate& shown) { return shown.toString(QStringLiteral("ddMMyyyy")).left(n); };
+}
+
+// The user goes into the box, types from its start and presses Enter; a dialog Enter leaves open is
+// cancelled.
+class PeriodKeys : public InputDialogDb {
+protected:
+    void SetUp() override {
+        InputDialogDb::SetUp();
+        fresh.db().execute("UPDATE INF SET \"5week\" = -1");
+    }
+    static Keyed type(int mode, DateBoxOf box, const Typing& digits) {
+        InputRequest r = rows(mode);
+        r.preset.reportDate = kFirst;
+        r.preset.reportDate2 = kShownEnd;
+        Keyed keyed;
+        test::onNextDialog([&](QDialog& d) {
+            auto& f = static_cast<frmInput&>(d);
+            f.Check1->setChecked(true);  // the statement wants its sum or quantity
+            f.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+            keyed.before = shownDates(f);
+            QDateEdit* edit = f.*box;
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Home);
+            QTest::keyClicks(edit, digits(edit->date()));
+            QTest::keyClick(edit, Qt::Key_Return);
+            keyed.after = shownDates(f);
+            keyed.accepted = f.result() == QDialog::Accepted;
+            return f.result();
+        });
+        keyed.result = shell::RunInputDialog(r);
+        return keyed;
+    }
+    // The default period of a ten-day report opened on 16.12.2026: past the tenth working day.
+    inline static const QDate kFirst{2026, 12, 1}, kShownEnd{2026, 12, 16};
+};
+
+// Enter, alone or after the digits of the date the box already shows, keeps every date shown and
+// closes the dialog as its "Печать" does, in every date box of every mode that shows one.
+TEST_F(PeriodKeys, EnterConfirmsThePeriodShownInEveryDateBox) {
+    const struct {
+        int mode;
+        DateBoxOf box;
+        const char* name;
+    } boxes[] = {{shell::InputPeriodWithPrice, &frmInput::DT1, "DT1"}, {shell::InputPeriod, &frmInput::DT1, "DT1"},
+                 {shell::InputPeriod, &frmInput::DT2, "DT2"},          {shell::InputTenDayPeriod, &frmInput::DT1, "DT1"},
+                 {shell::InputTenDayPeriod, &frmInput::DT2, "DT2"},    {shell::InputTenDayPeriodFixed, &frmInput::DT1, "DT1"},
+                 {shell::InputPeriodOnly, &frmInput::DT1, "DT1"},      {shell::InputDay, &frmInput::DTPicker2, "DTPicker2"},
+                 {shell::InputStatement, &frmInput::DTP3, "DTP3"},      {shell::InputStatement, &frmInput::DTP1, "DTP1"}};
+    for (int digits : {0, 2, 8}) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(testing::Message() << "mode " << b.mode << ", " << b.name << ", " << digits << " digits typed again");
+            const Keyed k = type(b.mode, b.box, retyped(digits));
+            EXPECT_TRUE(k.accepted);
+            EXPECT_EQ(k.after, k.before);
+            EXPECT_TRUE(k.result.answered);
+            if (b.mode == shell::InputTenDayPeriod) {
+                EXPECT_EQ(k.result.reportDate, kFirst);
+                EXPECT_EQ(k.result.reportDate2, kShownEnd);
+            }
+        }
+    }
+}
+
+// Digits that make another date are taken; a start typed anew in a ten-day period moves the end
+// to its tenth working day, in no other period.
+TEST_F(PeriodKeys, TypedDatesAreTakenAndANewTenDayStartMovesTheEnd) {
+    const QDate monday{2026, 12, 7}, friday{2026, 12, 18}, twentieth{2026, 12, 20};
+    const struct {
+        int mode;
+        DateBoxOf box;
+        const char* digits;
+        QDate from, to;
+    } cases[] = {
+        {shell::InputTenDayPeriod, &frmInput::DT1, "07", monday, friday},
+        {shell::InputTenDayPeriod, &frmInput::DT2, "20", kFirst, twentieth},
+        {shell::InputPeriod, &frmInput::DT1, "07", monday, kShownEnd},
+        {shell::InputPeriod, &frmInput::DT2, "20", kFirst, twentieth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", typed " << c.digits);
+        const Keyed k = type(c.mode, c.box, typed(c.digits));
+        EXPECT_TRUE(k.accepted);
+        EXPECT_EQ(k.result.reportDate, c.from);
+        EXPECT_EQ(k.result.reportDate2, c.to);
+    }
+}
+
+}  // namespace

@@ -10,6 +10,9 @@ namespace ui {
 // A date or time box in which a digit typed where the caret's section holds all its digits
 // replaces that section, as typing does in every other field; Qt alone would refuse it and leave
 // the value unchanged.
+// Enter confirms what the box shows and goes on to the window (a dialog's default button): the
+// box reports a change only when the value really changed, where Qt alone reports its value again
+// on every Enter and so sets off whatever follows a new date.
 template <class Edit>
 class SectionTypingEdit : public Edit {
 public:
@@ -17,6 +20,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void typeDigit(QKeyEvent* event);
+    void confirm(QKeyEvent* event);
 };
 
 class DateBox : public SectionTypingEdit<QDateEdit> {

@@ -1,7 +1,10 @@
 // Digits typed into a date or time box replace the section the caret stands in.
 #include "platform/ui/datebox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,6 +52,47 @@ TEST(DateBox, ArrowsStillStepTheSectionAndShowsTheRussianForm) {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClick(&box, Qt::Key_Up);
     EXPECT_EQ(box.date(), QDate(2026, 12, 2));
+}
+
+// Enter reports a date only when it differs from the one reported last, and leaves the key to the
+// window (a dialog's default button), whether or not the box follows the typing as it goes.
+TEST(DateBox, EnterReportsOnlyADateThatChanged) {
+    const struct {
+        const char* what;
+        bool tracking;
+        const char* typed;  // from Home
+        int changes;
+        QDate expected;
+    } cases[] = {
+        {"nothing typed", true, "", 0, QDate(2026, 12, 1)},
+        {"the same day typed again", true, "01", 0, QDate(2026, 12, 1)},
+        {"the same day, not tracked", false, "01", 0, QDate(2026, 12, 1)},
+        {"another day, not tracked", false, "16", 1, QDate(2026, 12, 16)},
+    };
+    for (const auto& c : cases) {
+        ui::DateBox box;
+        box.setDate(QDate(2026, 12, 1));
+        box.setKeyboardTracking(c.tracking);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QTest::keyClick(&box, Qt::Key_Home);
+        QTest::keyClicks(&box, c.typed);
+        QSignalSpy dates(&box, &QDateEdit::dateChanged), moments(&box, &QDateEdit::dateTimeChanged),
+            finished(&box, &QDateEdit::editingFinished);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&box, &enter);
+        EXPECT_FALSE(enter.isAccepted()) << c.what;
+        EXPECT_EQ(dates.count(), c.changes) << c.what;
+        EXPECT_EQ(moments.count(), c.changes) << c.what;
+        EXPECT_EQ(finished.count(), 1) << c.what;
+        EXPECT_EQ(box.date(), c.expected) << c.what;
+    }
+    ui::TimeBox time;
+    time.setTime(QTime(12, 45));
+    QSignalSpy times(&time, &QTimeEdit::timeChanged), days(&time, &QTimeEdit::dateChanged);
+    QTest::keyClick(&time, Qt::Key_Enter);
+    EXPECT_EQ(times.count(), 0);
+    EXPECT_EQ(days.count(), 0);
 }
 
 TEST(TimeBox, TypedDigitsReplaceTheSectionUnderTheCaret) {
