@@ -44,6 +44,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -53,6 +54,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -99,6 +101,17 @@ constexpr ToolButton kToolButtons[] = {
     {"keyUpdateSumma", "Пересчитывать стоимость меню на дату документа", Shown::DayMenuOnly, true},
     {"keyPrint", "Печать", Shown::Always, false},
 };
+
+// The print button's drop-down items; they run no command of their own.
+struct PrintMenuItem {
+    const char* key;
+    const char* caption;
+};
+constexpr PrintMenuItem kPrintMenuItems[] = {{"keyMenu", "Меню"}, {"keyMenuTreb", "Меню-требование"}};
+
+// The command buttons' left edges in twips, in their order OK, Отмена, Печать.
+constexpr int kCommandButtonLefts[] = {0, 1320, 2640};
+constexpr int kCommandButtonWidth = 1215;
 
 // What the line commands do, by key.
 struct Command {
@@ -247,6 +260,8 @@ QPointer<frmPFSch>& openEditor() {
 
 int LineEditorCode(int kind) { return kind == kNormsKind ? shell::ListCodeNormsPoint : kind; }
 
+bool PrintButtonShown(int kind) { return kind != kNormsKind && kind != kDayMenuKind; }
+
 bool ToolButtonShown(const QString& key, int kind, bool requirementExpense) {
     for (const ToolButton& b : kToolButtons) {
         if (key != QLatin1String(b.key)) continue;
@@ -317,11 +332,6 @@ void frmPFSch::runLoadSteps() {
             ui::msgBox(e.description(), ui::OkOnly | ui::Critical);
         }
     }
-    if (state.DocKind == kDayMenuKind) {
-        bPrint->hide();
-        bCancel->move(recordeditor::toPixels({2640, 0, 0, 0}).topLeft());
-        OKButton->move(recordeditor::toPixels({1320, 0, 0, 0}).topLeft());
-    }
     state.Caption = captionOf(state);
     ref();
     openAtContentSize();
@@ -342,12 +352,21 @@ void frmPFSch::buildToolbar() {
         a->setVisible(ToolButtonShown(key, state.DocKind, linkedExpense_));
         connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
     }
+    QAction* print = Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"));
+    auto* items = new QMenu(this);
+    for (const PrintMenuItem& item : kPrintMenuItems)
+        items->addAction(QString::fromUtf8(item.caption))->setObjectName(QString::fromUtf8(item.key));
+    print->setMenu(items);
+    if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(print)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void frmPFSch::buildControls() {
     resize(800, 560);
     buildToolbar();
-    Frame1 = new QGroupBox(QStringLiteral("Данные по документу:"), this);
+    const bool norms = state.DocKind == kNormsKind;
+    // The norms have no document data to caption, no total and no comment.
+    Frame1 = new QGroupBox(norms ? QString() : QStringLiteral("Данные по документу:"), this);
     buildHeader();
     Спр = new QTreeWidget(Frame1);
     Спр->setRootIsDecorated(false);
@@ -370,20 +389,24 @@ void frmPFSch::buildControls() {
     Text4->setTabChangesFocus(true);
     Text4->installEventFilter(this);
     connect(Text4, &QPlainTextEdit::textChanged, this, shell::Guarded([this] { textChangeCheck(-1); }));
-    const bool norms = state.DocKind == kNormsKind;
     Summa->setVisible(!norms);
     Frame4->setVisible(!norms);
     Frame4->setEnabled(!state.ReadOnlyMode);
     Frame2 = new QWidget(Frame1);
     OKButton = new QPushButton(QStringLiteral("OK"), Frame2);
-    bPrint = new QPushButton(QStringLiteral("Печать"), Frame2);
     bCancel = new QPushButton(QStringLiteral("Отмена"), Frame2);
-    int left = 0;
-    for (QPushButton* b : {OKButton, bPrint, bCancel}) {
-        b->setGeometry(recordeditor::toPixels({left, 0, 1215, kButtonStripHeight}));
-        left += 1320;
-        b->setAutoDefault(true);
-        b->installEventFilter(this);
+    bPrint = new QPushButton(QStringLiteral("Печать"), Frame2);
+    QPushButton* const strip[] = {OKButton, bCancel, bPrint};
+    for (size_t i = 0; i < std::size(strip); ++i) {
+        strip[i]->setGeometry(recordeditor::toPixels({kCommandButtonLefts[i], 0, kCommandButtonWidth, kButtonStripHeight}));
+        strip[i]->setAutoDefault(true);
+        strip[i]->installEventFilter(this);
+    }
+    // A kind that prints nothing from here hides Печать, and OK and Отмена close up to the right.
+    if (!PrintButtonShown(state.DocKind)) {
+        bPrint->hide();
+        OKButton->move(bCancel->pos());
+        bCancel->move(bPrint->pos());
     }
     connect(OKButton, &QPushButton::clicked, this, shell::Guarded([this] { OKButton_Click(); }));
     connect(bPrint, &QPushButton::clicked, this, shell::Guarded([this] { bPrint_Click(); }));
@@ -1045,7 +1068,8 @@ void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
         state.CostAtDocumentDate = Toolbar1->findChild<QAction*>(key)->isChecked();
         return ref();
     }
-    if (key == QLatin1String("keyPrint") && state.DocKind == kDayMenuKind) bPrint_Click();
+    if (key == QLatin1String("keyPrint") && state.DocKind == kDayMenuKind)
+        printDayMenuAsked(*database::Db, headerId(state), lines);
 }
 
 // Prints the document as its header fields show it; norms are not printed.

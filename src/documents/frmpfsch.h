@@ -141,6 +141,9 @@ private:
 // The list code of the line editor of a document kind: 67 for norms, the kind otherwise.
 int LineEditorCode(int kind);
 
+// Whether the editor shows its "Печать" button for the kind: not for the norms nor the day menu.
+bool PrintButtonShown(int kind);
+
 // Which tool-bar buttons a kind shows: the day menu's own buttons only for a day menu, and no
 // adding, copying or deleting of lines for an expense a menu-requirement made.
 bool ToolButtonShown(const QString& key, int kind, bool requirementExpense);

@@ -318,11 +318,25 @@ void fillDocumentPrintout(dao::Database& db, excel::Application& app, int kind, 
     app.Cells(1, 1).Select();
 }
 
+namespace {
+
+// A document without lines is not printed; the user is told so before any question.
+bool refusedAsEmpty(const LineModel& rows) {
+    if (!rows.rows.empty()) return false;
+    ui::msgBox(QString::fromUtf8(kEmptyDocumentPrintText), ui::OkOnly | ui::Exclamation, ui::appTitle());
+    return true;
+}
+
+}  // namespace
+
+QString printDayMenuAsked(dao::Database& db, long long dayMenuId, const LineModel& rows) {
+    if (refusedAsEmpty(rows)) return {};
+    if (ui::msgBox(QStringLiteral("Печатать меню в Excel?"), ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return {};
+    return printDayMenu(db, dayMenuId, true);
+}
+
 QString printDocument(dao::Database& db, int kind, long long id, const DocumentState& header, const LineModel& rows) {
-    if (rows.rows.empty()) {
-        ui::msgBox(QString::fromUtf8(kEmptyDocumentPrintText), ui::OkOnly | ui::Exclamation, ui::appTitle());
-        return {};
-    }
+    if (refusedAsEmpty(rows)) return {};
     if (kind == kDayMenuKind) {
         const int answer = ui::msgBox(
             QStringLiteral("Печатать меню для родителей в Excel? \"Да\" - меню для родителей с калькуляцией, \"Нет\" - меню "

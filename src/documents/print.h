@@ -15,6 +15,10 @@ namespace documents {
 // printed or the printout could not be saved (the user has been told either way).
 QString printDocument(dao::Database& db, int kind, long long id, const DocumentState& header, const LineModel& rows);
 
+// The day menu's tool-bar print: asks whether to print the menu and prints it with its costing,
+// as the day menu's printout. Returns the saved file, empty when nothing was printed.
+QString printDayMenuAsked(dao::Database& db, long long dayMenuId, const LineModel& rows);
+
 // Fills the kind's printout into the active sheet of the workbook, without asking or saving.
 void fillDocumentPrintout(dao::Database& db, excel::Application& app, int kind, long long id,
                           const DocumentState& header, const LineModel& rows);

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -273,6 +275,40 @@ TEST_F(DocumentWindow, CaptionNumberAndButtonsFollowTheKindAndTheOpening) {
     frmPFSch fresh(documents::kReceiptKind, 0, false);
     EXPECT_EQ(fresh.state.Fields[0].text, "9");
     EXPECT_EQ(qobject_cast<QLineEdit*>(fresh.FieldControl(0))->text(), "9");
+}
+
+// The command buttons stand OK, Отмена, Печать at 0, 1320 and 2640 twips. The norms and the day
+// menu print nothing from here: Печать goes and OK and Отмена close up to the right. The norms window
+// also drops the caption of its header frame, the total and the comment.
+TEST_F(DocumentWindow, CommandButtonsAndTheReducedNormsWindow) {
+    const struct {
+        int kind;
+        bool print, documentData;
+    } cases[] = {
+        {documents::kNormsKind, false, false},   {documents::kDayMenuKind, false, true}, {documents::kExpenseKind, true, true},
+        {documents::kReceiptKind, true, true},   {documents::kWriteOffKind, true, true}, {documents::kOrderKind, true, true},
+    };
+    const long long menu = dayMenu(typeMenu(1), 0, QStringLiteral("3"));
+    const auto twips = [](const QWidget* w) { return w->x() * 15; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        frmPFSch w(c.kind, c.kind == documents::kDayMenuKind ? menu : 0, false);
+        ASSERT_TRUE(w.loaded());
+        w.show();
+        EXPECT_EQ(w.bPrint->isVisible(), c.print);
+        EXPECT_EQ(twips(w.OKButton), c.print ? 0 : 1320);
+        EXPECT_EQ(twips(w.bCancel), c.print ? 1320 : 2640);
+        if (c.print) {
+            EXPECT_EQ(twips(w.bPrint), 2640);
+        }
+        EXPECT_EQ(w.Frame1->title(), c.documentData ? QStringLiteral("Данные по документу:") : QString());
+        EXPECT_EQ(w.Summa->isVisible(), c.documentData);
+        EXPECT_EQ(w.Frame4->isVisible(), c.documentData);
+        EXPECT_EQ(w.Text4->isVisible(), c.documentData);
+        EXPECT_EQ(w.CommentLabel->isVisible(), c.documentData);
+        // Tab goes from OK to Отмена, then to Печать where it stands.
+        EXPECT_EQ(w.OKButton->nextInFocusChain(), w.bCancel);
+    }
 }
 
 TEST_F(DocumentWindow, EnterMovesOnCtrlEnterConfirmsAndTheCommentKeepsItsKeys) {

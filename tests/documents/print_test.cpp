@@ -10,12 +10,16 @@
 #include "registry.h"
 
 #include "docfixture.h"
+#include "support/savedbooks.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QToolBar>
 
 using namespace doctest;
 using documents::DocumentState;
@@ -62,6 +66,33 @@ protected:
         return *book->ActiveSheet();
     }
     double num(excel::Worksheet& s, int row, int column) { return s.value(row, column).toDouble(); }
+
+    // A day menu by meals, costed at the planned price of its cards: breakfast "Блюдо 1" and "Блюдо 2",
+    // dinner "Блюдо 3" and "Блюдо 4", each for five of "Ясли" (output 100 + n) and "Сад" (150 + n).
+    long long fourDishMenu() {
+        const long long menu = dayMenu(typeMenu(2), 2);
+        const long long young = eaterType(QStringLiteral("Ясли")), old = eaterType(QStringLiteral("Сад"));
+        const QStringList meals = {QStringLiteral("Завтрак"), QStringLiteral("Обед")};
+        int dishNumber = 0;
+        for (const QString& meal : meals) {
+            const long long mealId = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {meal});
+            for (int d = 0; d < 2; ++d) {
+                ++dishNumber;
+                const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES (?1, ?2)"),
+                                                {QStringLiteral("Блюдо %1").arg(dishNumber), 10 * dishNumber});
+                const long long line = s.insert(
+                    QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
+                    {card, menu, mealId});
+                for (auto [type, grams] : {std::pair{young, 100}, std::pair{old, 150}}) {
+                    s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
+                             {card, type, grams + dishNumber});
+                    s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
+                             {line, type});
+                }
+            }
+        }
+        return menu;
+    }
 
     test::TempDir dir;
     excel::Application app;
@@ -198,28 +229,7 @@ TEST_F(DocumentPrint, RefusalsQuestionsAndFileNames) {
 }
 
 TEST_F(DocumentPrint, ADayMenuPrintsItsDishesByMealWithOutputsAndCosts) {
-    const long long menuType = typeMenu(2);  // by meals
-    const long long menu = dayMenu(menuType, 2);  // the planned price of the cards
-    const long long young = eaterType(QStringLiteral("Ясли")), old = eaterType(QStringLiteral("Сад"));
-    const QStringList meals = {QStringLiteral("Завтрак"), QStringLiteral("Обед")};
-    int dishNumber = 0;
-    for (const QString& meal : meals) {
-        const long long mealId = s.insert(QStringLiteral("INSERT INTO eating (ename) VALUES (?1)"), {meal});
-        for (int d = 0; d < 2; ++d) {
-            ++dishNumber;
-            const long long card = s.insert(QStringLiteral("INSERT INTO card_recipes (cname, cost) VALUES (?1, ?2)"),
-                                            {QStringLiteral("Блюдо %1").arg(dishNumber), 10 * dishNumber});
-            const long long line = s.insert(
-                QStringLiteral("INSERT INTO day_menu_point (id_card_recipe, id_day_menu, id_eating) VALUES (?1, ?2, ?3)"),
-                {card, menu, mealId});
-            for (auto [type, grams] : {std::pair{young, 100}, std::pair{old, 150}}) {
-                s.insert(QStringLiteral("INSERT INTO output (id_card_recipe, id_type_eating, output1) VALUES (?1, ?2, ?3)"),
-                         {card, type, grams + dishNumber});
-                s.insert(QStringLiteral("INSERT INTO quantity_eating (id_day_menu_point, id_type_eating, quantity) VALUES (?1, ?2, 5)"),
-                         {line, type});
-            }
-        }
-    }
+    const long long menu = fourDishMenu();
     DocumentState state = documents::OpenDocument(db(), documents::kDayMenuKind, menu);
     const documents::LineModel lines = documents::LoadLines(db(), state);
     ASSERT_EQ(lines.rows.size(), 8u);
@@ -286,6 +296,57 @@ TEST_F(DocumentPrint, TheEditorsPrintButtonPrintsWhatItsFieldsShow) {
     test::messages().clear();
     norms.bPrint_Click();
     EXPECT_TRUE(test::messages().shown.empty());
+}
+
+// The day menu's tool-bar "Печать" asks one Yes/No question and prints the menu with its costing;
+// its drop-down items run nothing; the editor's own print command keeps the question of the menu
+// for parents.
+TEST_F(DocumentPrint, TheDayMenusToolBarPrintAsksWhetherToPrintTheMenu) {
+    const long long menu = fourDishMenu();
+    documents::frmPFSch w(documents::kDayMenuKind, menu, false);
+    ASSERT_TRUE(w.loaded());
+    QAction* print = w.Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_NE(print->menu(), nullptr);
+    QStringList items;
+    for (const QAction* a : print->menu()->actions()) items << a->objectName() + QLatin1Char(' ') + a->text();
+    EXPECT_EQ(items, QStringList({QStringLiteral("keyMenu Меню"), QStringLiteral("keyMenuTreb Меню-требование")}));
+    test::messages().clear();
+    for (QAction* a : print->menu()->actions()) a->trigger();
+    EXPECT_TRUE(test::messages().shown.empty());
+
+    test::messages().answer(ui::No);
+    print->trigger();
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    const ui::Message& question = test::messages().shown.front();
+    EXPECT_EQ(question.text, QStringLiteral("Печатать меню в Excel?"));
+    EXPECT_EQ(question.buttons, ui::YesNo);
+    EXPECT_EQ(question.icon, ui::Question);
+    EXPECT_TRUE(test::savedWorkbooks().isEmpty());
+
+    test::messages().clear();
+    test::messages().answer(ui::Yes);
+    print->trigger();
+    const QStringList saved = test::savedWorkbooks();
+    ASSERT_EQ(saved.size(), 1);
+    excel::Worksheet& sheet = read(saved.front());
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("Меню на день №1 от 01.03.2024"));
+    EXPECT_EQ(sheet.text(6, 1), QStringLiteral("Блюдо 1"));
+    EXPECT_TRUE(sheet.text(4, 3).startsWith(QStringLiteral("Цена порции")));
+
+    test::messages().clear();
+    test::messages().answer(ui::Cancel);
+    w.bPrint_Click();
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_TRUE(test::messages().lastText().startsWith(QStringLiteral("Печатать меню для родителей в Excel?")));
+    EXPECT_EQ(test::messages().shown.front().buttons, ui::YesNoCancel);
+
+    // A day menu without dishes is refused before the question.
+    documents::frmPFSch empty(documents::kDayMenuKind, dayMenu(typeMenu(2), 2), false);
+    test::messages().clear();
+    empty.Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"))->trigger();
+    ASSERT_EQ(test::messages().shown.size(), 1u);
+    EXPECT_EQ(test::messages().lastText(), documents::kEmptyDocumentPrintText);
 }
 
 // The document forms fit an A4 page in portrait at full size: the columns are narrower than the

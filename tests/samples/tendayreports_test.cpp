@@ -106,6 +106,7 @@ TEST_P(TenDayReports, PrintTodaysDocumentsOnTheDefaultPeriod) {
 // showed the fault, a Monday, a Saturday and the last days of a short and a long month.
 INSTANTIATE_TEST_SUITE_P(DaysOfTheMonth, TenDayReports,
                          ::testing::Values(QDate(2026, 12, 1), QDate(2026, 12, 9), QDate(2026, 12, 16), QDate(2027, 3, 15),
-                                           QDate(2027, 3, 20), QDate(2027, 2, 28), QDate(2026, 12, 31)));
+                                           QDate(2027, 3, 20), QDate(2027, 2, 28), QDate(2026, 12, 31)),
+                         [](const ::testing::TestParamInfo<QDate>& day) { return day.param.toString(QStringLiteral("yyyyMMdd")).toStdString(); });
 
 }  // namespace
