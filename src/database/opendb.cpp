@@ -254,11 +254,7 @@ const QString kVerificationFailed = QStringLiteral(
     if (e.number() == dao::errUnrecognized) failNotOurs(file);
     if (e.number() != dao::errLocked)
         failWith(QStringLiteral("Не удается открыть файл базы данных ") + file.shown + QStringLiteral(": ") + errorText(e));
-    failWith(QStringLiteral("Для открытия базы данных: ") + file.shown +
-                 QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу "
-                                "данных, после чего запустите программу \"") +
-                 ui::appTitle() + QStringLiteral("\" заново."),
-             ui::Exclamation);
+    failWith(DatabaseInUseText(file.shown), ui::Exclamation);
 }
 
 std::unique_ptr<dao::Database> openExclusive(const Subject& file, dao::Database::Mode mode) {
@@ -376,6 +372,26 @@ bool openFile(const Subject& file) {
 
 bool OpenOrCreateDatabase(const QString& path, int createFlag) {
     return createFlag != 0 ? createFile(path) : openFile(Subject{path, path});
+}
+
+QString DatabaseInUseText(const QString& path) {
+    return QStringLiteral("Для открытия базы данных: ") + path +
+           QStringLiteral(" требуется монопольный доступ. Закройте все программы, использующие эту базу данных, после чего "
+                          "запустите программу \"") +
+           ui::appTitle() + QStringLiteral("\" заново.");
+}
+
+bool OpensAsProgramDatabase(const QString& path) {
+    if (!QFileInfo(path).isFile() || isJetFile(path)) return false;
+    try {
+        auto db = dao::Database::open(path, dao::Database::Mode::Inspect);
+        dao::StatementTimeLimit limit(*db, kOpenStatementLimitMs);
+        if (holdsNoBaseTable(db->tableNames())) return false;
+        limit.restart();
+        return db->scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() == QLatin1String("ok");
+    } catch (const dao::DaoError&) {
+        return false;
+    }
 }
 
 bool CheckDatabaseCopy(const QString& staged, const QString& chosen) {

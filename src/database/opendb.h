@@ -28,6 +28,11 @@ bool OpenOrCreateDatabase(const QString& path, int createFlag);
 // too that no page of it is damaged. Every message names the copy `chosen` and advises another
 // copy, as the database in use stays as it is.
 bool CheckDatabaseCopy(const QString& staged, const QString& chosen);
+// The message of a database that another program holds.
+QString DatabaseInUseText(const QString& path);
+// Whether the file at path is a database of this program with no damaged page: opened without
+// a message and without a change to it.
+bool OpensAsProgramDatabase(const QString& path);
 constexpr qint64 kOpenStatementLimitMs = 5 * 60 * 1000;
 
 }  // namespace database

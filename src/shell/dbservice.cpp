@@ -4,6 +4,7 @@
 #include "database/opendb.h"
 #include "database/repair.h"
 #include "platform/files/dbfiles.h"
+#include "platform/files/dblock.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -26,6 +27,7 @@
 #include <QScopeGuard>
 #include <QStorageInfo>
 
+#include <memory>
 
 namespace shell {
 
@@ -68,6 +70,23 @@ bool confirmed(const QString& text) { return ui::msgBox(text, ui::YesNo | ui::Qu
 
 bool sameFile(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+std::unique_ptr<files::DatabaseLock>& heldLock() {
+    static std::unique_ptr<files::DatabaseLock> lock;
+    return lock;
+}
+
+bool holds(const QString& path) {
+    return heldLock() && heldLock()->held() && heldLock()->database() == QFileInfo(path).absoluteFilePath();
+}
+
+// A new lock of the database at path; none, once the user is told, when another program holds it.
+std::unique_ptr<files::DatabaseLock> newLock(const QString& path) {
+    auto lock = std::make_unique<files::DatabaseLock>(path);
+    if (lock->state() != files::DatabaseLock::State::Busy) return lock;
+    warn(database::DatabaseInUseText(path));
+    return nullptr;
 }
 
 bool databaseOpen() {
@@ -159,6 +178,16 @@ void carryOverStock(dao::Database& copy, const QDate& date) {
 
 void SetDatabaseFileChooser(DatabaseFileChooser chooser) { fileChooser() = std::move(chooser); }
 
+bool HoldDatabase(const QString& path) {
+    if (holds(path)) return true;
+    std::unique_ptr<files::DatabaseLock> lock = newLock(path);
+    if (!lock) return false;
+    heldLock() = std::move(lock);
+    return true;
+}
+
+void ReleaseDatabase() { heldLock().reset(); }
+
 bool SaveDatabaseCopy(const QString& target) {
     if (!databaseOpen()) return false;
     if (sameFile(target, database::Db->path())) {
@@ -188,12 +217,17 @@ bool SwitchToDatabase(const QString& path) {
         inform(QStringLiteral("Эта база данных уже открыта."));
         return false;
     }
+    // The database is held before anything reads or changes it; the one in use stays held
+    // until the switch has succeeded.
+    std::unique_ptr<files::DatabaseLock> lock;
+    if (!holds(path) && !(lock = newLock(path))) return false;
     // The file is checked and brought up to date on a connection of its own first.
     if (!database::OpenOrCreateDatabase(path, 0)) return false;
     if (!closeEveryWindow()) return false;
     const QString previous = database::Db ? settings().DbPath : QString();
     database::CloseDatabase();
     if (openShared(path)) {
+        if (lock) heldLock() = std::move(lock);
         followNewDatabase(path);
         return true;
     }
@@ -280,6 +314,9 @@ bool RestoreDatabaseFrom(const QString& source) {
     const QString current = settings().DbPath;
     const QString staged = stagedPath(current);
     const QString previous = keptPath(current);
+    // The database stays held from here to the end, through the close and the renames: a second
+    // start of the program finds it in use at every step and leaves the staged copy alone.
+    if (!HoldDatabase(current)) return false;
     // The copy is only read, byte for byte, and every check and change is made on the staged
     // file: a copy on a medium that may not be written restores, and stays exactly as it was.
     files::CopyFailure failure;
@@ -326,24 +363,44 @@ bool RestoreDatabaseFrom(const QString& source) {
     return false;
 }
 
+namespace {
+
+// A restore stopped between taking the file in use away and putting the copy in its place: the
+// file it kept goes back.
+void putBackKeptFile(const QString& current, const QString& previous) {
+    if (files::MoveDatabaseFile(previous, current))
+        inform(QStringLiteral("Восстановление базы данных из копии было прервано. Прежняя база данных возвращена на место: %1. "
+                              "Если нужно, повторите восстановление из копии.")
+                   .arg(current));
+    else
+        warn(QStringLiteral("Восстановление базы данных из копии было прервано, и прежнюю базу данных не удалось вернуть на "
+                            "место. Она сохранена в файле %1: переименуйте его в %2.")
+                 .arg(previous, current));
+}
+
+// The file kept aside may be the only good copy left: the user decides what becomes of it.
+void tellKeptFile(const QString& current, const QString& previous) {
+    warn(QStringLiteral("Рядом с файлом базы данных %1 сохранен файл %2: это база данных, которая была открыта до "
+                        "восстановления из копии. Файл %1 не открывается как база данных программы \"%3\", поэтому файл %2 "
+                        "оставлен на месте. Чтобы вернуться к прежней базе данных, закройте программу, переименуйте файл %2 "
+                        "в %1 и запустите программу снова.")
+             .arg(current, previous, ui::appTitle()));
+}
+
+}  // namespace
+
 void TidyDatabaseFolder() {
     const QString current = settings().DbPath;
     const QString previous = keptPath(current);
-    // A restore stopped between taking the file in use away and putting the copy in its place:
-    // the file it kept goes back.
-    if (!QFileInfo::exists(current) && QFileInfo(previous).isFile()) {
-        if (files::MoveDatabaseFile(previous, current))
-            inform(QStringLiteral("Восстановление базы данных из копии было прервано. Прежняя база данных возвращена на место: %1. "
-                                  "Если нужно, повторите восстановление из копии.")
-                       .arg(current));
-        else
-            warn(QStringLiteral("Восстановление базы данных из копии было прервано, и прежнюю базу данных не удалось вернуть на "
-                                "место. Она сохранена в файле %1: переименуйте его в %2.")
-                     .arg(previous, current));
+    // The file a restore kept aside is removed only once the database it made way for stands at
+    // the path and opens.
+    if (QFileInfo(previous).isFile()) {
+        if (!QFileInfo::exists(current)) putBackKeptFile(current, previous);
+        else if (database::OpensAsProgramDatabase(current)) files::RemoveDatabaseFiles(previous);
+        else tellKeptFile(current, previous);
     }
     // What a stop half-way left beside the database: names only the program gives, and nothing
-    // in them worth keeping once the database stands at its path.
-    if (QFileInfo::exists(current)) files::RemoveDatabaseFiles(previous);
+    // in them worth keeping once the database is held.
     for (const QString& leftover : {stagedPath(current), files::BuildingPath(current), current + QStringLiteral(".part")})
         files::RemoveDatabaseFiles(leftover);
 }

@@ -21,6 +21,17 @@ QString ChooseDatabaseFile(bool save, const QString& caption);
 // Stores path as the database of the next start; a failure is shown, and false returned.
 bool RememberDatabasePath(const QString& path);
 
+// --- the hold on the database ---
+
+// Holds the database at path for this program alone from now on, before anything reads or
+// changes it, and lets the database held before go. No other start of the program can open it
+// while it is held, also while a restore puts another file in its place. A database another
+// running program holds is told as a database in use, and false returned. A folder where no
+// lock can be made does not stop the start: the open that follows tells what is wrong there.
+bool HoldDatabase(const QString& path);
+// Lets the held database go.
+void ReleaseDatabase();
+
 // --- the work, on paths: each shows its own messages and says whether it succeeded ---
 
 // Writes a copy of the open database to target.
@@ -35,8 +46,10 @@ bool RestoreDatabaseFrom(const QString& source);
 enum class RestoreStep { Staged, Kept, Replaced };
 using RestoreStepHook = std::function<void(RestoreStep)>;
 void SetRestoreStepHook(RestoreStepHook hook);  // empty: none
-// At start, before the database opens: puts back the file a restore stopped half-way kept aside,
-// and says so; removes what a stopped restore, creation or copy left beside the database.
+// At start, once the database is held and before it opens: puts back the file a restore stopped
+// half-way kept aside, and says so; removes what a stopped restore, creation or copy left beside
+// the database. The file a restore kept aside goes only when the file at the path opens as the
+// program's database; otherwise it stays, and the user is told of both files.
 void TidyDatabaseFolder();
 // Creates a new empty database at path and works on it from now on.
 bool CreateDatabaseAt(const QString& path);

@@ -129,6 +129,10 @@ void ReadStartupSettings(const QString& commandLine) {
 
 bool OpenStartupDatabase() {
     database::CloseDatabase();
+    // The database is held before anything beside it is touched: a second start while another
+    // is working on it, restoring it among that work, is told that it is in use and changes
+    // nothing.
+    if (!HoldDatabase(settings().DbPath)) return false;
     // A restore, a new database or a copy stopped half-way (a kill, a power cut) is tidied up
     // before the database is looked for.
     TidyDatabaseFolder();
@@ -137,6 +141,7 @@ bool OpenStartupDatabase() {
     const bool firstStart = !QFileInfo::exists(settings().DbPath) && !QFileInfo::exists(settings::filePath());
     const MissingDatabase missing = firstStart ? MissingDatabase::Create : findMissingDatabase();
     if (missing == MissingDatabase::Quit) return false;
+    if (!HoldDatabase(settings().DbPath)) return false;  // a file the user found elsewhere
     if (missing == MissingDatabase::Create) {
         bool sampleDocuments = false;
         return CreateSampleDatabase(settings().DbPath, sampleDocuments);

@@ -232,7 +232,6 @@ bool CloseDocumentWindows() {
     if (walking) return true;
     walking = true;
     const auto done = qScopeGuard([] { walking = false; });
-    bool allClosed = true;
     const std::vector<ChildWindow*> windows = LoadedWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         ChildWindow* window = *it;
@@ -241,16 +240,15 @@ bool CloseDocumentWindows() {
         if (!w) continue;
         QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QWidget* target = frame ? static_cast<QWidget*>(frame) : w;
-        if (!target->close()) {
-            allClosed = false;
-            continue;
-        }
+        // A window its user keeps open stops the walk: the others are not asked, so that no
+        // answer meant to cancel the whole command closes one of them without its edits.
+        if (!target->close()) return false;
         // The closing may have been asked for from within the window itself (its OK stores a
         // document that starts this), so the window is released once control is back in the
         // event loop; one shown modally is released by its opener when its own loop ends.
         if (!w->isModal() && isLoadedWindow(window)) target->deleteLater();
     }
-    return allClosed;
+    return true;
 }
 
 }  // namespace shell

@@ -34,8 +34,9 @@ QString SoughtWindowCaption(int code, long long cardId = 0);
 // window's activations meanwhile select the row.
 void ShowListWindow(int code, bool hidden = false, bool openModal = false, std::optional<RowJump> jump = std::nullopt);
 
-// Closes every open menu-requirement editor and document editor, each with its own closing;
-// false when one refused to close (its storing failed or the user kept it open).
+// Closes every open menu-requirement editor and document editor, each with its own closing, the
+// last opened first; stops at the first that refuses to close (its storing failed or the user
+// kept it open), leaving the rest open and unasked, and returns false then.
 bool CloseDocumentWindows();
 
 // Makes a window of the kind by its factory (or the placeholder) without showing it.

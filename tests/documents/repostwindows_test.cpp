@@ -115,4 +115,38 @@ TEST_F(RepostingWithEditorsOpen, AnEditorKeptOpenStopsTheRepostingBeforeItChange
     EXPECT_EQ(expensed(), 0);
 }
 
+// The walk stops at the first window its user keeps open: a menu-requirement editor opened
+// before it is not asked, so that no Отмена meant for the re-posting drops its edits.
+TEST_F(RepostingWithEditorsOpen, TheFirstEditorKeptOpenStopsTheWalkAndTheRequirementKeepsItsEdits) {
+    approvedRequirement();
+    ASSERT_TRUE(requirement::RequirementFromDayMenu(db(), menu, requirementId));
+    QPointer<requirement::frmHPos> requirementEditor;
+    for (shell::ChildWindow* w : editorsOpen())
+        if (w->kind() == shell::WindowKind::MenuReqEditor) requirementEditor = dynamic_cast<requirement::frmHPos*>(w);
+    ASSERT_TRUE(requirementEditor);
+    const long long receipt = s.receipt(day(1), true, QStringLiteral("7"));
+    s.batch(product, kg, 10, receipt, store, day(20), 80);
+    const long long copy = requirementEditor->EditorWorkCopyId;
+    db().execute(QStringLiteral("UPDATE menutr_point1 SET kol = 5 WHERE IDM1 = ?1"), {copy});
+    requirementEditor->markChanged();
+    // The expense document's editor, opened last, is asked first; its user keeps it open.
+    QPointer<frmPFSch> expenseEditor = new frmPFSch(stock::kExpenseKind, expense, false);
+    expenseEditor->show();
+    expenseEditor->state.Changed = true;
+
+    test::messages().clear();
+    for (int answer : {ui::Yes, ui::Yes, ui::Cancel, ui::Cancel}) test::messages().answer(answer);
+    requirement::RepostExpenses(day(1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(test::messages().lastText().startsWith("Не все окна меню-требований и документов удалось закрыть."))
+        << test::messages().lastText().toStdString();
+    EXPECT_EQ(test::messages().shown.size(), 4u);  // two questions, the expense's closing, the outcome
+    EXPECT_FALSE(expenseEditor.isNull());
+    ASSERT_FALSE(requirementEditor.isNull());
+    EXPECT_TRUE(requirementEditor->changed());
+    EXPECT_EQ(number(QStringLiteral("SELECT total(kol) FROM menutr_point1 WHERE IDM1 = ?1"), {copy}), 5);
+    EXPECT_EQ(expensed(), 0);
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 #include "shell/startupsettings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -514,4 +516,194 @@ TEST_F(DatabaseService, ACopyWithNoRoomBesideTheDatabaseSaysSoAndChangesNothing)
     EXPECT_TRUE(leftoversBeside(current).isEmpty()) << leftoversBeside(current).join(' ').toStdString();
     database::CloseDatabase();
     umount2(QFile::encodeName(small).constData(), MNT_DETACH);
+}
+
+// --- a second start of the program, in a process of its own ---
+
+namespace {
+
+// The folder of the program a second start is made on; the second start is this test program
+// started again on the one test below.
+constexpr char kSecondStartFolder[] = "TRAPEVIK_TEST_SECOND_START";
+const QString kOpened = QStringLiteral("second start: opened");
+const QString kRefused = QStringLiteral("second start: refused");
+const QString kSaid = QStringLiteral("second start said: ");
+const QString kSecondStartRow = QStringLiteral("Вторая программа");
+
+struct SecondStart {
+    bool ran = false;     // the process ended and printed its outcome
+    bool opened = false;  // it opened the database (and wrote a row into it)
+    QString said;         // every message it showed, one a line
+};
+
+SecondStart startSecondProgram(const QString& programFolder) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSecondStartFolder), programFolder);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondStart.OnTheFolderItIsGiven")});
+    SecondStart result;
+    if (!child.waitForFinished(120000)) return result;
+    for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line == kOpened || line == kRefused) result.ran = true;
+        if (line == kOpened) result.opened = true;
+        if (line.startsWith(kSaid)) result.said += line.mid(kSaid.size()) + QLatin1Char('\n');
+    }
+    return result;
+}
+
+}  // namespace
+
+// Run by the tests below only: starts as the program starts on the folder it is given, and
+// writes a row into the database when the start opened it.
+TEST(SecondStart, OnTheFolderItIsGiven) {
+    const QString folder = qEnvironmentVariable(kSecondStartFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "started by the tests of a second start only";
+    files::setProgramFolder(folder);
+    settings::setFilePath(QDir(folder).filePath("trapevik.ini"));
+    shell::ReadStartupSettings({});
+    const bool opened = shell::OpenStartupDatabase();
+    if (opened) database::Db->execute("INSERT INTO products (pname) VALUES (?1)", {kSecondStartRow});
+    database::CloseDatabase();
+    for (const ui::Message& m : test::messages().shown)
+        std::cout << kSaid.toStdString() << QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() << '\n';
+    std::cout << (opened ? kOpened : kRefused).toStdString() << std::endl;
+}
+
+namespace {
+
+qlonglong secondStartRows(dao::Database& d) {
+    return d.scalar("SELECT count(*) FROM products WHERE pname = ?1", {kSecondStartRow}).toLongLong();
+}
+
+}  // namespace
+
+TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUseAndChangesNothing) {
+    const QString source = shell::DriveCopyPath(drive.path());
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));  // two products; the database in use gets a third
+    ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
+    ASSERT_TRUE(shell::HoldDatabase(db.path()));  // as the start of the first program does
+    const QString inUse = "Для открытия базы данных: " + db.path() + " требуется монопольный доступ";
+
+    SecondStart whileWorking = startSecondProgram(folder.path());
+    ASSERT_TRUE(whileWorking.ran);
+    EXPECT_FALSE(whileWorking.opened);
+    EXPECT_TRUE(whileWorking.said.startsWith(inUse)) << whileWorking.said.toStdString();
+
+    struct Case {
+        const char* when;
+        shell::RestoreStep step;
+        QStringList besideThen;  // what the restore has made beside the database at that step
+    };
+    const Case cases[] = {
+        {"the copy staged and checked", shell::RestoreStep::Staged, {".restore"}},
+        {"the file in use kept under a second name", shell::RestoreStep::Kept, {".restore", ".previous"}},
+        {"the copy put in its place", shell::RestoreStep::Replaced, {".previous"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+        SecondStart second;
+        QStringList keptBeside;
+        shell::SetRestoreStepHook([&](shell::RestoreStep step) {
+            if (step != c.step) return;
+            second = startSecondProgram(folder.path());
+            for (const QString& mark : c.besideThen)
+                if (QFileInfo::exists(db.path() + mark)) keptBeside << mark;
+        });
+        test::messages().clear();
+        const bool restored = shell::RestoreDatabaseFrom(source);
+        shell::SetRestoreStepHook({});
+
+        EXPECT_TRUE(restored) << test::messages().lastText().toStdString();
+        ASSERT_TRUE(second.ran);
+        EXPECT_FALSE(second.opened);
+        EXPECT_TRUE(second.said.startsWith(inUse)) << second.said.toStdString();
+        EXPECT_EQ(second.said.count(QLatin1Char('\n')), 1) << second.said.toStdString();
+        EXPECT_EQ(keptBeside.join(QLatin1Char(' ')).toStdString(), c.besideThen.join(QLatin1Char(' ')).toStdString());
+        ASSERT_TRUE(database::Db);
+        EXPECT_EQ(productCount(*database::Db), 2);
+        EXPECT_EQ(database::Db->scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(secondStartRows(*database::Db), 0);
+        EXPECT_TRUE(leftoversBeside(db.path()).isEmpty()) << leftoversBeside(db.path()).join(' ').toStdString();
+    }
+
+    // Once the first program has let the database go, the second start opens it: the refusals
+    // above were the hold's.
+    database::CloseDatabase();
+    shell::ReleaseDatabase();
+    const SecondStart afterwards = startSecondProgram(folder.path());
+    EXPECT_TRUE(afterwards.opened) << afterwards.said.toStdString();
+    EXPECT_EQ(secondStartRows(*dao::Database::open(db.path())), 1);
+}
+
+// The file a restore kept aside goes only when the database at the path opens; otherwise the
+// start keeps it and names both files.
+TEST_F(DatabaseService, TheStartRemovesTheFileARestoreKeptAsideOnlyBesideADatabaseThatOpens) {
+    ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
+    const QString previous = db.path() + ".previous";
+    database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");  // three products, kept aside below
+    database::CloseDatabase();
+    ASSERT_TRUE(QFile::copy(db.path(), previous));
+    struct Case {
+        const char* what;
+        std::function<void()> atPath;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"an empty file", [&] { QFile(db.path()).open(QIODevice::WriteOnly | QIODevice::Truncate); }, false},
+        {"a file of another program", [&] { writeForeignDatabase(db.path(), "CREATE TABLE notes (x TEXT);"); }, false},
+        {"a good database", [&] { ASSERT_TRUE(QFile::copy(previous, db.path())); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files::RemoveDatabaseFiles(db.path());
+        c.atPath();
+        test::messages().clear();
+        EXPECT_EQ(shell::OpenStartupDatabase(), c.opens) << test::messages().lastText().toStdString();
+        database::CloseDatabase();
+        EXPECT_EQ(QFileInfo::exists(previous), !c.opens);
+        if (c.opens) continue;
+        ASSERT_FALSE(test::messages().shown.empty());
+        const QString said = test::messages().shown.front().text;
+        EXPECT_TRUE(said.contains(db.path() + " сохранен файл " + previous)) << said.toStdString();
+        EXPECT_TRUE(said.contains("переименуйте файл " + previous + " в " + db.path())) << said.toStdString();
+        EXPECT_EQ(productCount(*dao::Database::open(previous)), 3);
+    }
+}
+
+// A restore whose copy cannot be opened once in place, and whose file in use cannot go back:
+// the user is told to rename the file kept aside; a start made first keeps it.
+TEST_F(DatabaseService, TheFileARestoreToldTheUserToRenameOutlivesTheNextStart) {
+    const QString source = shell::DriveCopyPath(drive.path());
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));
+    ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
+    database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+    const QString previous = db.path() + ".previous";
+    // A folder takes the database's place as the copy arrives: nothing opens there, and nothing
+    // can be renamed over it.
+    shell::SetRestoreStepHook([&](shell::RestoreStep step) {
+        if (step != shell::RestoreStep::Replaced) return;
+        QFile::remove(db.path());
+        QDir().mkpath(db.path());
+    });
+    test::messages().clear();
+    EXPECT_FALSE(shell::RestoreDatabaseFrom(source));
+    shell::SetRestoreStepHook({});
+    EXPECT_TRUE(test::messages().lastText().contains("Она сохранена в файле " + previous + ": закройте программу и переименуйте его"))
+        << test::messages().lastText().toStdString();
+
+    test::messages().clear();
+    EXPECT_FALSE(shell::OpenStartupDatabase());
+    ASSERT_TRUE(QFileInfo(previous).isFile());
+    EXPECT_EQ(productCount(*dao::Database::open(previous)), 3);
+    ASSERT_FALSE(test::messages().shown.empty());
+    EXPECT_TRUE(test::messages().shown.front().text.contains("переименуйте файл " + previous + " в " + db.path()))
+        << test::messages().shown.front().text.toStdString();
+
+    // Renamed as told, it is the database of the next start.
+    ASSERT_TRUE(QDir(db.path()).removeRecursively());
+    ASSERT_TRUE(QFile::rename(previous, db.path()));
+    ASSERT_TRUE(shell::OpenStartupDatabase()) << test::messages().lastText().toStdString();
+    EXPECT_EQ(productCount(*database::Db), 3);
 }

@@ -6,6 +6,7 @@
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "shell/childwindow.h"
+#include "shell/dbservice.h"
 #include "shell/listcodes.h"
 #include "shell/mainwindow.h"
 #include "support/testsupport.h"
@@ -36,6 +37,7 @@ public:
     ~ProgramFolder() {
         closeEveryWindow();
         database::CloseDatabase();
+        shell::ReleaseDatabase();
         files::setProgramFolder({});
         settings::setFilePath({});
     }
