@@ -12,6 +12,7 @@
 #include "printfixture.h"
 #include "support/formpages.h"
 #include "database/menutype.h"
+#include "platform/settings/settings.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -48,7 +49,7 @@ protected:
         dayMenuOf(2);
         const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
         for (int d = 0; d < dishes_; ++d) {
-            const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Кат")), 200);
+            const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Основные блюда")), 200);
             Grams grams;
             std::vector<long long> all{small, big, third, staff};
             all.insert(all.end(), more.begin(), more.end());
@@ -75,6 +76,53 @@ protected:
         return requirement::PrintRequirementOkud(db(), ctx);
     }
 
+    // Whether the forms print a portion's grams above each product's quantities (the option
+    // "Выводить в печатной форме МТ количество продукта на 1 порцию"): without them a product's
+    // quantities stand merged down its two rows. Returns the case's name for a trace.
+    static std::string printPortions(bool portions) {
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), portions ? QStringLiteral("1") : QStringLiteral("0"));
+        return portions ? ", a portion's grams" : ", quantities alone";
+    }
+
+    // The form as LibreOffice prints it: no portion format left, no repeated text cut, within
+    // maxPages, no "###", the dishes named, the long product name whole, the captions' words whole
+    // and uncut; the grams of a portion (where printed) in the finest one's decimals.
+    void expectPrintedWhole(const QString& saved, int maxPages, bool portionGrams, const QStringList& captions) {
+        // The grams of a portion stand in one format a sheet: none keeps the format of mixed decimals.
+        excel::Application reader;
+        const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
+        ASSERT_NE(book, nullptr);
+        for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style->numberFormat, requirement::kPortionFormat);
+        // The repeated columns of a later page across, and its edges, print their texts whole.
+        const QStringList cut = test::textsCutAcrossPages(*book->sheet(0));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        const test::RenderedPdf pdf = render(saved);
+        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
+        EXPECT_TRUE(pdf.landscape);
+        EXPECT_LE(pdf.pages, maxPages);
+        EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
+        EXPECT_TRUE(pdf.showsWhole(kLongProduct));
+        EXPECT_TRUE(pdf.flowText.contains(QStringLiteral("Блюдо 11")));
+        // A caption's word is printed, and never cut: no printed piece is the start of it alone.
+        const QStringList printed = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const QString& caption : captions)
+            for (const QString& word : caption.split(' ')) {
+                EXPECT_TRUE(printed.contains(word)) << word.toStdString();
+                const auto cut = std::find_if(printed.begin(), printed.end(), [&](const QString& piece) {
+                    return piece.size() >= 3 && piece.size() < word.size() && word.startsWith(piece);
+                });
+                EXPECT_TRUE(cut == printed.end()) << (cut == printed.end() ? "" : cut->toStdString()) << " of " << word.toStdString();
+            }
+        if (portionGrams) {
+            EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
+        }
+        // Every grams figure shows the decimals of the finest one (66,667): "10,5" would stand
+        // beside it as another kind of figure. Money shows two, counts none.
+        const QRegularExpression oneDecimal(QStringLiteral("(^|\\s)\\d+[.,]\\d(?=\\s|$)"));
+        const QRegularExpressionMatch loose = oneDecimal.match(pdf.text());
+        EXPECT_FALSE(loose.hasMatch()) << loose.captured().toStdString();
+    }
+
     QString program;
 
 private:
@@ -88,6 +136,8 @@ struct RequirementForm {
     std::function<QString()> print;
 };
 
+// Each form by meal and by category, with a portion's grams printed above each product's
+// quantities and without them (the quantities then merged down the product's two rows).
 TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPages) {
     const auto okud = [this] { return printOkud(); };
     const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
@@ -96,52 +146,27 @@ TEST_F(LibreOfficeRequirement, EveryFormShowsItsNamesWholeNoHashesAndFitsItsPage
         const char* form;
         std::function<QString()> print;
         int maxPages;
-        bool dishNames;  // the form names the dishes
         QStringList captions;  // each word of them whole
     } cases[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 13, true, form299Captions},
-        {"OKUD 0504202", okud, 25, true, {"Категория довольствующихся", "Количество довольствующихся", "единица измерения"}},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 23, true,
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, 13, form299Captions},
+        {"OKUD 0504202", okud, 25, {"Категория довольствующихся", "Количество довольствующихся", "единица измерения"}},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, 23,
          {"Тип довольствующихся", "Количество довольствующихся", "Фактическая стоимость", "Прием пищи", "Количество порций"}},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 15, true, {}},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, 15, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
-        const QString saved = c.print();
-        // The grams of a portion stand in one format a sheet: none keeps the format of mixed decimals.
-        excel::Application reader;
-        const excel::Workbook* book = saved.isEmpty() ? nullptr : reader.openWorkbook(saved);
-        ASSERT_NE(book, nullptr);
-        for (const auto& [at, cell] : book->sheet(0)->cells()) EXPECT_NE(cell.style->numberFormat, requirement::kPortionFormat);
-        // The repeated columns of a later page across, and its edges, print their texts whole.
-        const QStringList cut = test::textsCutAcrossPages(*book->sheet(0));
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-        const test::RenderedPdf pdf = render(saved);
-        ASSERT_TRUE(pdf.ok) << pdf.error.toStdString() << test::messages().lastText().toStdString();
-        EXPECT_TRUE(pdf.landscape);
-        EXPECT_LE(pdf.pages, c.maxPages);
-        EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
-        EXPECT_TRUE(pdf.showsWhole(kLongProduct));
-        EXPECT_EQ(pdf.flowText.contains(QStringLiteral("Блюдо 11")), c.dishNames);
-        // A caption's word is printed, and never cut: no printed piece is the start of it alone.
-        const QStringList printed = pdf.flowText.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        for (const QString& caption : c.captions)
-            for (const QString& word : caption.split(' ')) {
-                EXPECT_TRUE(printed.contains(word)) << word.toStdString();
-                const auto cut = std::find_if(printed.begin(), printed.end(), [&](const QString& piece) {
-                    return piece.size() >= 3 && piece.size() < word.size() && word.startsWith(piece);
-                });
-                EXPECT_TRUE(cut == printed.end()) << (cut == printed.end() ? "" : cut->toStdString()) << " of " << word.toStdString();
+    const struct {
+        const char* name;
+        int status;
+    } groupings[] = {{"by meal", ctx.dayMenuTypeStatus}, {"by category", database::kMenuTypeByCategory}};
+    for (const bool portions : {true, false})
+        for (const auto& grouping : groupings) {
+            const std::string option = printPortions(portions);
+            ctx.dayMenuTypeStatus = grouping.status;
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.form) + " " + grouping.name + option);
+                expectPrintedWhole(c.print(), c.maxPages, portions, c.captions);
             }
-        if (c.dishNames) {
-            EXPECT_TRUE(pdf.text().replace(',', '.').contains("66.667"));
         }
-        // Every grams figure shows the decimals of the finest one (66,667): "10,5" would stand
-        // beside it as another kind of figure. Money shows two, counts none.
-        const QRegularExpression oneDecimal(QStringLiteral("(^|\\s)\\d+[.,]\\d(?=\\s|$)"));
-        const QRegularExpressionMatch loose = oneDecimal.match(pdf.text());
-        EXPECT_FALSE(loose.hasMatch()) << loose.captured().toStdString();
-    }
 }
 
 // With the heading repeated, every page after the first starts with the product table's heading.
@@ -414,16 +439,18 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false},
     };
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        const QString saved = form.print();
-        ASSERT_FALSE(saved.isEmpty());
-        const test::RenderedPdf pdf = render(saved);
-        ASSERT_GT(pdf.pages, 1);
-        const auto book = excel::readXlsx(saved);
-        ASSERT_NE(book, nullptr);
-        EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
-        if (form.codesBox) expectCodesBox(*book->ActiveSheet(), pdf, day);
-    }
+    for (const bool portions : {true, false})
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.name + printPortions(portions));
+            const QString saved = form.print();
+            ASSERT_FALSE(saved.isEmpty());
+            const test::RenderedPdf pdf = render(saved);
+            ASSERT_GT(pdf.pages, 1);
+            EXPECT_FALSE(pdf.anyHashes()) << pdf.text().toStdString();
+            const auto book = excel::readXlsx(saved);
+            ASSERT_NE(book, nullptr);
+            EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
+            if (form.codesBox) expectCodesBox(*book->ActiveSheet(), pdf, day);
+        }
 }
 }  // namespace

@@ -135,6 +135,53 @@ private:
     };
     std::unordered_map<Figure, double, FigureHash> figures_;
 };
+
+bool isNumber(const QVariant& v) {
+    const int type = v.typeId();
+    return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
+}
+
+// What a merged area shows, as wide as it needs.
+struct MergedWidth {
+    Rect area;
+    double width;
+};
+
+// The merged areas whose top-left cell lies in the block, each with the width of what it shows:
+// a figure always, which prints as "###" in columns too narrow; a text (unless numbersOnly) only
+// where it stands on one line in one column, for a caption merged across columns, wrapped or
+// turned up is meant to run over, wrap or stand in its height, as the spreadsheet's own fit
+// leaves it.
+std::vector<MergedWidth> mergedWidths(const Worksheet& sheet, const Rect& block, FormulaValues& values, ShownWidths& measured,
+                                      bool numbersOnly) {
+    std::vector<MergedWidth> found;
+    for (const Rect& m : sheet.merges()) {
+        if (!block.contains(m.top, m.left)) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent()) continue;
+        if (numbersOnly && cell->formula.isEmpty() && !isNumber(cell->value)) continue;  // a text: not read
+        const QVariant shown = cell->formula.isEmpty() ? cell->value : values.value(sheet, m.top, m.left, *cell);
+        const bool figure = isNumber(shown);
+        const bool lineInColumn = m.columns() == 1 && !cell->style->wrapText && cell->style->orientation == 0;
+        if (figure || (!numbersOnly && lineInColumn)) found.push_back({m, measured.width(shown, *cell->style)});
+    }
+    return found;
+}
+
+// Columns first..last together made at least `width` wide: the last of them shown (a column of
+// no width stays hidden) takes what they lack, as a figure merged across stands at its right.
+void widenSpan(Worksheet& sheet, int first, int last, double width) {
+    double have = 0;
+    int widened = 0;
+    for (int column = first; column <= last; ++column) {
+        const double w = sheet.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth);
+        have += w;
+        if (w > 0) widened = column;
+    }
+    if (widened == 0 || have >= width) return;
+    sheet.setColumnWidth(widened, std::min(Worksheet::kMaxColumnWidth, sheet.columnWidth(widened).value_or(Worksheet::kDefaultColumnWidth) + width - have));
+}
+
 }  // namespace
 
 void PageSetup::addRowBreak(int row) { addBreak(rowBreaks, row); }
@@ -456,7 +503,7 @@ void Worksheet::setRowHeight(int row, double points) {
 }
 
 void Worksheet::setColumnWidth(int column, double width) {
-    if (width >= 0 && width <= 255) columnWidths_[column] = width;
+    if (width >= 0 && width <= kMaxColumnWidth) columnWidths_[column] = width;
 }
 
 void Worksheet::autoFitColumn(int column, int first, int last) { autoFitColumns({first, column, last, column}); }
@@ -474,11 +521,20 @@ void Worksheet::autoFitColumns(const Rect& area, FormulaValues& values) {
         double& w = widest[column];
         w = std::max(w, measured.width(values.value(*this, row, column, cell), *cell.style));
     });
+    // A merged area counts where its columns are all fitted here: one column as a cell of it, a
+    // figure across several by their sum.
+    std::vector<MergedWidth> across;
+    for (const MergedWidth& m : mergedWidths(*this, area, values, measured, false)) {
+        if (m.area.right > area.right) continue;
+        if (m.area.columns() == 1) widest[m.area.left] = std::max(widest[m.area.left], m.width);
+        else across.push_back(m);
+    }
     const bool wholeColumns = area.top == 1 && area.bottom == kMaxRows;
     for (int column = area.left; column <= area.right; ++column) {
-        if (const auto it = widest.find(column); it != widest.end()) columnWidths_[column] = std::min(255.0, it->second);
+        if (const auto it = widest.find(column); it != widest.end()) columnWidths_[column] = std::min(kMaxColumnWidth, it->second);
         else if (wholeColumns) columnWidths_.erase(column);
     }
+    for (const MergedWidth& m : across) widenSpan(*this, m.area.left, m.area.right, m.width);
 }
 
 void Worksheet::widenColumnsForNumbers() {
@@ -487,29 +543,35 @@ void Worksheet::widenColumnsForNumbers() {
 
 void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
     std::vector<double> widest;  // by column - 1
-    const auto isNumber = [](const QVariant& v) {
-        const int type = v.typeId();
-        return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
-    };
     // A figure's width in a format stays what it is (formats live as long as the program, texts
     // are measured alike each time): a printout settles its columns more than once, and the
     // figures measured the first time are known the next.
     ShownWidths& measured = keptForThisThread<ShownWidths>();
+    const auto widen = [&](int column, double width) {
+        if (widest.size() < std::size_t(column)) widest.resize(std::size_t(column), 0.0);
+        double& w = widest[std::size_t(column - 1)];
+        w = std::max(w, width);
+    };
     MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
         if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
         if (merged.covers(key.first, key.second)) continue;
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second, cell);
-        if (!isNumber(shown)) continue;
-        if (widest.size() < std::size_t(key.second)) widest.resize(std::size_t(key.second), 0.0);
-        double& w = widest[std::size_t(key.second - 1)];
-        w = std::max(w, measured.width(shown, *cell.style));
+        if (isNumber(shown)) widen(key.second, measured.width(shown, *cell.style));
     }
+    // A figure merged down one column needs that column as wide; one merged across, the columns
+    // together.
+    std::vector<MergedWidth> across;
+    for (const MergedWidth& m : mergedWidths(*this, {1, 1, kMaxRows, kMaxColumns}, values, measured, true))
+        if (m.area.columns() == 1) widen(m.area.left, m.width);
+        else across.push_back(m);
     for (std::size_t at = 0; at < widest.size(); ++at) {
         const int column = int(at) + 1;
-        if (widest[at] > 0 && widest[at] > columnWidth(column).value_or(kDefaultColumnWidth))
-            columnWidths_[column] = std::min(255.0, widest[at]);
+        // A column of no width is hidden on purpose: a figure there does not show it.
+        const double now = columnWidth(column).value_or(kDefaultColumnWidth);
+        if (widest[at] > 0 && now > 0 && widest[at] > now) columnWidths_[column] = std::min(kMaxColumnWidth, widest[at]);
     }
+    for (const MergedWidth& m : across) widenSpan(*this, m.area.left, m.area.right, m.width);
 }
 
 void Worksheet::merge(const Rect& area) {

@@ -125,6 +125,7 @@ class Worksheet {
 public:
     static constexpr double kDefaultRowHeight = 15.0;
     static constexpr double kDefaultColumnWidth = 8.43;
+    static constexpr double kMaxColumnWidth = 255;
 
     Worksheet(Workbook* book, QString name);
 
@@ -197,15 +198,18 @@ public:
     const std::map<int, Style>& columnStyles() const { return columnStyles_; }
     void setRowStyle(int row, const Style& style) { rowStyles_[row] = style; }
     void setColumnStyle(int column, const Style& style) { columnStyles_[column] = style; }
-    // Widest text of the column measured with the cell fonts (merged cells left out), over the
-    // rows first to last.
+    // Widest text of the column measured with the cell fonts, over the rows first to last. A
+    // merged area whose columns are all fitted counts: a figure (across several columns, by their
+    // sum, the last shown one widened), a text on one line merged down one column; a text merged
+    // across columns, wrapped or turned up runs over, wraps or stands in its height.
     void autoFitColumn(int column, int first = 1, int last = kMaxRows);
     // The same for each column of the block, in one walk over the block's cells: the cost is that
     // of the cells in use there, not of the sheet's.
     void autoFitColumns(const Rect& area);
     // Widens, never narrows, each column to the widest number (a formula's by its result) of its
-    // cells outside merged blocks, so that no figure prints as "###"; texts may run over or wrap
-    // and are left alone.
+    // cells, so that no figure prints as "###": a figure merged down one column needs that column,
+    // one merged across several needs them together (the last shown one widened); a column of no
+    // width stays hidden. Texts may run over or wrap and are left alone.
     void widenColumnsForNumbers();
 
     const std::vector<Rect>& merges() const { return merges_; }

@@ -2,6 +2,7 @@
 // copy and paste between sheets, sheets of a workbook.
 #include "platform/excel/numberformat.h"
 #include "platform/excel/range.h"
+#include "platform/excel/textwidth.h"
 #include "platform/excel/workbook.h"
 
 #include <QDate>
@@ -416,25 +417,68 @@ TEST(AutoFit, ColumnTakesTheWidthOfItsWidestText) {
 }
 
 // Only figures widen their columns, and only when wider than the column: a text runs over, a
-// figure in a merged block has the block's width, and a wide column stays as it is.
+// wide column stays as it is. A figure merged down one column widens it; one merged across
+// columns widens the last shown of them by what they lack together; a hidden column stays hidden.
 TEST(AutoFit, NumbersWidenTheirNarrowColumnsOnly) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
-    for (int c = 1; c <= 5; ++c) s.setColumnWidth(c, 3);
+    for (int c = 1; c <= 9; ++c) s.setColumnWidth(c, 3);
     s.setColumnWidth(5, 20);
+    s.setColumnWidth(9, 0);
     s.Cells(1, 1).setValue(11.25);
     s.Cells(1, 1).setNumberFormat(QStringLiteral("0.000"));
     s.Cells(1, 2).setValue(QStringLiteral("Молоко пастеризованное"));
-    s.Cells(1, 3).setValue(123456.5);
-    s.Range(QStringLiteral("C1:D1")).Merge();
     s.Cells(1, 5).setValue(11.25);
     s.Cells(2, 4).setFormula(QStringLiteral("=A1*1000"));  // a formula by its result
+    s.Cells(3, 6).setFormula(QStringLiteral("=A1*1000"));  // merged down its column
+    s.Range(QStringLiteral("F3:F4")).Merge();
+    s.Cells(5, 7).setValue(123456789.5);  // merged across a hidden column
+    s.Range(QStringLiteral("G5:I5")).Merge();
+    s.Cells(6, 9).setValue(11.25);  // in a hidden column
     s.widenColumnsForNumbers();
     EXPECT_GT(*s.columnWidth(4), 3);
     EXPECT_GT(*s.columnWidth(1), 3);
     EXPECT_DOUBLE_EQ(*s.columnWidth(2), 3);
-    EXPECT_DOUBLE_EQ(*s.columnWidth(3), 3);
     EXPECT_DOUBLE_EQ(*s.columnWidth(5), 20);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(6), *s.columnWidth(4));
+    EXPECT_DOUBLE_EQ(*s.columnWidth(7), 3);
+    EXPECT_DOUBLE_EQ(*s.columnWidth(9), 0);
+    const QString shown = s.text(5, 7);
+    EXPECT_GE(*s.columnWidth(7) + *s.columnWidth(8) + 0.01, textWidthInCharacters(shown, s.styleAt(5, 7).font));
+    EXPECT_GT(*s.columnWidth(8), 3);
+}
+
+// Fitted, a merged area counts where all its columns are fitted: a figure or a text on one line
+// merged down one column as a cell of it, a figure across columns by their sum; a caption merged
+// across columns or wrapped runs over or wraps and leaves the widths alone.
+TEST(AutoFit, MergedFiguresAndLinesCountInTheirColumns) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(QStringLiteral("Итого"));
+    s.Cells(2, 1).setValue(1234567.125);
+    s.Range(QStringLiteral("A2:A3")).Merge();
+    s.Cells(4, 2).setValue(QStringLiteral("Наименование продукта питания"));
+    s.Range(QStringLiteral("B4:B5")).Merge();
+    s.Cells(6, 3).setValue(QStringLiteral("Подпись материально ответственного лица"));
+    s.Range(QStringLiteral("C6:D6")).Merge();
+    s.Cells(7, 3).setValue(QStringLiteral("Врач"));
+    s.Cells(7, 5).setValue(QStringLiteral("Тип"));
+    s.Cells(8, 5).setValue(QStringLiteral("Количество довольствующихся по типам"));
+    s.Range(QStringLiteral("E8:E9")).Merge();
+    s.Range(QStringLiteral("E8")).setWrapText(true);
+    s.Cells(10, 6).setValue(987654321.5);
+    s.Range(QStringLiteral("F10:G10")).Merge();
+    s.Cells(11, 6).setValue(1);
+    s.Cells(11, 7).setValue(2);
+    s.Columns(1, 7).AutoFit();
+    const auto wide = [&](int row, int column) { return textWidthInCharacters(s.text(row, column), s.styleAt(row, column).font); };
+    EXPECT_GE(*s.columnWidth(1), wide(2, 1));
+    EXPECT_GE(*s.columnWidth(2), wide(4, 2));
+    EXPECT_DOUBLE_EQ(*s.columnWidth(3), wide(7, 3));
+    EXPECT_FALSE(s.columnWidth(4));
+    EXPECT_DOUBLE_EQ(*s.columnWidth(5), wide(7, 5));
+    EXPECT_GE(*s.columnWidth(6) + *s.columnWidth(7) + 0.01, wide(10, 6));
+    EXPECT_DOUBLE_EQ(*s.columnWidth(6), wide(11, 6));
 }
 
 }  // namespace
