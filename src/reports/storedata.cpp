@@ -106,20 +106,21 @@ struct Batch {
 };
 
 // The batches counted at the end of query.to, of the wanted products, with their balances at
-// both ends of the period (the opening only when from is given).
+// both ends of the period (the opening only when from is given), read in one pass over their lines.
 std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Catalogue& cat) {
-    const int digits = shell::settings().RoundDigits;
     stock::BalanceQuery atEnd;
     atEnd.date = q.to;
     atEnd.storeId = q.storeId;
+    const QDate opening = q.from.isValid() ? q.from.addDays(-1) : QDate();
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT b.id, b.id_product, b.id_ed_izmer, b.rdate1, b.quantity, b.ostatok, s.cost, "
-                       "s.date_realization, s.id_receipt, rc.\"№docum\", sp.sname, st.name, s.status, b.money "
+                       "s.date_realization, s.id_receipt, rc.\"№docum\", sp.sname, st.name, s.status, b.money, "
+                       "b.ostatokStart, b.moneyStart "
                        "FROM (%1) AS b JOIN storage AS s ON s.id = b.id LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
                        "LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier LEFT JOIN STORAGES AS st ON st.IDSS = b.IDSS "
                        "ORDER BY b.id")
             .arg(stock::batchMoneySql(atEnd)),
-        stock::moneyParams(atEnd, digits));
+        stock::moneyParams(atEnd, shell::settings().RoundDigits, opening));
     std::vector<Batch> batches;
     batches.reserve(rs->recordCount());
     for (; !rs->eof(); rs->moveNext()) {
@@ -140,20 +141,9 @@ std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Cat
         b.supplier = b.executedItself ? QString() : textOf(rs->value(10));
         b.store = textOf(rs->value(11));
         b.closingMoney = calc::num(rs->value(13));
+        b.opening = calc::num(rs->value(14));
+        b.openingMoney = calc::num(rs->value(15));
         batches.push_back(std::move(b));
-    }
-    if (q.from.isValid() && !batches.empty()) {
-        stock::BalanceQuery atStart;
-        atStart.date = q.from.addDays(-1);
-        atStart.storeId = q.storeId;
-        std::unordered_map<long long, std::pair<double, double>> opening;  // batch → balance and money
-        dao::RecordsetPtr start = db.openRecordset(
-            QStringLiteral("SELECT id, ostatok, money FROM (%1)").arg(stock::batchMoneySql(atStart)),
-            stock::moneyParams(atStart, digits));
-        for (; !start->eof(); start->moveNext())
-            opening[start->value(0).toLongLong()] = {calc::num(start->value(1)), calc::num(start->value(2))};
-        for (Batch& b : batches)
-            if (const auto it = opening.find(b.id); it != opening.end()) std::tie(b.opening, b.openingMoney) = it->second;
     }
     return batches;
 }

@@ -55,40 +55,90 @@ const char* const kWriteOffText =
     "JOIN spisanie AS d ON d.id = w.id_spisanie "
     "WHERE d.status = -1 AND d.wdate < %D GROUP BY w.id_storage";
 
-// What executed documents up to the date take from one batch p: %E over their lines l. The lines
-// are read through their index on the batch (CROSS JOIN keeps them the outer loop), so that a
-// balance asked for a few batches reads only their lines.
-const char* const kExpenseOfBatch =
-    "(SELECT %E FROM expense AS l CROSS JOIN expence_docum AS d ON d.id = l.id_expence_docum "
-    "WHERE l.id_storage = p.id AND d.status = -1 AND d.ddate < %D AND d.id <> %X)";
+// A kind of document that takes from batches: its lines l (each naming its batch in id_storage),
+// its documents d, and when a document counts at the date.
+struct TakingKind {
+    const char* lines;
+    const char* link;       // the line's column naming its document
+    const char* documents;
+    const char* date;       // the document's date
+    const char* counts;     // the document counts at the date
+};
 
-const char* const kWriteOffOfBatch =
-    "(SELECT %E FROM spisanie_point AS l CROSS JOIN spisanie AS d ON d.id = l.id_spisanie "
-    "WHERE l.id_storage = p.id AND d.status = -1 AND d.wdate < %D)";
+const TakingKind kExpenses{"expense", "id_expence_docum", "expence_docum", "d.ddate",
+                           "d.status = -1 AND d.ddate < %D AND d.id <> %X"};
+const TakingKind kWriteOffs{"spisanie_point", "id_spisanie", "spisanie", "d.wdate", "d.status = -1 AND d.wdate < %D"};
 
-// The quantity the lines take: their sum, only when above 0 (a sum that is missing or not above 0
-// takes nothing away).
-const char* const kTakenQuantity = "max(coalesce(SUM(l.quantity), 0), 0)";
-// The money they take when they take anything: each line's sum rounded to the digits ?4 (money is
-// rounded as a document rounds its lines), added up. c is the batch's row of storage.
-const char* const kTakenMoney = "CASE WHEN SUM(l.quantity) > 0 THEN coalesce(SUM(round(l.quantity * c.cost, ?4)), 0) ELSE 0 END";
+// What the counted lines of a kind take from one batch, as %Q stands for a line's quantity (Null
+// for a line that does not count): the quantity, their sum only when above 0 (a sum that is
+// missing or not above 0 takes nothing away); the money, when they take anything, each line's sum
+// rounded to the digits ?4 (money is rounded as a document rounds its lines), added up. c is the
+// batch's row of storage.
+const char* const kTakenQuantity = "max(coalesce(SUM(%Q), 0), 0)";
+const char* const kTakenMoney = "CASE WHEN SUM(%Q) > 0 THEN coalesce(SUM(round(%Q * c.cost, ?4)), 0) ELSE 0 END";
+// The batch's own money: its quantity times its cost, rounded as its receipt's line is.
+const char* const kOwnMoney = "coalesce(round(%B.quantity * c.cost, ?4), 0)";
 
-QString taken(const char* ofBatch, const char* what) {
-    return QString::fromLatin1(ofBatch).replace(QLatin1String("%E"), QLatin1String(what));
+QString taken(const char* what, const QString& lineQuantity) {
+    return QString::fromLatin1(what).replace(QLatin1String("%Q"), lineQuantity);
 }
 
-// Quantity less what expenses and write-offs take; with money, the batch's own sum less theirs.
-QString balanceText(bool knownStoresOnly, bool withMoney = false) {
-    const QString money =
-        withMoney ? QStringLiteral(", coalesce(round(p.quantity * c.cost, ?4), 0) - %1 - %2 AS money")
-                        .arg(taken(kExpenseOfBatch, kTakenMoney), taken(kWriteOffOfBatch, kTakenMoney))
-                  : QString();
+// What the documents of a kind counted at the date take from one batch p, read from its lines
+// alone: they are read through their index on the batch (CROSS JOIN keeps them the outer loop),
+// so that a balance asked for a few batches reads only their lines.
+QString takenFromBatch(const TakingKind& k, const char* what) {
+    return QStringLiteral("(SELECT %1 FROM %2 AS l CROSS JOIN %3 AS d ON d.id = l.%4 WHERE l.id_storage = p.id AND %5)")
+        .arg(taken(what, QStringLiteral("l.quantity")), QLatin1String(k.lines), QLatin1String(k.documents),
+             QLatin1String(k.link), QLatin1String(k.counts));
+}
+
+// Quantity less what expenses and write-offs take.
+QString balanceText(bool knownStoresOnly) {
     return QStringLiteral(
                "SELECT p.id AS id, p.id_product AS id_product, p.IDSS AS IDSS, p.id_ed_izmer AS id_ed_izmer, "
-               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - %2 - %3 AS ostatok%4 FROM (%1) AS p%5")
-        .arg(countedBatchesText(knownStoresOnly), taken(kExpenseOfBatch, kTakenQuantity),
-             taken(kWriteOffOfBatch, kTakenQuantity), money,
-             withMoney ? QStringLiteral(" JOIN storage AS c ON c.id = p.id") : QString());
+               "p.quantity AS quantity, p.rdate1 AS rdate1, p.quantity - %2 - %3 AS ostatok FROM (%1) AS p")
+        .arg(countedBatchesText(knownStoresOnly), takenFromBatch(kExpenses, kTakenQuantity),
+             takenFromBatch(kWriteOffs, kTakenQuantity));
+}
+
+// The balance and money of each batch b at the date and at the end of the earlier day ?5 (its day
+// after): the quantity less what the kind's lines take, then the money, then both at ?5.
+// Lines whose document does not count leave d Null, so that only counted lines are summed.
+struct PeriodColumns {
+    QString ostatok, money, ostatokStart, moneyStart;
+};
+
+PeriodColumns periodTaken(const TakingKind& k) {
+    const QString atEnd = QStringLiteral("CASE WHEN d.id IS NOT NULL THEN l.quantity END");
+    const QString atStart = QStringLiteral("CASE WHEN %1 < ?5 THEN l.quantity END").arg(QLatin1String(k.date));
+    return {taken(kTakenQuantity, atEnd), taken(kTakenMoney, atEnd), taken(kTakenQuantity, atStart),
+            taken(kTakenMoney, atStart)};
+}
+
+// Every line of the kind of each batch b joined to it, its document when it counts.
+QString joinedLines(const TakingKind& k, const char* batch) {
+    return QStringLiteral("JOIN storage AS c ON c.id = %1.id LEFT JOIN %2 AS l ON l.id_storage = %1.id "
+                          "LEFT JOIN %3 AS d ON d.id = l.%4 AND %5")
+        .arg(QLatin1String(batch), QLatin1String(k.lines), QLatin1String(k.documents), QLatin1String(k.link),
+             QLatin1String(k.counts));
+}
+
+// The balances at both dates with their money, in one pass over the batches' lines: the expenses'
+// lines summed per batch first, then the write-offs' (one kind at a time, so that no line is met
+// twice), each read through its index on the batch.
+QString periodMoneyText(bool knownStoresOnly) {
+    const PeriodColumns e = periodTaken(kExpenses), w = periodTaken(kWriteOffs);
+    const QString own = QString::fromLatin1(kOwnMoney).replace(QLatin1String("%B"), QLatin1String("b"));
+    const QString expenses =
+        QStringLiteral("SELECT p.*, %2 AS eq, %3 AS em, %4 AS eq0, %5 AS em0 FROM (%1) AS p %6 GROUP BY p.id")
+            .arg(countedBatchesText(knownStoresOnly), e.ostatok, e.money, e.ostatokStart, e.moneyStart,
+                 joinedLines(kExpenses, "p"));
+    return QStringLiteral(
+               "SELECT b.id AS id, b.id_product AS id_product, b.IDSS AS IDSS, b.id_ed_izmer AS id_ed_izmer, "
+               "b.quantity AS quantity, b.rdate1 AS rdate1, b.quantity - b.eq - %2 AS ostatok, %6 - b.em - %3 AS money, "
+               "CASE WHEN b.rdate1 < ?5 THEN b.quantity - b.eq0 - %4 ELSE 0 END AS ostatokStart, "
+               "CASE WHEN b.rdate1 < ?5 THEN %6 - b.em0 - %5 ELSE 0 END AS moneyStart FROM (%1) AS b %7 GROUP BY b.id")
+        .arg(expenses, w.ostatok, w.money, w.ostatokStart, w.moneyStart, own, joinedLines(kWriteOffs, "b"));
 }
 
 double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -114,9 +164,11 @@ QString idList(const std::set<qint64>& ids) {
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString batchMoneySql(const BalanceQuery& query) { return render(balanceText(query.knownStoresOnly, true), boundValues()); }
+QString batchMoneySql(const BalanceQuery& query) { return render(periodMoneyText(query.knownStoresOnly), boundValues()); }
 
-QVariantList moneyParams(const BalanceQuery& query, int digits) { return balanceParams(query) << digits; }
+QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start) {
+    return balanceParams(query) << digits << (start.isValid() ? QVariant(dayAfterText(start)) : QVariant());
+}
 
 std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query) {
     dao::RecordsetPtr rs = db.openRecordset(

@@ -1,11 +1,13 @@
 #!/bin/sh
-# The instructions of the requirement printouts and of the saves of their workbooks, as callgrind
-# counts them (the same on a loaded machine as on an idle one): trap_bench run under callgrind,
-# each piece of work dumped under its label by the benchmark itself. Prints, for each benchmark,
-# its first printouts (one per repetition, the very first of the run included), the median of its
-# later printouts and of the saves, in millions, and the ratio of those medians.
+# The instructions of the printouts (the requirement printouts and the saves of their workbooks,
+# the store registers), as callgrind counts them (the same on a loaded machine as on an idle one):
+# trap_bench run under callgrind, each piece of work dumped under its label by the benchmark itself.
+# Prints, for each benchmark, its first printouts (one per repetition, the very first of the run
+# included), the median of its later printouts and of the saves, in millions, and the ratio of
+# those medians (a register has no save: "-").
 #
 #   tests/bench/countinstructions.sh build-rel/tests/trap_bench ['RequirementPrintout/form:0/goal:1']
+#   tests/bench/countinstructions.sh build-rel/tests/trap_bench 'StoreRegisterPrintout/.*/year:0'
 #
 # The database is generated first when TRAPEVIK_BENCH_FILE names no file yet: under callgrind that
 # takes hours, so generate it beforehand with an ordinary run (see the README).
@@ -21,7 +23,7 @@ if ! valgrind --tool=callgrind --callgrind-out-file="$dir/cg.out" "$bench" --ben
 fi
 # The dumps in the order they were taken.
 for f in $(cd "$dir" && ls cg.out.* | sort -t . -k 3,3n); do
-    awk '/^desc: Trigger: Client Request: form:/{sub(/^desc: Trigger: Client Request: /, ""); label = $0}
+    awk '/^desc: Trigger: Client Request: /{sub(/^desc: Trigger: Client Request: /, ""); label = $0}
          /^totals:/ && label != "" {print label "\t" $2}' "$dir/$f"
 done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
     function flush() {
@@ -50,6 +52,9 @@ done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
         printf "%-32s %-22s %10s %10s %7s\n", "benchmark", "first printouts, M", "printout M", "save M", "ratio"
         for (i = 1; i <= benches; ++i) {
             b = order[i]; p = median[b, "printout"]; s = median[b, "save"]
-            printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, (s > 0 ? p / s : 0)
+            if ((b, "save") in median)
+                printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, p / s
+            else
+                printf "%-32s %-22s %10.1f %10s %7s\n", b, firsts[b], p / 1e6, "-", "-"
         }
     }'

@@ -19,17 +19,12 @@
 #include "requirement/printsettingsdialog.h"
 #include "requirement/productsprint.h"
 #include "requirement/workcopy.h"
+#include "instructions.h"
 #include "stockdata.h"
 #include "support/testsupport.h"
 #include "shell/startupsettings.h"
 
 #include <benchmark/benchmark.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
-#endif
 
 #include <QDialog>
 #include <QFile>
@@ -39,6 +34,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -152,17 +148,12 @@ double processMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Under callgrind, the instructions of one piece of work are dumped under a label of its own
-// (tests/bench/countinstructions.sh reads them): the benchmark's arguments and the piece. Elsewhere
-// the requests do nothing.
+// Under callgrind, each piece of work is counted under the benchmark's arguments.
 template <class Work>
 auto counted(const benchmark::State& state, const char* piece, Work&& work) {
-    CALLGRIND_ZERO_STATS;
-    auto result = work();
-    const std::string label = "form:" + std::to_string(state.range(0)) + "/goal:" + std::to_string(state.range(1)) +
-                              "/byCategory:" + std::to_string(state.range(2)) + " " + piece;
-    CALLGRIND_DUMP_STATS_AT(label.c_str());
-    return result;
+    return benchdata::counted("form:" + std::to_string(state.range(0)) + "/goal:" + std::to_string(state.range(1)) +
+                                  "/byCategory:" + std::to_string(state.range(2)),
+                              piece, std::forward<Work>(work));
 }
 
 // Besides its own time, each printout's workbook is read back and saved right after it, outside

@@ -1,12 +1,24 @@
 // The turnover statement of a year over the stock benchmarks' database (2,000 products, 20,000
 // batches, 200,000 expense lines), beside its reference, one hand-written SQL that sums the same
 // figures per product, so that the cost of going through the balance rule and the unit
-// conversion shows in the printed ratio.
+// conversion shows in the printed ratio. And the eleven store registers of a month and of a year,
+// each printed as the user prints it (filled, saved in "Документы"), counted in instructions by
+// tests/bench/countinstructions.sh.
 
+#include "instructions.h"
+#include "platform/files/folders.h"
+#include "platform/settings/settings.h"
 #include "reports/storedata.h"
+#include "reports/storeregisters.h"
+#include "shell/startupsettings.h"
 #include "stockdata.h"
+#include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include <string>
 
 namespace {
 
@@ -66,5 +78,79 @@ void BM_TurnoverStatementOfAYearReference(benchmark::State& state) {
     state.counters["products"] = double(rows);
 }
 BENCHMARK(BM_TurnoverStatementOfAYearReference)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The registers in the order of the menu, with the names their instructions are counted under.
+struct Register {
+    shell::Report report;
+    const char* name;
+};
+
+const Register kRegisters[] = {
+    {shell::Report::GoodsJournal, "goods-journal"},
+    {shell::Report::StockRegister, "stock-register"},
+    {shell::Report::BalancesAtDate, "balances-at-date"},
+    {shell::Report::MaterialBook, "material-book"},
+    {shell::Report::Turnover, "turnover"},
+    {shell::Report::TurnoverOkud, "turnover-okud"},
+    {shell::Report::TurnoverBySupplier, "turnover-by-supplier"},
+    {shell::Report::SupplierCard, "supplier-card"},
+    {shell::Report::TransferNote, "transfer-note"},
+    {shell::Report::Comparison, "comparison"},
+    {shell::Report::Inventory, "inventory"},
+};
+
+// March of the third year, or the whole third year.
+reports::StoreQuery period(bool wholeYear) {
+    if (wholeYear) return year();
+    reports::StoreQuery q;
+    q.from = kStart.addYears(2).addMonths(2);
+    q.to = q.from.addMonths(1).addDays(-1);
+    return q;
+}
+
+// The program folder the registers are saved in, with its settings file.
+struct RegisterSetup {
+    test::TempDir folder;
+    benchdata::Generated generated;
+    RegisterSetup() {
+        files::setProgramFolder(folder.path());
+        settings::setFilePath(folder.file(QStringLiteral("trapevik.ini")));
+        shell::changeSettings([](shell::StartupSettings& s) { s.RoundDigits = 2; });
+    }
+    ~RegisterSetup() {
+        files::setProgramFolder({});
+        settings::setFilePath({});
+    }
+};
+
+// Each register printed, under callgrind its instructions dumped as "<period>/<register>": the
+// benchmark's first printout, which opens what later ones find open, apart from the later ones.
+// One repetition: a year's register takes minutes under callgrind, and its count does not vary.
+// A register that finds nothing prints nothing and says so, as it does for the user (the
+// generated stores have no supplier): `printed` is 0 then.
+void BM_StoreRegisterPrintout(benchmark::State& state) {
+    RegisterSetup setup;
+    const Register& r = kRegisters[state.range(0)];
+    reports::RegisterRequest request;
+    request.report = r.report;
+    request.query = period(state.range(1) != 0);
+    const std::string label = std::string(state.range(1) != 0 ? "year/" : "month/") + r.name;
+    state.SetLabel(label);
+    auto print = [&] { return reports::PrintStoreRegister(setup.generated.db(), request); };
+    QFile::remove(benchdata::counted(label, "first printout", print));
+    QString path;
+    for (auto _ : state) {
+        path = benchdata::counted(label, "printout", print);
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.counters["printed"] = path.isEmpty() ? 0 : 1;
+}
+// Arguments: the register (in the order of kRegisters) and the period (1 the year).
+BENCHMARK(BM_StoreRegisterPrintout)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kRegisters)) - 1, 1), {0, 1}})
+    ->ArgNames({"register", "year"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

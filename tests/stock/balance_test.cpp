@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <string>
 
 using namespace stocktest;
 
@@ -95,6 +97,72 @@ TEST_F(BalanceTest, MoneyIsTheBatchsLineLessTheLinesTakenEachRounded) {
     EXPECT_NEAR(m.at(f.b1).second, 0.13, 1e-9);
     EXPECT_NEAR(m.at(f.b2).first, 0.8, 1e-9);
     EXPECT_NEAR(m.at(f.b2).second, 0.10, 1e-9);  // 0,12 less the write-off's 0,025 rounded to even
+}
+
+// The balances at the start of a period are read with those at its end, in one pass over the
+// lines; they are what the rule gives at the day before, for every day of the month: returns that
+// leave a negative sum before the start, a document with a time of day on the boundary, a
+// write-off, a batch received after the start and one without lines, a store and a left-out
+// expense.
+TEST_F(BalanceTest, TheStartOfAPeriodIsTheBalanceOfTheDayBefore) {
+    s.db().execute(QStringLiteral("UPDATE storage SET cost = 0.125 WHERE id = ?1"), {f.b2});
+    const long long returned = s.expenseDoc(day(3), true);
+    s.expenseLine(returned, f.b1, -0.25);
+    const long long evening = s.expenseDoc({}, true);
+    s.db().execute(QStringLiteral("UPDATE expence_docum SET ddate = '2024-03-12 18:30:00' WHERE id = ?1"), {evening});
+    s.expenseLine(evening, f.b2, 0.3);
+    s.expenseLine(evening, f.b1, 0.35);
+    s.writeOffLine(s.writeOffDoc(day(12), true), f.b4, 100);
+    const long long late = s.batch(f.productA, f.kg, 3, s.receipt(day(15), true), f.store1, day(30), 33.3);
+    s.expenseLine(s.expenseDoc(day(20), true), late, 1.1);
+
+    using Figures = std::map<long long, std::array<double, 4>>;  // balance and money at the end, then at the start
+    auto read = [&](const stock::BalanceQuery& q, const QDate& start) {
+        Figures m;
+        dao::RecordsetPtr rs = s.db().openRecordset(
+            QStringLiteral("SELECT id, ostatok, money, ostatokStart, moneyStart FROM (%1)").arg(stock::batchMoneySql(q)),
+            stock::moneyParams(q, 2, start));
+        for (; !rs->eof(); rs->moveNext())
+            m[rs->value(0).toLongLong()] = {rs->value(1).toDouble(), rs->value(2).toDouble(), rs->value(3).toDouble(),
+                                            rs->value(4).toDouble()};
+        return m;
+    };
+    struct Case {
+        long long store, excluded;
+    };
+    for (const Case& c : {Case{0, -1}, Case{f.store1, -1}, Case{f.store2, -1}, Case{0, f.executedExpense}}) {
+        const stock::BalanceQuery end{day(31), c.store, c.excluded};
+        for (QDate d = day(29, 2); d <= day(31); d = d.addDays(1)) {
+            const std::string what = d.toString(Qt::ISODate).toStdString() + " store " + std::to_string(c.store) +
+                                     " left out " + std::to_string(c.excluded);
+            const stock::BalanceQuery atDay{d, c.store, c.excluded};
+            const Figures period = read(end, d), before = read(atDay, {});
+            const std::map<long long, double> rule = byBatch(stock::batchBalances(s.db(), atDay));
+            ASSERT_EQ(period.size(), read(end, {}).size()) << what;
+            for (const auto& [id, v] : period) {
+                const auto it = before.find(id);
+                EXPECT_EQ(it != before.end(), rule.count(id) == 1) << what;
+                // Not counted yet at the start: nothing then.
+                const double balance = it == before.end() ? 0 : it->second[0], money = it == before.end() ? 0 : it->second[1];
+                EXPECT_NEAR(v[2], balance, 1e-12) << what << " batch " << id;
+                EXPECT_NEAR(v[3], money, 1e-12) << what << " batch " << id;
+                if (it != before.end()) {
+                    EXPECT_NEAR(balance, rule.at(id), 1e-12) << what << " batch " << id;
+                }
+            }
+        }
+    }
+    // The hand figures at the ends of 5 and 12 March. B1 (2 kg at 120): by the 5th only the return,
+    // a negative sum that takes nothing; by the 12th -0,25 + 0,5 + 0,35, that is 0,6 kg and 72,00.
+    // B2 (1 kg at 0,125, 0,12 rounded to even) less the write-off's 0,02 and the evening's 0,04
+    // (0,0375 rounded). B4: the write-off of 100 g.
+    const Figures week = read({day(12)}, day(5));
+    const std::pair<long long, std::array<double, 4>> expected[] = {
+        {f.b1, {1.4, 168, 2, 240}}, {f.b2, {0.5, 0.06, 1, 0.12}}, {f.b4, {400, 80, 500, 100}}};
+    ASSERT_EQ(week.size(), std::size(expected));
+    for (const auto& [id, v] : expected)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(week.at(id)[k], v[k], 1e-9) << id << " " << k;
+    EXPECT_EQ(week.count(late), 0u);
 }
 
 TEST_F(BalanceTest, DocumentWithTimeOfDayCountsOnItsDay) {
