@@ -119,7 +119,7 @@ std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Cat
                        "FROM (%1) AS b JOIN storage AS s ON s.id = b.id LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
                        "LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier LEFT JOIN STORAGES AS st ON st.IDSS = b.IDSS "
                        "ORDER BY b.id")
-            .arg(stock::batchMoneySql(atEnd)),
+            .arg(stock::batchMoneySql(atEnd, opening.isValid())),
         stock::moneyParams(atEnd, shell::settings().RoundDigits, opening));
     std::vector<Batch> batches;
     batches.reserve(rs->recordCount());

@@ -123,22 +123,26 @@ QString joinedLines(const TakingKind& k, const char* batch) {
              QLatin1String(k.counts));
 }
 
-// The balances at both dates with their money, in one pass over the batches' lines: the expenses'
-// lines summed per batch first, then the write-offs' (one kind at a time, so that no line is met
-// twice), each read through its index on the batch.
-QString periodMoneyText(bool knownStoresOnly) {
+// The balances at the date, and at ?5 when withStart, with their money, in one pass over the
+// batches' lines: the expenses' lines summed per batch first, then the write-offs' (one kind at a
+// time, so that no line is met twice), each read through its index on the batch.
+QString periodMoneyText(bool knownStoresOnly, bool withStart) {
     const PeriodColumns e = periodTaken(kExpenses), w = periodTaken(kWriteOffs);
     const QString own = QString::fromLatin1(kOwnMoney).replace(QLatin1String("%B"), QLatin1String("b"));
-    const QString expenses =
-        QStringLiteral("SELECT p.*, %2 AS eq, %3 AS em, %4 AS eq0, %5 AS em0 FROM (%1) AS p %6 GROUP BY p.id")
-            .arg(countedBatchesText(knownStoresOnly), e.ostatok, e.money, e.ostatokStart, e.moneyStart,
-                 joinedLines(kExpenses, "p"));
+    const QString expenseStart = withStart ? QStringLiteral(", %1 AS eq0, %2 AS em0").arg(e.ostatokStart, e.moneyStart) : QString();
+    const QString expenses = QStringLiteral("SELECT p.*, %2 AS eq, %3 AS em%4 FROM (%1) AS p %5 GROUP BY p.id")
+                                 .arg(countedBatchesText(knownStoresOnly), e.ostatok, e.money, expenseStart,
+                                      joinedLines(kExpenses, "p"));
+    // A batch not counted yet at the start has nothing then.
+    const QString nothing = QStringLiteral("0");
+    const QString startColumns[] = {
+        withStart ? QStringLiteral("CASE WHEN b.rdate1 < ?5 THEN b.quantity - b.eq0 - %1 ELSE 0 END").arg(w.ostatokStart) : nothing,
+        withStart ? QStringLiteral("CASE WHEN b.rdate1 < ?5 THEN %1 - b.em0 - %2 ELSE 0 END").arg(own, w.moneyStart) : nothing};
     return QStringLiteral(
                "SELECT b.id AS id, b.id_product AS id_product, b.IDSS AS IDSS, b.id_ed_izmer AS id_ed_izmer, "
-               "b.quantity AS quantity, b.rdate1 AS rdate1, b.quantity - b.eq - %2 AS ostatok, %6 - b.em - %3 AS money, "
-               "CASE WHEN b.rdate1 < ?5 THEN b.quantity - b.eq0 - %4 ELSE 0 END AS ostatokStart, "
-               "CASE WHEN b.rdate1 < ?5 THEN %6 - b.em0 - %5 ELSE 0 END AS moneyStart FROM (%1) AS b %7 GROUP BY b.id")
-        .arg(expenses, w.ostatok, w.money, w.ostatokStart, w.moneyStart, own, joinedLines(kWriteOffs, "b"));
+               "b.quantity AS quantity, b.rdate1 AS rdate1, b.quantity - b.eq - %2 AS ostatok, %4 - b.em - %3 AS money, "
+               "%5 AS ostatokStart, %6 AS moneyStart FROM (%1) AS b %7 GROUP BY b.id")
+        .arg(expenses, w.ostatok, w.money, own, startColumns[0], startColumns[1], joinedLines(kWriteOffs, "b"));
 }
 
 double toDouble(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -164,10 +168,14 @@ QString idList(const std::set<qint64>& ids) {
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString batchMoneySql(const BalanceQuery& query) { return render(periodMoneyText(query.knownStoresOnly), boundValues()); }
+QString batchMoneySql(const BalanceQuery& query, bool withStart) {
+    return render(periodMoneyText(query.knownStoresOnly, withStart), boundValues());
+}
 
 QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start) {
-    return balanceParams(query) << digits << (start.isValid() ? QVariant(dayAfterText(start)) : QVariant());
+    QVariantList params = balanceParams(query) << digits;
+    if (start.isValid()) params << dayAfterText(start);
+    return params;
 }
 
 std::vector<BatchBalance> batchBalances(dao::Database& db, const BalanceQuery& query) {

@@ -51,16 +51,16 @@ inline constexpr int kFirstFreeParam = 4;
 // Ids as one bound value, a JSON array that a query reads with json_each.
 QString idList(const std::set<qint64>& ids);
 
-// The rule's balance with its money, at the date and at the end of an earlier day, every counted
-// batch at the date read with its lines in one pass (for the registers, which read them all): the
-// columns of batchBalanceSql, then money, the batch's own sum (its quantity times its cost rounded to
-// the digits, as its receipt's line is) less the sums of the lines the rule takes away, each
-// rounded alike, as their documents add them; then ostatokStart and moneyStart, the same at the
-// end of the earlier day (0 for a batch that does not count yet then, and for all without that
-// day). Bound values as moneyParams: those of batchBalanceSql, then the digits as ?4 and the day
-// after the earlier day as ?5 (a composing query numbers its own values from ?6).
-QString batchMoneySql(const BalanceQuery& query);
-QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start = {});
+// The rule's balance with its money, at the date and, withStart, at the end of an earlier day,
+// every counted batch at the date read with its lines in one pass (for the registers, which read
+// them all): the columns of batchBalanceSql, then money, the batch's own sum (its quantity times
+// its cost rounded to the digits, as its receipt's line is) less the sums of the lines the rule
+// takes away, each rounded alike, as their documents add them; then ostatokStart and moneyStart,
+// the same at the end of the earlier day (0 for a batch that does not count yet then, and for all
+// without the earlier day). Bound values as moneyParams: those of batchBalanceSql, then the digits
+// as ?4 and, withStart, the earlier day as ?5 (a composing query numbers its own values after them).
+QString batchMoneySql(const BalanceQuery& query, bool withStart = false);
+QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start = {});  // start: the earlier day
 
 // The product balance in grams: one row per product with a counted batch, columns id_product
 // and grams (each batch balance times the grams per unit of the batch's unit; a batch whose unit

@@ -51,10 +51,11 @@ done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
         flush()
         printf "%-32s %-22s %10s %10s %7s\n", "benchmark", "first printouts, M", "printout M", "save M", "ratio"
         for (i = 1; i <= benches; ++i) {
-            b = order[i]; p = median[b, "printout"]; s = median[b, "save"]
-            if ((b, "save") in median)
+            b = order[i]; p = median[b, "printout"]
+            if ((b, "save") in median) {
+                s = median[b, "save"]
                 printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, p / s
-            else
+            } else
                 printf "%-32s %-22s %10.1f %10s %7s\n", b, firsts[b], p / 1e6, "-", "-"
         }
     }'

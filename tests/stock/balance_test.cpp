@@ -120,7 +120,7 @@ TEST_F(BalanceTest, TheStartOfAPeriodIsTheBalanceOfTheDayBefore) {
     auto read = [&](const stock::BalanceQuery& q, const QDate& start) {
         Figures m;
         dao::RecordsetPtr rs = s.db().openRecordset(
-            QStringLiteral("SELECT id, ostatok, money, ostatokStart, moneyStart FROM (%1)").arg(stock::batchMoneySql(q)),
+            QStringLiteral("SELECT id, ostatok, money, ostatokStart, moneyStart FROM (%1)").arg(stock::batchMoneySql(q, start.isValid())),
             stock::moneyParams(q, 2, start));
         for (; !rs->eof(); rs->moveNext())
             m[rs->value(0).toLongLong()] = {rs->value(1).toDouble(), rs->value(2).toDouble(), rs->value(3).toDouble(),
