@@ -16,11 +16,24 @@ namespace {
 
 const QString kManualFile = QStringLiteral("Руководство пользователя.pdf");
 
-// The manual is a PDF file: the desktop opens it with its program for PDF files, or the user does.
-QString openItWithAViewer(const QString& path) {
-    return QStringLiteral("Возможно, на этом компьютере не установлена программа для просмотра файлов PDF. Установите ее "
-                          "(например, Evince или Okular) или откройте руководство любой программой просмотра PDF: ") +
-           QDir::toNativeSeparators(path);
+// The manual is a PDF file: the desktop opens it through xdg-open with its program for PDF files,
+// or the user does. The message names what this computer lacks of the two.
+QString whyNotOpened(const QString& path) {
+    const files::DesktopLacks lacks = files::desktopLacksFor(path);
+    QString missing;
+    if (lacks.program && lacks.opener)
+        missing = QStringLiteral("На этом компьютере не установлены программа для просмотра файлов PDF и программа xdg-open "
+                                 "(пакет xdg-utils), через которую Трапевик открывает файлы. Установите их (например, "
+                                 "пакеты xpdf и xdg-utils) ");
+    else if (lacks.program)
+        missing = QStringLiteral("На этом компьютере не установлена программа для просмотра файлов PDF. Установите ее "
+                                 "(например, Xpdf, Evince или Okular) ");
+    else if (lacks.opener)
+        missing = QStringLiteral("На этом компьютере не установлена программа xdg-open (пакет xdg-utils), через которую "
+                                 "Трапевик открывает файлы. Установите пакет xdg-utils ");
+    else
+        missing = QStringLiteral("Программа для просмотра файлов PDF не запустилась. Попробуйте еще раз ");
+    return missing + QStringLiteral("или откройте руководство любой программой просмотра PDF: ") + QDir::toNativeSeparators(path);
 }
 
 ChildWindow* openAssistant() {
@@ -47,7 +60,7 @@ void OpenUserManual() {
     }
     // Handed to the desktop as a file address, never through a command line built from text.
     if (files::desktopOpeningEnabled() && !files::openWithDesktop(path))
-        ui::msgBox(QStringLiteral("Не удается открыть Руководство пользователя. ") + openItWithAViewer(path), ui::OkOnly);
+        ui::msgBox(QStringLiteral("Не удается открыть Руководство пользователя. ") + whyNotOpened(path), ui::OkOnly);
 }
 
 bool AssistantSwitchedOn() {

@@ -35,7 +35,9 @@
 
 namespace {
 
-constexpr QSize kMainWindowSize(1280, 800);
+// The main window fills a screen of 1024 by 768 dots, as maximised there, and its child windows
+// fill it: the manual prints such a picture with its type at 7 points or more.
+constexpr QSize kMainWindowSize(1024, 768);
 // The pictures show one working Tuesday, whatever day the build runs on: the sample documents are
 // dated by it, and the journals show the week up to it.
 const QDate kShownDay(2025, 3, 11);
@@ -80,13 +82,18 @@ void save(QWidget* window, const QString& path) {
     if (!window->grab().save(path)) fail(QStringLiteral("cannot save ") + path);
 }
 
-// A list window of the main window, maximised in it as it is used most.
-void drawList(shell::frmMain* main, int code, const QString& path) {
-    shell::ShowListWindow(code);
+// The active child window, maximised in the main window as it is used most.
+void maximiseActiveChild(shell::frmMain* main, const QString& what) {
     settle();
     shell::ChildWindow* child = main->activeChild();
-    if (!child) fail(QStringLiteral("the list %1 did not open").arg(code));
+    if (!child) fail(what + QStringLiteral(" did not open"));
     if (QWidget* frame = dynamic_cast<QWidget*>(child)->parentWidget()) frame->showMaximized();
+}
+
+// A list window of the main window.
+void drawList(shell::frmMain* main, int code, const QString& path) {
+    shell::ShowListWindow(code);
+    maximiseActiveChild(main, QStringLiteral("the list %1").arg(code));
     save(main, path);
     shell::CloseWindows([](shell::ChildWindow*) { return true; }, false);
     settle();
@@ -112,6 +119,7 @@ void drawRequirementEditor(shell::frmMain* main, const QString& allEaters, const
     const long long requirement = firstId(QStringLiteral("SELECT min(IDM) FROM MENUTR"));
     const long long dayMenu = firstId(QStringLiteral("SELECT ID_day_menu FROM MENUTM WHERE IDM = %1").arg(requirement));
     if (!requirement::OpenRequirementOfDayMenu(*database::Db, dayMenu, requirement)) fail(QStringLiteral("the requirement editor did not open"));
+    maximiseActiveChild(main, QStringLiteral("the requirement editor"));
     save(main, allEaters);
     auto* editor = dynamic_cast<requirement::frmHPos*>(main->activeChild());
     if (!editor || editor->Cm1->count() < 2) fail(QStringLiteral("the requirement editor has no type of eaters to show"));

@@ -12,7 +12,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTransform>
 
+#include <algorithm>
 #include <memory>
 
 namespace manual {
@@ -72,8 +74,34 @@ struct Picture {
     QTextImageFormat format;
 };
 
-// Loads the pictures the text names into the document, each no wider than the text and centred.
-QString placePictures(QTextDocument& doc, const QString& folder, qreal textWidth) {
+// The pictures are the program's windows drawn at 96 dots an inch, their type 9 points (12 dots)
+// high. Printed no smaller than 7 points, a dot of theirs takes at least this much of the page, in
+// the document's lengths.
+constexpr qreal kWindowTypeDots = 12;
+constexpr qreal kLeastTypePoints = 7;
+constexpr qreal kPointsAnInch = 72;
+constexpr qreal kLeastPictureScale = kLeastTypePoints / kPointsAnInch * kLengthDpi / kWindowTypeDots;
+// A picture leaves room on its page for its heading and caption.
+constexpr qreal kPictureShareOfPage = 0.85;
+
+// The largest scale, never above the picture's own size, at which w by h fits the room.
+qreal fittingScale(qreal w, qreal h, const QSizeF& room) { return std::min({1.0, room.width() / w, room.height() / h}); }
+
+// A picture as wide as the window it shows and too wide for the text at a readable size is
+// turned a quarter to the left, to read with the page turned, where that prints its type larger.
+QImage readablyTurned(const QImage& image, const QSizeF& room, qreal* scale) {
+    const qreal upright = fittingScale(image.width(), image.height(), room);
+    const qreal turned = fittingScale(image.height(), image.width(), room);
+    *scale = upright;
+    if (upright >= kLeastPictureScale || turned <= upright) return image;
+    *scale = turned;
+    return image.transformed(QTransform().rotate(-90));
+}
+
+// Loads the pictures the text names into the document, each fitted to the text's width and most
+// of a page's height, and centred.
+QString placePictures(QTextDocument& doc, const QString& folder, const QSizeF& page) {
+    const QSizeF room(page.width(), page.height() * kPictureShareOfPage);
     std::vector<Picture> pictures;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -83,18 +111,20 @@ QString placePictures(QTextDocument& doc, const QString& folder, qreal textWidth
         }
     for (Picture& picture : pictures) {
         const QString name = picture.format.name();
-        const QImage image(QDir(folder).filePath(name));
-        if (image.isNull()) return QStringLiteral("the picture %1 is not in %2").arg(name, folder);
+        const QImage drawn(QDir(folder).filePath(name));
+        if (drawn.isNull()) return QStringLiteral("the picture %1 is not in %2").arg(name, folder);
+        qreal scale = 1;
+        const QImage image = readablyTurned(drawn, room, &scale);
         doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
-        const qreal width = std::min<qreal>(image.width(), textWidth);
-        picture.format.setWidth(width);
-        picture.format.setHeight(width * image.height() / image.width());
+        picture.format.setWidth(image.width() * scale);
+        picture.format.setHeight(image.height() * scale);
         QTextCursor cursor(&doc);
         cursor.setPosition(picture.position);
         cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(picture.format);
         QTextBlockFormat centred = cursor.blockFormat();
         centred.setAlignment(Qt::AlignHCenter);
+        centred.setLineHeight(0, QTextBlockFormat::SingleHeight);  // the text's leading would add a sixth of it
         cursor.setBlockFormat(centred);
     }
     return {};
@@ -194,19 +224,31 @@ int pageOf(const QTextDocument& doc, const QTextBlock& block, qreal pageHeight) 
     return int(doc.documentLayout()->blockBoundingRect(block).top() / pageHeight);
 }
 
+bool keptWithNext(const QTextBlock& block) { return block.blockFormat().headingLevel() > 0 || isPictureBlock(block); }
+
+bool startsPage(const QTextBlock& block) { return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore; }
+
+// The first of the blocks that keep with the one after them and lead up to this one: a heading
+// above a picture moves with it, so that neither is left alone at a page's foot.
+QTextBlock firstKeptBefore(QTextBlock block) {
+    while (!startsPage(block) && block.previous().isValid() && keptWithNext(block.previous())) block = block.previous();
+    return block;
+}
+
 // A heading, or a picture, that the page's foot parts from the text after it (its section, its
-// caption) starts the next page instead. Each pass measures the whole laid-out document first and
-// moves the blocks after; a move only pushes later blocks further down, so a few passes settle it.
+// caption) starts the next page instead, with the headings and pictures just above it. Each pass
+// measures the whole laid-out document first and moves the blocks after; a move only pushes later
+// blocks further down, so a few passes settle it. A run taller than a page stays where it falls.
 void keepWithNext(QTextDocument& doc, const QSizeF& page) {
     for (int pass = 0; pass < kSettlingPasses; ++pass) {
-        std::vector<QTextBlock> parted;
+        std::vector<QTextBlock> moved;
         for (QTextBlock block = doc.begin(); block.isValid() && block.next().isValid(); block = block.next()) {
-            if (block.blockFormat().headingLevel() == 0 && !isPictureBlock(block)) continue;
-            if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
-            if (pageOf(doc, block, page.height()) != pageOf(doc, block.next(), page.height())) parted.push_back(block);
+            if (!keptWithNext(block) || pageOf(doc, block, page.height()) == pageOf(doc, block.next(), page.height())) continue;
+            const QTextBlock first = firstKeptBefore(block);
+            if (!startsPage(first)) moved.push_back(first);
         }
-        if (parted.empty()) return;
-        for (const QTextBlock& block : parted) {
+        if (moved.empty()) return;
+        for (const QTextBlock& block : moved) {
             QTextBlockFormat format = block.blockFormat();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
@@ -280,7 +322,7 @@ QString WriteManualPdf(const QString& source, const QString& picturesFolder, con
     const QSizeF page(writer.width(), writer.height() - mmToDots(kFooterMm));
 
     std::unique_ptr<QTextDocument> body = bodyOf(markdown);
-    if (QString error = placePictures(*body, picturesFolder, page.width() * kLengthDpi / kResolution); !error.isEmpty())
+    if (QString error = placePictures(*body, picturesFolder, page * (kLengthDpi / kResolution)); !error.isEmpty())
         return error;
     layOut(*body, writer, page);
     keepWithNext(*body, page);

@@ -1,4 +1,5 @@
 #include "shell/help.h"
+#include "shell/mainmenu_commands.h"
 
 #include "shell/splash.h"
 #include "shellfixture.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QMimeDatabase>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -32,6 +35,92 @@ TEST(UserManual, AMissingManualSaysWhereItShouldBe) {
     test::messages().clear();
     touch(folder.file("Руководство пользователя.pdf"));
     shell::OpenUserManual();  // handed to the desktop, which the tests keep switched off
+    EXPECT_TRUE(test::messages().shown.empty());
+}
+
+// A computer of the test's own: its programs (PATH) and its desktop entries (the data folders),
+// each there or not as the case says.
+struct Desktop {
+    test::TempDir dir;
+    QByteArray path = qgetenv("PATH"), dataDirs = qgetenv("XDG_DATA_DIRS"), dataHome = qgetenv("XDG_DATA_HOME");
+
+    Desktop(bool opener, bool viewer) {
+        // The kinds of files are read from the system's data folders once, before they move.
+        QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf"));
+        QDir().mkpath(dir.file("bin"));
+        if (opener) program("xdg-open");
+        if (viewer) entry("share/applications/viewer.desktop", "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\n"
+                                                                 "MimeType=image/png;application/pdf;\n");
+        entry("share/applications/editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nMimeType=text/html;\n");
+        qputenv("PATH", dir.file("bin").toUtf8());
+        qputenv("XDG_DATA_DIRS", dir.file("share").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.file("home").toUtf8());
+    }
+    ~Desktop() {
+        qputenv("PATH", path);
+        qputenv("XDG_DATA_DIRS", dataDirs);
+        qputenv("XDG_DATA_HOME", dataHome);
+    }
+    void program(const QString& name) {
+        touch(dir.file("bin/" + name));
+        QFile(dir.file("bin/" + name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void entry(const QString& name, const char* text) {
+        touch(dir.file(name));
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+// The manual that the desktop does not open: the message names what this computer lacks, the
+// opener xdg-open, a program for PDF files or both, and where the file is.
+TEST(UserManual, ANotOpenedManualNamesWhatTheComputerLacks) {
+    shelltest::ProgramFolder folder;
+    const QString manual = folder.file("Руководство пользователя.pdf");
+    {
+        QFile pdf(manual);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+    files::setDesktopOpeningEnabled(true);
+    QStringList opened;
+    files::setDesktopOpener([&](const QString& path) {
+        opened << path;
+        return false;
+    });
+    const auto restore = qScopeGuard([] {
+        files::setDesktopOpener({});
+        files::setDesktopOpeningEnabled(false);
+    });
+    const QString tail = "или откройте руководство любой программой просмотра PDF: " + manual;
+    const struct {
+        bool opener, viewer;
+        QString says;
+    } cases[] = {
+        {true, true, "Программа для просмотра файлов PDF не запустилась. Попробуйте еще раз "},
+        {false, true, "На этом компьютере не установлена программа xdg-open (пакет xdg-utils), через которую Трапевик "
+                      "открывает файлы. Установите пакет xdg-utils "},
+        {true, false, "На этом компьютере не установлена программа для просмотра файлов PDF. Установите ее (например, "
+                      "Xpdf, Evince или Okular) "},
+        {false, false, "На этом компьютере не установлены программа для просмотра файлов PDF и программа xdg-open (пакет "
+                       "xdg-utils), через которую Трапевик открывает файлы. Установите их (например, пакеты xpdf и "
+                       "xdg-utils) "},
+    };
+    for (const auto& c : cases) {
+        Desktop desktop(c.opener, c.viewer);
+        test::messages().clear();
+        opened.clear();
+        shell::mnuHelpManual_Click();
+        EXPECT_EQ(opened, QStringList{manual});
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        EXPECT_EQ(test::messages().lastText(), "Не удается открыть Руководство пользователя. " + c.says + tail)
+            << c.opener << c.viewer;
+    }
+    // Opened: nothing to say.
+    files::setDesktopOpener([](const QString&) { return true; });
+    test::messages().clear();
+    shell::OpenUserManual();
     EXPECT_TRUE(test::messages().shown.empty());
 }
 

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace files {
@@ -26,14 +29,36 @@ std::function<bool(const QString&)>& desktopOpener() {
     return opener;
 }
 
+const QString kOpener = QStringLiteral("xdg-open");
+const QString kMimeQuery = QStringLiteral("xdg-mime");
+constexpr int kMimeQueryMs = 5000;
+
+// Whether an installed program's desktop entry takes files of the kind, where xdg-mime cannot be
+// asked: the entries in the applications folders of the data folders, as the desktop reads them.
+bool anyDesktopEntryTakes(const QString& mime) {
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator entries(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            QFile entry(entries.next());
+            if (!entry.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+            while (!entry.atEnd()) {
+                const QString line = QString::fromUtf8(entry.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("MimeType=")) && line.mid(9).split(QLatin1Char(';')).contains(mime)) return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether the desktop names a program for the file's kind. The desktop's opener would start and
-// fail on its own, unseen, when none is registered. Unknown (no xdg-mime) counts as yes.
+// fail on its own, unseen, when none is registered.
 bool desktopHasProgramFor(const QString& path) {
     if (QFileInfo(path).isDir()) return true;
     const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+    if (QStandardPaths::findExecutable(kMimeQuery).isEmpty()) return anyDesktopEntryTakes(mime);
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) return true;
+    query.start(kMimeQuery, {QStringLiteral("query"), QStringLiteral("default"), mime});
+    if (!query.waitForFinished(kMimeQueryMs) || query.exitStatus() != QProcess::NormalExit) return true;  // unknown: yes
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
@@ -77,6 +102,10 @@ bool openWithDesktop(const QString& path) {
     if (!desktopOpening()) return false;
     if (desktopOpener()) return desktopOpener()(path);
     return desktopHasProgramFor(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+DesktopLacks desktopLacksFor(const QString& path) {
+    return {QStandardPaths::findExecutable(kOpener).isEmpty(), !desktopHasProgramFor(path)};
 }
 
 void setDesktopOpener(std::function<bool(const QString& path)> opener) { desktopOpener() = std::move(opener); }

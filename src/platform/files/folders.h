@@ -37,6 +37,14 @@ bool desktopOpeningEnabled();
 bool openWithDesktop(const QString& path);
 // What opens a file in place of the desktop, for the tests; an empty one restores the desktop.
 void setDesktopOpener(std::function<bool(const QString& path)> opener);
+// What the desktop lacks to open a file of the path's kind: its opener xdg-open (of the package
+// xdg-utils), and a program registered for the kind (read from the installed programs' desktop
+// entries when xdg-mime, of the same package, is missing too).
+struct DesktopLacks {
+    bool opener = false;
+    bool program = false;
+};
+DesktopLacks desktopLacksFor(const QString& path);
 // The message for a saved file that no program of the desktop opens: where it is saved.
 QString noProgramForFileText(const QString& path);
 
