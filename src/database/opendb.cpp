@@ -309,7 +309,15 @@ bool inspectFile(const Subject& file) {
 }
 
 bool openFile(const Subject& file) {
-    if (!QFileInfo(file.path).isFile()) {
+    const QFileInfo found(file.path);
+    if (found.isDir()) {
+        ui::msgBox(QStringLiteral("По пути ") + file.shown +
+                       QStringLiteral(" находится папка, а не файл базы данных. Укажите файл базы данных в этой папке или "
+                                      "в другом месте."),
+                   ui::OkOnly | ui::Critical);
+        return false;
+    }
+    if (!found.isFile()) {
         ui::msgBox(QStringLiteral("Файл базы данных ") + file.shown + QStringLiteral(" не найден!"), ui::OkOnly | ui::Critical);
         return false;
     }

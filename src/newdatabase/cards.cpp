@@ -94,21 +94,17 @@ bool flagValue(const QString& text) { return dao::val(text) != 0; }
 // composition. Lives for one card.
 class CardWriter {
 public:
-    CardWriter(CardImport& import, pugi::xml_node recipe)
-        : in_(import), tables_(import.tables_), recipe_(recipe), fields_(Fields::ofRecipe(recipe)) {}
+    // place: the card's place, from 1, among the package's cards, as the user counts them.
+    CardWriter(CardImport& import, pugi::xml_node recipe, qsizetype place)
+        : in_(import), tables_(import.tables_), recipe_(recipe), fields_(Fields::ofRecipe(recipe)), place_(place) {}
 
     CardParams read() {
         CardParams p;
+        pugi::xml_node cardName;
         // Only the texts used are read: an ingredient's would gather its whole description.
         for (pugi::xml_node child = recipe_.first_child(); child; child = child.next_sibling()) {
             const std::string_view name = xml::localNameView(child);
-            if (name == "name") {
-                // A name longer than the card's editor takes refuses the card, unread.
-                if (const std::optional<QString> text = tables_.writer(kCards).text(QStringLiteral("cname"), child))
-                    p.CardName = *text;
-                else
-                    refused_ = true;
-            }
+            if (name == "name") cardName = child;
             else if (name == "number") p.CardNumber = xml::text(child);
             else if (name == "numrec") p.CardNumRec = xml::text(child);
             else if (name == "type") {
@@ -124,6 +120,16 @@ public:
                 p.CardOutputs.push_back(readOutput(child));
             }
         }
+        // A refusal names the card by its number until its name is read. A name longer than the
+        // card's editor takes refuses the card, unread.
+        in_.ctx_.tally.atCard(place_, p.CardNumber, QString());
+        if (cardName) {
+            if (const std::optional<QString> text = tables_.writer(kCards).text(QStringLiteral("cname"), cardName))
+                p.CardName = *text;
+            else
+                refused_ = true;
+        }
+        in_.ctx_.tally.atCard(place_, p.CardNumber, p.CardName);
         return p;
     }
 
@@ -468,6 +474,7 @@ private:
     ImportTables& tables_;
     pugi::xml_node recipe_;
     const Fields fields_;
+    qsizetype place_ = 0;
     bool refused_ = false;
     std::vector<WrittenRow> written_;
 };
@@ -710,8 +717,7 @@ bool CardImport::importCard(pugi::xml_node recipe, int slotIndex) {
     repaint();
     // The card is named by its place among the package's cards, as the user counts them.
     const auto position = std::lower_bound(recipes_.begin(), recipes_.end(), slotIndex) - recipes_.begin();
-    ctx_.tally.atRow(QStringLiteral("recipe"), position + 1);
-    CardWriter writer(*this, recipe);
+    CardWriter writer(*this, recipe, position + 1);
     CardParams params = writer.read();
     if (writer.refused()) return false;
     const qint64 stored = slots_[size_t(slotIndex)].StoredCardId;

@@ -346,7 +346,7 @@ void ExportTechCardsCommand(dao::Database& db, const std::vector<qint64>& cards,
 bool ImportTechCardsCommand(dao::Database& db, QWidget* owner) {
     const std::optional<QString> path = chooseFile(false, kImportTitle, files::documentsFolder(), owner);
     if (!path) return false;
-    FRMBar progress;
+    FRMBar progress(owner);
     progress.setWindowTitle(kImportTitle);
     progress.show();
     ImportContext ctx(db, progress);

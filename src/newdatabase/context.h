@@ -104,6 +104,9 @@ struct ImportTally {
     void refuse(const QString& table, const QString& column, const QString& value);
     // Names the row in hand: its number, from 1, among the elements of its section of the document.
     void atRow(const QString& section, qsizetype number);
+    // Names the technological card in hand: by its name once that is read, else by its number in
+    // the collection; with its place, from 1, among the package's cards.
+    void atCard(qsizetype place, const QString& number, const QString& name);
     // "" when nothing was passed over.
     QString summary() const;
 };

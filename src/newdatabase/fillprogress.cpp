@@ -1,6 +1,9 @@
 #include "newdatabase/fillprogress.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,15 +16,17 @@ namespace newdatabase {
 namespace {
 
 constexpr qint64 kRepaintMs = 50;
+constexpr int kWidth = 529;  // the designed width; the height is the wrapped text's
 
 }  // namespace
 
-FRMBar::FRMBar() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+FRMBar::FRMBar(QWidget* owner) : QWidget(owner ? owner->window() : nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                                         Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Заполнение БД"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowModality(Qt::ApplicationModal);
     Label1 = new QLabel(kFillWaitText, this);
+    Label1->setWordWrap(true);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(1, kFillStages);
     ProgressBar1->setValue(step_);
@@ -32,7 +37,7 @@ FRMBar::FRMBar() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHin
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
     layout->addWidget(stopButton_, 0, Qt::AlignRight);
-    setFixedSize(529, 118);
+    setFixedSize(kWidth, layout->totalHeightForWidth(kWidth));
 }
 
 void FRMBar::cancel() {
@@ -45,6 +50,15 @@ void FRMBar::closeEvent(QCloseEvent* event) {
     // The filling is still running: the close box stops it, and the window stays until it ends.
     cancel();
     event->ignore();
+}
+
+void FRMBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect over = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    if (over.isValid()) move(over.center() - rect().center());
 }
 
 void FRMBar::draw() {

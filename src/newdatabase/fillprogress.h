@@ -1,7 +1,9 @@
 #pragma once
 // The window "Заполнение БД" shown while a new database is filled: a waiting text, a bar that
 // moves one step after each finished stage of the filling, and "Прервать", which stops the
-// filling of the reference books (as does the close box).
+// filling of the reference books (as does the close box). It opens centred over the window of
+// its owner (the main window), or over the screen before the main window is shown, as wide as
+// designed and as high as its waiting text needs, wrapped.
 
 #include "newdatabase/context.h"
 
@@ -25,7 +27,7 @@ inline constexpr int kFillStages = 13;
 class FRMBar : public QWidget, public IFillProgress {
     Q_OBJECT
 public:
-    FRMBar();
+    explicit FRMBar(QWidget* owner = nullptr);
 
     // Redraws at once, at most every 50 ms, and takes the clicks made since: the filling gives
     // the event loop no other turn. The window is modal, so no other window takes input then.
@@ -41,6 +43,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void draw();

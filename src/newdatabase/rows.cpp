@@ -12,6 +12,26 @@ namespace {
 constexpr int kRefusedExamples = 5;
 constexpr qsizetype kQuotedChars = 60;  // of a refused text, in the message
 
+// The fields whose text a package may carry too long, in the words of their captions.
+struct FieldWords {
+    const char* table;
+    const char* column;
+    const char* words;
+};
+const FieldWords kFieldWords[] = {
+    {"products", "pname", "наименование продукта"},
+    {"card_recipes", "cname", "наименование блюда"},
+    {"card_recipes", "description", "технология приготовления"},
+    {"card_recipes", "orgOc", "органолептическая оценка"},
+};
+
+// The field as the user knows it; a field without words by its table and column.
+QString fieldInWords(const QString& table, const QString& column) {
+    for (const FieldWords& f : kFieldWords)
+        if (table == QLatin1String(f.table) && column == QLatin1String(f.column)) return QString::fromUtf8(f.words);
+    return table + QLatin1Char('.') + column;
+}
+
 }  // namespace
 
 void ImportTally::refuse(const QString& what) {
@@ -29,6 +49,13 @@ void ImportTally::refuse(const QString& table, const QString& column, const QStr
 
 void ImportTally::atRow(const QString& section, qsizetype number) {
     row = QStringLiteral("запись %1 раздела %2").arg(number).arg(section);
+}
+
+void ImportTally::atCard(qsizetype place, const QString& number, const QString& name) {
+    const QString which = !name.isEmpty()     ? QStringLiteral("«%1», ").arg(name)
+                          : !number.isEmpty() ? QStringLiteral("№ %1, ").arg(number)
+                                              : QString();
+    row = QStringLiteral("технологическая карта %1%2-я в пакете").arg(which).arg(place);
 }
 
 qsizetype packageTextLimit(const dao::FieldDef& field) { return dao::outsideTextLimit(field.type, field.size); }
@@ -109,7 +136,7 @@ std::optional<QString> RowWriter::text(const QString& name, pugi::xml_node node)
     if (!column) return std::nullopt;
     const qsizetype limit = packageTextLimit(*column);
     if (std::optional<QString> t = xml::textWithin(node, limit)) return t;
-    if (tally_) tally_->refuse(QStringLiteral("%1.%2: текст длиннее %3 знаков").arg(def_.name, name).arg(limit));
+    if (tally_) tally_->refuse(QStringLiteral("%1 длиннее %2 знаков").arg(fieldInWords(def_.name, name)).arg(limit));
     return std::nullopt;
 }
 

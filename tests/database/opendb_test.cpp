@@ -6,8 +6,10 @@
 #include "support/hostiledb.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,13 @@ TEST(OpenDatabase, MissingFileAndHeldFile) {
     const QString missing = dir.file("нет.mdb");
     EXPECT_FALSE(OpenOrCreateDatabase(missing, 0));
     EXPECT_EQ(test::messages().lastText(), "Файл базы данных " + missing + " не найден!");
+    // A folder of the name is no database file, and is told as what it is.
+    const QString folder = dir.file("папка.mdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(OpenOrCreateDatabase(folder, 0));
+    EXPECT_EQ(test::messages().lastText(), "По пути " + folder + " находится папка, а не файл базы данных. Укажите файл "
+                                           "базы данных в этой папке или в другом месте.");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 
     const QString path = newDatabase(dir);
     test::messages().clear();

@@ -50,7 +50,7 @@ TEST_F(CardsImport, ACardsProductWithAnUnknownStorageUnitIsMadeWithoutIt) {
                                  ingredient("Овёс", "<product><time_storage>9</time_storage><time_period>0</time_period></product>")));
     EXPECT_EQ(count("SELECT time_period FROM products WHERE pname = 'Пшено'"), 4);
     EXPECT_EQ(count("SELECT count(*) FROM products WHERE pname = 'Овёс' AND time_period IS NULL AND time_storage = 9"), 1);
-    EXPECT_TRUE(test::messages().lastText().endsWith("1 значений не загружены: products.time_period = «0» (запись 1 раздела recipe)."))
+    EXPECT_TRUE(test::messages().lastText().endsWith("1 значений не загружены: products.time_period = «0» (технологическая карта «Каша», 1-я в пакете)."))
         << test::messages().lastText().toStdString();
 }
 

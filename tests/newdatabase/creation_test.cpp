@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
 #include <QRegularExpression>
 
 namespace {
@@ -218,6 +220,31 @@ TEST_F(Creation, TheShellForwardsToTheInstalledCreator) {
     ASSERT_TRUE(shell::CreateSampleDatabase(other, documents));
     EXPECT_FALSE(documents);
     EXPECT_EQ(count("SELECT count(*) FROM USERS"), 0);
+}
+
+// The window opens centred over the window of its owner (the card import's list window, inside
+// the main window), or over the screen at the first start, its waiting text wrapped and whole.
+TEST(FillProgress, OpensCentredWithItsTextWhole) {
+    QWidget main;
+    main.setGeometry(150, 90, 1000, 700);
+    auto* list = new QWidget(&main);
+    main.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QWidget* owner;
+        QRect over;
+    } cases[] = {{list, main.frameGeometry()}, {nullptr, screen}};
+    for (const auto& c : cases) {
+        newdatabase::FRMBar bar(c.owner);
+        bar.show();
+        EXPECT_LE((bar.geometry().center() - c.over.center()).manhattanLength(), 2) << (c.owner != nullptr);
+        const QLabel* label = bar.findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), newdatabase::kFillWaitText);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GE(label->width(), label->minimumSizeHint().width());
+        EXPECT_EQ(bar.width(), 529);
+    }
 }
 
 TEST(FillProgress, TheBarRunsFromOneToThirteen) {

@@ -96,10 +96,11 @@ TEST_F(HostilePackage, ATextLongerThanItsColumnTakesIsRefusedWithItsRowNamed) {
     EXPECT_EQ(count("SELECT count(*) FROM products"), 2);
     EXPECT_EQ(count("SELECT max(length(pname)) FROM products"), 5);
     EXPECT_EQ(test::messages().lastText(), "Справочники из файла \"Продукты.xml\" заполнены не полностью. 1 значений не "
-                                           "загружены: products.pname: текст длиннее 4000 знаков (запись 2 раздела products).");
+                                           "загружены: наименование продукта длиннее 4000 знаков (запись 2 раздела products).");
     test::messages().clear();
     timed("a card name of 50 MB", [&] {
         ImportRecipeCollectionXml(ctx, writeDocument("Сборник.xml", document(kEaters + "<recipe><id>1</id><name>" + huge +
+                                                                             "</name><number>12</number></recipe><recipe><id>3</id><name>" + huge +
                                                                              "</name></recipe><recipe><id>2</id><name>Каша"
                                                                              "</name><instructions>" + QByteArray(4001, 'y') +
                                                                              "</instructions></recipe>")));
@@ -108,8 +109,9 @@ TEST_F(HostilePackage, ATextLongerThanItsColumnTakesIsRefusedWithItsRowNamed) {
     EXPECT_EQ(value("SELECT cname FROM card_recipes").toString(), "Каша");
     EXPECT_EQ(value("SELECT description FROM card_recipes").toString(), "");
     EXPECT_TRUE(test::messages().lastText().contains(
-        "2 значений не загружены: card_recipes.cname: текст длиннее 255 знаков (запись 1 раздела recipe); "
-        "card_recipes.description: текст длиннее 4000 знаков (запись 2 раздела recipe)."))
+        "3 значений не загружены: наименование блюда длиннее 255 знаков (технологическая карта № 12, 1-я в пакете); "
+        "наименование блюда длиннее 255 знаков (технологическая карта 2-я в пакете); технология приготовления длиннее "
+        "4000 знаков (технологическая карта «Каша», 3-я в пакете)."))
         << test::messages().lastText().toStdString();
 }
 
