@@ -237,7 +237,10 @@ TEST(FillProgress, OpensCentredWithItsTextWhole) {
     for (const auto& c : cases) {
         newdatabase::FRMBar bar(c.owner);
         bar.show();
-        EXPECT_LE((bar.geometry().center() - c.over.center()).manhattanLength(), 2) << (c.owner != nullptr);
+        // The window's client area is centred; the frame the desktop adds around it may move it by its margins.
+        const QSize frame = bar.frameGeometry().size() - bar.size();
+        EXPECT_LE((bar.geometry().center() - c.over.center()).manhattanLength(), frame.width() + frame.height() + 2)
+            << (c.owner != nullptr);
         const QLabel* label = bar.findChild<QLabel*>();
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), newdatabase::kFillWaitText);
