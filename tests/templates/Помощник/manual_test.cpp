@@ -3,7 +3,9 @@
 // pages they name, no heading is left alone at a page's foot, and the pictures' type prints at a
 // readable size.
 #include "app/connect.h"
+#include "listwindow/derived.h"
 #include "manual.h"
+#include "requirement/editorcommands.h"
 #include "shell/mainwindow.h"
 #include "shell/shellfixture.h"
 #include "shell/startup.h"
@@ -115,6 +117,24 @@ TEST(UserManualText, PathsAreReadFromGuillemetsWithArrows) {
     ASSERT_EQ(paths.size(), 2);
     EXPECT_EQ(paths[0], (QStringList{"Справочники", "Продукты", "Продукты"}));
     EXPECT_EQ(paths[1], (QStringList{"Склад", "Операции", "Приход"}));
+}
+
+// The questions the manual quotes are the ones the program asks: saving a menu-requirement, with
+// and without stock accounting; closing one saved but not approved; a receipt made from an order.
+TEST(UserManualText, TheQuestionsItQuotesAreTheProgramsOwn) {
+    const QString text = manualText();
+    const bool unchanged = false, bySave = false, approved = false;
+    const QString asked[] = {
+        requirement::kPostQuestion,
+        requirement::kApproveQuestion,
+        requirement::ClosingDecision(true, unchanged, bySave, approved).question,
+        requirement::ClosingDecision(false, unchanged, bySave, approved).question,
+        QString::fromUtf8(listwindow::kReceiveOrderQuestion),
+    };
+    for (const QString& question : asked) {
+        ASSERT_FALSE(question.isEmpty());
+        EXPECT_TRUE(text.contains(QStringLiteral("«") + question + QStringLiteral("»"))) << question.toStdString();
+    }
 }
 
 QString squeezed(QString text) { return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
