@@ -4,6 +4,7 @@
 #include "documents/daymenuprint.h"
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/amountwords.h"
@@ -275,7 +276,7 @@ bool documentTemplateReady(const QString& name) {
 QString saveDocumentPrintout(excel::Workbook& book, const QString& baseName) {
     const QString path = excel::saveDocument(book, baseName);
     if (path.isEmpty()) {
-        ui::msgBox(QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле."),
+        ui::msgBox(files::WithReason(QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле."), book.saveError()),
                    ui::OkOnly | ui::Information, ui::appTitle());
         ui::setStatusText(QStringLiteral("Печатная форма документа выполнена, но не сохранена."));
         return {};

@@ -3,6 +3,7 @@
 #include "calc/common.h"
 #include "database/access.h"
 #include "platform/files/folders.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "platform/word/document.h"
@@ -73,10 +74,12 @@ Made makeDocument(int index, const std::optional<HaccpFill>& fill, bool alone) {
     document.replace(QStringLiteral("<ФИОЗавДОО>"), fill->head);
     document.replace(QStringLiteral("<ДатаТек>"), fill->date);
     status("Сохранение документа...");
-    const QString saved = word::saveDocument(document, QString::fromUtf8(kButtons[index].templateName));
+    QString why;
+    const QString saved = word::saveDocument(document, QString::fromUtf8(kButtons[index].templateName), &why);
     if (saved.isEmpty()) {
         status("Печатная форма документа выполнена, но не сохранена.");
-        say("Печатная форма документа выполнена, но не сохранена в файле.", ui::Information);
+        ui::msgBox(files::WithReason(QStringLiteral("Печатная форма документа выполнена, но не сохранена в файле."), why),
+                   ui::OkOnly | ui::Information, ui::appTitle());
         return Made::Stop;
     }
     if (files::desktopOpeningEnabled() && !files::openWithDesktop(saved))

@@ -6,6 +6,7 @@
 #include "database/access.h"
 #include "platform/excel/printing.h"
 #include "platform/files/folders.h"
+#include "platform/files/wholefile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -308,9 +309,8 @@ QString printoutBaseName(QString base) {
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QString& kindWordMessage) {
     const QString path = excel::saveDocument(book, printoutBaseName(baseName));
     if (path.isEmpty()) {
-        const QString why = book.saveError();
-        ui::msgBox(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена в файле.") +
-                       (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+        ui::msgBox(files::WithReason(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена в файле."),
+                                     book.saveError()),
                    ui::OkOnly | ui::Information, ui::appTitle());
         ui::setStatusText(QStringLiteral("Печатная форма ") + kindWordMessage + QStringLiteral("выполнена, но не сохранена."));
         return {};

@@ -8,6 +8,7 @@
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
+#include "platform/files/wholefile.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "shell/utilities.h"
@@ -301,9 +302,7 @@ QString SaveReport(excel::Workbook& book, const QString& baseName, const QDate& 
     shell::CleanText(name);
     const QString path = excel::saveDocument(book, name);
     if (path.isEmpty()) {
-        const QString why = book.saveError();
-        ui::msgBox(QStringLiteral("Отчет \"%1\" сформирован, но не сохранен в файле.").arg(baseName) +
-                       (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+        ui::msgBox(files::WithReason(QStringLiteral("Отчет \"%1\" сформирован, но не сохранен в файле.").arg(baseName), book.saveError()),
                    ui::OkOnly | ui::Exclamation, ui::appTitle());
         ui::setStatusText(QStringLiteral("Отчет не сохранен."));
         return {};

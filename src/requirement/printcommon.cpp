@@ -4,6 +4,7 @@
 #include "platform/excel/evaluation.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
+#include "platform/files/wholefile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
@@ -202,7 +203,7 @@ QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate
     }
     const QString path = excel::saveDocument(book, baseName + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy")));
     if (path.isEmpty()) {
-        ui::msgBox(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."),
+        ui::msgBox(files::WithReason(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."), book.saveError()),
                    ui::OkOnly | ui::Information, ui::appTitle());
         ui::setStatusText(QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена."));
         return {};

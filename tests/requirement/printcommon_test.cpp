@@ -8,6 +8,7 @@
 #include "printfixture.h"
 #include "stock/prices.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,11 @@ TEST_F(PrintFixture, APrintoutThatCannotBeSavedSaysSo) {
     files::setProgramFolder(dir.file(QStringLiteral("plain/inside")));
     excel::Workbook book;
     EXPECT_TRUE(requirement::savePrintout(book, QStringLiteral("Меню-требование на"), day(15)).isEmpty());
-    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле."));
+    // The reason on a line of its own.
+    const QString folder = QDir::toNativeSeparators(dir.file(QStringLiteral("plain/inside")));
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печатная форма меню-требования выполнена, но не сохранена в файле.\n"
+                                                          "Не удалось записать файл %1/Меню-требование на %2.xlsx: папки %1 нет.")
+                                               .arg(folder, day(15).toString(QStringLiteral("dd.MM.yyyy"))));
 }
 
 // Card cost 60 per 100 g, output 150, one stored line of 150 g of a product kept in kilograms

@@ -1,6 +1,7 @@
 #include "newdatabase/package/documents.h"
 
 #include "newdatabase/package/writer.h"
+#include "platform/files/wholefile.h"
 
 #include <QFile>
 
@@ -162,6 +163,28 @@ QByteArray productsDocument(const ProductsBook& book) {
     return d.finish();
 }
 
+namespace {
+
+// The archive of the files made anew at path.
+bool writeZipAt(const QString& path, const QList<PackageFile>& files, ::files::WriteFailure& failure) {
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z) return false;  // the system's error number tells why
+    for (const PackageFile& f : files) {
+        // libzip copies the buffer when the archive is written; it must stay alive until then.
+        zip_source_t* source = zip_source_buffer(z, f.data.constData(), zip_uint64_t(f.data.size()), 0);
+        if (!source || zip_file_add(z, f.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            if (source) zip_source_free(source);
+            failure.reason = QStringLiteral("файл %1 не удалось добавить в архив").arg(f.name);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return ::files::CloseZip(z, true, failure);
+}
+
+}  // namespace
+
 QByteArray collectionDocument(const Collection& collection, const DocumentShape& shape) {
     DocWriter d(shape.declaration);
     d.open(shape.root);
@@ -175,29 +198,11 @@ QByteArray collectionDocument(const Collection& collection, const DocumentShape&
 }
 
 bool writeZip(const QString& path, const QList<PackageFile>& files, QString* error) {
-    auto fail = [&](const QString& what) {
-        if (error) *error = what;
-        return false;
-    };
-    QFile::remove(path);
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!z) return fail(QStringLiteral("cannot create %1").arg(path));
-    for (const PackageFile& f : files) {
-        // libzip copies the buffer when the archive is written; it must stay alive until then.
-        zip_source_t* source = zip_source_buffer(z, f.data.constData(), zip_uint64_t(f.data.size()), 0);
-        if (!source || zip_file_add(z, f.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (source) zip_source_free(source);
-            zip_discard(z);
-            return fail(QStringLiteral("cannot add %1").arg(f.name));
-        }
-    }
-    if (zip_close(z) != 0) {
-        const QString message = QString::fromUtf8(zip_strerror(z));
-        zip_discard(z);
-        return fail(message);
-    }
-    return true;
+    const QString failed = ::files::SaveWhole(path, [&files](const QString& temporary, ::files::WriteFailure& failure) {
+        return writeZipAt(temporary, files, failure);
+    });
+    if (error) *error = failed;
+    return failed.isEmpty();
 }
 
 }  // namespace newdatabase::package

@@ -6,7 +6,6 @@
 #include "platform/excel/textwidth.h"
 #include "platform/excel/workbook.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -190,9 +189,14 @@ void PageSetup::addColumnBreak(int column) { addBreak(columnBreaks, column); }
 Worksheet::Worksheet(Workbook* book, QString name)
     : book_(book), name_(std::move(name)), cells_(book && book->cellPool_ ? book->cellPool_ : std::make_shared<BlockPool>()) {}
 
+QChar Worksheet::forbiddenNameCharacter(const QString& name) {
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    const auto at = std::find_if(name.begin(), name.end(), [](QChar ch) { return forbidden.contains(ch); });
+    return at == name.end() ? QChar() : *at;
+}
+
 bool Worksheet::setName(const QString& name) {
-    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
-    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden)) return false;
+    if (name.isEmpty() || name.size() > kMaxNameLength || !forbiddenNameCharacter(name).isNull()) return false;
     if (book_ && book_->nameTaken(name, this)) return false;
     if (book_) book_->renameInIndex(this, name);
     name_ = name;

@@ -133,6 +133,9 @@ public:
     QString Name() const { return name_; }
     // A new name must be 1..31 characters without : \ / ? * [ ] and not another sheet's name.
     bool setName(const QString& name);
+    static constexpr int kMaxNameLength = 31;
+    // The first character of the name that a sheet's name may not hold, a null one when none.
+    static QChar forbiddenNameCharacter(const QString& name);
     excel::Range Cells(int row, int column);
     excel::Range Range(const excel::Range& first, const excel::Range& last);
     excel::Range Range(const QString& address);

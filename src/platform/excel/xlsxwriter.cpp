@@ -5,6 +5,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 #include "platform/files/untrusted.h"
+#include "platform/files/wholefile.h"
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -186,8 +188,9 @@ QString unfitCell(const Workbook& book) {
 }
 
 // What keeps a sheet's name from standing whole in the file: a character XML cannot hold (a
-// control character, half of a surrogate pair, U+FFFE or U+FFFF), or an apostrophe at either
-// end, which libxlsxwriter refuses. Empty when the name is fine.
+// control character, half of a surrogate pair, U+FFFE or U+FFFF), or what libxlsxwriter refuses
+// (an apostrophe at either end, no name, a name over 31 characters or with one of : \ / ? * [ ],
+// as a workbook of another program may hold). Empty when the name is fine.
 QString unfitSheetName(const QString& name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar ch = name[i];
@@ -198,6 +201,12 @@ QString unfitSheetName(const QString& name) {
     }
     if (name.startsWith(u'\'') || name.endsWith(u'\''))
         return QStringLiteral("начинается или кончается апострофом");
+    // As the writer counts: by characters, a pair of surrogates one.
+    if (name.isEmpty()) return QStringLiteral("пустое");
+    if (name.toUcs4().size() > Worksheet::kMaxNameLength)
+        return QStringLiteral("длиннее %1 знака").arg(Worksheet::kMaxNameLength);
+    if (const QChar ch = Worksheet::forbiddenNameCharacter(name); !ch.isNull())
+        return QStringLiteral("содержит знак «%1», недопустимый в имени листа").arg(ch);
     return {};
 }
 
@@ -577,11 +586,12 @@ bool writeDefinedNames(zip_t* z, const Workbook& book, QByteArray& part) {
 // from 1 in the order the sheets were added), and the defined names into the workbook part: the
 // archive is written again with the sheets made afresh as new entries (an entry overwritten in
 // place keeps libzip's slowest packing), the others copied as they are.
-bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& styles, FormulaValues& values) {
+bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& styles, FormulaValues& values,
+                files::WriteFailure& failure) {
     const QByteArray file = QFile::encodeName(path);
     int error = 0;
     zip_t* z = zip_open(file.constData(), 0, &error);
-    if (!z) return false;
+    if (!z) return false;  // the system's error number tells why
     QByteArray workbookPart;
     bool ok = writeDefinedNames(z, book, workbookPart);
     for (int i = 0; i < book.sheetCount() && ok; ++i) {
@@ -599,9 +609,7 @@ bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& s
         if (!ok && src) zip_source_free(src);
         if (ok) ok = zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, kSheetPacking) == 0;
     }
-    if (ok) ok = zip_close(z) == 0;
-    else zip_discard(z);
-    return ok;
+    return files::CloseZip(z, ok, failure);
 }
 
 
@@ -686,6 +694,31 @@ void keepHeapTopBetweenArchiveMembers() {
     Q_UNUSED(kept);
 }
 
+// The book written at path, the frame of each sheet by libxlsxwriter, then its cells.
+bool writeBook(const Workbook& book, const QString& path, files::WriteFailure& failure) {
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb) return false;  // the system's error number tells why
+    Formats formats(wb);
+    StyleIndexes styles;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        const Worksheet& sheet = *book.sheet(i);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().toUtf8().constData());
+        if (!ws) {
+            failure.reason = QStringLiteral("имя листа \"%1\" не подходит для книги").arg(sheet.Name());
+            workbook_close(wb);
+            return false;
+        }
+        writeSheetFrame(ws, sheet, formats, styles);
+        if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        failure.code = errno;
+        return false;
+    }
+    return writeCells(path, book, styles, book.formulaValues(), failure);
+}
+
 std::function<void(const Workbook&, const QString&)>& writtenCheck() {
     static std::function<void(const Workbook&, const QString&)> check;
     return check;
@@ -703,30 +736,11 @@ bool writeXlsx(const Workbook& book, const QString& path, QString* error) {
     };
     for (const QString& unfit : {unfitSheet(book), unfitCell(book)})
         if (!unfit.isEmpty()) return fail(unfit);
-    const QFileInfo info(path);
-    const QString cannot = QStringLiteral("Не удалось записать файл %1.").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
-    if (!info.absoluteDir().exists()) return fail(cannot);
-    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
-    lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb) return fail(cannot);
-    Formats formats(wb);
-    StyleIndexes styles;
-    for (int i = 0; i < book.sheetCount(); ++i) {
-        const Worksheet& sheet = *book.sheet(i);
-        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().toUtf8().constData());
-        if (!ws) {
-            workbook_close(wb);
-            return fail(cannot);
-        }
-        writeSheetFrame(ws, sheet, formats, styles);
-        if (&sheet == book.ActiveSheet()) worksheet_activate(ws);
-    }
-    if (workbook_close(wb) != LXW_NO_ERROR) return fail(cannot);
-    if (!writeCells(info.absoluteFilePath(), book, styles, book.formulaValues())) {
-        QFile::remove(info.absoluteFilePath());
-        return fail(cannot);
-    }
-    if (writtenCheck()) writtenCheck()(book, info.absoluteFilePath());
+    const QString failed = files::SaveWhole(path, [&](const QString& temporary, files::WriteFailure& failure) {
+        return writeBook(book, temporary, failure);
+    });
+    if (!failed.isEmpty()) return fail(failed);
+    if (writtenCheck()) writtenCheck()(book, QFileInfo(path).absoluteFilePath());
     return true;
 }
 

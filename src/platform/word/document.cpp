@@ -2,10 +2,12 @@
 
 #include "platform/files/folders.h"
 #include "platform/files/untrusted.h"
+#include "platform/files/wholefile.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -218,8 +220,21 @@ QString Document::text(const QString& part) const {
     return lines.join(u'\n');
 }
 
-bool Document::saveAs(const QString& path) const {
-    if (!isOpen()) return false;
+bool Document::saveAs(const QString& path, QString* error) const {
+    const QString failed = isOpen() ? files::SaveWhole(path, [this](const QString& temporary, files::WriteFailure& failure) {
+        return writeTo(temporary, failure);
+    })
+                                    : QStringLiteral("Документ не открыт.");
+    if (error) *error = failed;
+    return failed.isEmpty();
+}
+
+bool Document::writeTo(const QString& path, files::WriteFailure& failure) const {
+    // The template's own file, its text parts then put in anew.
+    if (!QFileInfo::exists(source_)) {
+        failure.reason = QStringLiteral("файла шаблона %1 больше нет").arg(QDir::toNativeSeparators(source_));
+        return false;
+    }
     QFile::remove(path);
     if (!QFile::copy(source_, path)) return false;
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -252,17 +267,12 @@ bool Document::saveAs(const QString& path) const {
             ok = put(QStringLiteral("[Content_Types].xml"), content) && ok;
         }
     }
-    if (zip_close(z) != 0) {
-        zip_discard(z);
-        ok = false;
-    }
-    if (!ok) QFile::remove(path);
-    return ok;
+    return files::CloseZip(z, ok, failure);
 }
 
-QString saveDocument(const Document& document, const QString& baseName) {
+QString saveDocument(const Document& document, const QString& baseName, QString* error) {
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".docx"));
-    return document.saveAs(path) ? path : QString();
+    return document.saveAs(path, error) ? path : QString();
 }
 
 }  // namespace word

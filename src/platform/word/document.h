@@ -7,6 +7,10 @@
 
 #include <map>
 
+namespace files {
+struct WriteFailure;
+}
+
 namespace pugi {
 class xml_document;
 }
@@ -32,16 +36,21 @@ public:
     // included where they stand.
     QString text(const QString& part = QStringLiteral("word/document.xml")) const;
 
-    // Writes the document as .docx (a template's content type becomes a document's).
-    bool saveAs(const QString& path) const;
+    // Writes the document as .docx (a template's content type becomes a document's), whole or
+    // not at all: a failed save leaves the file that stood at path as it was, and error (when
+    // given) says why.
+    bool saveAs(const QString& path, QString* error = nullptr) const;
 
 private:
+    bool writeTo(const QString& path, files::WriteFailure& failure) const;
+
     QString source_;
     std::map<QString, pugi::xml_document*> parts_;  // the text parts, owned
 };
 
 // Saves the document in "Документы" as baseName + ".docx", or with the first free " (n)";
-// returns the full path, or an empty text when it could not be saved.
-QString saveDocument(const Document& document, const QString& baseName);
+// returns the full path, or an empty text when it could not be saved, error (when given) then
+// saying why.
+QString saveDocument(const Document& document, const QString& baseName, QString* error = nullptr);
 
 }  // namespace word

@@ -4,6 +4,8 @@
 #include "platform/word/document.h"
 #include "support/testsupport.h"
 
+#include <QDir>
+
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,30 @@ TEST(WordTemplate, MissingOrForeignFilesDoNotOpen) {
     junk.write("plain text");
     junk.close();
     EXPECT_FALSE(doc.open(junk.fileName()));
+}
+
+// A save that fails (here its template gone since it was opened) leaves the document that stood
+// at the path as it was, nothing beside it, and says why.
+TEST(WordTemplate, AFailedSaveKeepsTheEarlierDocument) {
+    test::TempDir dir;
+    const QString templ = writeTemplate(dir.file(QStringLiteral("План ХАССП.dotx")));
+    word::Document doc;
+    ASSERT_TRUE(doc.open(templ));
+    const QString target = dir.file(QStringLiteral("План.docx"));
+    ASSERT_TRUE(doc.saveAs(target));
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    ASSERT_TRUE(QFile::remove(templ));
+    doc.replace(QStringLiteral("<ДОО>"), QStringLiteral("МБДОУ № 5"));
+    QString why;
+    EXPECT_FALSE(doc.saveAs(target, &why));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("План.docx")});
+    EXPECT_EQ(why, QStringLiteral("Не удалось записать файл %1: файла шаблона %2 больше нет.")
+                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(templ)));
 }
 
 }  // namespace
