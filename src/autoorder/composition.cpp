@@ -251,7 +251,8 @@ std::optional<long long> WriteOrder(dao::Database& db, const std::vector<ChosenD
             .arg(stock::lastDeliveryPriceSql(deliveries, QStringLiteral("SELECT id_product FROM VREM_TAB"))),
         stock::balanceParams(deliveries));
     if (lines->eof()) return std::nullopt;
-    db.execute(QStringLiteral("INSERT INTO orders (odate, \"№docum\", status, sum) VALUES (?1, ?2, -1, 0)"),
+    // Approved and not yet delivered: the receipt's list of open orders offers it.
+    db.execute(QStringLiteral("INSERT INTO orders (odate, \"№docum\", status, status1, sum) VALUES (?1, ?2, -1, 0, 0)"),
                {today, shell::NextDocumentNumber(shell::ListCodeOrders, today)});
     const long long orderId = db.lastInsertId();
     const long long defaultStore = lowestStore(db);

@@ -151,6 +151,13 @@ bool holdsNoLaterTable(const QStringList& fileTables) {
     return true;
 }
 
+// A value of the blank settings row: empty, or No in a yes/no field, which is never empty.
+bool isBlank(const dao::TableDef& def, const QString& field, const QVariant& v) {
+    if (v.isNull()) return true;
+    const int k = def.fieldIndex(field);
+    return k >= 0 && def.fields[k].type == dao::dbBoolean && v.toInt() == 0;
+}
+
 // A file just made by the create mode: its base tables as created, empty but for the blank
 // settings row, and no later table.
 bool isNewFile(dao::Database& db, const QStringList& fileTables) {
@@ -167,7 +174,7 @@ bool isNewFile(dao::Database& db, const QStringList& fileTables) {
         dao::RecordsetPtr rs = db.openRecordset(QStringLiteral("SELECT * FROM %1").arg(table));
         if (rs->eof() || rs->recordCount() != 1) return false;
         for (int k = 1; k < rs->fieldCount(); ++k)
-            if (!rs->value(k).isNull()) return false;
+            if (!isBlank(def, rs->fieldName(k), rs->value(k))) return false;
     }
     return true;
 }
@@ -349,6 +356,10 @@ bool openFile(const Subject& file) {
         }
         // A file made just now finds every field there; an older one gets the fields it lacks.
         if (!RunUpgradeSteps(*db) || !RunFieldConversions(*db)) return false;
+        limit.restart();
+        // Every query takes an empty yes/no value for No: an older file's are set to No and can
+        // no longer be empty. A failure ends the open, as the rows would be missed.
+        dao::declareYesNoColumns(*db);
         limit.restart();
         try {
             EnsureIndexes(*db);

@@ -3,6 +3,7 @@
 #include "database/opendb.h"
 #include "database/upgrade.h"
 #include "database/upgradesupport.h"
+#include "platform/dao/schemasql.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -170,9 +171,11 @@ TEST(UpgradeSteps, FreshSettingsRowHasTheValuesOfTheRules) {
         {"vloj", 0},        {"genVloj", 0},   {"schab", 0},     {"sanPin", 0},          {"VestSkl", -1},
         {"AvtSpis", 0},     {"vidsbornik", -1}, {"NewSanpin", 0}, {"NDS_PR", 0},        {"NDS", 0},
         {"TaimOut", 150},   {"DopRekvizit", 0}, {"vidsbornikSCH", 0}, {"NewSanpinSCH", 1},
+        // A yes/no field no rule fills holds No.
+        {"Sezonnost", 0},   {"TKlist", 0},
     };
     for (const auto& [field, v] : expected) EXPECT_EQ(inf->value(field).toDouble(), v.toDouble()) << field.toStdString();
-    for (const char* empty : {"ImP", "ImPP", "famMat", "Sezonnost", "arhividmenu", "TKlist", "nazvSbornik", "nazvSbornikSCH"})
+    for (const char* empty : {"ImP", "ImPP", "famMat", "arhividmenu", "nazvSbornik", "nazvSbornikSCH"})
         EXPECT_TRUE(inf->value(empty).isNull()) << empty;
     EXPECT_EQ(inf->value("appMajor").toInt(), kAppMajor);
 }
@@ -259,7 +262,9 @@ TEST_P(MenuTypeShare, FillsTypesWithoutTheirShare) {
 INSTANTIATE_TEST_SUITE_P(Totals, MenuTypeShare,
                          ::testing::Values(ShareCase{"", 100}, ShareCase{"(0, 0, 50)", 100}, ShareCase{"(0, 60, 0), (0, 40, 0)", 100},
                                            ShareCase{"(0, 150, 0)", 100}, ShareCase{"(0, -5, 0)", 100},
-                                           ShareCase{"(0, 30, 1), (-1, 1, 7)", 37}, ShareCase{"(NULL, 1, 20)", 20}));
+                                           ShareCase{"(0, 30, 1), (-1, 1, 7)", 37},
+                                           // A status written empty is No, as a Yes/No field always holds one.
+                                           ShareCase{"(NULL, 1, 20)", 1}));
 
 // A file of an older version, with the older field types and names, and data in them.
 TEST(UpgradeAndConversion, OlderFileKeepsItsData) {
@@ -327,7 +332,7 @@ TEST(UpgradeAndConversion, OlderFileKeepsItsData) {
     EXPECT_TRUE(value(*db, "SELECT nomerNaklText FROM receipt WHERE id = 2").isNull());
     EXPECT_EQ(value(*db, "SELECT ispCard FROM vitamin WHERE id = 1").toInt(), -1);
     EXPECT_EQ(value(*db, "SELECT ispCard FROM vitamin WHERE id = 2").toInt(), -1);
-    EXPECT_TRUE(value(*db, "SELECT ispCard FROM vitamin WHERE id = 3").isNull());
+    EXPECT_EQ(value(*db, "SELECT ispCard FROM vitamin WHERE id = 3").toInt(), 0);
     EXPECT_EQ(value(*db, "SELECT count(*) FROM card_recipes WHERE id_receptur = 1 AND pr_fat = 0 AND pr_b2 = 0 "
                          "AND pr_calories IS NULL AND cost IS NULL").toInt(), 2);
     EXPECT_EQ(value(*db, "SELECT concat(IDSS, '/', sum_NDS, '/', tempHr) FROM storage"), QVariant(QString("1/0/0")));
@@ -356,7 +361,7 @@ TEST(UpgradeSteps, AFailedValueListLeavesItsFieldToTheNextOpen) {
     // allrazd failed silently (rule D); Galka failed loudly and is not there.
     EXPECT_FALSE(fieldName(*db, "INF", "allrazd").isEmpty());
     EXPECT_TRUE(fieldName(*db, "INF", "Galka").isEmpty());
-    EXPECT_TRUE(value(*db, "SELECT allrazd FROM INF").isNull());
+    EXPECT_EQ(value(*db, "SELECT allrazd FROM INF"), QVariant(qlonglong(0)));  // the new column's No
     db.reset();
     test::messages().clear();
     EXPECT_TRUE(OpenOrCreateDatabase(path, 0));
@@ -436,6 +441,46 @@ TEST_P(ConversionFailure, LeavesTheOldColumnAndItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachStatement, ConversionFailure, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
+
+// An older version declared yes/no columns without a default, allowing empty values, and wrote
+// rows without them: the automatic order without its delivery mark among them. Opened, the file
+// holds No in every such value and declares its columns as a new file does.
+TEST(UpgradeSteps, AnOlderFilesEmptyYesNoValuesBecomeNoAndTheirColumnsNeverEmpty) {
+    test::TempDir dir;
+    const QString path = dir.file("old.mdb");
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    {
+        auto db = dao::Database::open(path);
+        const qint64 version = db->scalar("PRAGMA schema_version").toLongLong();
+        db->execute("PRAGMA writable_schema = ON");
+        db->execute("UPDATE sqlite_master SET sql = replace(sql, ?1, '') WHERE type = 'table'",
+                    {QString(" ") + dao::kYesNoConstraint});
+        db->execute(QString("PRAGMA schema_version = %1").arg(version + 1));
+        db->execute("PRAGMA writable_schema = RESET");
+        ASSERT_FALSE(test::yesNoColumnsAllowingEmpty(*db).isEmpty());
+        db->execute("INSERT INTO orders (odate, \"№docum\", status, sum) VALUES ('2024-03-01', '1', -1, 0)");
+        db->execute("INSERT INTO products (id, PNAME, trueVit) VALUES (1, 'Молоко', NULL)");
+        db->execute("INSERT INTO type_eating (id, shname, status, Pes) VALUES (1, 'Ясли', -1, NULL)");
+        db->execute("UPDATE INF SET Sezonnost = NULL, VestSkl = -1");
+        ASSERT_EQ(test::emptyYesNoValues(*db).size(), 5) << test::emptyYesNoValues(*db).join(", ").toStdString();
+    }
+    test::messages().clear();
+    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    EXPECT_TRUE(test::messages().shown.empty()) << test::messages().lastText().toStdString();
+    auto db = dao::Database::open(path);
+    EXPECT_EQ(test::emptyYesNoValues(*db), QStringList());
+    EXPECT_EQ(test::yesNoColumnsAllowingEmpty(*db), QStringList());
+    EXPECT_EQ(value(*db, "PRAGMA integrity_check").toString(), "ok");
+    // The values that were there stay; the order is open, as the receipt's list of orders asks.
+    EXPECT_EQ(value(*db, "SELECT concat(VestSkl, '/', Sezonnost) FROM INF").toString(), "-1/0");
+    EXPECT_EQ(value(*db, "SELECT concat(status, '/', Pes) FROM type_eating").toString(), "-1/0");
+    EXPECT_EQ(value(*db, "SELECT count(*) FROM orders WHERE status = -1 AND status1 = 0").toInt(), 1);
+    // Declared as a new file declares them, statement for statement.
+    test::FreshDatabase fresh;
+    const QString tables = "SELECT group_concat(sql, char(10)) FROM (SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name)";
+    EXPECT_EQ(value(*db, tables).toString(), value(fresh.db(), tables).toString());
+}
 
 // A copy chosen for a restore is checked on a staged file of its own: each message of its check
 // names the copy and says that the database in use is unchanged, not that work cannot go on.

@@ -105,6 +105,16 @@ TEST_F(FirstStart, EveryDishAndEaterTypeHasAPlannedCost) {
               count("SELECT count(*) FROM type_eating WHERE status <> 0"));
 }
 
+// Every yes/no value of the books and sample documents is Yes or No, never empty, and every yes/no
+// column keeps it so.
+TEST_F(FirstStart, NoYesNoValueIsEmpty) {
+    EXPECT_EQ(test::emptyYesNoValues(db()), QStringList());
+    EXPECT_EQ(test::yesNoColumnsAllowingEmpty(db()), QStringList());
+    EXPECT_GE(count("SELECT count(*) FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS c "
+                    "WHERE m.type = 'table' AND c.type = 'BIT'"),
+              40);
+}
+
 TEST_F(FirstStart, NoBatchIsBelowZeroAfterTheSampleDocuments) {
     stock::BalanceQuery query;
     query.date = QDate::currentDate().addDays(1);

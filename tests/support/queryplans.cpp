@@ -2,6 +2,8 @@
 // file each of them walks whole.
 #include "support/testsupport.h"
 
+#include "platform/dao/schemasql.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -95,6 +97,34 @@ QStringList schemaLines(dao::Database& db) {
         for (const dao::IndexDef& i : def.indexes) lines << QString("%1 index %2 %3").arg(table, i.name, i.fields);
     }
     return lines;
+}
+
+namespace {
+// The yes/no columns of the file's tables that meet the condition on pragma_table_info (c), as "table.column".
+QStringList yesNoColumns(dao::Database& db, const char* condition) {
+    QStringList columns;
+    for (auto rs = db.openRecordset(QString("SELECT m.name, c.name FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS c "
+                                            "WHERE m.type = 'table' AND upper(c.type) = 'BIT' AND (%1) ORDER BY m.rowid, c.cid")
+                                        .arg(QLatin1String(condition)));
+         !rs->eof(); rs->moveNext())
+        columns << rs->value(0).toString() + '.' + rs->value(1).toString();
+    return columns;
+}
+}  // namespace
+
+QStringList emptyYesNoValues(dao::Database& db) {
+    QStringList empty;
+    for (const QString& column : yesNoColumns(db, "1")) {
+        const QString table = column.section('.', 0, 0), field = column.section('.', 1);
+        const qint64 n = db.scalar(QString("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(dao::quoteName(table), dao::quoteName(field)))
+                             .toLongLong();
+        if (n > 0) empty << QString("%1 ×%2").arg(column).arg(n);
+    }
+    return empty;
+}
+
+QStringList yesNoColumnsAllowingEmpty(dao::Database& db) {
+    return yesNoColumns(db, "c.\"notnull\" = 0 OR c.dflt_value IS NOT '0'");
 }
 
 }  // namespace test

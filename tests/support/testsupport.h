@@ -152,4 +152,10 @@ QStringList fullyScannedTables(dao::Database& db, const QString& sql);
 // one line each, so that two files' schemas compare line by line.
 QStringList schemaLines(dao::Database& db);
 
+// The yes/no columns that hold an empty value, as "table.column ×count"; none when every yes/no
+// value is Yes or No.
+QStringList emptyYesNoValues(dao::Database& db);
+// The yes/no columns declared so that they may be empty or without No as their default.
+QStringList yesNoColumnsAllowingEmpty(dao::Database& db);
+
 }  // namespace test

@@ -585,25 +585,4 @@ void Transaction::commit() {
     done_ = true;
 }
 
-void updateTypeChecks(Database& db) {
-    const QString older = QLatin1String(kOlderNumberTypeCheck);
-    if (db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND instr(sql, ?1) > 0 LIMIT 1"), {older}).isNull())
-        return;
-    // The stored statements change their checks only: the rows, which satisfy both forms, stay
-    // as they are. A new schema version makes other readers, and RESET this connection, read them again.
-    Transaction t(db);
-    const qint64 version = db.scalar(QStringLiteral("SELECT schema_version FROM pragma_schema_version")).toLongLong();
-    try {
-        db.execute(QStringLiteral("PRAGMA writable_schema = ON"));
-        db.execute(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, ?1, ?2) WHERE type = 'table'"),
-                   {older, QLatin1String(kNumberTypeCheck)});
-        db.execute(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));  // a number we read, not a value from outside
-        db.execute(QStringLiteral("PRAGMA writable_schema = RESET"));
-    } catch (const DaoError&) {
-        sqlite3_exec(db.handle(), "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
-        throw;
-    }
-    t.commit();
-}
-
 }  // namespace dao

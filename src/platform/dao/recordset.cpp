@@ -167,6 +167,11 @@ const FieldDef* Recordset::fieldDef(const QString& column) const {
 void Recordset::addNew() {
     requireUpdatable();
     buffer_ = QVector<QVariant>(columns_.size());
+    // A new row's yes/no fields hold No, as their columns store it.
+    for (int i = 0; i < columns_.size(); ++i) {
+        const FieldDef* f = originColumns_[i].isEmpty() ? nullptr : fieldDef(originColumns_[i]);
+        if (f && f->type == dbBoolean) buffer_[i] = qlonglong(0);
+    }
     dirty_ = QVector<bool>(columns_.size(), false);
     editMode_ = EditMode::Add;
     if (!keyColumn_.isEmpty()) {

@@ -53,7 +53,12 @@ QString quoteName(const QString& name) {
 
 QString columnDeclaration(const FieldDef& f, bool withChecks) {
     if (f.isCounter()) return withChecks ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
-    if (isTypedField(f)) return typedDeclaration(f) + (withChecks ? typeCheck(f) : QString());
+    if (isTypedField(f)) {
+        if (!withChecks) return typedDeclaration(f);
+        QString d = typedDeclaration(f);
+        if (f.type == dbBoolean) d += QLatin1Char(' ') + QLatin1String(kYesNoConstraint);
+        return d + typeCheck(f);
+    }
     switch (f.type) {
     case dbText: {
         QString d = QStringLiteral("TEXT(%1) COLLATE RU").arg(f.size);

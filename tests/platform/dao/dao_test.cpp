@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace dao;
 
 namespace {
@@ -101,6 +104,34 @@ TEST(DaoValues, YesNoIsMinusOneAndHalvesRoundToEven) {
         EXPECT_DOUBLE_EQ(roundHalfEven(c.x, c.digits), c.expected) << c.x << " to " << c.digits;
         EXPECT_DOUBLE_EQ(db->scalar("SELECT round(?1, ?2)", {c.x, c.digits}).toDouble(), c.expected) << c.x;
     }
+}
+
+// A yes/no field is never empty: whatever path leaves it out or writes it empty, it holds No, and
+// a new recordset row shows No before it is saved.
+TEST(DaoValues, AYesNoFieldLeftOutOrWrittenEmptyHoldsNo) {
+    auto db = memoryWithNames();
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"left out", [&] { db->execute("INSERT INTO names (name) VALUES ('a')"); }},
+        {"default values", [&] { db->execute("INSERT INTO names DEFAULT VALUES"); }},
+        {"bound empty", [&] { db->execute("INSERT INTO names (name, flag) VALUES ('b', ?1)", {QVariant()}); }},
+        {"literal empty", [&] { db->execute("INSERT INTO names (name, flag) VALUES ('c', NULL)"); }},
+        {"copied empty", [&] { db->execute("INSERT INTO names (name, flag) SELECT 'd', NULL"); }},
+        {"recordset", [&] {
+             auto rs = db->openRecordset("names");
+             rs->addNew();
+             EXPECT_EQ(rs->value("flag"), QVariant(qlonglong(0)));
+             rs->setValue("name", "e");
+             rs->update();
+         }},
+    };
+    for (const auto& [how, write] : writes) {
+        db->execute("DELETE FROM names");
+        write();
+        EXPECT_EQ(db->scalar("SELECT count(*) FROM names WHERE flag = 0").toInt(), 1) << how;
+    }
+    db->execute("UPDATE names SET flag = -1");
+    db->execute("UPDATE names SET flag = ?1", {QVariant()});
+    EXPECT_EQ(db->scalar("SELECT flag FROM names"), QVariant(qlonglong(0)));
 }
 
 TEST(DaoValues, JetFunctions) {

@@ -95,7 +95,9 @@ TEST(DaoTypedWrites, TextThatIsNoValueOfTheTypeIsRefusedAndNothingIsWritten) {
                 } catch (const DaoError& e) {
                     EXPECT_EQ(e.number(), errConversion) << where;
                 }
-                EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM typed WHERE %1 IS NOT NULL").arg(column)).toInt(), 0)
+                // A row written without the column holds nothing in it, or No in a yes/no column.
+                const QString unwritten = QString::fromLatin1(column) == "flag" ? "0" : "NULL";
+                EXPECT_EQ(db->scalar(QString("SELECT count(*) FROM typed WHERE %1 IS NOT %2").arg(column, unwritten)).toInt(), 0)
                     << where;
             }
 }
