@@ -115,6 +115,12 @@ QString olderFile(const test::TempDir& dir, const std::function<void(dao::Databa
     return path;
 }
 
+// A file made and opened once, as the program makes a new one; empty when either failed.
+QString openedOnce(const test::TempDir& dir) {
+    const QString path = dir.file("trapev.mdb");
+    return OpenOrCreateDatabase(path, 1) && OpenOrCreateDatabase(path, 0) ? path : QString();
+}
+
 void addField(dao::Database& db, const char* table, const char* field, int type, int size = 255) {
     db.addField(table, dao::makeField(field, type, size));
 }
@@ -182,9 +188,8 @@ TEST(UpgradeSteps, FreshSettingsRowHasTheValuesOfTheRules) {
 
 TEST(UpgradeSteps, LaterOpensKeepTheRowsAndChangeOnlyMenuTypeShares) {
     test::TempDir dir;
-    const QString path = dir.file("trapev.mdb");
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    const QString path = openedOnce(dir);
+    ASSERT_FALSE(path.isEmpty());
     {
         auto db = dao::Database::open(path);
         db->execute("INSERT INTO order_point (id_product, quantity) VALUES (1, 2.5)");
@@ -220,9 +225,8 @@ TEST(UpgradeSteps, LaterOpensKeepTheRowsAndChangeOnlyMenuTypeShares) {
 // once the file is opened; marked types keep their mark.
 TEST(UpgradeSteps, AnEaterTypeWithoutItsMarkBecomesTheChildrens) {
     test::TempDir dir;
-    const QString path = dir.file("trapev.mdb");
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    const QString path = openedOnce(dir);
+    ASSERT_FALSE(path.isEmpty());
     {
         auto db = dao::Database::open(path);
         db->execute("INSERT INTO type_eating (shname, pes) VALUES ('Без отметки', NULL), ('Дети', 0), ('Сотрудники', -1)");
@@ -244,9 +248,8 @@ class MenuTypeShare : public ::testing::TestWithParam<ShareCase> {};
 
 TEST_P(MenuTypeShare, FillsTypesWithoutTheirShare) {
     test::TempDir dir;
-    const QString path = dir.file("trapev.mdb");
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    const QString path = openedOnce(dir);
+    ASSERT_FALSE(path.isEmpty());
     {
         auto db = dao::Database::open(path);
         db->execute("INSERT INTO type_menu (tname, sumdolpotr) VALUES ('a', NULL), ('b', 0), ('c', 12)");
@@ -447,9 +450,8 @@ INSTANTIATE_TEST_SUITE_P(AfterEachStatement, ConversionFailure, ::testing::Value
 // holds No in every such value and declares its columns as a new file does.
 TEST(UpgradeSteps, AnOlderFilesEmptyYesNoValuesBecomeNoAndTheirColumnsNeverEmpty) {
     test::TempDir dir;
-    const QString path = dir.file("old.mdb");
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 1));
-    ASSERT_TRUE(OpenOrCreateDatabase(path, 0));
+    const QString path = openedOnce(dir);
+    ASSERT_FALSE(path.isEmpty());
     {
         auto db = dao::Database::open(path);
         const qint64 version = db->scalar("PRAGMA schema_version").toLongLong();

@@ -142,7 +142,8 @@ TEST_F(StandardsImport, ReplacementsAndMealTimesNeverWriteKeys) {
     EXPECT_EQ(count("SELECT count(*) FROM rasps_call WHERE status = -1 AND id_eating = "
                     "(SELECT id FROM eating WHERE ename = 'Завтрак А')"),
               1);
-    EXPECT_EQ(count("SELECT count(*) FROM rasps_call WHERE status = 0"), 1);  // "1" is no "true"
+    // "1" is no "true", and a row without its status has No.
+    EXPECT_EQ(count("SELECT count(*) FROM rasps_call WHERE status = 0"), 2);
     EXPECT_EQ(value("SELECT TIME FROM eating WHERE ename = 'Полдник Б'").toDateTime().time(), QTime(15, 30));
 }
 
