@@ -10,6 +10,7 @@
 #include "requirement/productsprint.h"
 
 #include "printfixture.h"
+#include "platform/settings/settings.h"
 #include "support/formpages.h"
 #include "database/menutype.h"
 #include "platform/settings/settings.h"
@@ -29,10 +30,17 @@ const QString kLongDish = QStringLiteral("Запеканка из творога
 const QString kLongProduct = QStringLiteral(
     "Молоко питьевое ультрапастеризованное с массовой долей жира три и две десятых процента, обогащенное витаминами А и Д3");
 
+// A day of the fixture: its dishes (four products each, the products taken in turn), the types of
+// children beyond the four served the same dishes, the products there are, and the eaters of every
+// type (0: 10, 20, 15 and 5 of the four types, 12 of each more).
+struct DayShape {
+    const char* name = "";
+    int dishes = 12, moreTypes = 0, products = 40, eaters = 0;
+};
+
 class LibreOfficeRequirement : public printtest::SheetPrintFixture {
 protected:
-    // `moreTypes` types of children beyond the four, 12 eaters each, served the same dishes.
-    explicit LibreOfficeRequirement(int dishes = 12, int moreTypes = 0) : dishes_(dishes), moreTypes_(moreTypes) {}
+    explicit LibreOfficeRequirement(DayShape shape = {}) : shape_(shape) {}
 
     void SetUp() override {
         QString why;
@@ -41,24 +49,24 @@ protected:
         SheetPrintFixture::SetUp();
         const long long third = type(QStringLiteral("7-10"), 0);
         std::vector<long long> more;
-        for (int i = 0; i < moreTypes_; ++i) more.push_back(type(QStringLiteral("Доп %1").arg(i + 1), 0));
+        for (int i = 0; i < shape_.moreTypes; ++i) more.push_back(type(QStringLiteral("Доп %1").arg(i + 1), 0));
         const long long kg = s.unit(QStringLiteral("кг"), 1000);
         std::vector<long long> products;
-        for (int i = 1; i <= 40; ++i)
+        for (int i = 1; i <= shape_.products; ++i)
             products.push_back(s.product(i == 1 ? kLongProduct : QStringLiteral("Продукт номер %1").arg(i), kg));
-        dayMenuOf(2);
+        dayMenuOf(database::kMenuTypeByMeal);
         const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
-        for (int d = 0; d < dishes_; ++d) {
+        const auto eatersOf = [&](int fixtures) { return shape_.eaters > 0 ? shape_.eaters : fixtures; };
+        std::vector<std::pair<long long, int>> eaters{{small, eatersOf(10)}, {big, eatersOf(20)}, {third, eatersOf(15)}, {staff, eatersOf(5)}};
+        for (const long long t : more) eaters.push_back({t, eatersOf(12)});
+        for (int d = 0; d < shape_.dishes; ++d) {
             const long long card = d == 0 ? porridge : dish(d == 1 ? kLongDish : QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Основные блюда")), 200);
             Grams grams;
-            std::vector<long long> all{small, big, third, staff};
-            all.insert(all.end(), more.begin(), more.end());
-            std::vector<std::pair<long long, int>> eaters{{small, 10}, {big, 20}, {third, 15}, {staff, 5}};
-            for (long long t : more) eaters.push_back({t, 12});
-            for (const long long t : all)
+            for (const auto& [t, count] : eaters)
                 // One grams figure of three decimals among figures of one.
-                for (int k = 0; k < 4; ++k) grams[t].push_back({products[(d * 4 + k) % 40], d == 2 && k == 0 ? 66.667 : 10.5 + k});
-            serve(card, d < dishes_ / 2 ? breakfast : lunch, eaters, grams);
+                for (int k = 0; k < 4; ++k)
+                    grams[t].push_back({products[size_t((d * 4 + k) % shape_.products)], d == 2 && k == 0 ? 66.667 : 10.5 + k});
+            serve(card, d < shape_.dishes / 2 ? breakfast : lunch, eaters, grams);
         }
     }
 
@@ -126,8 +134,7 @@ protected:
     QString program;
 
 private:
-    int dishes_;
-    int moreTypes_;
+    DayShape shape_;
 };
 
 // Each form asked through its print command, the OKUD form with its settings dialog accepted.
@@ -274,7 +281,7 @@ TEST_F(LibreOfficeRequirement, Form299PrintsBothRowsOfEachProductOnOnePage) {
 // each prints within its bound.
 class WideRequirementDay : public LibreOfficeRequirement {
 protected:
-    WideRequirementDay() : LibreOfficeRequirement(20) {}
+    WideRequirementDay() : LibreOfficeRequirement({"wide", 20}) {}
 };
 
 // Whether the text of the heading's cell stands framed on its four sides (its merged area's).
@@ -421,7 +428,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
 // its heading whole on the first page across and shows none of it in part later.
 class FiveTypesDay : public LibreOfficeRequirement {
 protected:
-    FiveTypesDay() : LibreOfficeRequirement(12, 1) {}
+    FiveTypesDay() : LibreOfficeRequirement({"five types", 12, 1}) {}
 };
 
 TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
@@ -453,4 +460,67 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
             if (form.codesBox) expectCodesBox(*book->ActiveSheet(), pdf, day);
         }
 }
+
+// Small days a kitchen prints, from one dish for one eater to three for 150: every requirement
+// form, by meal and by category, the grams of a portion printed beside each quantity, prints as
+// LibreOffice prints it within the bands its columns need and the pages down its rows need (the
+// bands the save planned, no more), every page with a figure, no figure as "###", no word of its
+// captions cut. All forms of a day go through one LibreOffice run.
+class RequirementDays : public LibreOfficeRequirement, public ::testing::WithParamInterface<DayShape> {
+protected:
+    RequirementDays() : LibreOfficeRequirement(GetParam()) {}
+};
+
+TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
+    const QDate date = requirement::menuDate(db(), ctx);
+    const QStringList signatures{"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"};
+    const struct {
+        const char* name;
+        std::function<QString()> print;
+        QStringList captions;  // each word of them whole
+        bool staffBand;  // form 299's staff block, empty for the store to fill by hand, may take a band of its own
+    } forms[] = {
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, signatures, true},
+        {"OKUD 0504202", [this] { return printOkud(); }, signatures + QStringList{"Всего"}, false},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, signatures + QStringList{"Всего"}, false},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, signatures + QStringList{"Всего"}, false},
+    };
+    struct Printout {
+        QString name, saved;
+        const QStringList* captions;
+        bool staffBand;
+    };
+    std::vector<Printout> printouts;
+    printPortions(true);
+    for (const int grouping : {database::kMenuTypeByMeal, database::kMenuTypeByCategory}) {
+        ctx.dayMenuTypeStatus = grouping;
+        for (const auto& form : forms) {
+            const QString name =
+                QStringLiteral("%1 %2").arg(QString::fromUtf8(form.name), grouping == database::kMenuTypeByMeal ? "by meal" : "by category");
+            const QString saved = form.print();
+            ASSERT_FALSE(saved.isEmpty()) << name.toStdString() << test::messages().lastText().toStdString();
+            printouts.push_back({name, saved, &form.captions, form.staffBand});
+        }
+    }
+    QStringList files;
+    for (const Printout& p : printouts) files << p.saved;
+    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, dir.path());
+    for (size_t i = 0; i < printouts.size(); ++i) {
+        const Printout& p = printouts[i];
+        SCOPED_TRACE(p.name.toStdString());
+        ASSERT_TRUE(pdfs[i].ok) << pdfs[i].error.toStdString();
+        const test::FormPages pages = test::expectWholePages(p.saved, pdfs[i], date, *p.captions);
+        EXPECT_LE(pages.printedBands, pages.bands + (p.staffBand ? 1 : 0));
+        EXPECT_LE(pages.printedDown, pages.down);
+        std::printf("%s, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam().name, qPrintable(p.name), pages.pages,
+                    pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallDays, RequirementDays,
+    ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1},
+                      DayShape{"1 dish, 150 eaters", 1, 0, 40, 150}, DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15},
+                      DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}),
+    [](const ::testing::TestParamInfo<DayShape>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace

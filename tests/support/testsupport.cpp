@@ -129,12 +129,27 @@ QString profileUrl(const QString& outDir, Recalculation mode) {
     return QUrl::fromLocalFile(profile.path()).toString();
 }
 
-bool convertsToPdf(const QString& program, const QString& file, const QString& outDir, Recalculation mode) {
+// The PDF LibreOffice makes of a file in outDir.
+QString pdfOf(const QString& file, const QString& outDir) {
+    return QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+}
+
+// Whether LibreOffice turns every file into a non-empty PDF in outDir, in one run: its start takes
+// longer than a form's conversion.
+bool convertToPdf(const QString& program, const QStringList& files, const QString& outDir, Recalculation mode) {
+    // Two minutes for the start on a loaded machine, and the time of a large form for each.
+    constexpr int kStartMs = 120000, kFileMs = 60000;
     QProcess p;
-    p.start(program, {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("-env:UserInstallation=") + profileUrl(outDir, mode),
-                      QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir, file});
-    return p.waitForFinished(180000) &&
-           QFileInfo(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"))).size() > 0;
+    p.start(program, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("-env:UserInstallation=") + profileUrl(outDir, mode), QStringLiteral("--convert-to"),
+                                 QStringLiteral("pdf"), QStringLiteral("--outdir"), outDir} +
+                         files);
+    if (!p.waitForFinished(kStartMs + kFileMs * int(files.size()))) return false;
+    return std::all_of(files.begin(), files.end(), [&](const QString& file) { return QFileInfo(pdfOf(file, outDir)).size() > 0; });
+}
+
+bool convertsToPdf(const QString& program, const QString& file, const QString& outDir, Recalculation mode) {
+    return convertToPdf(program, {file}, outDir, mode);
 }
 
 }  // namespace
@@ -165,15 +180,15 @@ QString popplerOutput(const QString& tool, const QStringList& arguments, QString
 
 namespace {
 
+// The folder of the PDFs LibreOffice makes with every formula computed afresh.
+QString recalculatedDir(const QString& outDir) { return QDir(outDir).filePath(QStringLiteral("recalculated")); }
+
 // What differs between the text LibreOffice prints from the results a workbook stores and the
-// text it prints with every formula computed afresh: empty when nothing does, else the first line
-// that differs, both ways.
-QString storedValuesDiffer(const QString& program, const QString& file, const QString& outDir, const QString& storedText) {
-    const QString recalcDir = QDir(outDir).filePath(QStringLiteral("recalculated"));
-    QDir().mkpath(recalcDir);
-    if (!convertsToPdf(program, file, recalcDir, Recalculation::Always)) return QStringLiteral("LibreOffice did not recalculate ") + file;
+// text it prints with every formula computed afresh (its PDF in recalculatedDir): empty when
+// nothing does, else the first line that differs, both ways.
+QString storedValuesDiffer(const QString& file, const QString& outDir, const QString& storedText) {
     QString error;
-    const QString pdf = QDir(recalcDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    const QString pdf = pdfOf(file, recalculatedDir(outDir));
     const QString computed = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}, &error);
     if (!error.isEmpty()) return error;
     if (computed == storedText) return {};
@@ -210,18 +225,29 @@ std::vector<double> medianWordHeights(const QString& boxes) {
 
 }  // namespace
 
-RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir) {
-    if (!rendersToPdf(program, file, outDir)) {
+std::vector<RenderedPdf> renderPdfs(const QString& program, const QStringList& files, const QString& outDir) {
+    const auto workbook = [](const QString& file) { return file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive); };
+    const QStringList workbooks = files.filter(QRegularExpression(QStringLiteral("\\.xlsx$"), QRegularExpression::CaseInsensitiveOption));
+    QDir().mkpath(recalculatedDir(outDir));
+    const bool rendered = convertToPdf(program, files, outDir, Recalculation::Never);
+    // Workbooks are printed again with their formulas computed afresh.
+    const bool recalculated = rendered && (workbooks.isEmpty() || convertToPdf(program, workbooks, recalculatedDir(outDir), Recalculation::Always));
+    std::vector<RenderedPdf> pdfs;
+    for (const QString& file : files) {
         RenderedPdf r;
-        r.error = QStringLiteral("LibreOffice did not render ") + file;
-        return r;
+        if (QFileInfo(pdfOf(file, outDir)).size() > 0) r = readPdf(pdfOf(file, outDir));
+        else r.error = QStringLiteral("LibreOffice did not render ") + file;
+        if (r.ok && workbook(file)) {
+            r.error = recalculated ? storedValuesDiffer(file, outDir, r.layoutText) : QStringLiteral("LibreOffice did not recalculate ") + file;
+            r.ok = r.error.isEmpty();
+        }
+        pdfs.push_back(std::move(r));
     }
-    RenderedPdf r = readPdf(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
-    if (r.ok && file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        r.error = storedValuesDiffer(program, file, outDir, r.layoutText);
-        r.ok = r.error.isEmpty();
-    }
-    return r;
+    return pdfs;
+}
+
+RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir) {
+    return renderPdfs(program, {file}, outDir).front();
 }
 
 RenderedPdf readPdf(const QString& pdf) {

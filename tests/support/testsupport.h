@@ -75,6 +75,9 @@ struct RenderedPdf {
     bool anyHashes() const { return text().contains(QStringLiteral("###")); }
 };
 RenderedPdf renderPdf(const QString& program, const QString& file, const QString& outDir);
+// The same of several files in one LibreOffice run (its start costs more than a form), in order;
+// their names must differ.
+std::vector<RenderedPdf> renderPdfs(const QString& program, const QStringList& files, const QString& outDir);
 // The same read of a PDF made otherwise (the user manual the build writes).
 RenderedPdf readPdf(const QString& pdf);
 
