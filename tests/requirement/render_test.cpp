@@ -461,8 +461,9 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
         }
 }
 
-// Small days a kitchen prints, from one dish for one eater to three for 150: every requirement
-// form, by meal and by category, the grams of a portion printed beside each quantity, prints as
+// Days a kitchen prints, from one dish for one eater to 20 dishes of 49 products for five types:
+// every requirement form, by meal and by category, with a portion's grams printed beside each
+// product's quantities and without them, prints as
 // LibreOffice prints it within the bands its columns need and the pages down its rows need (the
 // bands the save planned, no more), every page with a figure, no figure as "###", no word of its
 // captions cut. All forms of a day go through one LibreOffice run.
@@ -491,15 +492,18 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
         bool staffBand;
     };
     std::vector<Printout> printouts;
-    printPortions(true);
-    for (const int grouping : {database::kMenuTypeByMeal, database::kMenuTypeByCategory}) {
-        ctx.dayMenuTypeStatus = grouping;
-        for (const auto& form : forms) {
-            const QString name =
-                QStringLiteral("%1 %2").arg(QString::fromUtf8(form.name), grouping == database::kMenuTypeByMeal ? "by meal" : "by category");
-            const QString saved = form.print();
-            ASSERT_FALSE(saved.isEmpty()) << name.toStdString() << test::messages().lastText().toStdString();
-            printouts.push_back({name, saved, &form.captions, form.staffBand});
+    for (const bool portions : {true, false}) {
+        const std::string setting = printPortions(portions);
+        for (const int grouping : {database::kMenuTypeByMeal, database::kMenuTypeByCategory}) {
+            ctx.dayMenuTypeStatus = grouping;
+            for (const auto& form : forms) {
+                const QString name = QStringLiteral("%1 %2%3").arg(QString::fromUtf8(form.name),
+                                                                    grouping == database::kMenuTypeByMeal ? "by meal" : "by category",
+                                                                    QString::fromStdString(setting));
+                const QString saved = form.print();
+                ASSERT_FALSE(saved.isEmpty()) << name.toStdString() << test::messages().lastText().toStdString();
+                printouts.push_back({name, saved, &form.captions, form.staffBand});
+            }
         }
     }
     QStringList files;
@@ -519,8 +523,9 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallDays, RequirementDays,
-    ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1},
-                      DayShape{"1 dish, 150 eaters", 1, 0, 40, 150}, DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15},
-                      DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}),
+    ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1}, DayShape{"1 dish, 150 eaters", 1, 0, 40, 150},
+                      DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15},
+                      DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}, DayShape{"5 dishes, 15 eaters", 5, 0, 40, 15},
+                      DayShape{"8 dishes, 1 eater", 8, 0, 40, 1}, DayShape{"8 dishes, 150 eaters", 8, 0, 40, 150}),
     [](const ::testing::TestParamInfo<DayShape>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace

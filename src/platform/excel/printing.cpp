@@ -25,6 +25,8 @@ constexpr double kFooterMargin = 0.3, kBottomMarginWithFooter = 0.55;
 // at the rows' scale, its 8-point line measured by its own type (20.8 to 21.5 points in all, a
 // little kept).
 constexpr double kFooterLineExcess = 4;
+// The digit's width in pixels that the file keeps column widths in: whole pixels of it.
+constexpr double kFileDigitPixels = 7;
 
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
@@ -580,12 +582,9 @@ struct ReadableLayout {
     std::vector<int> columnBreaks;
 };
 
-// A little room is kept on each page, so that the reader's own breaks never come first: the
-// readers lay columns out within a tenth of a pixel of the model.
-constexpr double kSlack = 0.99;
-
-double pageColumnPixels(const PageSetup& p, int zoom, double slack) {
-    return printableWidth(p) * slack / (zoom / 100.0) / kPointsPerPixel;
+// What a band of columns holds at the zoom, in pixels at full size: the page's width, its margin kept.
+double pageColumnPixels(const PageSetup& p, int zoom) {
+    return printableWidth(p) * kBandMargin / (zoom / 100.0) / kPointsPerPixel;
 }
 
 // Whether the sheet asks to fit its width to one page, which readableLayout may undo.
@@ -600,10 +599,16 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const double fit = printScale(sheet, area.left, area.right);
     if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return std::nullopt;
     // The form's own heading above its repeated rows (approval, title, institution, codes) stays
-    // on the first page across, never cut by a break, where a page holds it.
-    const int headingRight = p.printTitleRows && p.printTitleRows->first > area.top
-                                 ? textsRight(sheet, area.top, p.printTitleRows->first - 1, area)
-                                 : 0;
+    // on the first page across, never cut by a break, where a page holds it; with the blocks of
+    // columns it shares a column with, whole, as a break may part neither.
+    const int headingRight = [&] {
+        if (!p.printTitleRows || p.printTitleRows->first <= area.top) return 0;
+        const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
+        if (right <= area.left) return right;
+        std::vector<std::pair<int, int>> blocks = p.columnBlocks;
+        blocks.emplace_back(area.left, right);
+        return columnUnits(blocks, area.left, area.right).front().second;
+    }();
     const ColumnPixels pixels(sheet);
     const auto unitsOn = [&](double page) {
         std::vector<std::pair<int, int>> blocks = p.columnBlocks;
@@ -619,25 +624,39 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // codes box, its approval): a scale down to type of kMinTypePoints that holds it is taken.
     const double heading = headingRight > area.left ? pixels.of(area.left, headingRight) : 0;
     int largest = readable;
-    while (largest > smallest && heading > pageColumnPixels(p, largest, kSlack)) --largest;
-    if (heading > pageColumnPixels(p, largest, kSlack)) largest = readable;  // none holds it: as before
+    while (largest > smallest && heading > pageColumnPixels(p, largest)) --largest;
+    if (heading > pageColumnPixels(p, largest)) largest = readable;  // none holds it: as before
     ReadableLayout layout;
     layout.zoom = largest;
     layout.smallestZoom = smallest;
     size_t fewest = std::numeric_limits<size_t>::max();
     for (int zoom = largest; zoom >= smallest; --zoom) {
-        const double page = pageColumnPixels(p, zoom, kSlack);
+        const double page = pageColumnPixels(p, zoom);
         if (const size_t breaks = columnBreaksFor(pixels, unitsOn(page), page).size(); breaks < fewest) {
             fewest = breaks;
             layout.zoom = zoom;
         }
     }
-    const double page = pageColumnPixels(p, layout.zoom, kSlack);
+    const double page = pageColumnPixels(p, layout.zoom);
     layout.columnBreaks = sharedColumnBreaks(pixels, unitsOn(page), page);
     return layout;
 }
 
 }  // namespace
+
+double savedColumnWidth(double width) {
+    // The writer keeps whole pixels of a 7-pixel digit; the reader reads them to a hundredth. A
+    // column narrower than a character is kept as it is: it holds no text to lay out.
+    if (width < 1) return width;
+    return std::round(std::floor(width * kFileDigitPixels + 0.5) / kFileDigitPixels * 100) / 100;
+}
+
+void settleColumnWidths(Worksheet& sheet) {
+    std::vector<std::pair<int, double>> settled;
+    for (const auto& [column, width] : sheet.columnWidths())
+        if (const double saved = savedColumnWidth(width); saved != width) settled.emplace_back(column, saved);
+    for (const auto& [column, width] : settled) sheet.setColumnWidth(column, width);
+}
 
 void fitReadably(Worksheet& sheet) {
     if (!fitsOnePageWide(sheet.pageSetup())) return;
@@ -1145,7 +1164,7 @@ namespace {
 double bandRoom(const Worksheet& sheet, bool first) {
     const PageSetup& p = sheet.pageSetup();
     const Rect area = printedArea(sheet);
-    const double page = printableWidth(p) * kSlack / printScale(sheet, area.left, area.right) / kPointsPerPixel;
+    const double page = printableWidth(p) * kBandMargin / printScale(sheet, area.left, area.right) / kPointsPerPixel;
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     return first ? page : page - titles;
 }
@@ -1160,8 +1179,8 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
     const double line = textWidthInCharacters(text, caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const double room = bandRoom(sheet, firstBand);
-    // By half characters, up to the width of its one line.
-    constexpr double kStep = 0.5;
+    // By pixels of the standard digit, as the file keeps widths, up to the width of its one line.
+    constexpr double kStep = 1 / kFileDigitPixels;
     for (double more = kStep; width + more <= line + kStep; more += kStep) {
         sheet.setColumnWidth(piece.right, was + more);
         if (printedPixels(sheet, band.first, band.second) > room) break;
@@ -1480,7 +1499,9 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();
     const Rect area = printedArea(sheet);
     const double scale = printScale(sheet, area.left, area.right);
-    const double page = printableWidth(p) / scale / kPointsPerPixel;
+    // The margin the save keeps across a spread sheet: a band it planned that runs into it is one a
+    // reader may end early. A sheet fitted to its width is scaled to it by the reader.
+    const double page = printableWidth(p) * (fitsOnePageWide(p) ? 1 : kBandMargin) / scale / kPointsPerPixel;
     const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks,
                         [&](int c) { return printedPixels(sheet, c, c); });
@@ -1506,6 +1527,8 @@ QString saveDocument(Workbook& book, const QString& baseName) {
         Worksheet& sheet = *book.sheet(i);
         // Every measure of the pages down below counts the footer's room.
         roomForFooter(sheet);
+        // The pages are laid out by the widths the file keeps, as a reader finds them.
+        settleColumnWidths(sheet);
         fitTextHeights(sheet);
         fitReadably(sheet);
         keepTextsWithinTitleColumns(sheet);

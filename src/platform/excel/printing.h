@@ -115,7 +115,20 @@ double rowPoints(const Worksheet& sheet, int row);
 // across more than their width needs, or whole rows a page down more than their height, the scale
 // goes down to type of kMinTypePoints to save it (a page down, in every band: the bands stay).
 inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
+// The share of a page's width a band of columns fills, so that a reader's own breaks never come
+// first: readers lay columns out a little differently from the model (the fonts a machine prints
+// with), and a band a hair too wide would end a column early and cost a page across in every band
+// after it. The widths are those the file keeps (settleColumnWidths), so half a percent is enough:
+// LibreOffice lays the forms' columns out narrower than the model.
+inline constexpr double kBandMargin = 0.995;
 void fitReadably(Worksheet& sheet);
+// The width a column has read back from the saved file: the file keeps whole pixels of the
+// standard digit, so a width planned in fractions of them comes back a little wider or narrower
+// (a column narrower than a character keeps its width).
+double savedColumnWidth(double width);
+// Every set column width of the sheet made the one its saved file keeps, so that the pages laid
+// out before the save are the pages its reader lays out.
+void settleColumnWidths(Worksheet& sheet);
 // The rows and columns a reader prints: the print area, else from the first cell to the last
 // one printed or merged.
 Rect printedArea(const Worksheet& sheet);
@@ -178,7 +191,10 @@ void keepTextsWithinBands(Worksheet& sheet);
 void roomForFooter(Worksheet& sheet);
 // The page breaks a reader makes of a sheet as saved: its manual breaks and, where a band of
 // columns or a page of rows would run over the paper, its own. A sheet the save laid out across
-// pages needs none of its own: they equal its manual breaks.
+// pages needs none of its own: they equal its manual breaks. The columns of a sheet spread across
+// pages are laid on the share of the page the save fills (kBandMargin): a band that runs into
+// that margin, one a reader measuring its columns a little wider would end early, shows here as
+// a break of the reader's own.
 std::vector<int> readerColumnBreaks(const Worksheet& sheet);
 std::vector<int> readerRowBreaks(const Worksheet& sheet);
 // The pages a reader prints the sheet on by those breaks: bands across times pages down.
@@ -188,7 +204,7 @@ int plannedPageCount(const Worksheet& sheet);
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", each
 // sheet's pages decided here, once every width, height and text is final: its bottom margin kept
-// for its footer (roomForFooter), its rows made tall enough for their texts (fitTextHeights), its scale made readable and its columns spread
+// for its footer (roomForFooter), its widths those the file keeps (settleColumnWidths), its rows made tall enough for their texts (fitTextHeights), its scale made readable and its columns spread
 // (fitReadably), the texts merged over the title columns' edge parted there
 // (keepTextsWithinTitleColumns), the captions parted at the breaks across (splitCaptionsAtBreaks),
 // the titles above them kept within one page across (keepTextsWithinBands),

@@ -1,6 +1,7 @@
 // The table frame, worksheet names and the saving of printouts.
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
+#include "platform/excel/workbookfile.h"
 #include "platform/files/folders.h"
 #include "support/testsupport.h"
 
@@ -375,6 +376,32 @@ TEST(FitReadably, AScaleDownToSixPointTypeSavesAPageDownInEveryBand) {
     EXPECT_EQ(smaller.zoom, 75);
     EXPECT_EQ(smaller.columnBreaks, readable.columnBreaks);
     EXPECT_EQ(readerRowBreaks(*twoDown->ActiveSheet()), std::vector<int>{44});
+}
+
+// The file keeps column widths in whole pixels of the standard digit: a form of narrow columns whose
+// widths the save rounds up (1,08 characters kept as 1,14, a band a few percent wider) is laid out
+// by the widths read back, so each band of the saved file leaves the page's margin and a reader
+// breaks nowhere the form did not.
+TEST(SaveDocument, TheBandsAreLaidOutByTheWidthsTheFileKeeps) {
+    test::TempDir dir;
+    files::setProgramFolder(dir.path());
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const int last = wideForm(s, 150, 10);
+    s.pageSetup().columnBlocks.clear();  // a band ends at any column: as full as the page allows
+    for (int c = 4; c <= last; ++c) s.setColumnWidth(c, 1.08);
+    EXPECT_DOUBLE_EQ(savedColumnWidth(1.08), 1.14);
+    EXPECT_DOUBLE_EQ(savedColumnWidth(1.14), 1.14);
+    EXPECT_DOUBLE_EQ(savedColumnWidth(0.5), 0.5);
+    const QString path = saveDocument(book, QStringLiteral("Ширины"));
+    files::setProgramFolder(QString());
+    ASSERT_FALSE(path.isEmpty());
+    const auto saved = readXlsx(path);
+    ASSERT_NE(saved, nullptr);
+    const Worksheet& read = *saved->ActiveSheet();
+    EXPECT_DOUBLE_EQ(read.columnWidth(4).value_or(0), 1.14);
+    ASSERT_FALSE(read.pageSetup().columnBreaks.empty());
+    EXPECT_EQ(readerColumnBreaks(read), read.pageSetup().columnBreaks);
 }
 
 // A sheet spread across pages, title columns 1 to 3 (10 characters each): a text merged over
