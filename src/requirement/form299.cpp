@@ -120,16 +120,124 @@ void codesBoxUpTo(excel::Worksheet& sheet, int edge) {
     sheet.applyStyle({kCodesRow, first, kCodesLastRow, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
 }
 
+// Whether rows firstRow..lastRow show nothing over columns first..last: no text of any cell of
+// theirs reaches there, no merged area covers them.
+bool roomIsEmpty(const excel::Worksheet& sheet, int firstRow, int lastRow, int first, int last) {
+    bool empty = true;
+    sheet.forEachCell({firstRow, 1, lastRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        const std::optional<excel::Rect> merged = sheet.mergeAt(row, column);
+        if (!cell.hasContent() && !merged) return;
+        const auto [left, right] = cell.hasContent() ? excel::shownColumns(sheet, row, column) : std::pair{merged->left, merged->right};
+        if (left <= last && right >= first) empty = false;
+    });
+    return empty;
+}
+
+// The codes box raised a row over the eater table's captions, to stand beside the title.
+constexpr int kCodesRaise = 1;
+
+// Where the raised codes box stands at the end of the first page across: its values from column
+// `first`, the last column widened by `missing` characters.
+struct RaisedBox {
+    int first = 0;
+    double missing = 0;
+};
+
+// The widths (characters) the codes box's texts need: its values', and each row's caption's.
+struct BoxWidths {
+    double values = 0;
+    std::vector<double> captions;
+};
+
+BoxWidths codesBoxWidths(const excel::Worksheet& sheet) {
+    using namespace form299;
+    BoxWidths widths{excel::textsWidth(sheet, kCodesColumn, kCodesRow, kCodesLastRow), {}};
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row) widths.captions.push_back(excel::textsWidth(sheet, kCodesCaptionColumn, row, row));
+    return widths;
+}
+
+// The place of the raised box ending at column `edge`, as far right as the rows above the eater
+// table leave room for each row's caption and the values; none where they leave none. The last
+// column may grow by a little for the values.
+std::optional<RaisedBox> raisedBoxPlace(const excel::Worksheet& sheet, int edge, const BoxWidths& widths) {
+    using namespace form299;
+    constexpr double kMostWidened = 2;  // characters
+    const auto roomFor = [&](int row, int first) {
+        int left = first - 1;
+        while (left > kApprovalColumn && excel::columnsWidth(sheet, left, first - 1) < widths.captions[size_t(row - kCodesRow)]) --left;
+        return roomIsEmpty(sheet, row - kCodesRaise, row - kCodesRaise, left, edge);
+    };
+    for (int first = edge; first > kApprovalColumn + 1; --first) {
+        const double missing = std::max(0.0, widths.values - excel::columnsWidth(sheet, first, edge));
+        bool room = missing <= kMostWidened;
+        for (int row = kCodesRow; row <= kCodesLastRow && room; ++row) room = roomFor(row, first);
+        if (room) return RaisedBox{first, missing};
+    }
+    return std::nullopt;
+}
+
+// The title's date merged over no more of its columns than it needs: the columns after it are
+// then free above the eater table. Returns whether it gave any up.
+bool narrowTitleDate(excel::Worksheet& sheet) {
+    using namespace form299;
+    const std::optional<excel::Rect> merged = sheet.mergeAt(kTitleDate.row, kTitleDate.column);
+    if (!merged) return false;
+    const double date = excel::textsWidth(sheet, kTitleDate.column, kTitleDate.row, kTitleDate.row);
+    int right = merged->left;
+    while (right < merged->right && excel::columnsWidth(sheet, merged->left, right) < date) ++right;
+    if (right == merged->right) return false;
+    sheet.unmerge(*merged);
+    if (right > merged->left) sheet.merge({merged->top, merged->left, merged->bottom, right});
+    return true;
+}
+
+// Where the first page across has no room right of the eater table (a day of few dishes, whose
+// staff columns take a page of their own), the codes box goes up a row, whole, to the end of the
+// first page across beside the title (its date narrowed where that gives the room): it then
+// prints with the table's first page. Its values stand over the last columns up to `edge`, their
+// captions right-aligned before them. A first page whose top rows have no such room keeps the
+// template's place.
+void codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
+    using namespace form299;
+    const BoxWidths widths = codesBoxWidths(sheet);
+    std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths);
+    if (!place && narrowTitleDate(sheet)) place = raisedBoxPlace(sheet, edge, widths);
+    if (!place) return;
+    int right = kCodesColumn;
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
+        if (const auto m = sheet.mergeAt(row, kCodesColumn)) right = std::max(right, m->right);
+    std::vector<std::pair<excel::CopiedBlock, excel::CopiedBlock>> rows;
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
+        rows.emplace_back(sheet.copy({row, kCodesCaptionColumn, row, kCodesCaptionColumn}), sheet.copy({row, kCodesColumn, row, kCodesColumn}));
+    // The box's old place left empty: an empty block pasted over it.
+    excel::CopiedBlock empty;
+    empty.source = {kCodesRow, kCodesCaptionColumn, kCodesLastRow, right};
+    sheet.paste(empty, kCodesRow, kCodesCaptionColumn);
+    if (place->missing > 0)
+        sheet.setColumnWidth(edge, sheet.columnWidth(edge).value_or(excel::Worksheet::kDefaultColumnWidth) + place->missing);
+    const int top = kCodesRow - kCodesRaise, bottom = kCodesLastRow - kCodesRaise;
+    for (int row = top; row <= bottom; ++row) {
+        sheet.paste(rows[size_t(row - top)].first, row, place->first - 1);
+        sheet.paste(rows[size_t(row - top)].second, row, place->first);
+    }
+    excel::widenTextBox(sheet, place->first, top, bottom);
+    sheet.applyStyle({top, place->first, bottom, place->first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+}
+
 // Spread over pages side by side, the heading's fields right of the eater table (the institution,
 // its department, the storekeeper) and the codes box stand within the first page across: a
 // column break never parts a field's caption from its value nor cuts the box. A form one page
-// wide, or a first page with no room right of the eater table, keeps the template's places.
+// wide keeps the template's places; a first page with no room right of the eater table keeps
+// them for the fields and takes the codes box above the table's end.
 void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
     using namespace form299;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     const int edge = bands.front().second;
-    if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) return;
+    if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
+        codesBoxAboveEaterTable(sheet, edge);
+        return;
+    }
     for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
     codesBoxUpTo(sheet, edge);
 }
@@ -166,12 +274,12 @@ void Form299Header(Form299Run& run) {
         }
     }
     run.date = menuDate(run.db, run.ctx);
-    excel::writeDateCell(*run.app.ActiveSheet(), 3, 19, run.date);
+    excel::writeDateCell(*run.app.ActiveSheet(), kTitleDate.row, kTitleDate.column, run.date);
     excel::writeDateCell(*run.app.ActiveSheet(), kCodesDate.row, kCodesDate.column, run.date);
-    run.sized(run.cell(3, 19));
-    run.sized(run.cell(3, 17));
+    run.sized(at(kTitleDate));
+    run.sized(at(kTitleNumber));
     run.number = menuNumber(run.db, run.ctx);
-    writeText(run.cell(3, 17), run.number);
+    writeText(at(kTitleNumber), run.number);
 }
 
 bool Form299EaterTypes(Form299Run& run) {
@@ -304,7 +412,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299Finish(run);
     keepHeadingOnFirstPageAcross(*app.ActiveSheet());
     printProgress(QStringLiteral("100%"));
-    run.cell(3, 17).Select();
+    run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
     NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);

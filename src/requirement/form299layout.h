@@ -22,6 +22,10 @@ struct Span {
 constexpr int kApprovalColumn = 9;
 constexpr Cell kDirector = {2, 12};
 
+// The title's menu number and date, after its text.
+constexpr Cell kTitleNumber = {3, 17};
+constexpr Cell kTitleDate = {3, 19};
+
 // The eater-type table from row 5: its captions over rows 5 and 6, then a row a type and the totals,
 // each value merged over its span.
 constexpr int kEaterCaptionRow = 5, kFirstEaterRow = 7;

@@ -315,8 +315,13 @@ void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf,
     });
     EXPECT_EQ(codes, 1);
     EXPECT_EQ(dates, 1);
+    // Printed whole with the first page's table: the box and the date beside its caption there,
+    // on no later page.
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("Коды"))) << pdf.pageTexts[0].toStdString();
     EXPECT_TRUE(pdf.pageTexts[0].contains(QRegularExpression(QStringLiteral("Дата[ \t]+") + QRegularExpression::escape(day))))
         << pdf.pageTexts[0].toStdString();
+    for (int page = 1; page < pdf.pages; ++page)
+        EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
 }
 
 TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
@@ -480,16 +485,17 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
         std::function<QString()> print;
         QStringList captions;  // each word of them whole
         bool staffBand;  // form 299's staff block, empty for the store to fill by hand, may take a band of its own
+        bool codesBox;   // its heading holds the codes box with the day's date
     } forms[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, signatures, true},
-        {"OKUD 0504202", [this] { return printOkud(); }, signatures + QStringList{"Всего"}, false},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, signatures + QStringList{"Всего"}, false},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, signatures + QStringList{"Всего"}, false},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, signatures, true, true},
+        {"OKUD 0504202", [this] { return printOkud(); }, signatures + QStringList{"Всего"}, false, true},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, signatures + QStringList{"Всего"}, false, true},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, signatures + QStringList{"Всего"}, false, false},
     };
     struct Printout {
         QString name, saved;
         const QStringList* captions;
-        bool staffBand;
+        bool staffBand, codesBox;
     };
     std::vector<Printout> printouts;
     for (const bool portions : {true, false}) {
@@ -502,7 +508,7 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
                                                                     QString::fromStdString(setting));
                 const QString saved = form.print();
                 ASSERT_FALSE(saved.isEmpty()) << name.toStdString() << test::messages().lastText().toStdString();
-                printouts.push_back({name, saved, &form.captions, form.staffBand});
+                printouts.push_back({name, saved, &form.captions, form.staffBand, form.codesBox});
             }
         }
     }
@@ -516,6 +522,11 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
         const test::FormPages pages = test::expectWholePages(p.saved, pdfs[i], date, *p.captions);
         EXPECT_LE(pages.printedBands, pages.bands + (p.staffBand ? 1 : 0));
         EXPECT_LE(pages.printedDown, pages.down);
+        if (p.codesBox) {
+            const auto book = excel::readXlsx(p.saved);
+            ASSERT_NE(book, nullptr);
+            expectCodesBox(*book->ActiveSheet(), pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
+        }
         std::printf("%s, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam().name, qPrintable(p.name), pages.pages,
                     pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);
     }
