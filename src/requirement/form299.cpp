@@ -224,17 +224,38 @@ void codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
     sheet.applyStyle({top, place->first, bottom, place->first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
 }
 
+// The eater table ending at column `edge` where the first page across ends inside its last span
+// (the stored cost per person, on a day of few dishes): each row's span merged up to the edge and
+// framed there, the columns past it left blank. Its figures then print on the first page with
+// their rows, not alone at the left of the next.
+void eaterTableUpTo(excel::Worksheet& sheet, int edge) {
+    using namespace form299;
+    if (edge < kStoredCost.first || edge >= kStoredCost.last) return;
+    for (int row = kEaterCaptionRow;;) {
+        const std::optional<excel::Rect> span = sheet.mergeAt(row, kStoredCost.first);
+        if (!span || span->left != kStoredCost.first || span->right != kStoredCost.last) return;
+        const excel::Border right = sheet.styleAt(span->top, span->right).borders[excel::SideRight];
+        sheet.unmerge(*span);
+        sheet.applyStyle({span->top, edge + 1, span->bottom, span->right}, [](excel::Style& s) { s.borders = {}; });
+        sheet.merge({span->top, span->left, span->bottom, edge});
+        sheet.applyStyle({span->top, edge, span->bottom, edge}, [&](excel::Style& s) { s.borders[excel::SideRight] = right; });
+        row = span->bottom + 1;
+    }
+}
+
 // Spread over pages side by side, the heading's fields right of the eater table (the institution,
 // its department, the storekeeper) and the codes box stand within the first page across: a
 // column break never parts a field's caption from its value nor cuts the box. A form one page
 // wide keeps the template's places; a first page with no room right of the eater table keeps
-// them for the fields and takes the codes box above the table's end.
+// them for the fields, ends the eater table at its edge and takes the codes box above the
+// table's end.
 void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
     using namespace form299;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     const int edge = bands.front().second;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
+        eaterTableUpTo(sheet, edge);
         codesBoxAboveEaterTable(sheet, edge);
         return;
     }

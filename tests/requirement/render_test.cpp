@@ -324,6 +324,19 @@ void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf,
         EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
 }
 
+// No figure of the heading (the eater table's) stands in a merged area that a column break parts:
+// the figure would print on the next page across, apart from its row.
+void expectHeadingFiguresWhole(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const int heading = p.printTitleRows ? p.printTitleRows->first - 1 : 0;
+    for (const excel::Rect& m : sheet.merges()) {
+        const excel::Cell* cell = sheet.cell(m.top, m.left);
+        if (m.bottom > heading || !cell || !(cell->value.typeId() == QMetaType::Double || !cell->formula.isEmpty())) continue;
+        for (const int at : p.columnBreaks)
+            EXPECT_FALSE(m.left < at && at <= m.right) << "R" << m.top << "C" << m.left << " parted at column " << at;
+    }
+}
+
 TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWhole) {
     const auto okud = [this] { return printOkud(); };
     requirement::RequirementPrintContext byCategory = ctx;
@@ -526,6 +539,7 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
             const auto book = excel::readXlsx(p.saved);
             ASSERT_NE(book, nullptr);
             expectCodesBox(*book->ActiveSheet(), pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
+            expectHeadingFiguresWhole(*book->ActiveSheet());
         }
         std::printf("%s, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam().name, qPrintable(p.name), pages.pages,
                     pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);
