@@ -551,6 +551,56 @@ std::vector<int> sharedColumnBreaks(const ColumnPixels& pixels, const std::vecto
     return shared;
 }
 
+// The column breaks that part the blocks of `whole` only where keeping them whole takes a band
+// more than the columns laid as `loose` (each column alone, the form's heading kept) need: each
+// band ends at the last start of a unit of `whole` that leaves the columns after it to the bands
+// left, else where the page ends. The breaks of the whole blocks where they take no band more.
+std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& whole,
+                                    const std::vector<std::pair<int, int>>& loose, double page) {
+    const std::vector<int> kept = sharedColumnBreaks(pixels, whole, page);
+    const std::vector<int> fewest = columnBreaksFor(pixels, loose, page);
+    if (fewest.size() >= kept.size()) return kept;
+    const int last = loose.back().second;
+    const double later = std::max(page - pixels.titles(), page / 4);
+    // The later bands columns from..last take, each column alone.
+    const auto bandsFrom = [&](int from) {
+        int bands = 0;
+        double used = 0;
+        for (int c = from; c <= last; ++c) {
+            const double width = pixels.of(c, c);
+            if (bands == 0 || used + width > later) {
+                ++bands;
+                used = 0;
+            }
+            used += width;
+        }
+        return bands;
+    };
+    std::vector<int> breaks;
+    for (size_t unit = 0, band = 0; unit < loose.size(); ++band) {
+        // The units the page holds from this one, at least one; the first band's (its heading) whole.
+        const int start = loose[unit].first;
+        const double room = band == 0 ? page : later;
+        double used = 0;
+        size_t next = unit;
+        for (; next < loose.size(); ++next) {
+            const double width = pixels.of(loose[next].first, loose[next].second);
+            if (next > unit && used + width > room) break;
+            used += width;
+        }
+        if (next == loose.size()) break;
+        // Back to the last start of a whole unit on the page that leaves the rest to the bands left.
+        const int end = loose[next].first - 1, bandsLeft = int(fewest.size() - band);
+        int at = end + 1;
+        for (const auto& block : whole)
+            if (block.first > start && block.first <= end && bandsFrom(block.first) <= bandsLeft) at = block.first;
+        while (next > unit + 1 && loose[next - 1].first >= at) --next;
+        breaks.push_back(loose[next].first);
+        unit = next;
+    }
+    return breaks;
+}
+
 // The last column the texts of rows first..last reach: a merged area's last column, or the
 // empty cells a text that runs on over them to its right takes; 0 for none.
 int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
@@ -610,8 +660,10 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         return columnUnits(blocks, area.left, area.right).front().second;
     }();
     const ColumnPixels pixels(sheet);
-    const auto unitsOn = [&](double page) {
-        std::vector<std::pair<int, int>> blocks = p.columnBlocks;
+    // The units of columns at a page's width: the blocks whole, or only the form's heading.
+    const auto unitsOn = [&](double page, bool keepBlocks = true) {
+        std::vector<std::pair<int, int>> blocks;
+        if (keepBlocks) blocks = p.columnBlocks;
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         return columnUnits(blocks, area.left, area.right);
     };
@@ -638,7 +690,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         }
     }
     const double page = pageColumnPixels(p, layout.zoom);
-    layout.columnBreaks = sharedColumnBreaks(pixels, unitsOn(page), page);
+    layout.columnBreaks = partedColumnBreaks(pixels, unitsOn(page), unitsOn(page, false), page);
     return layout;
 }
 

@@ -108,7 +108,9 @@ double rowPoints(const Worksheet& sheet, int row);
 // side: the columns break before a block of the page set-up's columnBlocks that would run over
 // a page's edge (the form's heading above its repeated rows counting as one block on the first
 // page across), the later pages sharing their columns evenly while they stay as few, and each
-// later page repeats its title columns and rows. Other sheets are left as they are; the save
+// later page repeats its title columns and rows. Where whole blocks would take a page across
+// more than the columns laid one by one, a block is parted at a page's end instead, each page
+// still ending before a block where the columns after it keep to the pages left. Other sheets are left as they are; the save
 // decides it, once the sheet's widths are final.
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
 // place of the forms' own draw a little smaller. Where whole blocks of columns would take a page

@@ -359,6 +359,70 @@ TEST(FitReadably, AWideFormSpreadsItsColumnsInWholeBlocksAtAReadableScale) {
     }
 }
 
+// The wide form's columns from the fourth kept together `size` at a time.
+void blocksOf(Worksheet& s, int last, int size) {
+    std::vector<std::pair<int, int>>& blocks = s.pageSetup().columnBlocks;
+    blocks.clear();
+    for (int c = 4; c <= last; c += size) blocks.emplace_back(c, std::min(last, c + size - 1));
+}
+
+// Columns first..last of the sheet in pixels at full size.
+double pixelsOf(const Worksheet& s, int first, int last) {
+    double sum = 0;
+    for (int c = first; c <= last; ++c) sum += s.columnWidth(c).value_or(0) * standardDigitPixels() + 5;
+    return sum;
+}
+
+// The pages across the units of columns take on pages of `page` pixels, the three title columns
+// repeated on each later one: a unit where it fits, else on the next page.
+int pagesAcross(const Worksheet& s, const std::vector<std::pair<int, int>>& units, double page) {
+    int pages = 1;
+    double used = pixelsOf(s, 1, 3);
+    for (const auto& [first, last] : units) {
+        if (used + pixelsOf(s, first, last) > page) {
+            ++pages;
+            used = pixelsOf(s, 1, 3);
+        }
+        used += pixelsOf(s, first, last);
+    }
+    return pages;
+}
+
+// Blocks of eight columns, 15 of them: kept whole they leave most of a block empty on each page
+// across and take two pages across more than their columns laid one by one; the form then prints
+// on the pages its columns need, a page ending before a block, or parting one where the page is
+// full. Four blocks take no page more whole and stay whole.
+TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
+    for (const auto& [twelves, parted] : {std::pair{10, true}, {4, false}}) {
+        SCOPED_TRACE(twelves);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 4 * twelves, 1);
+        constexpr int kSize = 8;
+        blocksOf(s, last, kSize);
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        std::vector<std::pair<int, int>> columns;
+        for (int c = 4; c <= last; ++c) columns.emplace_back(c, c);
+        const int whole = pagesAcross(s, p.columnBlocks, page), needed = pagesAcross(s, columns, page);
+        ASSERT_EQ(whole > needed, parted) << whole << " whole, " << needed << " one by one";
+        EXPECT_EQ(int(p.columnBreaks.size()) + 1, needed);
+        std::vector<int> starts = p.columnBreaks;
+        starts.push_back(last + 1);
+        int from = 4;
+        for (const int start : starts) {
+            const double band = pixelsOf(s, 1, 3) + pixelsOf(s, from, start - 1);
+            EXPECT_LE(band, page) << from;
+            if (start <= last && (start - 4) % kSize != 0) {
+                EXPECT_TRUE(parted) << start;
+                EXPECT_GT(band + pixelsOf(s, start, start), page) << "parted at " << start << " with room left";
+            }
+            from = start;
+        }
+    }
+}
+
 // The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
 // two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
 // prints at 75 %, its bands as they were.
