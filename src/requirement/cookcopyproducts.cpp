@@ -21,6 +21,8 @@ using namespace cook;
 namespace {
 
 constexpr double kTitlePoints = 12;
+// The dish columns' width: a portion's grams above the quantity need it all.
+constexpr double kDishColumnWidth = 5.5;
 
 // By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
 std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
@@ -124,6 +126,17 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
     run.app.Columns(run.P + 1, run.P + run.N + (run.N > 1 ? 1 : 0)).AutoFit();
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
+}
+
+// The dish columns kDishColumnWidth wide; holding a product's quantity alone, each as wide as its
+// figures (its number, portions and output among them) where that is narrower, so that a heavy
+// day takes no more pages across than its figures need. Their captions stand turned, a line of
+// type wide.
+void fitDishColumns(const CookCopyRun& run, excel::Worksheet& document) {
+    if (run.P <= kFirstColumn) return;
+    if (!run.two) document.autoFitColumns({kNumberRow - kDroppedRows, kFirstColumn, run.B - kDroppedRows, run.P - 1});
+    for (int c = kFirstColumn; c < run.P; ++c)
+        document.setColumnWidth(c, run.two ? kDishColumnWidth : std::min(kDishColumnWidth, document.columnWidth(c).value_or(kDishColumnWidth)));
 }
 
 // A cell given the look of another (its format, type and alignment), keeping its own lines.
@@ -293,7 +306,7 @@ void CookCopyLayout(CookCopyRun& run) {
     copyToDocument(app, run.block(kNumberRow, 1, run.B, 9));
     selectWork();
     copyToDocument(app, app.Rows(kHeadTop, kTypeRow + 2));
-    if (run.P > kFirstColumn) app.Columns(kFirstColumn, run.P - 1).setColumnWidth(5.5);
+    fitDishColumns(run, *app.ActiveSheet());
     fitLeadingColumns(run, *app.ActiveSheet());
     // The title on the first page of every band of columns, over the name and the unit.
     const excel::Range title = app.Range(app.Cells(2, 1), app.Cells(3, 9));

@@ -1,12 +1,14 @@
 #include "requirement/cookcopy.h"
 
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,28 @@ TEST_F(CookCopy, EndToEnd) {
     // The dish column keeps the form's width, widened only as far as its widest figure needs.
     EXPECT_GE(at->Cells(16, 10).ColumnWidth(), 5.5);
     EXPECT_LT(at->Cells(16, 10).ColumnWidth(), 6.5);
+}
+
+// A product's quantity alone, merged down its two rows, takes no more width than its figures: the
+// dish columns (and the dishes' "Итого") narrower than the form's 5.5, each as wide as its widest
+// figure as the file keeps widths; with a portion's grams above it they keep 5.5.
+TEST_F(CookCopy, QuantitiesAloneTakeTheWidthOfTheirFigures) {
+    const long long a = product(QStringLiteral("Крупа")), c = product(QStringLiteral("Сахар"));
+    twoDishes({{small, {{a, 30}}}, {big, {{a, 45}}}}, {{small, {{c, 10}}}, {big, {{c, 12}}}});
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+    for (int column = 10; column <= 15; ++column) {
+        const double width = at->Cells(16, column).ColumnWidth();
+        EXPECT_LT(width, 5.5) << column;
+        double widest = 0;
+        for (const int row : {13, 14, 15, 16, 18})
+            widest = std::max(widest, excel::textWidthInCharacters(text(row, column), at->ActiveSheet()->styleAt(row, column).font));
+        EXPECT_GT(widest, 0) << column;
+        EXPECT_GE(width, excel::savedColumnWidth(widest)) << column;  // in the file's whole pixels
+    }
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("1"));
+    ASSERT_TRUE(print());
+    for (int column = 10; column <= 15; ++column) EXPECT_GE(at->Cells(16, column).ColumnWidth(), 5.5) << column;
 }
 
 TEST_F(CookCopy, OneEaterTypeHasNoTotals) {

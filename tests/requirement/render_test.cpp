@@ -503,7 +503,8 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, signatures, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, signatures + QStringList{"Всего"}, false, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, signatures + QStringList{"Всего"}, false, true},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, signatures + QStringList{"Всего"}, false, false},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); },
+         signatures + QStringList{"Всего", "Итого", "Сотр", "Шифр продукта"}, false, false},
     };
     struct Printout {
         QString name, saved;
@@ -551,6 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1}, DayShape{"1 dish, 150 eaters", 1, 0, 40, 150},
                       DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15},
                       DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}, DayShape{"5 dishes, 15 eaters", 5, 0, 40, 15},
-                      DayShape{"8 dishes, 1 eater", 8, 0, 40, 1}, DayShape{"8 dishes, 150 eaters", 8, 0, 40, 150}),
+                      DayShape{"8 dishes, 1 eater", 8, 0, 40, 1}, DayShape{"8 dishes, 150 eaters", 8, 0, 40, 150},
+                      DayShape{"20 dishes, 49 products", 20, 0, 49}),
     [](const ::testing::TestParamInfo<DayShape>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
