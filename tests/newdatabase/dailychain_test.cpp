@@ -105,19 +105,14 @@ int productsOnPage(const QString& flowPage, const QStringList& products) {
     return int(std::count_if(products.begin(), products.end(), [&](const QString& p) { return page.contains(squeezed(p)); }));
 }
 
-// As LibreOffice prints the form of a sample day: its type no smaller than 6 points on any page
+// As LibreOffice printed the form of a sample day: its type no smaller than 6 points on any page
 // (a word box of 7), every page with product quantities naming their products, no cell too narrow
 // for its figure, every dish and product name whole, within a band and a page down of what its
 // columns and rows need, each block of its heading whole or absent on a later page across. A form
 // that repeats its own heading
 // starts each later page with it and leaves no page before the last with fewer than three products.
-void renderAsPrinted(const QString& saved, const QStringList& dishNames, const QStringList& products, bool ownHeading,
-                     const QDate& date, const QStringList& captions, bool staffBand) {
-    QString why;
-    const QString program = test::libreOfficeProgram(&why);
-    if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
-    test::TempDir out;
-    const test::RenderedPdf pdf = test::renderPdf(program, saved, out.path());
+void expectAsPrinted(const std::string& name, const QString& saved, const test::RenderedPdf& pdf, const QStringList& dishNames,
+                     const QStringList& products, bool ownHeading, const QDate& date, const QStringList& captions, bool staffBand) {
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
@@ -127,7 +122,7 @@ void renderAsPrinted(const QString& saved, const QStringList& dishNames, const Q
     // by hand, may take a band of its own.
     EXPECT_LE(pages.printedDown, pages.down);
     EXPECT_LE(pages.printedBands, pages.bands + (staffBand ? 1 : 0));
-    std::printf("%d pages (%d × %d), bound %d (%d × %d)%s, lower bound %.2f\n", pages.pages, pages.printedBands,
+    std::printf("%s: %d pages (%d × %d), bound %d (%d × %d)%s, lower bound %.2f\n", name.c_str(), pages.pages, pages.printedBands,
                 pages.printedDown, pages.bound(), pages.bands, pages.down, staffBand ? " and the staff band" : "", pages.lowerBound);
     ASSERT_EQ(pdf.medianWordHeights.size(), size_t(pdf.pages));
     const QStringList flowPages = pdf.flowText.split(QLatin1Char('\f'));
@@ -186,9 +181,11 @@ DayNames namesOfDay(dao::Database& db, qint64 dayMenu, qint64 requirement) {
     return names;
 }
 
-// Every requirement form of the day, printed through its command (the print settings accepted):
-// each names every dish and carries figures in the rows of its products; rendered, each prints
-// as renderAsPrinted asks.
+// Every requirement form of the day, printed through its command (the print settings accepted)
+// with a portion's grams above each product's quantities and with the quantities alone (the option
+// "Выводить в печатной форме МТ количество продукта на 1 порцию"): each names every dish and
+// carries figures in the rows of its products; rendered, all in one LibreOffice run, each prints
+// as expectAsPrinted asks.
 void printEveryForm(dao::Database& db, const requirement::RequirementPrintContext& ctx, const DayNames& names, bool render) {
     // The products printout of the same day grouped by dish category.
     requirement::RequirementPrintContext byCategory = ctx;
@@ -197,14 +194,16 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
     const QStringList form299Captions{"Структурное подразделение", "Материально ответственное лицо", "Категория довольствующихся",
                                       "Отпуск продуктов питания со склада", "Фактически выдано продуктов питания на детей"};
     const QStringList productsCaptions{"Тип довольствующегося", "Количество порций", "Прием пищи", "Материально ответственное лицо"};
-    const struct {
+    struct Form {
         const char* name;
         std::function<QString()> print;
         bool ownHeading = false;  // the form places its own copy of the heading on each page
         QStringList captions;     // each word of them whole
-    } forms[] = {
-        {"form 299", [&] { return requirement::PrintForm299(db, ctx); }, false, form299Captions},
-        {"form 299 by category", [&] { return requirement::PrintForm299(db, byCategory); }, false, form299Captions},
+        bool staffBand = false;   // form 299's staff block, empty for the store to fill by hand, may take a band of its own
+    };
+    const Form forms[] = {
+        {"form 299", [&] { return requirement::PrintForm299(db, ctx); }, false, form299Captions, true},
+        {"form 299 by category", [&] { return requirement::PrintForm299(db, byCategory); }, false, form299Captions, true},
         {"OKUD", [&] { return requirement::PrintRequirementOkud(db, ctx); }, true,
          {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db, ctx); }, false,
@@ -212,26 +211,45 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
         {"products", [&] { return requirement::PrintRequirementProducts(db, ctx); }, false, productsCaptions},
         {"products by category", [&] { return requirement::PrintRequirementProducts(db, byCategory); }, false, productsCaptions},
     };
-    for (const auto& form : forms) {
-        SCOPED_TRACE(form.name);
-        test::messages().clear();
-        test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
-            if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
-            return d.result();
-        });
-        const QString saved = form.print();
-        test::clearDialogs();
-        ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-        const Printed printed = readPrintout(saved, names.products);
-        for (const QString& dish : names.dishes) {
-            EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
-                << dish.toStdString();
+    struct Printout {
+        std::string name;
+        QString saved;
+        const Form* form;
+    };
+    std::vector<Printout> printouts;
+    for (const bool portions : {true, false}) {
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), portions ? QStringLiteral("1") : QStringLiteral("0"));
+        for (const auto& form : forms) {
+            const std::string name = std::string(form.name) + (portions ? ", a portion's grams" : ", quantities alone");
+            SCOPED_TRACE(name);
+            test::messages().clear();
+            test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
+                if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
+                return d.result();
+            });
+            const QString saved = form.print();
+            test::clearDialogs();
+            ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+            const Printed printed = readPrintout(saved, names.products);
+            for (const QString& dish : names.dishes) {
+                EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
+                    << dish.toStdString();
+            }
+            EXPECT_GT(printed.productFigures, 0);
+            printouts.push_back({name, saved, &form});
         }
-        EXPECT_GT(printed.productFigures, 0);
-        if (render) std::printf("%s: ", form.name);
-        if (render)
-            renderAsPrinted(saved, names.dishes, names.products, form.ownHeading, date, form.captions,
-                            QString::fromUtf8(form.name).startsWith(QStringLiteral("form 299")));
+    }
+    QString why;
+    const QString program = render ? test::libreOfficeProgram(&why) : QString();
+    if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
+    QStringList files;
+    for (const Printout& p : printouts) files << p.saved;
+    test::TempDir out;
+    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, out.path());
+    for (size_t i = 0; i < printouts.size(); ++i) {
+        const Printout& p = printouts[i];
+        SCOPED_TRACE(p.name);
+        expectAsPrinted(p.name, p.saved, pdfs[i], names.dishes, names.products, p.form->ownHeading, date, p.form->captions, p.form->staffBand);
     }
 }
 
