@@ -129,6 +129,7 @@ public:
     void sums();
     void fitLeadingColumns();
     void codesBox();
+    void keepHeadingOnFirstPageAcross();
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
@@ -582,6 +583,7 @@ void ProductsForm::cleanUp() {
         excel::fitCaptionWords(*app_.ActiveSheet(), {signatures->first, 1, signatures->second, lastProductColumn()});
     printProgress(QStringLiteral("100%"));
     codesBox();
+    keepHeadingOnFirstPageAcross();
     cell(4, 13).Select();
     NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
 }
@@ -609,6 +611,25 @@ void ProductsForm::codesBox() {
     box.setHorizontalAlignment(excel::xlCenter);
     box.setVerticalAlignment(excel::xlCenter);
     excel::SetRangeBorders(box);
+}
+
+// Spread over pages side by side, the fields right of the eaters block (the approval, the codes
+// box, the planned cost of all) move left, whole, over the empty columns between them and the
+// block as far as the first page across needs: with many types of eaters they would otherwise
+// end past it, and a break would cut the codes box or leave it to a later page.
+void ProductsForm::keepHeadingOnFirstPageAcross() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (bands.size() < 2) return;
+    // The working column 2 is gone: the fields stand a column to the left.
+    const int first = codesColumn_ - 1;
+    int right = 0;
+    sheet.forEachCell({1, first, kLastEatersRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
+    });
+    // As far as the empty room allows, when it is less than the page needs.
+    for (int by = right - bands.front().second; by > 0; --by)
+        if (excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, by)) return;
 }
 
 // The checks before anything is made: eaters with a number above 0.

@@ -602,7 +602,7 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
 }
 
 // The last column the texts of rows first..last reach: a merged area's last column, or the
-// empty cells a text that runs on over them to its right takes; 0 for none.
+// empty cells a text not aligned right runs on over to its right; 0 for none.
 int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
     int right = 0;
     sheet.forEachCell({first, area.left, last, area.right}, [&](int row, int column, const Cell& cell) {
@@ -610,7 +610,8 @@ int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
         int end = column;
         if (const auto m = sheet.mergeAt(row, column)) {
             end = m->right;
-        } else if (!cell.style->wrapText && cell.style->orientation == 0) {
+        } else if (!cell.style->wrapText && cell.style->orientation == 0 && cell.style->horizontalAlignment != xlRight) {
+            // A text aligned right runs on to its left, never past its own column.
             const double width = textWidthInCharacters(sheet.text(row, column), cell.style->font);
             while (end < area.right && columnsWidth(sheet, column, end) < width) {
                 const Cell* next = sheet.cell(row, end + 1);
@@ -1028,10 +1029,33 @@ int blockStartAt(const std::map<int, int>& blocks, int row) {
     return it->first < row && row <= it->second ? it->first : row;
 }
 
+// Whether a page may start at `row` inside a block of merged rows: every merged area the row cuts
+// groups smaller areas of rows (a meal over its types), which then stay whole, and shows a text or
+// nothing, not a figure; each part of it shows the text (partMergedTextsAtRowBreaks).
+bool innerPartingRow(const Worksheet& sheet, int row) {
+    const auto& merges = sheet.merges();
+    // The rows of `inner`, two or more, fewer than those of `outer` and among them.
+    const auto groups = [&](const Rect& outer) {
+        return std::any_of(merges.begin(), merges.end(), [&](const Rect& inner) {
+            return inner.bottom > inner.top && outer.top <= inner.top && inner.bottom <= outer.bottom &&
+                   inner.bottom - inner.top < outer.bottom - outer.top;
+        });
+    };
+    for (const Rect& m : merges) {
+        if (!(m.top < row && row <= m.bottom)) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        const bool figure = cell && !sheet.text(m.top, m.left).isEmpty() &&
+                            (!cell->formula.isEmpty() || cell->value.typeId() != QMetaType::QString);
+        if (figure || !groups(m)) return false;
+    }
+    return true;
+}
+
 // The row a closed table's last page down starts at so that it holds a third of a page of the
 // table's rows (tableFirst..tableEnd), or as many as fit under the rows it holds and the page before
-// can spare while it keeps a third: rows of the page before, whole blocks, move onto it. None
-// where it holds that already or nothing can move.
+// can spare while it keeps a third: rows of the page before move onto it, whole blocks, or a block
+// parted between the smaller blocks it groups. None where it holds that already or nothing can
+// move.
 std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, const BlockPages& pages, const std::map<int, int>& blocks,
                                   const std::vector<int>& manual, int tableFirst, int tableEnd, double later) {
     if (pages.starts.size() < 2) return std::nullopt;
@@ -1042,7 +1066,7 @@ std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, cons
     if (table(lastStart) >= third) return std::nullopt;
     std::optional<int> start;
     for (int r = lastStart - 1; r > before; --r) {
-        r = blockStartAt(blocks, r);
+        if (blockStartAt(blocks, r) < r && !innerPartingRow(sheet, r)) continue;
         // The page before keeps a third of a page of the table as well.
         if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
             rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd)) < third)

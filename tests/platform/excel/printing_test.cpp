@@ -268,17 +268,19 @@ TEST(KeepMergedBlocksWhole, ACaptionMergedOverABreakShowsOnEveryPageOfItsRows) {
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
 // rows of the page before (whole blocks) until it holds a third of a page of them; one that holds
-// that already stays.
+// that already stays. A caption merged over blocks (a meal over its types, rows 59 to 86) that
+// cannot move whole is parted between them, each part showing it.
 TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
     const struct {
         const char* name;
         int rows;
-        bool pairs;
+        bool pairs, group;
         std::vector<int> breaks;
     } cases[] = {
-        {"one row over", 87, false, {49, 71}},
-        {"two rows of a block over", 88, true, {49, 71}},
-        {"a third already", 70, false, {49}},
+        {"one row over", 87, false, false, {49, 71}},
+        {"two rows of a block over", 88, true, false, {49, 71}},
+        {"a caption over blocks", 88, true, true, {49, 71}},
+        {"a third already", 70, false, false, {49}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,9 +291,20 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
             if (r != c.rows + 1) s.setValue(r, 3, r);
         if (c.pairs)
             for (int r = 1; r < c.rows; r += 2) s.merge({r, 1, r + 1, 1});
+        const QString meal = QStringLiteral("Обед");
+        if (c.group) {
+            s.merge({59, 2, 86, 2});
+            s.setValue(59, 2, meal);
+        }
         s.pageSetup().closingRows = std::make_pair(closing, closing + 8);
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+        if (c.group) {
+            for (const Rect part : {Rect{59, 2, 70, 2}, Rect{71, 2, 86, 2}}) {
+                EXPECT_EQ(s.mergeAt(part.top, 2), part);
+                EXPECT_EQ(s.text(part.top, 2), meal);
+            }
+        }
     }
 }
 
