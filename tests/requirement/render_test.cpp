@@ -549,10 +549,14 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     SmallDays, RequirementDays,
-    ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1}, DayShape{"1 dish, 150 eaters", 1, 0, 40, 150},
-                      DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15}, DayShape{"3 dishes, 1 eater", 3, 0, 40, 1},
-                      DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}, DayShape{"5 dishes, 15 eaters", 5, 0, 40, 15},
-                      DayShape{"8 dishes, 1 eater", 8, 0, 40, 1}, DayShape{"8 dishes, 150 eaters", 8, 0, 40, 150},
-                      DayShape{"20 dishes, 49 products", 20, 0, 49}, DayShape{"20 dishes, 49 products, five types", 20, 1, 49}),
+    ::testing::Values(DayShape{"1 dish, 1 eater", 1, 0, 40, 1}, DayShape{"1 dish, 15 eaters", 1, 0, 40, 15},
+                      DayShape{"1 dish, 150 eaters", 1, 0, 40, 150}, DayShape{"2 dishes, 1 eater", 2, 0, 40, 1},
+                      DayShape{"2 dishes, 15 eaters", 2, 0, 40, 15}, DayShape{"2 dishes, 150 eaters", 2, 0, 40, 150},
+                      DayShape{"3 dishes, 1 eater", 3, 0, 40, 1}, DayShape{"3 dishes, 15 eaters", 3, 0, 40, 15},
+                      DayShape{"3 dishes, 150 eaters, five types", 3, 1, 40, 150}, DayShape{"5 dishes, 1 eater", 5, 0, 40, 1},
+                      DayShape{"5 dishes, 15 eaters", 5, 0, 40, 15}, DayShape{"5 dishes, 150 eaters", 5, 0, 40, 150},
+                      DayShape{"8 dishes, 1 eater", 8, 0, 40, 1}, DayShape{"8 dishes, 15 eaters", 8, 0, 40, 15},
+                      DayShape{"8 dishes, 150 eaters", 8, 0, 40, 150}, DayShape{"20 dishes, 49 products", 20, 0, 49},
+                      DayShape{"20 dishes, 49 products, five types", 20, 1, 49}),
     [](const ::testing::TestParamInfo<DayShape>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
