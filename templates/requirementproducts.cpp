@@ -47,7 +47,6 @@ void buildRequirementProducts(Workbook& book) {
     // Header: the institution and the director are written by the printout.
     loose(s, kDirector.row, kDirector.column - 1, "Утверждаю:", xlRight);
     loose(s, kDirector.row + 1, kDirector.column, "(руководитель учреждения)", xlRight);
-    s.Cells(kDirector.row + 1, kDirector.column).Font().setSize(6);
     loose(s, kMenuNumber.row, kMenuNumber.column - 1, "Меню-требование на выдачу продуктов питания №", xlRight);
     s.Cells(kMenuNumber.row, kMenuNumber.column - 1).Font().setBold(true);
     loose(s, kTitleDate.row, kTitleDate.column - 1, "на", xlRight);

@@ -280,7 +280,8 @@ void ReportSheet::signatures(const std::vector<Signature>& lines) {
             r.Merge();
             r.setHorizontalAlignment(excel::xlCenter);
             cell(under[i].first).setValue(captions[i]);
-            small(r, kReportFontSize - 2);
+            // As small as the columns' numbers, the report's smallest type, which its scale keeps readable.
+            small(r, kReportFontSize - 1);
         }
         ++row_;
     }

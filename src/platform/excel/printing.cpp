@@ -244,18 +244,25 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     constexpr double kPadding = 6, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
+    // A line of type alone, as its glyphs stand (their ascent and descent): a row of the standard
+    // height holds 12-point figures.
+    constexpr double kOneLineSpacing = 1.15;
     struct Need {
         Rect area;
         double points, fontSize;  // what the text needs
+        bool oneLine = false;     // a line of type, which a row of no set height gives the standard height
     };
     std::vector<Need> needs;
     sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
+        if (!cell.hasContent()) return;
         const bool turned = cell.style->orientation != 0;
-        if ((!turned && !cell.style->wrapText) || !cell.hasContent()) return;
-        // A reader wraps texts only: a number or a figure computed stays on its line.
-        if (!turned && (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString)) return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
+        // Any text or figure takes its line of type: a large size set for the figures grows their rows.
+        const double line = cell.style->font.size * kOneLineSpacing;
+        if (!turned) needs.push_back({area, line, cell.style->font.size, true});
+        // A reader wraps texts only: a number or a figure computed stays on its line.
+        if (!turned && (!cell.style->wrapText || !cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString)) return;
         // A plain value shows as its cell's format writes it: no look-up of the cell again.
         const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style->numberFormat) : sheet.text(row, column);
         const double text = textWidthInCharacters(shown, cell.style->font) * 7 * kPointsPerPixel;
@@ -275,14 +282,17 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         }
         needs.push_back({area, need, cell.style->font.size});
     });
-    // A row of no set height is as tall as its font makes it.
-    const auto height = [&](int r, double fontSize) { return sheet.rowHeight(r).value_or(fontSize * kLineSpacing + 2); };
-    for (const auto& [area, need, fontSize] : needs) {
+    // A row of no set height is as tall as its font makes it where it wraps; a reader prints one
+    // line of type in the standard height.
+    const auto height = [&](int r, double fontSize, bool oneLine) {
+        return sheet.rowHeight(r).value_or(oneLine ? Worksheet::kDefaultRowHeight : fontSize * kLineSpacing + 2);
+    };
+    for (const auto& [area, need, fontSize, oneLine] : needs) {
         double total = 0;
-        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize);
+        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine);
         if (total >= need) continue;
         const int last = area.bottom;
-        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize) + need - total));
+        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize, oneLine) + need - total));
     }
 }
 
@@ -424,31 +434,20 @@ std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double 
 
 namespace {
 
-// The size of most of a sheet's printed texts: the font size the most cells of the area show,
-// the smaller of two as common.
-double commonFontSize(const Worksheet& sheet, const Rect& area) {
-    // A form has a few sizes, and its cells run in rows of one format: counted beside the size
-    // last met, without a search for each cell.
-    std::vector<std::pair<double, int>> counts;
-    std::size_t last = 0;
-    sheet.forEachCell(area, [&](int, int, const Cell& cell) {
-        if (!cell.hasContent()) return;
+// The size of the smallest type the sheet prints: the least font size of the area's cells that
+// show something, a hidden column's or row's left out. The page's scale is taken from it, so that
+// no text prints smaller than the rule allows.
+double smallestFontSize(const Worksheet& sheet, const Rect& area) {
+    double size = std::numeric_limits<double>::max();
+    // A form has a few sizes, and its cells run in rows of one format: a column's width looked up
+    // only for a size below the least met.
+    sheet.forEachCell(area, [&](int row, int column, const Cell& cell) {
         const double points = cell.style->font.size;
-        if (last >= counts.size() || counts[last].first != points) {
-            last = std::size_t(std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == points; }) - counts.begin());
-            if (last == counts.size()) counts.emplace_back(points, 0);
-        }
-        ++counts[last].second;
+        if (points >= size || !cell.hasContent()) return;
+        if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return;
+        size = points;
     });
-    std::sort(counts.begin(), counts.end());
-    double size = FontStyle{}.size;
-    int most = 0;
-    for (const auto& [points, count] : counts)
-        if (count > most) {
-            most = count;
-            size = points;
-        }
-    return size;
+    return size == std::numeric_limits<double>::max() ? FontStyle{}.size : size;
 }
 
 // The columns that go onto one page together, in order: each block whole (blocks that share a
@@ -645,10 +644,12 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const PageSetup& p = sheet.pageSetup();
     if (!fitsOnePageWide(p)) return std::nullopt;
     if (area.right < area.left || area.bottom < area.top) return std::nullopt;
-    const double size = commonFontSize(sheet, area);
-    // A form whose own type is smaller than that keeps fitting one page wide, as it chose.
+    const double size = smallestFontSize(sheet, area);
+    // Fitted to its width, the sheet prints its smallest type readably, or at full size. A type
+    // set smaller than readable prints at its own size: the sheet spreads at full size rather than
+    // shrink it further to one page.
     const double fit = printScale(sheet, area.left, area.right);
-    if (fit * size >= kMinPrintedPoints || fit >= 1 || size < kMinPrintedPoints) return std::nullopt;
+    if (fit * size >= kMinPrintedPoints || fit >= 1) return std::nullopt;
     // The form's own heading above its repeated rows (approval, title, institution, codes) stays
     // on the first page across, never cut by a break, where a page holds it; with the blocks of
     // columns it shares a column with, whole, as a break may part neither.
@@ -1549,7 +1550,7 @@ void fillLastPage(Worksheet& sheet) {
     // A page fewer at a readable scale, with a little room kept so that the reader's own breaks
     // never come first. The reader fits whole pages and would not keep the form's own breaks.
     constexpr double kSlack = 0.97;
-    const double size = commonFontSize(sheet, area);
+    const double size = smallestFontSize(sheet, area);
     if (p.rowBreaks.empty())
         for (int zoom = int(std::floor(scale * 100)) - 1; zoom > 0 && zoom * size >= kMinPrintedPoints * 100; --zoom)
             if (layRows(sheet, area, *p.tableEnd, zoom / 100.0, kSlack).starts.size() < count) {

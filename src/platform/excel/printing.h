@@ -75,7 +75,8 @@ void fitLongestWord(Worksheet& sheet, int row, int column);
 // The same for every wrapped caption (a text written across, not turned) of the area.
 void fitCaptionWords(Worksheet& sheet, const Rect& area);
 
-// Rows tall enough for their texts, as not every reader sizes them: turned captions (written
+// Rows tall enough for their texts, as not every reader sizes them: every text and figure its line
+// of type (a large size chosen for the figures grows their rows), turned captions (written
 // upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of more than
 // one line. An area over several rows grows its last row; no row shrinks.
 // Only the cells whose area starts in rows firstRow..lastRow when given.
@@ -102,9 +103,10 @@ double pageRowPoints(const Worksheet& sheet, double scale);
 // A row's height in points as a reader lays it out: its own, else the standard height, in whole
 // pixels.
 double rowPoints(const Worksheet& sheet, int row);
-// The one rule of the print scale. A sheet fitted to one page wide keeps it while the type of
-// most of its cells prints at kMinPrintedPoints or more (or at full size); a wider one prints at
-// the scale that gives that size, the fewest pages, and spreads its columns over pages side by
+// The one rule of the print scale. A sheet fitted to one page wide keeps it while its smallest
+// type prints at kMinPrintedPoints or more (or at full size); a wider one prints at the scale that
+// gives that size (full size where a type is set smaller: it prints at its own size, never
+// shrunk to one page), the fewest pages, and spreads its columns over pages side by
 // side: the columns break before a block of the page set-up's columnBlocks that would run over
 // a page's edge (the form's heading above its repeated rows counting as one block on the first
 // page across), the later pages sharing their columns evenly while they stay as few, and each
