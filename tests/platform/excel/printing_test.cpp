@@ -455,6 +455,29 @@ TEST(FitReadably, AScaleDownToSixPointTypeSavesAPageDownInEveryBand) {
     EXPECT_EQ(readerRowBreaks(*twoDown->ActiveSheet()), std::vector<int>{44});
 }
 
+// The scale follows the smallest type the form prints: most of its cells set large print large at
+// the scale its 8-point texts keep readable; a type set below 6 points prints at its own size, the
+// form spread at full size rather than shrunk to one page.
+TEST(FitReadably, TheScaleKeepsTheSmallestTypeReadable) {
+    // The zoom readable, and the smallest to which it may go down to save a page (type of 6 points).
+    const struct {
+        double most, smallest;
+        int zoom, lowest;
+    } cases[] = {{8, 8, 79, 75}, {14, 8, 79, 75}, {25, 8, 79, 75}, {25, 7, 90, 86}, {8, 5, 100, 100}, {3, 3, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.most) + " " + std::to_string(c.smallest));
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 30, 10);
+        s.applyStyle({2, 1, 10, last}, [&](Style& st) { st.font.size = c.most; });
+        s.applyStyle({1, 1, 1, last}, [&](Style& st) { st.font.size = c.smallest; });
+        fitReadably(s);
+        EXPECT_FALSE(s.pageSetup().fitToPage);
+        EXPECT_LE(s.pageSetup().zoom, c.zoom);
+        EXPECT_GE(s.pageSetup().zoom, c.lowest);
+    }
+}
+
 // The file keeps column widths in whole pixels of the standard digit: a form of narrow columns whose
 // widths the save rounds up (1,08 characters kept as 1,14, a band a few percent wider) is laid out
 // by the widths read back, so each band of the saved file leaves the page's margin and a reader
@@ -746,6 +769,25 @@ TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
     EXPECT_DOUBLE_EQ(*s.rowHeight(5), 100);  // tall enough already
     EXPECT_FALSE(s.rowHeight(7));
     EXPECT_FALSE(s.rowHeight(8));
+}
+
+// A figure or a text of a large size grows its row, set or standard, to its line of type; a row
+// that holds it already keeps its height.
+TEST(FitTextHeights, LargeTypeGrowsItsRow) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Cells(1, 1).setValue(12.5);
+    s.Cells(1, 1).Font().setSize(25);
+    s.Rows(1).setRowHeight(15);
+    s.Cells(2, 1).setValue(QStringLiteral("Итого"));
+    s.Cells(2, 1).Font().setSize(20);
+    s.Cells(3, 1).setValue(1);
+    s.Cells(3, 1).Font().setSize(12);
+    s.Rows(3).setRowHeight(15);
+    fitTextHeights(s);
+    EXPECT_GE(*s.rowHeight(1), 25 * 1.1);
+    EXPECT_GE(s.rowHeight(2).value_or(0), 20 * 1.1);
+    EXPECT_DOUBLE_EQ(*s.rowHeight(3), 15);
 }
 
 // A turned caption in a column fitted to two lines of its type wraps into two: its row grows by
