@@ -139,12 +139,10 @@ public:
 // A dated name for a copy: the file's own name followed by the moment.
 QString archivePath() {
     const QFileInfo file(settings().DbPath);
-    QDir folder(files::programFolder());
-    folder.mkpath(QStringLiteral("Архив"));
     const QString base = file.completeBaseName() + QLatin1Char(' ') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString ext = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    return files::freeFilePath(folder.filePath(QStringLiteral("Архив")), base, ext);
+    return files::freeFilePath(files::archiveFolder(), base, ext);
 }
 
 // The journals and documents that a new database starts without.

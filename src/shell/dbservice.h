@@ -57,7 +57,7 @@ bool CreateDatabaseAt(const QString& path);
 bool SwitchToDatabase(const QString& path);
 // Rebuilds the open file without its free space.
 bool CompactDatabase();
-// Writes a dated copy into the folder "Архив" of the program folder; returns its path, empty
+// Writes a dated copy into the folder "Архив" of the user's data folder; returns its path, empty
 // after a failure.
 QString ArchiveDatabase();
 // The integrity check of the file, then the check and repair of the data.

@@ -70,8 +70,6 @@ const char* const kHiddenAtStart[] = {
 const char* const kNormsItems[] = {"mnuNorms", "mnuVedKon", "mnuVedKon1", "mnuSostav", "mnuSostav1", "mnuPM"};
 const char* const kNormsButtons[] = {"keyPl", "keyVedKontr", "keyVed"};
 
-const char* const kWorkingFolders[] = {"Архив", "Документы", "Импорт", "Экспорт"};
-
 const QStringList kWorkingCopyTables = {QStringLiteral("menutr1"), QStringLiteral("menutm1"), QStringLiteral("menutr_point1")};
 
 // A yes/no field of the settings row; ok is false when there is no row or the value is empty.
@@ -325,11 +323,8 @@ void frmMain::ClearMenuTempTables() {
 }
 
 void MakeWorkingFolders() {
-    const QDir program(files::programFolder());
-    for (const char* name : kWorkingFolders) {
-        const QString folder = QString::fromUtf8(name);
-        if (!QFileInfo::exists(program.filePath(folder))) program.mkdir(folder);
-    }
+    for (const QString& folder : files::workingFolderPaths())
+        if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
 }
 
 void EmptyTables(const QStringList& tables) {

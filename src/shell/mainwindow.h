@@ -98,7 +98,7 @@ private:
     QMap<QToolBar*, QMap<QString, QAction*>> toolButtons_;
 };
 
-// Creates the four working folders of the program folder where nothing of their name exists.
+// Creates the four working folders among the user's folders where nothing of their name exists.
 void MakeWorkingFolders();
 
 // The working-copy tables of the menu-requirement, in the order in which they are emptied.

@@ -4,6 +4,8 @@
 #include "database/opendb.h"
 #include "database/repair.h"
 #include "platform/dao/dao.h"
+#include "platform/files/dblock.h"
+#include "platform/files/dbfiles.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -103,6 +105,67 @@ MissingDatabase findMissingDatabase() {
     return MissingDatabase::Found;
 }
 
+// --- the database an earlier version kept beside the executable ---
+
+QString oldPlaceText(const QString& old, const QString& target) {
+    return QStringLiteral("Найдена база данных в папке программы, где ее хранили прежние версии:\n%1\n\nТеперь база данных "
+                          "по умолчанию хранится в папке данных пользователя:\n%2\n\nДа - перенести базу данных туда\nНет - "
+                          "работать с базой данных там, где она находится (программа запомнит этот файл)\nОтмена - выйти из "
+                          "программы")
+        .arg(QDir::toNativeSeparators(old), QDir::toNativeSeparators(target));
+}
+
+void warnOf(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation); }
+
+// Renamed, or, onto another file system, copied whole beside the target and put in its place;
+// the file left at `from` after a copy is removed by the caller.
+bool movedOrCopied(const QString& from, const QString& to) {
+    if (files::MoveDatabaseFile(from, to)) return true;
+    const QString building = files::BuildingPath(to);
+    files::CopyFailure failure;
+    if (files::CopyDatabaseFile(from, building, &failure) && files::MoveDatabaseFile(building, to)) return true;
+    files::RemoveDatabaseFiles(building);
+    const QString why = failure.text.isEmpty() ? QStringLiteral("файл не удается переименовать") : failure.text;
+    warnOf(QStringLiteral("Не удалось перенести базу данных %1 в %2: %3. База данных осталась на прежнем месте.")
+               .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to), why));
+    return false;
+}
+
+bool moveOldDatabase(const QString& old, const QString& target) {
+    // No other start works on the file while it moves; a folder where no hold can be made (the
+    // program folder of an installed program) is one no other start writes either.
+    const files::DatabaseLock hold(old);
+    if (hold.state() == files::DatabaseLock::State::Busy) {
+        warnOf(database::DatabaseInUseText(old));
+        return false;
+    }
+    if (!movedOrCopied(old, target)) return false;
+    files::RemoveDatabaseFiles(old);
+    if (QFileInfo::exists(old))
+        warnOf(QStringLiteral("База данных перенесена в файл %1, но прежний файл %2 удалить не удалось: нет прав на запись в "
+                              "папку программы. Удалите его сами, чтобы не спутать две базы данных.")
+                   .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(old)));
+    return true;
+}
+
+// A database an earlier version made beside the executable, found while the settings name none
+// and the user's data folder holds none: the user's own, moved or opened where it is as the user
+// chooses, never copied or passed over unasked. False when the start ends.
+bool settleOldDatabase() {
+    const QString old = files::programFolderDatabasePath();
+    const QString target = settings().DbPath;
+    if (!databaseSetting().isEmpty() || QFileInfo::exists(target) || !QFileInfo(old).isFile() || QFileInfo(old) == QFileInfo(target))
+        return true;
+    const int answer = ui::msgBox(oldPlaceText(old, target), ui::YesNoCancel | ui::Question | ui::DefaultButton1);
+    if (answer == ui::Yes) return moveOldDatabase(old, target);
+    if (answer != ui::No) return false;
+    changeSettings([&](StartupSettings& s) { s.DbPath = old; });
+    RememberDatabasePath(old);
+    if (!HoldDatabase(old)) return false;
+    TidyDatabaseFolder();
+    return true;
+}
+
 }  // namespace
 
 int RoundDigitsFromSetting(const QString& text) {
@@ -123,7 +186,7 @@ void ReadStartupSettings(const QString& commandLine) {
         s.TypeAheadOn = true;
         s.HelpPagePath = program.filePath(QStringLiteral("Помощник/index.htm"));
         const QString named = databaseSetting();
-        s.DbPath = named.isEmpty() ? program.filePath(QStringLiteral("trapev.mdb")) : named;
+        s.DbPath = named.isEmpty() ? files::defaultDatabasePath() : named;
     });
 }
 
@@ -136,6 +199,7 @@ bool OpenStartupDatabase() {
     // A restore, a new database or a copy stopped half-way (a kill, a power cut) is tidied up
     // before the database is looked for.
     TidyDatabaseFolder();
+    if (!settleOldDatabase()) return false;
     // Only the very first start, with no settings file yet, makes a database without asking; a
     // settings file that names none may have lost the name of one.
     const bool firstStart = !QFileInfo::exists(settings().DbPath) && !QFileInfo::exists(settings::filePath());

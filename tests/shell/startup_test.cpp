@@ -5,6 +5,7 @@
 #include "shell/listcodes.h"
 #include "shell/login.h"
 #include "shellfixture.h"
+#include "support/scratchhome.h"
 #include "shell/startupsettings.h"
 
 #include <QDir>
@@ -241,6 +242,96 @@ const StartupCase kStartupCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kStartupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- a database an earlier version kept beside the executable ---
+
+enum class Opened { None, InDataFolder, WhereItWas };
+
+struct OldPlaceCase {
+    const char* name;
+    bool namedBySettings;   // the settings name the old file
+    bool dataFolderHasOne;  // the user's data folder holds a database already
+    int answer;             // to the offer, when it is made
+    bool asked;
+    Opened opened;
+};
+
+class OldDatabasePlace : public ::testing::TestWithParam<OldPlaceCase> {
+protected:
+    void SetUp() override { files::setProgramFolder(program.path(), files::UserFolders::Desktop); }
+    void TearDown() override {
+        shelltest::closeEveryWindow();
+        database::CloseDatabase();
+        shell::ReleaseDatabase();
+        files::setProgramFolder({});
+    }
+    static void makeDatabase(const QString& path, const QString& marker) {
+        ASSERT_TRUE(database::OpenOrCreateDatabase(path, 1) && database::OpenOrCreateDatabase(path, 0));
+        dao::Database::open(path)->execute("INSERT INTO products (pname) VALUES (?1)", {marker});
+    }
+    static QString marker() { return database::Db->scalar("SELECT pname FROM products WHERE pname LIKE 'База %'").toString(); }
+    test::TempDir program;
+    test::ScratchHome home;
+};
+
+TEST_P(OldDatabasePlace, IsOfferedToBeMovedOrOpenedWhereItIsAndNeverCopiedUnasked) {
+    const OldPlaceCase& c = GetParam();
+    const QString old = files::programFolderDatabasePath();
+    const QString moved = files::defaultDatabasePath();
+    ASSERT_EQ(old, program.file("trapev.mdb"));
+    ASSERT_EQ(moved, home.file(".local/share/trapevik/trapev.mdb"));
+    makeDatabase(old, "База в папке программы");
+    if (c.dataFolderHasOne) makeDatabase(moved, "База в папке данных");
+    if (c.namedBySettings) {
+        ASSERT_TRUE(settings::SaveSetting("User", "DB", old));
+    }
+    scriptPassword(Password::NotSet);
+    test::messages().clear();
+    test::messages().answer(c.answer);
+
+    const bool shown = shell::Main({});
+
+    const bool asked = !test::messages().shown.empty() && test::messages().shown.front().text.startsWith("Найдена база данных в папке программы");
+    EXPECT_EQ(asked, c.asked) << test::messages().lastText().toStdString();
+    if (asked) {
+        EXPECT_TRUE(test::messages().shown.front().text.contains(old));
+        EXPECT_TRUE(test::messages().shown.front().text.contains(moved));
+        EXPECT_EQ(test::messages().shown.size(), 1u) << test::messages().lastText().toStdString();
+    }
+    EXPECT_EQ(shown, c.opened != Opened::None);
+    switch (c.opened) {
+    case Opened::None:
+        EXPECT_EQ(database::Db, nullptr);
+        break;
+    case Opened::InDataFolder:
+        ASSERT_NE(database::Db, nullptr);
+        EXPECT_EQ(database::Db->path(), moved);
+        EXPECT_EQ(marker(), c.dataFolderHasOne ? "База в папке данных" : "База в папке программы");
+        break;
+    case Opened::WhereItWas:
+        ASSERT_NE(database::Db, nullptr);
+        EXPECT_EQ(database::Db->path(), old);
+        EXPECT_EQ(marker(), "База в папке программы");
+        EXPECT_EQ(settings::GetSetting("User", "DB"), old);  // the next start opens it there unasked
+        break;
+    }
+    // Moved, the file leaves the program folder whole, its hold included; else it stays as it was.
+    const bool movedAway = asked && c.answer == ui::Yes;
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files | QDir::Hidden).isEmpty(), movedAway)
+        << QDir(program.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString();
+    EXPECT_EQ(QFileInfo::exists(moved), movedAway || c.dataFolderHasOne);
+}
+
+const OldPlaceCase kOldPlaceCases[] = {
+    {"MovedIntoTheDataFolder", false, false, ui::Yes, true, Opened::InDataFolder},
+    {"OpenedWhereItIsAndRemembered", false, false, ui::No, true, Opened::WhereItWas},
+    {"CancelEndsTheStartAndMovesNothing", false, false, ui::Cancel, true, Opened::None},
+    {"NamedBySettingsOpensThereUnasked", true, false, ui::Yes, false, Opened::WhereItWas},
+    {"OneInTheDataFolderOpensUnasked", false, true, ui::Yes, false, Opened::InDataFolder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldDatabasePlace, ::testing::ValuesIn(kOldPlaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

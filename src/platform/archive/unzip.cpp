@@ -235,7 +235,7 @@ QString unpackMessage(int code) {
 }
 
 int UnzipToTemp(const QString& zipPath, const UnpackLimits& limits) {
-    const QString expected = QDir(files::programFolder()).filePath(QStringLiteral("Tempp"));
+    const QString expected = files::tempFolderPath();
     const QString folder = files::tempFolder();
     int code = kUnpackFatal;  // a work folder that cannot be made takes nothing
     Refusal refusal = Refusal::None;

@@ -19,6 +19,57 @@ QString& programFolderOverride() {
     return folder;
 }
 
+UserFolders& userFoldersOverride() {
+    static UserFolders user = UserFolders::InProgramFolder;
+    return user;
+}
+
+bool userFoldersInProgramFolder() {
+    return !programFolderOverride().isEmpty() && userFoldersOverride() == UserFolders::InProgramFolder;
+}
+
+// The user's folders the program writes into, by the desktop's conventions.
+enum class UserRoot { Data, Documents, Cache };
+
+const QString kProgramName = QStringLiteral("trapevik");
+const QString kDatabaseFile = QStringLiteral("trapev.mdb");
+
+QString userRoot(UserRoot root) {
+    if (userFoldersInProgramFolder()) return programFolder();
+    switch (root) {
+    case UserRoot::Data: return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kProgramName);
+    case UserRoot::Cache: return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(kProgramName);
+    case UserRoot::Documents: return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    return programFolder();
+}
+
+// A folder of the user's: its name among the user's folders, and the name the program folder
+// gave it when it held it (and still gives it in a test's folder).
+struct UserFolder {
+    UserRoot root;
+    const char* name;
+    const char* nameInProgramFolder;
+};
+
+const UserFolder kPrintouts{UserRoot::Documents, "Трапевик", "Документы"};
+const UserFolder kArchive{UserRoot::Data, "Архив", "Архив"};
+const UserFolder kWork{UserRoot::Cache, "Tempp", "Tempp"};
+const UserFolder kImport{UserRoot::Data, "Импорт", "Импорт"};
+const UserFolder kExport{UserRoot::Data, "Экспорт", "Экспорт"};
+
+QString pathOf(const UserFolder& folder) {
+    const char* name = userFoldersInProgramFolder() ? folder.nameInProgramFolder : folder.name;
+    return QDir(userRoot(folder.root)).filePath(QString::fromUtf8(name));
+}
+
+// The folder, made when missing; the folder it should be in when it cannot be made.
+QString madeOrRoot(const UserFolder& folder) {
+    const QString path = pathOf(folder);
+    if (QDir().mkpath(path)) return path;
+    return userRoot(folder.root);
+}
+
 bool& desktopOpening() {
     static bool enabled = false;
     return enabled;
@@ -64,13 +115,6 @@ bool desktopHasProgramFor(const QString& path) {
 
 QString subfolder(const QString& name) { return QDir(programFolder()).filePath(name); }
 
-// The subfolder, made when missing; the program folder when it cannot be made.
-QString madeSubfolder(const QString& name) {
-    const QString path = subfolder(name);
-    if (QDir().mkpath(path)) return path;
-    return programFolder();
-}
-
 }  // namespace
 
 QString programFolder() {
@@ -79,12 +123,38 @@ QString programFolder() {
     return QDir::currentPath();
 }
 
-void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+void setProgramFolder(const QString& folder, UserFolders user) {
+    programFolderOverride() = folder;
+    userFoldersOverride() = user;
+}
+
+QString dataFolder() {
+    const QString folder = userRoot(UserRoot::Data);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString defaultDatabasePath() { return QDir(dataFolder()).filePath(kDatabaseFile); }
+QString programFolderDatabasePath() { return subfolder(kDatabaseFile); }
 
 QString templatesFolder() { return subfolder(QStringLiteral("Шаблоны")); }
 QString samplesFolder() { return subfolder(QStringLiteral("Примеры")); }
-QString documentsFolder() { return madeSubfolder(QStringLiteral("Документы")); }
-QString tempFolder() { return madeSubfolder(QStringLiteral("Tempp")); }
+QString documentsFolder() { return madeOrRoot(kPrintouts); }
+
+QString archiveFolder() {
+    const QString path = pathOf(kArchive);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString tempFolder() { return madeOrRoot(kWork); }
+QString tempFolderPath() { return pathOf(kWork); }
+
+QStringList workingFolderPaths() {
+    QStringList paths;
+    for (const UserFolder* folder : {&kArchive, &kPrintouts, &kImport, &kExport}) paths << pathOf(*folder);
+    return paths;
+}
 
 QString freeFilePath(const QString& folder, const QString& base, const QString& ext) {
     const QDir dir(folder);

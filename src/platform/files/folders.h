@@ -1,28 +1,54 @@
 #pragma once
-// The program folder and the folders the program keeps beside its executable.
+// The program folder and the user's folders the program writes into.
 //
-// The program folder is the folder of the executable; tests point it at a temporary folder
-// with setProgramFolder, so that nothing a test writes lands next to the build.
+// The program folder is the folder of the executable, with what the program ships beside it; it
+// is only read (installed, it belongs to root). What the program writes goes to the user's own
+// folders by the desktop's conventions: the database by default, the archived copies and the
+// import and export folders into the user's data folder, the printouts into the documents folder,
+// the working files into the cache folder. Tests point the program folder at a temporary folder
+// with setProgramFolder, and the user's folders with it, so that nothing a test writes lands next
+// to the build or in a home folder.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace files {
 
 QString programFolder();
-// An empty path goes back to the folder of the executable.
-void setProgramFolder(const QString& folder);
+// Where the user's folders are while the program folder is set.
+enum class UserFolders {
+    InProgramFolder,  // in the set program folder, under the names of the program folder
+    Desktop,          // in the home folder, as for the program itself
+};
+// An empty path goes back to the folder of the executable and the user's folders of the desktop.
+void setProgramFolder(const QString& folder, UserFolders user = UserFolders::InProgramFolder);
+
+// The user's data folder of the program (~/.local/share/trapevik); made on first use.
+QString dataFolder();
+// The database opened when the settings name none: "trapev.mdb" in the data folder.
+QString defaultDatabasePath();
+// Where the program kept that database before: beside the executable.
+QString programFolderDatabasePath();
 
 // "Шаблоны": the workbook and document templates the build lays beside the executable.
 QString templatesFolder();
 // "Примеры": the reference packages the build lays beside the executable.
 QString samplesFolder();
-// "Документы": printed documents; made on first use. When it cannot be made, the program
-// folder itself, as the printouts always did without that folder.
+// The printouts' folder: "Трапевик" in the user's documents folder; made on first use. When it
+// cannot be made, the documents folder itself, as the printouts always did without their folder.
 QString documentsFolder();
-// "Tempp": the work folder for unpacked packages; made on first use.
+// "Архив" in the data folder: the archived copies of the database; made on first use.
+QString archiveFolder();
+// "Tempp" in the cache folder: the work folder for unpacked packages; made on first use. When it
+// cannot be made, the folder it should be in.
 QString tempFolder();
+// Where tempFolder() is, made or not.
+QString tempFolderPath();
+// The working folders the main window makes at start when nothing of their name is there:
+// the archive, the printouts, "Импорт" and "Экспорт" (the last two in the data folder).
+QStringList workingFolderPaths();
 
 // The first free name in folder by the printouts' rule: base + ext, then base + " (1)" + ext,
 // base + " (2)" + ext and so on. Returns the full path; an existing file is never chosen.
