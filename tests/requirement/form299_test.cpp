@@ -192,6 +192,34 @@ TEST_F(Form299, TheRunsChecksAndFileNames) {
     EXPECT_TRUE(test::messages().lastText().contains(QStringLiteral("\"Меню-требование№299.xlsx\"")));
 }
 
+// A day of 20 dishes on 40 products for 25 eaters of each type spreads the form over pages across,
+// and its heading is laid out anew for them after its figures were computed: each formula of the
+// form is computed once all the same, for its widths and for the save alike.
+TEST_F(Form299, AWideDayComputesEachFormulaOnce) {
+    dayMenuOf(1);
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    std::vector<long long> products;
+    for (int i = 1; i <= 40; ++i) products.push_back(s.product(QStringLiteral("Продукт %1").arg(i), kg));
+    const long long dishes = category(QStringLiteral("Блюда"));
+    for (int d = 0; d < 20; ++d) {
+        Grams grams;
+        for (const long long t : {small, big, staff})
+            for (int k = 0; k < 4; ++k) grams[t].push_back({products[size_t((d * 4 + k) % 40)], 10.5 + k});
+        serve(dish(QStringLiteral("Блюдо %1").arg(d + 1), dishes, 200), QVariant(), {{small, 25}, {big, 25}, {staff, 25}}, grams);
+    }
+    const quint64 before = excel::FormulaValues::computedCount();
+    path = requirement::PrintForm299(db(), ctx);
+    const quint64 computed = excel::FormulaValues::computedCount() - before;
+    const excel::Workbook* book = path.isEmpty() ? nullptr : app.openWorkbook(path);
+    ASSERT_NE(book, nullptr) << test::messages().lastText().toStdString();
+    const excel::Worksheet& sheet = *book->sheet(0);
+    EXPECT_GE(excel::plannedColumnBands(sheet).size(), 2u);
+    int formulas = 0;
+    for (const auto& [at, cell] : sheet.cells()) formulas += cell.formula.isEmpty() ? 0 : 1;
+    EXPECT_GT(formulas, 300);
+    EXPECT_LE(computed, quint64(formulas));
+}
+
 // The products of the golden sheet: milk and sugar kept in kilograms with prices 80 and 95.
 class Form299Products : public Form299 {
 protected:

@@ -65,10 +65,9 @@ const Worksheet* FormulaValues::sheetNamed(const Worksheet& from, const QString&
 
 namespace {
 
-quint64 cellKey(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
+thread_local quint64 computed = 0;
 
-// A block written of at most this many cells is checked cell by cell against the cells read.
-constexpr qint64 kCheckedCells = 256;
+quint64 cellKey(int row, int column) { return quint64(quint32(row)) << 32 | quint32(column); }
 
 }  // namespace
 
@@ -83,11 +82,19 @@ void FormulaValues::reach(const Worksheet& sheet, const Rect& area) {
 
 bool FormulaValues::Reach::meets(const Rect& area) const {
     if (!bounds.intersects(area)) return false;
-    if (qint64(area.rows()) * area.columns() > kCheckedCells) return true;
     for (const Rect& b : blocks)
         if (b.intersects(area)) return true;
-    for (int row = area.top; row <= area.bottom; ++row)
-        for (int column = area.left; column <= area.right; ++column)
+    // Only the part within the bounds can hold a cell read: a shift of a heading's row to the
+    // sheet's edge, or a block cleared beside the figures, then keeps what was computed.
+    const Rect within{std::max(area.top, bounds.top), std::max(area.left, bounds.left), std::min(area.bottom, bounds.bottom),
+                      std::min(area.right, bounds.right)};
+    if (qint64(within.rows()) * within.columns() > qint64(cells.size())) {
+        for (const quint64 key : cells)
+            if (within.contains(int(key >> 32), int(quint32(key)))) return true;
+        return false;
+    }
+    for (int row = within.top; row <= within.bottom; ++row)
+        for (int column = within.left; column <= within.right; ++column)
             if (cells.count(cellKey(row, column))) return true;
     return false;
 }
@@ -111,6 +118,8 @@ void FormulaValues::sheetChanged(const Worksheet& sheet) {
             return;
         }
 }
+
+quint64 FormulaValues::computedCount() { return computed; }
 
 void FormulaValues::forget() {
     known_.clear();
@@ -160,6 +169,7 @@ void FormulaValues::compute(const Key& root) {
             const auto& [sheet, row, column] = step.key;
             reach(*sheet, {row, column, row, column});
             known_[step.key] = result;
+            ++computed;
             onPath_.erase(step.key);
             path.pop_back();
             continue;

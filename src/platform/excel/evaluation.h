@@ -46,6 +46,11 @@ public:
     void sheetChanged(const Worksheet& sheet);
     void forget();
 
+    // How many formulas the evaluations of this thread have computed, each counted once, when
+    // its value became known: a printout that computes each of its formulas once adds as many
+    // as it holds.
+    static quint64 computedCount();
+
 private:
     using Key = std::tuple<const Worksheet*, int, int>;
     // Widens the sheet's reach to the block.

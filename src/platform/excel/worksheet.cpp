@@ -361,7 +361,8 @@ void Worksheet::forEachCellMade(const Rect& area, F f) {
             Cell made;
             if (rowShared) made.style = *rowShared;
             else if (!columnStyles_.empty()) made.style = columnStyleOf(c);
-            cellsChanged({r, c, r, c});  // an empty cell now stands in the blocks formulas read
+            // Empty, it reads as the missing cell did (a block's empty cells count in no
+            // formula): what was computed stays right.
             return made;
         };
         cells_.forEachMade(r, area.left, area.right, fresh, [&](int c, Cell& cell) { f(r, c, cell); });

@@ -105,6 +105,9 @@ TEST(FormulaEvaluation, TheBooksValuesFollowEveryChangeOfWhatTheyRead) {
         {"the sheet read renamed", 5, 3, [&](Workbook& b) { b.sheet(1)->setName(QStringLiteral("Другой")); }},
         {"the sheet read deleted", 5, 3, [&](Workbook& b) { b.deleteSheet(b.sheet(1)); }},
         {"a sheet of the name read added", 6, 3, [&](Workbook& b) { b.appendSheet(QStringLiteral("Лист3")).setValue(1, 1, 4); }},
+        // Larger than a few rows: the cells read within it are found all the same.
+        {"a large block cleared over a cell read", 3, 1, [&](Workbook& b) { first(b).clearContents({1, 1, 400, 400}); }},
+        {"a row's cells from a cell read shifted left", 1, 3, [&](Workbook& b) { first(b).deleteCells({2, 1, 2, 1}, false); }},
     };
     for (const Change& c : changes) {
         Workbook book;
@@ -127,6 +130,62 @@ TEST(FormulaEvaluation, TheBooksValuesFollowEveryChangeOfWhatTheyRead) {
         const QVariant fresh = FormulaValues().value(sheet, c.row, c.column);
         EXPECT_NE(fresh, before) << c.what;
         EXPECT_EQ(sheet.value(c.row, c.column), fresh) << c.what;
+    }
+}
+
+// What a printout does to lay its sheet out after its figures are computed changes none of them,
+// and has none computed again: the cells of a heading's row among the figures' rows shifted
+// along it to the sheet's edge or cleared, formats over the blocks the figures read (their empty
+// cells made), merges beside them, widths and heights.
+TEST(FormulaEvaluation, ALayoutStepKeepsWhatWasComputed) {
+    struct Step {
+        const char* what;
+        std::function<void(Worksheet&)> change;
+    };
+    const Step steps[] = {
+        {"a heading's cells shifted left", [](Worksheet& s) { s.deleteCells({2, 6, 2, 7}, false); }},
+        {"a heading's cells shifted right", [](Worksheet& s) { s.insertCells({2, 6, 2, 6}, false); }},
+        {"a heading's row cleared", [](Worksheet& s) { s.clearContents({2, 1, 2, 400}); }},
+        {"a format over the blocks read", [](Worksheet& s) { s.applyStyle({1, 1, 12, 4}, [](Style& st) { st.wrapText = true; }); }},
+        {"a format over the figures' rows", [](Worksheet& s) { s.applyStyle({1, 1, 12, 300}, [](Style& st) { st.font.bold = true; }); }},
+        {"a merge beside the figures", [](Worksheet& s) { s.merge({2, 5, 2, 8}); }},
+        {"a merge undone", [](Worksheet& s) { s.unmerge({4, 6, 4, 8}); }},
+        {"widths and heights", [](Worksheet& s) {
+             s.setColumnWidth(1, 30);
+             s.setRowHeight(12, 40);
+         }},
+    };
+    for (const Step& step : steps) {
+        Workbook book;
+        Worksheet& sheet = *book.ActiveSheet();
+        // A date read at the top right; figures in rows 3 to 10 with gaps in B, their totals in 12;
+        // a heading's texts in row 2 between them.
+        sheet.setValue(1, 1, 5);
+        sheet.setFormula(1, 10, QStringLiteral("=A1*2"));
+        for (int r = 3; r <= 10; ++r) {
+            sheet.setValue(r, 1, r);
+            if (r % 3 != 0) sheet.setValue(r, 2, 2 * r);
+            sheet.setFormula(r, 3, QStringLiteral("=A%1*2+B%1").arg(r));
+        }
+        sheet.setFormula(12, 1, QStringLiteral("=SUM(A3:A11)"));
+        sheet.setFormula(12, 2, QStringLiteral("=SUM(B3:B11)"));
+        sheet.setFormula(12, 3, QStringLiteral("=SUM(C3:C11)+A12"));
+        sheet.setValue(2, 5, QStringLiteral("Учреждение"));
+        sheet.setValue(2, 9, QStringLiteral("Детский сад"));
+        sheet.merge({4, 6, 4, 8});
+        const auto values = [&] {
+            std::vector<QVariant> all;
+            for (int r = 1; r <= 12; ++r)
+                for (int c = 1; c <= 10; ++c)
+                    if (r != 2) all.push_back(sheet.value(r, c));
+            return all;
+        };
+        const std::vector<QVariant> before = values();
+        const quint64 computed = FormulaValues::computedCount();
+        step.change(sheet);
+        EXPECT_EQ(values(), before) << step.what;
+        EXPECT_EQ(FormulaValues::computedCount(), computed) << step.what;
+        EXPECT_EQ(sheet.value(12, 3), FormulaValues().value(sheet, 12, 3)) << step.what;
     }
 }
 
