@@ -241,7 +241,7 @@ void CookCopyQuantities(CookCopyRun& run) {
     // builder's runs otherwise.
     const bool groupsByMeal = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     LinesByMeal byMeal = groupsByMeal ? StoredLinesByMeal(run.db, run.ctx.requirementId) : LinesByMeal();
-    StoredRuns runs(run.db, run.ctx.requirementId);
+    StoredRuns runs(run.db, run.ctx.dayMenuId, run.ctx.requirementId);
     int groupStart = kFirstColumn;
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const CookColumn& col = run.columns[k];

@@ -94,7 +94,7 @@ double plannedCardsTotal(dao::Database& db, long long dayMenuId, long long copyI
          !rs->eof(); rs->moveNext())
         if (const auto cost = calc::optNum(rs->value(1))) cardCost[rs->value(0).toLongLong()] = *cost;
     double total = 0;
-    std::map<qint64, std::vector<LineRun>> runsByType = WorkCopyLineRuns(db, copyId);
+    std::map<qint64, std::vector<LineRun>> runsByType = WorkCopyLineRuns(db, dayMenuId, copyId);
     for (qint64 type : copyEaterTypes(db, copyId)) {
         const auto q = eaters.find(type);
         if (q == eaters.end()) continue;

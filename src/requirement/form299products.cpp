@@ -305,7 +305,7 @@ void Form299Quantities(Form299Run& run) {
     // Every stored line once: by meal for grouping by meal, as the builder's runs otherwise.
     const bool groupsByMeal = database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     LinesByMeal byMeal = groupsByMeal ? StoredLinesByMeal(run.db, run.ctx.requirementId) : LinesByMeal();
-    StoredRuns runs(run.db, run.ctx.requirementId);
+    StoredRuns runs(run.db, run.ctx.dayMenuId, run.ctx.requirementId);
     // The quantity for all: right, bold, in Schrif1. Where Schrif1 is no size, a quantity alone in
     // its product's cell keeps the general size given to that cell, one below the grams its own.
     const std::optional<double> allSize = run.size1 || run.two ? run.size1 : run.size;

@@ -149,7 +149,7 @@ void OkudQuantities(OkudRun& run) {
     // the lines of its own meal; grouping by category gives the k-th column the k-th run.
     const bool byCategory = !database::MenuTypeGroupsByMeal(run.ctx.dayMenuTypeStatus);
     const LinesByMeal byMeal = byCategory ? LinesByMeal() : StoredLinesByMeal(run.db, run.ctx.requirementId);
-    StoredRuns runs(run.db, run.ctx.requirementId);
+    StoredRuns runs(run.db, run.ctx.dayMenuId, run.ctx.requirementId);
     for (size_t k = 0; k < run.columns.size(); ++k) {
         const OkudColumn& col = run.columns[k];
         const int c = run.column(k);

@@ -76,7 +76,7 @@ std::vector<DishRow> rowsByCategory(dao::Database& db, const RequirementPrintCon
              {ctx.dayMenuId});
          !rs->eof(); rs->moveNext())
         rows.push_back(groupedRowOf(*rs, database::kByDishCategory));
-    StoredRuns runs(db, ctx.requirementId);
+    StoredRuns runs(db, ctx.dayMenuId, ctx.requirementId);
     std::map<std::pair<qint64, qint64>, int> taken;  // runs of a dish and type already shown
     for (DishRow& row : rows) row.lines = runs.linesOf(row.eaterType, row.dish, taken[{row.dish, row.eaterType}]++);
     return rows;

@@ -8,6 +8,8 @@
 #include "shell/utilities.h"
 #include "stock/balance.h"
 
+#include <map>
+
 namespace requirement {
 
 namespace {
@@ -91,13 +93,58 @@ QString ReplacementModel::mealCondition(QVariantList& params, const QString& col
 
 std::vector<ReplacementModel::CellRow> ReplacementModel::cellRows(qint64 product) {
     QVariantList params{ctx_.copyId, ctx_.dishId, ctx_.eaterTypeId, product};
-    const QString sql = QStringLiteral("SELECT IDMP1, kol, kolv, output FROM menutr_point1 WHERE idm1 = ?1 AND id_card = ?2 "
+    const QString sql = QStringLiteral("SELECT IDMP1, kol, kolv, output, id_eating FROM menutr_point1 WHERE idm1 = ?1 AND id_card = ?2 "
                                        "AND id_type_eating = ?3 AND id_product = ?4") +
                         mealCondition(params, QStringLiteral("id_eating")) + QStringLiteral(" ORDER BY IDMP1");
     std::vector<CellRow> rows;
     for (dao::RecordsetPtr rs = db_.openRecordset(sql, params); !rs->eof(); rs->moveNext())
-        rows.push_back({rs->value(0).toLongLong(), calc::num(rs->value(1)), calc::num(rs->value(2)), rs->value(3)});
+        rows.push_back({rs->value(0).toLongLong(), calc::num(rs->value(1)), calc::num(rs->value(2)), rs->value(3), rs->value(4)});
     return rows;
+}
+
+// The line of another product in the portion of each row of the cell, if it has one. The builder
+// writes a dish's portions one after another and a replacement keeps each portion's lines in that
+// order, so the k-th row of an output shares its portion with the k-th line of that output.
+std::vector<std::optional<ReplacementModel::CellRow>> ReplacementModel::portionPartners(const std::vector<CellRow>& rows,
+                                                                                        const std::vector<CellRow>& lines) {
+    std::map<double, std::vector<CellRow>> linesByOutput;
+    for (const CellRow& l : lines) linesByOutput[calc::num(l.output)].push_back(l);
+    std::map<double, size_t> taken;
+    std::vector<std::optional<CellRow>> partners;
+    for (const CellRow& r : rows) {
+        const double output = calc::num(r.output);
+        const std::vector<CellRow>& ofOutput = linesByOutput[output];
+        const size_t k = taken[output]++;
+        partners.push_back(k < ofOutput.size() ? std::optional<CellRow>(ofOutput[k]) : std::nullopt);
+    }
+    return partners;
+}
+
+// A quantity for all eaters of the cell parted among its rows as their quantities part the need
+// (evenly where they hold none), each part rounded as the product rounds and the last taking what
+// is left, so that the parts print as they add up.
+std::vector<double> ReplacementModel::splitByRows(double quantity, const std::vector<CellRow>& rows, int decimals) {
+    double total = 0;
+    for (const CellRow& r : rows) total += r.kolv;
+    std::vector<double> parts;
+    double given = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const double share = total > 0 ? rows[i].kolv / total : 1.0 / double(rows.size());
+        parts.push_back(dao::roundHalfEven(i + 1 < rows.size() ? quantity * share : quantity - given, decimals));
+        given += parts.back();
+    }
+    return parts;
+}
+
+void ReplacementModel::addToLine(qint64 line, double kol, double kolv) {
+    db_.execute(QStringLiteral("UPDATE menutr_point1 SET kol = coalesce(kol, 0) + ?1, kolv = coalesce(kolv, 0) + ?2 WHERE IDMP1 = ?3"),
+                {kol, kolv, line});
+}
+
+void ReplacementModel::insertLine(qint64 product, double kol, double kolv, const QVariant& meal, const QVariant& output) {
+    db_.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, "
+                               "IDM1, ost) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+                {product, ctx_.eaterTypeId, meal, ctx_.dishId, kol, kolv, output, ctx_.copyId, balance_});
 }
 
 // The eaters of the dish for the cell's type, at the cell's meal: under grouping by category every
@@ -305,15 +352,24 @@ ReplaceResult ReplacementModel::apply() {
     }
     const double kol = typedNumber(Text1).value_or(0), kolv = typedNumber(Text3).value_or(0);
     const std::vector<CellRow> rows = cellRows(ctx_.productId);
-    double total = 0;
-    for (const CellRow& r : rows) total += r.kolv;
-    auto share = [&](const CellRow& r) { return total > 0 ? r.kolv / total : 1.0 / double(rows.size()); };
+    const int candidateDecimals = unitOf(*candidate).decimals;
+    // A portion holds each product once: where the candidate is already in a row's portion, the
+    // row's part adds to that line.
+    const std::vector<std::optional<CellRow>> partners = portionPartners(rows, cellRows(*candidate));
+    const std::vector<double> parts = splitByRows(kolv, rows, candidateDecimals);
     dao::Transaction t(db_);
     if (!partial_) {
         // Every row of the cell takes the candidate, each keeping its part of the need.
-        for (const CellRow& r : rows)
-            db_.execute(QStringLiteral("UPDATE menutr_point1 SET id_product = ?1, kol = ?2, kolv = ?3, ost = ?4 WHERE IDMP1 = ?5"),
-                        {*candidate, kol, kolv * share(r), balance_, r.id});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const CellRow& r = rows[i];
+            if (partners[i]) {
+                addToLine(partners[i]->id, kol, parts[i]);
+                db_.execute(QStringLiteral("DELETE FROM menutr_point1 WHERE IDMP1 = ?1"), {r.id});
+            } else {
+                db_.execute(QStringLiteral("UPDATE menutr_point1 SET id_product = ?1, kol = ?2, kolv = ?3, ost = ?4 WHERE IDMP1 = ?5"),
+                            {*candidate, kol, parts[i], balance_, r.id});
+            }
+        }
         t.commit();
         return {!rows.empty(), rows.empty() ? 0 : *candidate};
     }
@@ -329,21 +385,29 @@ ReplaceResult ReplacementModel::apply() {
                            ui::OkOnly | ui::Exclamation);
                 return {};
             }
-            const double grams = dao::roundHalfEven(stays * unitOf(ctx_.productId).koef / eaters, 2);
-            for (const CellRow& r : rows)
+            const Unit replaced = unitOf(ctx_.productId);
+            const double grams = dao::roundHalfEven(stays * replaced.koef / eaters, 2);
+            const std::vector<double> kept = splitByRows(stays, rows, replaced.decimals);
+            for (size_t i = 0; i < rows.size(); ++i)
                 db_.execute(QStringLiteral("UPDATE menutr_point1 SET kol = ?1, kolv = ?2 WHERE IDMP1 = ?3"),
-                            {grams, stays * share(r), r.id});
+                            {grams, kept[i], rows[i].id});
         }
     }
-    const std::vector<CellRow> existing = cellRows(*candidate);
-    if (!existing.empty()) {
-        db_.execute(QStringLiteral("UPDATE menutr_point1 SET kol = coalesce(kol, 0) + ?1, kolv = coalesce(kolv, 0) + ?2 WHERE IDMP1 = ?3"),
-                    {kol, kolv, existing.front().id});
-    } else {
-        db_.execute(QStringLiteral("INSERT INTO menutr_point1 (id_product, id_type_eating, id_eating, id_card, kol, kolv, output, "
-                                   "IDM1, ost) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-                    {*candidate, ctx_.eaterTypeId, !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : database::DishGroupValue(ctx_.groupId), ctx_.dishId,
-                     kol, kolv, rows.empty() ? QVariant() : rows.front().output, ctx_.copyId, balance_});
+    // The candidate takes its part in each portion of the cell, per eater as in the whole cell.
+    if (rows.empty()) {
+        const std::vector<CellRow> existing = cellRows(*candidate);
+        if (!existing.empty())
+            addToLine(existing.front().id, kol, kolv);
+        else
+            insertLine(*candidate, kol, kolv,
+                       !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : database::DishGroupValue(ctx_.groupId),
+                       QVariant());
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (partners[i])
+            addToLine(partners[i]->id, kol, parts[i]);
+        else
+            insertLine(*candidate, kol, parts[i], rows[i].meal, rows[i].output);
     }
     t.commit();
     return {true, *candidate};

@@ -82,7 +82,7 @@ private:
     struct CellRow {
         qint64 id = 0;
         double kol = 0, kolv = 0;
-        QVariant output;
+        QVariant output, meal;
     };
     struct Unit {
         double koef = 0;
@@ -93,6 +93,10 @@ private:
     void compute();
     std::vector<Candidate> variantCandidates();
     std::vector<CellRow> cellRows(qint64 product);
+    static std::vector<std::optional<CellRow>> portionPartners(const std::vector<CellRow>& rows, const std::vector<CellRow>& lines);
+    static std::vector<double> splitByRows(double quantity, const std::vector<CellRow>& rows, int decimals);
+    void addToLine(qint64 line, double kol, double kolv);
+    void insertLine(qint64 product, double kol, double kolv, const QVariant& meal, const QVariant& output);
     QString mealCondition(QVariantList& params, const QString& column) const;
     double cellEaters();
     Unit unitOf(qint64 product);

@@ -84,7 +84,7 @@ StoredRequirementCosts::Day::Day(dao::Database& db, const RequirementPrintContex
         lastDelivery = stock::DishCostsByLastDelivery(db, date, ctx.requirementId, /*useWorkingCopy*/ false, ctx.storeId, lines);
         return;
     }
-    runs = StoredLineRunsByType(db, ctx.requirementId);
+    runs = StoredLineRunsByType(db, ctx.dayMenuId, ctx.requirementId);
     dishes = dishesOf(db, ctx);
     if (*mode == calc::PriceMode::PlannedProducts) {
         plannedPrices.emplace(db, productsOf(runs), date, shell::settings().RoundDigits);

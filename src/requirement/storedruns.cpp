@@ -37,41 +37,74 @@ KeptLines& keptLines() {
     return kept;
 }
 
+// A second line of a product in a portion adds to the first: its quantities summed.
+void addTo(StoredLine& line, const StoredLineRow& row) {
+    auto sum = [](const QVariant& a, const QVariant& b) {
+        return a.isNull() && b.isNull() ? QVariant() : QVariant(calc::num(a) + calc::num(b));
+    };
+    line.kol = sum(line.kol, row.kol);
+    line.kolv = sum(line.kolv, row.kolv);
+}
+
 // The portions of every type of eaters from one read of the stored lines. A portion holds each
-// product once: a line goes to the first portion of its type, dish and output that lacks its
-// product, one of its own meal first, and starts a new portion when all have it. So the order
-// of the lines, their meal values and a line a replacement stored last change no portion.
-std::map<qint64, std::vector<LineRun>> lineRunsByType(const StoredLineRows& rows) {
+// product once: a line goes to a portion of its type, dish and output that lacks its product, one
+// of its own meal first. While the dish has fewer portions for the type than the day menu serves
+// it, a line that no portion of its meal lacks starts a new one, so that a dish whose product was
+// replaced at one of its meals keeps both portions; once it has them all, the line goes to a
+// portion of another meal that lacks its product, else it adds to that product's line in a
+// portion, one of its own meal first, else the one whose line of it has taken the fewest lines. A
+// dish the day menu does not serve takes the first portion lacking the product, else a new one. So
+// the order of the lines, their meal values and a line a replacement stored last change no portion.
+std::map<qint64, std::vector<LineRun>> lineRunsByType(const StoredLineRows& rows, const DishServings& servings) {
     struct Portion {
         size_t run = 0;  // its place among the runs of its type
         qint64 mealKey = 0;
-        std::set<qint64> products;
+        std::map<qint64, std::pair<size_t, int>> products;  // each product's line in the run, and the lines it took
     };
     std::map<qint64, std::vector<LineRun>> byType;
     std::map<std::tuple<qint64, qint64, double>, std::vector<Portion>> portions;  // by type, dish and output
+    std::map<std::pair<qint64, qint64>, int> portionsOfDish;                      // by type and dish
     for (const StoredLineRow& row : rows) {
         const qint64 type = row.eaterType.toLongLong();
         const qint64 dish = row.dish.toLongLong();
         const qint64 product = row.product.toLongLong();
         const double output = calc::num(row.output);
         std::vector<Portion>& ofDish = portions[{type, dish, output}];
-        Portion* chosen = nullptr;
+        Portion *ownMeal = nullptr, *otherMeal = nullptr;
         for (Portion& p : ofDish) {
             if (p.products.count(product)) continue;
-            if (!chosen) chosen = &p;
             if (p.mealKey == row.mealKey) {
-                chosen = &p;
+                ownMeal = &p;
                 break;
             }
+            if (!otherMeal) otherMeal = &p;
         }
+        const auto served = servings.find({type, dish});
+        int& count = portionsOfDish[{type, dish}];
+        const bool allServed = served != servings.end() && count >= served->second;
+        Portion* chosen = ownMeal;
+        if (!chosen && (allServed || served == servings.end())) chosen = otherMeal;
         std::vector<LineRun>& runs = byType[type];
+        if (!chosen && allServed && !ofDish.empty()) {
+            Portion* fold = &ofDish.front();
+            for (Portion& p : ofDish) {
+                const bool own = p.mealKey == row.mealKey, foldOwn = fold->mealKey == row.mealKey;
+                if ((own && !foldOwn) || (own == foldOwn && p.products[product].second < fold->products[product].second)) fold = &p;
+            }
+            auto& [line, taken] = fold->products[product];
+            addTo(runs[fold->run].lines[line], row);
+            ++taken;
+            continue;
+        }
         if (!chosen) {
+            ++count;
             runs.push_back({dish, row.meal, output, {}});
             ofDish.push_back({runs.size() - 1, row.mealKey, {}});
             chosen = &ofDish.back();
         }
-        chosen->products.insert(product);
-        runs[chosen->run].lines.push_back({product, row.kol, row.kolv});
+        std::vector<StoredLine>& lines = runs[chosen->run].lines;
+        chosen->products[product] = {lines.size(), 1};
+        lines.push_back({product, row.kol, row.kolv});
     }
     return byType;
 }
@@ -103,21 +136,33 @@ KeepStoredLines::~KeepStoredLines() {
     if (--kept.keepers == 0) kept = KeptLines{};
 }
 
-std::vector<LineRun> StoredLineRuns(dao::Database& db, long long requirementId, long long eaterType) {
-    return runsOfType(StoredLineRunsByType(db, requirementId), eaterType);
+DishServings DayMenuServings(dao::Database& db, long long dayMenuId) {
+    DishServings servings;
+    for (dao::RecordsetPtr rs = db.openRecordset(
+             QStringLiteral("SELECT q.id_type_eating, d.id_card_recipe, count(*) FROM day_menu_point AS d JOIN quantity_eating AS q "
+                            "ON q.id_day_menu_point = d.id WHERE d.id_day_menu = ?1 AND q.quantity <> 0 GROUP BY 1, 2"),
+             {dayMenuId});
+         !rs->eof(); rs->moveNext())
+        servings[{rs->value(0).toLongLong(), rs->value(1).toLongLong()}] = rs->value(2).toInt();
+    return servings;
 }
 
-std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long requirementId) {
-    return lineRunsByType(*ReadStoredLines(db, requirementId));
+std::vector<LineRun> StoredLineRuns(dao::Database& db, long long dayMenuId, long long requirementId, long long eaterType) {
+    return runsOfType(StoredLineRunsByType(db, dayMenuId, requirementId), eaterType);
 }
 
-std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long copyId) {
-    return lineRunsByType(readLineRows(db, QStringLiteral("menutr_point1"), QStringLiteral("IDMP1"), QStringLiteral("IDM1"), copyId));
+std::map<qint64, std::vector<LineRun>> StoredLineRunsByType(dao::Database& db, long long dayMenuId, long long requirementId) {
+    return lineRunsByType(*ReadStoredLines(db, requirementId), DayMenuServings(db, dayMenuId));
+}
+
+std::map<qint64, std::vector<LineRun>> WorkCopyLineRuns(dao::Database& db, long long dayMenuId, long long copyId) {
+    return lineRunsByType(readLineRows(db, QStringLiteral("menutr_point1"), QStringLiteral("IDMP1"), QStringLiteral("IDM1"), copyId),
+                          DayMenuServings(db, dayMenuId));
 }
 
 std::vector<StoredLine> StoredRuns::linesOf(qint64 eaterType, qint64 dish, int k) {
     if (!read_) {
-        byType_ = StoredLineRunsByType(db_, requirementId_);
+        byType_ = StoredLineRunsByType(db_, dayMenuId_, requirementId_);
         read_ = true;
     }
     const auto it = byType_.find(eaterType);

@@ -52,49 +52,11 @@ protected:
                           {requirementId, product});
     }
 
-    // The first cell showing the text, row by row, or the last one.
-    std::optional<std::pair<int, int>> find(const QString& wanted, bool last = false) {
-        const excel::Worksheet& ws = *at->ActiveSheet();
-        std::optional<std::pair<int, int>> found;
-        for (const auto& [rc, cell] : ws.cells()) {
-            if (ws.text(rc.first, rc.second).trimmed() != wanted) continue;
-            found = rc;
-            if (!last) break;
-        }
-        return found;
-    }
-    // The columns of a row whose cells show one of the captions.
-    std::vector<int> columnsCaptioned(int row, const QStringList& captions) {
-        std::vector<int> columns;
-        const excel::Worksheet& ws = *at->ActiveSheet();
-        for (const auto& [rc, cell] : ws.cells())
-            if (rc.first == row && captions.contains(ws.text(rc.first, rc.second).trimmed())) columns.push_back(rc.second);
-        return columns;
-    }
+    std::optional<std::pair<int, int>> find(const QString& wanted, bool last = false) { return printtest::findText(*at, wanted, last); }
 
-    // A product's printed quantity: the sum of the total columns in its row, or for a form that
-    // lays the products across, its cell in the total row.
-    using Reader = std::function<double(const QString& product)>;
-    Reader byColumns(const QString& anchor, const QStringList& captions) {
-        const auto found = find(anchor);
-        if (!found) return {};
-        const std::vector<int> columns = columnsCaptioned(found->first, captions);
-        return [this, columns](const QString& product) {
-            const auto at = find(product);
-            double sum = 0;
-            if (at)
-                for (int c : columns) sum += value(at->first, c).toDouble();
-            return sum;
-        };
-    }
-    Reader byRow(const QString& anchor) {
-        const auto found = find(anchor, true);
-        if (!found) return {};
-        return [this, row = found->first](const QString& product) {
-            const auto at = find(product);
-            return at ? value(row, at->second).toDouble() : 0.0;
-        };
-    }
+    using Reader = printtest::QuantityReader;
+    Reader byColumns(const QString& anchor, const QStringList& captions) { return printtest::quantitiesByColumns(*at, anchor, captions); }
+    Reader byRow(const QString& anchor) { return printtest::quantitiesByRow(*at, anchor); }
 
     // The forms that lay the day's dishes out, each with the reader of its printed quantities.
     struct Form {

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace printtest {
@@ -28,6 +29,49 @@ inline bool rowShows(excel::Application& app, int r, const QString& wanted) {
     for (int c = 1; c <= 80; ++c)
         if (app.Cells(r, c).Text() == wanted) return true;
     return false;
+}
+
+// The first cell of the active sheet showing the text, row by row, or the last one.
+inline std::optional<std::pair<int, int>> findText(excel::Application& app, const QString& wanted, bool last = false) {
+    const excel::Worksheet& ws = *app.ActiveSheet();
+    std::optional<std::pair<int, int>> found;
+    for (const auto& [rc, cell] : ws.cells()) {
+        if (ws.text(rc.first, rc.second).trimmed() != wanted) continue;
+        found = rc;
+        if (!last) break;
+    }
+    return found;
+}
+
+// A product's printed quantity, read from a printout by the product's name.
+using QuantityReader = std::function<double(const QString& product)>;
+
+// The sum of the columns captioned by one of the captions in the row of the anchor, in the
+// product's row; none when the anchor is not printed.
+inline QuantityReader quantitiesByColumns(excel::Application& app, const QString& anchor, const QStringList& captions) {
+    const auto found = findText(app, anchor);
+    if (!found) return {};
+    std::vector<int> columns;
+    const excel::Worksheet& ws = *app.ActiveSheet();
+    for (const auto& [rc, cell] : ws.cells())
+        if (rc.first == found->first && captions.contains(ws.text(rc.first, rc.second).trimmed())) columns.push_back(rc.second);
+    return [&app, columns](const QString& product) {
+        const auto at = findText(app, product);
+        double sum = 0;
+        if (at)
+            for (int c : columns) sum += app.Cells(at->first, c).Value().toDouble();
+        return sum;
+    };
+}
+
+// For a form that lays the products across: the product's cell in the last row of the anchor.
+inline QuantityReader quantitiesByRow(excel::Application& app, const QString& anchor) {
+    const auto found = findText(app, anchor, true);
+    if (!found) return {};
+    return [&app, row = found->first](const QString& product) {
+        const auto at = findText(app, product);
+        return at ? app.Cells(row, at->second).Value().toDouble() : 0.0;
+    };
 }
 
 class PrintFixture : public ::testing::Test {

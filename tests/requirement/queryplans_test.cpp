@@ -50,7 +50,7 @@ TEST(QueryPlans, NoHotStatementWalksALineTable) {
         const requirement::CopyInfo copy = requirement::CopyRequirementToWork(db, 1, save.requirementId, 0);
         stock::RequirementCost(db, 1, copy.workCopyId, 0, 2);
         requirement::DeleteRequirementCopy(db, copy.workCopyId);
-        requirement::StoredLineRuns(db, save.requirementId, 1);
+        requirement::StoredLineRuns(db, 1, save.requirementId, 1);
         stock::CostByLastDelivery(db, 1, test::kFixtureDay, save.requirementId, false, 0);
         test::messages().answer(ui::Yes);  // both questions before a re-posting
         test::messages().answer(ui::Yes);

@@ -314,6 +314,22 @@ qint64 heapInUse() {
     return qint64(info.uordblks + info.hblkhd);
 }
 
+unsigned sweepSeed(const char* name, unsigned fixed) {
+    bool ok = false;
+    const unsigned seed = qEnvironmentVariable(name).toUInt(&ok);
+    return ok ? seed : fixed;
+}
+
+int sweepCount(const char* name, int fixed) {
+    bool ok = false;
+    const int count = qEnvironmentVariable(name).toInt(&ok);
+    return ok && count > 0 ? count : fixed;
+}
+
+std::string seedText(const char* name, unsigned seed) {
+    return std::string("seed ") + std::to_string(seed) + " (replay with " + name + "=" + std::to_string(seed) + ")";
+}
+
 qint64 residentBytes() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly)) return 0;

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -99,6 +100,14 @@ private:
 qint64 heapInUse();
 // The process's resident memory in bytes (/proc/self/statm).
 qint64 residentBytes();
+
+// The seed of a random sweep: the environment variable `name` when set (to replay a failure or to
+// walk further), else the fixed one, so that every run of the suite draws the same cases. A test
+// prints it with every failure (SCOPED_TRACE(test::seedText(...))).
+unsigned sweepSeed(const char* name, unsigned fixed);
+// The count of a sweep: the environment variable `name` when set, else the fixed one.
+int sweepCount(const char* name, int fixed);
+std::string seedText(const char* name, unsigned seed);
 
 // A fresh folder for one test, removed afterwards.
 class TempDir {
