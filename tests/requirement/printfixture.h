@@ -4,13 +4,16 @@
 
 #include "platform/excel/printing.h"
 #include "platform/files/folders.h"
+#include "requirement/okud.h"
 #include "requirement/printcommon.h"
+#include "requirement/printsettingsdialog.h"
 #include "platform/settings/settings.h"
 #include "registry.h"
 #include "stockfixture.h"
 #include "shell/startupsettings.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,14 @@ protected:
 // a workbook of its template: the cell helpers read whichever the test used last.
 class SheetPrintFixture : public MenuPrintFixture {
 protected:
+    // The OKUD form of the day, its settings dialog accepted as it opens.
+    QString printOkudAccepted() {
+        test::onNextDialog([](QDialog& d) {
+            static_cast<requirement::FrmParamMT&>(d).Ok->click();
+            return d.result();
+        });
+        return requirement::PrintRequirementOkud(db(), ctx);
+    }
     // Takes the saved workbook; false when nothing readable was saved.
     bool readBack(const QString& saved) {
         path = saved;

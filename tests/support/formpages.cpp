@@ -6,6 +6,7 @@
 #include "platform/excel/workbookfile.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,68 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
         }
     }
     return out;
+}
+
+namespace {
+
+// Each cell of the printed area that shows something in a column and a row that print.
+void forEachShownCell(const excel::Worksheet& sheet, const std::function<void(int, int, const excel::Cell&)>& f) {
+    const excel::Rect area = excel::printedArea(sheet);
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return;
+        if (sheet.text(row, column).trimmed().isEmpty()) return;
+        f(row, column, cell);
+    });
+}
+
+}  // namespace
+
+void expectTypeAsSet(const excel::Worksheet& sheet) {
+    constexpr double kReadable = 6, kRounding = 0.01;
+    const excel::Rect area = excel::printedArea(sheet);
+    const double scale = excel::printScale(sheet, area.left, area.right);
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
+        const double size = cell.style->font.size;
+        EXPECT_GE(size * scale + kRounding, std::min(size, kReadable))
+            << "R" << row << "C" << column << " «" << sheet.text(row, column).toStdString() << "» of " << size << " points at "
+            << scale * 100 << " %";
+    });
+}
+
+void expectRowsHoldTheirType(const excel::Worksheet& sheet) {
+    // The height of a line's glyphs, their ascent and descent, over the type's size.
+    constexpr double kGlyphs = 1.1;
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.style->orientation != 0) return;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        const double size = cell.style->font.size;
+        EXPECT_GE(rowsPoints(sheet, area.top, area.bottom), size * kGlyphs)
+            << "R" << row << "C" << column << " «" << sheet.text(row, column).toStdString() << "» of " << size << " points";
+    });
+}
+
+QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
+    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
+    constexpr qsizetype kShortest = 3;
+    QSet<QString> words;
+    const auto add = [&](const QString& text) {
+        for (const QString& w : text.split(notLetters, Qt::SkipEmptyParts)) words.insert(w);
+    };
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell&) { add(sheet.text(row, column)); });
+    add(sheet.pageSetup().footer + QStringLiteral(" Лист из"));
+    QStringList broken;
+    QSet<QString> seen;
+    for (const QString& piece : pdf.flowText.split(notLetters, Qt::SkipEmptyParts)) {
+        if (piece.size() < kShortest || words.contains(piece) || seen.contains(piece)) continue;
+        seen.insert(piece);
+        for (const QString& word : words)
+            if (word.size() > piece.size() && (word.startsWith(piece) || word.endsWith(piece))) {
+                broken << piece + QStringLiteral(" of ") + word;
+                break;
+            }
+    }
+    return broken;
 }
 
 }  // namespace test

@@ -54,4 +54,15 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 // Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
+// Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
+// scale, or, where its size was set below 6, at that size.
+void expectTypeAsSet(const excel::Worksheet& sheet);
+// Expects of the saved sheet that every text and figure not turned stands in rows as tall as its
+// line of type: none is clipped by its row's lines.
+void expectRowsHoldTheirType(const excel::Worksheet& sheet);
+// The words of the sheet's texts that the PDF prints broken inside, each as "piece of word": a
+// printed piece of three letters or more that is no word of the sheet, its footer or its date,
+// but the start or the end of one.
+QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf);
+
 }  // namespace test

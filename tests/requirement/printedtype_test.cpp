@@ -1,0 +1,102 @@
+// The type sizes of the print settings reach the paper: every requirement form, on a day of 7 and
+// one of 12 dishes for six types of eaters, printed with all three sizes at 6, 10, 14 and 25
+// points, prints no text under 6 points and its general type larger as it is set larger (14 points
+// at least 1.2 times, 25 at least 1.6 times the size the default settings print it at). The scale
+// is read from the saved workbook as a reader prints it; no reader is run.
+#include "requirement/cookcopy.h"
+#include "requirement/form299.h"
+#include "requirement/productsprint.h"
+
+#include "database/menutype.h"
+#include "platform/excel/workbookfile.h"
+#include "platform/settings/settings.h"
+#include "printfixture.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+class PrintedType : public printtest::SheetPrintFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // A day of `dishes` dishes, each of four products, for the fixture's three types and three more.
+    void serveDay(int dishes) {
+        std::vector<long long> types{small, big, staff};
+        for (int t = 0; t < 3; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
+        const long long kg = s.unit(QStringLiteral("кг"), 1000);
+        std::vector<long long> products;
+        for (int i = 1; i <= 20; ++i) products.push_back(s.product(QStringLiteral("Продукт номер %1").arg(i), kg));
+        dayMenuOf(database::kMenuTypeByMeal);
+        const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
+        std::vector<std::pair<long long, int>> eaters;
+        for (size_t t = 0; t < types.size(); ++t) eaters.push_back({types[t], 10 + int(t) * 5});
+        for (int d = 0; d < dishes; ++d) {
+            const long long card = dish(QStringLiteral("Блюдо %1").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
+            Grams grams;
+            for (const auto& [t, count] : eaters)
+                for (int k = 0; k < 4; ++k) grams[t].push_back({products[size_t((d * 4 + k) % products.size())], 10.5 + k});
+            serve(card, d < dishes / 2 ? breakfast : lunch, eaters, grams);
+        }
+    }
+
+    // The three sizes set to `size`, or the defaults for an empty one.
+    static void setSizes(const QString& size) {
+        for (const char* key : {"Schrif", "Schrif1", "Schrif2"})
+            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), size);
+    }
+
+    // The printed size of the sheet's general type (the product names' size, the most common one
+    // the settings give) and of its smallest text: the size times the scale it prints at.
+    struct Printed {
+        double general = 0, smallest = 0;
+    };
+    static Printed printedSizes(const QString& saved, double general) {
+        const auto book = excel::readXlsx(saved);
+        EXPECT_NE(book, nullptr);
+        if (!book) return {};
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const excel::Rect area = excel::printedArea(sheet);
+        const double scale = excel::printScale(sheet, area.left, area.right);
+        double smallest = 1000;
+        sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+            if (!cell.hasContent() || sheet.columnWidth(column).value_or(1) <= 0 || sheet.text(row, column).trimmed().isEmpty()) return;
+            smallest = std::min(smallest, cell.style->font.size);
+        });
+        return {general * scale, smallest * scale};
+    }
+
+    const struct Form {
+        const char* name;
+        std::function<QString()> print;
+    } forms[4] = {
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }},
+        {"OKUD 0504202", [this] { return printOkudAccepted(); }},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }},
+    };
+};
+
+TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
+    constexpr double kDefaultGeneral = 8, kReadable = 6, kRounding = 0.01;
+    const struct {
+        double size, larger;  // the size set, and how much larger than the default's it prints at least
+    } sizes[] = {{6, 0}, {10, 1}, {14, 1.2}, {25, 1.6}};
+    serveDay(GetParam());
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        setSizes(QString());
+        const Printed byDefault = printedSizes(form.print(), kDefaultGeneral);
+        EXPECT_GE(byDefault.smallest + kRounding, kReadable);
+        for (const auto& [size, larger] : sizes) {
+            SCOPED_TRACE(size);
+            setSizes(QString::number(size));
+            const Printed printed = printedSizes(form.print(), size);
+            EXPECT_GE(printed.smallest + kRounding, kReadable);
+            EXPECT_GE(printed.general + kRounding, larger * byDefault.general);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
+
+}  // namespace
