@@ -68,9 +68,7 @@ void warn(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Exclamation);
 void inform(const QString& text) { ui::msgBox(text, ui::OkOnly | ui::Information); }
 bool confirmed(const QString& text) { return ui::msgBox(text, ui::YesNo | ui::Question | ui::DefaultButton2) == ui::Yes; }
 
-bool sameFile(const QString& a, const QString& b) {
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
+bool sameFile(const QString& a, const QString& b) { return files::RealPath(a) == files::RealPath(b); }
 
 std::unique_ptr<files::DatabaseLock>& heldLock() {
     static std::unique_ptr<files::DatabaseLock> lock;
@@ -78,15 +76,30 @@ std::unique_ptr<files::DatabaseLock>& heldLock() {
 }
 
 bool holds(const QString& path) {
-    return heldLock() && heldLock()->held() && heldLock()->database() == QFileInfo(path).absoluteFilePath();
+    return heldLock() && heldLock()->held() && heldLock()->database() == files::RealPath(path);
 }
 
-// A new lock of the database at path; none, once the user is told, when another program holds it.
+QString uncheckedLockText(const QString& path) {
+    return QStringLiteral("Не удалось проверить, не работает ли с базой данных %1 другая программа: файл %2 рядом с ней нельзя "
+                          "открыть (нет прав на его чтение). Если программа \"%3\" больше нигде не работает с этой базой данных, "
+                          "удалите файл %2 или попросите администратора дать право на его чтение, затем повторите.")
+        .arg(path, files::LockPath(path), ui::appTitle());
+}
+
+// A new lock of the database at path; none, once the user is told, when another program holds
+// it or whether one does cannot be checked.
 std::unique_ptr<files::DatabaseLock> newLock(const QString& path) {
     auto lock = std::make_unique<files::DatabaseLock>(path);
-    if (lock->state() != files::DatabaseLock::State::Busy) return lock;
-    warn(database::DatabaseInUseText(path));
-    return nullptr;
+    switch (lock->state()) {
+    case files::DatabaseLock::State::Busy:
+        warn(database::DatabaseInUseText(path));
+        return nullptr;
+    case files::DatabaseLock::State::Unchecked:
+        warn(uncheckedLockText(path));
+        return nullptr;
+    default:
+        return lock;
+    }
 }
 
 bool databaseOpen() {
@@ -194,7 +207,7 @@ bool SaveDatabaseCopy(const QString& target) {
     }
     try {
         ui::setStatusText(QStringLiteral("Копирование базы данных..."));
-        database::Db->backupTo(target);
+        database::Db->backupTo(files::RealPath(target));  // through a link, into the file it names
     } catch (const dao::DaoError& e) {
         warn(e.description());
         return false;
@@ -204,7 +217,7 @@ bool SaveDatabaseCopy(const QString& target) {
     return true;
 }
 
-QString DriveCopyPath(const QString& driveRoot) { return QDir(driveRoot).filePath(QFileInfo(settings().DbPath).fileName()); }
+QString DriveCopyPath(const QString& driveRoot) { return files::PathIn(driveRoot, QFileInfo(settings().DbPath).fileName()); }
 
 bool SwitchToDatabase(const QString& path) {
     if (!QFileInfo(path).isFile()) {
@@ -283,7 +296,7 @@ QString stagingFailureText(const QString& source, const files::CopyFailure& fail
         return QStringLiteral("Не удалось прочитать копию базы данных %1: %2. Проверьте, что диск с копией подключен, а в папке базы "
                               "данных есть место.")
             .arg(source, failure.text);
-    const QString folder = QFileInfo(settings().DbPath).absolutePath();
+    const QString folder = QFileInfo(files::RealPath(settings().DbPath)).absolutePath();
     return QStringLiteral("Не удалось восстановить базу данных из копии %1: папка базы данных %2 заполнена. Для копии в ней "
                           "нужно %3 свободного места, сейчас свободно %4. Освободите место на диске и повторите восстановление. "
                           "Текущая база данных не изменена.")
@@ -309,7 +322,8 @@ bool withoutLog(const QString& path) {
 void SetRestoreStepHook(RestoreStepHook hook) { restoreStepHook() = std::move(hook); }
 
 bool RestoreDatabaseFrom(const QString& source) {
-    const QString current = settings().DbPath;
+    // Every file of the restore stands beside the real database, a link to it staying a link.
+    const QString current = files::RealPath(settings().DbPath);
     const QString staged = stagedPath(current);
     const QString previous = keptPath(current);
     // The database stays held from here to the end, through the close and the renames: a second
@@ -342,7 +356,7 @@ bool RestoreDatabaseFrom(const QString& source) {
         reached(RestoreStep::Replaced);
         if (openShared(current)) {
             files::RemoveDatabaseFiles(previous);
-            followNewDatabase(current);
+            followNewDatabase(settings().DbPath);  // the path as the user named it, a link staying one
             inform(QStringLiteral("База данных восстановлена из копии ") + source);
             return true;
         }
@@ -388,7 +402,7 @@ void tellKeptFile(const QString& current, const QString& previous) {
 }  // namespace
 
 void TidyDatabaseFolder() {
-    const QString current = settings().DbPath;
+    const QString current = files::RealPath(settings().DbPath);
     const QString previous = keptPath(current);
     // The file a restore kept aside is removed only once the database it made way for stands at
     // the path and opens.
@@ -517,7 +531,7 @@ void АрхивироватьБазу() { ArchiveDatabase(); }
 
 void СоздатьПисьмо() {
     if (!databaseOpen()) return;
-    const QString copy = QDir(files::tempFolder()).filePath(QFileInfo(settings().DbPath).fileName());
+    const QString copy = files::PathIn(files::tempFolder(), QFileInfo(settings().DbPath).fileName());
     try {
         database::Db->backupTo(copy);
     } catch (const dao::DaoError& e) {

@@ -4,6 +4,7 @@
 #include "database/schema.h"
 #include "support/diskfaults.h"
 #include "support/hostiledb.h"
+#include "support/killedchild.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 using namespace database;
 
@@ -249,6 +252,58 @@ TEST(OpenDatabase, AFileThatIsNotThisProgramsDatabaseSaysSoAndIsLeftAsItWas) {
         EXPECT_TRUE(bytesOf(path) == before) << "the file was changed";
         EXPECT_FALSE(QFile::exists(path + "-wal"));
         EXPECT_FALSE(QFile::exists(path + "-shm"));
+    }
+}
+
+namespace {
+
+// What a program killed after its commits leaves: the file, and beside it the log that holds
+// them (with the log's index).
+bool killedAfterCommitting(const QString& path, const char* sql) {
+    return test::killedWhenReady([&](int ready) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK || write(ready, "x", 1) != 1)
+            return;
+        for (;;) pause();
+    });
+}
+
+}  // namespace
+
+// A file refused because of what its log holds keeps its log: the inspection folds nothing into
+// the file and removes nothing beside it.
+TEST(OpenDatabase, AFileRefusedForWhatItsLogHoldsIsLeftWithItsLogAsItWas) {
+    const struct {
+        const char* what;
+        bool ours;  // the program's file before the commits
+        const char* commits;
+    } cases[] = {
+        {"another program's database", false, "CREATE TABLE accounts (id INTEGER PRIMARY KEY, total REAL);"},
+        {"the program's file whose table lost a field", true,
+         "DROP TABLE type_meal; CREATE TABLE type_meal (id INTEGER PRIMARY KEY AUTOINCREMENT);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const QString path = dir.file("база.mdb");
+        if (c.ours) {
+            newDatabase(dir);
+            ASSERT_TRUE(QFile::rename(dir.file("trapev.mdb"), path));
+        }
+        ASSERT_TRUE(killedAfterCommitting(path, c.commits));
+        const QStringList files = {path, path + "-wal", path + "-shm"};
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+        QList<QByteArray> before;
+        for (const QString& file : files) before << bytesOf(file);
+        test::messages().clear();
+        EXPECT_FALSE(OpenOrCreateDatabase(path, 0));
+        ASSERT_EQ(test::messages().shown.size(), 1u);
+        for (int n = 0; n < files.size(); ++n) {
+            EXPECT_TRUE(QFileInfo::exists(files[n])) << files[n].toStdString();
+            EXPECT_TRUE(bytesOf(files[n]) == before[n]) << files[n].toStdString() << " was changed";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/access.h"
 #include "platform/files/dbfiles.h"
+#include "platform/files/dblock.h"
 #include "shell/startup.h"
 #include "shell/windows.h"
 #include "shellfixture.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -531,19 +533,32 @@ const QString kSaid = QStringLiteral("second start said: ");
 const QString kSecondStartRow = QStringLiteral("Вторая программа");
 
 struct SecondStart {
-    bool ran = false;     // the process ended and printed its outcome
-    bool opened = false;  // it opened the database (and wrote a row into it)
-    QString said;         // every message it showed, one a line
+    bool ran = false;       // the process ended and printed its outcome
+    bool opened = false;    // it opened the database (and wrote a row into it)
+    bool endedWell = false;  // it ended by itself with the code 0
+    QString said;           // every message it showed, one a line
 };
 
-SecondStart startSecondProgram(const QString& programFolder) {
+// Whose the second start is. Another account: run by root, the user "nobody"; run by another
+// user, that user, with the right to write the lock file taken from everyone (the rights another
+// account's lock file leaves to this one).
+enum class Account { Same, Other };
+
+const QStringList kAsNobody = {QStringLiteral("--reuid=%1").arg(test::kNobody), QStringLiteral("--regid=%1").arg(test::kNobody),
+                               QStringLiteral("--clear-groups")};
+
+SecondStart startSecondProgram(const QString& programFolder, Account account = Account::Same) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kSecondStartFolder), programFolder);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondStart.OnTheFolderItIsGiven")});
+    QStringList arguments = {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=SecondStart.OnTheFolderItIsGiven")};
+    const bool asNobody = account == Account::Other && geteuid() == 0;
+    if (asNobody) arguments = kAsNobody + arguments;
+    child.start(asNobody ? QStringLiteral("setpriv") : arguments.takeFirst(), arguments);
     SecondStart result;
     if (!child.waitForFinished(120000)) return result;
+    result.endedWell = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         if (line == kOpened || line == kRefused) result.ran = true;
         if (line == kOpened) result.opened = true;
@@ -578,17 +593,29 @@ qlonglong secondStartRows(dao::Database& d) {
 
 }  // namespace
 
+// Folders both accounts work in, and a lock file of the first program that the second account
+// may only read, as a lock file made under the usual mask of rights is for another account.
+void shareWithAnotherAccount(const QStringList& folders, const QString& database) {
+    for (const QString& folder : folders) ASSERT_TRUE(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(files::LockPath(database), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+const Account kAccounts[] = {Account::Same, Account::Other};
+
 TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUseAndChangesNothing) {
     const QString source = shell::DriveCopyPath(drive.path());
     ASSERT_TRUE(shell::SaveDatabaseCopy(source));  // two products; the database in use gets a third
     ASSERT_TRUE(shell::RememberDatabasePath(db.path()));
     ASSERT_TRUE(shell::HoldDatabase(db.path()));  // as the start of the first program does
+    shareWithAnotherAccount({folder.path(), QFileInfo(db.path()).absolutePath()}, db.path());
     const QString inUse = "Для открытия базы данных: " + db.path() + " требуется монопольный доступ";
 
-    SecondStart whileWorking = startSecondProgram(folder.path());
-    ASSERT_TRUE(whileWorking.ran);
-    EXPECT_FALSE(whileWorking.opened);
-    EXPECT_TRUE(whileWorking.said.startsWith(inUse)) << whileWorking.said.toStdString();
+    for (const Account account : kAccounts) {
+        SecondStart whileWorking = startSecondProgram(folder.path(), account);
+        ASSERT_TRUE(whileWorking.ran);
+        EXPECT_FALSE(whileWorking.opened);
+        EXPECT_TRUE(whileWorking.said.startsWith(inUse)) << whileWorking.said.toStdString();
+    }
 
     struct Case {
         const char* when;
@@ -603,11 +630,11 @@ TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
         database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
-        SecondStart second;
+        std::vector<SecondStart> seconds;
         QStringList keptBeside;
         shell::SetRestoreStepHook([&](shell::RestoreStep step) {
             if (step != c.step) return;
-            second = startSecondProgram(folder.path());
+            for (const Account account : kAccounts) seconds.push_back(startSecondProgram(folder.path(), account));
             for (const QString& mark : c.besideThen)
                 if (QFileInfo::exists(db.path() + mark)) keptBeside << mark;
         });
@@ -616,10 +643,13 @@ TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUs
         shell::SetRestoreStepHook({});
 
         EXPECT_TRUE(restored) << test::messages().lastText().toStdString();
-        ASSERT_TRUE(second.ran);
-        EXPECT_FALSE(second.opened);
-        EXPECT_TRUE(second.said.startsWith(inUse)) << second.said.toStdString();
-        EXPECT_EQ(second.said.count(QLatin1Char('\n')), 1) << second.said.toStdString();
+        ASSERT_EQ(seconds.size(), std::size(kAccounts));
+        for (const SecondStart& second : seconds) {
+            ASSERT_TRUE(second.ran);
+            EXPECT_FALSE(second.opened);
+            EXPECT_TRUE(second.said.startsWith(inUse)) << second.said.toStdString();
+            EXPECT_EQ(second.said.count(QLatin1Char('\n')), 1) << second.said.toStdString();
+        }
         EXPECT_EQ(keptBeside.join(QLatin1Char(' ')).toStdString(), c.besideThen.join(QLatin1Char(' ')).toStdString());
         ASSERT_TRUE(database::Db);
         EXPECT_EQ(productCount(*database::Db), 2);
@@ -628,6 +658,16 @@ TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUs
         EXPECT_TRUE(leftoversBeside(db.path()).isEmpty()) << leftoversBeside(db.path()).join(' ').toStdString();
     }
 
+    // A lock file the second account may not even read: whether the database is in use cannot
+    // be checked, and the second start says so and opens nothing.
+    ASSERT_TRUE(QFile::setPermissions(files::LockPath(db.path()), {}));
+    const SecondStart unchecked = startSecondProgram(folder.path(), Account::Other);
+    ASSERT_TRUE(unchecked.ran);
+    EXPECT_FALSE(unchecked.opened);
+    EXPECT_TRUE(unchecked.said.startsWith("Не удалось проверить, не работает ли с базой данных " + db.path() +
+                                          " другая программа: файл " + files::LockPath(db.path())))
+        << unchecked.said.toStdString();
+
     // Once the first program has let the database go, the second start opens it: the refusals
     // above were the hold's.
     database::CloseDatabase();
@@ -635,6 +675,61 @@ TEST_F(DatabaseService, ASecondStartAtEveryStepOfARestoreIsToldTheDatabaseIsInUs
     const SecondStart afterwards = startSecondProgram(folder.path());
     EXPECT_TRUE(afterwards.opened) << afterwards.said.toStdString();
     EXPECT_EQ(secondStartRows(*dao::Database::open(db.path())), 1);
+}
+
+// A program that opens, uses and closes a database whose name holds any character a file name
+// may hold ends well, with its lock file gone: its hold is let go at its end, whichever way it
+// ends.
+TEST_F(DatabaseService, AProgramOnADatabaseOfAnyNameEndsWellAndTakesItsLockFileAlong) {
+    for (const char* name : {"ab:c.mdb", "12:61", "база: №1 (копия) 'к' \"д\" %1 #&;$ [x] *?.mdb", "a\\b:.mdb", ":", ":начало.mdb"}) {
+        SCOPED_TRACE(name);
+        const QString path = files::PathIn(folder.path(), QString::fromUtf8(name));
+        ASSERT_TRUE(shell::SaveDatabaseCopy(path));
+        ASSERT_TRUE(shell::RememberDatabasePath(path));
+        const SecondStart program = startSecondProgram(folder.path());
+        EXPECT_TRUE(program.opened) << program.said.toStdString();
+        EXPECT_TRUE(program.endedWell);
+        EXPECT_FALSE(QFileInfo::exists(files::LockPath(path)));
+        EXPECT_EQ(secondStartRows(*dao::Database::open(path)), 1);
+    }
+}
+
+// A database reached through a link: the restore writes the file the link names and leaves the
+// link; the hold is one for both spellings; a copy saved to a link writes the linked file, and
+// one to a link to the open database is refused.
+TEST_F(DatabaseService, ThroughALinkTheRealDatabaseIsRestoredHeldAndCopied) {
+    const QString link = drive.file("ссылка на базу.mdb");
+    ASSERT_TRUE(QFile::link(db.path(), link));
+    shell::changeSettings([&](shell::StartupSettings& s) { s.DbPath = link; });
+    ASSERT_TRUE(shell::HoldDatabase(link));
+    EXPECT_TRUE(shell::HoldDatabase(db.path()));  // held already
+    EXPECT_EQ(files::DatabaseLock(db.path()).state(), files::DatabaseLock::State::Busy);
+
+    const QString source = drive.file("копия.mdb");
+    ASSERT_TRUE(shell::SaveDatabaseCopy(source));
+    database::Db->execute("DELETE FROM products");
+    ASSERT_TRUE(shell::RestoreDatabaseFrom(source)) << test::messages().lastText().toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), db.path());
+    EXPECT_EQ(productCount(*database::Db), 2);
+    EXPECT_EQ(shell::settings().DbPath, link);
+    for (const QString& beside : {db.path(), link})
+        EXPECT_TRUE(leftoversBeside(beside).isEmpty()) << leftoversBeside(beside).join(' ').toStdString();
+    database::CloseDatabase();
+    EXPECT_EQ(productCount(*dao::Database::open(db.path())), 2);
+    ASSERT_TRUE(shell::SwitchToDatabase(link));
+
+    const QString copyLink = drive.file("ссылка на копию.mdb");
+    ASSERT_TRUE(QFile::link(source, copyLink));
+    database::Db->execute("INSERT INTO products (pname) VALUES ('Лук')");
+    ASSERT_TRUE(shell::SaveDatabaseCopy(copyLink));
+    EXPECT_TRUE(QFileInfo(copyLink).isSymLink());
+    EXPECT_EQ(productCount(*dao::Database::open(source)), 3);
+    const QString openLink = drive.file("ссылка на открытую.mdb");
+    ASSERT_TRUE(QFile::link(db.path(), openLink));
+    test::messages().clear();
+    EXPECT_FALSE(shell::SaveDatabaseCopy(openLink));
+    EXPECT_TRUE(test::messages().lastText().startsWith("База данных уже находится в файле")) << test::messages().lastText().toStdString();
 }
 
 // The file a restore kept aside goes only when the database at the path opens; otherwise the

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <csignal>
+#include <grp.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,6 +356,10 @@ bool killedWhenReady(const std::function<void(int readyFd)>& child) {
     int status = 0;
     waitpid(pid, &status, 0);
     return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool withoutRootsRights() {
+    return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
 }
 
 void writeZip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts) {

@@ -113,7 +113,10 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode) {
     d->configure();
     if (mode == Mode::Inspect) {
         // The lock is taken by the first read and kept; the journal mode is not set, as that
-        // would write the file's header.
+        // would write the file's header. A log of changes beside the file stays as it is at the
+        // close, not folded into a file that may then be refused; one the engine makes for the
+        // inspection alone is empty, and goes at the close as it came.
+        if (QFileInfo::exists(path + QStringLiteral("-wal"))) sqlite3_db_config(d->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         d->executeScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=ON;"));
         return d;
     }

@@ -1,5 +1,7 @@
 #include "platform/files/dbfiles.h"
 
+#include "platform/files/folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,20 @@ bool MoveDatabaseFile(const QString& from, const QString& to) {
 
 void RemoveDatabaseFiles(const QString& path) {
     for (const QString& tail : {QString(), kLog, kIndex, kJournal}) QFile::remove(path + tail);
+}
+
+namespace {
+
+// More links in a row than the system itself follows is a loop.
+constexpr int kMaxLinks = 40;
+
+}  // namespace
+
+QString RealPath(const QString& path) {
+    QFileInfo file(QFileInfo(path).absoluteFilePath());
+    for (int hop = 0; hop < kMaxLinks && file.isSymLink(); ++hop) file = QFileInfo(file.symLinkTarget());
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : PathIn(folder, file.fileName());
 }
 
 QString BuildingPath(const QString& path) {

@@ -42,6 +42,11 @@ bool KeepFileAs(const QString& from, const QString& to);
 // moment, and writes the change through to the disk. Both on one file system.
 bool ReplaceFile(const QString& from, const QString& to);
 
+// The file path names, as an absolute path with its links followed (the last one too, where
+// the file it points to is missing) and its folder's name made canonical: two spellings of one
+// file give one path, and a file written there replaces the file, never a link to it.
+QString RealPath(const QString& path);
+
 // Writes the folder of path through to the disk, so that a name just made or changed in it
 // outlives a power cut.
 void SyncFolderOf(const QString& path);

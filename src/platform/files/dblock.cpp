@@ -1,5 +1,7 @@
 #include "platform/files/dblock.h"
 
+#include "platform/files/dbfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,18 +36,34 @@ bool stillAtPath(int fd, const QByteArray& path) {
 
 constexpr int kAttempts = 16;
 
+// A lock needs no right to write: a lock file another account made, or one on a disk that may
+// only be read, is opened for reading.
+int openLockFile(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+bool exists(const QByteArray& path) {
+    struct stat named {};
+    return ::lstat(path.constData(), &named) == 0;
+}
+
 }  // namespace
 
 QString LockPath(const QString& database) {
-    const QFileInfo file(database);
+    const QFileInfo file(RealPath(database));
     return file.absoluteDir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock"));
 }
 
-DatabaseLock::DatabaseLock(const QString& database) : database_(QFileInfo(database).absoluteFilePath()) {
-    const QByteArray path = QFile::encodeName(LockPath(database_));
+DatabaseLock::DatabaseLock(const QString& database)
+    : database_(RealPath(database)), lockFile_(QFile::encodeName(LockPath(database_))) {
+    const QByteArray& path = lockFile_;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return;
+        const int fd = openLockFile(path);
+        if (fd < 0) {
+            if (exists(path)) state_ = State::Unchecked;
+            return;
+        }
         if (!lockedAlone(fd)) {
             ::close(fd);
             state_ = State::Busy;
@@ -65,7 +83,7 @@ DatabaseLock::DatabaseLock(const QString& database) : database_(QFileInfo(databa
 DatabaseLock::~DatabaseLock() {
     if (fd_ < 0) return;
     // A forked process shares the lock with its parent, which goes on holding it.
-    if (owner_ == ::getpid()) ::unlink(QFile::encodeName(LockPath(database_)).constData());
+    if (owner_ == ::getpid()) ::unlink(lockFile_.constData());
     ::close(fd_);
 }
 

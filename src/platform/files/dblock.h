@@ -8,7 +8,7 @@
 
 namespace files {
 
-// The lock file of the database at path: beside it, hidden.
+// The lock file of the database at path: beside the file it names (its links followed), hidden.
 QString LockPath(const QString& database);
 
 class DatabaseLock {
@@ -16,11 +16,13 @@ public:
     enum class State {
         Held,         // this holder alone has the database
         Busy,         // another holder has it
+        Unchecked,    // a lock file stands there that may not be opened: whether it is held is unknown
         Unavailable,  // no lock file can be made there (a missing or read-only folder)
     };
 
     DatabaseLock() = default;
-    // Tries to take the lock of the database at path, without waiting.
+    // Tries to take the lock of the database at path, without waiting. Every spelling of one file
+    // (a link to it included) takes the one lock.
     explicit DatabaseLock(const QString& database);
     // Lets the lock go and removes its file.
     ~DatabaseLock();
@@ -29,11 +31,14 @@ public:
 
     State state() const { return state_; }
     bool held() const { return state_ == State::Held; }
-    // The database it was taken for, as an absolute path.
+    // The database it was taken for, as files::RealPath gives it.
     const QString& database() const { return database_; }
 
 private:
     QString database_;
+    // Named as the lock is taken: the lock may be let go as the program ends, when the library
+    // that names files may already be gone.
+    QByteArray lockFile_;
     State state_ = State::Unavailable;
     int fd_ = -1;
     long long owner_ = 0;  // the process that took it

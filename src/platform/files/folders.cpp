@@ -156,11 +156,15 @@ QStringList workingFolderPaths() {
     return paths;
 }
 
+QString PathIn(const QString& folder, const QString& name) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    return clean.endsWith(QLatin1Char('/')) ? clean + name : clean + QLatin1Char('/') + name;
+}
+
 QString freeFilePath(const QString& folder, const QString& base, const QString& ext) {
-    const QDir dir(folder);
     for (int n = 0;; ++n) {
-        const QString name = n == 0 ? base + ext : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(ext);
-        const QString path = dir.filePath(name);
+        const QString name = n == 0 ? base + ext : base + QStringLiteral(" (%1)").arg(n) + ext;
+        const QString path = PathIn(folder, name);
         if (!QFileInfo::exists(path)) return path;
     }
 }

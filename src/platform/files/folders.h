@@ -50,6 +50,10 @@ QString tempFolderPath();
 // the archive, the printouts, "Импорт" and "Экспорт" (the last two in the data folder).
 QStringList workingFolderPaths();
 
+// The path of the file `name` in folder, whatever the name begins with: Qt takes a name that
+// begins with ':' for one of its own resources and leaves the folder out.
+QString PathIn(const QString& folder, const QString& name);
+
 // The first free name in folder by the printouts' rule: base + ext, then base + " (1)" + ext,
 // base + " (2)" + ext and so on. Returns the full path; an existing file is never chosen.
 QString freeFilePath(const QString& folder, const QString& base, const QString& ext);

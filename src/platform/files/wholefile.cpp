@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,15 +61,35 @@ QString failureText(const QString& path, const QString& reason) {
 // Tries for a free name before giving up: another save of the same file may hold one.
 constexpr int kNameAttempts = 100;
 
+// A new file's name while it is written: short and of its own, so that any name the system
+// takes for the file itself saves, hidden, and naming the process that writes it. The archive
+// library writes an archive into a file of its own beside it, named after it with six more
+// characters.
+const QRegularExpression& savingName() {
+    static const QRegularExpression name(QStringLiteral("^\\..+\\.saving-(\\d+)-\\d+(\\.[A-Za-z0-9]{6})?$"));
+    return name;
+}
+
+bool running(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH; }
+
+// The new files of saves that a stop half-way (a kill, a power cut) left in the folder: those of
+// processes no longer running, of this program's earlier names as well.
+void removeStaleSaves(const QDir& folder) {
+    const QStringList names =
+        folder.entryList({QStringLiteral(".*.saving-*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = savingName().match(name);
+        if (match.hasMatch() && !running(match.captured(1).toLongLong())) QFile::remove(folder.filePath(name));
+    }
+}
+
 // Makes the new empty file beside the target, hidden from the user's view of the folder; its
 // path, or an empty text with errno telling why.
 QString newFileBeside(const QFileInfo& target) {
     static std::atomic<int> made{0};
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString name = target.absoluteDir().filePath(QStringLiteral(".%1.saving-%2-%3")
-                                                               .arg(target.fileName())
-                                                               .arg(QCoreApplication::applicationPid())
-                                                               .arg(++made));
+        const QString name = target.absoluteDir().filePath(
+            QStringLiteral(".trapevik.saving-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made));
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -81,10 +103,11 @@ QString newFileBeside(const QFileInfo& target) {
 }  // namespace
 
 QString SaveWhole(const QString& path, const FileWriter& write) {
-    const QFileInfo target(path);
+    const QFileInfo target(RealPath(path));  // a link stays, and the file it names is written
     const QString folder = target.absolutePath();
     const QByteArray file = QFile::encodeName(target.absoluteFilePath());
     if (!QFileInfo(folder).isDir()) return failureText(path, reasonOf(ENOENT, Place::Folder, folder));
+    removeStaleSaves(target.absoluteDir());
     struct stat old {};
     const bool replaces = ::stat(file.constData(), &old) == 0;
     // A rename would replace a file its owner made read-only all the same: such a file stays.

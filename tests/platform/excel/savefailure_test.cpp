@@ -3,6 +3,7 @@
 // file that may not be written, a full disk, a file over the size the system allows.
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
+#include "support/killedchild.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -259,11 +260,6 @@ TEST(FailedSave, NoRoomKeepsTheEarlierFile) {
     }
 }
 
-// A user's right to write, as a user without the system's rights has it: a process of root
-// takes on the user "nobody" first.
-constexpr uid_t kNobody = 65534;
-bool withoutRootsRights() { return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0); }
-
 TEST(FailedSave, NoRightToWriteKeepsTheEarlierFile) {
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                         QFile::ReadOther | QFile::ExeOther;
@@ -289,7 +285,7 @@ TEST(FailedSave, NoRightToWriteKeepsTheEarlierFile) {
         ASSERT_FALSE(earlier.isEmpty());
         ASSERT_TRUE(QFile::setPermissions(target, c.file) && QFile::setPermissions(folder, c.folder));
         const ChildOutcome outcome = inChild([&](QString& said) {
-            if (!withoutRootsRights()) return kCannotSetUp;
+            if (!test::withoutRootsRights()) return kCannotSetUp;
             Workbook book;
             fillBook(book);
             if (book.SaveAs(target)) return 1;

@@ -3,7 +3,9 @@
 #include "platform/dao/dao.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,25 @@ TEST(MoveDatabaseFile, RefusesWhereAnotherFilesLogStandsAndMovesNothing) {
     EXPECT_FALSE(files::MoveDatabaseFile(dir.file("a.mdb"), dir.file("b.mdb")));
     EXPECT_TRUE(QFile::exists(dir.file("a.mdb")) && QFile::exists(dir.file("a.mdb-wal")));
     EXPECT_FALSE(QFile::exists(dir.file("b.mdb")));
+}
+
+// A link leads to the file it names, one whose file is gone (a restore stopped after it moved the
+// file away) too, and so do a linked folder and a loop's end of the road.
+TEST(RealPath, FollowsLinksToTheFileTheyName) {
+    test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("диск/база"));
+    const QString real = QFileInfo(dir.file("диск/база")).canonicalFilePath() + "/trapev.mdb";
+    ASSERT_TRUE(QFile::link("диск/база/trapev.mdb", dir.file("ссылка.mdb")));
+    ASSERT_TRUE(QFile::link(dir.file("диск"), dir.file("папка")));
+    ASSERT_TRUE(QFile::link(dir.file("петля"), dir.file("петля")));
+    EXPECT_EQ(files::RealPath(dir.file("ссылка.mdb")), real);  // the file is missing
+    QFile(real).open(QIODevice::WriteOnly);
+    EXPECT_EQ(files::RealPath(dir.file("ссылка.mdb")), real);
+    EXPECT_EQ(files::RealPath(dir.file("папка/база/../база/trapev.mdb")), real);
+    EXPECT_EQ(files::RealPath(real), real);
+    // A name that begins as Qt's own resources do is a file of the folder all the same.
+    EXPECT_EQ(files::RealPath(dir.path() + "/папка/база/:trapev.mdb"), QFileInfo(real).absolutePath() + "/:trapev.mdb");
+    EXPECT_EQ(QFileInfo(files::RealPath(dir.file("петля"))).fileName(), "петля");
 }
 
 }  // namespace
