@@ -14,6 +14,7 @@
 #include "listwindow/services.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "recordeditor/openeditor.h"
@@ -83,24 +84,27 @@ const LineTable* lineTableOf(int kind) {
 // Which documents show a button.
 enum class Shown { Always, DayMenuOnly, NotForRequirementExpense };
 
-// The tool bar's buttons: key, tool tip, which documents show it, whether it is a toggle.
+// The tool bar's buttons: key, tool tip, which documents show it, whether it is a toggle, picture.
+// The buttons show their pictures, their tips on hover, so that the bar fits the window.
 struct ToolButton {
     const char* key;
     const char* tip;
     Shown shown;
     bool toggle;
+    const char* icon;
 };
 constexpr ToolButton kToolButtons[] = {
-    {"keyAdd", "Новая строка (Insert)", Shown::NotForRequirementExpense, false},
-    {"keyEdit", "Изменить (открыть) (Enter)", Shown::Always, false},
-    {"keyCopy", "Копировать строку (F9)", Shown::NotForRequirementExpense, false},
-    {"keyDel", "Удалить строку (Delete)", Shown::NotForRequirementExpense, false},
-    {"keyAllDay", "Удалить все строки", Shown::NotForRequirementExpense, false},
-    {"keyUp", "Переместить строку вверх", Shown::DayMenuOnly, false},
-    {"keyDown", "Переместить строку вниз", Shown::DayMenuOnly, false},
-    {"keyUpdateSumma", "Пересчитывать стоимость меню на дату документа", Shown::DayMenuOnly, true},
-    {"keyPrint", "Печать", Shown::Always, false},
+    {"keyAdd", "Новая строка (Insert)", Shown::NotForRequirementExpense, false, "document-new"},
+    {"keyEdit", "Изменить (открыть) (Enter)", Shown::Always, false, "document-properties"},
+    {"keyCopy", "Копировать строку (F9)", Shown::NotForRequirementExpense, false, "edit-copy"},
+    {"keyDel", "Удалить строку (Delete)", Shown::NotForRequirementExpense, false, "edit-delete"},
+    {"keyAllDay", "Удалить все строки", Shown::NotForRequirementExpense, false, "trapevik-delete-all"},
+    {"keyUp", "Переместить строку вверх", Shown::DayMenuOnly, false, "go-up"},
+    {"keyDown", "Переместить строку вниз", Shown::DayMenuOnly, false, "go-down"},
+    {"keyUpdateSumma", "Пересчитывать стоимость меню на дату документа", Shown::DayMenuOnly, true, "trapevik-cost"},
+    {"keyPrint", "Печать", Shown::Always, false, "document-print"},
 };
+constexpr QSize kToolIconSize(16, 16);
 
 // The print button's drop-down items; they run no command of their own.
 struct PrintMenuItem {
@@ -343,8 +347,10 @@ void frmPFSch::runLoadSteps() {
 
 void frmPFSch::buildToolbar() {
     Toolbar1 = new QToolBar(this);
+    Toolbar1->setIconSize(kToolIconSize);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ToolButton& b : kToolButtons) {
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(b.tip));
+        QAction* a = Toolbar1->addAction(ui::commandIcon(QString::fromLatin1(b.icon)), QString::fromUtf8(b.tip));
         const QString key = QString::fromUtf8(b.key);
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(b.tip));
@@ -353,12 +359,20 @@ void frmPFSch::buildToolbar() {
         connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
     }
     QAction* print = Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"));
+    // The drop-down hangs on the button, not on the command: where the bar is too narrow, its
+    // overflow menu lists the command itself, which then prints, and not a submenu of items.
     auto* items = new QMenu(this);
     for (const PrintMenuItem& item : kPrintMenuItems)
         items->addAction(QString::fromUtf8(item.caption))->setObjectName(QString::fromUtf8(item.key));
-    print->setMenu(items);
-    if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(print)))
+    if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(print))) {
+        button->setMenu(items);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (state.DocKind == kDayMenuKind) {
+        print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        print->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(print);  // Ctrl+P prints wherever the focus is in this editor
+    }
 }
 
 void frmPFSch::buildControls() {
@@ -640,7 +654,7 @@ void frmPFSch::layoutControls() {
     std::vector<int> designed;
     for (int w : twips) designed.push_back(w / 15);
     designed[0] = 0;
-    const std::vector<int> widths = fitLineColumns(Спр->width() - lineListChrome(), designed, lineColumnNeeds());
+    const std::vector<int> widths = shell::FitColumnsToNeeds(Спр->width() - lineListChrome(), designed, lineColumnNeeds());
     for (size_t i = 1; i < widths.size() && int(i) < Спр->columnCount(); ++i) {
         Спр->setColumnWidth(int(i), widths[i]);
         Спр->setColumnHidden(int(i), widths[i] == 0);
@@ -671,7 +685,7 @@ int frmPFSch::lineListChrome() const { return 2 * Спр->frameWidth() + style()
 
 // The window opens as large as its lines and header fields need, within the screen, and never
 // smaller than designed: the lines' columns side by side with their texts whole, every line in view.
-void frmPFSch::openAtContentSize() {
+QSize frmPFSch::openingSize(const QRect& screen) const {
     int columns = 0;
     for (int need : lineColumnNeeds()) columns += need;
     const int listChrome = lineListChrome();
@@ -682,9 +696,12 @@ void frmPFSch::openAtContentSize() {
     const int header = std::max(Спр->header()->sizeHint().height(), Спр->header()->minimumHeight());
     const int list = header + rowHeight * Спр->topLevelItemCount() + listChrome;
     const int wantedHeight = std::max(height(), list + height() - Спр->height());
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     constexpr int kTitleBar = 32;  // the window's frame and title bar, outside its size
-    resize(std::min(wantedWidth, screen.width()), std::min(wantedHeight, screen.height() - kTitleBar));
+    return {std::min(wantedWidth, screen.width()), std::min(wantedHeight, screen.height() - kTitleBar)};
+}
+
+void frmPFSch::openAtContentSize() {
+    resize(openingSize((screen() ? screen() : QGuiApplication::primaryScreen())->availableGeometry()));
 }
 
 void frmPFSch::resizeEvent(QResizeEvent* event) {

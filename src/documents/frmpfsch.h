@@ -38,6 +38,9 @@ public:
     void bPrint_Click() override;
     void Form_Activate() override;
 
+    // The size the editor opens at on a screen of that free area: as large as its lines need, within it.
+    QSize openingSize(const QRect& screen) const;
+
     // Whether the document row was found (a missing one has been reported).
     bool loaded() const { return loaded_; }
     // An expense made from a menu was stored by the load and is kept out of sight.

@@ -71,26 +71,6 @@ std::vector<int> lineColumnWidths(int listWidth, const QVector<int>& shares, con
     return widths;
 }
 
-std::vector<int> fitLineColumns(int room, const std::vector<int>& designed, const std::vector<int>& needs) {
-    std::vector<int> widths(designed.size(), 0);
-    int asDesigned = 0, needed = 0, designedTotal = 0;
-    for (size_t i = 0; i < designed.size(); ++i) {
-        if (designed[i] == 0) continue;
-        const int need = i < needs.size() ? needs[i] : 0;
-        asDesigned += std::max(designed[i], need);
-        needed += need;
-        designedTotal += designed[i];
-    }
-    const int spare = std::max(0, room - needed);
-    for (size_t i = 0; i < designed.size(); ++i) {
-        if (designed[i] == 0) continue;
-        const int need = i < needs.size() ? needs[i] : 0;
-        widths[i] = asDesigned <= room ? std::max(designed[i], need)
-                                       : need + int(qint64(spare) * designed[i] / std::max(1, designedTotal));
-    }
-    return widths;
-}
-
 WindowLayout layoutWindow(int width, int height, int fieldFrameHeight, bool norms, int summaWidth) {
     WindowLayout l;
     l.frame1 = {0, 370, width - 50, height - 400};

@@ -40,12 +40,6 @@ HeaderPlacement placeHeaderFields(const QVector<int>& kinds, const QVector<int>&
 // Column 0 keeps its own width and gets no entry (the result's element 0 is unused).
 std::vector<int> lineColumnWidths(int listWidth, const QVector<int>& shares, const QVector<int>& minWidths);
 
-// The widths of the shown columns for the room a list gives them (all in pixels): as designed
-// where every column then holds its texts (need); otherwise each its need, with the room left
-// shared out as the designed widths share it; a list narrower than the needs scrolls. A column
-// designed 0 wide stays hidden at 0.
-std::vector<int> fitLineColumns(int room, const std::vector<int>& designed, const std::vector<int>& needs);
-
 // The window's parts for a client area of width by height twips.
 struct WindowLayout {
     Rect frame1;  // everything under the tool bar

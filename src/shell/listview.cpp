@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -55,13 +56,26 @@ void stopQtSorting(QTreeWidget* list) {
 
 int headerMargins(const QHeaderView* header) { return 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header); }
 
+// What the sort arrow takes of a caption's room: a click on any caption sorts by it and shows the
+// arrow there, so every caption keeps that room beside its text.
+int sortArrowRoom(const QHeaderView* header) {
+    constexpr int kAnyWidth = 1000;
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.rect = QRect(0, 0, kAnyWidth, std::max(header->height(), header->sizeHint().height()));
+    const int plain = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return std::max(0, plain - header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width());
+}
+
 // The header as tall as its highest caption wrapped at its column's width.
 void fitHeaderHeight(QTreeWidget* list) {
     QHeaderView* header = list->header();
     const QFontMetrics fm = header->fontMetrics();
     int lines = 1;
     for (int c = 0; c < list->columnCount(); ++c) {
-        const int room = header->sectionSize(c) - headerMargins(header);
+        const int room = header->sectionSize(c) - headerMargins(header) - sortArrowRoom(header);
         if (header->isSectionHidden(c) || room <= 0) continue;
         const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, list->headerItem()->text(c));
         lines = std::max(lines, (wrapped.height() + fm.lineSpacing() - 1) / fm.lineSpacing());
@@ -175,7 +189,60 @@ int CaptionWordWidth(const QTreeWidget* list, int column) {
     for (const QString& word : list->headerItem()->text(column).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         widest = std::max(widest, fm.horizontalAdvance(word));
     // A pixel to spare: the style rounds the text's room down.
-    return widest == 0 ? 0 : widest + headerMargins(list->header()) + 1;
+    return widest == 0 ? 0 : widest + headerMargins(list->header()) + sortArrowRoom(list->header()) + 1;
+}
+
+std::vector<int> FitColumnsToNeeds(int room, const std::vector<int>& designed, const std::vector<int>& needs) {
+    std::vector<int> widths(designed.size(), 0);
+    int asDesigned = 0, needed = 0, designedTotal = 0;
+    for (size_t i = 0; i < designed.size(); ++i) {
+        if (designed[i] == 0) continue;
+        const int need = i < needs.size() ? needs[i] : 0;
+        asDesigned += std::max(designed[i], need);
+        needed += need;
+        designedTotal += designed[i];
+    }
+    const int spare = std::max(0, room - needed);
+    for (size_t i = 0; i < designed.size(); ++i) {
+        if (designed[i] == 0) continue;
+        const int need = i < needs.size() ? needs[i] : 0;
+        widths[i] = asDesigned <= room ? std::max(designed[i], need) : need + int(qint64(spare) * designed[i] / std::max(1, designedTotal));
+    }
+    return widths;
+}
+
+std::vector<int> ShareColumnsByNeeds(int room, const std::vector<int>& designed, const std::vector<int>& needs) {
+    const auto need = [&](size_t i) { return i < needs.size() ? needs[i] : 0; };
+    int needed = 0;
+    for (size_t i = 0; i < designed.size(); ++i)
+        if (designed[i] > 0) needed += need(i);
+    if (needed <= room) return FitColumnsToNeeds(room, designed, needs);
+    std::vector<int> widths(designed.size(), 0);
+    std::vector<bool> settled(designed.size(), false);
+    int left = room;
+    // Each pass settles the columns that need no more than their share of what is left.
+    for (bool settledAny = true; settledAny;) {
+        settledAny = false;
+        qint64 sharing = 0;
+        for (size_t i = 0; i < designed.size(); ++i)
+            if (designed[i] > 0 && !settled[i]) sharing += designed[i];
+        if (sharing == 0) break;
+        for (size_t i = 0; i < designed.size(); ++i) {
+            if (designed[i] == 0 || settled[i] || need(i) > qint64(std::max(0, left)) * designed[i] / sharing) continue;
+            widths[i] = need(i);
+            settled[i] = true;
+            settledAny = true;
+        }
+        left = room;
+        for (size_t i = 0; i < designed.size(); ++i)
+            if (settled[i]) left -= widths[i];
+    }
+    qint64 sharing = 0;
+    for (size_t i = 0; i < designed.size(); ++i)
+        if (designed[i] > 0 && !settled[i]) sharing += designed[i];
+    for (size_t i = 0; i < designed.size(); ++i)
+        if (designed[i] > 0 && !settled[i]) widths[i] = int(qint64(std::max(0, left)) * designed[i] / sharing);
+    return widths;
 }
 
 QString ShownCellText(const QString& text) {

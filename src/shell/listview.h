@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -32,6 +34,17 @@ void FitListCaptions(QTreeWidget* list);
 // wrapping between its words onto further lines of the header.
 // A shown column (width above 0) is never narrower, whoever sizes it.
 int CaptionWordWidth(const QTreeWidget* list, int column);
+
+// The widths of the shown columns for the room a list gives them (all in pixels): as designed
+// where every column then holds its texts (need); otherwise each its need, with the room left
+// shared out as the designed widths share it; a list narrower than the needs scrolls. A column
+// designed 0 wide stays hidden at 0.
+std::vector<int> FitColumnsToNeeds(int room, const std::vector<int>& designed, const std::vector<int>& needs);
+
+// The same for a list that elides rather than scrolls: where the room is short of the needs, a
+// column that needs less than its share of the room (the room shared as the designed widths
+// share it) gets what it needs, and the others share the rest, their longer texts eliding.
+std::vector<int> ShareColumnsByNeeds(int room, const std::vector<int>& designed, const std::vector<int>& needs);
 
 // A cell never shows more than a screen holds: a longer stored text (an address pasted whole,
 // a text stored before the import refused long cells) is cut to this many characters and "…", before the list lays

@@ -19,13 +19,22 @@
 #include <QPushButton>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace doctest;
 using documents::DocumentState;
 using stocktest::day;
 
 namespace {
+
+// The tool bar's "Печать" button of a document editor.
+QToolButton* printButton(documents::frmPFSch& w) {
+    auto* button = qobject_cast<QToolButton*>(w.Toolbar1->widgetForAction(w.Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"))));
+    if (!button) throw std::runtime_error("no print button");
+    return button;
+}
 
 class DocumentPrint : public DocFixture {
 protected:
@@ -307,12 +316,13 @@ TEST_F(DocumentPrint, TheDayMenusToolBarPrintAsksWhetherToPrintTheMenu) {
     ASSERT_TRUE(w.loaded());
     QAction* print = w.Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"));
     ASSERT_NE(print, nullptr);
-    ASSERT_NE(print->menu(), nullptr);
+    const QMenu* dropDown = printButton(w)->menu();
+    ASSERT_NE(dropDown, nullptr);
     QStringList items;
-    for (const QAction* a : print->menu()->actions()) items << a->objectName() + QLatin1Char(' ') + a->text();
+    for (const QAction* a : dropDown->actions()) items << a->objectName() + QLatin1Char(' ') + a->text();
     EXPECT_EQ(items, QStringList({QStringLiteral("keyMenu Меню"), QStringLiteral("keyMenuTreb Меню-требование")}));
     test::messages().clear();
-    for (QAction* a : print->menu()->actions()) a->trigger();
+    for (QAction* a : dropDown->actions()) a->trigger();
     EXPECT_TRUE(test::messages().shown.empty());
 
     test::messages().answer(ui::No);
@@ -347,6 +357,60 @@ TEST_F(DocumentPrint, TheDayMenusToolBarPrintAsksWhetherToPrintTheMenu) {
     empty.Toolbar1->findChild<QAction*>(QStringLiteral("keyPrint"))->trigger();
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_EQ(test::messages().lastText(), documents::kEmptyDocumentPrintText);
+}
+
+// Presses the tool bar's "Печать" as the user reaches it at the editor's present width: the
+// button where the bar shows it, else the entry of the bar's overflow menu "»".
+void pressPrint(documents::frmPFSch& w) {
+    QToolButton* button = printButton(w);
+    if (button->isVisible()) {
+        // The button's own part, left of its drop-down arrow.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        return;
+    }
+    auto* overflow = w.Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(overflow && overflow->isVisible() && overflow->menu());
+    QMenu* menu = overflow->menu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");  // the bar fills the menu as it opens
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Печать")) {
+            EXPECT_EQ(a->menu(), nullptr) << "a submenu runs no command";
+            return a->trigger();
+        }
+    FAIL() << "no Печать in the overflow menu";
+}
+
+// At the width the editor opens with on screens 1280 and 1600 pixels wide, and on this test's own
+// screen, the bar shows "Печать" whole and pressing it asks the question; at any width too narrow
+// for the bar, the overflow's entry asks it as well.
+TEST_F(DocumentPrint, TheDayMenusPrintButtonRunsAtTheWidthTheEditorOpensWith) {
+    const long long menu = fourDishMenu();
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' запечённое с сыром и зеленью на пару'"));
+    documents::frmPFSch w(documents::kDayMenuKind, menu, false);
+    ASSERT_TRUE(w.loaded());
+    w.show();
+    QList<int> widths{w.width()};
+    for (int screenWidth : {1280, 1600}) widths << w.openingSize(QRect(0, 0, screenWidth, 1000)).width();
+    for (int width : widths) {
+        w.resize(width, w.height());
+        QCoreApplication::processEvents();
+        const QToolButton* button = printButton(w);
+        EXPECT_TRUE(button->isVisible()) << width;
+        EXPECT_LE(button->geometry().right(), w.Toolbar1->contentsRect().right()) << width;
+        test::messages().clear();
+        test::messages().answer(ui::No);
+        pressPrint(w);
+        EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печатать меню в Excel?")) << width;
+    }
+    // Narrower than the bar: the button goes into the overflow, whose entry runs the command itself.
+    w.setMinimumWidth(0);
+    w.resize(printButton(w)->width() * 3, w.height());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(printButton(w)->isVisible());
+    test::messages().clear();
+    test::messages().answer(ui::No);
+    pressPrint(w);
+    EXPECT_EQ(test::messages().lastText(), QStringLiteral("Печатать меню в Excel?"));
 }
 
 // The document forms fit an A4 page in portrait at full size: the columns are narrower than the

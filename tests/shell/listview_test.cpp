@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -114,3 +116,48 @@ TEST(SortKindOfCells, NumbersDatesOrText) {
     };
     for (const Case& c : cases) EXPECT_EQ(SortKindOfCells(listOf(c.cells).get(), 1), c.kind) << c.cells.join('|').toStdString();
 }
+
+namespace {
+
+// Columns of random designed widths (some hidden at 0) and needs, in rooms from far too small to
+// more than enough: the room is used, no column gets more than it needs while another is cut,
+// a hidden column stays hidden, and where the room holds every need every text shows whole.
+TEST(ShareColumnsByNeeds, ColumnsTakeWhatTheyNeedWhileThereIsRoomAndShareTheRest) {
+    const unsigned seed = 20241217;
+    std::mt19937 random(seed);
+    for (int round = 0; round < 2000; ++round) {
+        const int count = std::uniform_int_distribution<int>(1, 9)(random);
+        std::vector<int> designed, needs;
+        int needed = 0;
+        for (int i = 0; i < count; ++i) {
+            designed.push_back(std::uniform_int_distribution<int>(0, 4)(random) == 0 ? 0 : std::uniform_int_distribution<int>(20, 300)(random));
+            needs.push_back(std::uniform_int_distribution<int>(10, 400)(random));
+            if (designed.back() > 0) needed += needs.back();
+        }
+        const int room = std::uniform_int_distribution<int>(0, 2 * needed + 100)(random);
+        const std::vector<int> widths = shell::ShareColumnsByNeeds(room, designed, needs);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round << ", room " << room);
+        ASSERT_EQ(widths.size(), designed.size());
+        int total = 0, shown = 0;
+        bool cut = false, roomy = false;
+        for (int i = 0; i < count; ++i) {
+            if (designed[size_t(i)] == 0) {
+                EXPECT_EQ(widths[size_t(i)], 0) << i;
+                continue;
+            }
+            total += widths[size_t(i)];
+            ++shown;
+            cut = cut || widths[size_t(i)] < needs[size_t(i)];
+            roomy = roomy || widths[size_t(i)] > needs[size_t(i)];
+        }
+        if (needed <= room) {
+            EXPECT_FALSE(cut);
+        } else {
+            EXPECT_FALSE(roomy && cut);
+            EXPECT_LE(total, room);
+            EXPECT_GE(total, room - shown);  // the room used, but for rounding
+        }
+    }
+}
+
+}  // namespace
