@@ -15,9 +15,6 @@ namespace {
 
 const QString kNoPlanMenu = QStringLiteral(
     "Невозможно выполнить автоматический заказ продуктов питания, так как не заполнен справочник \"План-меню\".");
-const QString kOrderNeeded = QStringLiteral("Необходимо выполнить заказ продуктов.");
-const QString kStockSuffices =
-    QStringLiteral("На указанные дни продуктов на складе достаточное количество. Автозаказ не выполнен.");
 
 bool settingOn(dao::Database& db, const char* field) {
     return dao::val(dao::valueText(db.scalar(QStringLiteral("SELECT %1 FROM INF ORDER BY IDLU LIMIT 1").arg(QLatin1String(field))))) != 0;

@@ -52,6 +52,11 @@ struct ChosenDay {
 
 inline constexpr int kMaxDaysAhead = 5;
 
+// What the automatic order tells: an order is due; the stock covers the days.
+inline const QString kOrderNeeded = QStringLiteral("Необходимо выполнить заказ продуктов.");
+inline const QString kStockSuffices =
+    QStringLiteral("На указанные дни продуктов на складе достаточное количество. Автозаказ не выполнен.");
+
 // Runs the checks in order and, when an order is due, the notice, the write-off of expired
 // batches and the composition. Database errors propagate.
 void AutoOrder(dao::Database& db, AutoOrderUi& ui);

@@ -332,7 +332,7 @@ bool refusedAsEmpty(const LineModel& rows) {
 
 QString printDayMenuAsked(dao::Database& db, long long dayMenuId, const LineModel& rows) {
     if (refusedAsEmpty(rows)) return {};
-    if (ui::msgBox(QStringLiteral("Печатать меню в Excel?"), ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return {};
+    if (ui::msgBox(QString::fromUtf8(kDayMenuPrintQuestion), ui::YesNo | ui::Question, ui::appTitle()) != ui::Yes) return {};
     return printDayMenu(db, dayMenuId, true);
 }
 

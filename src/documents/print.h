@@ -36,6 +36,8 @@ bool documentTemplateReady(const QString& name);
 // Returns the path, empty when it could not be saved.
 QString saveDocumentPrintout(excel::Workbook& book, const QString& baseName);
 
+// The question of the day menu's tool-bar print.
+inline constexpr const char* kDayMenuPrintQuestion = "Печатать меню в Excel?";
 inline constexpr const char* kEmptyDocumentPrintText =
     "Печать невозможна, так как не заполнен документ. Сначала заполните документ информацией, а потом повторите "
     "оперцию.";

@@ -278,7 +278,7 @@ DayMenuFromPlanResult DayMenuFromPlan(dao::Database& db, const std::vector<PlanD
 void AddDayMenu(frmSprav& w) {
     if (!database::Db) return;
     dao::Database& db = *database::Db;
-    const bool fill = ui::msgBox(QStringLiteral("Заполнить меню из плана-меню?"),
+    const bool fill = ui::msgBox(QString::fromUtf8(kFillDayMenuQuestion),
                                  ui::YesNo | ui::Exclamation | ui::DefaultButton2, ui::appTitle()) == ui::Yes;
     const std::optional<std::vector<PlanDayChoice>> choices = ChoosePlanDays(db);
     if (!choices) return;

@@ -18,6 +18,7 @@ class frmSprav;
 inline constexpr const char* kOrderNotApprovedText = "Выбранный документ заказа не утвержден. Сначала утвердите документ.";
 inline constexpr const char* kOrderDeliveredText = "По выбранному заказу уже был введен документ прихода.";
 inline constexpr const char* kReceiveOrderQuestion = "Выполнить приход по заказу?";
+inline constexpr const char* kFillDayMenuQuestion = "Заполнить меню из плана-меню?";
 inline constexpr const char* kNoOpenOrdersText = "Нет невыполненных заказов. Выбор заказа для прихода невозможен.";
 inline constexpr const char* kNoOrderChosenText = "Не был выбран невыполненный заказ. Приход по заказу не выполнен.";
 inline constexpr const char* kNoEatersText = "Сначала введите количество питающихся.";

@@ -60,12 +60,11 @@ Form1::Form1(ReplacementModel& model, QWidget* parent) : QDialog(parent), model_
     header->addRow(QStringLiteral("Необходимое количество:"), Label10);
     layout->addLayout(header);
 
-    Option1 = new QRadioButton(QStringLiteral("Заменить по рецептуре (варианты)"), this);
-    Option2 = new QRadioButton(QStringLiteral("Заменить по справочнику \"Замена продуктов\""), this);
-    Option3 = new QRadioButton(QStringLiteral("Заменить по остаткам на складе"), this);
-    const std::pair<QRadioButton*, ReplacementMode> options[] = {
-        {Option1, ReplacementMode::Variants}, {Option2, ReplacementMode::ReferenceBook}, {Option3, ReplacementMode::Store}};
-    for (const auto& [button, mode] : options) {
+    QRadioButton** const options[] = {&Option1, &Option2, &Option3};
+    static_assert(std::size(options) == std::size(kReplacementOptions));
+    for (size_t i = 0; i < std::size(options); ++i) {
+        const ReplacementMode mode = kReplacementOptions[i].mode;
+        QRadioButton* button = *options[i] = new QRadioButton(QString::fromUtf8(kReplacementOptions[i].caption), this);
         layout->addWidget(button);
         button->setEnabled(model.available(mode));
         connect(button, &QRadioButton::clicked, this, shell::Guarded([this, m = mode] {

@@ -15,6 +15,17 @@ class QRadioButton;
 
 namespace requirement {
 
+// The ways to replace, in the dialog's order, with their captions.
+struct ReplacementOption {
+    ReplacementMode mode;
+    const char* caption;
+};
+inline constexpr ReplacementOption kReplacementOptions[] = {
+    {ReplacementMode::Variants, "Заменить по рецептуре (варианты)"},
+    {ReplacementMode::ReferenceBook, "Заменить по справочнику \"Замена продуктов\""},
+    {ReplacementMode::Store, "Заменить по остаткам на складе"},
+};
+
 class Form1 : public QDialog {
 public:
     Form1(ReplacementModel& model, QWidget* parent = nullptr);

@@ -35,12 +35,17 @@
 
 namespace {
 
-// The main window fills a screen of 1024 by 768 dots, as maximised there, and its child windows
-// fill it: the manual prints such a picture with its type at 7 points or more.
-constexpr QSize kMainWindowSize(1024, 768);
-// The pictures show one working Tuesday, whatever day the build runs on: the sample documents are
-// dated by it, and the journals show the week up to it.
-const QDate kShownDay(2025, 3, 11);
+// The main window is drawn 840 by 630 dots with its child windows maximised in it: the manual
+// prints a picture that wide upright across its page with the type at 7 points or more.
+constexpr QSize kMainWindowSize(840, 630);
+
+// The pictures show the working day the build runs on, or the Friday before a weekend: the sample
+// documents are dated by it, and the journals show the week up to it.
+QDate shownDay() {
+    QDate day = QDate::currentDate();
+    while (day.dayOfWeek() > Qt::Friday) day = day.addDays(-1);
+    return day;
+}
 
 void fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
@@ -167,8 +172,9 @@ int main(int argc, char** argv) {
         return int(QDialog::Rejected);
     });
     app::ConnectSubsystems();
-    calc::setClock([] { return kShownDay; });
-    listwindow::Services().now = [] { return QDateTime(kShownDay, QTime(10, 0)); };
+    const QDate day = shownDay();
+    calc::setClock([day] { return day; });
+    listwindow::Services().now = [day] { return QDateTime(day, QTime(10, 0)); };
 
     QTemporaryDir folder;
     const QString samples = QDir(folder.path()).filePath(QStringLiteral("Примеры"));

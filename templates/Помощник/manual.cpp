@@ -224,19 +224,27 @@ int pageOf(const QTextDocument& doc, const QTextBlock& block, qreal pageHeight) 
     return int(doc.documentLayout()->blockBoundingRect(block).top() / pageHeight);
 }
 
-bool keptWithNext(const QTextBlock& block) { return block.blockFormat().headingLevel() > 0 || isPictureBlock(block); }
+// A paragraph that ends with a colon leads into the list after it ("Чтобы ...:" and its steps).
+bool introducesList(const QTextBlock& block) {
+    return !block.textList() && block.text().trimmed().endsWith(QLatin1Char(':')) && block.next().isValid() && block.next().textList();
+}
+
+bool keptWithNext(const QTextBlock& block) {
+    return block.blockFormat().headingLevel() > 0 || isPictureBlock(block) || introducesList(block);
+}
 
 bool startsPage(const QTextBlock& block) { return block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore; }
 
 // The first of the blocks that keep with the one after them and lead up to this one: a heading
-// above a picture moves with it, so that neither is left alone at a page's foot.
+// above a picture, or above a list's lead-in, moves with it, so that neither is left alone at a
+// page's foot.
 QTextBlock firstKeptBefore(QTextBlock block) {
     while (!startsPage(block) && block.previous().isValid() && keptWithNext(block.previous())) block = block.previous();
     return block;
 }
 
-// A heading, or a picture, that the page's foot parts from the text after it (its section, its
-// caption) starts the next page instead, with the headings and pictures just above it. Each pass
+// A heading, a picture or a list's lead-in that the page's foot parts from the text after it (its
+// section, its caption, its list) starts the next page instead, with the headings and pictures just above it. Each pass
 // measures the whole laid-out document first and moves the blocks after; a move only pushes later
 // blocks further down, so a few passes settle it. A run taller than a page stays where it falls.
 void keepWithNext(QTextDocument& doc, const QSizeF& page) {
