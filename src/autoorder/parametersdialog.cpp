@@ -83,10 +83,9 @@ protected:
         const auto mods = e->modifiers() & ~Qt::KeypadModifier;
         if (enter && mods == Qt::ControlModifier) return tryAccept();
         if (enter && mods == Qt::NoModifier) {
-            // Enter in the box goes on to OK; on a button it presses that button, so Enter twice
-            // confirms the number.
-            if (focusWidget() == text_) ok_->setFocus();
-            else if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+            // Enter in the box confirms the number; on a button it presses that button.
+            if (focusWidget() == text_) return tryAccept();
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
             return;
         }
         if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier) return reject();

@@ -558,13 +558,26 @@ QString frmSprav::shownCaption() const {
 
 namespace {
 
+// The list's frame and its vertical scroll bar, which the columns do not get.
+int listChrome(const QTreeWidget* list) {
+    return 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// A list's columns take the width their cells and captions need while the list has room for them
+// all, the room left shared as designed; in a narrower list the columns that need little keep
+// what they need and the others share the rest, their longer texts eliding.
 void placeList(QWidget* owner, QTreeWidget* list, const TwipsRect& r, int shift, const QList<int>& divisors,
                const QList<int>& minWidths, int upper) {
     list->hide();
     if (r.usable()) list->setGeometry(toPixels(owner, r.left), toPixels(owner, r.top) + shift, toPixels(owner, r.width),
                                       toPixels(owner, r.height));
-    const std::vector<int> widths = ColumnWidths(toTwips(owner, list->width()), divisors, minWidths, upper);
-    for (int i = 0; i < int(widths.size()) && i < list->columnCount(); ++i) list->setColumnWidth(i, toPixels(owner, widths[i]));
+    std::vector<int> designed;
+    for (int w : ColumnWidths(toTwips(owner, list->width()), divisors, minWidths, upper)) designed.push_back(toPixels(owner, w));
+    std::vector<int> needs(designed.size(), 0);
+    for (int i = 0; i < int(designed.size()) && i < list->columnCount(); ++i)
+        if (designed[size_t(i)] > 0) needs[size_t(i)] = std::max(shell::CellTextWidth(list, i), shell::CaptionWordWidth(list, i));
+    const std::vector<int> widths = shell::ShareColumnsByNeeds(list->width() - listChrome(list), designed, needs);
+    for (int i = 0; i < int(widths.size()) && i < list->columnCount(); ++i) list->setColumnWidth(i, widths[size_t(i)]);
     list->show();
 }
 
@@ -578,11 +591,6 @@ std::vector<int> panelColumnNeeds(const QWidget* owner, const QTreeWidget* list,
         needs.push_back(shown ? std::max({minimum, shell::CellTextWidth(list, i), shell::CaptionWordWidth(list, i)}) : 0);
     }
     return needs;
-}
-
-// The list's frame and its vertical scroll bar, which the columns do not get.
-int listChrome(const QTreeWidget* list) {
-    return 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 // The width the analysis panel's list needs to show all its columns whole.
@@ -658,7 +666,7 @@ int columnsWidth(const QWidget* owner, const QTreeWidget* list, const QList<int>
     for (int i = 0; i <= upper && i < list->columnCount(); ++i) {
         const int minimum = ColumnWidth(0, 0, minWidths.value(i, kNoElement));
         if (divisors.value(i, 0) <= 0 && minimum <= 0) continue;
-        width += std::max(toPixels(owner, minimum), shell::CaptionWordWidth(list, i));
+        width += std::max({toPixels(owner, minimum), shell::CaptionWordWidth(list, i), shell::CellTextWidth(list, i)});
     }
     // The list's frame and its vertical scroll bar, and the window's margins on either side.
     return width + listChrome(list) + toPixels(owner, 100);

@@ -341,6 +341,7 @@ void RefreshList(frmSprav& w) {
         w.Спр->clearSelection();
         if (w.Спр->topLevelItemCount() > 0) w.Спр->setCurrentItem(w.Спр->topLevelItem(0));
     }
+    w.Form_Resize();  // the columns as wide as the rows now in them need
     if (kind == shell::ListCodePlanMenu) followPlanMenuPanel(w);
     if (!HasDetailList(kind)) return;
     if (w.Спр->topLevelItemCount() == 0) {

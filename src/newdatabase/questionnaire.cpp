@@ -121,7 +121,7 @@ frmSpros::frmSpros(NewDbAnswers& answers, QWidget* owner) : QDialog(owner), answ
 
     auto* command1 = new QPushButton(QStringLiteral("ОК"), this);
     auto* command2 = new QPushButton(QStringLiteral("Отмена"), this);
-    // Neither button answers Enter or Esc.
+    // Enter answers ОК (see keyPressEvent); neither button takes it for itself.
     for (QPushButton* b : {command1, command2}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -199,11 +199,15 @@ void frmSpros::Command2_Click() { Command1_Click(); }
 // The close box accepts like OK.
 void frmSpros::reject() { Command1_Click(); }
 
+// Enter answers ОК, or presses the button that has the focus; Esc does nothing.
 void frmSpros::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Escape:
+    case Qt::Key_Escape: event->accept(); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: event->accept(); return;
+    case Qt::Key_Enter:
+        event->accept();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) return button->click();
+        return Command1_Click();
     default: QDialog::keyPressEvent(event);
     }
 }

@@ -357,6 +357,16 @@ QComboBox* frmInput::addChoice(const InputChoice& choice) {
 
 void frmInput::Комманда2_Click() { mnuHelpManual_Click(); }
 
+// The frames and buttons are laid out up to the dialog's edges; shown, they keep a margin from
+// them, once every list a caller adds is in place.
+void frmInput::showEvent(QShowEvent* event) {
+    if (!marginsKept_) {
+        marginsKept_ = true;
+        keepFrameMargins(this);
+    }
+    QDialog::showEvent(event);
+}
+
 void frmInput::Combo1_Click(int index) {
     if (ChooseDishMode || index < 0) return;
     TargetDishId = rowId(Combo1, index);

@@ -165,11 +165,15 @@ public:
     void DT1_Change(const QDate& start);
     void UpDown1_Change(int value);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void build();
     void load(int mode);
     bool storeStatement();
     int buttonTop_ = 0;  // twips: where the buttons stand, under the last list added
+    bool marginsKept_ = false;
 };
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <cmath>
@@ -99,6 +100,13 @@ void setDialogOuterSizeInTwips(QWidget* dialog, int outerWidth, int outerHeight)
     constexpr int kBorders = 90, kTitleAndBorders = 405;
     const TwipsPerPixel tpp = screenTwipsPerPixel();
     dialog->setFixedSize(pixels(outerWidth - kBorders, tpp.x), pixels(outerHeight - kTitleAndBorders, tpp.y));
+}
+
+void keepFrameMargins(QWidget* dialog) {
+    const int margin = dialog->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, dialog);
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->move(child->pos() + QPoint(margin, margin));
+    dialog->setFixedSize(dialog->width() + 2 * margin, dialog->height() + 2 * margin);
 }
 
 WinRect PixelsToTwipsRect(WinRect& rect, TwipsPerPixel tpp) {

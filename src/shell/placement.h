@@ -68,6 +68,9 @@ int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
 void placeInTwips(QWidget* widget, const TwipsRect& r);
 void setDialogOuterSizeInTwips(QWidget* dialog, int outerWidth, int outerHeight);
+// Moves a fixed dialog's controls in from its edges by the style's dialog margin and makes the
+// dialog that much larger on every side, so that no frame or button touches the window's frame.
+void keepFrameMargins(QWidget* dialog);
 
 // Reads the settings and places the window; never fails.
 void RestoreMainWindowPlacement(QWidget* window);

@@ -17,6 +17,7 @@
 #include "requirement/printsettingsdialog.h"
 #include "support/textsfit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -139,8 +140,8 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
 }
 
 // The parameter dialogs of commands, shown as the command shows them, under the longest titles and
-// captions the commands give them, their titles measured as a window manager draws them; each is
-// cancelled once checked.
+// captions the commands give them, their titles measured as a window manager draws them, their
+// frames and buttons clear of the window's edges; each is cancelled once checked.
 TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
     struct Case {
         const char* window;
@@ -162,12 +163,13 @@ TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
-        QStringList cut;
+        QStringList cut, atTheEdges;
         bool shown = false;
         test::onNextDialog([&](QDialog& d) {
             d.show();
             shown = true;
             cut = test::textsThatDoNotFit(&d);
+            atTheEdges = test::controlsAtTheEdges(&d);
             d.hide();
             return int(QDialog::Rejected);
         });
@@ -175,6 +177,7 @@ TEST_F(TextsFit, EveryParameterDialogShowsItsTextsWhole) {
         test::clearDialogs();
         EXPECT_TRUE(shown) << test::messages().lastText().toStdString();
         EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        EXPECT_TRUE(atTheEdges.isEmpty()) << atTheEdges.join('\n').toStdString();
     }
 }
 
@@ -196,6 +199,25 @@ TEST_F(TextsFit, ADocumentWindowOpensAsLargeAsItsLinesNeed) {
     EXPECT_LE(editor->width(), screen.width());
     EXPECT_LE(editor->height(), screen.height());
     EXPECT_TRUE(test::textsThatDoNotFit(editor.get()).isEmpty()) << test::textsThatDoNotFit(editor.get()).join('\n').toStdString();
+}
+
+// Where the window has room, a list's columns are as wide as their cells: long names of dishes and
+// menu types show whole in their lists and journals, each caption beside its sort arrow. (The
+// products and the technological cards have more columns than a window holds: theirs share it.)
+TEST_F(TextsFit, ListsShowTheirCellsWholeWhereTheWindowHasRoom) {
+    db().execute("UPDATE card_recipes SET cname = 'Суп картофельный с крупой и зеленью на курином бульоне'");
+    db().execute("UPDATE type_menu SET tname = 'Основное меню (осенне-зимний период)'");
+    for (int code : {shell::ListCodeDishes, shell::ListCodeTypeMenu, shell::ListCodeStorage, shell::ListCodeReceipt,
+                     shell::ListCodeDayMenu}) {
+        SCOPED_TRACE(code);
+        frmSprav* w = open(code);
+        ASSERT_NE(w, nullptr);
+        w->parentWidget()->showMaximized();
+        QApplication::processEvents();
+        const QStringList cut = test::textsThatDoNotFit(w);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        w->parentWidget()->close();
+    }
 }
 
 // A list window opens as wide as its columns need, as far as the document area reaches.

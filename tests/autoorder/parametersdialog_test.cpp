@@ -104,10 +104,9 @@ TEST(ParametersDialogTest, QuantityDialogKeysAndTheChangeMark) {
             box->setText(QStringLiteral("7.9"));
             box->setFocus();
             for (auto mod : {Qt::ShiftModifier, Qt::AltModifier}) QTest::keyClick(box, Qt::Key_Return, mod);
-            QTest::keyClick(box, Qt::Key_Return);  // on to OK, the dialog still open
             EXPECT_EQ(q.result(), 0);
-            EXPECT_EQ(qobject_cast<QPushButton*>(q.focusWidget())->text(), QStringLiteral("OK"));
-            QTest::keyClick(q.focusWidget(), Qt::Key_Return);  // and Enter again confirms
+            QTest::keyClick(box, Qt::Key_Return);  // Enter in the box confirms the number
+            EXPECT_EQ(q.result(), int(QDialog::Accepted));
             EXPECT_EQ(box->text(), QStringLiteral("7"));
             return q.result();
         });

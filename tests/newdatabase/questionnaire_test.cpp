@@ -125,14 +125,23 @@ TEST_F(Questionnaire, EveryWayOfClosingAcceptsOnceWithTheSameAnswers) {
     }
 }
 
-TEST_F(Questionnaire, NeitherEnterNorEscapeClosesTheDialog) {
-    NewDbAnswers answers;
-    frmSpros dialog(answers);
-    dialog.show();
-    test::messages().clear();
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&dialog, key);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(test::messages().shown.empty());
+// Escape leaves the dialog open; Enter, wherever the focus is, answers ОК with the choices shown.
+TEST_F(Questionnaire, EnterAcceptsAndEscapeDoesNotClose) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        NewDbAnswers answers;
+        frmSpros dialog(answers);
+        dialog.show();
+        test::messages().clear();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(test::messages().shown.empty());
+        dialog.Option3[2]->setFocus();
+        dialog.Option3[2]->click();
+        QTest::keyClick(dialog.Option3[2], enter);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(answers.ChildStayMode, 2);
+    }
 }
 
 TEST_F(Questionnaire, TheDialogQuestionnaireFillsTheAnswers) {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -77,14 +78,25 @@ void checkFrames(QStringList& out, const QWidget* root) {
     }
 }
 
+// What the style leaves a caption of its section with the sort arrow shown there, as a click on
+// the caption shows it.
+int captionRoomBesideArrow(const QHeaderView* header, int section) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(section), header->height());
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+}
+
 void checkColumns(QStringList& out, const QWidget* root) {
     for (const QTreeWidget* list : root->findChildren<QTreeWidget*>()) {
         if (!shown(list, root) || list->header()->isHidden()) continue;
         const QHeaderView* header = list->header();
-        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         const QFontMetrics fm = header->fontMetrics();
         for (int c = 0; c < list->columnCount(); ++c) {
             if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+            const int margin = header->sectionSize(c) - captionRoomBesideArrow(header, c);
             const QString caption = list->headerItem()->text(c);
             if (!(list->headerItem()->textAlignment(c) & Qt::TextWordWrap)) {
                 // A caption that does not wrap ends with "…" where its column is narrower.
@@ -154,6 +166,23 @@ void checkCombos(QStringList& out, const QWidget* root) {
 }
 
 }  // namespace
+
+QStringList controlsAtTheEdges(const QWidget* window) {
+    const int least = window->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, window) / 2;
+    const QRect inside = window->rect().adjusted(least, least, -least, -least);
+    QStringList out;
+    for (const QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || !w->isVisibleTo(window) || inside.contains(w->geometry())) continue;
+        QString text;
+        if (auto* frame = qobject_cast<const QGroupBox*>(w)) text = frame->title();
+        else if (auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+        else if (auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+        const QRect g = w->geometry();
+        out << QStringLiteral("%1 «%2» at %3, %4, %5 × %6").arg(QString::fromLatin1(w->metaObject()->className()), text)
+                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
+    return out;
+}
 
 QStringList textsThatDoNotFit(const QWidget* root) {
     QStringList out;
