@@ -105,13 +105,32 @@ struct Batch {
     double price() const { return factor != 0 ? cost / factor : 0; }
 };
 
+// The products a register asks for, as a SELECT of their ids whose values are appended to params
+// (numbered after those already there); empty when it asks for every product.
+QString wantedProductsSql(const StoreQuery& q, QVariantList& params) {
+    QStringList conditions;
+    if (q.groupId != 0) {
+        conditions << QStringLiteral("id_product_group = ?%1").arg(params.size() + 1);
+        params << q.groupId;
+    }
+    if (!q.productIds.empty()) {
+        conditions << QStringLiteral("id IN (SELECT value FROM json_each(?%1))").arg(params.size() + 1);
+        params << stock::idList(q.productIds);
+    }
+    if (conditions.isEmpty()) return {};
+    return QStringLiteral("SELECT id FROM products WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
 // The batches counted at the end of query.to, of the wanted products, with their balances at
-// both ends of the period (the opening only when from is given), read in one pass over their lines.
+// both ends of the period (the opening only when from is given), read in one pass over their lines
+// (those of the group or products asked for alone).
 std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Catalogue& cat) {
     stock::BalanceQuery atEnd;
     atEnd.date = q.to;
     atEnd.storeId = q.storeId;
     const QDate opening = q.from.isValid() ? q.from.addDays(-1) : QDate();
+    QVariantList params = stock::moneyParams(atEnd, shell::settings().RoundDigits, opening);
+    const QString products = wantedProductsSql(q, params);
     dao::RecordsetPtr rs = db.openRecordset(
         QStringLiteral("SELECT b.id, b.id_product, b.id_ed_izmer, b.rdate1, b.quantity, b.ostatok, s.cost, "
                        "s.date_realization, s.id_receipt, rc.\"№docum\", sp.sname, st.name, s.status, b.money, "
@@ -119,8 +138,8 @@ std::vector<Batch> readBatches(dao::Database& db, const StoreQuery& q, const Cat
                        "FROM (%1) AS b JOIN storage AS s ON s.id = b.id LEFT JOIN receipt AS rc ON rc.id = s.id_receipt "
                        "LEFT JOIN supplier AS sp ON sp.id = rc.id_supplier LEFT JOIN STORAGES AS st ON st.IDSS = b.IDSS "
                        "ORDER BY b.id")
-            .arg(stock::batchMoneySql(atEnd, opening.isValid())),
-        stock::moneyParams(atEnd, shell::settings().RoundDigits, opening));
+            .arg(stock::batchMoneySql(atEnd, opening.isValid(), products)),
+        params);
     std::vector<Batch> batches;
     batches.reserve(rs->recordCount());
     for (; !rs->eof(); rs->moveNext()) {

@@ -30,7 +30,7 @@ QString render(QString text, const Values& v) {
 }
 
 // The batches that count at the date: executed themselves, or of an executed receipt.
-QString countedBatchesText(bool knownStoresOnly) {
+QString countedBatchesText(bool knownStoresOnly, const QString& productsSql = {}) {
     // A batch executed itself counts from its own date, 1 January 1990 when it has none.
     const QString batchDate =
         QStringLiteral("CASE WHEN s.status = -1 THEN COALESCE(s.rddate, '1990-01-01') ELSE rc.rdate END");
@@ -41,6 +41,7 @@ QString countedBatchesText(bool knownStoresOnly) {
                       "WHERE (s.status = -1 OR rc.status = -1) AND %1 < %D AND (%S = 0 OR s.IDSS = %S)")
                       .arg(batchDate);
     if (knownStoresOnly) sql += QStringLiteral(" AND s.IDSS IN (SELECT IDSS FROM STORAGES)");
+    if (!productsSql.isEmpty()) sql += QStringLiteral(" AND s.id_product IN (%1)").arg(productsSql);
     return sql;
 }
 
@@ -126,12 +127,12 @@ QString joinedLines(const TakingKind& k, const char* batch) {
 // The balances at the date, and at ?5 when withStart, with their money, in one pass over the
 // batches' lines: the expenses' lines summed per batch first, then the write-offs' (one kind at a
 // time, so that no line is met twice), each read through its index on the batch.
-QString periodMoneyText(bool knownStoresOnly, bool withStart) {
+QString periodMoneyText(bool knownStoresOnly, bool withStart, const QString& productsSql) {
     const PeriodColumns e = periodTaken(kExpenses), w = periodTaken(kWriteOffs);
     const QString own = QString::fromLatin1(kOwnMoney).replace(QLatin1String("%B"), QLatin1String("b"));
     const QString expenseStart = withStart ? QStringLiteral(", %1 AS eq0, %2 AS em0").arg(e.ostatokStart, e.moneyStart) : QString();
     const QString expenses = QStringLiteral("SELECT p.*, %2 AS eq, %3 AS em%4 FROM (%1) AS p %5 GROUP BY p.id")
-                                 .arg(countedBatchesText(knownStoresOnly), e.ostatok, e.money, expenseStart,
+                                 .arg(countedBatchesText(knownStoresOnly, productsSql), e.ostatok, e.money, expenseStart,
                                       joinedLines(kExpenses, "p"));
     // A batch not counted yet at the start has nothing then.
     const QString nothing = QStringLiteral("0");
@@ -168,8 +169,8 @@ QString idList(const std::set<qint64>& ids) {
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString batchMoneySql(const BalanceQuery& query, bool withStart) {
-    return render(periodMoneyText(query.knownStoresOnly, withStart), boundValues());
+QString batchMoneySql(const BalanceQuery& query, bool withStart, const QString& productsSql) {
+    return render(periodMoneyText(query.knownStoresOnly, withStart, productsSql), boundValues());
 }
 
 QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start) {

@@ -59,7 +59,9 @@ QString idList(const std::set<qint64>& ids);
 // the same at the end of the earlier day (0 for a batch that does not count yet then, and for all
 // without the earlier day). Bound values as moneyParams: those of batchBalanceSql, then the digits
 // as ?4 and, withStart, the earlier day as ?5 (a composing query numbers its own values after them).
-QString batchMoneySql(const BalanceQuery& query, bool withStart = false);
+// With productsSql (a SELECT of product ids, its values numbered after those) only those products'
+// batches and lines are read.
+QString batchMoneySql(const BalanceQuery& query, bool withStart = false, const QString& productsSql = {});
 QVariantList moneyParams(const BalanceQuery& query, int digits, const QDate& start = {});  // start: the earlier day
 
 // The product balance in grams: one row per product with a counted batch, columns id_product

@@ -37,9 +37,20 @@ inline char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
     return cp;
 }
 
+inline bool continuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 int ruCollation(void*, int na, const void* a, int nb, const void* b) {
     auto pa = static_cast<const unsigned char*>(a), ea = pa + na;
     auto pb = static_cast<const unsigned char*>(b), eb = pb + nb;
+    // Names sorted side by side share long beginnings ("Продукт номер 12…"): bytes alike decode to
+    // code points alike, of equal weight, so the common beginning is passed over as bytes, up to
+    // the start of the code point where the two part (a byte that continues one is not a start).
+    int same = 0;
+    const int shorter = std::min(na, nb);
+    while (same < shorter && pa[same] == pb[same]) ++same;
+    while (same > 0 && ((same < na && continuationByte(pa[same])) || (same < nb && continuationByte(pb[same])))) --same;
+    pa += same;
+    pb += same;
     while (pa < ea && pb < eb) {
         const quint32 wa = ruCollationWeight(nextCodePoint(pa, ea));
         const quint32 wb = ruCollationWeight(nextCodePoint(pb, eb));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 using namespace dao;
@@ -56,6 +57,31 @@ TEST(DaoTextSemantics, CyrillicComparesWithoutCase) {
         if (lower.unicode() != 0x451 && next.unicode() != 0x451 && lower != next) {
             EXPECT_EQ(compareRu(QString(upper), QString(next)) < 0, lower < next) << int(c);
         }
+    }
+}
+
+// The engine's Russian order agrees with compareRu on names that share long beginnings and part
+// anywhere, within a code point of two, three or four bytes too: a seeded sweep.
+TEST(DaoTextSemantics, TheEnginesOrderIsCompareRuWhereverTwoNamesPart) {
+    auto db = Database::openMemory();
+    const QString letters = QStringLiteral("аАеЕёЁжЖяЯzZ09 -\u00e9\u0416\u20ac\u4e2d") + QString::fromUcs4(U"\U0001F34E", 1);
+    const unsigned seed = 20240310;
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto text = [&](int length) {
+        QString t;
+        for (int i = 0; i < length; ++i) {
+            const int at = pick(int(letters.size()));
+            t += letters.at(at).isHighSurrogate() ? letters.mid(at, 2) : letters.at(at).isLowSurrogate() ? letters.mid(at - 1, 2) : letters.mid(at, 1);
+        }
+        return t;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const QString common = text(pick(12));
+        const QString a = common + text(pick(4)), b = common + text(pick(4));
+        const int engine = db->scalar("SELECT CASE WHEN ?1 = ?2 COLLATE RU THEN 0 WHEN ?1 < ?2 COLLATE RU THEN -1 ELSE 1 END", {a, b}).toInt();
+        const int reference = compareRu(a, b);
+        ASSERT_EQ(engine, reference < 0 ? -1 : reference > 0 ? 1 : 0) << "seed " << seed << ": " << a.toStdString() << " | " << b.toStdString();
     }
 }
 
