@@ -434,6 +434,33 @@ std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double 
 
 namespace {
 
+// The size of most of a sheet's printed texts: the font size the most cells of the area show,
+// the smaller of two as common. A page fewer is won by a scale that keeps these readable.
+double commonFontSize(const Worksheet& sheet, const Rect& area) {
+    // A form has a few sizes, and its cells run in rows of one format: counted beside the size
+    // last met, without a search for each cell.
+    std::vector<std::pair<double, int>> counts;
+    std::size_t last = 0;
+    sheet.forEachCell(area, [&](int, int, const Cell& cell) {
+        if (!cell.hasContent()) return;
+        const double points = cell.style->font.size;
+        if (last >= counts.size() || counts[last].first != points) {
+            last = std::size_t(std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == points; }) - counts.begin());
+            if (last == counts.size()) counts.emplace_back(points, 0);
+        }
+        ++counts[last].second;
+    });
+    std::sort(counts.begin(), counts.end());
+    double size = FontStyle{}.size;
+    int most = 0;
+    for (const auto& [points, count] : counts)
+        if (count > most) {
+            most = count;
+            size = points;
+        }
+    return size;
+}
+
 // The size of the smallest type the sheet prints: the least font size of the area's cells that
 // show something, a hidden column's or row's left out. The page's scale is taken from it, so that
 // no text prints smaller than the rule allows.
@@ -1550,7 +1577,7 @@ void fillLastPage(Worksheet& sheet) {
     // A page fewer at a readable scale, with a little room kept so that the reader's own breaks
     // never come first. The reader fits whole pages and would not keep the form's own breaks.
     constexpr double kSlack = 0.97;
-    const double size = smallestFontSize(sheet, area);
+    const double size = commonFontSize(sheet, area);
     if (p.rowBreaks.empty())
         for (int zoom = int(std::floor(scale * 100)) - 1; zoom > 0 && zoom * size >= kMinPrintedPoints * 100; --zoom)
             if (layRows(sheet, area, *p.tableEnd, zoom / 100.0, kSlack).starts.size() < count) {
