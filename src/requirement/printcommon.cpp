@@ -198,6 +198,7 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet) {
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // Again here: cells written after the signatures (a header moved beside them) count too.
     for (int n = 0; n < book.sheetCount(); ++n) {
+        book.sheet(n)->pageSetup().typeAsChosen = true;  // its sizes are the print settings'
         SettleFigureColumns(book, *book.sheet(n));
         excel::fitRowsToType(*book.sheet(n));
     }

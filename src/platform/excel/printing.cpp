@@ -676,7 +676,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // set smaller than readable prints at its own size: the sheet spreads at full size rather than
     // shrink it further to one page.
     const double fit = printScale(sheet, area.left, area.right);
-    if (fit * size >= kMinPrintedPoints || fit >= 1) return std::nullopt;
+    if (fit * size >= kMinPrintedPoints || fit >= 1 || (size < kMinPrintedPoints && !p.typeAsChosen)) return std::nullopt;
     // The form's own heading above its repeated rows (approval, title, institution, codes) stays
     // on the first page across, never cut by a break, where a page holds it; with the blocks of
     // columns it shares a column with, whole, as a break may part neither.

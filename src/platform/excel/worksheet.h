@@ -109,6 +109,11 @@ struct PageSetup {
     // The text printed at the foot of every page, in the readers' own codes ("&P" the page,
     // "&N" the pages, "&L", "&C", "&R" the parts); empty for none.
     QString footer;
+    // Set where the user chose the sheet's type sizes (the menu-requirement's print settings): a
+    // size set under the readable one prints at its own size, the sheet spread across pages rather
+    // than fitted to one page. A form's own small texts (legends) leave it fitting one page wide.
+    // The model's own, no file keeps it.
+    bool typeAsChosen = false;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -471,11 +471,20 @@ TEST(FitReadably, TheScaleKeepsTheSmallestTypeReadable) {
         const int last = wideForm(s, 30, 10);
         s.applyStyle({2, 1, 10, last}, [&](Style& st) { st.font.size = c.most; });
         s.applyStyle({1, 1, 1, last}, [&](Style& st) { st.font.size = c.smallest; });
+        s.pageSetup().typeAsChosen = true;
         fitReadably(s);
         EXPECT_FALSE(s.pageSetup().fitToPage);
         EXPECT_LE(s.pageSetup().zoom, c.zoom);
         EXPECT_GE(s.pageSetup().zoom, c.lowest);
     }
+    // A form whose own texts are set that small, with no size chosen, keeps fitting one page wide.
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const int last = wideForm(s, 30, 10);
+    s.applyStyle({2, 1, 10, last}, [&](Style& st) { st.font.size = 8; });
+    s.applyStyle({1, 1, 1, last}, [&](Style& st) { st.font.size = 5; });
+    fitReadably(s);
+    EXPECT_TRUE(s.pageSetup().fitToPage);
 }
 
 // The file keeps column widths in whole pixels of the standard digit: a form of narrow columns whose
