@@ -355,7 +355,8 @@ ReplaceResult ReplacementModel::apply() {
     const int candidateDecimals = unitOf(*candidate).decimals;
     // A portion holds each product once: where the candidate is already in a row's portion, the
     // row's part adds to that line.
-    const std::vector<std::optional<CellRow>> partners = portionPartners(rows, cellRows(*candidate));
+    const std::vector<CellRow> candidateLines = cellRows(*candidate);
+    const std::vector<std::optional<CellRow>> partners = portionPartners(rows, candidateLines);
     const std::vector<double> parts = splitByRows(kolv, rows, candidateDecimals);
     dao::Transaction t(db_);
     if (!partial_) {
@@ -395,9 +396,8 @@ ReplaceResult ReplacementModel::apply() {
     }
     // The candidate takes its part in each portion of the cell, per eater as in the whole cell.
     if (rows.empty()) {
-        const std::vector<CellRow> existing = cellRows(*candidate);
-        if (!existing.empty())
-            addToLine(existing.front().id, kol, kolv);
+        if (!candidateLines.empty())
+            addToLine(candidateLines.front().id, kol, kolv);
         else
             insertLine(*candidate, kol, kolv,
                        !database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? QVariant(0) : database::DishGroupValue(ctx_.groupId),
