@@ -281,7 +281,7 @@ TEST_F(DailyChain, TheSampleRequirementFillsTheEditorAndEveryForm) {
 // what a user prints first depends on the date; each day is printed here.
 constexpr int kSamplePlanDays = 10;
 
-class SamplePlanDay : public DailyChain, public ::testing::WithParamInterface<int> {
+class SamplePlanMenu : public DailyChain {
 protected:
     // The plan-menu's days of the sample's menu type, in order.
     std::vector<qint64> planDays() {
@@ -292,34 +292,145 @@ protected:
             days.push_back(rs->value(0).toLongLong());
         return days;
     }
+
+    // A day menu of the plan-menu's days (by their index), made as the journal makes one, its
+    // first `dishes` dishes kept (all for 0), with `eaters` of every type on every dish, and its
+    // requirement stored as the editor stores it. Returns what prints it; no requirement where it
+    // failed.
+    requirement::RequirementPrintContext requirementOfPlanDays(const std::vector<int>& indices, int eaters, int dishes = 0) {
+        const std::vector<qint64> days = planDays();
+        std::vector<listwindow::PlanDayChoice> choices;
+        for (const int i : indices) {
+            const qint64 day = days.at(size_t(i));
+            choices.push_back({count("SELECT id_type_menu FROM days WHERE id = ?1", {day}), day});
+        }
+        const listwindow::DayMenuFromPlanResult made = listwindow::DayMenuFromPlan(db(), choices, calc::today());
+        if (made.dayMenuId <= 0) return {};
+        if (dishes > 0) {
+            const QString beyond = QStringLiteral(
+                "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1 AND id_card_recipe NOT IN "
+                "(SELECT DISTINCT id_card_recipe FROM day_menu_point WHERE id_day_menu = ?1 ORDER BY id LIMIT ?2))");
+            db().execute(QStringLiteral("DELETE FROM quantity_eating WHERE id_day_menu_point IN ") + beyond, {made.dayMenuId, dishes});
+            db().execute(QStringLiteral("DELETE FROM day_menu_point WHERE id IN ") + beyond, {made.dayMenuId, dishes});
+        }
+        db().execute("UPDATE quantity_eating SET quantity = ?2 WHERE id_day_menu_point IN "
+                     "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1)",
+                     {made.dayMenuId, eaters});
+        const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db(), made.dayMenuId, 0, requirement::ProgressText::Hidden);
+        requirement::SaveArgs save;
+        save.dayMenuId = made.dayMenuId;
+        save.workCopyId = copy.workCopyId;
+        requirement::SaveRequirement(db(), save);
+        requirement::DeleteRequirementCopy(db(), copy.workCopyId);
+        return {made.dayMenuId, save.requirementId, copy.dayMenuTypeStatus, 0};
+    }
+
+    // `more` types of eaters on allowance beside the sample's, each with the outputs of its first
+    // type: a kitchen that serves more groups the same dishes.
+    void addTypesOfEaters(int more) {
+        const qint64 first = count("SELECT min(id) FROM type_eating");
+        for (int i = 1; i <= more; ++i) {
+            db().execute("INSERT INTO type_eating (ename, shname, status, id_type_menu) "
+                         "SELECT ?2, ?3, status, id_type_menu FROM type_eating WHERE id = ?1",
+                         {first, QStringLiteral("Группа %1").arg(i), QStringLiteral("Гр%1").arg(i)});
+            db().execute("INSERT INTO output (id_card_recipe, id_type_eating, output1, output2, output3) "
+                         "SELECT id_card_recipe, (SELECT max(id) FROM type_eating), output1, output2, output3 FROM output "
+                         "WHERE id_type_eating = ?1",
+                         {first});
+        }
+    }
 };
+
+class SamplePlanDay : public SamplePlanMenu, public ::testing::WithParamInterface<int> {};
 
 // A day of the plan-menu made into a day menu as the journal makes one, with the sample's eaters
 // on every dish, and its requirement stored as the editor stores it: every form prints within its
 // pages on paper.
 TEST_P(SamplePlanDay, EveryFormPrintsWithinItsPages) {
-    const std::vector<qint64> days = planDays();
-    ASSERT_EQ(days.size(), size_t(kSamplePlanDays));
-    const qint64 menuType = count("SELECT id_type_menu FROM days WHERE id = ?1", {days[size_t(GetParam())]});
-    const listwindow::DayMenuFromPlanResult made = listwindow::DayMenuFromPlan(db(), {{menuType, days[size_t(GetParam())]}}, calc::today());
-    ASSERT_GT(made.dayMenuId, 0);
-    db().execute("UPDATE quantity_eating SET quantity = 15 WHERE id_day_menu_point IN "
-                 "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1)",
-                 {made.dayMenuId});
-    const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db(), made.dayMenuId, 0, requirement::ProgressText::Hidden);
-    requirement::SaveArgs save;
-    save.dayMenuId = made.dayMenuId;
-    save.workCopyId = copy.workCopyId;
-    requirement::SaveRequirement(db(), save);
-    requirement::DeleteRequirementCopy(db(), copy.workCopyId);
-    ASSERT_GT(save.requirementId, 0);
-    const requirement::RequirementPrintContext ctx{made.dayMenuId, save.requirementId, copy.dayMenuTypeStatus, 0};
+    ASSERT_EQ(planDays().size(), size_t(kSamplePlanDays));
+    const requirement::RequirementPrintContext ctx = requirementOfPlanDays({GetParam()}, 15);
+    ASSERT_GT(ctx.requirementId, 0);
     std::printf("plan day %d: %lld dishes\n", GetParam() + 1,
-                count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {made.dayMenuId}));
-    printEveryForm(db(), ctx, namesOfDay(db(), made.dayMenuId, save.requirementId), true);
+                count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {ctx.dayMenuId}));
+    printEveryForm(db(), ctx, namesOfDay(db(), ctx.dayMenuId, ctx.requirementId), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDay, SamplePlanDay, ::testing::Range(0, kSamplePlanDays));
+
+// The sample's plan days on the wide forms, OKUD 0504202 and form 299, with more types of eaters
+// than the sample has or more dishes than a plan day: each prints within the bands its columns
+// need and the pages down its rows need, every page with a figure, its codes box whole on the
+// first page.
+TEST_F(SamplePlanMenu, WideDaysPrintTheWideFormsWithinTheirBounds) {
+    const struct {
+        const char* name;
+        std::vector<int> days;
+        int dishes, moreTypes;  // the day's first dishes kept (0: all); types of eaters added
+        bool byCategory;
+    } cases[] = {
+        {"plan day 1, seven types", {0}, 0, 5, false},
+        {"20 dishes of plan days 1 and 2, four types, by category", {0, 1}, 20, 2, true},
+    };
+    const QStringList captions{"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"};
+    struct Printout {
+        std::string name;
+        QString saved;
+        bool staffBand;  // form 299's staff block, empty for the store to fill by hand, may take a band of its own
+        QDate date;
+    };
+    std::vector<Printout> printouts;
+    int added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addTypesOfEaters(c.moreTypes - added);  // the cases add types in order
+        added = c.moreTypes;
+        requirement::RequirementPrintContext ctx = requirementOfPlanDays(c.days, 15, c.dishes);
+        ASSERT_GT(ctx.requirementId, 0);
+        if (c.byCategory) ctx.dayMenuTypeStatus = database::kMenuTypeByCategory;
+        const struct {
+            const char* name;
+            std::function<QString()> print;
+            bool staffBand;
+        } forms[] = {
+            {"OKUD 0504202", [&] { return requirement::PrintRequirementOkud(db(), ctx); }, false},
+            {"form 299", [&] { return requirement::PrintForm299(db(), ctx); }, true},
+        };
+        for (const bool portions : {true, false}) {
+            settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), portions ? QStringLiteral("1") : QStringLiteral("0"));
+            for (const auto& form : forms) {
+                test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
+                    if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
+                    return d.result();
+                });
+                const QString saved = form.print();
+                test::clearDialogs();
+                ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+                printouts.push_back({std::string(c.name) + ", " + form.name + (portions ? ", a portion's grams" : ", quantities alone"), saved,
+                                     form.staffBand, requirement::menuDate(db(), ctx)});
+            }
+        }
+    }
+    QString why;
+    const QString program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    QStringList files;
+    for (const Printout& p : printouts) files << p.saved;
+    test::TempDir out;
+    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, out.path());
+    for (size_t i = 0; i < printouts.size(); ++i) {
+        const Printout& p = printouts[i];
+        SCOPED_TRACE(p.name);
+        ASSERT_TRUE(pdfs[i].ok) << pdfs[i].error.toStdString();
+        const test::FormPages pages = test::expectWholePages(p.saved, pdfs[i], p.date, captions);
+        EXPECT_LE(pages.printedBands, pages.bands + (p.staffBand ? 1 : 0));
+        EXPECT_LE(pages.printedDown, pages.down);
+        const auto book = excel::readXlsx(p.saved);
+        ASSERT_NE(book, nullptr);
+        test::expectCodesBox(*book->ActiveSheet(), pdfs[i], p.date.toString(QStringLiteral("dd.MM.yyyy")));
+        std::printf("%s: %d pages (%d × %d), bound %d (%d × %d)\n", p.name.c_str(), pages.pages, pages.printedBands, pages.printedDown,
+                    pages.bound(), pages.bands, pages.down);
+    }
+}
 
 }  // namespace
 

@@ -293,46 +293,6 @@ protected:
     WideRequirementDay() : LibreOfficeRequirement({"wide", 20}) {}
 };
 
-// Whether the text of the heading's cell stands framed on its four sides (its merged area's).
-bool framed(const excel::Worksheet& sheet, int row, int column) {
-    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
-    const auto drawn = [&](int r, int c, excel::Side side) { return sheet.styleAt(r, c).borders[side].drawn(); };
-    return drawn(area.top, area.left, excel::SideLeft) && drawn(area.top, area.right, excel::SideRight) &&
-           drawn(area.top, area.left, excel::SideTop) && drawn(area.bottom, area.left, excel::SideBottom);
-}
-
-// The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
-// line of its caption.
-void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
-    const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
-    int codes = 0, dates = 0;
-    sheet.forEachCell({1, 1, heading, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
-        const QString text = sheet.text(row, column);
-        if (text == QStringLiteral("Коды")) {
-            ++codes;
-            EXPECT_TRUE(framed(sheet, row, column)) << "Коды";
-        }
-        if (text == QStringLiteral("Дата")) {
-            const excel::Rect caption = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
-            ++dates;
-            // The date stands in the first cell after its caption that holds a text.
-            int date = caption.right + 1;
-            while (date < caption.right + 4 && sheet.text(row, date).isEmpty()) ++date;
-            EXPECT_EQ(sheet.text(row, date), day);
-            EXPECT_TRUE(framed(sheet, row, date)) << "the date";
-        }
-    });
-    EXPECT_EQ(codes, 1);
-    EXPECT_EQ(dates, 1);
-    // Printed whole with the first page's table: the box and the date beside its caption there,
-    // on no later page.
-    EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("Коды"))) << pdf.pageTexts[0].toStdString();
-    EXPECT_TRUE(pdf.pageTexts[0].contains(QRegularExpression(QStringLiteral("Дата[ \t]+") + QRegularExpression::escape(day))))
-        << pdf.pageTexts[0].toStdString();
-    for (int page = 1; page < pdf.pages; ++page)
-        EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
-}
-
 // No figure of the heading (the eater table's) stands in a merged area that a column break parts:
 // the figure would print on the next page across, apart from its row.
 void expectHeadingFiguresWhole(const excel::Worksheet& sheet) {
@@ -352,7 +312,7 @@ TEST_F(WideRequirementDay, EveryPageIsReadableNamesItsProductsAndKeepsEachDishWh
     byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
     const QDate date = requirement::menuDate(db(), ctx);
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-    const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { expectCodesBox(sheet, pdf, day); };
+    const auto codesBox = [&](const excel::Worksheet& sheet, const test::RenderedPdf& pdf) { test::expectCodesBox(sheet, pdf, day); };
     // The cook's copy, its products coded: spread over pages side by side, it repeats their codes
     // beside the units on every page across, the numbers of its columns in order.
     const auto cookCopy = [this] {
@@ -484,7 +444,7 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
             const auto book = excel::readXlsx(saved);
             ASSERT_NE(book, nullptr);
             EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
-            if (form.codesBox) expectCodesBox(*book->ActiveSheet(), pdf, day);
+            if (form.codesBox) test::expectCodesBox(*book->ActiveSheet(), pdf, day);
         }
 }
 
@@ -548,7 +508,7 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
         if (p.codesBox) {
             const auto book = excel::readXlsx(p.saved);
             ASSERT_NE(book, nullptr);
-            expectCodesBox(*book->ActiveSheet(), pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
+            test::expectCodesBox(*book->ActiveSheet(), pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
             expectHeadingFiguresWhole(*book->ActiveSheet());
         }
         std::printf("%s, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam().name, qPrintable(p.name), pages.pages,
@@ -778,7 +738,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             const test::FormPages pages = test::expectWholePages(files[i], pdfs[i], date, signatures);
             EXPECT_LE(pages.printedBands, pages.bands + (forms[i].staffBand ? 1 : 0));
             EXPECT_LE(pages.printedDown, pages.down);
-            if (forms[i].codesBox) expectCodesBox(sheet, pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
+            if (forms[i].codesBox) test::expectCodesBox(sheet, pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
             test::expectRowsHoldTheirType(sheet);
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
             EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();

@@ -396,4 +396,48 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
     return broken;
 }
 
+namespace {
+
+// Whether the text of the heading's cell stands framed on its four sides (its merged area's).
+bool framed(const excel::Worksheet& sheet, int row, int column) {
+    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+    const auto drawn = [&](int r, int c, excel::Side side) { return sheet.styleAt(r, c).borders[side].drawn(); };
+    return drawn(area.top, area.left, excel::SideLeft) && drawn(area.top, area.right, excel::SideRight) &&
+           drawn(area.top, area.left, excel::SideTop) && drawn(area.bottom, area.left, excel::SideBottom);
+}
+
+}  // namespace
+
+// The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
+// line of its caption.
+void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
+    const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
+    int codes = 0, dates = 0;
+    sheet.forEachCell({1, 1, heading, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+        const QString text = sheet.text(row, column);
+        if (text == QStringLiteral("Коды")) {
+            ++codes;
+            EXPECT_TRUE(framed(sheet, row, column)) << "Коды";
+        }
+        if (text == QStringLiteral("Дата")) {
+            const excel::Rect caption = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            ++dates;
+            // The date stands in the first cell after its caption that holds a text.
+            int date = caption.right + 1;
+            while (date < caption.right + 4 && sheet.text(row, date).isEmpty()) ++date;
+            EXPECT_EQ(sheet.text(row, date), day);
+            EXPECT_TRUE(framed(sheet, row, date)) << "the date";
+        }
+    });
+    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(dates, 1);
+    // Printed whole with the first page's table: the box and the date beside its caption there,
+    // on no later page.
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("Коды"))) << pdf.pageTexts[0].toStdString();
+    EXPECT_TRUE(pdf.pageTexts[0].contains(QRegularExpression(QStringLiteral("Дата[ \t]+") + QRegularExpression::escape(day))))
+        << pdf.pageTexts[0].toStdString();
+    for (int page = 1; page < pdf.pages; ++page)
+        EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
+}
+
 }  // namespace test

@@ -65,4 +65,8 @@ void expectRowsHoldTheirType(const excel::Worksheet& sheet);
 // but the start or the end of one.
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf);
 
+// Expects of a form's codes box: "Коды" and the day's date beside "Дата" framed in the sheet's
+// heading, printed whole on the first page (the date on its caption's line) and on no later page.
+void expectCodesBox(const excel::Worksheet& sheet, const RenderedPdf& pdf, const QString& day);
+
 }  // namespace test
