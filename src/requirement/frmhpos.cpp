@@ -14,6 +14,7 @@
 #include "shell/combotypeahead.h"
 #include "shell/guard.h"
 #include "shell/listcodes.h"
+#include "shell/listview.h"
 #include "shell/mainwindow.h"
 #include "shell/windows.h"
 #include "stock/workcopy.h"
@@ -276,12 +277,15 @@ void frmHPos::createToolbar() {
         connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonClick(key); }));
     }
     Toolbar1->addSeparator();
-    Den = new QToolButton(Toolbar1);
+    // "Печать" is the bar's own command and its drop-down hangs on the button: where the bar is
+    // narrower than its buttons, the overflow "»" lists the command itself, which then prints,
+    // and not a widget or submenu that runs nothing.
+    QAction* print = Toolbar1->addAction(ui::commandIcon(QStringLiteral("document-print")), QStringLiteral("Печать"));
+    print->setObjectName(QStringLiteral("Den"));
+    print->setToolTip(QStringLiteral("Печать"));
+    connect(print, &QAction::triggered, this, shell::Guarded([this] { Toolbar1_ButtonClick(QStringLiteral("Den")); }));
+    Den = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(print));
     Den->setObjectName(QStringLiteral("Den"));
-    Den->setText(QStringLiteral("Печать"));
-    Den->setToolTip(QStringLiteral("Печать"));
-    Den->setIcon(ui::commandIcon(QStringLiteral("document-print")));
-    Den->setToolButtonStyle(Qt::ToolButtonIconOnly);
     Den->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(Den);
     const struct {
@@ -298,8 +302,6 @@ void frmHPos::createToolbar() {
         connect(a, &QAction::triggered, this, shell::Guarded([this, key] { Toolbar1_ButtonMenuClick(key); }));
     }
     Den->setMenu(menu);
-    connect(Den, &QToolButton::clicked, this, shell::Guarded([this] { Toolbar1_ButtonClick(QStringLiteral("Den")); }));
-    Toolbar1->addWidget(Den);
     Toolbar1->addSeparator();
     auto* openPrintMenu = new QAction(this);
     openPrintMenu->setObjectName(QStringLiteral("openPrintMenu"));
@@ -542,9 +544,8 @@ void frmHPos::SetupGrid() {
         CmdS->resize(px(1920 + extra), CmdS->height());
     }
     if (grid.cols == 0) return;
-    fitProductColumn();
-    for (int c = grid.cols - 1; c >= 1; c -= 2) HF1->setColumnWidth(c, px(1300 + extra));
     for (int c = grid.cols - 2; c >= 1; c -= 2) HF1->setColumnHidden(c, true);
+    fitColumns();
 }
 
 // The products' names show whole, as far as a fifth of the editor's width holds them; the editor
@@ -554,6 +555,32 @@ void frmHPos::fitProductColumn() {
     const int least = px(900 + GridExtraWidthTwips);
     const QAbstractItemView* view = HF1;  // the view's own size hint of a column, which the table hides
     HF1->setColumnWidth(0, std::clamp(view->sizeHintForColumn(0), least, std::max(least, width() / 5)));
+}
+
+// The columns of the dishes and the total take the width their headings, their meal's or
+// category's name and their figures need while the grid has room for them all beside the
+// products' names; in a narrower grid those that need little keep what they need and the others
+// share the rest, never narrower than designed (the grid then scrolls, as it always did).
+void frmHPos::fitDishColumns() {
+    const int designedWidth = px(1300 + GridExtraWidthTwips);
+    std::vector<int> columns, designed, needs;
+    for (int c = kFirstDishColumn; c < grid.cols; c += 2) {
+        columns.push_back(c);
+        designed.push_back(designedWidth);
+        needs.push_back(shell::CellTextWidth(HF1, c));
+    }
+    // The grid's room inside its frame and beside a vertical scroll bar, from its own width: the
+    // viewport takes its size only when the grid is next laid out.
+    const int room = HF1->width() - 2 * HF1->frameWidth() - HF1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, HF1) -
+                     HF1->columnWidth(0);
+    const std::vector<int> widths = shell::ShareColumnsByNeeds(room, designed, needs);
+    for (size_t i = 0; i < columns.size(); ++i) HF1->setColumnWidth(columns[i], std::max(designedWidth, widths[i]));
+}
+
+void frmHPos::fitColumns() {
+    if (grid.cols == 0) return;
+    fitProductColumn();
+    fitDishColumns();
 }
 
 // The product list shows its names whole, and the check box under it its caption, as far as a
@@ -602,7 +629,7 @@ void frmHPos::Form_Resize() {
     Command2->move(Frame1->width() - Command2->width() - px(150), Command2->y());
     const QWidget* outer = parentWidget() ? parentWidget() : this;
     GridExtraWidthTwips = GridExtraWidth(twips(outer->width()));
-    fitProductColumn();
+    fitColumns();
 }
 
 void frmHPos::resizeEvent(QResizeEvent* event) {

@@ -136,6 +136,8 @@ private:
     void drawGrid();
     void SetupGrid();
     void fitProductColumn();
+    void fitDishColumns();
+    void fitColumns();
     int productListWidth() const;
     void showPanel();
     void showTotal();

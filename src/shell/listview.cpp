@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -53,6 +54,9 @@ void stopQtSorting(QTreeWidget* list) {
     list->setSortingEnabled(false);
     header->setSectionsClickable(clickable);
 }
+
+// The room a view's cell keeps beside its text: the style's focus frame margin and a pixel, each side.
+int cellTextMargins(const QWidget* view) { return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1); }
 
 int headerMargins(const QHeaderView* header) { return 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header); }
 
@@ -257,8 +261,19 @@ int CellTextWidth(const QTreeWidget* list, int column) {
         const QTreeWidgetItem* item = list->topLevelItem(r);
         if (!item->text(column).isEmpty()) widest = std::max(widest, QFontMetricsF(item->font(column)).horizontalAdvance(item->text(column)));
     }
-    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-    return widest == 0 ? 0 : int(std::ceil(widest)) + margins;
+    return widest == 0 ? 0 : int(std::ceil(widest)) + cellTextMargins(list);
+}
+
+int CellTextWidth(const QTableWidget* table, int column) {
+    if (!table || column < 0 || column >= table->columnCount()) return 0;
+    qreal widest = 0;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const QTableWidgetItem* item = table->item(r, column);
+        if (!item || item->text().isEmpty() || table->isRowHidden(r)) continue;
+        const QVariant font = item->data(Qt::FontRole);  // the table's own where the cell has none
+        widest = std::max(widest, QFontMetricsF(font.isValid() ? font.value<QFont>() : table->font()).horizontalAdvance(item->text()));
+    }
+    return widest == 0 ? 0 : int(std::ceil(widest)) + cellTextMargins(table);
 }
 
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {

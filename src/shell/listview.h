@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -56,6 +57,8 @@ QString ShownCellText(const QString& text);
 // The width a column's cells need to show their texts whole: the widest text in its cell's own
 // font with the margins the list draws beside it.
 int CellTextWidth(const QTreeWidget* list, int column);
+// The same for a table's column, over its shown rows, each text on one line.
+int CellTextWidth(const QTableWidget* table, int column);
 
 // A column's width: the list's width divided by the divisor (0 when the divisor is not above 0),
 // raised to the minimum.

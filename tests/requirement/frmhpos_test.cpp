@@ -270,8 +270,16 @@ TEST_F(Editor, PrintMenuDispatchesByKeyAndOption) {
 // the print menu's four printouts are there to choose.
 // At the size it takes on a desktop of 1600 × 1000, the editor shows its texts whole in every
 // layout: all eaters, by type (the panel below the grid) and one type (the products' list beside).
+// Long names of products and dishes, a dish's numbers in its heading: the editor has room for
+// them all, so none is cut.
 TEST_F(Editor, ShowsItsTextsWholeInEveryLayout) {
     db().execute(QStringLiteral("UPDATE products SET pname = 'Кофейный напиток злаковый растворимый' WHERE id = ?1"), {flour});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = 'Запеканка из творога со сгущённым молоком', number = 223, "
+                                "numrec = 2011 WHERE id = ?1"),
+                 {porridge});
+    const long long soup = dish(QStringLiteral("Суп картофельный с крупой и зеленью на курином бульоне"), 30, 0, 12);
+    serve(soup, lunch, type, 10);
+    line(work, flour, type, lunch, soup, 15, 0.015, 250);
     frmHPos* w = open(work);
     w->resize(1500, 800);
     w->show();
@@ -359,6 +367,38 @@ TEST_F(Editor, EveryToolBarCommandIsVisibleBesideTheStrip) {
 }  // namespace
 
 namespace {
+
+// "Печать" prints from the bar as the user presses it: its button at every width the editor
+// takes, from narrow to a whole screen, and, on a bar narrower than its buttons, the entry of the
+// bar's overflow "»", which is the command itself and not a submenu that runs nothing.
+TEST_F(Editor, ThePrintButtonPrintsAtAnyWidth) {
+    int printed = 0;
+    SetRequirementPrinter(RequirementPrintout::Products, [&printed](dao::Database&, const RequirementPrintContext&) { ++printed; });
+    frmHPos* w = open(work, false, 5);
+    w->show();
+    for (int width : {300, 800, 1280, 1600}) {
+        w->resize(width, 600);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->Den->isVisible()) << width;
+        QTest::mouseClick(w->Den, Qt::LeftButton, {}, QPoint(4, w->Den->height() / 2));  // the button's part, left of its arrow
+        EXPECT_EQ(printed, 1) << width;
+        printed = 0;
+    }
+    w->Toolbar1->resize(w->Den->width() * 2, w->Toolbar1->height());
+    QApplication::processEvents();
+    ASSERT_FALSE(w->Den->isVisible());
+    auto* overflow = w->Toolbar1->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_TRUE(overflow && overflow->isVisible() && overflow->menu());
+    QMetaObject::invokeMethod(overflow->menu(), "aboutToShow");  // the bar fills the menu as it opens
+    QAction* entry = nullptr;
+    for (QAction* a : overflow->menu()->actions())
+        if (a->text() == QStringLiteral("Печать")) entry = a;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->menu(), nullptr);
+    entry->trigger();
+    EXPECT_EQ(printed, 1);
+    SetRequirementPrinter(RequirementPrintout::Products, {});
+}
 
 TEST_F(Editor, JournalOpensAStoredRequirementOnACopyOfItsLines) {
     frmHPos* w = open(work, true);
