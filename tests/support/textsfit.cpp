@@ -90,15 +90,15 @@ int captionRoomBesideArrow(const QHeaderView* header, int section) {
 }
 
 void checkColumns(QStringList& out, const QWidget* root) {
-    for (const QTreeWidget* list : root->findChildren<QTreeWidget*>()) {
-        if (!shown(list, root) || list->header()->isHidden()) continue;
+    for (const QTreeView* list : root->findChildren<QTreeView*>()) {
+        if (!shown(list, root) || list->header()->isHidden() || !list->model()) continue;
         const QHeaderView* header = list->header();
         const QFontMetrics fm = header->fontMetrics();
-        for (int c = 0; c < list->columnCount(); ++c) {
+        for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
             const int margin = header->sectionSize(c) - captionRoomBesideArrow(header, c);
-            const QString caption = list->headerItem()->text(c);
-            if (!(list->headerItem()->textAlignment(c) & Qt::TextWordWrap)) {
+            const QString caption = list->model()->headerData(c, Qt::Horizontal).toString();
+            if (!(list->model()->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::TextWordWrap)) {
                 // A caption that does not wrap ends with "…" where its column is narrower.
                 check(out, "column", caption, fm.horizontalAdvance(caption) + margin, header->sectionSize(c));
                 continue;
@@ -112,6 +112,14 @@ void checkColumns(QStringList& out, const QWidget* root) {
     }
 }
 
+// The room a cell's picture takes before its text: the picture and the margin after it.
+int decorationRoom(const QAbstractItemView* view, const QModelIndex& index) {
+    if (!index.data(Qt::DecorationRole).isValid()) return 0;
+    const QSize icon = view->iconSize().isValid() ? view->iconSize()
+                                                   : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view), 0);
+    return icon.width() + 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
 // Every cell of a list or a table shows its text whole: its font's width of the text with the
 // item's margins against its column's width.
 void checkCells(QStringList& out, const QWidget* root) {
@@ -120,10 +128,11 @@ void checkCells(QStringList& out, const QWidget* root) {
         const auto* table = qobject_cast<const QTableView*>(view);
         if ((!tree && !table) || !shown(view, root) || !view->model()) continue;
         const QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();  // the rows the view lists, as a folder's files
         const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        for (int r = 0; r < model->rowCount(); ++r) {
-            for (int c = 0; c < model->columnCount(); ++c) {
-                const QModelIndex index = model->index(r, c);
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            for (int c = 0; c < model->columnCount(root); ++c) {
+                const QModelIndex index = model->index(r, c, root);
                 const QString text = index.data(Qt::DisplayRole).toString();
                 const int width = tree ? (tree->isColumnHidden(c) ? 0 : tree->columnWidth(c)) : (table->isColumnHidden(c) ? 0 : table->columnWidth(c));
                 if (width == 0 || text.isEmpty() || text.contains(QLatin1Char('\n'))) continue;
@@ -131,7 +140,7 @@ void checkCells(QStringList& out, const QWidget* root) {
                 // The style lays the text out at its exact width, which the whole-pixel advance may round down.
                 const QFontMetricsF fm(font.isValid() ? font.value<QFont>() : view->font());
                 const int indent = c == 0 && tree && tree->rootIsDecorated() ? tree->indentation() : 0;
-                check(out, "cell", text, int(std::ceil(fm.horizontalAdvance(text))) + margins, width - indent);
+                check(out, "cell", text, int(std::ceil(fm.horizontalAdvance(text))) + margins + decorationRoom(view, index), width - indent);
             }
         }
     }

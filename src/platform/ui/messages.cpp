@@ -4,12 +4,17 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -48,10 +53,68 @@ private:
     static constexpr int kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;  // the file system model's columns
 };
 
+// Qt's file dialog gives its columns fixed widths, too narrow for a Russian type ("Архив ZIP"), a
+// date with its whole year or a long name. Each time it shows a folder, the size, type and date
+// columns take what their texts and captions need and the name column the rest; a dialog too
+// narrow for every name whole widens as far as its screen allows, the longest names eliding there.
+class FileColumnsFit : public QObject {
+public:
+    explicit FileColumnsFit(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+        if (auto* files = qobject_cast<QFileSystemModel*>(dialog.proxyModel()->sourceModel()))
+            connect(files, &QFileSystemModel::directoryLoaded, this, &FileColumnsFit::fitLater);
+        connect(&dialog, &QFileDialog::directoryEntered, this, &FileColumnsFit::fitLater);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show) fitLater();
+        return false;
+    }
+
+private:
+    // Once the view has laid out the rows the model has just given it.
+    void fitLater() { QMetaObject::invokeMethod(this, &FileColumnsFit::fit, Qt::QueuedConnection); }
+
+    static int need(const QTreeView* view, int column) {
+        const QAbstractItemView* cells = view;  // the view's own size hint of a column, which the tree hides
+        return std::max(cells->sizeHintForColumn(column), view->header()->sectionSizeHint(column));
+    }
+
+    void fit() {
+        auto* view = dialog_.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view || !dialog_.isVisible() || !view->model()) return;
+        QHeaderView* header = view->header();
+        int details = 0;
+        for (int c = kFirstDetailColumn; c < header->count(); ++c)
+            if (!header->isSectionHidden(c)) details += need(view, c);
+        const int wanted = details + need(view, kNameColumn);
+        int room = view->viewport()->width();
+        if (wanted > room) {
+            const QScreen* screen = dialog_.screen();
+            const int most = screen ? screen->availableGeometry().width() - (dialog_.frameGeometry().width() - dialog_.width()) : dialog_.width();
+            const int wider = std::clamp(dialog_.width() + wanted - room, dialog_.width(), std::max(dialog_.width(), most));
+            room += wider - dialog_.width();
+            dialog_.resize(wider, dialog_.height());
+            if (screen && !screen->availableGeometry().contains(dialog_.frameGeometry()))
+                dialog_.move(std::max(screen->availableGeometry().left(), screen->availableGeometry().right() - dialog_.frameGeometry().width()),
+                             dialog_.y());
+        }
+        for (int c = kFirstDetailColumn; c < header->count(); ++c)
+            if (!header->isSectionHidden(c)) header->resizeSection(c, need(view, c));
+        header->resizeSection(kNameColumn, std::max(0, room - details));
+    }
+
+    static constexpr int kNameColumn = 0, kFirstDetailColumn = 1;  // the file system model's columns
+    QFileDialog& dialog_;
+};
+
 // The dialog is Qt's own, not the desktop's, so that all of it reads in Russian.
 void showFileDetailsInRussian(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (!dynamic_cast<RussianFileDetails*>(dialog.proxyModel())) dialog.setProxyModel(new RussianFileDetails(&dialog));
+    if (dynamic_cast<RussianFileDetails*>(dialog.proxyModel())) return;
+    dialog.setProxyModel(new RussianFileDetails(&dialog));
+    new FileColumnsFit(dialog);
 }
 
 MessageHandler& messageHandler() {

@@ -1,5 +1,6 @@
 // The real message box reads in Russian: its buttons, their order and the default one.
 #include "platform/ui/messages.h"
+#include "support/textsfit.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -115,4 +116,42 @@ TEST(MessageBox, AFileDialogShowsItsFilesInRussian) {
     EXPECT_EQ(zipRow[2], "Архив ZIP");
     EXPECT_EQ(zipRow[3], written.toString("dd.MM.yyyy HH:mm"));
     EXPECT_EQ(rows["Папка с меню"].value(2), "Папка");
+}
+
+// A file dialog opens with its columns whole: each file's name, size, type and date, and each
+// caption beside the sort arrow, at the size the dialog opens with, however long the name.
+TEST(MessageBox, AFileDialogOpensWithItsColumnsWhole) {
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm";
+    if (!QFileInfo::exists(file)) GTEST_SKIP() << "Qt's Russian translations are not installed";
+    ASSERT_TRUE(ui::installRussianTranslations());
+    for (const QString& name : {QStringLiteral("меню.zip"), QStringLiteral("Технологические карты осенне-зимнего меню 2025.zip")}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("Папка с меню"));
+        QFile zip(dir.filePath(name));
+        ASSERT_TRUE(zip.open(QIODevice::WriteOnly));
+        zip.write(QByteArray(3 * 1024, 'x'));
+        zip.close();
+        QFileDialog dialog(nullptr, "Импорт", dir.path());
+        QStringList cut;
+        int width = 0;
+        ui::setDialogHandler([&](QDialog& d) {
+            d.show();
+            auto* view = d.findChild<QTreeView*>("treeView");
+            if (!view) return int(QDialog::Rejected);
+            const QModelIndex root = view->rootIndex();
+            if (!QTest::qWaitFor([&] { return view->model()->rowCount(root) == 2; })) return int(QDialog::Rejected);
+            // The dialog fits its columns once the folder is listed; what is still cut is reported.
+            (void)QTest::qWaitFor([&] {
+                cut = test::textsThatDoNotFit(view->parentWidget());
+                return cut.isEmpty();
+            });
+            width = d.width();
+            return int(QDialog::Rejected);
+        });
+        ui::execDialog(dialog);
+        ui::setDialogHandler({});
+        EXPECT_GT(width, 0);
+        EXPECT_TRUE(cut.isEmpty()) << width << " px wide:\n" << cut.join('\n').toStdString();
+    }
 }
