@@ -563,6 +563,24 @@ int listChrome(const QTreeWidget* list) {
     return 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+// Whether a list's rows run past its height, so that it shows a vertical scroll bar; a horizontal
+// bar's height is counted as taken, so that a list that may scroll sideways keeps room for both.
+bool rowsOverflow(const QTreeWidget* list) {
+    const int rows = list->topLevelItemCount();
+    if (rows == 0) return false;
+    const QAbstractItemView* view = list;  // the view's own size hint of a row, which the tree hides
+    const QHeaderView* header = list->header();
+    const int headerHeight = header->isHidden() ? 0 : std::max(header->sizeHint().height(), header->minimumHeight());
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return qint64(rows) * view->sizeHintForRow(0) + headerHeight + bar > list->height() - 2 * list->frameWidth();
+}
+
+// The width a list's columns have: inside its frame, beside the vertical scroll bar where its rows
+// need one.
+int columnsRoom(const QTreeWidget* list) {
+    return list->width() - (rowsOverflow(list) ? listChrome(list) : 2 * list->frameWidth());
+}
+
 // A list's columns take the width their cells and captions need while the list has room for them
 // all, the room left shared as designed; in a narrower list the columns that need little keep
 // what they need and the others share the rest, their longer texts eliding.
@@ -576,7 +594,7 @@ void placeList(QWidget* owner, QTreeWidget* list, const TwipsRect& r, int shift,
     std::vector<int> needs(designed.size(), 0);
     for (int i = 0; i < int(designed.size()) && i < list->columnCount(); ++i)
         if (designed[size_t(i)] > 0) needs[size_t(i)] = std::max(shell::CellTextWidth(list, i), shell::CaptionWordWidth(list, i));
-    const std::vector<int> widths = shell::ShareColumnsByNeeds(list->width() - listChrome(list), designed, needs);
+    const std::vector<int> widths = shell::ShareColumnsByNeeds(columnsRoom(list), designed, needs);
     for (int i = 0; i < int(widths.size()) && i < list->columnCount(); ++i) list->setColumnWidth(i, widths[size_t(i)]);
     list->show();
 }

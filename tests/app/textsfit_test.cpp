@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -90,6 +91,14 @@ std::function<QWidget*()> dayMenuChoice(dao::Database& db) {
     };
 }
 
+// A product rounded to thousandths, the longest of the rounding rules, in its editor.
+std::function<QWidget*()> roundedToThousandths(dao::Database& db) {
+    return [&db] {
+        db.execute("UPDATE products SET rule_okr = 4");
+        return editor(shell::ListCodeProducts, db.scalar("SELECT min(id) FROM products").toLongLong())();
+    };
+}
+
 // A new write-off line with the fixture's batch chosen: the batch's label with its balance and
 // price is longer than the box's designed width.
 std::function<QWidget*()> writeOffLineWithBatch() {
@@ -127,6 +136,7 @@ TEST_F(TextsFit, EveryWindowShowsItsTextsWhole) {
         {"Меню на день", document(documents::kDayMenuKind)},
         {"Строка прихода", editor(shell::ListCodeReceipt)},
         {"Технологическая карта", dialog<cards::FrmSprav2>([] { return new cards::FrmSprav2({.CardId = 1}); })},
+        {"Продукт", roundedToThousandths(db())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -201,22 +211,71 @@ TEST_F(TextsFit, ADocumentWindowOpensAsLargeAsItsLinesNeed) {
     EXPECT_TRUE(test::textsThatDoNotFit(editor.get()).isEmpty()) << test::textsThatDoNotFit(editor.get()).join('\n').toStdString();
 }
 
-// Where the window has room, a list's columns are as wide as their cells: long names of dishes and
-// menu types show whole in their lists and journals, each caption beside its sort arrow. (The
-// products and the technological cards have more columns than a window holds: theirs share it.)
+// The width the shown columns of a window's lists leave unused.
+int spareRoom(const frmSprav* w) {
+    int spare = 0;
+    for (const QTreeWidget* list : w->findChildren<QTreeWidget*>()) {
+        if (!list->isVisible()) continue;
+        int columns = 0;
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (!list->isColumnHidden(c)) columns += list->columnWidth(c);
+        spare += std::max(0, list->viewport()->width() - columns);
+    }
+    return spare;
+}
+
+// Where the window has room, a list's columns are as wide as their cells: long names of dishes,
+// products, cards and menu types show whole in their lists and journals, each caption beside its
+// sort arrow. The products and the technological cards have more columns than a 1600-px screen
+// holds: there a name may be cut only where the columns take the list's whole width.
 TEST_F(TextsFit, ListsShowTheirCellsWholeWhereTheWindowHasRoom) {
     db().execute("UPDATE card_recipes SET cname = 'Суп картофельный с крупой и зеленью на курином бульоне'");
     db().execute("UPDATE type_menu SET tname = 'Основное меню (осенне-зимний период)'");
-    for (int code : {shell::ListCodeDishes, shell::ListCodeTypeMenu, shell::ListCodeStorage, shell::ListCodeReceipt,
-                     shell::ListCodeDayMenu}) {
-        SCOPED_TRACE(code);
-        frmSprav* w = open(code);
+    db().execute("UPDATE products SET pname = 'Кофейный напиток злаковый растворимый', rule_okr = 4");
+    struct Case {
+        int code;
+        int screenWidth;
+        bool wholeAtThatWidth;
+    };
+    constexpr int kWideScreen = 2560;
+    const Case cases[] = {
+        {shell::ListCodeDishes, 1600, true},   {shell::ListCodeTypeMenu, 1600, true},     {shell::ListCodeStorage, 1600, true},
+        {shell::ListCodeReceipt, 1600, true},  {shell::ListCodeDayMenu, 1600, true},      {shell::ListCodeProducts, 1600, false},
+        {shell::ListCodeTechCards, 1600, false}, {shell::ListCodeProducts, kWideScreen, true}, {shell::ListCodeTechCards, kWideScreen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " at " << c.screenWidth);
+        main->resize(c.screenWidth, 1000);
+        frmSprav* w = open(c.code);
         ASSERT_NE(w, nullptr);
         w->parentWidget()->showMaximized();
         QApplication::processEvents();
         const QStringList cut = test::textsThatDoNotFit(w);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        if (c.wholeAtThatWidth) EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        else if (!cut.isEmpty()) EXPECT_LE(spareRoom(w), 1) << cut.join('\n').toStdString();
         w->parentWidget()->close();
+    }
+}
+
+// A list longer than its window shares out the room beside its vertical scroll bar: its columns
+// never run under the bar, and no horizontal bar appears.
+TEST_F(TextsFit, ALongListsColumnsStayBesideItsScrollBar) {
+    db().execute("UPDATE products SET pname = 'Кофейный напиток злаковый растворимый', rule_okr = 4");
+    db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                 "INSERT INTO products (PNAME, id_ed_izmer, id_product_group) SELECT 'Продукт ' || i, 1, 1 FROM n");
+    for (int screenWidth : {1600, 2560}) {
+        SCOPED_TRACE(screenWidth);
+        main->resize(screenWidth, 1000);
+        frmSprav* w = open(shell::ListCodeProducts);
+        ASSERT_NE(w, nullptr);
+        w->parentWidget()->showMaximized();
+        QApplication::processEvents();
+        const QTreeWidget* list = w->findChild<QTreeWidget*>();
+        ASSERT_TRUE(list && list->isVisible());
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        w->parentWidget()->close();
+        QApplication::processEvents();  // the closed window goes before the next opens
     }
 }
 
