@@ -251,8 +251,11 @@ TEST_F(TextsFit, ListsShowTheirCellsWholeWhereTheWindowHasRoom) {
         w->parentWidget()->showMaximized();
         QApplication::processEvents();
         const QStringList cut = test::textsThatDoNotFit(w);
-        if (c.wholeAtThatWidth) EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
-        else if (!cut.isEmpty()) EXPECT_LE(spareRoom(w), 1) << cut.join('\n').toStdString();
+        if (c.wholeAtThatWidth) {
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        } else if (!cut.isEmpty()) {
+            EXPECT_LE(spareRoom(w), 1) << cut.join('\n').toStdString();
+        }
         w->parentWidget()->close();
     }
 }
