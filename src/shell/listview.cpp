@@ -273,7 +273,9 @@ int CellTextWidth(const QTableWidget* table, int column) {
         const QVariant font = item->data(Qt::FontRole);  // the table's own where the cell has none
         widest = std::max(widest, QFontMetricsF(font.isValid() ? font.value<QFont>() : table->font()).horizontalAdvance(item->text()));
     }
-    return widest == 0 ? 0 : int(std::ceil(widest)) + cellTextMargins(table);
+    // A table draws its grid line inside the cell, on the right.
+    const int gridLine = table->showGrid() ? 1 : 0;
+    return widest == 0 ? 0 : int(std::ceil(widest)) + cellTextMargins(table) + gridLine;
 }
 
 void FormatListView(QTreeWidget* list, int column, bool descending, int kind) {

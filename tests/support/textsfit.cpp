@@ -140,7 +140,8 @@ void checkCells(QStringList& out, const QWidget* root) {
                 // The style lays the text out at its exact width, which the whole-pixel advance may round down.
                 const QFontMetricsF fm(font.isValid() ? font.value<QFont>() : view->font());
                 const int indent = c == 0 && tree && tree->rootIsDecorated() ? tree->indentation() : 0;
-                check(out, "cell", text, int(std::ceil(fm.horizontalAdvance(text))) + margins + decorationRoom(view, index), width - indent);
+                const int gridLine = table && table->showGrid() ? 1 : 0;  // drawn inside the cell
+                check(out, "cell", text, int(std::ceil(fm.horizontalAdvance(text))) + margins + decorationRoom(view, index), width - indent - gridLine);
             }
         }
     }
