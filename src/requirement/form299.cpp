@@ -295,9 +295,10 @@ void Form299Header(Form299Run& run) {
         }
     }
     run.date = menuDate(run.db, run.ctx);
+    // The title's date takes its size first: its cell is made as wide as the date at that size.
+    run.sized(at(kTitleDate));
     excel::writeDateCell(*run.app.ActiveSheet(), kTitleDate.row, kTitleDate.column, run.date);
     excel::writeDateCell(*run.app.ActiveSheet(), kCodesDate.row, kCodesDate.column, run.date);
-    run.sized(at(kTitleDate));
     run.sized(at(kTitleNumber));
     run.number = menuNumber(run.db, run.ctx);
     writeText(at(kTitleNumber), run.number);

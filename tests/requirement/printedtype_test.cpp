@@ -8,6 +8,8 @@
 #include "requirement/productsprint.h"
 
 #include "database/menutype.h"
+#include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/excel/workbookfile.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
@@ -65,6 +67,22 @@ protected:
         return {general * scale, smallest * scale};
     }
 
+    // Expects of the saved sheet that every date stands in a cell (its merged area) as wide as the
+    // date at its own size: a narrower one prints "###". A column's width in characters leaves out
+    // the few pixels of padding every column has, which are the reader's margin.
+    static void expectDatesShowWhole(const QString& saved) {
+        const auto book = excel::readXlsx(saved);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+            if (!excel::isDateFormat(cell.style->numberFormat) || !cell.hasContent()) return;
+            const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right),
+                      excel::textWidthInCharacters(sheet.text(row, column), cell.style->font))
+                << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString() << " at " << cell.style->font.size;
+        });
+    }
+
     const struct Form {
         const char* name;
         std::function<QString()> print;
@@ -90,9 +108,28 @@ TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
         for (const auto& [size, larger] : sizes) {
             SCOPED_TRACE(size);
             setSizes(QString::number(size));
-            const Printed printed = printedSizes(form.print(), size);
+            const QString saved = form.print();
+            const Printed printed = printedSizes(saved, size);
             EXPECT_GE(printed.smallest + kRounding, kReadable);
             EXPECT_GE(printed.general + kRounding, larger * byDefault.general);
+        }
+    }
+}
+
+// The dates of the heading show whole at the general size, also where the quantities' small type
+// narrows the columns the heading stands over.
+TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
+    const struct {
+        const char *general, *quantities;
+    } sizes[] = {{"25", "25"}, {"17", "3,5"}, {"25", "3"}, {"6", "14"}};
+    serveDay(GetParam());
+    for (const auto& [general, quantities] : sizes) {
+        SCOPED_TRACE(std::string(general) + "/" + quantities);
+        setSizes(QString::fromUtf8(quantities));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
+        for (const Form& form : forms) {
+            SCOPED_TRACE(form.name);
+            expectDatesShowWhole(form.print());
         }
     }
 }
