@@ -191,17 +191,48 @@ bool narrowTitleDate(excel::Worksheet& sheet) {
     return true;
 }
 
+// The cells first..last of a row moved `by` columns left (right for a negative `by`), their merges
+// with them.
+void shiftCellsLeft(excel::Worksheet& sheet, int row, int first, int last, int by) {
+    const excel::CopiedBlock cells = sheet.copy({row, first, row, last});
+    excel::CopiedBlock empty;
+    empty.source = cells.source;
+    sheet.paste(empty, row, first);
+    sheet.paste(cells, row, first - by);
+}
+
+// The place of the raised box where the title (its text, the menu's number, "на" and the date)
+// moves left over the empty room before it, its text, aligned right, then starting no further
+// left than the approval: the fewest columns that give the box its room; none where no move does,
+// the title then left in its place.
+std::optional<RaisedBox> placeBesideShiftedTitle(excel::Worksheet& sheet, int edge, const BoxWidths& widths) {
+    using namespace form299;
+    const int row = kTitleNumber.row, first = kTitleNumber.column - 1;
+    const int last = sheet.mergeAt(kTitleDate.row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
+    const int shownFrom = excel::shownColumns(sheet, row, first).first;
+    int room = 0;  // the empty columns left of the title's text as it shows
+    while (shownFrom - room - 1 > kApprovalColumn && roomIsEmpty(sheet, row, row, shownFrom - room - 1, shownFrom - room - 1)) ++room;
+    for (int by = 1; by <= room; ++by) {
+        shiftCellsLeft(sheet, row, first - by + 1, last - by + 1, 1);
+        if (const std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths)) return place;
+    }
+    if (room > 0) shiftCellsLeft(sheet, row, first - room, last - room, -room);
+    return std::nullopt;
+}
+
 // Where the first page across has no room right of the eater table (a day of few dishes, whose
-// staff columns take a page of their own), the codes box goes up a row, whole, to the end of the
-// first page across beside the title (its date narrowed where that gives the room): it then
-// prints with the table's first page. Its values stand over the last columns up to `edge`, their
-// captions right-aligned before them. A first page whose top rows have no such room keeps the
-// template's place.
+// staff columns take a page of their own, or a large type whose wide columns end the first page
+// early), the codes box goes up a row, whole, to the end of the first page across beside the
+// title (its date narrowed, else the title moved left, where that gives the room): it then prints
+// with the table's first page. Its values stand over the last columns up to `edge`, their captions
+// right-aligned before them. A first page whose top rows have no such room keeps the template's
+// place.
 void codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const BoxWidths widths = codesBoxWidths(sheet);
     std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths);
     if (!place && narrowTitleDate(sheet)) place = raisedBoxPlace(sheet, edge, widths);
+    if (!place) place = placeBesideShiftedTitle(sheet, edge, widths);
     if (!place) return;
     int right = kCodesColumn;
     for (int row = kCodesRow; row <= kCodesLastRow; ++row)

@@ -134,6 +134,35 @@ TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
     }
 }
 
+// Form 299 at a large general size, its columns wide: the codes box stands on the first page
+// across, where the title leaves it room.
+TEST_P(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageAcrossAtLargeSizes) {
+    const struct {
+        const char *general, *quantities;
+    } sizes[] = {{"17", "22,5"}, {"14", "14"}, {"25", "25"}};
+    serveDay(GetParam());
+    for (const auto& [general, quantities] : sizes) {
+        SCOPED_TRACE(std::string(general) + "/" + quantities);
+        setSizes(QString::fromUtf8(quantities));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
+        const auto book = excel::readXlsx(requirement::PrintForm299(db(), ctx));
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
+        int box = 0;
+        sheet.forEachCell({1, 1, 6, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+            for (const char* text : {"Коды", "Форма по ОКУД", "0504202", "Дата"})
+                if (sheet.text(row, column) == QString::fromUtf8(text)) {
+                    ++box;
+                    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+                    EXPECT_LE(area.right, firstPageEnd) << text << " R" << row << "C" << column;
+                }
+        });
+        EXPECT_EQ(box, 4);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
 }  // namespace
