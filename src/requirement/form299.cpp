@@ -120,19 +120,6 @@ void codesBoxUpTo(excel::Worksheet& sheet, int edge) {
     sheet.applyStyle({kCodesRow, first, kCodesLastRow, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
 }
 
-// Whether rows firstRow..lastRow show nothing over columns first..last: no text of any cell of
-// theirs reaches there, no merged area covers them.
-bool roomIsEmpty(const excel::Worksheet& sheet, int firstRow, int lastRow, int first, int last) {
-    bool empty = true;
-    sheet.forEachCell({firstRow, 1, lastRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        const std::optional<excel::Rect> merged = sheet.mergeAt(row, column);
-        if (!cell.hasContent() && !merged) return;
-        const auto [left, right] = cell.hasContent() ? excel::shownColumns(sheet, row, column) : std::pair{merged->left, merged->right};
-        if (left <= last && right >= first) empty = false;
-    });
-    return empty;
-}
-
 // The codes box raised a row over the eater table's captions, to stand beside the title.
 constexpr int kCodesRaise = 1;
 
@@ -165,7 +152,7 @@ std::optional<RaisedBox> raisedBoxPlace(const excel::Worksheet& sheet, int edge,
     const auto roomFor = [&](int row, int first) {
         int left = first - 1;
         while (left > kApprovalColumn && excel::columnsWidth(sheet, left, first - 1) < widths.captions[size_t(row - kCodesRow)]) --left;
-        return roomIsEmpty(sheet, row - kCodesRaise, row - kCodesRaise, left, edge);
+        return excel::roomIsEmpty(sheet, row - kCodesRaise, row - kCodesRaise, left, edge);
     };
     for (int first = edge; first > kApprovalColumn + 1; --first) {
         const double missing = std::max(0.0, widths.values - excel::columnsWidth(sheet, first, edge));
@@ -211,7 +198,7 @@ std::optional<RaisedBox> placeBesideShiftedTitle(excel::Worksheet& sheet, int ed
     const int last = sheet.mergeAt(kTitleDate.row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
     const int shownFrom = excel::shownColumns(sheet, row, first).first;
     int room = 0;  // the empty columns left of the title's text as it shows
-    while (shownFrom - room - 1 > kApprovalColumn && roomIsEmpty(sheet, row, row, shownFrom - room - 1, shownFrom - room - 1)) ++room;
+    while (shownFrom - room - 1 > kApprovalColumn && excel::roomIsEmpty(sheet, row, row, shownFrom - room - 1, shownFrom - room - 1)) ++room;
     for (int by = 1; by <= room; ++by) {
         shiftCellsLeft(sheet, row, first - by + 1, last - by + 1, 1);
         if (const std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths)) return place;

@@ -158,24 +158,84 @@ void OkudEaterTypes(OkudRun& run) {
 
 namespace {
 
+// The codes box raised a row over the eater table's captions, beside the fields under the title.
+constexpr int kCodesRaise = 1;
+
+// Where the eater table runs past the first page across (a large type, its columns wide), the
+// codes box cannot end that page beside the table's captions: it goes up a row, whole, to end at
+// column `edge`, and the fields under the title (the institution, its unit, the responsible
+// person) move left before it, as the title's date does after the title; each only where the
+// empty room takes it without covering a text. Returns whether the box moved.
+bool raiseCodesBoxOntoFirstPage(excel::Worksheet& sheet, int removed, int edge) {
+    const int codes = kCodesColumn - removed, captions = codes - 1;
+    const int fieldsFirst = kInstitution.column - 1 - removed, fieldsTop = kInstitution.row, fieldsBottom = kResponsible.row;
+    const int top = kCodesRow - kCodesRaise, bottom = kCodesLastRow - kCodesRaise;
+    // The box's place at the edge: its values over the last columns as wide as they need, their
+    // captions, aligned right, over the columns before them.
+    const double values = excel::textsWidth(sheet, codes, kCodesRow, kCodesLastRow),
+                 captionWidth = excel::textsWidth(sheet, captions, kCodesRow, kCodesLastRow);
+    const int tableFirst = kEaterFirstColumn - removed;
+    int first = edge;
+    while (first > tableFirst && excel::columnsWidth(sheet, first, edge) < values) --first;
+    int left = first - 1;
+    while (left > tableFirst && excel::columnsWidth(sheet, left, first - 1) < captionWidth) --left;
+    if (left <= tableFirst || !excel::roomIsEmpty(sheet, top, fieldsTop - 1, left, edge)) return false;
+    // The fields' texts as they show, to end before the box's captions and start no further left
+    // than the eater table.
+    int fieldsLeft = fieldsFirst, fieldsRight = 0;
+    for (int row = fieldsTop; row <= fieldsBottom; ++row)
+        sheet.forEachCell({row, fieldsFirst, row, captions - 1}, [&](int r, int column, const excel::Cell& cell) {
+            if (!cell.hasContent()) return;
+            const auto [from, to] = excel::shownColumns(sheet, r, column);
+            fieldsLeft = std::min(fieldsLeft, from);
+            fieldsRight = std::max(fieldsRight, to);
+        });
+    const int by = std::max(0, fieldsRight - (left - 1));
+    if (fieldsLeft - by < tableFirst) return false;
+    // The box taken out, the fields moved, the box set at its new place row by row.
+    int right = codes;
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
+        if (const auto m = sheet.mergeAt(row, codes)) right = std::max(right, m->right);
+    std::vector<std::pair<excel::CopiedBlock, excel::CopiedBlock>> rows;
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
+        rows.emplace_back(sheet.copy({row, captions, row, captions}), sheet.copy({row, codes, row, codes}));
+    const excel::CopiedBlock box = sheet.copy({kCodesRow, captions, kCodesLastRow, right});
+    excel::CopiedBlock empty;
+    empty.source = box.source;
+    sheet.paste(empty, kCodesRow, captions);
+    if (by > 0 && !excel::moveLeftOverEmpty(sheet, fieldsTop, fieldsBottom, fieldsFirst, by)) {
+        sheet.paste(box, kCodesRow, captions);
+        return false;
+    }
+    for (int row = top; row <= bottom; ++row) {
+        sheet.paste(rows[size_t(row - top)].first, row, first - 1);
+        sheet.paste(rows[size_t(row - top)].second, row, first);
+    }
+    excel::widenTextBox(sheet, first, top, bottom);
+    sheet.applyStyle({top, first, bottom, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+    // The title's date after "на" reaches the first page with the title.
+    const int dateRight = sheet.mergeAt(kTitleDate.row, kTitleDate.column - removed).value_or(excel::Rect{0, 0, 0, kTitleDate.column - removed}).right;
+    excel::moveLeftOverEmpty(sheet, kTitleDate.row, kTitleDate.row, kTitleDate.column - 1 - removed, dateRight - edge);
+    return true;
+}
+
 // Spread over pages side by side, the header's right-hand fields (the title with the menu's
 // number, the codes box with its captions) move left, whole, into the first page across when
 // the empty room between them and the fields under the title takes them without covering a
-// text: a break then never parts the title from its number, nor cuts the codes box.
+// text: a break then never parts the title from its number, nor cuts the codes box. Where the
+// eater table leaves the box no room beside its captions, the box goes up a row.
 void keepHeaderOnFirstPageAcross(const OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     const int codes = kCodesColumn - run.removed;
     const int codesRight = excel::widenTextBox(sheet, codes, kCodesRow, kCodesLastRow);
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
-    const struct {
-        int firstRow, lastRow, first, right;  // `first`: the group's first cell in each row
-    } groups[] = {
-        {kMenuNumber.row, kMenuNumber.row, kMenuNumber.column - 1 - run.removed, kMenuNumber.column - run.removed},
-        {kCodesRow, kCodesLastRow, codes - 1, codesRight},
-    };
-    // The columns left of a group hold no cell of the others: it moves over them.
-    for (const auto& g : groups) excel::moveLeftOverEmpty(sheet, g.firstRow, g.lastRow, g.first, g.right - bands.front().second);
+    const int edge = bands.front().second;
+    // The columns left of the title's number hold no cell of the others: it moves over them.
+    excel::moveLeftOverEmpty(sheet, kMenuNumber.row, kMenuNumber.row, kMenuNumber.column - 1 - run.removed,
+                             kMenuNumber.column - run.removed - edge);
+    if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, codes - 1, codesRight - edge) && codesRight > edge)
+        raiseCodesBoxOntoFirstPage(sheet, run.removed, edge);
 }
 
 }  // namespace

@@ -801,6 +801,17 @@ std::pair<int, int> shownColumns(const Worksheet& sheet, int row, int column) {
     return {left, right};
 }
 
+bool roomIsEmpty(const Worksheet& sheet, int firstRow, int lastRow, int first, int last) {
+    bool empty = true;
+    sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
+        const std::optional<Rect> merged = sheet.mergeAt(row, column);
+        if (!cell.hasContent() && !merged) return;
+        const auto [left, right] = cell.hasContent() ? shownColumns(sheet, row, column) : std::pair{merged->left, merged->right};
+        if (left <= last && right >= first) empty = false;
+    });
+    return empty;
+}
+
 double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow) {
     double needed = 0;
     // One character of room for the cell's padding.

@@ -163,6 +163,9 @@ std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet);
 // far as it runs over its neighbours, to the right, to the left when aligned right, both ways
 // centred.
 std::pair<int, int> shownColumns(const Worksheet& sheet, int row, int column);
+// Whether rows firstRow..lastRow show nothing over columns first..last: no text of any cell of
+// theirs reaches there, no merged area covers them.
+bool roomIsEmpty(const Worksheet& sheet, int firstRow, int lastRow, int first, int last);
 // The width (characters) the texts of rows firstRow..lastRow in `column` need to show whole, a
 // character of padding included.
 double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow);
