@@ -134,24 +134,27 @@ TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
     }
 }
 
-// Form 299 at a large general size, its columns wide: the codes box stands on the first page
-// across, where the title leaves it room.
-TEST_P(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageAcrossAtLargeSizes) {
+// Form 299 and OKUD 0504202 at a large size, their columns wide: the codes box stands on the first
+// page across, where the title and the fields under it leave it room.
+TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
     const struct {
+        size_t form;  // of `forms`: form 299 or OKUD 0504202
         const char *general, *quantities;
-    } sizes[] = {{"17", "22,5"}, {"14", "14"}, {"25", "25"}};
+    } cases[] = {{0, "17", "22,5"}, {0, "14", "14"}, {0, "25", "25"}, {1, "17", "22,5"}, {1, "14", "14"}};
     serveDay(GetParam());
-    for (const auto& [general, quantities] : sizes) {
-        SCOPED_TRACE(std::string(general) + "/" + quantities);
+    for (const auto& [index, general, quantities] : cases) {
+        const Form& form = forms[index];
+        SCOPED_TRACE(std::string(form.name) + " " + general + "/" + quantities);
         setSizes(QString::fromUtf8(quantities));
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
-        const auto book = excel::readXlsx(requirement::PrintForm299(db(), ctx));
+        const auto book = excel::readXlsx(form.print());
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
         const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
         const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
+        constexpr int kHeadingRows = 8;
         int box = 0;
-        sheet.forEachCell({1, 1, 6, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+        sheet.forEachCell({1, 1, kHeadingRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
             for (const char* text : {"Коды", "Форма по ОКУД", "0504202", "Дата"})
                 if (sheet.text(row, column) == QString::fromUtf8(text)) {
                     ++box;
