@@ -221,25 +221,10 @@ void codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
     if (!place && narrowTitleDate(sheet)) place = raisedBoxPlace(sheet, edge, widths);
     if (!place) place = placeBesideShiftedTitle(sheet, edge, widths);
     if (!place) return;
-    int right = kCodesColumn;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
-        if (const auto m = sheet.mergeAt(row, kCodesColumn)) right = std::max(right, m->right);
-    std::vector<std::pair<excel::CopiedBlock, excel::CopiedBlock>> rows;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
-        rows.emplace_back(sheet.copy({row, kCodesCaptionColumn, row, kCodesCaptionColumn}), sheet.copy({row, kCodesColumn, row, kCodesColumn}));
-    // The box's old place left empty: an empty block pasted over it.
-    excel::CopiedBlock empty;
-    empty.source = {kCodesRow, kCodesCaptionColumn, kCodesLastRow, right};
-    sheet.paste(empty, kCodesRow, kCodesCaptionColumn);
+    const excel::TakenTextBox box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn);
     if (place->missing > 0)
         sheet.setColumnWidth(edge, sheet.columnWidth(edge).value_or(excel::Worksheet::kDefaultColumnWidth) + place->missing);
-    const int top = kCodesRow - kCodesRaise, bottom = kCodesLastRow - kCodesRaise;
-    for (int row = top; row <= bottom; ++row) {
-        sheet.paste(rows[size_t(row - top)].first, row, place->first - 1);
-        sheet.paste(rows[size_t(row - top)].second, row, place->first);
-    }
-    excel::widenTextBox(sheet, place->first, top, bottom);
-    sheet.applyStyle({top, place->first, bottom, place->first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+    excel::placeTextBox(sheet, box, kCodesRow - kCodesRaise, place->first);
 }
 
 // The eater table ending at column `edge` where the first page across ends inside its last span

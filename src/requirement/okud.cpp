@@ -169,7 +169,7 @@ constexpr int kCodesRaise = 1;
 bool raiseCodesBoxOntoFirstPage(excel::Worksheet& sheet, int removed, int edge) {
     const int codes = kCodesColumn - removed, captions = codes - 1;
     const int fieldsFirst = kInstitution.column - 1 - removed, fieldsTop = kInstitution.row, fieldsBottom = kResponsible.row;
-    const int top = kCodesRow - kCodesRaise, bottom = kCodesLastRow - kCodesRaise;
+    const int top = kCodesRow - kCodesRaise;
     // The box's place at the edge: its values over the last columns as wide as they need, their
     // captions, aligned right, over the columns before them.
     const double values = excel::textsWidth(sheet, codes, kCodesRow, kCodesLastRow),
@@ -192,27 +192,13 @@ bool raiseCodesBoxOntoFirstPage(excel::Worksheet& sheet, int removed, int edge) 
         });
     const int by = std::max(0, fieldsRight - (left - 1));
     if (fieldsLeft - by < tableFirst) return false;
-    // The box taken out, the fields moved, the box set at its new place row by row.
-    int right = codes;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
-        if (const auto m = sheet.mergeAt(row, codes)) right = std::max(right, m->right);
-    std::vector<std::pair<excel::CopiedBlock, excel::CopiedBlock>> rows;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row)
-        rows.emplace_back(sheet.copy({row, captions, row, captions}), sheet.copy({row, codes, row, codes}));
-    const excel::CopiedBlock box = sheet.copy({kCodesRow, captions, kCodesLastRow, right});
-    excel::CopiedBlock empty;
-    empty.source = box.source;
-    sheet.paste(empty, kCodesRow, captions);
+    // The box taken out, the fields moved, the box set at its new place.
+    const excel::TakenTextBox box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, captions, codes);
     if (by > 0 && !excel::moveLeftOverEmpty(sheet, fieldsTop, fieldsBottom, fieldsFirst, by)) {
-        sheet.paste(box, kCodesRow, captions);
+        sheet.paste(box.whole, kCodesRow, captions);
         return false;
     }
-    for (int row = top; row <= bottom; ++row) {
-        sheet.paste(rows[size_t(row - top)].first, row, first - 1);
-        sheet.paste(rows[size_t(row - top)].second, row, first);
-    }
-    excel::widenTextBox(sheet, first, top, bottom);
-    sheet.applyStyle({top, first, bottom, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+    excel::placeTextBox(sheet, box, top, first);
     // The title's date after "на" reaches the first page with the title.
     const int dateRight = sheet.mergeAt(kTitleDate.row, kTitleDate.column - removed).value_or(excel::Rect{0, 0, 0, kTitleDate.column - removed}).right;
     excel::moveLeftOverEmpty(sheet, kTitleDate.row, kTitleDate.row, kTitleDate.column - 1 - removed, dateRight - edge);

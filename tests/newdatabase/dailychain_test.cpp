@@ -181,6 +181,30 @@ DayNames namesOfDay(dao::Database& db, qint64 dayMenu, qint64 requirement) {
     return names;
 }
 
+// The form printed through its command, its print settings accepted where it asks for them; the
+// message shown where it printed nothing.
+QString printAccepted(const std::function<QString()>& print) {
+    test::messages().clear();
+    test::onNextDialog([](QDialog& d) {
+        if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
+        return d.result();
+    });
+    const QString saved = print();
+    test::clearDialogs();
+    EXPECT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    return saved;
+}
+
+// The saved printouts rendered in one LibreOffice run, in their order: what each PDF shows is read
+// before its folder goes.
+template <class Printouts>
+std::vector<test::RenderedPdf> renderAll(const QString& program, const Printouts& printouts) {
+    QStringList files;
+    for (const auto& p : printouts) files << p.saved;
+    test::TempDir out;
+    return test::renderPdfs(program, files, out.path());
+}
+
 // Every requirement form of the day, printed through its command (the print settings accepted)
 // with a portion's grams above each product's quantities and with the quantities alone (the option
 // "Выводить в печатной форме МТ количество продукта на 1 порцию"): each names every dish and
@@ -222,14 +246,8 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
         for (const auto& form : forms) {
             const std::string name = std::string(form.name) + (portions ? ", a portion's grams" : ", quantities alone");
             SCOPED_TRACE(name);
-            test::messages().clear();
-            test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
-                if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
-                return d.result();
-            });
-            const QString saved = form.print();
-            test::clearDialogs();
-            ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+            const QString saved = printAccepted(form.print);
+            ASSERT_FALSE(saved.isEmpty());
             const Printed printed = readPrintout(saved, names.products);
             for (const QString& dish : names.dishes) {
                 EXPECT_TRUE(std::any_of(printed.texts.begin(), printed.texts.end(), [&](const QString& t) { return t.contains(dish); }))
@@ -242,10 +260,7 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
     QString why;
     const QString program = render ? test::libreOfficeProgram(&why) : QString();
     if (program.isEmpty()) return;  // the cells were checked; CI has LibreOffice
-    QStringList files;
-    for (const Printout& p : printouts) files << p.saved;
-    test::TempDir out;
-    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, out.path());
+    const std::vector<test::RenderedPdf> pdfs = renderAll(program, printouts);
     for (size_t i = 0; i < printouts.size(); ++i) {
         const Printout& p = printouts[i];
         SCOPED_TRACE(p.name);
@@ -398,13 +413,8 @@ TEST_F(SamplePlanMenu, WideDaysPrintTheWideFormsWithinTheirBounds) {
         for (const bool portions : {true, false}) {
             settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), portions ? QStringLiteral("1") : QStringLiteral("0"));
             for (const auto& form : forms) {
-                test::onNextDialog([](QDialog& d) {  // the print settings, where the form asks for them
-                    if (auto* settings = dynamic_cast<requirement::FrmParamMT*>(&d)) settings->Ok->click();
-                    return d.result();
-                });
-                const QString saved = form.print();
-                test::clearDialogs();
-                ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+                const QString saved = printAccepted(form.print);
+                ASSERT_FALSE(saved.isEmpty());
                 printouts.push_back({std::string(c.name) + ", " + form.name + (portions ? ", a portion's grams" : ", quantities alone"), saved,
                                      form.staffBand, requirement::menuDate(db(), ctx)});
             }
@@ -413,10 +423,7 @@ TEST_F(SamplePlanMenu, WideDaysPrintTheWideFormsWithinTheirBounds) {
     QString why;
     const QString program = test::libreOfficeProgram(&why);
     if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
-    QStringList files;
-    for (const Printout& p : printouts) files << p.saved;
-    test::TempDir out;
-    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, out.path());
+    const std::vector<test::RenderedPdf> pdfs = renderAll(program, printouts);
     for (size_t i = 0; i < printouts.size(); ++i) {
         const Printout& p = printouts[i];
         SCOPED_TRACE(p.name);

@@ -841,6 +841,31 @@ int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow) {
     return right;
 }
 
+TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captions, int column) {
+    int right = column;
+    for (int row = firstRow; row <= lastRow; ++row)
+        if (const auto m = sheet.mergeAt(row, column)) right = std::max(right, m->right);
+    TakenTextBox box;
+    for (int row = firstRow; row <= lastRow; ++row)
+        box.rows.emplace_back(sheet.copy({row, captions, row, captions}), sheet.copy({row, column, row, column}));
+    box.whole = sheet.copy({firstRow, captions, lastRow, right});
+    // Its old place left empty: an empty block pasted over it.
+    CopiedBlock empty;
+    empty.source = box.whole.source;
+    sheet.paste(empty, firstRow, captions);
+    return box;
+}
+
+void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column) {
+    const int last = row + int(box.rows.size()) - 1;
+    for (int r = row; r <= last; ++r) {
+        sheet.paste(box.rows[size_t(r - row)].first, r, column - 1);
+        sheet.paste(box.rows[size_t(r - row)].second, r, column);
+    }
+    widenTextBox(sheet, column, row, last);
+    sheet.applyStyle({row, column, last, column}, [](Style& s) { s.horizontalAlignment = xlCenter; });
+}
+
 bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by) {
     if (by <= 0 || by >= first) return false;
     for (int row = firstRow; row <= lastRow; ++row) {

@@ -173,6 +173,18 @@ double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow)
 // right of it, each of its rows firstRow..lastRow merged across them (a merge that started there
 // made anew); returns its last column. The columns keep their widths.
 int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow);
+// A box of texts taken off its sheet (a codes box): each row's caption, aligned right before its
+// value, and its value; and the whole box as it stood, to put back.
+struct TakenTextBox {
+    std::vector<std::pair<CopiedBlock, CopiedBlock>> rows;
+    CopiedBlock whole;
+};
+// The box of rows firstRow..lastRow whose captions stand in `captions` and values in `column`
+// (merged over the columns after it) taken off the sheet, its place left empty.
+TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captions, int column);
+// The taken box set with its first row at `row` and its values from `column`, merged over as many
+// columns as they need (widenTextBox) and centred, each caption in the column before its value.
+void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column);
 // The cells of rows firstRow..lastRow from column `first` on moved `by` columns to the left, whole,
 // when the room left of them shows no text of another cell of those rows (the texts of `first`
 // counted as far as they run leftwards); returns whether they moved. Spread over pages side by
