@@ -9,6 +9,7 @@
 
 #include <xlsxwriter.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <malloc.h>
 
@@ -397,31 +398,74 @@ private:
 };
 
 // A sheet libxlsxwriter wrote without cells, given out with the cells put in: what it wrote before
-// its (empty) sheet data, the cells made a piece at a time, and what it wrote after.
+// its (empty) sheet data, the cells made a piece at a time, and what it wrote after. The text is
+// packed here, as it is made, and handed to the archive packed: libzip readies its packer for the
+// largest window and table for every member, which costs a book of thousands of small sheets
+// more than packing them; a packer sized to its sheet packs the same text alike.
 class SheetSource {
 public:
     SheetSource(QByteArray head, QByteArray tail, std::unique_ptr<SheetCells> cells)
         : head_(std::move(head)), tail_(std::move(tail)), cells_(std::move(cells)) {}
+    ~SheetSource() { endPacking(); }
+    SheetSource(const SheetSource&) = delete;
+    SheetSource& operator=(const SheetSource&) = delete;
 
+    // Up to len packed bytes, packed straight into the archive's buffer; 0 at the end, -1 when
+    // the packer fails.
     zip_int64_t read(char* data, zip_uint64_t len) {
-        if (given_ == out_.size()) refill();
-        const std::size_t n = std::min<std::size_t>(std::size_t(len), out_.size() - given_);
-        std::memcpy(data, out_.data() + given_, n);
-        given_ += n;
-        return zip_int64_t(n);
+        if (finished_) return 0;
+        if (!packing_ && !startPacking()) return -1;
+        stream_.next_out = reinterpret_cast<Bytef*>(data);
+        stream_.avail_out = uInt(std::min<zip_uint64_t>(len, UINT_MAX));
+        const uInt room = stream_.avail_out;
+        while (stream_.avail_out > 0) {
+            if (stream_.avail_in == 0 && stage_ != Stage::End) nextPiece();
+            const int result = deflate(&stream_, stage_ == Stage::End ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_END) {
+                finished_ = true;
+                packedSize_ = stream_.total_out;
+                const uInt left = stream_.avail_out;
+                endPacking();
+                return zip_int64_t(room - left);
+            }
+            if (result != Z_OK && result != Z_BUF_ERROR) return -1;
+        }
+        return zip_int64_t(room);
+    }
+
+    // What the archive needs of packed data: the method always, the sizes and the check sum once
+    // all is packed (libzip asks again after reading).
+    void stat(zip_stat_t& st) const {
+        zip_stat_init(&st);
+        st.valid |= ZIP_STAT_COMP_METHOD;
+        st.comp_method = ZIP_CM_DEFLATE;
+        if (!finished_) return;
+        st.valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+        st.size = textSize_;
+        st.comp_size = packedSize_;
+        st.crc = zip_uint32_t(crc_);
     }
 
     // libzip opens each source only when it writes that entry: the piece's memory goes with it.
-    void close() { std::string().swap(out_); }
+    void close() {
+        endPacking();
+        std::string().swap(out_);
+    }
 
 private:
     // Small enough that a book of thousands of small sheets does not take a fresh megabyte for
     // each, large enough that a sheet of millions of cells is written in few pieces.
     static constexpr std::size_t kPiece = 1 << 16;
+    // The fastest level: a year's statement (40-70 MB of sheet text) packs a quarter larger than
+    // at the middle level, still a few megabytes, in half the time.
+    static constexpr int kLevel = 1;
+    // The window and table of the largest sheets, as libzip takes them; a sheet that fits in one
+    // piece gets the smallest window that holds it and a table as much smaller.
+    static constexpr int kLargestWindowBits = 15, kLargestTableLevel = 9, kSmallestWindowBits = 9;
 
-    void refill() {
+    // The next piece of the text, handed to the packer and counted.
+    void nextPiece() {
         out_.clear();
-        given_ = 0;
         if (stage_ == Stage::Head) {
             out_.append(head_.constData(), std::size_t(head_.size()));
             stage_ = Stage::Cells;
@@ -434,14 +478,43 @@ private:
             out_.append(tail_.constData(), std::size_t(tail_.size()));
             stage_ = Stage::End;
         }
+        crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(out_.data()), out_.size());
+        textSize_ += out_.size();
+        stream_.next_in = reinterpret_cast<Bytef*>(out_.data());
+        stream_.avail_in = uInt(out_.size());
+    }
+
+    static int windowBitsFor(std::size_t size) {
+        int bits = kSmallestWindowBits;
+        while (bits < kLargestWindowBits && (std::size_t(1) << bits) < size) ++bits;
+        return bits;
+    }
+
+    // The packer, sized by the first piece: when that is the whole sheet, to the sheet.
+    bool startPacking() {
+        nextPiece();
+        const bool whole = stage_ == Stage::End;
+        const int bits = whole ? windowBitsFor(out_.size()) : kLargestWindowBits;
+        const int table = std::max(1, kLargestTableLevel - (kLargestWindowBits - bits));
+        // Negative window bits: the bare packed data, as an archive member holds it.
+        packing_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, -bits, table, Z_DEFAULT_STRATEGY) == Z_OK;
+        return packing_;
+    }
+
+    void endPacking() {
+        if (packing_) deflateEnd(&stream_);
+        packing_ = false;
     }
 
     enum class Stage { Head, Cells, Tail, End };
     QByteArray head_, tail_;
     std::unique_ptr<SheetCells> cells_;
     Stage stage_ = Stage::Head;
-    std::string out_;
-    std::size_t given_ = 0;
+    std::string out_;  // the piece of text being packed
+    z_stream stream_{};
+    bool packing_ = false, finished_ = false;
+    uLong crc_ = crc32_z(0L, Z_NULL, 0);
+    zip_uint64_t textSize_ = 0, packedSize_ = 0;
 };
 
 zip_int64_t sheetSourceCallback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t command) {
@@ -451,7 +524,7 @@ zip_int64_t sheetSourceCallback(void* state, void* data, zip_uint64_t len, zip_s
     case ZIP_SOURCE_CLOSE: source->close(); return 0;
     case ZIP_SOURCE_READ: return source->read(static_cast<char*>(data), len);
     case ZIP_SOURCE_STAT: {
-        zip_stat_init(static_cast<zip_stat_t*>(data));
+        source->stat(*static_cast<zip_stat_t*>(data));
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR: {
@@ -485,10 +558,6 @@ bool splitAtSheetData(const QByteArray& xml, const QByteArray& used, QByteArray&
     }
     return true;
 }
-
-// The fastest level: a year's statement (40-70 MB of sheet text) packs a quarter larger than at
-// the middle level, still a few megabytes, in half the time.
-constexpr zip_uint32_t kSheetPacking = 1;
 
 // An entry of the archive as libxlsxwriter wrote it, and its index; nullopt when it cannot be read.
 std::optional<QByteArray> readEntry(zip_t* z, const QByteArray& name, zip_int64_t& index) {
@@ -584,8 +653,8 @@ bool writeDefinedNames(zip_t* z, const Workbook& book, QByteArray& part) {
 
 // Puts every sheet's cells into the sheet libxlsxwriter wrote (xl/worksheets/sheetN.xml, N counted
 // from 1 in the order the sheets were added), and the defined names into the workbook part: the
-// archive is written again with the sheets made afresh as new entries (an entry overwritten in
-// place keeps libzip's slowest packing), the others copied as they are.
+// archive is written again with the sheets made afresh as new entries, packed as they are made
+// (SheetSource), the others copied as they are.
 bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& styles, FormulaValues& values,
                 files::WriteFailure& failure) {
     const QByteArray file = QFile::encodeName(path);
@@ -607,7 +676,6 @@ bool writeCells(const QString& path, const Workbook& book, const StyleIndexes& s
         const zip_int64_t index = src && zip_delete(z, zip_uint64_t(old)) == 0 ? zip_file_add(z, name.constData(), src, 0) : -1;
         ok = index >= 0;
         if (!ok && src) zip_source_free(src);
-        if (ok) ok = zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, kSheetPacking) == 0;
     }
     return files::CloseZip(z, ok, failure);
 }

@@ -6,8 +6,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 
 #include <sys/resource.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include <cmath>
 
@@ -271,6 +274,51 @@ TEST(RoundTrip, ABookOfManySmallSheetsSavesWithinTheOpenFilesLimit) {
         EXPECT_EQ(read->sheet(i - 1)->text(1, 1), QStringLiteral("Продукт %1").arg(i));
         EXPECT_EQ(read->sheet(i - 1)->value(2, 1).toDouble(), exact * i) << i;
     }
+}
+
+// Each sheet is packed while it is written, by a packer sized to the sheet when it fits in one
+// piece: small, around the sizes where the packer's window grows, one piece and several. Each
+// entry must be deflated, smaller than its text, check out against its sum, and read back whole.
+TEST(RoundTrip, SheetsOfEverySizeArePackedAndReadBackWhole) {
+    const int cellCounts[] = {1, 12, 25, 50, 100, 400, 1500, 1800, 2200, 30000};
+    test::TempDir dir;
+    Workbook book;
+    int sheetNumber = 0;
+    for (const int cells : cellCounts) {
+        Worksheet& s = sheetNumber++ == 0 ? *book.ActiveSheet() : book.appendSheet(QStringLiteral("Лист%1").arg(sheetNumber));
+        for (int i = 0; i < cells; ++i) {
+            const int row = 1 + i / 4, column = 1 + i % 4;
+            if (column % 2) s.setValue(row, column, QStringLiteral("Строка %1 продукта %2").arg(row).arg(i * 7919 % 1000));
+            else s.setValue(row, column, 0.1 * i);
+        }
+    }
+    const QString path = dir.file(QStringLiteral("листы.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
+
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(z, nullptr);
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        const QByteArray name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i).toUtf8();
+        SCOPED_TRACE(name.toStdString());
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat(z, name.constData(), 0, &st), 0);
+        EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+        EXPECT_LT(st.comp_size, st.size);
+        zip_file_t* f = zip_fopen(z, name.constData(), 0);
+        ASSERT_NE(f, nullptr);
+        QByteArray text(qsizetype(st.size), Qt::Uninitialized);
+        EXPECT_EQ(zip_fread(f, text.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(f);
+        EXPECT_EQ(crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size())), st.crc);
+        EXPECT_TRUE(text.endsWith("</worksheet>")) << text.right(40).toStdString();
+    }
+    zip_close(z);
+
+    const auto read = readXlsx(path);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->sheetCount(), book.sheetCount());
+    for (int i = 0; i < book.sheetCount(); ++i) expectSameSheet(*book.sheet(i), *read->sheet(i));
 }
 
 }  // namespace
