@@ -4,7 +4,7 @@
 # trap_bench run under callgrind, each piece of work dumped under its label by the benchmark itself.
 # Prints, for each benchmark, its first printouts (one per repetition, the very first of the run
 # included), the median of its later printouts and of the saves, in millions, and the ratio of
-# those medians (a register has no save: "-").
+# those medians (a printout that printed nothing has no save: "-"); then all of them together.
 #
 #   tests/bench/countinstructions.sh build-rel/tests/trap_bench ['RequirementPrintout/form:0/goal:1']
 #   tests/bench/countinstructions.sh build-rel/tests/trap_bench 'StoreRegisterPrintout/.*/year:0'
@@ -51,11 +51,13 @@ done | sort -t "$(printf '\t')" -k1,1 -s | awk -F '\t' '
         flush()
         printf "%-32s %-22s %10s %10s %7s\n", "benchmark", "first printouts, M", "printout M", "save M", "ratio"
         for (i = 1; i <= benches; ++i) {
-            b = order[i]; p = median[b, "printout"]
+            b = order[i]; p = median[b, "printout"]; all += p
             if ((b, "save") in median) {
-                s = median[b, "save"]
+                s = median[b, "save"]; saves += s
                 printf "%-32s %-22s %10.1f %10.1f %6.2fx\n", b, firsts[b], p / 1e6, s / 1e6, p / s
             } else
                 printf "%-32s %-22s %10.1f %10s %7s\n", b, firsts[b], p / 1e6, "-", "-"
         }
+        if (benches > 1)
+            printf "%-32s %-22s %10.1f %10.1f %7s\n", "all of them", "", all / 1e6, saves / 1e6, ""
     }'

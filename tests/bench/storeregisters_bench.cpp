@@ -6,6 +6,7 @@
 // tests/bench/countinstructions.sh.
 
 #include "instructions.h"
+#include "platform/excel/workbook.h"
 #include "platform/files/folders.h"
 #include "platform/settings/settings.h"
 #include "reports/storedata.h"
@@ -123,6 +124,16 @@ struct RegisterSetup {
     }
 };
 
+// The register's workbook read back and saved again, outside the register's time: under callgrind
+// its instructions are dumped as the register's "save", the reference the script prints the
+// register's own count beside.
+void saveAgain(benchmark::State& state, const std::string& label, const QString& path, const QString& copy) {
+    excel::Application app;
+    excel::Workbook* book = app.openWorkbook(path);
+    if (!book || !benchdata::counted(label, "save", [&] { return book->SaveAs(copy); })) state.SkipWithError("not saved again");
+    QFile::remove(copy);
+}
+
 // Each register printed, under callgrind its instructions dumped as "<period>/<register>": the
 // benchmark's first printout, which opens what later ones find open, apart from the later ones.
 // One repetition: a year's register takes minutes under callgrind, and its count does not vary.
@@ -138,10 +149,12 @@ void BM_StoreRegisterPrintout(benchmark::State& state) {
     state.SetLabel(label);
     auto print = [&] { return reports::PrintStoreRegister(setup.generated.db(), request); };
     QFile::remove(benchdata::counted(label, "first printout", print));
+    const QString copy = setup.folder.file(QStringLiteral("copy.xlsx"));
     QString path;
     for (auto _ : state) {
         path = benchdata::counted(label, "printout", print);
         state.PauseTiming();
+        if (!path.isEmpty()) saveAgain(state, label, path, copy);
         QFile::remove(path);
         state.ResumeTiming();
     }

@@ -717,15 +717,29 @@ void writeSheetFrame(lxw_worksheet* ws, const Worksheet& sheet, Formats& formats
     std::set<int> columns;
     for (const auto& [column, w] : sheet.columnWidths()) columns.insert(column);
     for (const auto& [column, s] : sheet.columnStyles()) columns.insert(column);
+    // Neighbouring columns of one width and format are written as one range: a book of thousands
+    // of sheets of the same columns spends less on each.
+    struct ColumnRun {
+        int first = 0, last = 0;
+        double width = 0;
+        lxw_format* format = nullptr;
+    };
+    std::vector<ColumnRun> runs;
     for (int column : columns) {
         const auto style = sheet.columnStyles().find(column);
-        const double width = sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH);
+        const ColumnRun one{column, column, sheet.columnWidth(column).value_or(LXW_DEF_COL_WIDTH),
+                            style == sheet.columnStyles().end() ? nullptr : formats.get(style->second)};
+        if (!runs.empty() && runs.back().last + 1 == column && runs.back().width == one.width && runs.back().format == one.format)
+            runs.back().last = column;
+        else
+            runs.push_back(one);
+    }
+    for (const ColumnRun& run : runs) {
         // A column of no width is written hidden too, as a spreadsheet writes it: a reader that
         // finds a zero width alone lays the column out at the standard width.
         lxw_row_col_options options{};
-        options.hidden = width <= 0;
-        worksheet_set_column_opt(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width,
-                                 style == sheet.columnStyles().end() ? nullptr : formats.get(style->second), &options);
+        options.hidden = run.width <= 0;
+        worksheet_set_column_opt(ws, lxw_col_t(run.first - 1), lxw_col_t(run.last - 1), run.width, run.format, &options);
     }
     for (const Rect& m : sheet.merges())
         worksheet_merge_range(ws, lxw_row_t(m.top - 1), lxw_col_t(m.left - 1), lxw_row_t(m.bottom - 1), lxw_col_t(m.right - 1), "", nullptr);

@@ -292,6 +292,14 @@ TEST(RoundTrip, SheetsOfEverySizeArePackedAndReadBackWhole) {
             else s.setValue(row, column, 0.1 * i);
         }
     }
+    // Neighbouring columns of one width and format, of no width, of a format alone, and a width
+    // that differs only by its format: each keeps its own.
+    Worksheet& first = *book.sheet(0);
+    Style bold;
+    bold.font.bold = true;
+    const std::pair<int, double> widths[] = {{1, 12}, {2, 12}, {3, 12}, {4, 0}, {5, 0}, {6, 12}, {7, 12}, {9, 3.5}};
+    for (const auto& [column, width] : widths) first.setColumnWidth(column, width);
+    for (int column : {6, 8, 10}) first.setColumnStyle(column, bold);
     const QString path = dir.file(QStringLiteral("листы.xlsx"));
     ASSERT_TRUE(book.SaveAs(path)) << book.saveError().toStdString();
 
@@ -319,6 +327,12 @@ TEST(RoundTrip, SheetsOfEverySizeArePackedAndReadBackWhole) {
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->sheetCount(), book.sheetCount());
     for (int i = 0; i < book.sheetCount(); ++i) expectSameSheet(*book.sheet(i), *read->sheet(i));
+    const Worksheet& firstRead = *read->sheet(0);
+    for (int column = 1; column <= 10; ++column) {
+        const bool styled = column == 6 || column == 8 || column == 10;
+        const auto style = firstRead.columnStyles().find(column);
+        EXPECT_EQ(style != firstRead.columnStyles().end() && style->second.font.bold, styled) << column;
+    }
 }
 
 }  // namespace
