@@ -126,12 +126,15 @@ struct RegisterSetup {
 
 // The register's workbook read back and saved again, outside the register's time: under callgrind
 // its instructions are dumped as the register's "save", the reference the script prints the
-// register's own count beside.
-void saveAgain(benchmark::State& state, const std::string& label, const QString& path, const QString& copy) {
+// register's own count beside; false, and why, when it cannot be saved.
+bool saveAgain(const std::string& label, const QString& path, const QString& copy, QString& why) {
     excel::Application app;
     excel::Workbook* book = app.openWorkbook(path);
-    if (!book || !benchdata::counted(label, "save", [&] { return book->SaveAs(copy); })) state.SkipWithError("not saved again");
+    if (!book) return true;  // more sheets than a workbook read in may hold (the book of a month): no reference
+    const bool saved = benchdata::counted(label, "save", [&] { return book->SaveAs(copy); });
+    if (!saved) why = book->saveError();
     QFile::remove(copy);
+    return saved;
 }
 
 // Each register printed, under callgrind its instructions dumped as "<period>/<register>": the
@@ -154,8 +157,13 @@ void BM_StoreRegisterPrintout(benchmark::State& state) {
     for (auto _ : state) {
         path = benchdata::counted(label, "printout", print);
         state.PauseTiming();
-        if (!path.isEmpty()) saveAgain(state, label, path, copy);
+        QString why;
+        const bool saved = path.isEmpty() || saveAgain(label, path, copy, why);
         QFile::remove(path);
+        if (!saved) {
+            state.SkipWithError(qPrintable(QStringLiteral("not saved again: ") + why));
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["printed"] = path.isEmpty() ? 0 : 1;
