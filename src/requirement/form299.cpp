@@ -105,19 +105,21 @@ void fieldUpTo(excel::Worksheet& sheet, int row, int column, int edge) {
 
 // The codes box moved left, whole, to end at column `edge`, where the room above the eater table
 // takes it: its values over the last columns as wide as they need, their captions before them.
-void codesBoxUpTo(excel::Worksheet& sheet, int edge) {
+// Returns whether it ends there.
+bool codesBoxUpTo(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const int right = excel::widenTextBox(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
-    if (right <= edge) return;
+    if (right <= edge) return true;
     const double needed = excel::textsWidth(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
     int first = edge;
     while (first > 1 && excel::columnsWidth(sheet, first, edge) < needed) --first;
-    if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn - first)) return;
+    if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn - first)) return false;
     for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
         if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
         if (edge > first) sheet.merge({row, first, row, edge});
     }
     sheet.applyStyle({kCodesRow, first, kCodesLastRow, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
+    return true;
 }
 
 // The codes box raised a row over the eater table's captions, to stand beside the title.
@@ -263,7 +265,9 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
         return;
     }
     for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
-    codesBoxUpTo(sheet, edge);
+    // Wide columns (a large type) may leave the box no room above the eater table's end: it then
+    // goes up beside the title.
+    if (!codesBoxUpTo(sheet, edge)) codesBoxAboveEaterTable(sheet, edge);
 }
 
 }  // namespace
