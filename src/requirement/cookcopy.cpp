@@ -182,6 +182,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
         return {};
     }
     WriteSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
+    FitSignatureCaptions(*app.ActiveSheet());
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();

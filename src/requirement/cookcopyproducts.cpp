@@ -308,6 +308,10 @@ void CookCopyLayout(CookCopyRun& run) {
     copyToDocument(app, app.Rows(kHeadTop, kTypeRow + 2));
     fitDishColumns(run, *app.ActiveSheet());
     fitLeadingColumns(run, *app.ActiveSheet());
+    // The names of the meals (or categories) and of the dishes break between their words only: a
+    // dish of one column widens it where a word needs more.
+    if (run.P > kFirstColumn)
+        excel::fitCaptionWords(*app.ActiveSheet(), {kMealRow - kDroppedRows, kFirstColumn, kDishRow - kDroppedRows, run.P - 1});
     // The title on the first page of every band of columns, over the name and the unit.
     const excel::Range title = app.Range(app.Cells(2, 1), app.Cells(3, 9));
     title.Merge();

@@ -6,6 +6,7 @@
 #include "database/access.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 
 namespace requirement {
 
@@ -148,6 +149,29 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
     }
     // The last name field is left selected, as the form always left it.
     lastName.Select();
+}
+
+void FitSignatureCaptions(excel::Worksheet& sheet) {
+    const auto rows = sheet.pageSetup().closingRows;
+    if (!rows) return;
+    const excel::Rect block{rows->first, 1, rows->second, excel::kMaxColumns};
+    // The roles break between their words only.
+    excel::fitCaptionWords(sheet, block);
+    // The captions under the lines stand on one line, each as wide as its merged cells.
+    std::vector<std::pair<excel::Rect, double>> narrow;
+    sheet.forEachCell(block, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
+        const auto m = sheet.mergeAt(row, column);
+        if (!m || m->top != row || m->left != column) return;
+        // A character of room for the cell's padding.
+        const double needed = excel::textWidthInCharacters(sheet.text(row, column), cell.style->font) + 1;
+        if (excel::columnsWidth(sheet, m->left, m->right) < needed) narrow.emplace_back(*m, needed);
+    });
+    for (const auto& [m, needed] : narrow) {
+        const double width = excel::columnsWidth(sheet, m.left, m.right);
+        if (width < needed)
+            sheet.setColumnWidth(m.right, sheet.columnWidth(m.right).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
+    }
 }
 
 }  // namespace requirement

@@ -72,7 +72,7 @@ protected:
 // Every cell text of the printout's sheets, and the numbers of the rows that name a product.
 struct Printed {
     QStringList texts;
-    double productFigures = 0;  // the sum of the figures in the rows of the requirement's products
+    double productFigures = 0;  // the sum of the figures in the rows (or columns) of the requirement's products
 };
 
 Printed readPrintout(const QString& path, const QStringList& products) {
@@ -82,16 +82,18 @@ Printed readPrintout(const QString& path, const QStringList& products) {
     if (!book) return out;
     for (int s = 0; s < book->sheetCount(); ++s) {
         excel::Worksheet& sheet = *book->sheet(s);
-        std::map<int, bool> productRow;
+        // A product names its row, or (the products printout) its column.
+        std::map<int, bool> productRow, productColumn;
         for (const auto& [at, cell] : sheet.cells()) {
             const QString text = sheet.text(at.first, at.second);
             out.texts << text;
-            if (products.contains(text.trimmed())) productRow[at.first] = true;
+            if (products.contains(text.trimmed())) productRow[at.first] = productColumn[at.second] = true;
         }
         for (const auto& [at, cell] : sheet.cells()) {
             bool number = false;
             const double v = sheet.value(at.first, at.second).toDouble(&number);
-            if (productRow.count(at.first) && number && sheet.value(at.first, at.second).typeId() == QMetaType::Double)
+            const bool ofProduct = productRow.count(at.first) || productColumn.count(at.second);
+            if (ofProduct && number && sheet.value(at.first, at.second).typeId() == QMetaType::Double)
                 out.productFigures += std::abs(v);
         }
     }
@@ -116,8 +118,13 @@ void expectAsPrinted(const std::string& name, const QString& saved, const test::
     ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_GE(pdf.pages, 1);
     const test::FormPages pages = test::expectWholePages(saved, pdf, date, captions);
-    // Later pages across show each block of the heading whole or not at all.
-    if (const auto book = excel::readXlsx(saved)) test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf);
+    // Later pages across show each block of the heading whole or not at all; no word is printed
+    // broken inside (a turned meal's name parted at a page's end among them).
+    if (const auto book = excel::readXlsx(saved)) {
+        test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf);
+        const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdf);
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+    }
     // Within what its columns and rows need: form 299's staff block, empty for the store to fill
     // by hand, may take a band of its own.
     EXPECT_LE(pages.printedDown, pages.down);
@@ -210,7 +217,8 @@ std::vector<test::RenderedPdf> renderAll(const QString& program, const Printouts
 // "Выводить в печатной форме МТ количество продукта на 1 порцию"): each names every dish and
 // carries figures in the rows of its products; rendered, all in one LibreOffice run, each prints
 // as expectAsPrinted asks.
-void printEveryForm(dao::Database& db, const requirement::RequirementPrintContext& ctx, const DayNames& names, bool render) {
+void printEveryForm(dao::Database& db, const requirement::RequirementPrintContext& ctx, const DayNames& names, bool render,
+                    const std::function<bool(const char*)>& chosen = {}) {
     // The products printout of the same day grouped by dish category.
     requirement::RequirementPrintContext byCategory = ctx;
     byCategory.dayMenuTypeStatus = database::kMenuTypeByCategory;
@@ -232,6 +240,8 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
          {"Категория довольствующихся", "Количество довольствующихся", "единица измерения", "Материально ответственное лицо"}},
         {"cook's copy", [&] { return requirement::PrintCookCopy(db, ctx); }, false,
          {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}},
+        {"cook's copy by category", [&] { return requirement::PrintCookCopy(db, byCategory); }, false,
+         {"Наименование продуктов", "Шифр продукта", "Материально ответственное лицо"}},
         {"products", [&] { return requirement::PrintRequirementProducts(db, ctx); }, false, productsCaptions},
         {"products by category", [&] { return requirement::PrintRequirementProducts(db, byCategory); }, false, productsCaptions},
     };
@@ -244,6 +254,7 @@ void printEveryForm(dao::Database& db, const requirement::RequirementPrintContex
     for (const bool portions : {true, false}) {
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), portions ? QStringLiteral("1") : QStringLiteral("0"));
         for (const auto& form : forms) {
+            if (chosen && !chosen(form.name)) continue;
             const std::string name = std::string(form.name) + (portions ? ", a portion's grams" : ", quantities alone");
             SCOPED_TRACE(name);
             const QString saved = printAccepted(form.print);
@@ -309,10 +320,11 @@ protected:
     }
 
     // A day menu of the plan-menu's days (by their index), made as the journal makes one, its
-    // first `dishes` dishes kept (all for 0), with `eaters` of every type on every dish, and its
-    // requirement stored as the editor stores it. Returns what prints it; no requirement where it
-    // failed.
-    requirement::RequirementPrintContext requirementOfPlanDays(const std::vector<int>& indices, int eaters, int dishes = 0) {
+    // first `dishes` dishes kept (all for 0), with `eaters` of every type on every dish, changed by
+    // `shape` (given the day menu's id), and its requirement stored as the editor stores it.
+    // Returns what prints it; no requirement where it failed.
+    requirement::RequirementPrintContext requirementOfPlanDays(const std::vector<int>& indices, int eaters, int dishes = 0,
+                                                               const std::function<void(qint64)>& shape = {}) {
         const std::vector<qint64> days = planDays();
         std::vector<listwindow::PlanDayChoice> choices;
         for (const int i : indices) {
@@ -331,6 +343,7 @@ protected:
         db().execute("UPDATE quantity_eating SET quantity = ?2 WHERE id_day_menu_point IN "
                      "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1)",
                      {made.dayMenuId, eaters});
+        if (shape) shape(made.dayMenuId);
         const requirement::CopyInfo copy = requirement::NewRequirementFromDayMenu(db(), made.dayMenuId, 0, requirement::ProgressText::Hidden);
         requirement::SaveArgs save;
         save.dayMenuId = made.dayMenuId;
@@ -371,6 +384,52 @@ TEST_P(SamplePlanDay, EveryFormPrintsWithinItsPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDay, SamplePlanDay, ::testing::Range(0, kSamplePlanDays));
+
+// The first days of the plan-menu as kitchens change them: cut to their first dishes, for few or
+// many eaters, one type of eaters fed, or more.
+struct PlanDayShape {
+    const char* name;
+    int dishes = 0;  // the first dishes of the day kept; 0 keeps all
+    int eaters = 15;
+    int moreTypes = 0;  // types of eaters added beside the sample's
+    std::vector<int> days = {0};  // the plan-menu's days served on the day, by their index
+    bool oneType = false;  // only the first type of eaters fed
+    // The products printout printed as well as the cook's copy (not for seven types: its heading
+    // is still wider than its first page across).
+    bool products = true;
+};
+
+class ShapedPlanDay : public SamplePlanMenu, public ::testing::WithParamInterface<PlanDayShape> {};
+
+// The cook's copy and the products printout of the shaped day, by meal and by category, print
+// within their pages, every page with a figure and no word broken inside.
+TEST_P(ShapedPlanDay, TheKitchenFormsPrintWithinTheirPages) {
+    const PlanDayShape& shape = GetParam();
+    addTypesOfEaters(shape.moreTypes);
+    const requirement::RequirementPrintContext ctx = requirementOfPlanDays(shape.days, shape.eaters, shape.dishes, [&](qint64 dayMenu) {
+        if (shape.oneType)
+            db().execute("UPDATE quantity_eating SET quantity = 0 WHERE id_type_eating <> (SELECT min(id_type_eating) FROM "
+                         "quantity_eating WHERE quantity > 0) AND id_day_menu_point IN "
+                         "(SELECT id FROM day_menu_point WHERE id_day_menu = ?1)",
+                         {dayMenu});
+    });
+    ASSERT_GT(ctx.requirementId, 0);
+    std::printf("%s: %lld dishes, %zu types\n", shape.name,
+                count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {ctx.dayMenuId}),
+                requirement::ActiveEaterTypes(db(), ctx.dayMenuId).size());
+    printEveryForm(db(), ctx, namesOfDay(db(), ctx.dayMenuId, ctx.requirementId), true, [&](const char* form) {
+        return QByteArray(form).startsWith("cook's copy") || (shape.products && QByteArray(form).startsWith("products"));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitchens, ShapedPlanDay,
+    ::testing::Values(PlanDayShape{"3 dishes, 1 eater", 3, 1}, PlanDayShape{"3 dishes, 15 eaters", 3, 15},
+                      PlanDayShape{"3 dishes, 150 eaters", 3, 150}, PlanDayShape{"8 dishes, one type", 8, 15, 0, {0}, true},
+                      PlanDayShape{"5 dishes, one type", 5, 150, 0, {0}, true}, PlanDayShape{"150 eaters", 0, 150},
+                      PlanDayShape{"seven types", 0, 15, 5, {0}, false, false}, PlanDayShape{"six types", 0, 15, 4},
+                      PlanDayShape{"two days cut to 20 dishes, five types", 20, 15, 3, {0, 1}}),
+    [](const ::testing::TestParamInfo<PlanDayShape>& info) { return "Shape" + std::to_string(info.index); });
 
 // The sample's plan days on the wide forms, OKUD 0504202 and form 299, with more types of eaters
 // than the sample has or more dishes than a plan day: each prints within the bands its columns

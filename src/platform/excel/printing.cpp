@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 
 namespace excel {
 
@@ -27,6 +28,8 @@ constexpr double kFooterMargin = 0.3, kBottomMarginWithFooter = 0.55;
 constexpr double kFooterLineExcess = 4;
 // The digit's width in pixels that the file keeps column widths in: whole pixels of it.
 constexpr double kFileDigitPixels = 7;
+// The room a turned text keeps at the ends of its cell, in points.
+constexpr double kTurnedTextPadding = 6;
 
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
@@ -243,7 +246,7 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
 }
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
-    constexpr double kPadding = 6, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
+    constexpr double kPadding = kTurnedTextPadding, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
     // A line of type alone, as its glyphs stand (their ascent and descent): a row of the standard
     // height holds 12-point figures.
     constexpr double kOneLineSpacing = 1.15;
@@ -1051,6 +1054,37 @@ int pagesDown(const Worksheet& sheet, const Rect& area, double scale) {
     return int(layBlocks(sheet, rowModel(sheet, area, scale)).starts.size());
 }
 
+std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
+
+// Which parts of a text's merged area parted at page breaks show the text: each of them, but a
+// turned text runs along its part's height, and a part shorter than its longest word would print
+// the word broken inside ("Полдни/к"). Such a part stays empty. Where no part is tall enough, the
+// one that needs least grows to the word while the pages down stay as they are; failing that, the
+// tallest shows it.
+std::vector<bool> partsShowingText(Worksheet& sheet, const Cell& text, const QString& shown, const std::vector<Rect>& parts) {
+    std::vector<bool> shows(parts.size(), true);
+    if (text.style->orientation == 0) return shows;
+    const double need = longestWordWidth(shown, text.style->font) * 7 * kPointsPerPixel + kTurnedTextPadding;
+    const auto height = [&](const Rect& r) { return rowsPoints(sheet, r.top, r.bottom); };
+    for (size_t i = 0; i < parts.size(); ++i) shows[i] = height(parts[i]) >= need;
+    if (std::find(shows.begin(), shows.end(), true) != shows.end()) return shows;
+    std::vector<size_t> order(parts.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return height(parts[a]) > height(parts[b]); });
+    const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
+    for (const size_t i : order) {
+        const int last = parts[i].bottom;
+        // In whole pixels, as readers lay rows out.
+        const double grown = std::ceil((rowPoints(sheet, last) + need - height(parts[i])) / kPointsPerPixel - 1e-6) * kPointsPerPixel;
+        if (rowBreaksWith(sheet, last, grown - rowPoints(sheet, last)) != breaks) continue;
+        sheet.setRowHeight(last, grown);
+        shows[i] = true;
+        return shows;
+    }
+    shows[order.front()] = true;
+    return shows;
+}
+
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
 // there too, each part holding the text: a reader prints a merged text once, centred on the whole
 // area, and a page's edge would cut it or leave it on neither page.
@@ -1069,19 +1103,22 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
     for (const Rect& m : parted) {
         const Cell text = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
+        std::vector<Rect> parts;
         int top = m.top;
-        const auto part = [&](int bottom) {
-            Cell& cell = sheet.cellForWrite(top, m.left);
-            cell.value = text.value;
-            cell.style = text.style;
-            if (bottom > top || m.right > m.left) sheet.merge({top, m.left, bottom, m.right});
-        };
         for (const int at : breaks)
             if (m.top < at && at <= m.bottom) {
-                part(at - 1);
+                parts.push_back({top, m.left, at - 1, m.right});
                 top = at;
             }
-        part(m.bottom);
+        parts.push_back({top, m.left, m.bottom, m.right});
+        const std::vector<bool> shows = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Rect& r = parts[i];
+            Cell& cell = sheet.cellForWrite(r.top, r.left);
+            if (shows[i]) cell.value = text.value;
+            cell.style = text.style;
+            if (!r.singleCell()) sheet.merge(r);
+        }
     }
 }
 
