@@ -157,15 +157,20 @@ void FitSignatureCaptions(excel::Worksheet& sheet) {
     const excel::Rect block{rows->first, 1, rows->second, excel::kMaxColumns};
     // The roles break between their words only.
     excel::fitCaptionWords(sheet, block);
-    // The captions under the lines stand on one line, each as wide as its merged cells.
+    // The captions under the lines stand on one line, each within its merged cells, or one alone
+    // within the block's columns (a page across may end after them).
+    int right = 0;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top >= rows->first && m.bottom <= rows->second) right = std::max(right, m.right);
     std::vector<std::pair<excel::Rect, double>> narrow;
     sheet.forEachCell(block, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
         const auto m = sheet.mergeAt(row, column);
-        if (!m || m->top != row || m->left != column) return;
+        if (m && (m->top != row || m->left != column)) return;
+        const excel::Rect room = m ? *m : excel::Rect{row, column, row, std::max(column, right)};
         // A character of room for the cell's padding.
         const double needed = excel::textWidthInCharacters(sheet.text(row, column), cell.style->font) + 1;
-        if (excel::columnsWidth(sheet, m->left, m->right) < needed) narrow.emplace_back(*m, needed);
+        if (excel::columnsWidth(sheet, room.left, room.right) < needed) narrow.emplace_back(room, needed);
     });
     for (const auto& [m, needed] : narrow) {
         const double width = excel::columnsWidth(sheet, m.left, m.right);

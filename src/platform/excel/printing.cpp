@@ -670,7 +670,8 @@ double pageColumnPixels(const PageSetup& p, int zoom) {
 // Whether the sheet asks to fit its width to one page, which readableLayout may undo.
 bool fitsOnePageWide(const PageSetup& p) { return p.fitToPage && p.fitToPagesWide == 1; }
 
-std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect& area) {
+// zoom: the scale to lay the columns out at, instead of the one that takes the fewest bands.
+std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect& area, std::optional<int> zoom = std::nullopt) {
     const PageSetup& p = sheet.pageSetup();
     if (!fitsOnePageWide(p)) return std::nullopt;
     if (area.right < area.left || area.bottom < area.top) return std::nullopt;
@@ -711,14 +712,14 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     while (largest > smallest && heading > pageColumnPixels(p, largest)) --largest;
     if (heading > pageColumnPixels(p, largest)) largest = readable;  // none holds it: as before
     ReadableLayout layout;
-    layout.zoom = largest;
+    layout.zoom = zoom.value_or(largest);
     layout.smallestZoom = smallest;
     size_t fewest = std::numeric_limits<size_t>::max();
-    for (int zoom = largest; zoom >= smallest; --zoom) {
-        const double page = pageColumnPixels(p, zoom);
+    for (int z = largest; !zoom && z >= smallest; --z) {
+        const double page = pageColumnPixels(p, z);
         if (const size_t breaks = columnBreaksFor(pixels, unitsOn(page), page).size(); breaks < fewest) {
             fewest = breaks;
-            layout.zoom = zoom;
+            layout.zoom = z;
         }
     }
     const double page = pageColumnPixels(p, layout.zoom);
@@ -742,27 +743,50 @@ void settleColumnWidths(Worksheet& sheet) {
     for (const auto& [column, width] : settled) sheet.setColumnWidth(column, width);
 }
 
+namespace {
+
+// The layout fitReadably gives the sheet: the readable one, at a smaller scale where whole rows
+// leave a page down that their height alone would not need and that scale saves it in every band.
+// A page across only widens then: the columns are laid out again at that scale, which may save a
+// band too.
+std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& area) {
+    std::optional<ReadableLayout> layout = readableLayout(sheet, area);
+    if (!layout || layout->smallestZoom >= layout->zoom) return layout;
+    const int down = pagesDown(sheet, area, layout->zoom / 100.0);
+    if (pagesDown(sheet, area, layout->smallestZoom / 100.0) >= down) return layout;
+    for (int zoom = layout->zoom - 1; zoom >= layout->smallestZoom; --zoom)
+        if (pagesDown(sheet, area, zoom / 100.0) < down) {
+            // Taken where it saves a band, parts no figure merged over columns, and keeps on the
+            // first band across what the form placed there (its heading, its signatures).
+            const std::vector<int> breaks = layout->columnBreaks;
+            layout = readableLayout(sheet, area, zoom);
+            const std::vector<int>& laid = layout->columnBreaks;
+            const auto partsAFigure = [&](int at) {
+                const auto& merges = sheet.merges();
+                return std::any_of(merges.begin(), merges.end(), [&](const Rect& m) {
+                    const Cell* cell = sheet.cell(m.top, m.left);
+                    return m.left < at && at <= m.right && cell &&
+                           (!cell->formula.isEmpty() || (cell->hasContent() && cell->value.typeId() != QMetaType::QString));
+                });
+            };
+            if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
+                (!laid.empty() && laid.front() < breaks.front()))
+                layout->columnBreaks = breaks;
+            break;
+        }
+    return layout;
+}
+
+}  // namespace
+
 void fitReadably(Worksheet& sheet) {
     if (!fitsOnePageWide(sheet.pageSetup())) return;
-    const std::optional<ReadableLayout> layout = readableLayout(sheet, printedArea(sheet));
+    const std::optional<ReadableLayout> layout = finalLayout(sheet, printedArea(sheet));
     if (!layout) return;
     PageSetup& p = sheet.pageSetup();
     p.fitToPage = false;
     p.zoom = layout->zoom;
     p.columnBreaks = layout->columnBreaks;
-    // Whole rows may leave a page down that their height alone would not need: the scale goes
-    // down to type of kMinTypePoints where it saves that page in every band, the bands kept (a
-    // page across only widens).
-    if (layout->smallestZoom < layout->zoom) {
-        const Rect area = printedArea(sheet);
-        const int down = pagesDown(sheet, area, layout->zoom / 100.0);
-        if (pagesDown(sheet, area, layout->smallestZoom / 100.0) < down)
-            for (int zoom = layout->zoom - 1; zoom >= layout->smallestZoom; --zoom)
-                if (pagesDown(sheet, area, zoom / 100.0) < down) {
-                    p.zoom = zoom;
-                    break;
-                }
-    }
 }
 
 namespace {

@@ -117,7 +117,8 @@ double rowPoints(const Worksheet& sheet, int row);
 // At least 6 points, and a little: the scale goes by whole percents and the fonts that print in
 // place of the forms' own draw a little smaller. Where whole blocks of columns would take a page
 // across more than their width needs, or whole rows a page down more than their height, the scale
-// goes down to type of kMinTypePoints to save it (a page down, in every band: the bands stay).
+// goes down to type of kMinTypePoints to save it (a page down, in every band; the columns are then
+// laid out again at that scale, which may take a band fewer, the first band no narrower).
 inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
 // The share of a page's width a band of columns fills, so that a reader's own breaks never come
 // first: readers lay columns out a little differently from the model (the fonts a machine prints
@@ -157,7 +158,8 @@ void keepMergedBlocksWhole(Worksheet& sheet);
 void fillLastPage(Worksheet& sheet);
 
 // The bands of columns a sheet prints in side by side as the save lays it out (fitReadably): one
-// band of its printed columns while it is not spread, each band first..last.
+// band of its printed columns while it is not spread, each band first..last. A save that takes a
+// smaller scale for a page fewer down may need fewer bands; its first stays as wide or wider.
 std::vector<std::pair<int, int>> plannedColumnBands(const Worksheet& sheet);
 // The columns a cell of a form's heading shows its text over: a merged cell its own; a text as
 // far as it runs over its neighbours, to the right, to the left when aligned right, both ways
