@@ -1139,7 +1139,7 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         for (size_t i = 0; i < parts.size(); ++i) {
             const Rect& r = parts[i];
             Cell& cell = sheet.cellForWrite(r.top, r.left);
-            if (shows[i]) cell.value = text.value;
+            cell.value = shows[i] ? text.value : QVariant();  // the first part is the text's own cell
             cell.style = text.style;
             if (!r.singleCell()) sheet.merge(r);
         }

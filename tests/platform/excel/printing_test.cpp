@@ -264,6 +264,41 @@ TEST(KeepMergedBlocksWhole, ACaptionMergedOverABreakShowsOnEveryPageOfItsRows) {
     }
 }
 
+// A turned caption runs along its rows: parted at a page's break, it shows only in the parts as
+// tall as its longest word, never broken inside in a short part (the first part, its own cell,
+// among them).
+TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsOnlyInPartsTallEnoughForItsWord) {
+    const QString caption = QStringLiteral("Витаминизированный");
+    const struct {
+        const char* name;
+        Rect merged;
+        std::vector<Rect> shown, empty;
+    } cases[] = {
+        {"a short last part", {30, 2, 100, 2}, {{30, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 100, 2}}},
+        {"short first and last parts", {46, 2, 100, 2}, {{49, 2, 96, 2}}, {{46, 2, 48, 2}, {97, 2, 100, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 120; ++r) s.setValue(r, 3, r);
+        s.merge(c.merged);
+        s.setValue(c.merged.top, 2, caption);
+        s.applyStyle({c.merged.top, 2, c.merged.top, 2}, [](Style& st) { st.orientation = 90; });
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        ASSERT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{49, 97}));
+        for (const Rect& part : c.shown) {
+            EXPECT_EQ(s.mergeAt(part.top, 2), part);
+            EXPECT_EQ(s.text(part.top, 2), caption);
+        }
+        for (const Rect& part : c.empty) {
+            EXPECT_EQ(s.mergeAt(part.top, 2), part);
+            EXPECT_TRUE(s.text(part.top, 2).isEmpty()) << part.top;
+        }
+    }
+}
+
 // A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
