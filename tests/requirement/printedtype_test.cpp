@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -69,7 +70,8 @@ protected:
 
     // Expects of the saved sheet that every date stands in a cell (its merged area) as wide as the
     // date at its own size: a narrower one prints "###". A column's width in characters leaves out
-    // the few pixels of padding every column has, which are the reader's margin.
+    // the few pixels of padding every column has, which are the reader's margin; the file keeps
+    // widths in whole pixels, so a column widened to the date may read back up to a pixel less.
     static void expectDatesShowWhole(const QString& saved) {
         const auto book = excel::readXlsx(saved);
         ASSERT_NE(book, nullptr);
@@ -77,7 +79,8 @@ protected:
         sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
             if (!excel::isDateFormat(cell.style->numberFormat) || !cell.hasContent()) return;
             const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
-            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right),
+            constexpr double kPixel = 1.0 / 7;  // of a character, as the file keeps widths
+            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
                       excel::textWidthInCharacters(sheet.text(row, column), cell.style->font))
                 << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString() << " at " << cell.style->font.size;
         });
@@ -117,16 +120,29 @@ TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
 }
 
 // The dates of the heading show whole at the general size, also where the quantities' small type
-// narrows the columns the heading stands over.
+// narrows the columns the heading stands over or the heading moves left to make room for the codes
+// box: at the chosen sizes and at sizes drawn from the dialog's whole range (3 to 25 by halves).
 TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
-    const struct {
-        const char *general, *quantities;
-    } sizes[] = {{"25", "25"}, {"17", "3,5"}, {"25", "3"}, {"6", "14"}};
+    struct Sizes {
+        QString general, first, second;
+    };
+    std::vector<Sizes> sizes{{"25", "25", "25"}, {"17", "3,5", "3,5"}, {"25", "3", "3"}, {"6", "14", "14"}, {"15,5", "8,5", "13,5"}};
+    const unsigned seed = test::sweepSeed("TRAPEVIK_DATES_SEED", 20261217);
+    SCOPED_TRACE(test::seedText("TRAPEVIK_DATES_SEED", seed));
+    std::mt19937 random(seed);
+    const auto drawn = [&] {
+        const int halves = std::uniform_int_distribution<int>(6, 50)(random);
+        return QString::number(halves / 2.0).replace(u'.', u',');
+    };
+    for (int i = 0; i < test::sweepCount("TRAPEVIK_DATES_DRAWS", 4); ++i) {
+        const QString general = drawn(), first = drawn(), second = drawn();
+        sizes.push_back({general, first, second});
+    }
     serveDay(GetParam());
-    for (const auto& [general, quantities] : sizes) {
-        SCOPED_TRACE(std::string(general) + "/" + quantities);
-        setSizes(QString::fromUtf8(quantities));
-        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
+    for (const Sizes& size : sizes) {
+        SCOPED_TRACE((size.general + "/" + size.first + "/" + size.second).toStdString());
+        for (const auto& [key, value] : {std::pair{"Schrif", size.general}, {"Schrif1", size.first}, {"Schrif2", size.second}})
+            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), value);
         for (const Form& form : forms) {
             SCOPED_TRACE(form.name);
             expectDatesShowWhole(form.print());

@@ -140,6 +140,13 @@ bool isNumber(const QVariant& v) {
     return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
 }
 
+// A value a reader never lets run over its neighbours: a number or a date, shown as "###" in a
+// column too narrow for it.
+bool isFigure(const QVariant& v) {
+    const int type = v.typeId();
+    return isNumber(v) || type == QMetaType::QDate || type == QMetaType::QDateTime;
+}
+
 // What a merged area shows, as wide as it needs.
 struct MergedWidth {
     Rect area;
@@ -158,9 +165,9 @@ std::vector<MergedWidth> mergedWidths(const Worksheet& sheet, const Rect& block,
         if (!block.contains(m.top, m.left)) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent()) continue;
-        if (numbersOnly && cell->formula.isEmpty() && !isNumber(cell->value)) continue;  // a text: not read
+        if (numbersOnly && cell->formula.isEmpty() && !isFigure(cell->value)) continue;  // a text: not read
         const QVariant shown = cell->formula.isEmpty() ? cell->value : values.value(sheet, m.top, m.left, *cell);
-        const bool figure = isNumber(shown);
+        const bool figure = isFigure(shown);
         const bool lineInColumn = m.columns() == 1 && !cell->style->wrapText && cell->style->orientation == 0;
         if (figure || (!numbersOnly && lineInColumn)) found.push_back({m, measured.width(shown, *cell->style)});
     }
@@ -559,10 +566,10 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
     };
     MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
-        if (cell.formula.isEmpty() && !isNumber(cell.value)) continue;  // a format alone, a text, nothing
+        if (cell.formula.isEmpty() && !isFigure(cell.value)) continue;  // a format alone, a text, nothing
         if (merged.covers(key.first, key.second)) continue;
         const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second, cell);
-        if (isNumber(shown)) widen(key.second, measured.width(shown, *cell.style));
+        if (isFigure(shown)) widen(key.second, measured.width(shown, *cell.style));
     }
     // A figure merged down one column needs that column as wide; one merged across, the columns
     // together.

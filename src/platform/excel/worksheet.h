@@ -214,7 +214,7 @@ public:
     // The same for each column of the block, in one walk over the block's cells: the cost is that
     // of the cells in use there, not of the sheet's.
     void autoFitColumns(const Rect& area);
-    // Widens, never narrows, each column to the widest number (a formula's by its result) of its
+    // Widens, never narrows, each column to the widest number or date (a formula's by its result) of its
     // cells, so that no figure prints as "###": a figure merged down one column needs that column,
     // one merged across several needs them together (the last shown one widened); a column of no
     // width stays hidden. Texts may run over or wrap and are left alone.
