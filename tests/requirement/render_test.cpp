@@ -22,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <random>
 
@@ -706,16 +707,22 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
                  std::to_string(sweepSeed() + unsigned(GetParam())) + " TRAPEVIK_RENDER_DRAWS=1 replays it): " + drawn.describe());
     const QDate date = requirement::menuDate(db(), ctx);
     const QStringList signatures{"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"};
-    const struct {
+    struct SweptForm {
         const char* name;
         std::function<QString()> print;
         bool staffBand, codesBox;
-    } forms[] = {
+    };
+    const SweptForm all[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, false, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false},
     };
+    // TRAPEVIK_RENDER_FORM names the one form to print, to replay a draw of it faster.
+    const QString only = qEnvironmentVariable("TRAPEVIK_RENDER_FORM");
+    std::vector<SweptForm> forms;
+    std::copy_if(std::begin(all), std::end(all), std::back_inserter(forms),
+                 [&](const SweptForm& f) { return only.isEmpty() || only == QString::fromUtf8(f.name); });
     QStringList files;
     for (const auto& form : forms) {
         files << form.print();
@@ -723,7 +730,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
     }
     const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, dir.path());
     keepForReplay(files, pdfs);
-    for (size_t i = 0; i < std::size(forms); ++i) {
+    for (size_t i = 0; i < forms.size(); ++i) {
         SCOPED_TRACE(forms[i].name);
         ASSERT_TRUE(pdfs[i].ok) << pdfs[i].error.toStdString();
         const auto book = excel::readXlsx(files[i]);
