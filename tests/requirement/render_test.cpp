@@ -747,6 +747,8 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             EXPECT_LE(pages.printedDown, pages.down);
             if (forms[i].codesBox) test::expectCodesBox(sheet, pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
             test::expectRowsHoldTheirType(sheet);
+            const QStringList empty = test::pagesWithoutAFigure(sheet);
+            EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
             EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
             std::printf("draw %d, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam(), forms[i].name, pages.pages,

@@ -204,6 +204,43 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
     }
 }
 
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const excel::Rect area = excel::printedArea(sheet);
+    const int tableFirst = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    const int tableLast = p.tableEnd ? *p.tableEnd : p.closingRows ? p.closingRows->first - 1 : area.bottom;
+    const auto isTitleColumn = [&](int column) {
+        return p.printTitleColumns && column >= p.printTitleColumns->first && column <= p.printTitleColumns->second;
+    };
+    const auto starts = [](int first, const std::vector<int>& breaks) {
+        std::vector<int> out{first};
+        out.insert(out.end(), breaks.begin(), breaks.end());
+        return out;
+    };
+    const std::vector<int> bandStarts = starts(area.left, excel::readerColumnBreaks(sheet));
+    const std::vector<int> downStarts = starts(area.top, excel::readerRowBreaks(sheet));
+    QStringList out;
+    for (size_t band = 0; band < bandStarts.size(); ++band) {
+        const int left = bandStarts[band];
+        const int right = band + 1 < bandStarts.size() ? bandStarts[band + 1] - 1 : area.right;
+        for (size_t down = 0; down < downStarts.size(); ++down) {
+            const int top = std::max(downStarts[down], tableFirst);
+            const int bottom = std::min(down + 1 < downStarts.size() ? downStarts[down + 1] - 1 : area.bottom, tableLast);
+            bool figure = false;
+            if (top <= bottom) {
+                sheet.forEachCell({top, left, bottom, right}, [&](int, int column, const excel::Cell& cell) {
+                    const bool number = cell.value.typeId() == QMetaType::Double || cell.value.typeId() == QMetaType::Int ||
+                                        cell.value.typeId() == QMetaType::LongLong;
+                    figure = figure || (!isTitleColumn(column) && number && cell.value.toDouble() != 0);
+                });
+            }
+            if (!figure) out << QStringLiteral("band %1, page down %2 (rows %3-%4, columns %5-%6)")
+                                    .arg(band + 1).arg(down + 1).arg(top).arg(bottom).arg(left).arg(right);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // A text with its blanks and line breaks taken out, as a PDF's text of a wrapped cell compares.
@@ -300,11 +337,9 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     const QStringList cut = textsCutAcrossPages(sheet);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
-    const QRegularExpression figure(QStringLiteral("\\b\\d+[.,]\\d+\\b"));
     for (int page = 0; page < pdf.pages; ++page) {
         const QString& text = pdf.pageTexts[page];
         SCOPED_TRACE(page + 1);
-        EXPECT_TRUE(text.contains(figure)) << text.toStdString();
         EXPECT_TRUE(text.contains(day)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("%1 из %2").arg(page + 1).arg(pdf.pages))) << text.toStdString();
         // A figure wider than its column prints as "###".

@@ -47,12 +47,18 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 
 // Expects of the saved form and its PDF: the reader's breaks of the saved sheet are its saved
 // breaks (the save measured the final sheet), the PDF has the pages they give, and every page
-// shows a figure, the date and its "N из M", and no "###" of a figure too wide for its column; no
+// shows the date and its "N из M", and no "###" of a figure too wide for its column; no
 // printed piece of a caption's word is a part of the word alone, a page that prints a caption's
 // last word prints its other words too, and no page's edge across cuts a text; its pages down are
 // full (expectFullPagesDown).
 // Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
+
+// The pages whose table shows no figure in its own columns (the repeated ones not counted) and
+// rows (the heading and the signatures not counted), each named by its band and page down: a page
+// of names, headings and an empty grid. A page's text cannot tell: the footer's date and the
+// names of products hold numbers too.
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
 // scale, or, where its size was set below 6, at that size.
