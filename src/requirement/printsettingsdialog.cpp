@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -267,10 +268,27 @@ void FrmParamMT::Cancel_Click() {
 
 void FrmParamMT::Комманда2_Click() { shell::OpenUserManual(); }
 
+void FrmParamMT::reload() {
+    // The boxes as build() leaves them (a stored text that names no state keeps a box so), then
+    // loaded from the stored settings; the coupling enables what a ticked box 1 had disabled.
+    Check1[0]->setCheckState(Qt::Checked);
+    for (int i = 1; i < 5; ++i) Check1[i]->setCheckState(Qt::Unchecked);
+    Check1[4]->setVisible(false);
+    Form_Load();
+}
+
 bool ShowRequirementPrintSettings(QWidget* owner) {
-    FrmParamMT dialog(owner);
-    ui::execDialog(dialog);
-    return dialog.MtPrintOk;
+    // Made once for its owner and loaded anew at each opening: making its widgets costs more than
+    // all else it does, and every printout of the form opens it.
+    static QPointer<FrmParamMT> kept;
+    if (kept && kept->parentWidget() == owner) {
+        kept->reload();
+    } else {
+        delete kept;
+        kept = new FrmParamMT(owner);
+    }
+    ui::execDialog(*kept);
+    return kept && kept->MtPrintOk;
 }
 
 }  // namespace requirement

@@ -41,6 +41,8 @@ public:
     bool okudLayout() const { return okud_; }
 
     void Form_Load();
+    // Opened again: every box and size as a new dialog loads them.
+    void reload();
     // Runs on every change of a box's state, also when the program sets it.
     void Check1_Click(int index);
     void UpDn1_UpClick(int index);
@@ -60,7 +62,8 @@ private:
     bool okud_ = false;
 };
 
-// Opens the dialog modally; true when the user confirmed it and the settings were stored.
+// Opens the dialog modally; true when the user confirmed it and the settings were stored. One
+// dialog serves every opening for the same owner.
 bool ShowRequirementPrintSettings(QWidget* owner);
 
 }  // namespace requirement

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,54 @@ TEST_F(PrintSettingsDialog, OkStoresEveryKeyCancelNone) {
 
     // Closed by its frame: rejected, nothing stored.
     EXPECT_FALSE(requirement::ShowRequirementPrintSettings(nullptr));
+}
+
+// Everything a dialog shows of its boxes and sizes, for comparing one opening with another.
+std::vector<QString> shownState(const FrmParamMT& d) {
+    std::vector<QString> state{d.okudLayout() ? "okud" : "full"};
+    for (const QCheckBox* box : d.Check1)
+        state.push_back(QStringLiteral("%1 %2 %3").arg(int(box->checkState())).arg(box->isHidden()).arg(box->isEnabled()));
+    for (const QLineEdit* size : d.Text1) state.push_back(size->text());
+    return state;
+}
+
+TEST_F(PrintSettingsDialog, OpenedAgainItShowsWhatANewDialogShows) {
+    std::vector<QString> seen;
+    // Each opening: what it showed is kept, then the user's acts.
+    const auto openAndDo = [&](const std::function<void(FrmParamMT&)>& act) {
+        test::onNextDialog([&](QDialog& dialog) {
+            auto& d = static_cast<FrmParamMT&>(dialog);
+            seen = shownState(d);
+            act(d);
+            return d.result();
+        });
+        return requirement::ShowRequirementPrintSettings(nullptr);
+    };
+    const auto cancel = [](FrmParamMT& d) { d.Cancel->click(); };
+    // Ticks that disable others and a size raised, all left unstored; then stored texts that name
+    // no state, the other layout, and back; each opening shows what a new dialog shows.
+    store("SortShif", "1");
+    EXPECT_FALSE(openAndDo([](FrmParamMT& d) {
+        d.Check1[1]->click();
+        d.UpDn1_UpClick(0);
+        d.Cancel->click();
+    }));
+    const struct {
+        const char* key;
+        const char* value;
+        int schab;
+    } steps[] = {{"Dub", "1", 0}, {"SortShif", "7", 0}, {"Dub", "7", 0}, {"ProdMT", "1", 0}, {"Schrif", "11", 2}, {"ProdMT", "0", 0}};
+    for (const auto& step : steps) {
+        store(step.key, step.value);
+        setSchab(step.schab);
+        const std::vector<QString> fresh = shownState(*open());
+        EXPECT_FALSE(openAndDo(cancel));
+        EXPECT_EQ(seen, fresh) << step.key << "=" << step.value;
+    }
+    // Confirmed, it stores what it shows: the box whose text names no state as a new one leaves it.
+    EXPECT_TRUE(openAndDo([](FrmParamMT& d) { d.Ok->click(); }));
+    EXPECT_EQ(stored("SortShif"), "0");
+    EXPECT_EQ(stored("Schrif"), "11");
 }
 
 TEST_F(PrintSettingsDialog, AFailedWriteKeepsTheDialogOpen) {
