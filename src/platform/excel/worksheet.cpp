@@ -135,16 +135,19 @@ private:
     std::unordered_map<Figure, double, FigureHash> figures_;
 };
 
-bool isNumber(const QVariant& v) {
-    const int type = v.typeId();
-    return type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int || type == QMetaType::LongLong;
-}
-
 // A value a reader never lets run over its neighbours: a number or a date, shown as "###" in a
 // column too narrow for it.
 bool isFigure(const QVariant& v) {
-    const int type = v.typeId();
-    return isNumber(v) || type == QMetaType::QDate || type == QMetaType::QDateTime;
+    // The type asked once: a sheet's walk asks it of every cell.
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return true;
+    default: return false;
+    }
 }
 
 // What a merged area shows, as wide as it needs.
@@ -566,9 +569,14 @@ void Worksheet::widenColumnsForNumbers(FormulaValues& values) {
     };
     MergedAlongRows merged(*this);
     for (const auto& [key, cell] : cells_) {
-        if (cell.formula.isEmpty() && !isFigure(cell.value)) continue;  // a format alone, a text, nothing
+        const bool computed = !cell.formula.isEmpty();
+        if (!computed && !isFigure(cell.value)) continue;  // a format alone, a text, nothing
         if (merged.covers(key.first, key.second)) continue;
-        const QVariant shown = cell.formula.isEmpty() ? cell.value : values.value(*this, key.first, key.second, cell);
+        if (!computed) {
+            widen(key.second, measured.width(cell.value, *cell.style));
+            continue;
+        }
+        const QVariant shown = values.value(*this, key.first, key.second, cell);
         if (isFigure(shown)) widen(key.second, measured.width(shown, *cell.style));
     }
     // A figure merged down one column needs that column as wide; one merged across, the columns
