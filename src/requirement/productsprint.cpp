@@ -130,6 +130,7 @@ public:
     void fitLeadingColumns();
     void codesBox();
     void keepHeadingOnFirstPageAcross();
+    bool raiseFields(int edge);
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
@@ -613,10 +614,117 @@ void ProductsForm::codesBox() {
     excel::SetRangeBorders(box);
 }
 
+// How far the cells of the heading's rows from column `first` on may move left: the columns
+// between what the cells left of them show (a merged area, a text as far as it runs) and what they
+// show (a text aligned right as far as it runs leftwards), in the row where they are fewest;
+// negative where a text of theirs already runs into another's cell.
+int roomLeftOf(const excel::Worksheet& sheet, int first) {
+    int room = first - 1;
+    for (int row = 1; row <= kLastEatersRow; ++row) {
+        int movedFrom = first, othersTo = 0;
+        const auto meet = [&](int column, int left, int right) {
+            if (column >= first) movedFrom = std::min(movedFrom, left);
+            else othersTo = std::max(othersTo, right);
+        };
+        for (const excel::Rect& m : sheet.merges())
+            if (m.top <= row && row <= m.bottom) meet(m.left, m.left, m.right);
+        sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int column, const excel::Cell& cell) {
+            if (!cell.hasContent() || sheet.mergeAt(row, column)) return;
+            const auto [left, right] = excel::shownColumns(sheet, row, column);
+            meet(column, left, right);
+        });
+        room = std::min(room, movedFrom - othersTo - 1);
+    }
+    return room;
+}
+
+// The first column, going left from `last`, that leaves columns first..last the width.
+int firstColumnFor(const excel::Worksheet& sheet, int last, double width) {
+    int first = last;
+    while (first > 1 && excel::columnsWidth(sheet, first, last) < width) --first;
+    return first;
+}
+
+// The cell at (row, column) of a block taken off the sheet set at (toRow, toColumn), aligned as
+// given, without lines of its own; its formula, if any, reads the cells it read.
+void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int row, int column, int toRow, int toColumn, int alignment) {
+    excel::CopiedBlock one;
+    one.source = {toRow, toColumn, toRow, toColumn};
+    for (const auto& [offset, cell] : taken.cells)
+        if (offset == std::pair{row - taken.source.top, column - taken.source.left}) one.cells.emplace_back(std::pair{0, 0}, cell);
+    sheet.paste(one, toRow, toColumn);
+    sheet.applyStyle({toRow, toColumn, toRow, toColumn}, [&](excel::Style& s) {
+        s.borders = {};
+        s.horizontalAlignment = alignment;
+        s.verticalAlignment = excel::xlCenter;
+        s.wrapText = false;
+    });
+}
+
+// The fields right of the eaters block (the approval, the codes box, the planned cost of all)
+// taken up above it, ending with the first page across at column `edge`: the codes box in the
+// three rows of the approval and the title ("Коды", the date, the OKPO, each on one row), and
+// before it, aligned right, the approval in its rows and the planned cost of all in the title's
+// row. Returns whether those rows had the room; else the sheet stays as it was.
+bool ProductsForm::raiseFields(int edge) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The working column 2 is gone: the fields stand a column to the left.
+    const int captions = codesColumn_ - 1, values = captions + 2;
+    constexpr int kDateRow = kCodesRow + 1, kOkpoRow = kCodesRow + 3, kLegendRow = kDirector.row + 1, kTitleRow = kMenuNumber.row;
+    const double valuesWidth = excel::textsWidth(sheet, values, kCodesRow, kOkpoRow);
+    const double captionsWidth = excel::textsWidth(sheet, captions, kDateRow, kOkpoRow);
+    const double plannedWidth = excel::textsWidth(sheet, values, kPlannedTotal.row, kPlannedTotal.row);
+    const double directorWidth = excel::textsWidth(sheet, values, 1, 1), approvalWidth = excel::textsWidth(sheet, captions + 1, 1, 1);
+    const double legendWidth = excel::textsWidth(sheet, values, kLegendRow, kLegendRow);
+    const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, kPlannedTotal.row, kPlannedTotal.row);
+    const int right = std::max(values, sheet.mergeAt(kDateRow, values).value_or(excel::Rect{kDateRow, values, kDateRow, values}).right);
+    const excel::Rect fields{1, captions, kLastEatersRow, right};
+    const excel::CopiedBlock taken = sheet.copy(fields);
+    excel::CopiedBlock empty;
+    empty.source = fields;
+    sheet.paste(empty, fields.top, fields.left);
+
+    // Right to left, each left of the one after it: the box's values and captions, then, ending
+    // before them, the director with the approval's caption before him, the legend under him, and
+    // the planned cost with its caption before it.
+    const int box = firstColumnFor(sheet, edge, valuesWidth);
+    const int boxCaptions = firstColumnFor(sheet, box - 1, captionsWidth), before = boxCaptions - 1;
+    const int director = firstColumnFor(sheet, before, directorWidth), approval = firstColumnFor(sheet, director - 1, approvalWidth);
+    const int legend = firstColumnFor(sheet, before, legendWidth);
+    const int planned = firstColumnFor(sheet, before, plannedWidth), plannedCaption = firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
+    // Right of the repeated columns, over nothing else of those rows (the institution, the title).
+    const int leftmost = kEatersColumn - 1;
+    const bool room = std::min({approval, legend, plannedCaption}) > leftmost && excel::roomIsEmpty(sheet, 1, 1, approval, edge) &&
+                      excel::roomIsEmpty(sheet, kLegendRow, kLegendRow, std::min(legend, boxCaptions), edge) &&
+                      excel::roomIsEmpty(sheet, kTitleRow, kTitleRow, std::min(plannedCaption, boxCaptions), edge);
+    if (!room) {
+        sheet.paste(taken, fields.top, fields.left);
+        return false;
+    }
+    const auto place = [&](Cell from, Cell to, int alignment) { placeTaken(sheet, taken, from.row, from.column, to.row, to.column, alignment); };
+    place({1, values}, {1, before}, excel::xlRight);
+    place({1, captions + 1}, {1, director - 1}, excel::xlRight);
+    place({kLegendRow, values}, {kLegendRow, before}, excel::xlRight);
+    place({kPlannedTotal.row, values}, {kTitleRow, planned}, excel::xlRight);
+    place({kPlannedTotal.row, captions + 1}, {kTitleRow, planned - 1}, excel::xlRight);
+    if (before > planned) sheet.merge({kTitleRow, planned, kTitleRow, before});
+    const int boxRows[] = {kCodesRow, kDateRow, kOkpoRow};
+    for (int k = 0; k < int(std::size(boxRows)); ++k) {
+        const int row = 1 + k;
+        place({boxRows[k], values}, {row, box}, excel::xlCenter);
+        if (boxRows[k] != kCodesRow) place({boxRows[k], captions}, {row, box - 1}, excel::xlRight);
+        if (edge > box) sheet.merge({row, box, row, edge});
+    }
+    excel::SetRangeBorders(block(1, box, int(std::size(boxRows)), edge));
+    return true;
+}
+
 // Spread over pages side by side, the fields right of the eaters block (the approval, the codes
-// box, the planned cost of all) move left, whole, over the empty columns between them and the
-// block as far as the first page across needs: with many types of eaters they would otherwise
-// end past it, and a break would cut the codes box or leave it to a later page.
+// box, the planned cost of all) keep to the first page across: they move left, whole, over the
+// empty columns between them and the block as far as the first page needs; where the room is
+// short of it (six types of eaters and more), they go up above the block (raiseFields). A break
+// would otherwise cut the codes box or leave it to a later page, and the planned cost's caption,
+// which runs leftwards, would run under the block.
 void ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
@@ -627,9 +735,12 @@ void ProductsForm::keepHeadingOnFirstPageAcross() {
     sheet.forEachCell({1, first, kLastEatersRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
     });
-    // As far as the empty room allows, when it is less than the page needs.
-    for (int by = right - bands.front().second; by > 0; --by)
-        if (excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, by)) return;
+    const int needed = right - bands.front().second;
+    if (needed <= 0) return;
+    if (needed <= roomLeftOf(sheet, first) && excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, needed)) return;
+    if (raiseFields(bands.front().second)) return;
+    // As far as the empty room allows.
+    if (const int room = roomLeftOf(sheet, first); room > 0) excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, room);
 }
 
 // The checks before anything is made: eaters with a number above 0.

@@ -28,6 +28,7 @@
 #include "database/menutype.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QPushButton>
 
@@ -209,7 +210,17 @@ std::vector<test::RenderedPdf> renderAll(const QString& program, const Printouts
     QStringList files;
     for (const auto& p : printouts) files << p.saved;
     test::TempDir out;
-    return test::renderPdfs(program, files, out.path());
+    std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, out.path());
+    if (const QString keep = qEnvironmentVariable("TRAPEVIK_RENDER_KEEP"); !keep.isEmpty()) {
+        QDir().mkpath(keep);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            for (const QString& from : {files[i], pdfs[size_t(i)].pdf}) {
+                const QString to = QDir(keep).filePath(QString::number(i) + QLatin1Char(' ') + QFileInfo(from).fileName());
+                QFile::remove(to);
+                QFile::copy(from, to);
+            }
+    }
+    return pdfs;
 }
 
 // Every requirement form of the day, printed through its command (the print settings accepted)
@@ -394,9 +405,6 @@ struct PlanDayShape {
     int moreTypes = 0;  // types of eaters added beside the sample's
     std::vector<int> days = {0};  // the plan-menu's days served on the day, by their index
     bool oneType = false;  // only the first type of eaters fed
-    // The products printout printed as well as the cook's copy (not for seven types: its heading
-    // is still wider than its first page across).
-    bool products = true;
 };
 
 class ShapedPlanDay : public SamplePlanMenu, public ::testing::WithParamInterface<PlanDayShape> {};
@@ -418,7 +426,7 @@ TEST_P(ShapedPlanDay, TheKitchenFormsPrintWithinTheirPages) {
                 count("SELECT count(*) FROM day_menu_point WHERE id_day_menu = ?1", {ctx.dayMenuId}),
                 requirement::ActiveEaterTypes(db(), ctx.dayMenuId).size());
     printEveryForm(db(), ctx, namesOfDay(db(), ctx.dayMenuId, ctx.requirementId), true, [&](const char* form) {
-        return QByteArray(form).startsWith("cook's copy") || (shape.products && QByteArray(form).startsWith("products"));
+        return QByteArray(form).startsWith("cook's copy") || QByteArray(form).startsWith("products");
     });
 }
 
@@ -427,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanDayShape{"3 dishes, 1 eater", 3, 1}, PlanDayShape{"3 dishes, 15 eaters", 3, 15},
                       PlanDayShape{"3 dishes, 150 eaters", 3, 150}, PlanDayShape{"8 dishes, one type", 8, 15, 0, {0}, true},
                       PlanDayShape{"5 dishes, one type", 5, 150, 0, {0}, true}, PlanDayShape{"150 eaters", 0, 150},
-                      PlanDayShape{"seven types", 0, 15, 5, {0}, false, false}, PlanDayShape{"six types", 0, 15, 4},
+                      PlanDayShape{"seven types", 0, 15, 5}, PlanDayShape{"six types", 0, 15, 4},
                       PlanDayShape{"two days cut to 20 dishes, five types", 20, 15, 3, {0, 1}}),
     [](const ::testing::TestParamInfo<PlanDayShape>& info) { return "Shape" + std::to_string(info.index); });
 
