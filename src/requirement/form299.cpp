@@ -248,13 +248,78 @@ void eaterTableUpTo(excel::Worksheet& sheet, int edge) {
     }
 }
 
+// A field of the heading taken off its place right of the eater table: its caption and its value.
+struct TakenField {
+    excel::CopiedBlock caption, value;
+};
+
+TakenField takeField(excel::Worksheet& sheet, const form299::Cell& field) {
+    using namespace form299;
+    TakenField taken{sheet.copy({field.row, kFieldCaptionColumn, field.row, kFieldCaptionColumn}),
+                     sheet.copy({field.row, field.column, field.row, field.column})};
+    const int right = sheet.mergeAt(field.row, field.column).value_or(excel::Rect{field.row, field.column, field.row, field.column}).right;
+    for (const int column : {kFieldCaptionColumn, field.column})
+        if (const auto m = sheet.mergeAt(field.row, column)) sheet.unmerge(*m);
+    excel::CopiedBlock empty;
+    empty.source = {field.row, kFieldCaptionColumn, field.row, right};
+    sheet.paste(empty, field.row, kFieldCaptionColumn);
+    return taken;
+}
+
+// Where the first page across has no room right of the eater table, the heading's fields (the
+// institution, its department, the storekeeper) go under the table, one a row, within the table's
+// columns up to `edge`: their captions right-aligned to a common column, on one line where the
+// values keep kFieldRoom, each value wrapped over the columns after it. Otherwise they would
+// print on a later page across, alone above its columns. The empty rows between the table's end
+// `tableEnd` and the product heading at `headingRow` take them, rows inserted there as needed.
+void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+    using namespace form299;
+    if (edge <= kTypeName.first) return;
+    const Cell fields[] = {kInstitution, kDepartment, kStorekeeper};
+    std::vector<TakenField> taken;
+    for (const Cell& field : fields) taken.push_back(takeField(sheet, field));
+    const int first = tableEnd + 1, count = int(std::size(fields));
+    int free = 0;
+    while (first + free < headingRow && free < count && excel::roomIsEmpty(sheet, first + free, first + free, 1, excel::kMaxColumns))
+        ++free;
+    if (free < count) {
+        // Inserted under the table, the rows take its frame along: the fields stand unframed.
+        sheet.insertRows(first + free, count - free);
+        sheet.applyStyle({first + free, 1, first + count - 1, excel::printedArea(sheet).right}, [](excel::Style& s) { s.borders = {}; });
+    }
+    double caption = 0;
+    for (int i = 0; i < count; ++i) {
+        sheet.paste(taken[size_t(i)].caption, first + i, kTypeName.first);
+        caption = std::max(caption, excel::textsWidth(sheet, kTypeName.first, first + i, first + i));
+    }
+    int captionEnd = kTypeName.first;
+    while (captionEnd + 1 < edge && excel::columnsWidth(sheet, kTypeName.first, captionEnd) < caption &&
+           excel::columnsWidth(sheet, captionEnd + 2, edge) >= kFieldRoom)
+        ++captionEnd;
+    const bool oneLine = excel::columnsWidth(sheet, kTypeName.first, captionEnd) >= caption;
+    for (int i = 0; i < count; ++i) {
+        const int row = first + i;
+        if (captionEnd > kTypeName.first) sheet.merge({row, kTypeName.first, row, captionEnd});
+        sheet.applyStyle({row, kTypeName.first, row, kTypeName.first}, [&](excel::Style& s) {
+            s.wrapText = !oneLine;
+            s.horizontalAlignment = excel::xlRight;
+        });
+        sheet.paste(taken[size_t(i)].value, row, captionEnd + 1);
+        if (edge > captionEnd + 1) sheet.merge({row, captionEnd + 1, row, edge});
+        sheet.applyStyle({row, captionEnd + 1, row, captionEnd + 1}, [](excel::Style& s) {
+            s.wrapText = true;
+            s.horizontalAlignment = excel::xlLeft;
+        });
+    }
+}
+
 // Spread over pages side by side, the heading's fields right of the eater table (the institution,
 // its department, the storekeeper) and the codes box stand within the first page across: a
 // column break never parts a field's caption from its value nor cuts the box. A form one page
-// wide keeps the template's places; a first page with no room right of the eater table keeps
-// them for the fields, ends the eater table at its edge and takes the codes box above the
-// table's end.
-void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
+// wide keeps the template's places; a first page with no room right of the eater table (ending
+// at `tableEnd`, the product heading at `headingRow`) ends the eater table at its edge, takes
+// the codes box above the table's end and the fields under it.
+void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
     using namespace form299;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
@@ -262,6 +327,7 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet) {
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
         eaterTableUpTo(sheet, edge);
         codesBoxAboveEaterTable(sheet, edge);
+        fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow);
         return;
     }
     for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
@@ -439,7 +505,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
             break;
         }
     Form299Finish(run);
-    keepHeadingOnFirstPageAcross(*app.ActiveSheet());
+    keepHeadingOnFirstPageAcross(*app.ActiveSheet(), run.typeRow, run.row(12));
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

@@ -285,8 +285,14 @@ TEST_F(Form299Products, GoldenSheet) {
 
     // The whole run: saved and read back as printed.
     ASSERT_TRUE(print());
-    EXPECT_DOUBLE_EQ(value(24, 15).toDouble(), 3.6);
-    EXPECT_TRUE(printtest::rowShows(*at, 28, QStringLiteral("Бухгалтер")));
+    // A day this narrow spreads over pages side by side: the heading's fields go under the eater
+    // table (its totals in row 10), into its free row 11 and two rows inserted.
+    EXPECT_EQ(text(10, 9), QStringLiteral("Всего"));
+    EXPECT_EQ(text(11, 9), QStringLiteral("Учреждение"));
+    EXPECT_EQ(text(13, 9), QStringLiteral("Материально ответственное лицо"));
+    constexpr int kInserted = 2;
+    EXPECT_DOUBLE_EQ(value(24 + kInserted, 15).toDouble(), 3.6);
+    EXPECT_TRUE(printtest::rowShows(*at, 28 + kInserted, QStringLiteral("Бухгалтер")));
 }
 
 TEST_F(Form299Products, OneValuePerProduct) {

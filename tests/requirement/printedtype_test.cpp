@@ -22,10 +22,10 @@ namespace {
 
 class PrintedType : public printtest::SheetPrintFixture, public ::testing::WithParamInterface<int> {
 protected:
-    // A day of `dishes` dishes, each of four products, for the fixture's three types and three more.
-    void serveDay(int dishes) {
+    // A day of `dishes` dishes, each of four products, for the fixture's three types and `more`.
+    void serveDay(int dishes, int more = 3) {
         std::vector<long long> types{small, big, staff};
-        for (int t = 0; t < 3; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
+        for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
         const long long kg = s.unit(QStringLiteral("кг"), 1000);
         std::vector<long long> products;
         for (int i = 1; i <= 20; ++i) products.push_back(s.product(QStringLiteral("Продукт номер %1").arg(i), kg));
@@ -183,5 +183,44 @@ TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
+
+// The texts of a form's heading (the rows above its repeated ones) that stand past the first page
+// across, each as "R<row>C<column> «text»": spread over pages side by side, such a text prints
+// alone above a later page's columns.
+QStringList headingPastFirstPage(const excel::Worksheet& sheet) {
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    const auto repeated = sheet.pageSetup().printTitleRows;
+    if (breaks.empty() || !repeated) return {};
+    QStringList past;
+    sheet.forEachCell({1, 1, repeated->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || sheet.text(row, column).trimmed().isEmpty()) return;
+        if (excel::shownColumns(sheet, row, column).second >= breaks.front())
+            past << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
+    });
+    return past;
+}
+
+// Form 299 of a day of few dishes, narrower than its staff block and the fields beside the eater
+// table: at the default sizes it spreads over two pages across, and its whole heading, the fields
+// with their values included, prints on the first.
+TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
+    dao::Database& d = db();
+    d.execute(QStringLiteral("UPDATE INF SET naim = ?1, struktur = ?2, famk = ?3, imk = ?4, otchk = ?5"),
+              {QStringLiteral("Детский сад № 7"), QStringLiteral("Пищеблок"), QStringLiteral("Петрова"), QStringLiteral("Анна"),
+               QStringLiteral("Ивановна")});
+    serveDay(1, 1);
+    const auto book = excel::readXlsx(requirement::PrintForm299(d, ctx));
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    ASSERT_FALSE(sheet.pageSetup().columnBreaks.empty());
+    const QStringList past = headingPastFirstPage(sheet);
+    EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+    QStringList heading;
+    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns},
+                      [&](int row, int column, const excel::Cell&) { heading << sheet.text(row, column); });
+    for (const char* text : {"Учреждение", "Детский сад № 7", "Структурное подразделение", "Пищеблок", "Материально ответственное лицо",
+                             "Петрова А.И."})
+        EXPECT_TRUE(heading.contains(QString::fromUtf8(text))) << text;
+}
 
 }  // namespace

@@ -141,6 +141,20 @@ protected:
         EXPECT_FALSE(loose.hasMatch()) << loose.captured().toStdString();
     }
 
+    // The printouts and their PDFs copied into the folder TRAPEVIK_RENDER_KEEP names, if any, each
+    // under `prefix` (a draw's seed, a day's name), to look at after a failure.
+    static void keepForReplay(const QString& prefix, const QStringList& files, const std::vector<test::RenderedPdf>& pdfs) {
+        const QString keep = qEnvironmentVariable("TRAPEVIK_RENDER_KEEP");
+        if (keep.isEmpty()) return;
+        QDir().mkpath(keep);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            for (const QString& from : {files[i], pdfs[size_t(i)].pdf}) {
+                const QString to = QDir(keep).filePath(prefix + QLatin1Char(' ') + QFileInfo(from).fileName());
+                QFile::remove(to);
+                QFile::copy(from, to);
+            }
+    }
+
     QString program;
 
 private:
@@ -499,6 +513,7 @@ TEST_P(RequirementDays, EveryFormPrintsWithinItsBound) {
     QStringList files;
     for (const Printout& p : printouts) files << p.saved;
     const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, dir.path());
+    keepForReplay(QString::fromUtf8(GetParam().name), files, pdfs);
     for (size_t i = 0; i < printouts.size(); ++i) {
         const Printout& p = printouts[i];
         SCOPED_TRACE(p.name.toStdString());
@@ -638,21 +653,6 @@ QString drawnName(std::mt19937& rng, int length) {
 
 class SweptRequirementDays : public LibreOfficeRequirement, public ::testing::WithParamInterface<int> {
 protected:
-    // The printouts and their PDFs copied into the folder TRAPEVIK_RENDER_KEEP names, if any, each
-    // under its draw's seed, to look at after a failure.
-    void keepForReplay(const QStringList& files, const std::vector<test::RenderedPdf>& pdfs) const {
-        const QString keep = qEnvironmentVariable("TRAPEVIK_RENDER_KEEP");
-        if (keep.isEmpty()) return;
-        QDir().mkpath(keep);
-        const QString prefix = QString::number(sweepSeed() + unsigned(GetParam())) + QLatin1Char(' ');
-        for (qsizetype i = 0; i < files.size(); ++i)
-            for (const QString& from : {files[i], pdfs[size_t(i)].pdf}) {
-                const QString to = QDir(keep).filePath(prefix + QFileInfo(from).fileName());
-                QFile::remove(to);
-                QFile::copy(from, to);
-            }
-    }
-
     void buildDay() override {
         std::mt19937 rng(sweepSeed() + unsigned(GetParam()));
         drawn = drawDay(rng);
@@ -729,7 +729,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         ASSERT_FALSE(files.back().isEmpty()) << form.name << test::messages().lastText().toStdString();
     }
     const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, dir.path());
-    keepForReplay(files, pdfs);
+    keepForReplay(QString::number(sweepSeed() + unsigned(GetParam())), files, pdfs);
     for (size_t i = 0; i < forms.size(); ++i) {
         SCOPED_TRACE(forms[i].name);
         ASSERT_TRUE(pdfs[i].ok) << pdfs[i].error.toStdString();

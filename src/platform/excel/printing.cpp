@@ -30,6 +30,11 @@ constexpr double kFooterLineExcess = 4;
 constexpr double kFileDigitPixels = 7;
 // The room a turned text keeps at the ends of its cell, in points.
 constexpr double kTurnedTextPadding = 6;
+// A line of type alone, as its glyphs stand (their ascent and descent), over the type's size: a
+// row of the standard height holds 12-point figures.
+constexpr double kOneLineSpacing = 1.15;
+// The number format that shows nothing of a value and keeps it for the formulas that read it.
+const QString kHiddenValueFormat = QStringLiteral(";;;");
 
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
@@ -247,9 +252,6 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     constexpr double kPadding = kTurnedTextPadding, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
-    // A line of type alone, as its glyphs stand (their ascent and descent): a row of the standard
-    // height holds 12-point figures.
-    constexpr double kOneLineSpacing = 1.15;
     struct Need {
         Rect area;
         double points, fontSize;  // what the text needs
@@ -1080,15 +1082,17 @@ int pagesDown(const Worksheet& sheet, const Rect& area, double scale) {
 
 std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
 
-// Which parts of a text's merged area parted at page breaks show the text: each of them, but a
-// turned text runs along its part's height, and a part shorter than its longest word would print
-// the word broken inside ("Полдни/к"). Such a part stays empty. Where no part is tall enough, the
-// one that needs least grows to the word while the pages down stay as they are; failing that, the
-// tallest shows it.
+// Which parts of a text's merged area parted at page breaks show the text: each of them as tall as
+// what it shows needs. A turned text runs along its part's height, and a part shorter than its
+// longest word would print the word broken inside ("Полдни/к"); a text or figure written across
+// needs its line of type, which a shorter part (a product's row at a page's end under a large
+// size) would clip. Such a part stays empty. Where no part is tall enough, the one that needs
+// least grows to it while the pages down stay as they are; failing that, the tallest shows it.
 std::vector<bool> partsShowingText(Worksheet& sheet, const Cell& text, const QString& shown, const std::vector<Rect>& parts) {
     std::vector<bool> shows(parts.size(), true);
-    if (text.style->orientation == 0) return shows;
-    const double need = longestWordWidth(shown, text.style->font) * 7 * kPointsPerPixel + kTurnedTextPadding;
+    const double need = text.style->orientation == 0
+                            ? text.style->font.size * kOneLineSpacing
+                            : longestWordWidth(shown, text.style->font) * 7 * kPointsPerPixel + kTurnedTextPadding;
     const auto height = [&](const Rect& r) { return rowsPoints(sheet, r.top, r.bottom); };
     for (size_t i = 0; i < parts.size(); ++i) shows[i] = height(parts[i]) >= need;
     if (std::find(shows.begin(), shows.end(), true) != shows.end()) return shows;
@@ -1136,13 +1140,17 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
             }
         parts.push_back({top, m.left, m.bottom, m.right});
         const std::vector<bool> shows = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
+        // The first part is the text's own cell: a figure there keeps its value for the formulas
+        // that read it, hidden where that part does not show it.
+        const bool figure = text.value.typeId() != QMetaType::QString;
         for (size_t i = 0; i < parts.size(); ++i) {
             const Rect& r = parts[i];
             Cell& cell = sheet.cellForWrite(r.top, r.left);
-            cell.value = shows[i] ? text.value : QVariant();  // the first part is the text's own cell
+            cell.value = shows[i] || (figure && i == 0) ? text.value : QVariant();
             cell.style = text.style;
             if (!r.singleCell()) sheet.merge(r);
         }
+        if (figure && !shows.front()) sheet.applyStyle({m.top, m.left, m.top, m.left}, [](Style& s) { s.numberFormat = kHiddenValueFormat; });
     }
 }
 

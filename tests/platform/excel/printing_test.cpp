@@ -299,6 +299,41 @@ TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsOnlyInPartsTallEnoughForItsWord) 
     }
 }
 
+// A figure in large type merged down rows that a page's break parts shows only in the parts as
+// tall as its line of type: a shorter part (one row at a page's end) would clip it. Its own cell,
+// the first part, keeps the value for the formulas that read it, hidden where it does not show.
+TEST(KeepMergedBlocksWhole, AFigureShowsOnlyInPartsTallEnoughForItsLine) {
+    constexpr double kLargeType = 20;  // a line of it is taller than a row of the standard height
+    const struct {
+        const char* name;
+        Rect merged;
+        std::vector<Rect> shown, empty;
+    } cases[] = {
+        {"a short last part", {46, 2, 97, 2}, {{46, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 97, 2}}},
+        {"a short first part", {48, 2, 100, 2}, {{49, 2, 96, 2}, {97, 2, 100, 2}}, {{48, 2, 48, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 120; ++r) s.setValue(r, 3, r);
+        s.merge(c.merged);
+        s.setValue(c.merged.top, 2, 6.547);
+        s.applyStyle({c.merged.top, 2, c.merged.top, 2}, [&](Style& st) { st.font.size = kLargeType; });
+        s.setFormula(1, 4, QStringLiteral("=B%1*2").arg(c.merged.top));
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        ASSERT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{49, 97}));
+        for (const Rect& part : c.shown) {
+            EXPECT_EQ(s.mergeAt(part.top, 2).value_or(Rect{part.top, 2, part.top, 2}), part);
+            EXPECT_FALSE(s.text(part.top, 2).isEmpty()) << part.top;
+        }
+        for (const Rect& part : c.empty) EXPECT_TRUE(s.text(part.top, 2).isEmpty()) << part.top;
+        EXPECT_DOUBLE_EQ(s.value(c.merged.top, 2).toDouble(), 6.547);
+        EXPECT_DOUBLE_EQ(s.value(1, 4).toDouble(), 13.094);
+    }
+}
+
 // A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
