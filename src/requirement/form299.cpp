@@ -214,19 +214,19 @@ std::optional<RaisedBox> placeBesideShiftedTitle(excel::Worksheet& sheet, int ed
 // early), the codes box goes up a row, whole, to the end of the first page across beside the
 // title (its date narrowed, else the title moved left, where that gives the room): it then prints
 // with the table's first page. Its values stand over the last columns up to `edge`, their captions
-// right-aligned before them. A first page whose top rows have no such room keeps the template's
-// place.
-void codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
+// right-aligned before them. Returns whether it found such room.
+bool codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const BoxWidths widths = codesBoxWidths(sheet);
     std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths);
     if (!place && narrowTitleDate(sheet)) place = raisedBoxPlace(sheet, edge, widths);
     if (!place) place = placeBesideShiftedTitle(sheet, edge, widths);
-    if (!place) return;
+    if (!place) return false;
     const excel::TakenTextBox box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn);
     if (place->missing > 0)
         sheet.setColumnWidth(edge, sheet.columnWidth(edge).value_or(excel::Worksheet::kDefaultColumnWidth) + place->missing);
     excel::placeTextBox(sheet, box, kCodesRow - kCodesRaise, place->first);
+    return true;
 }
 
 // The eater table ending at column `edge` where the first page across ends inside its last span
@@ -270,22 +270,26 @@ TakenField takeField(excel::Worksheet& sheet, const form299::Cell& field) {
 // institution, its department, the storekeeper) go under the table, one a row, within the table's
 // columns up to `edge`: their captions right-aligned to a common column, on one line where the
 // values keep kFieldRoom, each value wrapped over the columns after it. Otherwise they would
-// print on a later page across, alone above its columns. The empty rows between the table's end
-// `tableEnd` and the product heading at `headingRow` take them, rows inserted there as needed.
-void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+// print on a later page across, alone above its columns. The codes box, where the rows above the
+// table had no room for it (`codesBox`), follows under them, its values ending at the edge. The
+// empty rows between the table's end `tableEnd` and the product heading at `headingRow` take
+// them, rows inserted there as needed.
+void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool codesBox) {
     using namespace form299;
     if (edge <= kTypeName.first) return;
     const Cell fields[] = {kInstitution, kDepartment, kStorekeeper};
     std::vector<TakenField> taken;
     for (const Cell& field : fields) taken.push_back(takeField(sheet, field));
-    const int first = tableEnd + 1, count = int(std::size(fields));
+    std::optional<excel::TakenTextBox> box;
+    if (codesBox) box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn);
+    const int first = tableEnd + 1, count = int(std::size(fields)), rows = count + (box ? int(box->rows.size()) : 0);
     int free = 0;
-    while (first + free < headingRow && free < count && excel::roomIsEmpty(sheet, first + free, first + free, 1, excel::kMaxColumns))
+    while (first + free < headingRow && free < rows && excel::roomIsEmpty(sheet, first + free, first + free, 1, excel::kMaxColumns))
         ++free;
-    if (free < count) {
+    if (free < rows) {
         // Inserted under the table, the rows take its frame along: the fields stand unframed.
-        sheet.insertRows(first + free, count - free);
-        sheet.applyStyle({first + free, 1, first + count - 1, excel::printedArea(sheet).right}, [](excel::Style& s) { s.borders = {}; });
+        sheet.insertRows(first + free, rows - free);
+        sheet.applyStyle({first + free, 1, first + rows - 1, excel::printedArea(sheet).right}, [](excel::Style& s) { s.borders = {}; });
     }
     double caption = 0;
     for (int i = 0; i < count; ++i) {
@@ -311,6 +315,12 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
             s.horizontalAlignment = excel::xlLeft;
         });
     }
+    if (!box) return;
+    // The values' column as far right as leaves them their width up to the edge.
+    const double values = excel::valuesWidth(*box);
+    int column = edge;
+    while (column > kTypeName.first + 1 && excel::columnsWidth(sheet, column, edge) < values) --column;
+    excel::placeTextBox(sheet, *box, first + count, column);
 }
 
 // Spread over pages side by side, the heading's fields right of the eater table (the institution,
@@ -318,7 +328,8 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
 // column break never parts a field's caption from its value nor cuts the box. A form one page
 // wide keeps the template's places; a first page with no room right of the eater table (ending
 // at `tableEnd`, the product heading at `headingRow`) ends the eater table at its edge, takes
-// the codes box above the table's end and the fields under it.
+// the codes box above the table's end where that has room, and the fields (and else the box)
+// under it.
 void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
     using namespace form299;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
@@ -326,8 +337,8 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
     const int edge = bands.front().second;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
         eaterTableUpTo(sheet, edge);
-        codesBoxAboveEaterTable(sheet, edge);
-        fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow);
+        const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
+        fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
         return;
     }
     for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
@@ -343,6 +354,8 @@ Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel
       size(excel::fontSizeOf(settings.Schrif)), size1(excel::fontSizeOf(settings.Schrif1)),
       size2(excel::fontSizeOf(settings.Schrif2)) {
     app.Rows(kWorkingRowsTop, kWorkingRowsTop + kWorkingRows - 1).Delete();
+    // Its sizes are the print settings': the pages planned while it is laid out are the saved ones.
+    app.ActiveSheet()->pageSetup().typeAsChosen = true;
 }
 
 void Form299Header(Form299Run& run) {

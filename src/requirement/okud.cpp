@@ -70,7 +70,10 @@ std::optional<double> storedCost(OkudRun& run, StoredRequirementCosts& costs, qi
 }  // namespace
 
 OkudRun::OkudRun(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
-    : db(d), ctx(c), app(a), settings(PrintSettings::read()) {}
+    : db(d), ctx(c), app(a), settings(PrintSettings::read()) {
+    // Its sizes are the print settings': the pages planned while it is laid out are the saved ones.
+    app.ActiveSheet()->pageSetup().typeAsChosen = true;
+}
 
 bool OkudRun::repeatHeading() const {
     bool ok = false;

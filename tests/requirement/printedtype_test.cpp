@@ -151,12 +151,16 @@ TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
 }
 
 // Form 299 and OKUD 0504202 at a large size, their columns wide: the codes box stands on the first
-// page across, where the title and the fields under it leave it room.
+// page across, where the title and the fields under it leave it room; form 299's, where its first
+// page across ends before the eater table does and the title leaves it none, under the table with
+// the fields. A quantities' size under 6 points, which prints at its own size, spreads the form
+// as the save does while it is laid out.
 TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
     const struct {
         size_t form;  // of `forms`: form 299 or OKUD 0504202
         const char *general, *quantities;
-    } cases[] = {{0, "17", "22,5"}, {0, "14", "14"}, {0, "25", "25"}, {1, "17", "22,5"}, {1, "14", "14"}};
+    } cases[] = {{0, "17", "22,5"}, {0, "14", "14"}, {0, "25", "25"}, {0, "20", "6"}, {0, "11", "5"},
+                 {1, "17", "22,5"}, {1, "14", "14"}};
     serveDay(GetParam());
     for (const auto& [index, general, quantities] : cases) {
         const Form& form = forms[index];
@@ -168,9 +172,10 @@ TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
         const excel::Worksheet& sheet = *book->ActiveSheet();
         const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
         const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
-        constexpr int kHeadingRows = 8;
+        ASSERT_TRUE(sheet.pageSetup().printTitleRows);
+        const int headingRows = sheet.pageSetup().printTitleRows->first - 1;
         int box = 0;
-        sheet.forEachCell({1, 1, kHeadingRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+        sheet.forEachCell({1, 1, headingRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
             for (const char* text : {"Коды", "Форма по ОКУД", "0504202", "Дата"})
                 if (sheet.text(row, column) == QString::fromUtf8(text)) {
                     ++box;

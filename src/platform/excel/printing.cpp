@@ -885,6 +885,16 @@ TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captio
     return box;
 }
 
+double valuesWidth(const TakenTextBox& box) {
+    double needed = 0;
+    for (const auto& row : box.rows)
+        for (const auto& [at, cell] : row.second.cells)
+            if (at == std::pair{0, 0})
+                // One character of room for the cell's padding, as textsWidth counts it.
+                needed = std::max(needed, textWidthInCharacters(displayText(cell.value, cell.style->numberFormat), cell.style->font) + 1);
+    return needed;
+}
+
 void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column) {
     const int last = row + int(box.rows.size()) - 1;
     for (int r = row; r <= last; ++r) {

@@ -184,6 +184,8 @@ struct TakenTextBox {
 // The box of rows firstRow..lastRow whose captions stand in `captions` and values in `column`
 // (merged over the columns after it) taken off the sheet, its place left empty.
 TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captions, int column);
+// The width (characters) the box's values need to show whole, a character of padding included.
+double valuesWidth(const TakenTextBox& box);
 // The taken box set with its first row at `row` and its values from `column`, merged over as many
 // columns as they need (widenTextBox) and centred, each caption in the column before its value.
 void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column);
