@@ -560,7 +560,7 @@ unsigned sweepSeed() {
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
-// type's size and the pages' names fail the test.
+// type's size, the pages' names and form 299's codes box fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
 
 // Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
@@ -711,9 +711,10 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         const char* name;
         std::function<QString()> print;
         bool staffBand, codesBox;
+        bool codesBoxKept = false;  // the box kept on every draw tried: a failure fails the test
     };
     const SweptForm all[] = {
-        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true},
+        {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, false, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false},
@@ -741,11 +742,13 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         test::expectTypeAsSet(sheet);
         for (int page = 0; page < pdfs[i].pages; ++page)
             EXPECT_TRUE(pdfs[i].pageTexts[page].contains(QStringLiteral("Меню-требование"))) << "page " << page + 1;
+        const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
+        if (forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
         checkOpenRules([&] {
             const test::FormPages pages = test::expectWholePages(files[i], pdfs[i], date, signatures);
             EXPECT_LE(pages.printedBands, pages.bands + (forms[i].staffBand ? 1 : 0));
             EXPECT_LE(pages.printedDown, pages.down);
-            if (forms[i].codesBox) test::expectCodesBox(sheet, pdfs[i], date.toString(QStringLiteral("dd.MM.yyyy")));
+            if (forms[i].codesBox && !forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
             test::expectRowsHoldTheirType(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
