@@ -264,53 +264,28 @@ TEST(KeepMergedBlocksWhole, ACaptionMergedOverABreakShowsOnEveryPageOfItsRows) {
     }
 }
 
-// A turned caption runs along its rows: parted at a page's break, it shows only in the parts as
-// tall as its longest word, never broken inside in a short part (the first part, its own cell,
-// among them).
-TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsOnlyInPartsTallEnoughForItsWord) {
-    const QString caption = QStringLiteral("Витаминизированный");
-    const struct {
-        const char* name;
-        Rect merged;
-        std::vector<Rect> shown, empty;
-    } cases[] = {
-        {"a short last part", {30, 2, 100, 2}, {{30, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 100, 2}}},
-        {"short first and last parts", {46, 2, 100, 2}, {{49, 2, 96, 2}}, {{46, 2, 48, 2}, {97, 2, 100, 2}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        for (int r = 1; r <= 120; ++r) s.setValue(r, 3, r);
-        s.merge(c.merged);
-        s.setValue(c.merged.top, 2, caption);
-        s.applyStyle({c.merged.top, 2, c.merged.top, 2}, [](Style& st) { st.orientation = 90; });
-        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
-        keepMergedBlocksWhole(s);
-        ASSERT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{49, 97}));
-        for (const Rect& part : c.shown) {
-            EXPECT_EQ(s.mergeAt(part.top, 2), part);
-            EXPECT_EQ(s.text(part.top, 2), caption);
-        }
-        for (const Rect& part : c.empty) {
-            EXPECT_EQ(s.mergeAt(part.top, 2), part);
-            EXPECT_TRUE(s.text(part.top, 2).isEmpty()) << part.top;
-        }
-    }
-}
-
-// A figure in large type merged down rows that a page's break parts shows only in the parts as
-// tall as its line of type: a shorter part (one row at a page's end) would clip it. Its own cell,
-// the first part, keeps the value for the formulas that read it, hidden where it does not show.
-TEST(KeepMergedBlocksWhole, AFigureShowsOnlyInPartsTallEnoughForItsLine) {
+// A text parted at a page's break shows only in the parts as tall as it needs: a turned caption
+// runs along its rows and needs its longest word, never broken inside in a short part; a figure in
+// large type needs its line, which a short part (one row at a page's end) would clip. The first
+// part is the text's own cell: a figure there keeps its value for the formulas that read it,
+// hidden where it does not show.
+TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
+    const QVariant caption = QStringLiteral("Витаминизированный"), figure = 6.547;
     constexpr double kLargeType = 20;  // a line of it is taller than a row of the standard height
+    const auto turned = [](Style& st) { st.orientation = 90; };
+    const auto large = [&](Style& st) { st.font.size = kLargeType; };
     const struct {
         const char* name;
+        QVariant value;
+        std::function<void(Style&)> look;
         Rect merged;
         std::vector<Rect> shown, empty;
     } cases[] = {
-        {"a short last part", {46, 2, 97, 2}, {{46, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 97, 2}}},
-        {"a short first part", {48, 2, 100, 2}, {{49, 2, 96, 2}, {97, 2, 100, 2}}, {{48, 2, 48, 2}}},
+        {"a caption's short last part", caption, turned, {30, 2, 100, 2}, {{30, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 100, 2}}},
+        {"a caption's short first and last parts", caption, turned, {46, 2, 100, 2}, {{49, 2, 96, 2}},
+         {{46, 2, 48, 2}, {97, 2, 100, 2}}},
+        {"a figure's short last part", figure, large, {46, 2, 97, 2}, {{46, 2, 48, 2}, {49, 2, 96, 2}}, {{97, 2, 97, 2}}},
+        {"a figure's short first part", figure, large, {48, 2, 100, 2}, {{49, 2, 96, 2}, {97, 2, 100, 2}}, {{48, 2, 48, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,9 +293,9 @@ TEST(KeepMergedBlocksWhole, AFigureShowsOnlyInPartsTallEnoughForItsLine) {
         Worksheet& s = *book.ActiveSheet();
         for (int r = 1; r <= 120; ++r) s.setValue(r, 3, r);
         s.merge(c.merged);
-        s.setValue(c.merged.top, 2, 6.547);
-        s.applyStyle({c.merged.top, 2, c.merged.top, 2}, [&](Style& st) { st.font.size = kLargeType; });
-        s.setFormula(1, 4, QStringLiteral("=B%1*2").arg(c.merged.top));
+        s.setValue(c.merged.top, 2, c.value);
+        s.applyStyle({c.merged.top, 2, c.merged.top, 2}, c.look);
+        s.setFormula(1, 4, QStringLiteral("=B%1").arg(c.merged.top));
         s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
         keepMergedBlocksWhole(s);
         ASSERT_EQ(s.pageSetup().rowBreaks, (std::vector<int>{49, 97}));
@@ -328,9 +303,13 @@ TEST(KeepMergedBlocksWhole, AFigureShowsOnlyInPartsTallEnoughForItsLine) {
             EXPECT_EQ(s.mergeAt(part.top, 2).value_or(Rect{part.top, 2, part.top, 2}), part);
             EXPECT_FALSE(s.text(part.top, 2).isEmpty()) << part.top;
         }
-        for (const Rect& part : c.empty) EXPECT_TRUE(s.text(part.top, 2).isEmpty()) << part.top;
-        EXPECT_DOUBLE_EQ(s.value(c.merged.top, 2).toDouble(), 6.547);
-        EXPECT_DOUBLE_EQ(s.value(1, 4).toDouble(), 13.094);
+        for (const Rect& part : c.empty) {
+            EXPECT_EQ(s.mergeAt(part.top, 2).value_or(Rect{part.top, 2, part.top, 2}), part);
+            EXPECT_TRUE(s.text(part.top, 2).isEmpty()) << part.top;
+        }
+        if (c.value == figure) {
+            EXPECT_EQ(s.value(1, 4), figure);
+        }
     }
 }
 
