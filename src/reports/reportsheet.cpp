@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace reports {
@@ -70,10 +71,31 @@ QString StoreName(dao::Database& db, long long storeId) {
     return textOf(db.scalar(QStringLiteral("SELECT name FROM STORAGES WHERE IDSS = ?1"), {storeId}));
 }
 
+namespace {
+
+// A day as the headings print it. A book of thousands of sheets heads each with the same two
+// days (its period's): the texts of the two days asked last are kept.
+QString dayText(const QDate& day) {
+    struct Kept {
+        QDate day;
+        QString text;
+    };
+    thread_local std::array<Kept, 2> kept;
+    thread_local std::size_t older = 0;
+    for (const Kept& k : kept)
+        if (k.day == day && !k.text.isNull()) return k.text;
+    Kept& k = kept[older];
+    older = 1 - older;
+    k = {day, day.toString(QStringLiteral("dd.MM.yyyy"))};
+    return k.text;
+}
+
+}  // namespace
+
 QString PeriodText(const QDate& from, const QDate& to) {
-    const QString f = QStringLiteral("dd.MM.yyyy");
-    if (!from.isValid()) return QStringLiteral("на ") + to.toString(f);
-    return QStringLiteral("за период с %1 по %2").arg(from.toString(f), to.toString(f));
+    if (!from.isValid()) return QStringLiteral("на ") + dayText(to);
+    const QString first = dayText(from);
+    return QStringLiteral("за период с %1 по %2").arg(first, dayText(to));
 }
 
 QString QuantityFormat(int decimals) { return excel::fixedNumberFormat(decimals); }
@@ -126,7 +148,7 @@ void ReportSheet::heading(const Heading& h) {
     if (!h.okud.isEmpty()) {
         const int c = columns_;
         const QString codes[][2] = {{QStringLiteral("Форма по ОКУД"), h.okud},
-                                    {QStringLiteral("Дата"), (h.to.isValid() ? h.to : QDate()).toString(QStringLiteral("dd.MM.yyyy"))},
+                                    {QStringLiteral("Дата"), dayText(h.to)},
                                     {QStringLiteral("по ОКПО"), QString()}};
         sheet_.Cells(top, c).setValue(QStringLiteral("Коды"));
         sheet_.Cells(top, c).setHorizontalAlignment(excel::xlCenter);

@@ -312,6 +312,12 @@ QString displayText(const QVariant& value, const QString& numberFormat) {
 }
 
 QVariant typedValue(const QString& text) {
+    // Both forms start, past their blanks, with a digit or the number's minus: a text that starts
+    // otherwise (most of those written) is told so without the expressions.
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype first = 0;
+    while (first < text.size() && blank(text[first])) ++first;
+    if (first == text.size() || !(text[first] == u'-' || (text[first] >= u'0' && text[first] <= u'9'))) return text;
     static const QRegularExpression number(QStringLiteral("^\\s*-?\\d+([.,]\\d+)?\\s*$"));
     static const QRegularExpression date(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})\\s*$"));
     if (number.match(text).hasMatch()) return QString(text).replace(u',', u'.').trimmed().toDouble();

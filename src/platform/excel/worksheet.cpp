@@ -313,15 +313,21 @@ void Worksheet::setValue(int row, int column, const QVariant& value) {
     Cell& c = cellForWrite(row, column);
     c.formula.clear();
     QVariant v = value;
-    if (v.typeId() == QMetaType::QString && c.style->numberFormat != u"@") v = typedValue(v.toString());
-    if (v.typeId() == QMetaType::QString && v.toString().isEmpty()) v = QVariant();
-    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
-        v.typeId() == QMetaType::Float)
-        v = v.toDouble();
-    const bool general = c.style->numberFormat.compare(u"General", Qt::CaseInsensitive) == 0;
-    if (general && v.typeId() == QMetaType::QDate) c.style.modify([](Style& s) { s.numberFormat = kDateFormat; });
-    if (general && v.typeId() == QMetaType::QDateTime) c.style.modify([](Style& s) { s.numberFormat = kDateTimeFormat; });
-    c.value = v;
+    // The type asked again only where the value changed: a printout writes thousands of cells.
+    int type = v.typeId();
+    if (type == QMetaType::QString && c.style->numberFormat != u"@") {
+        v = typedValue(v.toString());
+        type = v.typeId();
+    }
+    if (type == QMetaType::QString && v.toString().isEmpty()) {
+        v = QVariant();
+        type = QMetaType::UnknownType;
+    }
+    if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::Float) v = v.toDouble();
+    const auto general = [&c] { return c.style->numberFormat.compare(u"General", Qt::CaseInsensitive) == 0; };
+    if (type == QMetaType::QDate && general()) c.style.modify([](Style& s) { s.numberFormat = kDateFormat; });
+    if (type == QMetaType::QDateTime && general()) c.style.modify([](Style& s) { s.numberFormat = kDateTimeFormat; });
+    c.value = std::move(v);
 }
 
 void Worksheet::setFormula(int row, int column, const QString& a1) {
@@ -450,19 +456,27 @@ namespace {
 class SettingsMade {
 public:
     SharedStyle result(const SharedStyle& old, const StyleSetting& setting, const std::function<void(Style&)>& change) {
-        // Cells side by side mostly share their format: the one met last first.
-        if (last_ && last_->first.old == &*old && last_->first.setting == setting) return last_->second;
+        // A form's cells take a few settings over a few formats in turn: the ones met lately are
+        // found without hashing the setting's text.
+        for (const Entry* e : recent_)
+            if (e && e->first.old == &*old && sameSetting(e->first.setting, setting)) return e->second;
         if (made_.size() >= kMaxKept) {
             made_.clear();
-            last_ = nullptr;
+            recent_.fill(nullptr);
         }
         auto [it, added] = made_.try_emplace(Key{&*old, setting}, old);
         if (added) it->second.modify(change);
-        last_ = &*it;
+        // The newest first; the map's entries stay where they are while it grows.
+        std::copy_backward(recent_.begin(), recent_.end() - 1, recent_.end());
+        recent_.front() = &*it;
         return it->second;
     }
 
 private:
+    // Equality of settings, their numbers first: most settings carry no text.
+    static bool sameSetting(const StyleSetting& a, const StyleSetting& b) {
+        return a.field == b.field && a.number == b.number && a.text.size() == b.text.size() && (a.text.isEmpty() || a.text == b.text);
+    }
     struct Key {
         const Style* old;
         StyleSetting setting;
@@ -474,7 +488,9 @@ private:
         }
     };
     std::unordered_map<Key, SharedStyle, KeyHash> made_;
-    const std::pair<const Key, SharedStyle>* last_ = nullptr;
+    using Entry = std::pair<const Key, SharedStyle>;
+    static constexpr std::size_t kRecent = 8;
+    std::array<const Entry*, kRecent> recent_{};
 };
 
 }  // namespace

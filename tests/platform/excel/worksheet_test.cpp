@@ -6,6 +6,7 @@
 #include "platform/excel/workbook.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,33 @@ TEST(Values, TypedTextIsReadAsTheRussianSpreadsheetReadsIt) {
     EXPECT_EQ(s.Cells(2, 1).Text(), QStringLiteral("05.03.2024"));
     EXPECT_EQ(s.Cells(3, 1).Value(), QVariant(QStringLiteral("009")));
     EXPECT_EQ(s.Cells(4, 1).Text(), QStringLiteral("12/А"));
+}
+
+// Every text of up to four characters drawn from digits, signs, separators, blanks of every kind
+// and letters is typed as the two expressions alone type it (a number, else a day, else the text).
+TEST(Values, ATextIsTypedAsTheExpressionsTypeIt) {
+    const QRegularExpression number(QStringLiteral("^\\s*-?\\d+([.,]\\d+)?\\s*$"));
+    const QRegularExpression date(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})\\s*$"));
+    const auto reference = [&](const QString& text) -> QVariant {
+        if (number.match(text).hasMatch()) return QString(text).replace(u',', u'.').trimmed().toDouble();
+        if (const auto m = date.match(text); m.hasMatch()) {
+            int year = m.captured(3).toInt();
+            if (m.captured(3).size() == 2) year += year < 30 ? 2000 : 1900;
+            if (const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt()); d.isValid()) return d;
+        }
+        return text;
+    };
+    const QString alphabet = QStringLiteral("05-.,+ \t\v\r\u00a0\u2212аE");
+    const auto check = [&](const QString& text) {
+        EXPECT_EQ(excel::typedValue(text), reference(text)) << text.toStdString();
+    };
+    std::function<void(const QString&)> grow = [&](const QString& text) {
+        check(text);
+        if (text.size() < 4)
+            for (const QChar c : alphabet) grow(text + c);
+    };
+    grow(QString());
+    for (const char* day : {"05.03.2024", " 5.3.24\t", "31.02.2024", "1.1.1", "-05.03.2024", "\v12,5 ", "Коды"}) check(QString::fromUtf8(day));
 }
 
 TEST(Values, DisplayFollowsTheNumberFormat) {
