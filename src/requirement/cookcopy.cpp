@@ -181,8 +181,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
         calc::ReportCalcError(e);
         return {};
     }
-    WriteSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
-    FitSignatureCaptions(*app.ActiveSheet());
+    WriteFittedSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();

@@ -124,9 +124,10 @@ QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& co
 // Writes the signature block of the five signatories on the active sheet from row topRow, in
 // the general font size.
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
-// The signature block's captions whole over narrow columns: the words of its roles and the
-// captions under its lines widen the columns under them where they must.
-void FitSignatureCaptions(excel::Worksheet& sheet);
+// The signature block with its captions whole over narrow columns: the words of its roles and the
+// captions under its lines widen the columns under them where they must. Where that takes the
+// groups side by side past the first page across, they stand one under the other.
+void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is

@@ -87,14 +87,9 @@ QString namesSql() {
     return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM INF");
 }
 
-}  // namespace
-
-void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
+void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place) {
     const QString& size = settings.Schrif;
     excel::Worksheet& sheet = *app.ActiveSheet();
-    // Placed by the columns' widths as they print, the figures' widths included.
-    SettleFigureColumns(*app.ActiveWorkbook(), sheet);
-    const Placement place = placementOn(sheet);
     dao::RecordsetPtr inf;
     if (database::Db) inf = database::Db->openRecordset(namesSql());
     const bool names = inf && !inf->eof();
@@ -151,7 +146,9 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
     lastName.Select();
 }
 
-void FitSignatureCaptions(excel::Worksheet& sheet) {
+// The block's captions whole over narrow columns: the words of its roles and the captions under
+// its lines widen the columns under them where they must.
+void fitSignatureCaptions(excel::Worksheet& sheet) {
     const auto rows = sheet.pageSetup().closingRows;
     if (!rows) return;
     const excel::Rect block{rows->first, 1, rows->second, excel::kMaxColumns};
@@ -177,6 +174,50 @@ void FitSignatureCaptions(excel::Worksheet& sheet) {
         if (width < needed)
             sheet.setColumnWidth(m.right, sheet.columnWidth(m.right).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
     }
+}
+
+// Whether the block, its captions fitted, prints on the first band across and takes no band more
+// than the sheet took without it.
+bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
+    const auto rows = sheet.pageSetup().closingRows;
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (!rows || bands.size() > bandsBefore) return !rows;
+    int right = 0;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top >= rows->first && m.bottom <= rows->second) right = std::max(right, m.right);
+    return right <= bands.front().second;
+}
+
+}  // namespace
+
+void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
+    // Placed by the columns' widths as they print, the figures' widths included.
+    SettleFigureColumns(*app.ActiveWorkbook(), *app.ActiveSheet());
+    writeBlock(app, topRow, settings, placementOn(*app.ActiveSheet()));
+}
+
+void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    SettleFigureColumns(*app.ActiveWorkbook(), sheet);
+    const std::map<int, double> widths = sheet.columnWidths();
+    const std::vector<std::pair<int, int>> blocks = sheet.pageSetup().columnBlocks;
+    const size_t bands = excel::plannedColumnBands(sheet).size();
+    Placement place = placementOn(sheet);
+    writeBlock(app, topRow, settings, place);
+    fitSignatureCaptions(sheet);
+    if (place.stacked || withinFirstBand(sheet, bands)) return;
+    // Side by side, the groups with their captions fitted run past the first page across: the
+    // block is written again with the groups one under the other, the table's widths as they were.
+    sheet.deleteRows(topRow, sheet.pageSetup().closingRows->second - topRow + 1);
+    for (const auto& [column, width] : sheet.columnWidths())
+        if (const auto was = widths.find(column); was == widths.end() || was->second != width)
+            sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+    excel::PageSetup& pages = sheet.pageSetup();
+    pages.columnBlocks = blocks;
+    pages.closingRows.reset();
+    place.stacked = true;
+    writeBlock(app, topRow, settings, place);
+    fitSignatureCaptions(sheet);
 }
 
 }  // namespace requirement

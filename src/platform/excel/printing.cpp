@@ -288,16 +288,20 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         needs.push_back({area, need, cell.style->font.size});
     });
     // A row of no set height is as tall as its font makes it where it wraps; a reader prints one
-    // line of type in the standard height.
-    const auto height = [&](int r, double fontSize, bool oneLine) {
-        return sheet.rowHeight(r).value_or(oneLine ? Worksheet::kDefaultRowHeight : fontSize * kLineSpacing + 2);
+    // line of type in the standard height. A reader sizes no row for a text merged down several:
+    // each of their rows of no set height prints no taller than the standard.
+    const auto height = [&](int r, double fontSize, bool oneLine, bool down) {
+        const double wrapped = fontSize * kLineSpacing + 2;
+        return sheet.rowHeight(r).value_or(oneLine ? Worksheet::kDefaultRowHeight
+                                                   : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped);
     };
     for (const auto& [area, need, fontSize, oneLine] : needs) {
+        const bool down = area.bottom > area.top;
         double total = 0;
-        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine);
+        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine, down);
         if (total >= need) continue;
         const int last = area.bottom;
-        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize, oneLine) + need - total));
+        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize, oneLine, down) + need - total));
     }
 }
 
