@@ -659,6 +659,20 @@ int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
     return right;
 }
 
+// The columns each text of the closing rows (the signatures) prints over, right of the repeated
+// columns: a page across never parts one. None for a sheet without closing rows.
+std::vector<std::pair<int, int>> closingTexts(const Worksheet& sheet, const Rect& area) {
+    const PageSetup& p = sheet.pageSetup();
+    std::vector<std::pair<int, int>> spans;
+    if (!p.closingRows) return spans;
+    const int titles = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    sheet.forEachCell({p.closingRows->first, std::max(area.left, titles + 1), p.closingRows->second, area.right},
+                      [&](int row, int column, const Cell& cell) {
+                          if (cell.hasContent()) spans.push_back(shownColumns(sheet, row, column));
+                      });
+    return spans;
+}
+
 // The pages down the rows of the area take at the scale, as keepMergedBlocksWhole lays them.
 int pagesDown(const Worksheet& sheet, const Rect& area, double scale);
 
@@ -698,13 +712,23 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         blocks.emplace_back(area.left, right);
         return columnUnits(blocks, area.left, area.right).front().second;
     }();
+    const std::vector<std::pair<int, int>> closing = closingTexts(sheet, area);
     const ColumnPixels pixels(sheet);
-    // The units of columns at a page's width: the blocks whole, or only the form's heading.
-    const auto unitsOn = [&](double page, bool keepBlocks = true) {
+    // The units of columns at a page's width: the blocks whole, or only the form's heading and
+    // the texts of its closing rows.
+    const auto unitsOn = [&](double page, bool keepBlocks = true, bool keepClosing = true) {
         std::vector<std::pair<int, int>> blocks;
         if (keepBlocks) blocks = p.columnBlocks;
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
+        for (const auto& text : closing)
+            if (keepClosing && pixels.of(text.first, text.second) <= page) blocks.push_back(text);
         return columnUnits(blocks, area.left, area.right);
+    };
+    // The columns each alone, the heading whole, and the closing texts whole where that costs no band.
+    const auto looseOn = [&](double page) {
+        std::vector<std::pair<int, int>> loose = unitsOn(page, false);
+        std::vector<std::pair<int, int>> looser = unitsOn(page, false, false);
+        return columnBreaksFor(pixels, looser, page).size() < columnBreaksFor(pixels, loose, page).size() ? looser : loose;
     };
     // The smallest readable type: the fewest pages, across and down. Whole blocks of columns may
     // leave a page across that the width alone would not need: a scale down to type of
@@ -720,16 +744,22 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     ReadableLayout layout;
     layout.zoom = zoom.value_or(largest);
     layout.smallestZoom = smallest;
-    size_t fewest = std::numeric_limits<size_t>::max();
+    // The fewest bands the columns take, blocks parted where that saves one; of those, the fewest
+    // with the blocks whole; then the largest type. A smaller scale where parting saves a band
+    // keeps the blocks whole where the larger one could not.
+    std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
     for (int z = largest; !zoom && z >= smallest; --z) {
         const double page = pageColumnPixels(p, z);
-        if (const size_t breaks = columnBreaksFor(pixels, unitsOn(page), page).size(); breaks < fewest) {
+        const std::vector<std::pair<int, int>> whole = unitsOn(page);
+        const std::pair<size_t, size_t> breaks{partedColumnBreaks(pixels, whole, looseOn(page), page).size(),
+                                               columnBreaksFor(pixels, whole, page).size()};
+        if (breaks < fewest) {
             fewest = breaks;
             layout.zoom = z;
         }
     }
     const double page = pageColumnPixels(p, layout.zoom);
-    layout.columnBreaks = partedColumnBreaks(pixels, unitsOn(page), unitsOn(page, false), page);
+    layout.columnBreaks = partedColumnBreaks(pixels, unitsOn(page), looseOn(page), page);
     return layout;
 }
 
