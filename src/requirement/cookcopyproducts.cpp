@@ -325,6 +325,8 @@ void CookCopyLayout(CookCopyRun& run) {
     });
     // Across pages: the product's name and unit on each, its code and sums together.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
+    // A kitchen's heavy day spreads over many bands: a band fewer is worth a dish parted.
+    pages.fewerBandsOverWholeBlocks = true;
     pages.printTitleColumns = std::pair{1, 9};
     pages.columnBlocks.emplace_back(run.P, run.L);
     codesBesideUnits(run, *app.ActiveSheet());

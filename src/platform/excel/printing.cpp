@@ -744,15 +744,15 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     ReadableLayout layout;
     layout.zoom = zoom.value_or(largest);
     layout.smallestZoom = smallest;
-    // The fewest bands the columns take, blocks parted where that saves one; of those, the fewest
-    // with the blocks whole; then the largest type. A smaller scale where parting saves a band
-    // keeps the blocks whole where the larger one could not.
+    // The fewest bands the columns take with the blocks whole, then the largest type. A sheet that
+    // would rather part its blocks for a band fewer counts first the bands its blocks parted take.
     std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
     for (int z = largest; !zoom && z >= smallest; --z) {
         const double page = pageColumnPixels(p, z);
         const std::vector<std::pair<int, int>> whole = unitsOn(page);
-        const std::pair<size_t, size_t> breaks{partedColumnBreaks(pixels, whole, looseOn(page), page).size(),
-                                               columnBreaksFor(pixels, whole, page).size()};
+        const size_t wholeBreaks = columnBreaksFor(pixels, whole, page).size();
+        const std::pair<size_t, size_t> breaks{
+            p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page).size() : wholeBreaks, wholeBreaks};
         if (breaks < fewest) {
             fewest = breaks;
             layout.zoom = z;

@@ -114,6 +114,10 @@ struct PageSetup {
     // than fitted to one page. A form's own small texts (legends) leave it fitting one page wide.
     // The model's own, no file keeps it.
     bool typeAsChosen = false;
+    // Set where a band fewer matters more than whole blocks of columns: spread across pages, the
+    // sheet takes a smaller readable scale where parting its blocks there saves a band. The
+    // model's own, no file keeps it.
+    bool fewerBandsOverWholeBlocks = false;
     bool operator==(const PageSetup&) const = default;
 };
 
