@@ -384,6 +384,8 @@ public:
         if (!error_.isEmpty()) return errorValue(error_);
         if (pos_ != tokens_.size() || failed_) return QVariant();
         v = scalar(v);
+        // A formula that reads an empty cell alone shows 0, as the spreadsheet does.
+        if (v.isNull() || !v.isValid()) return 0.0;
         if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) return errorValue(kErrorNumber);
         return v;
     }

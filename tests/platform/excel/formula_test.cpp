@@ -154,6 +154,7 @@ TEST(Formula, ChoicesAndComparisonsComputeAsTheSpreadsheetDoes) {
         {"=IF(A2,1/0,2)", errorValue(kErrorDivision)},
         {"=IF(A3,1,2)", errorValue(kErrorValue)},
         {"=IF(A9=0,A2)+1", 4.0},  // an empty cell equals 0
+        {"=A9", 0.0},             // and shows 0 read alone, as a sum of one empty column does
         {"=A2<>3", false},
         {"=A2>=3", true},
         {"=A2<=2", false},
