@@ -712,7 +712,10 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         blocks.emplace_back(area.left, right);
         return columnUnits(blocks, area.left, area.right).front().second;
     }();
-    const std::vector<std::pair<int, int>> closing = closingTexts(sheet, area);
+    // A sheet that parts its blocks for a band fewer parts no text of its signatures where keeping
+    // it whole costs no band.
+    const std::vector<std::pair<int, int>> closing =
+        p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
     const ColumnPixels pixels(sheet);
     // The units of columns at a page's width: the blocks whole, or only the form's heading and
     // the texts of its closing rows.
