@@ -485,6 +485,39 @@ TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
     }
 }
 
+// A form that would rather part a block than take a band more (the cook's copy) takes, of the
+// readable scales (79 % down to 75 % for 8-point type), one where its columns laid one by one need
+// the fewest bands, and prints on that many; the form that keeps its blocks whole chooses its scale
+// by whole blocks, as before, and may take a band more.
+TEST(FitReadably, AFormThatPartsBlocksForABandFewerTakesTheScaleThatSavesIt) {
+    constexpr int kSize = 8;
+    bool savedABand = false;
+    for (int n = 2; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        const auto bandsAt = [&](bool fewer) {
+            Workbook book;
+            Worksheet& s = *book.ActiveSheet();
+            blocksOf(s, wideForm(s, 8 * n, 1), kSize);
+            s.pageSetup().fewerBandsOverWholeBlocks = fewer;
+            fitReadably(s);
+            return int(s.pageSetup().columnBreaks.size()) + 1;
+        };
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 8 * n, 1);
+        std::vector<std::pair<int, int>> columns;
+        for (int c = 4; c <= last; ++c) columns.emplace_back(c, c);
+        int fewest = std::numeric_limits<int>::max();
+        for (int zoom = 75; zoom <= 79; ++zoom)
+            fewest = std::min(fewest, pagesAcross(s, columns, (11.69 - 0.8) * 72 * kBandMargin / (zoom / 100.0) / 0.75));
+        const int parting = bandsAt(true), keeping = bandsAt(false);
+        EXPECT_EQ(parting, fewest);
+        EXPECT_LE(parting, keeping);
+        savedABand = savedABand || parting < keeping;
+    }
+    EXPECT_TRUE(savedABand);
+}
+
 // The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
 // two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
 // prints at 75 %, its bands as they were.
@@ -846,6 +879,24 @@ TEST(FitTextHeights, LargeTypeGrowsItsRow) {
     EXPECT_GE(*s.rowHeight(1), 25 * 1.1);
     EXPECT_GE(s.rowHeight(2).value_or(0), 20 * 1.1);
     EXPECT_DOUBLE_EQ(*s.rowHeight(3), 15);
+}
+
+// A turned caption of large type merged down rows of no set height (the cook's copy's "Итого" at
+// 25 points): a reader prints those rows at the standard height, so the last grows until the rows
+// together hold the caption's word.
+TEST(FitTextHeights, ATurnedCaptionMergedDownRowsOfNoHeightGetsItsWordsLength) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.Range(QStringLiteral("A1:A3")).Merge();
+    s.Cells(1, 1).setValue(QStringLiteral("Итого"));
+    s.Cells(1, 1).setOrientation(90);
+    s.Cells(1, 1).setWrapText(true);
+    s.Cells(1, 1).Font().setSize(25);
+    s.Columns(1).setColumnWidth(14);
+    s.Rows(1).setRowHeight(15);
+    fitTextHeights(s);
+    const double word = textWidthInCharacters(QStringLiteral("Итого"), s.styleAt(1, 1).font) * 7 * 0.75;
+    EXPECT_GE(15 + Worksheet::kDefaultRowHeight + s.rowHeight(3).value_or(Worksheet::kDefaultRowHeight), word);
 }
 
 // A turned caption in a column fitted to two lines of its type wraps into two: its row grows by
