@@ -228,4 +228,34 @@ TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
         EXPECT_TRUE(heading.contains(QString::fromUtf8(text))) << text;
 }
 
+
+// The cook's copy of a narrow day at large sizes: its signatures, their captions fitted, print on
+// the first page across; where the two groups side by side would run past it they stand one under
+// the other, rather than leave a page across of a signature's end.
+class CooksCopySignatures : public PrintedType {};
+
+TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
+    serveDay(GetParam(), 0);
+    for (const char* size : {"14", "18", "21"}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(requirement::PrintCookCopy(db(), ctx));
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        // The block starts at the first signatory's role.
+        int block = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+            if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+        });
+        ASSERT_GT(block, 0);
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
+        for (const excel::Rect& m : sheet.merges()) {
+            if (m.top < block) continue;
+            EXPECT_LE(m.right, firstPageEnd) << "R" << m.top << "C" << m.left;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowDays, CooksCopySignatures, ::testing::Values(1, 2, 3));
 }  // namespace
