@@ -684,30 +684,44 @@ bool ProductsForm::raiseFields(int edge) {
     empty.source = fields;
     sheet.paste(empty, fields.top, fields.left);
 
-    // Right to left, each left of the one after it: the box's values and captions, then, ending
-    // before them, the director with the approval's caption before him, the legend under him, and
-    // the planned cost with its caption before it.
+    // Right to left, each left of the one after it: the box's values and captions, then the
+    // planned cost with its caption before it in the title's row, else in the legend's; the
+    // director, the approval's caption before him and the legend under him end before the box, or
+    // before the planned cost where it stands in the legend's row. Everything right of the
+    // repeated columns, over nothing else of those rows (the institution, the title).
     const int box = firstColumnFor(sheet, edge, valuesWidth);
-    const int boxCaptions = firstColumnFor(sheet, box - 1, captionsWidth), before = boxCaptions - 1;
-    const int director = firstColumnFor(sheet, before, directorWidth), approval = firstColumnFor(sheet, director - 1, approvalWidth);
-    const int legend = firstColumnFor(sheet, before, legendWidth);
-    const int planned = firstColumnFor(sheet, before, plannedWidth), plannedCaption = firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
-    // Right of the repeated columns, over nothing else of those rows (the institution, the title).
-    const int leftmost = kEatersColumn - 1;
-    const bool room = std::min({approval, legend, plannedCaption}) > leftmost && excel::roomIsEmpty(sheet, 1, 1, approval, edge) &&
-                      excel::roomIsEmpty(sheet, kLegendRow, kLegendRow, std::min(legend, boxCaptions), edge) &&
-                      excel::roomIsEmpty(sheet, kTitleRow, kTitleRow, std::min(plannedCaption, boxCaptions), edge);
-    if (!room) {
+    const int boxCaptions = firstColumnFor(sheet, box - 1, captionsWidth);
+    const int planned = firstColumnFor(sheet, boxCaptions - 1, plannedWidth);
+    const int plannedCaption = firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
+    struct Place {
+        int plannedRow, before, director, approval, legend;
+    };
+    const auto placeFor = [&](int plannedRow) -> std::optional<Place> {
+        Place p{plannedRow, (plannedRow == kLegendRow ? plannedCaption : boxCaptions) - 1, 0, 0, 0};
+        p.director = firstColumnFor(sheet, p.before, directorWidth);
+        p.approval = firstColumnFor(sheet, p.director - 1, approvalWidth);
+        p.legend = firstColumnFor(sheet, p.before, legendWidth);
+        const auto free = [&](int row, int from) { return from >= kEatersColumn - 1 && excel::roomIsEmpty(sheet, row, row, from, edge); };
+        const int legendRowFrom = plannedRow == kLegendRow ? p.legend : std::min(p.legend, boxCaptions);
+        const int titleRowFrom = plannedRow == kTitleRow ? plannedCaption : boxCaptions;
+        if (free(1, p.approval) && free(kLegendRow, legendRowFrom) && free(kTitleRow, titleRowFrom)) return p;
+        return std::nullopt;
+    };
+    // The title's date keeps no more of its row than it needs.
+    excel::narrowMergeToText(sheet, kTitleRow, kTitleDate.column - 1);
+    std::optional<Place> at = placeFor(kTitleRow);
+    if (!at) at = placeFor(kLegendRow);
+    if (!at) {
         sheet.paste(taken, fields.top, fields.left);
         return false;
     }
     const auto place = [&](Cell from, Cell to, int alignment) { placeTaken(sheet, taken, from.row, from.column, to.row, to.column, alignment); };
-    place({1, values}, {1, before}, excel::xlRight);
-    place({1, captions + 1}, {1, director - 1}, excel::xlRight);
-    place({kLegendRow, values}, {kLegendRow, before}, excel::xlRight);
-    place({kPlannedTotal.row, values}, {kTitleRow, planned}, excel::xlRight);
-    place({kPlannedTotal.row, captions + 1}, {kTitleRow, planned - 1}, excel::xlRight);
-    if (before > planned) sheet.merge({kTitleRow, planned, kTitleRow, before});
+    place({1, values}, {1, at->before}, excel::xlRight);
+    place({1, captions + 1}, {1, at->director - 1}, excel::xlRight);
+    place({kLegendRow, values}, {kLegendRow, at->before}, excel::xlRight);
+    place({kPlannedTotal.row, values}, {at->plannedRow, planned}, excel::xlRight);
+    place({kPlannedTotal.row, captions + 1}, {at->plannedRow, planned - 1}, excel::xlRight);
+    if (boxCaptions - 1 > planned) sheet.merge({at->plannedRow, planned, at->plannedRow, boxCaptions - 1});
     const int boxRows[] = {kCodesRow, kDateRow, kOkpoRow};
     for (int k = 0; k < int(std::size(boxRows)); ++k) {
         const int row = 1 + k;
@@ -783,6 +797,9 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
 
     excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    // Its sizes are the print settings': the pages planned while it is filled (where its heading
+    // goes) are those the save lays out, a size set under 6 points printing at that size.
+    app.ActiveSheet()->pageSetup().typeAsChosen = true;
     form.header();
     printProgress(QStringLiteral("1%"));
     form.eaters();

@@ -187,6 +187,58 @@ TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
     }
 }
 
+// The products printout of six types of eaters, whose heading is wider than its first page across
+// beside the eaters block, at the default sizes and with large figures: every text of the heading
+// beside the eaters block and above it (the approval, the codes box, the planned cost of all)
+// shows within the first page across, and none runs over another cell (the planned cost's
+// caption, aligned right, over the block).
+TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
+    const struct {
+        const char *general, *quantities;
+    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}};
+    serveDay(GetParam());
+    for (const auto& [general, quantities] : cases) {
+        SCOPED_TRACE(std::string(general) + "/" + quantities);
+        setSizes(QString::fromUtf8(quantities));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        ASSERT_FALSE(breaks.empty());
+        // The eaters block, up to its column of all types; at a large size it may be wider than
+        // the page.
+        constexpr int kHeadingRows = 14, kBlockRow = 4, kTypesRow = 6;
+        int block = 0;
+        sheet.forEachCell({kTypesRow, 1, kTypesRow, excel::kMaxColumns}, [&](int, int column, const excel::Cell&) {
+            if (sheet.text(kTypesRow, column) == QStringLiteral("Всего")) block = excel::shownColumns(sheet, kTypesRow, column).second;
+        });
+        ASSERT_GT(block, 0);
+        int box = 0;
+        for (int row = 1; row <= kHeadingRows; ++row) {
+            std::vector<std::pair<int, int>> shown;  // each text's columns, each merged area's
+            for (const excel::Rect& m : sheet.merges())
+                if (m.top <= row && row <= m.bottom && !(sheet.cell(m.top, m.left) && sheet.cell(m.top, m.left)->hasContent()))
+                    shown.emplace_back(m.left, m.right);
+            sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int column, const excel::Cell& cell) {
+                if (!cell.hasContent() || sheet.hiddenByMerge(row, column)) return;
+                const QString text = sheet.text(row, column);
+                box += text == QStringLiteral("Коды") || text == QStringLiteral("Дата");
+                const auto columns = excel::shownColumns(sheet, row, column);
+                if (row < kBlockRow || column > block) {
+                    EXPECT_LT(columns.second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+                }
+                shown.push_back(columns);
+            });
+            std::sort(shown.begin(), shown.end());
+            for (size_t k = 1; k < shown.size(); ++k)
+                EXPECT_LT(shown[k - 1].second, shown[k].first) << "row " << row << ": columns " << shown[k - 1].first << "-"
+                                                               << shown[k - 1].second << " and " << shown[k].first << "-" << shown[k].second;
+        }
+        EXPECT_EQ(box, 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
 // The texts of a form's heading (the rows above its repeated ones) that stand past the first page

@@ -942,6 +942,18 @@ void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column
     sheet.applyStyle({row, column, last, column}, [](Style& s) { s.horizontalAlignment = xlCenter; });
 }
 
+bool narrowMergeToText(Worksheet& sheet, int row, int column) {
+    const std::optional<Rect> merged = sheet.mergeAt(row, column);
+    if (!merged) return false;
+    const double needed = textsWidth(sheet, merged->left, merged->top, merged->top);
+    int right = merged->left;
+    while (right < merged->right && columnsWidth(sheet, merged->left, right) < needed) ++right;
+    if (right == merged->right) return false;
+    sheet.unmerge(*merged);
+    if (right > merged->left || merged->bottom > merged->top) sheet.merge({merged->top, merged->left, merged->bottom, right});
+    return true;
+}
+
 bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by) {
     if (by <= 0 || by >= first) return false;
     for (int row = firstRow; row <= lastRow; ++row) {

@@ -189,6 +189,9 @@ double valuesWidth(const TakenTextBox& box);
 // The taken box set with its first row at `row` and its values from `column`, merged over as many
 // columns as they need (widenTextBox) and centred, each caption in the column before its value.
 void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column);
+// The merged area of the cell at (row, column) made no wider than its text needs (textsWidth),
+// from its left column: the columns after it are then free. Returns whether it gave any up.
+bool narrowMergeToText(Worksheet& sheet, int row, int column);
 // The cells of rows firstRow..lastRow from column `first` on moved `by` columns to the left, whole,
 // when the room left of them shows no text of another cell of those rows (the texts of `first`
 // counted as far as they run leftwards); returns whether they moved. Spread over pages side by
