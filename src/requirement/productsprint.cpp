@@ -665,7 +665,8 @@ void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int ro
 // taken up above it, ending with the first page across at column `edge`: the codes box in the
 // three rows of the approval and the title ("Коды", the date, the OKPO, each on one row), and
 // before it, aligned right, the approval in its rows and the planned cost of all in the title's
-// row. Returns whether those rows had the room; else the sheet stays as it was.
+// row, or in the legend's where the title leaves no room. Returns whether those rows had the
+// room; else the fields stay where they were (the title's date narrowed to its width).
 bool ProductsForm::raiseFields(int edge) {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The working column 2 is gone: the fields stand a column to the left.
