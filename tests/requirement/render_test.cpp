@@ -560,7 +560,7 @@ unsigned sweepSeed() {
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
-// type's size, the pages' names and form 299's codes box fail the test.
+// type's size, the pages' names, form 299's codes box and the cook's copy's rows fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
 
 // Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
@@ -712,12 +712,13 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         std::function<QString()> print;
         bool staffBand, codesBox;
         bool codesBoxKept = false;  // the box kept on every draw tried: a failure fails the test
+        bool rowsKeepType = false;  // rows as tall as their type on every draw tried: likewise
     };
     const SweptForm all[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, false, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false, false, true},
     };
     // TRAPEVIK_RENDER_FORM names the one form to print, to replay a draw of it faster.
     const QString only = qEnvironmentVariable("TRAPEVIK_RENDER_FORM");
@@ -744,12 +745,13 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             EXPECT_TRUE(pdfs[i].pageTexts[page].contains(QStringLiteral("Меню-требование"))) << "page " << page + 1;
         const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
         if (forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
+        if (forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
         checkOpenRules([&] {
             const test::FormPages pages = test::expectWholePages(files[i], pdfs[i], date, signatures);
             EXPECT_LE(pages.printedBands, pages.bands + (forms[i].staffBand ? 1 : 0));
             EXPECT_LE(pages.printedDown, pages.down);
             if (forms[i].codesBox && !forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
-            test::expectRowsHoldTheirType(sheet);
+            if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
