@@ -283,9 +283,18 @@ double powerOfTen(int n) {
 }
 
 QString fixedNumberFormat(int decimals, bool grouped) {
-    decimals = std::clamp(decimals, 0, 6);
-    const QString whole = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-    return decimals == 0 ? whole : whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    constexpr int kMostDecimals = 6;
+    // Asked for each figure a register writes: the few formats are made once.
+    static const auto made = [] {
+        std::array<std::array<QString, kMostDecimals + 1>, 2> formats;
+        for (const bool group : {false, true})
+            for (int d = 0; d <= kMostDecimals; ++d) {
+                const QString whole = group ? QStringLiteral("#,##0") : QStringLiteral("0");
+                formats[group][std::size_t(d)] = d == 0 ? whole : whole + QLatin1Char('.') + QString(d, QLatin1Char('0'));
+            }
+        return formats;
+    }();
+    return made[grouped][std::size_t(std::clamp(decimals, 0, kMostDecimals))];
 }
 
 QString displayText(const QVariant& value, const QString& numberFormat) {

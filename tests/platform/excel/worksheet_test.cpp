@@ -61,6 +61,17 @@ TEST(Values, ATextIsTypedAsTheExpressionsTypeIt) {
     for (const char* day : {"05.03.2024", " 5.3.24\t", "31.02.2024", "1.1.1", "-05.03.2024", "\v12,5 ", "Коды"}) check(QString::fromUtf8(day));
 }
 
+TEST(Values, AFixedFormatHoldsItsDecimalsFromNoneToSix) {
+    const struct {
+        int decimals;
+        bool grouped;
+        const char* format;
+    } cases[] = {{0, true, "#,##0"}, {2, true, "#,##0.00"}, {3, false, "0.000"}, {0, false, "0"},
+                 {-1, true, "#,##0"}, {9, false, "0.000000"}, {6, true, "#,##0.000000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(excel::fixedNumberFormat(c.decimals, c.grouped), QString::fromLatin1(c.format)) << c.decimals << c.grouped;
+}
+
 TEST(Values, DisplayFollowsTheNumberFormat) {
     struct Case {
         double value;
