@@ -6,7 +6,6 @@
 #include "recordeditor/openeditor.h"
 #include "registry.h"
 #include "requirement/form299.h"
-#include "requirement/form299layout.h"
 #include "shell/listcodes.h"
 #include "shell/mainmenu.h"
 #include "shell/shellfixture.h"
@@ -49,8 +48,12 @@ TEST(InstitutionCard, TheMenuCommandEditsTheInstitutionAndThePrintoutsSignWithIt
     ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
     excel::Application app;
     ASSERT_NE(app.openWorkbook(saved), nullptr);
-    using requirement::form299::kInstitution;
-    EXPECT_EQ(app.Cells(kInstitution.row, kInstitution.column).Text(), QStringLiteral("Детский сад «Ромашка»"));
+    // The field stands where the form's layout put it (beside the eater table, or under it on a
+    // narrow day): the printout signs with the name wherever its field is.
+    const excel::Worksheet& sheet = *app.ActiveSheet();
+    QStringList texts;
+    sheet.forEachCell(sheet.usedArea(), [&](int, int, const excel::Cell& cell) { texts << cell.value.toString(); });
+    EXPECT_TRUE(texts.contains(QStringLiteral("Детский сад «Ромашка»"))) << texts.join(u'|').toStdString();
 }
 
 }  // namespace
