@@ -111,8 +111,7 @@ bool codesBoxUpTo(excel::Worksheet& sheet, int edge) {
     const int right = excel::widenTextBox(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
     if (right <= edge) return true;
     const double needed = excel::textsWidth(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
-    int first = edge;
-    while (first > 1 && excel::columnsWidth(sheet, first, edge) < needed) --first;
+    const int first = excel::firstColumnFor(sheet, edge, needed);
     if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn - first)) return false;
     for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
         if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
@@ -165,28 +164,11 @@ std::optional<RaisedBox> raisedBoxPlace(const excel::Worksheet& sheet, int edge,
     return std::nullopt;
 }
 
-// The title's date merged over no more of its columns than it needs: the columns after it are
-// then free above the eater table. Returns whether it gave any up.
-bool narrowTitleDate(excel::Worksheet& sheet) {
-    using namespace form299;
-    const std::optional<excel::Rect> merged = sheet.mergeAt(kTitleDate.row, kTitleDate.column);
-    if (!merged) return false;
-    const double date = excel::textsWidth(sheet, kTitleDate.column, kTitleDate.row, kTitleDate.row);
-    int right = merged->left;
-    while (right < merged->right && excel::columnsWidth(sheet, merged->left, right) < date) ++right;
-    if (right == merged->right) return false;
-    sheet.unmerge(*merged);
-    if (right > merged->left) sheet.merge({merged->top, merged->left, merged->bottom, right});
-    return true;
-}
-
 // The cells first..last of a row moved `by` columns left (right for a negative `by`), their merges
 // with them.
 void shiftCellsLeft(excel::Worksheet& sheet, int row, int first, int last, int by) {
     const excel::CopiedBlock cells = sheet.copy({row, first, row, last});
-    excel::CopiedBlock empty;
-    empty.source = cells.source;
-    sheet.paste(empty, row, first);
+    excel::clearBlock(sheet, cells.source);
     sheet.paste(cells, row, first - by);
 }
 
@@ -219,7 +201,8 @@ bool codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const BoxWidths widths = codesBoxWidths(sheet);
     std::optional<RaisedBox> place = raisedBoxPlace(sheet, edge, widths);
-    if (!place && narrowTitleDate(sheet)) place = raisedBoxPlace(sheet, edge, widths);
+    // The title's date merged over no more columns than it needs frees those after it.
+    if (!place && excel::narrowMergeToText(sheet, kTitleDate.row, kTitleDate.column)) place = raisedBoxPlace(sheet, edge, widths);
     if (!place) place = placeBesideShiftedTitle(sheet, edge, widths);
     if (!place) return false;
     const excel::TakenTextBox box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn);
@@ -260,9 +243,7 @@ TakenField takeField(excel::Worksheet& sheet, const form299::Cell& field) {
     const int right = sheet.mergeAt(field.row, field.column).value_or(excel::Rect{field.row, field.column, field.row, field.column}).right;
     for (const int column : {kFieldCaptionColumn, field.column})
         if (const auto m = sheet.mergeAt(field.row, column)) sheet.unmerge(*m);
-    excel::CopiedBlock empty;
-    empty.source = {field.row, kFieldCaptionColumn, field.row, right};
-    sheet.paste(empty, field.row, kFieldCaptionColumn);
+    excel::clearBlock(sheet, {field.row, kFieldCaptionColumn, field.row, right});
     return taken;
 }
 
@@ -318,9 +299,7 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
     if (!box) return;
     // The values' column as far right as leaves them their width up to the edge.
     const double values = excel::valuesWidth(*box);
-    int column = edge;
-    while (column > kTypeName.first + 1 && excel::columnsWidth(sheet, column, edge) < values) --column;
-    excel::placeTextBox(sheet, *box, first + count, column);
+    excel::placeTextBox(sheet, *box, first + count, excel::firstColumnFor(sheet, edge, values, kTypeName.first + 1));
 }
 
 // Spread over pages side by side, the heading's fields right of the eater table (the institution,

@@ -178,8 +178,7 @@ bool raiseCodesBoxOntoFirstPage(excel::Worksheet& sheet, int removed, int edge) 
     const double values = excel::textsWidth(sheet, codes, kCodesRow, kCodesLastRow),
                  captionWidth = excel::textsWidth(sheet, captions, kCodesRow, kCodesLastRow);
     const int tableFirst = kEaterFirstColumn - removed;
-    int first = edge;
-    while (first > tableFirst && excel::columnsWidth(sheet, first, edge) < values) --first;
+    const int first = excel::firstColumnFor(sheet, edge, values, tableFirst);
     int left = first - 1;
     while (left > tableFirst && excel::columnsWidth(sheet, left, first - 1) < captionWidth) --left;
     if (left <= tableFirst || !excel::roomIsEmpty(sheet, top, fieldsTop - 1, left, edge)) return false;

@@ -638,13 +638,6 @@ int roomLeftOf(const excel::Worksheet& sheet, int first) {
     return room;
 }
 
-// The first column, going left from `last`, that leaves columns first..last the width.
-int firstColumnFor(const excel::Worksheet& sheet, int last, double width) {
-    int first = last;
-    while (first > 1 && excel::columnsWidth(sheet, first, last) < width) --first;
-    return first;
-}
-
 // The cell at (row, column) of a block taken off the sheet set at (toRow, toColumn), aligned as
 // given, without lines of its own; its formula, if any, reads the cells it read.
 void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int row, int column, int toRow, int toColumn, int alignment) {
@@ -681,27 +674,25 @@ bool ProductsForm::raiseFields(int edge) {
     const int right = std::max(values, sheet.mergeAt(kDateRow, values).value_or(excel::Rect{kDateRow, values, kDateRow, values}).right);
     const excel::Rect fields{1, captions, kLastEatersRow, right};
     const excel::CopiedBlock taken = sheet.copy(fields);
-    excel::CopiedBlock empty;
-    empty.source = fields;
-    sheet.paste(empty, fields.top, fields.left);
+    excel::clearBlock(sheet, fields);
 
     // Right to left, each left of the one after it: the box's values and captions, then the
     // planned cost with its caption before it in the title's row, else in the legend's; the
     // director, the approval's caption before him and the legend under him end before the box, or
     // before the planned cost where it stands in the legend's row. Everything right of the
     // repeated columns, over nothing else of those rows (the institution, the title).
-    const int box = firstColumnFor(sheet, edge, valuesWidth);
-    const int boxCaptions = firstColumnFor(sheet, box - 1, captionsWidth);
-    const int planned = firstColumnFor(sheet, boxCaptions - 1, plannedWidth);
-    const int plannedCaption = firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
+    const int box = excel::firstColumnFor(sheet, edge, valuesWidth);
+    const int boxCaptions = excel::firstColumnFor(sheet, box - 1, captionsWidth);
+    const int planned = excel::firstColumnFor(sheet, boxCaptions - 1, plannedWidth);
+    const int plannedCaption = excel::firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
     struct Place {
         int plannedRow, before, director, approval, legend;
     };
     const auto placeFor = [&](int plannedRow) -> std::optional<Place> {
         Place p{plannedRow, (plannedRow == kLegendRow ? plannedCaption : boxCaptions) - 1, 0, 0, 0};
-        p.director = firstColumnFor(sheet, p.before, directorWidth);
-        p.approval = firstColumnFor(sheet, p.director - 1, approvalWidth);
-        p.legend = firstColumnFor(sheet, p.before, legendWidth);
+        p.director = excel::firstColumnFor(sheet, p.before, directorWidth);
+        p.approval = excel::firstColumnFor(sheet, p.director - 1, approvalWidth);
+        p.legend = excel::firstColumnFor(sheet, p.before, legendWidth);
         const auto free = [&](int row, int from) { return from >= kEatersColumn - 1 && excel::roomIsEmpty(sheet, row, row, from, edge); };
         const int legendRowFrom = plannedRow == kLegendRow ? p.legend : std::min(p.legend, boxCaptions);
         const int titleRowFrom = plannedRow == kTitleRow ? plannedCaption : boxCaptions;

@@ -907,6 +907,18 @@ int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow) {
     return right;
 }
 
+int firstColumnFor(const Worksheet& sheet, int last, double width, int leftmost) {
+    int first = last;
+    while (first > leftmost && columnsWidth(sheet, first, last) < width) --first;
+    return first;
+}
+
+void clearBlock(Worksheet& sheet, const Rect& area) {
+    CopiedBlock empty;
+    empty.source = area;
+    sheet.paste(empty, area.top, area.left);
+}
+
 TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captions, int column) {
     int right = column;
     for (int row = firstRow; row <= lastRow; ++row)
@@ -915,10 +927,7 @@ TakenTextBox takeTextBox(Worksheet& sheet, int firstRow, int lastRow, int captio
     for (int row = firstRow; row <= lastRow; ++row)
         box.rows.emplace_back(sheet.copy({row, captions, row, captions}), sheet.copy({row, column, row, column}));
     box.whole = sheet.copy({firstRow, captions, lastRow, right});
-    // Its old place left empty: an empty block pasted over it.
-    CopiedBlock empty;
-    empty.source = box.whole.source;
-    sheet.paste(empty, firstRow, captions);
+    clearBlock(sheet, box.whole.source);
     return box;
 }
 

@@ -189,6 +189,12 @@ double valuesWidth(const TakenTextBox& box);
 // The taken box set with its first row at `row` and its values from `column`, merged over as many
 // columns as they need (widenTextBox) and centred, each caption in the column before its value.
 void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column);
+// The first column, going left from `last` but no further than `leftmost`, from which columns
+// first..last are `width` characters wide.
+int firstColumnFor(const Worksheet& sheet, int last, double width, int leftmost = 1);
+// The block's cells taken off the sheet with their formats and merges, as an empty block pasted
+// over it leaves it.
+void clearBlock(Worksheet& sheet, const Rect& area);
 // The merged area of the cell at (row, column) made no wider than its text needs (textsWidth),
 // from its left column: the columns after it are then free. Returns whether it gave any up.
 bool narrowMergeToText(Worksheet& sheet, int row, int column);
