@@ -146,6 +146,14 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
     lastName.Select();
 }
 
+// The last column the block's merged cells reach, 0 for none.
+int blockRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
+    int right = 0;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top >= rows.first && m.bottom <= rows.second) right = std::max(right, m.right);
+    return right;
+}
+
 // The block's captions whole over narrow columns: the words of its roles and the captions under
 // its lines widen the columns under them where they must.
 void fitSignatureCaptions(excel::Worksheet& sheet) {
@@ -156,9 +164,7 @@ void fitSignatureCaptions(excel::Worksheet& sheet) {
     excel::fitCaptionWords(sheet, block);
     // The captions under the lines stand on one line, each within its merged cells, or one alone
     // within the block's columns (a page across may end after them).
-    int right = 0;
-    for (const excel::Rect& m : sheet.merges())
-        if (m.top >= rows->first && m.bottom <= rows->second) right = std::max(right, m.right);
+    const int right = blockRight(sheet, *rows);
     std::vector<std::pair<excel::Rect, double>> narrow;
     sheet.forEachCell(block, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
@@ -182,10 +188,7 @@ bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     const auto rows = sheet.pageSetup().closingRows;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (!rows || bands.size() > bandsBefore) return !rows;
-    int right = 0;
-    for (const excel::Rect& m : sheet.merges())
-        if (m.top >= rows->first && m.bottom <= rows->second) right = std::max(right, m.right);
-    return right <= bands.front().second;
+    return blockRight(sheet, *rows) <= bands.front().second;
 }
 
 }  // namespace
