@@ -117,12 +117,15 @@ void OkudEaterTypes(OkudRun& run) {
         writeText(name, t.type.shname);
         name.setHorizontalAlignment(excel::xlLeft);
         run.sized(name);
-        WriteMoney(run.cell(r, kPlannedColumn), PlannedEaterCost(run.db, t.type.id, run.date));
+        const double plannedCost = PlannedEaterCost(run.db, t.type.id, run.date);
+        WriteMoney(run.cell(r, kPlannedColumn), plannedCost);
         run.cell(r, kEatersColumn).setValue(t.eaters);
         run.cell(r, kPlannedAllColumn)
             .setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, kPlannedColumn), r1c1(r, kEatersColumn)));
         // A cost that cannot be worked out leaves its cell empty, never 0.
-        if (const std::optional<double> cost = storedCost(run, costs, t.type.id)) WriteMoney(run.cell(r, kStoredColumn), *cost);
+        const std::optional<double> cost = storedCost(run, costs, t.type.id);
+        if (cost) WriteMoney(run.cell(r, kStoredColumn), *cost);
+        run.eaterRows.push_back({t.type.shname, plannedCost, t.eaters, cost});
         run.cell(r, kPlannedAllColumn).setNumberFormat(MoneyFormat());
         for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
         eaters << r1c1(r, kEatersColumn);
@@ -153,7 +156,8 @@ void OkudEaterTypes(OkudRun& run) {
     }
     // The staff: the most eaters of the staff type with the lowest id.
     const std::vector<CountedType>& staff = counted.staff;
-    run.cell(r, kStaffColumn).setValue(staff.empty() ? 0.0 : staff.front().eaters);
+    run.staffEaters = staff.empty() ? 0.0 : staff.front().eaters;
+    run.cell(r, kStaffColumn).setValue(run.staffEaters);
     run.sized(run.cell(r, kStaffColumn));
     ++run.r;
     excel::SetRangeBorders(run.block(kFirstEaterRow, kEaterFirstColumn, run.r - 1, kEaterLastColumn));
@@ -237,7 +241,16 @@ void OkudFinish(OkudRun& run) {
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
-    keepHeaderOnFirstPageAcross(run);
+    // A first page across that ends before the eater table does takes the heading and the table
+    // laid out anew within it; otherwise the heading's texts move left into it where they can.
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (bands.size() >= 2 && kEaterLastColumn - run.removed > bands.front().second) {
+        OkudHeadingWithin(run, bands.front().second);
+        SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
+    } else {
+        keepHeaderOnFirstPageAcross(run);
+    }
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();
 }

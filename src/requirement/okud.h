@@ -30,6 +30,13 @@ struct OkudPair {
     int column = 0;
 };
 
+// One children's type of the eater table, as written: the figures its row shows.
+struct OkudEaterRow {
+    QString name;
+    double planned = 0, eaters = 0;  // the planned cost of one eater and the eaters
+    std::optional<double> stored;    // the cost of one eater by the requirement, none where it failed
+};
+
 struct OkudRun {
     OkudRun(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app);
 
@@ -47,6 +54,8 @@ struct OkudRun {
     QString number;  // the day menu's
     int r = okud::kFirstEaterRow;  // after the eater table: the heading row of the product table
     std::vector<EaterType> childTypes;  // children's types counted on the day menu, by id
+    std::vector<OkudEaterRow> eaterRows;  // the eater table's rows, of childTypes
+    double staffEaters = 0;               // the eater table's count of the staff
     std::vector<OkudColumn> columns;    // children's from column 9, then the staff's from C
     int C = okud::kFirstDishColumn;     // the first staff dish column
     int Ns = 0;                         // staff dish columns
@@ -85,6 +94,12 @@ void OkudProducts(OkudRun& run);
 void OkudQuantities(OkudRun& run);
 void OkudTotals(OkudRun& run);
 void OkudFinish(OkudRun& run);
+
+// Where the first page across ends (at column `edge`, as the sheet stands) before the eater table
+// does, the heading (the title, its date, the codes box, the fields) and the eater table are laid
+// out anew one under another within that page's columns: none of them is cut by a break or prints
+// on a later page. Rows are inserted above the product table as needed.
+void OkudHeadingWithin(OkudRun& run, int edge);
 
 // Asks the print settings, prints the form and saves it; returns the path of the saved workbook,
 // empty when cancelled, refused, failed or not saved.

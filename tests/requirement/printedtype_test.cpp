@@ -187,6 +187,66 @@ TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
     }
 }
 
+// OKUD 0504202 at large sizes, its columns so wide that the first page across ends before the
+// eater table does: every text of the heading and of the eater table (the title, its number and
+// date, the codes box, the fields, each type's figures and the totals) stands within the first page
+// across, and the table's figures and totals are those the default sizes print.
+TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
+    serveDay(GetParam());
+    // The figures of the rows above the product table, each as it shows, in order.
+    const auto figures = [](const excel::Worksheet& sheet, int headingRow) {
+        std::vector<QString> shown;
+        sheet.forEachCell({1, 1, headingRow - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            if (!cell.formula.isEmpty() || (cell.hasContent() && cell.value.typeId() != QMetaType::QString && !excel::isDateFormat(cell.style->numberFormat)))
+                shown.push_back(sheet.text(row, column));
+        });
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const auto productHeadingRow = [](const excel::Worksheet& sheet) {
+        int heading = 0;
+        sheet.forEachCell({1, 1, 60, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+            if (!heading && sheet.text(row, column) == QStringLiteral("Продукты питания: наименование")) heading = row;
+        });
+        return heading;
+    };
+    setSizes(QString());
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString());
+    const auto byDefault = excel::readXlsx(forms[1].print());
+    ASSERT_NE(byDefault, nullptr);
+    const std::vector<QString> expected = figures(*byDefault->ActiveSheet(), productHeadingRow(*byDefault->ActiveSheet()));
+    ASSERT_FALSE(expected.empty());
+    const struct {
+        const char *general, *first, *second;
+    } cases[] = {{"25", "25", "25"}, {"20", "5,5", "19,5"}, {"14", "24", "4"}};
+    for (const auto& [general, first, second] : cases) {
+        SCOPED_TRACE(std::string(general) + "/" + first + "/" + second);
+        for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
+            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+        const auto book = excel::readXlsx(forms[1].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        ASSERT_FALSE(breaks.empty());
+        const int heading = productHeadingRow(sheet);
+        ASSERT_GT(heading, 0);
+        QStringList past;
+        int box = 0;
+        sheet.forEachCell({1, 1, heading - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            if (!cell.hasContent() || sheet.text(row, column).trimmed().isEmpty()) return;
+            for (const char* text : {"Коды", "Форма по ОКУД", "0504202", "Дата"}) box += sheet.text(row, column) == QString::fromUtf8(text);
+            // A wrapped text stays within its cell (its merged area).
+            const int right = cell.style->wrapText ? sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}).right
+                                                   : excel::shownColumns(sheet, row, column).second;
+            if (right >= breaks.front())
+                past << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
+        });
+        EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(box, 4);
+        EXPECT_EQ(figures(sheet, heading), expected);
+    }
+}
+
 // The products printout of six types of eaters, whose heading is wider than its first page across
 // beside the eaters block, at the default sizes and with large figures: every text of the heading
 // beside the eaters block and above it (the approval, the codes box, the planned cost of all)

@@ -1,0 +1,315 @@
+// Form OKUD 0504202 whose first page across ends before its eater table does (a large type, its
+// columns wide): the heading and the eater table laid out anew, one under another, within the
+// columns of that page.
+
+#include "requirement/okud.h"
+
+#include "platform/excel/constants.h"
+#include "platform/excel/numberformat.h"
+#include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+namespace requirement {
+
+using namespace okud;
+
+namespace {
+
+// The eater table's fields, left to right, by their template columns; the template's empty span
+// after the name is left out.
+enum Field { kName, kPlanned, kEaters, kPlannedAll, kStored, kStaff, kFieldCount };
+constexpr int kFieldColumns[kFieldCount] = {kEaterNameColumn, kPlannedColumn, kEatersColumn,
+                                            kPlannedAllColumn, kStoredColumn, kStaffColumn};
+
+// The heading's rows laid out anew: the approval keeps rows 1 to 3, the title, its date and the
+// codes box follow.
+constexpr int kTitleRow = 4, kDateRow = 5, kBoxRow = 6;
+// The box's rows beside which the fields stand (its code, date and OKPO), counted from its top.
+constexpr int kFieldsBesideBox = 1;
+// The least room (characters) a field's value keeps beside its caption: a surname with initials.
+constexpr double kFieldRoom = 12;
+
+// A field's place: its block of rows (the table stacked where the page holds not all its fields
+// side by side) and its columns.
+struct Place {
+    int block = 0, first = 0, last = 0;
+};
+
+// A text of the heading taken off the sheet: its cell, as it stood.
+excel::CopiedBlock takeCell(excel::Worksheet& sheet, int row, int column) {
+    excel::CopiedBlock cell = sheet.copy({row, column, row, column});
+    excel::clearBlock(sheet, sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}));
+    return cell;
+}
+
+// A taken cell put at (row, first), merged over first..last.
+void putCell(excel::Worksheet& sheet, const excel::CopiedBlock& cell, int row, int first, int last) {
+    sheet.paste(cell, row, first);
+    if (last > first) sheet.merge({row, first, row, last});
+}
+
+// The heading as the template placed it, taken off the sheet.
+struct TakenHeading {
+    excel::CopiedBlock title, number, on, date;
+    excel::TakenTextBox box;
+    std::vector<std::pair<excel::CopiedBlock, excel::CopiedBlock>> fields;  // each caption and value
+    std::vector<excel::CopiedBlock> captions;                                // the eater table's, by field
+};
+
+TakenHeading takeHeading(excel::Worksheet& sheet, int removed) {
+    const auto at = [&](const okud::Cell& c, int before = 0) { return takeCell(sheet, c.row, c.column - before - removed); };
+    TakenHeading h{at(kMenuNumber, 1), at(kMenuNumber), at(kTitleDate, 1), at(kTitleDate), {}, {}, {}};
+    h.box = excel::takeTextBox(sheet, kCodesRow, kCodesLastRow, kCodesColumn - 1 - removed, kCodesColumn - removed);
+    for (const okud::Cell& field : {kInstitution, kDepartment, kResponsible}) h.fields.emplace_back(at(field, 1), at(field));
+    for (const int column : kFieldColumns) h.captions.push_back(sheet.copy({kFirstEaterRow - 1, column - removed, kFirstEaterRow - 1, column - removed}));
+    return h;
+}
+
+// The width (characters) a value takes in the font of the cell it comes from at `size`, a
+// character of padding included.
+double figureWidth(const QVariant& value, const QString& format, excel::FontStyle font, std::optional<double> size, bool bold) {
+    if (size) font.size = *size;
+    font.bold = bold;
+    return excel::textWidthInCharacters(excel::displayText(value, format), font) + 1;
+}
+
+// What each field of the eater table needs across: its caption's longest word, its figures.
+std::array<double, kFieldCount> fieldWidths(const OkudRun& run, const TakenHeading& h) {
+    // The caption cell taken of a field, which the template gives each one.
+    const auto captionOf = [&](int f) {
+        const auto& cells = h.captions[size_t(f)].cells;
+        return cells.empty() ? nullptr : &cells.front().second;
+    };
+    std::array<double, kFieldCount> widths{};
+    for (int f = 0; f < kFieldCount; ++f)
+        if (const excel::Cell* caption = captionOf(f)) widths[size_t(f)] = excel::longestWordWidth(caption->value.toString(), caption->style->font);
+    const excel::FontStyle font = captionOf(kName) ? captionOf(kName)->style->font : excel::FontStyle{};
+    const QString money = MoneyFormat();
+    const auto need = [&](Field f, const QVariant& value, const QString& format, bool bold = false) {
+        widths[f] = std::max(widths[f], figureWidth(value, format, font, run.size, bold));
+    };
+    double eaters = 0, planned = 0;
+    for (const OkudEaterRow& row : run.eaterRows) {
+        need(kName, row.name, QString());
+        need(kPlanned, row.planned, money);
+        need(kEaters, row.eaters, QString());
+        need(kPlannedAll, row.planned * row.eaters, money);
+        if (row.stored) need(kStored, *row.stored, money, true);  // the total, bold, is no wider than the widest cost
+        eaters += row.eaters;
+        planned += row.planned * row.eaters;
+    }
+    need(kName, QStringLiteral("Всего"), QString(), true);
+    need(kEaters, eaters, QString(), true);
+    need(kPlannedAll, planned, money, true);
+    need(kStaff, run.staffEaters, QString());
+    return widths;
+}
+
+// The fields placed left to right over columns first..edge: each as many columns as it needs, a
+// block of rows ended where the next field no longer fits and the next begun with the name again;
+// a block's last field reaches the edge.
+std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edge, const std::array<double, kFieldCount>& widths) {
+    std::vector<Place> places(kFieldCount);
+    int block = 0, column = first;
+    const auto span = [&](int from, double width) {
+        int last = from;
+        while (last < edge && excel::columnsWidth(sheet, from, last) < width) ++last;
+        return last;
+    };
+    const auto endBlock = [&](Field lastField) { places[lastField].last = edge; };
+    // The name leaves the figures a column at least.
+    Place name{0, first, std::min(span(first, widths[kName]), std::max(first, edge - 1))};
+    places[kName] = name;
+    column = name.last + 1;
+    for (int f = kPlanned; f < kFieldCount; ++f) {
+        const int last = column <= edge ? span(column, widths[size_t(f)]) : edge;
+        const bool fits = column <= edge && excel::columnsWidth(sheet, column, last) >= widths[size_t(f)];
+        if (!fits && column > name.last + 1) {
+            endBlock(Field(f - 1));
+            ++block;
+            column = name.last + 1;
+            f -= 1;  // placed again in the new block
+            continue;
+        }
+        places[size_t(f)] = {block, std::min(column, edge), std::max(std::min(column, edge), last)};
+        column = last + 1;
+    }
+    endBlock(kStaff);
+    return places;
+}
+
+// The rows of one block of the eater table: its captions, a row per type, the total.
+int blockRows(const OkudRun& run) { return int(run.eaterRows.size()) + 2; }
+
+// Whether the staff's count, which has no row per type, makes the table's last block alone: it
+// then takes one row, its caption over the names' columns beside it.
+bool staffAlone(const std::vector<Place>& places) { return places[kStaff].block != places[kStaff - 1].block; }
+
+// The rows the eater table takes.
+int tableRows(const OkudRun& run, const std::vector<Place>& places) {
+    return staffAlone(places) ? places[kStaff].block * blockRows(run) + 1 : (places[kStaff].block + 1) * blockRows(run);
+}
+
+// Writes the eater table from row `top`, its fields at their places: the same figures and formulas
+// as the template's table, the totals over the same cells.
+void writeEaterTable(const OkudRun& run, const TakenHeading& h, const std::vector<Place>& places, int top, int first) {
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int rows = blockRows(run), types = int(run.eaterRows.size());
+    const bool alone = staffAlone(places);
+    const int blocks = places.back().block + (alone ? 0 : 1);
+    const auto rowOf = [&](Field f, int i) {
+        return f == kStaff && alone ? top + blocks * rows : top + places[f].block * rows + 1 + i;
+    };
+    const auto cellOf = [&](Field f, int i) { return run.app.Cells(rowOf(f, i), places[f].first); };
+    const auto address = [&](Field f, int i) { return r1c1(rowOf(f, i), places[f].first); };
+    const auto merged = [&](Field f, int row) {
+        if (places[f].last > places[f].first) sheet.merge({row, places[f].first, row, places[f].last});
+    };
+    for (int b = 0; b < blocks; ++b) {
+        const int captionRow = top + b * rows;
+        for (int f = 0; f < kFieldCount; ++f)
+            if (f == kName || places[size_t(f)].block == b) {
+                sheet.paste(h.captions[size_t(f)], captionRow, places[size_t(f)].first);
+                for (int row = captionRow; row < captionRow + rows; ++row) merged(Field(f), row);
+            }
+        excel::SetRangeBorders(run.app.Range(run.app.Cells(captionRow, first), run.app.Cells(captionRow, places[kStaff].last)));
+    }
+    QStringList eaters, planned;
+    std::vector<std::pair<QString, QString>> stored;
+    for (int i = 0; i < types; ++i) {
+        const OkudEaterRow& row = run.eaterRows[size_t(i)];
+        for (int b = 0; b < blocks; ++b) {
+            const excel::Range name = run.app.Cells(top + b * rows + 1 + i, first);
+            writeText(name, row.name);
+            name.setHorizontalAlignment(excel::xlLeft);
+            run.sized(name);
+        }
+        WriteMoney(cellOf(kPlanned, i), row.planned);
+        cellOf(kEaters, i).setValue(row.eaters);
+        cellOf(kPlannedAll, i).setFormulaLocal(QStringLiteral("=%1*%2").arg(address(kPlanned, i), address(kEaters, i)));
+        cellOf(kPlannedAll, i).setNumberFormat(MoneyFormat());
+        if (row.stored) WriteMoney(cellOf(kStored, i), *row.stored);
+        for (const Field f : {kPlanned, kEaters, kPlannedAll, kStored}) run.sized(cellOf(f, i));
+        eaters << address(kEaters, i);
+        planned << address(kPlannedAll, i);
+        stored.emplace_back(address(kStored, i), address(kEaters, i));
+    }
+    for (int b = 0; b < blocks; ++b) {
+        const excel::Range total = run.app.Cells(top + b * rows + rows - 1, first);
+        total.setValue(QStringLiteral("Всего"));
+        run.sized(total);
+        total.setHorizontalAlignment(excel::xlRight);
+        total.Font().setBold(true);
+    }
+    if (types > 0)
+        for (const auto& [f, formula] : {std::pair{kEaters, QStringLiteral("=сумм(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')')},
+                                         {kPlannedAll, QStringLiteral("=сумм(") + planned.join(QLatin1Char(';')) + QLatin1Char(')')},
+                                         {kStored, PerPersonTotalFormula(stored)}}) {
+            const excel::Range sum = cellOf(f, types);
+            sum.setFormulaLocal(formula);
+            if (f != kEaters) sum.setNumberFormat(MoneyFormat());
+            run.sized(sum);
+            sum.Font().setBold(true);
+        }
+    cellOf(kStaff, types).setValue(run.staffEaters);
+    run.sized(cellOf(kStaff, types));
+    if (alone) {
+        const int row = rowOf(kStaff, types);
+        sheet.paste(h.captions[kStaff], row, first);
+        for (const auto& [from, to] : {std::pair{first, places[kName].last}, {places[kStaff].first, places[kStaff].last}})
+            if (to > from) sheet.merge({row, from, row, to});
+        excel::SetRangeBorders(run.app.Range(run.app.Cells(row, first), run.app.Cells(row, places[kStaff].last)));
+    }
+    for (int b = 0; b < blocks; ++b)
+        excel::SetRangeBorders(run.app.Range(run.app.Cells(top + b * rows + 1, first), run.app.Cells(top + b * rows + rows - 1, places[kStaff].last)));
+}
+
+// The heading's fields (caption and value) in rows from `row`, over columns first..last: the
+// captions right-aligned to a common column, on one line where the values keep kFieldRoom, each
+// value wrapped over the columns after it.
+void writeFields(excel::Worksheet& sheet, const TakenHeading& h, int row, int first, int last) {
+    double caption = 0;
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        sheet.paste(h.fields[i].first, row + int(i), first);
+        caption = std::max(caption, excel::textsWidth(sheet, first, row + int(i), row + int(i)));
+    }
+    int captionEnd = first;
+    while (captionEnd + 1 < last && excel::columnsWidth(sheet, first, captionEnd) < caption &&
+           excel::columnsWidth(sheet, captionEnd + 2, last) >= kFieldRoom)
+        ++captionEnd;
+    const bool oneLine = excel::columnsWidth(sheet, first, captionEnd) >= caption;
+    for (size_t i = 0; i < h.fields.size(); ++i) {
+        const int r = row + int(i);
+        if (captionEnd > first) sheet.merge({r, first, r, captionEnd});
+        sheet.applyStyle({r, first, r, first}, [&](excel::Style& s) {
+            s.wrapText = !oneLine;
+            s.horizontalAlignment = excel::xlRight;
+        });
+        putCell(sheet, h.fields[i].second, r, std::min(captionEnd + 1, last), last);
+        sheet.applyStyle({r, captionEnd + 1, r, captionEnd + 1}, [](excel::Style& s) {
+            s.wrapText = true;
+            s.horizontalAlignment = excel::xlLeft;
+        });
+    }
+}
+
+}  // namespace
+
+void OkudHeadingWithin(OkudRun& run, int edge) {
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int first = kEaterFirstColumn - run.removed, captionRow = kFirstEaterRow - 1;
+    const int oldRows = run.r - captionRow;  // the eater table's rows, its captions included
+    const std::optional<double> headingHeight = sheet.rowHeight(kTitleRow), captionHeight = sheet.rowHeight(captionRow),
+                                rowHeight = sheet.rowHeight(kFirstEaterRow);
+    TakenHeading h = takeHeading(sheet, run.removed);
+    excel::clearBlock(sheet, {captionRow, first, run.r - 1, kEaterLastColumn - run.removed});
+    const std::vector<Place> places = placeFields(sheet, first, edge, fieldWidths(run, h));
+
+    // The codes box at the page's edge under the title and its date; the fields beside it where
+    // its captions leave them room, else under it; the eater table under both.
+    const int boxRows = int(h.box.rows.size()), fieldCount = int(h.fields.size());
+    const int boxFirst = excel::firstColumnFor(sheet, edge, excel::valuesWidth(h.box), first + 1);
+    double boxCaptions = 0;
+    for (const auto& [caption, value] : h.box.rows)
+        for (const auto& [at, cell] : caption.cells) boxCaptions = std::max(boxCaptions, excel::textWidthInCharacters(cell.value.toString(), cell.style->font) + 1);
+    const int besideRight = excel::firstColumnFor(sheet, boxFirst - 1, boxCaptions, first) - 1;
+    const bool beside = besideRight > first && excel::columnsWidth(sheet, first, besideRight) >= 2 * kFieldRoom;
+    const int fieldsAt = beside ? kBoxRow + kFieldsBesideBox : kBoxRow + boxRows;
+    const int tableTop = std::max(kBoxRow + boxRows, fieldsAt + fieldCount);
+    const int rows = tableRows(run, places);
+
+    // Rows for the heading and the stacked table, inserted above the product table.
+    const int extra = std::max(0, tableTop + rows - (captionRow + oldRows));
+    if (extra > 0) sheet.insertRows(captionRow, extra);
+    for (int row = kTitleRow; row < tableTop; ++row) sheet.setRowHeight(row, headingHeight.value_or(excel::Worksheet::kDefaultRowHeight));
+    for (int row = tableTop; row < tableTop + rows; ++row)
+        sheet.setRowHeight(row, ((row - tableTop) % blockRows(run) == 0 ? captionHeight : rowHeight).value_or(excel::Worksheet::kDefaultRowHeight));
+
+    // The title with its number and the title's date end at the edge, each text aligned right
+    // before its value.
+    for (const auto& [row, text, value] : {std::tuple{kTitleRow, &h.title, &h.number}, {kDateRow, &h.on, &h.date}}) {
+        sheet.paste(*value, row, edge);
+        const int valueFirst = excel::firstColumnFor(sheet, edge, excel::textsWidth(sheet, edge, row, row), first + 1);
+        if (valueFirst < edge) {
+            excel::clearBlock(sheet, {row, edge, row, edge});
+            putCell(sheet, *value, row, valueFirst, edge);
+        }
+        putCell(sheet, *text, row, first, valueFirst - 1);
+        sheet.applyStyle({row, first, row, first}, [](excel::Style& s) {
+            s.wrapText = true;
+            s.horizontalAlignment = excel::xlRight;
+        });
+    }
+    excel::placeTextBox(sheet, h.box, kBoxRow, boxFirst);
+    writeFields(sheet, h, fieldsAt, first, beside ? besideRight : edge);
+    writeEaterTable(run, h, places, tableTop, first);
+    run.r += extra;
+    run.lastProductRow += extra;
+    for (auto& [id, row] : run.productRow) row += extra;
+}
+
+}  // namespace requirement
