@@ -7,6 +7,7 @@
 #include "platform/excel/constants.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/status.h"
 #include "requirement/dishcolumns.h"
@@ -130,7 +131,9 @@ public:
     void fitLeadingColumns();
     void codesBox();
     void keepHeadingOnFirstPageAcross();
-    bool raiseFields(int edge);
+    void keepTitleOnFirstPageAcross(int edge);
+    bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
+    bool raiseFields(int edge, int lift);
     void cleanUp();
 
     excel::Range cell(int r, int c) const { return app_.Cells(r, c); }
@@ -164,6 +167,7 @@ private:
     const QDate date_;
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
+    int blockEnd_ = kLastTemplatePairColumn;  // the eaters block's last column
     StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
@@ -209,7 +213,8 @@ std::optional<double> ProductsForm::storedCost(qint64 eaterType) {
 }
 
 void ProductsForm::eaters() {
-    fitFramedFoot(database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? eaterPairs() : singleBlock());
+    blockEnd_ = database::MenuTypeGroupsByMeal(ctx_.dayMenuTypeStatus) ? eaterPairs() : singleBlock();
+    fitFramedFoot(blockEnd_);
 }
 
 // The block's last row stands on the medium line of its frame and of the dish table's under it:
@@ -638,6 +643,9 @@ int roomLeftOf(const excel::Worksheet& sheet, int first) {
     return room;
 }
 
+// The rows of the codes box raised: "Коды", the date and the OKPO, each on one.
+constexpr int kRaisedRows = 3;
+
 // The cell at (row, column) of a block taken off the sheet set at (toRow, toColumn), aligned as
 // given, without lines of its own; its formula, if any, reads the cells it read.
 void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int row, int column, int toRow, int toColumn, int alignment) {
@@ -654,75 +662,177 @@ void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int ro
     });
 }
 
+// Where the raised fields go, by rows counted from the sheet's first: the approval's caption with
+// the director, the legend under him, the planned cost of all with its caption, and the codes
+// box's first of three rows. Fields of one row stand side by side, right to left: the box, the
+// planned cost, the approval or its legend.
+struct RaisedRows {
+    int approval, legend, planned, box;
+};
+// In order of the rows they take: beside the box in the rows of the approval and the title; the
+// planned cost in the legend's row; in a row of its own under them; everything in rows of its own.
+constexpr RaisedRows kRaisedLayouts[] = {{1, 2, 3, 1}, {1, 2, 2, 1}, {1, 2, 4, 1}, {1, 2, 3, 4}};
+// The most rows a layout takes, as many as may be inserted over the heading to make room for it.
+constexpr int kMostRaisedRows = 6;
+
 // The fields right of the eaters block (the approval, the codes box, the planned cost of all)
-// taken up above it, ending with the first page across at column `edge`: the codes box in the
-// three rows of the approval and the title ("Коды", the date, the OKPO, each on one row), and
-// before it, aligned right, the approval in its rows and the planned cost of all in the title's
-// row, or in the legend's where the title leaves no room. Returns whether those rows had the
-// room; else the fields stay where they were (the title's date narrowed to its width).
-bool ProductsForm::raiseFields(int edge) {
+// taken up above it, ending with the first page across at column `edge`: the codes box
+// ("Коды", the date, the OKPO, each on one row) at the edge, the other fields aligned right before
+// it or over it as the first layout that finds its rows empty places them (kRaisedLayouts).
+// `lift` rows inserted over the heading move the fields down by as many and leave the rows they go
+// to empty. Returns whether a layout had the room; else the fields stay where they were (the
+// title's date narrowed to its width).
+bool ProductsForm::raiseFields(int edge, int lift) {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The working column 2 is gone: the fields stand a column to the left.
     const int captions = codesColumn_ - 1, values = captions + 2;
-    constexpr int kDateRow = kCodesRow + 1, kOkpoRow = kCodesRow + 3, kLegendRow = kDirector.row + 1, kTitleRow = kMenuNumber.row;
-    const double valuesWidth = excel::textsWidth(sheet, values, kCodesRow, kOkpoRow);
-    const double captionsWidth = excel::textsWidth(sheet, captions, kDateRow, kOkpoRow);
-    const double plannedWidth = excel::textsWidth(sheet, values, kPlannedTotal.row, kPlannedTotal.row);
-    const double directorWidth = excel::textsWidth(sheet, values, 1, 1), approvalWidth = excel::textsWidth(sheet, captions + 1, 1, 1);
-    const double legendWidth = excel::textsWidth(sheet, values, kLegendRow, kLegendRow);
-    const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, kPlannedTotal.row, kPlannedTotal.row);
-    const int right = std::max(values, sheet.mergeAt(kDateRow, values).value_or(excel::Rect{kDateRow, values, kDateRow, values}).right);
-    const excel::Rect fields{1, captions, kLastEatersRow, right};
+    // Where the fields stand now.
+    const int fromCodes = kCodesRow + lift, fromDate = fromCodes + 1, fromOkpo = fromCodes + 3, fromDirector = kDirector.row + lift;
+    const int fromLegend = fromDirector + 1, fromPlanned = kPlannedTotal.row + lift;
+    const double valuesWidth = excel::textsWidth(sheet, values, fromCodes, fromOkpo);
+    const double captionsWidth = excel::textsWidth(sheet, captions, fromDate, fromOkpo);
+    const double plannedWidth = excel::textsWidth(sheet, values, fromPlanned, fromPlanned);
+    const double directorWidth = excel::textsWidth(sheet, values, fromDirector, fromDirector);
+    const double approvalWidth = excel::textsWidth(sheet, captions + 1, fromDirector, fromDirector);
+    const double legendWidth = excel::textsWidth(sheet, values, fromLegend, fromLegend);
+    const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, fromPlanned, fromPlanned);
+    const int right = std::max(values, sheet.mergeAt(fromDate, values).value_or(excel::Rect{fromDate, values, fromDate, values}).right);
+    const excel::Rect fields{1 + lift, captions, kLastEatersRow + lift, right};
     const excel::CopiedBlock taken = sheet.copy(fields);
     excel::clearBlock(sheet, fields);
 
-    // Right to left, each left of the one after it: the box's values and captions, then the
-    // planned cost with its caption before it in the title's row, else in the legend's; the
-    // director, the approval's caption before him and the legend under him end before the box, or
-    // before the planned cost where it stands in the legend's row. Everything right of the
-    // repeated columns, over nothing else of those rows (the institution, the title).
+    // The box's values and captions end with the page; everything right of the repeated columns,
+    // over nothing else of its row (the institution, the title).
     const int box = excel::firstColumnFor(sheet, edge, valuesWidth);
     const int boxCaptions = excel::firstColumnFor(sheet, box - 1, captionsWidth);
-    const int planned = excel::firstColumnFor(sheet, boxCaptions - 1, plannedWidth);
-    const int plannedCaption = excel::firstColumnFor(sheet, planned - 1, plannedCaptionWidth);
     struct Place {
-        int plannedRow, before, director, approval, legend;
+        // The last column left to the approval or the legend; the planned cost's first and last
+        // columns; the director's first.
+        int end = 0, planned = 0, plannedEnd = 0, director = 0;
     };
-    const auto placeFor = [&](int plannedRow) -> std::optional<Place> {
-        Place p{plannedRow, (plannedRow == kLegendRow ? plannedCaption : boxCaptions) - 1, 0, 0, 0};
-        p.director = excel::firstColumnFor(sheet, p.before, directorWidth);
-        p.approval = excel::firstColumnFor(sheet, p.director - 1, approvalWidth);
-        p.legend = excel::firstColumnFor(sheet, p.before, legendWidth);
-        const auto free = [&](int row, int from) { return from >= kEatersColumn - 1 && excel::roomIsEmpty(sheet, row, row, from, edge); };
-        const int legendRowFrom = plannedRow == kLegendRow ? p.legend : std::min(p.legend, boxCaptions);
-        const int titleRowFrom = plannedRow == kTitleRow ? plannedCaption : boxCaptions;
-        if (free(1, p.approval) && free(kLegendRow, legendRowFrom) && free(kTitleRow, titleRowFrom)) return p;
-        return std::nullopt;
+    const auto placeIn = [&](const RaisedRows& rows, int row) -> std::optional<Place> {
+        Place p;
+        p.end = rows.box <= row && row < rows.box + kRaisedRows ? boxCaptions - 1 : edge;
+        int from = p.end + 1;
+        if (row == rows.planned) {
+            p.plannedEnd = p.end;
+            p.planned = excel::firstColumnFor(sheet, p.end, plannedWidth);
+            from = excel::firstColumnFor(sheet, p.planned - 1, plannedCaptionWidth);
+            p.end = from - 1;
+        }
+        if (row == rows.approval) {
+            p.director = excel::firstColumnFor(sheet, p.end, directorWidth);
+            from = excel::firstColumnFor(sheet, p.director - 1, approvalWidth);
+        } else if (row == rows.legend) {
+            from = excel::firstColumnFor(sheet, p.end, legendWidth);
+        }
+        from = std::min(from, rows.box <= row && row < rows.box + kRaisedRows ? boxCaptions : edge + 1);
+        if (from < kEatersColumn - 1 || !excel::roomIsEmpty(sheet, row, row, from, edge)) return std::nullopt;
+        return p;
     };
     // The title's date keeps no more of its row than it needs.
-    excel::narrowMergeToText(sheet, kTitleRow, kTitleDate.column - 1);
-    std::optional<Place> at = placeFor(kTitleRow);
-    if (!at) at = placeFor(kLegendRow);
-    if (!at) {
+    excel::narrowMergeToText(sheet, kMenuNumber.row + lift, kTitleDate.column - 1);
+    const RaisedRows* chosen = nullptr;
+    std::map<int, Place> at;
+    for (const RaisedRows& rows : kRaisedLayouts) {
+        at.clear();
+        const int last = std::max({rows.approval, rows.legend, rows.planned, rows.box + kRaisedRows - 1});
+        for (int row = 1; row <= last; ++row)
+            if (const auto p = placeIn(rows, row)) at[row] = *p;
+        if (int(at.size()) == last) {
+            chosen = &rows;
+            break;
+        }
+    }
+    if (!chosen) {
         sheet.paste(taken, fields.top, fields.left);
         return false;
     }
     const auto place = [&](Cell from, Cell to, int alignment) { placeTaken(sheet, taken, from.row, from.column, to.row, to.column, alignment); };
-    place({1, values}, {1, at->before}, excel::xlRight);
-    place({1, captions + 1}, {1, at->director - 1}, excel::xlRight);
-    place({kLegendRow, values}, {kLegendRow, at->before}, excel::xlRight);
-    place({kPlannedTotal.row, values}, {at->plannedRow, planned}, excel::xlRight);
-    place({kPlannedTotal.row, captions + 1}, {at->plannedRow, planned - 1}, excel::xlRight);
-    if (boxCaptions - 1 > planned) sheet.merge({at->plannedRow, planned, at->plannedRow, boxCaptions - 1});
-    const int boxRows[] = {kCodesRow, kDateRow, kOkpoRow};
-    for (int k = 0; k < int(std::size(boxRows)); ++k) {
-        const int row = 1 + k;
+    const Place& approval = at[chosen->approval];
+    place({fromDirector, values}, {chosen->approval, approval.end}, excel::xlRight);
+    place({fromDirector, captions + 1}, {chosen->approval, approval.director - 1}, excel::xlRight);
+    place({fromLegend, values}, {chosen->legend, at[chosen->legend].end}, excel::xlRight);
+    const Place& planned = at[chosen->planned];
+    place({fromPlanned, values}, {chosen->planned, planned.planned}, excel::xlRight);
+    place({fromPlanned, captions + 1}, {chosen->planned, planned.planned - 1}, excel::xlRight);
+    if (planned.plannedEnd > planned.planned) sheet.merge({chosen->planned, planned.planned, chosen->planned, planned.plannedEnd});
+    const int boxRows[] = {fromCodes, fromDate, fromOkpo};
+    for (int k = 0; k < kRaisedRows; ++k) {
+        const int row = chosen->box + k;
         place({boxRows[k], values}, {row, box}, excel::xlCenter);
-        if (boxRows[k] != kCodesRow) place({boxRows[k], captions}, {row, box - 1}, excel::xlRight);
+        if (boxRows[k] != fromCodes) place({boxRows[k], captions}, {row, box - 1}, excel::xlRight);
         if (edge > box) sheet.merge({row, box, row, edge});
     }
-    excel::SetRangeBorders(block(1, box, int(std::size(boxRows)), edge));
+    excel::SetRangeBorders(block(chosen->box, box, chosen->box + kRaisedRows - 1, edge));
     return true;
+}
+
+// The eaters block's pairs of columns start a column after the products' pairs, under its labels'
+// five columns: a page across that starts with a product's pair parts a pair of the block, its
+// figure cut. Where a page does, the labels give up their last column, the pairs start with the
+// products' and an empty column after the block keeps the fields right of it where they stand.
+// Returns whether the block moved.
+bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The working column 2 is gone: the block stands a column to the left.
+    const int labelsLast = kEatersLabelLastColumn - 1, end = blockEnd_ - 1;
+    const bool parted = std::any_of(bands.begin() + 1, bands.end(), [&](const std::pair<int, int>& band) {
+        return band.first > labelsLast + 1 && band.first <= end && (band.first - labelsLast) % 2 == 0;
+    });
+    if (!parted) return false;
+    sheet.deleteCells({kFirstEatersRow, labelsLast, kLastEatersRow, labelsLast}, false);
+    sheet.insertCells({kFirstEatersRow, end, kLastEatersRow, end}, false);
+    excel::clearBlock(sheet, {kFirstEatersRow, end, kLastEatersRow, end});
+    // The labels' words in their four columns.
+    excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, labelsLast - 1});
+    return true;
+}
+
+// The title with the day menu's number and its date ends on the first page across at column
+// `edge`, each part shown whole: where its date runs past the edge or the number under "на", the
+// parts are laid anew from the right, the date ending at the edge, "на" and the number each as
+// wide as it needs before it, the caption over the columns left between the repeated ones and
+// the number, wrapped at its words where they are fewer than its line needs. Where even its
+// longest word finds no room there, the title stays as it is.
+void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The working column 2 is gone: the title stands a column to the left.
+    const int row = kMenuNumber.row, caption = kMenuNumber.column - 2, number = caption + 1, on = number + 1, date = kTitleDate.column - 1;
+    const int first = kEatersColumn - 1;  // the first column past the repeated ones
+    // The date keeps no more of its row than it needs where the row is short of room.
+    if (excel::shownColumns(sheet, row, date).second > edge) excel::narrowMergeToText(sheet, row, date);
+    const int dateRight = excel::shownColumns(sheet, row, date).second;
+    if (dateRight <= edge && excel::shownColumns(sheet, row, number).second < on) return;
+    const int end = std::min(edge, dateRight);
+    const int dateFrom = excel::firstColumnFor(sheet, end, excel::textsWidth(sheet, date, row, row), first);
+    const int onFrom = excel::firstColumnFor(sheet, dateFrom - 1, excel::textsWidth(sheet, on, row, row), first);
+    const int numberFrom = excel::firstColumnFor(sheet, onFrom - 1, excel::textsWidth(sheet, number, row, row), first);
+    const int captionLast = numberFrom - 1;
+    const excel::Style captionStyle = sheet.styleAt(row, caption);
+    if (captionLast < first ||
+        excel::columnsWidth(sheet, first, captionLast) < excel::longestWordWidth(sheet.text(row, caption), captionStyle.font) + 1)
+        return;
+    const excel::Rect title{row, first, row, std::max(dateRight, date)};
+    const excel::CopiedBlock taken = sheet.copy(title);
+    excel::clearBlock(sheet, title);
+    const auto place = [&](int from, int to, int alignment) {
+        placeTaken(sheet, taken, row, from, row, to, alignment);
+    };
+    const auto merged = [&](int left, int right) {
+        if (right > left) sheet.merge({row, left, row, right});
+    };
+    place(date, dateFrom, excel::xlLeft);
+    merged(dateFrom, end);
+    place(on, onFrom, excel::xlRight);
+    merged(onFrom, dateFrom - 1);
+    place(number, numberFrom, excel::xlLeft);
+    merged(numberFrom, onFrom - 1);
+    place(caption, first, excel::xlRight);
+    merged(first, captionLast);
+    // Wrapped only where its line is longer than its columns: a title of one line keeps its look.
+    if (excel::columnsWidth(sheet, first, captionLast) < excel::textsWidth(sheet, first, row, row))
+        sheet.applyStyle({row, first, row, captionLast}, [](excel::Style& st) { st.wrapText = true; });
 }
 
 // Spread over pages side by side, the fields right of the eaters block (the approval, the codes
@@ -733,8 +843,10 @@ bool ProductsForm::raiseFields(int edge) {
 // which runs leftwards, would run under the block.
 void ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
+    if (alignEaterPairs(bands)) bands = excel::plannedColumnBands(sheet);
+    keepTitleOnFirstPageAcross(bands.front().second);
     // The working column 2 is gone: the fields stand a column to the left.
     const int first = codesColumn_ - 1;
     int right = 0;
@@ -744,7 +856,13 @@ void ProductsForm::keepHeadingOnFirstPageAcross() {
     const int needed = right - bands.front().second;
     if (needed <= 0) return;
     if (needed <= roomLeftOf(sheet, first) && excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, needed)) return;
-    if (raiseFields(bands.front().second)) return;
+    // Where the title or the block fills those rows on the first page across, rows of their own
+    // over the heading, as few as give the room: each costs the height of a line.
+    for (int lift = 0; lift <= kMostRaisedRows; ++lift) {
+        if (lift > 0) sheet.insertRows(1, 1);
+        if (raiseFields(bands.front().second, lift)) return;
+    }
+    sheet.deleteRows(1, kMostRaisedRows);
     // As far as the empty room allows.
     if (const int room = roomLeftOf(sheet, first); room > 0) excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, room);
 }

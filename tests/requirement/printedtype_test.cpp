@@ -251,11 +251,12 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
 // beside the eaters block, at the default sizes and with large figures: every text of the heading
 // beside the eaters block and above it (the approval, the codes box, the planned cost of all)
 // shows within the first page across, and none runs over another cell (the planned cost's
-// caption, aligned right, over the block).
+// caption, aligned right, over the block). With large figures and small type, and at the largest
+// sizes, the first page across ends before the title does, or inside the block.
 TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     const struct {
         const char *general, *quantities;
-    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}};
+    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}, {"4,5", "21"}, {"4,5", "25"}, {"19", "13,5"}, {"25", "25"}};
     serveDay(GetParam());
     for (const auto& [general, quantities] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + quantities);
@@ -267,15 +268,20 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
         const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
         ASSERT_FALSE(breaks.empty());
         // The eaters block, up to its column of all types; at a large size it may be wider than
-        // the page.
-        constexpr int kHeadingRows = 14, kBlockRow = 4, kTypesRow = 6;
+        // the page. Rows taken over the heading for its fields move it down.
+        int blockRow = 0;
+        sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+            if (!blockRow && sheet.text(row, column).startsWith(QStringLiteral("Сведения о довольствующихся"))) blockRow = row;
+        });
+        ASSERT_GT(blockRow, 0);
+        const int headingRows = blockRow + 10, typesRow = blockRow + 2;
         int block = 0;
-        sheet.forEachCell({kTypesRow, 1, kTypesRow, excel::kMaxColumns}, [&](int, int column, const excel::Cell&) {
-            if (sheet.text(kTypesRow, column) == QStringLiteral("Всего")) block = excel::shownColumns(sheet, kTypesRow, column).second;
+        sheet.forEachCell({typesRow, 1, typesRow, excel::kMaxColumns}, [&](int, int column, const excel::Cell&) {
+            if (sheet.text(typesRow, column) == QStringLiteral("Всего")) block = excel::shownColumns(sheet, typesRow, column).second;
         });
         ASSERT_GT(block, 0);
         int box = 0;
-        for (int row = 1; row <= kHeadingRows; ++row) {
+        for (int row = 1; row <= headingRows; ++row) {
             std::vector<std::pair<int, int>> shown;  // each text's columns, each merged area's
             for (const excel::Rect& m : sheet.merges())
                 if (m.top <= row && row <= m.bottom && !(sheet.cell(m.top, m.left) && sheet.cell(m.top, m.left)->hasContent()))
@@ -285,7 +291,7 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
                 const QString text = sheet.text(row, column);
                 box += text == QStringLiteral("Коды") || text == QStringLiteral("Дата");
                 const auto columns = excel::shownColumns(sheet, row, column);
-                if (row < kBlockRow || column > block) {
+                if (row < blockRow || column > block) {
                     EXPECT_LT(columns.second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
                 }
                 shown.push_back(columns);
