@@ -252,7 +252,8 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
 // beside the eaters block and above it (the approval, the codes box, the planned cost of all)
 // shows within the first page across, and none runs over another cell (the planned cost's
 // caption, aligned right, over the block). With large figures and small type, and at the largest
-// sizes, the first page across ends before the title does, or inside the block.
+// sizes, the first page across ends before the title does, or inside the block, whose figures a
+// break never parts.
 TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     const struct {
         const char *general, *quantities;
@@ -293,6 +294,12 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
                 const auto columns = excel::shownColumns(sheet, row, column);
                 if (row < blockRow || column > block) {
                     EXPECT_LT(columns.second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+                }
+                // A figure of the block prints whole on one page across: no break parts its pair.
+                if (row > typesRow && column <= block) {
+                    for (const int at : breaks) {
+                        EXPECT_FALSE(columns.first < at && at <= columns.second) << "R" << row << "C" << column << " " << text.toStdString();
+                    }
                 }
                 shown.push_back(columns);
             });
