@@ -589,9 +589,10 @@ void ProductsForm::cleanUp() {
         excel::fitCaptionWords(*app_.ActiveSheet(), {signatures->first, 1, signatures->second, lastProductColumn()});
     printProgress(QStringLiteral("100%"));
     codesBox();
+    // Named first: the pages planned below keep the footer's room, as the saved ones do.
+    NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
     keepHeadingOnFirstPageAcross();
     cell(4, 13).Select();
-    NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date
@@ -843,6 +844,9 @@ void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
 // which runs leftwards, would run under the block.
 void ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The pages as the save lays them out: with the footer's room and the widths the file keeps.
+    excel::roomForFooter(sheet);
+    excel::settleColumnWidths(sheet);
     std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     if (alignEaterPairs(bands)) bands = excel::plannedColumnBands(sheet);
