@@ -230,6 +230,19 @@ void keepHeaderOnFirstPageAcross(const OkudRun& run) {
         raiseCodesBoxOntoFirstPage(sheet, run.removed, edge);
 }
 
+// The product table's heading repeated on every page only where it leaves each later page more
+// room than it takes itself: at a large type, long dish names turned up make it nearly a page
+// tall, and repeated it would leave the pages a row of products each, or none.
+void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
+    excel::PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleRows) return;
+    const auto [first, last] = *p.printTitleRows;
+    excel::fitTextHeights(sheet, first, last);
+    double heading = 0;
+    for (int row = first; row <= last; ++row) heading += excel::rowPoints(sheet, row);
+    if (heading > excel::pageRowPoints(sheet, 1)) p.printTitleRows.reset();
+}
+
 }  // namespace
 
 void OkudFinish(OkudRun& run) {
@@ -241,9 +254,10 @@ void OkudFinish(OkudRun& run) {
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    repeatHeadingWhereRoom(sheet);
     // A first page across that ends before the eater table does takes the heading and the table
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
-    excel::Worksheet& sheet = *run.app.ActiveSheet();
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() >= 2 && kEaterLastColumn - run.removed > bands.front().second) {
         OkudHeadingWithin(run, bands.front().second);

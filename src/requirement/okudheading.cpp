@@ -25,9 +25,11 @@ enum Field { kName, kPlanned, kEaters, kPlannedAll, kStored, kStaff, kFieldCount
 constexpr int kFieldColumns[kFieldCount] = {kEaterNameColumn, kPlannedColumn, kEatersColumn,
                                             kPlannedAllColumn, kStoredColumn, kStaffColumn};
 
-// The heading's rows laid out anew: the approval keeps rows 1 to 3, the title, its date and the
-// codes box follow.
-constexpr int kTitleRow = 4, kDateRow = 5, kBoxRow = 6;
+// The heading's rows laid out anew: the approval keeps rows 1 to 3, beside it the title stands in
+// row 1 and its date in row 2 or 3 where they have room; what has none follows on rows of its own
+// from row 4, the codes box after them.
+constexpr int kFirstStackedRow = 4;
+constexpr int kTitleRows[] = {1}, kDateRows[] = {2, 3};
 // The box's rows beside which the fields stand (its code, date and OKPO), counted from its top.
 constexpr int kFieldsBesideBox = 1;
 // The least room (characters) a field's value keeps beside its caption: a surname with initials.
@@ -50,6 +52,46 @@ excel::CopiedBlock takeCell(excel::Worksheet& sheet, int row, int column) {
 void putCell(excel::Worksheet& sheet, const excel::CopiedBlock& cell, int row, int first, int last) {
     sheet.paste(cell, row, first);
     if (last > first) sheet.merge({row, first, row, last});
+}
+
+// The width (characters) a taken cell's text shows at, a character of padding included.
+double takenWidth(const excel::CopiedBlock& block) {
+    if (block.cells.empty()) return 0;
+    const excel::Cell& cell = block.cells.front().second;
+    return excel::textWidthInCharacters(excel::displayText(cell.value, cell.style->numberFormat), cell.style->font) + 1;
+}
+
+// The row beside the approval where a text and its value (the title and the menu's number, "на"
+// and the date) stand on one line, the value over the last columns up to the edge, the text
+// aligned right before it: the first of the rows whose room from the text's start to the edge is
+// empty; none where no row has it.
+template <size_t N>
+std::optional<int> rowBeside(const excel::Worksheet& sheet, const excel::CopiedBlock& text, const excel::CopiedBlock& value,
+                               const int (&rows)[N], int first, int edge) {
+    const int valueFirst = excel::firstColumnFor(sheet, edge, takenWidth(value), first + 1);
+    const int textFirst = excel::firstColumnFor(sheet, valueFirst - 1, takenWidth(text), first);
+    if (excel::columnsWidth(sheet, textFirst, valueFirst - 1) < takenWidth(text)) return std::nullopt;
+    for (const int row : rows)
+        if (excel::roomIsEmpty(sheet, row, row, textFirst, edge)) return row;
+    return std::nullopt;
+}
+
+// The text and its value put in `row`, the value over the last columns up to the edge as wide as
+// it needs, the text aligned right before it: on one line beside the approval, or over the
+// columns from `first` on a row of its own, wrapped where they are too narrow.
+void putPair(excel::Worksheet& sheet, const excel::CopiedBlock& text, const excel::CopiedBlock& value, int row, int first, int edge,
+             bool beside) {
+    const int valueFirst = excel::firstColumnFor(sheet, edge, takenWidth(value), first + 1);
+    putCell(sheet, value, row, valueFirst, edge);
+    if (beside) {
+        sheet.paste(text, row, valueFirst - 1);
+        return;
+    }
+    putCell(sheet, text, row, first, valueFirst - 1);
+    sheet.applyStyle({row, first, row, first}, [](excel::Style& s) {
+        s.wrapText = true;
+        s.horizontalAlignment = excel::xlRight;
+    });
 }
 
 // The heading as the template placed it, taken off the sheet.
@@ -263,48 +305,43 @@ void OkudHeadingWithin(OkudRun& run, int edge) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     const int first = kEaterFirstColumn - run.removed, captionRow = kFirstEaterRow - 1;
     const int oldRows = run.r - captionRow;  // the eater table's rows, its captions included
-    const std::optional<double> headingHeight = sheet.rowHeight(kTitleRow), captionHeight = sheet.rowHeight(captionRow),
+    const std::optional<double> headingHeight = sheet.rowHeight(kFirstStackedRow), captionHeight = sheet.rowHeight(captionRow),
                                 rowHeight = sheet.rowHeight(kFirstEaterRow);
     TakenHeading h = takeHeading(sheet, run.removed);
     excel::clearBlock(sheet, {captionRow, first, run.r - 1, kEaterLastColumn - run.removed});
     const std::vector<Place> places = placeFields(sheet, first, edge, fieldWidths(run, h));
 
-    // The codes box at the page's edge under the title and its date; the fields beside it where
-    // its captions leave them room, else under it; the eater table under both.
+    // The title with its number and the title's date, each ending at the edge, beside the approval
+    // where a row of it has room, else on rows of their own under it, the date under the title.
+    int next = kFirstStackedRow;
+    const std::optional<int> title = rowBeside(sheet, h.title, h.number, kTitleRows, first, edge);
+    const int titleRow = title ? *title : next++;
+    const std::optional<int> date = title ? rowBeside(sheet, h.on, h.date, kDateRows, first, edge) : std::nullopt;
+    const int dateRow = date ? *date : next++;
+
+    // The codes box at the page's edge under them; the fields beside it where its captions leave
+    // them room, else under it; the eater table under both.
+    const int boxRow = next;
     const int boxRows = int(h.box.rows.size()), fieldCount = int(h.fields.size());
     const int boxFirst = excel::firstColumnFor(sheet, edge, excel::valuesWidth(h.box), first + 1);
     double boxCaptions = 0;
-    for (const auto& [caption, value] : h.box.rows)
-        for (const auto& [at, cell] : caption.cells) boxCaptions = std::max(boxCaptions, excel::textWidthInCharacters(cell.value.toString(), cell.style->font) + 1);
+    for (const auto& [caption, value] : h.box.rows) boxCaptions = std::max(boxCaptions, takenWidth(caption));
     const int besideRight = excel::firstColumnFor(sheet, boxFirst - 1, boxCaptions, first) - 1;
     const bool beside = besideRight > first && excel::columnsWidth(sheet, first, besideRight) >= 2 * kFieldRoom;
-    const int fieldsAt = beside ? kBoxRow + kFieldsBesideBox : kBoxRow + boxRows;
-    const int tableTop = std::max(kBoxRow + boxRows, fieldsAt + fieldCount);
+    const int fieldsAt = beside ? boxRow + kFieldsBesideBox : boxRow + boxRows;
+    const int tableTop = std::max(boxRow + boxRows, fieldsAt + fieldCount);
     const int rows = tableRows(run, places);
 
     // Rows for the heading and the stacked table, inserted above the product table.
     const int extra = std::max(0, tableTop + rows - (captionRow + oldRows));
     if (extra > 0) sheet.insertRows(captionRow, extra);
-    for (int row = kTitleRow; row < tableTop; ++row) sheet.setRowHeight(row, headingHeight.value_or(excel::Worksheet::kDefaultRowHeight));
+    for (int row = kFirstStackedRow; row < tableTop; ++row) sheet.setRowHeight(row, headingHeight.value_or(excel::Worksheet::kDefaultRowHeight));
     for (int row = tableTop; row < tableTop + rows; ++row)
         sheet.setRowHeight(row, ((row - tableTop) % blockRows(run) == 0 ? captionHeight : rowHeight).value_or(excel::Worksheet::kDefaultRowHeight));
 
-    // The title with its number and the title's date end at the edge, each text aligned right
-    // before its value.
-    for (const auto& [row, text, value] : {std::tuple{kTitleRow, &h.title, &h.number}, {kDateRow, &h.on, &h.date}}) {
-        sheet.paste(*value, row, edge);
-        const int valueFirst = excel::firstColumnFor(sheet, edge, excel::textsWidth(sheet, edge, row, row), first + 1);
-        if (valueFirst < edge) {
-            excel::clearBlock(sheet, {row, edge, row, edge});
-            putCell(sheet, *value, row, valueFirst, edge);
-        }
-        putCell(sheet, *text, row, first, valueFirst - 1);
-        sheet.applyStyle({row, first, row, first}, [](excel::Style& s) {
-            s.wrapText = true;
-            s.horizontalAlignment = excel::xlRight;
-        });
-    }
-    excel::placeTextBox(sheet, h.box, kBoxRow, boxFirst);
+    putPair(sheet, h.title, h.number, titleRow, first, edge, title.has_value());
+    putPair(sheet, h.on, h.date, dateRow, first, edge, date.has_value());
+    excel::placeTextBox(sheet, h.box, boxRow, boxFirst);
     writeFields(sheet, h, fieldsAt, first, beside ? besideRight : edge);
     writeEaterTable(run, h, places, tableTop, first);
     run.r += extra;
