@@ -355,6 +355,30 @@ TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
     }
 }
 
+// At a large type, a dish's long name turned up makes the product table's heading taller than half
+// a page: repeated, it would leave each later page a product or none, so it prints once; the same
+// day at the default sizes repeats it.
+TEST_F(OkudProducts, AHeadingTallerThanHalfAPagePrintsOnce) {
+    dayMenuOf(1);
+    std::vector<std::pair<long long, double>> grams;
+    for (int k = 1; k <= 30; ++k) grams.push_back({product(QStringLiteral("Продукт %1").arg(k)), 10.0 * k});
+    const long long longDish = dish(QStringLiteral("Запеканка творожная с изюмом и сметанным соусом по-домашнему витаминизированная"),
+                                    category(QStringLiteral("Творожные блюда")), 200);
+    serve(longDish, QVariant(), {{small, 10}, {big, 20}}, {{small, grams}, {big, grams}});
+    setUser(QStringLiteral("Dub"), QStringLiteral("1"));
+    for (const char* size : {"", "24"}) {
+        SCOPED_TRACE(size);
+        for (const char* key : {"Schrif", "Schrif1", "Schrif2"}) setUser(QString::fromUtf8(key), QString::fromUtf8(size));
+        ASSERT_TRUE(print());
+        const excel::Worksheet& sheet = *at->ActiveSheet();
+        const excel::PageSetup& pages = sheet.pageSetup();
+        EXPECT_EQ(pages.printTitleRows.has_value(), std::string(size).empty());
+        EXPECT_GE(pages.rowBreaks.size(), 1u);
+        // No page holds less than a product: each break lies a product's two rows or more after the one before.
+        for (size_t k = 1; k < pages.rowBreaks.size(); ++k) EXPECT_GE(pages.rowBreaks[k] - pages.rowBreaks[k - 1], 2);
+    }
+}
+
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
     consistencyMenu();
     for (const char* chOdin : {"0", "1"}) {
