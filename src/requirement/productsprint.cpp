@@ -168,6 +168,7 @@ private:
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
     int blockEnd_ = kLastTemplatePairColumn;  // the eaters block's last column
+    int titleRows_ = 0;  // the rows inserted over the title's number and date for its caption
     StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
@@ -620,13 +621,13 @@ void ProductsForm::codesBox() {
     excel::SetRangeBorders(box);
 }
 
-// How far the cells of the heading's rows from column `first` on may move left: the columns
+// How far the cells of the heading's rows (1 to lastRow) from column `first` on may move left: the columns
 // between what the cells left of them show (a merged area, a text as far as it runs) and what they
 // show (a text aligned right as far as it runs leftwards), in the row where they are fewest;
 // negative where a text of theirs already runs into another's cell.
-int roomLeftOf(const excel::Worksheet& sheet, int first) {
+int roomLeftOf(const excel::Worksheet& sheet, int first, int lastRow) {
     int room = first - 1;
-    for (int row = 1; row <= kLastEatersRow; ++row) {
+    for (int row = 1; row <= lastRow; ++row) {
         int movedFrom = first, othersTo = 0;
         const auto meet = [&](int column, int left, int right) {
             if (column >= first) movedFrom = std::min(movedFrom, left);
@@ -688,8 +689,9 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     // The working column 2 is gone: the fields stand a column to the left.
     const int captions = codesColumn_ - 1, values = captions + 2;
     // Where the fields stand now.
-    const int fromCodes = kCodesRow + lift, fromDate = fromCodes + 1, fromOkpo = fromCodes + 3, fromDirector = kDirector.row + lift;
-    const int fromLegend = fromDirector + 1, fromPlanned = kPlannedTotal.row + lift;
+    const int under = lift + titleRows_;  // the rows inserted over the fields under the title
+    const int fromCodes = kCodesRow + under, fromDate = fromCodes + 1, fromOkpo = fromCodes + 3, fromDirector = kDirector.row + lift;
+    const int fromLegend = fromDirector + 1, fromPlanned = kPlannedTotal.row + under;
     const double valuesWidth = excel::textsWidth(sheet, values, fromCodes, fromOkpo);
     const double captionsWidth = excel::textsWidth(sheet, captions, fromDate, fromOkpo);
     const double plannedWidth = excel::textsWidth(sheet, values, fromPlanned, fromPlanned);
@@ -698,7 +700,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     const double legendWidth = excel::textsWidth(sheet, values, fromLegend, fromLegend);
     const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, fromPlanned, fromPlanned);
     const int right = std::max(values, sheet.mergeAt(fromDate, values).value_or(excel::Rect{fromDate, values, fromDate, values}).right);
-    const excel::Rect fields{1 + lift, captions, kLastEatersRow + lift, right};
+    const excel::Rect fields{1 + lift, captions, kLastEatersRow + under, right};
     const excel::CopiedBlock taken = sheet.copy(fields);
     excel::clearBlock(sheet, fields);
 
@@ -732,7 +734,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
         return p;
     };
     // The title's date keeps no more of its row than it needs.
-    excel::narrowMergeToText(sheet, kMenuNumber.row + lift, kTitleDate.column - 1);
+    excel::narrowMergeToText(sheet, kMenuNumber.row + under, kTitleDate.column - 1);
     const RaisedRows* chosen = nullptr;
     std::map<int, Place> at;
     for (const RaisedRows& rows : kRaisedLayouts) {
@@ -794,8 +796,9 @@ bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands
 // `edge`, each part shown whole: where its date runs past the edge or the number under "на", the
 // parts are laid anew from the right, the date ending at the edge, "на" and the number each as
 // wide as it needs before it, the caption over the columns left between the repeated ones and
-// the number, wrapped at its words where they are fewer than its line needs. Where even its
-// longest word finds no room there, the title stays as it is.
+// the number, wrapped at its words where they are fewer than its line needs. Where those columns
+// cannot hold its longest word, the caption takes a row of its own over the others, inserted for
+// it; where even that finds no room, the title stays as it is.
 void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The working column 2 is gone: the title stands a column to the left.
@@ -806,31 +809,33 @@ void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
     const int dateRight = excel::shownColumns(sheet, row, date).second;
     if (dateRight <= edge && excel::shownColumns(sheet, row, number).second < on) return;
     const int end = std::min(edge, dateRight);
+    const double numberWidth = excel::textsWidth(sheet, number, row, row);
     const int dateFrom = excel::firstColumnFor(sheet, end, excel::textsWidth(sheet, date, row, row), first);
     const int onFrom = excel::firstColumnFor(sheet, dateFrom - 1, excel::textsWidth(sheet, on, row, row), first);
-    const int numberFrom = excel::firstColumnFor(sheet, onFrom - 1, excel::textsWidth(sheet, number, row, row), first);
-    const int captionLast = numberFrom - 1;
-    const excel::Style captionStyle = sheet.styleAt(row, caption);
-    if (captionLast < first ||
-        excel::columnsWidth(sheet, first, captionLast) < excel::longestWordWidth(sheet.text(row, caption), captionStyle.font) + 1)
-        return;
+    const int numberFrom = excel::firstColumnFor(sheet, onFrom - 1, numberWidth, first);
+    const double word = excel::longestWordWidth(sheet.text(row, caption), sheet.styleAt(row, caption).font) + 1;
+    const auto holds = [&](int left, int right, double width) { return right >= left && excel::columnsWidth(sheet, left, right) >= width; };
+    const bool oneLine = holds(first, numberFrom - 1, word);
+    if (!holds(numberFrom, onFrom - 1, numberWidth) || !(oneLine || holds(first, end, word))) return;
+    const int captionLast = oneLine ? numberFrom - 1 : end;
     const excel::Rect title{row, first, row, std::max(dateRight, date)};
     const excel::CopiedBlock taken = sheet.copy(title);
     excel::clearBlock(sheet, title);
-    const auto place = [&](int from, int to, int alignment) {
-        placeTaken(sheet, taken, row, from, row, to, alignment);
+    if (!oneLine) {
+        sheet.insertRows(row, 1);
+        excel::clearBlock(sheet, {row, 1, row, excel::kMaxColumns});
+        titleRows_ = 1;
+    }
+    const int parts = row + titleRows_;
+    const auto place = [&](int from, int toRow, int to, int last, int alignment) {
+        placeTaken(sheet, taken, row, from, toRow, to, alignment);
+        if (last > to) sheet.merge({toRow, to, toRow, last});
     };
-    const auto merged = [&](int left, int right) {
-        if (right > left) sheet.merge({row, left, row, right});
-    };
-    place(date, dateFrom, excel::xlLeft);
-    merged(dateFrom, end);
-    place(on, onFrom, excel::xlRight);
-    merged(onFrom, dateFrom - 1);
-    place(number, numberFrom, excel::xlLeft);
-    merged(numberFrom, onFrom - 1);
-    place(caption, first, excel::xlRight);
-    merged(first, captionLast);
+    place(date, parts, dateFrom, end, excel::xlLeft);
+    place(on, parts, onFrom, dateFrom - 1, excel::xlRight);
+    // After the caption's "№" on its line; on a line of their own, the number stands by "на".
+    place(number, parts, numberFrom, onFrom - 1, oneLine ? excel::xlLeft : excel::xlRight);
+    place(caption, row, first, captionLast, excel::xlRight);
     // Wrapped only where its line is longer than its columns: a title of one line keeps its look.
     if (excel::columnsWidth(sheet, first, captionLast) < excel::textsWidth(sheet, first, row, row))
         sheet.applyStyle({row, first, row, captionLast}, [](excel::Style& st) { st.wrapText = true; });
@@ -852,14 +857,14 @@ void ProductsForm::keepHeadingOnFirstPageAcross() {
     if (alignEaterPairs(bands)) bands = excel::plannedColumnBands(sheet);
     keepTitleOnFirstPageAcross(bands.front().second);
     // The working column 2 is gone: the fields stand a column to the left.
-    const int first = codesColumn_ - 1;
+    const int first = codesColumn_ - 1, last = kLastEatersRow + titleRows_;
     int right = 0;
-    sheet.forEachCell({1, first, kLastEatersRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+    sheet.forEachCell({1, first, last, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
     });
     const int needed = right - bands.front().second;
     if (needed <= 0) return;
-    if (needed <= roomLeftOf(sheet, first) && excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, needed)) return;
+    if (needed <= roomLeftOf(sheet, first, last) && excel::moveLeftOverEmpty(sheet, 1, last, first, needed)) return;
     // Where the title or the block fills those rows on the first page across, rows of their own
     // over the heading, as few as give the room: each costs the height of a line.
     for (int lift = 0; lift <= kMostRaisedRows; ++lift) {
@@ -868,7 +873,7 @@ void ProductsForm::keepHeadingOnFirstPageAcross() {
     }
     sheet.deleteRows(1, kMostRaisedRows);
     // As far as the empty room allows.
-    if (const int room = roomLeftOf(sheet, first); room > 0) excel::moveLeftOverEmpty(sheet, 1, kLastEatersRow, first, room);
+    if (const int room = roomLeftOf(sheet, first, last); room > 0) excel::moveLeftOverEmpty(sheet, 1, last, first, room);
 }
 
 // The checks before anything is made: eaters with a number above 0.

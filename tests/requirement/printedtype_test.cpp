@@ -257,7 +257,7 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
 TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     const struct {
         const char *general, *quantities;
-    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}, {"4,5", "21"}, {"4,5", "25"}, {"19", "13,5"}, {"25", "25"}};
+    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}, {"4,5", "21"}, {"4,5", "25"}, {"19", "13,5"}, {"25", "25"}, {"25", "4"}};
     serveDay(GetParam());
     for (const auto& [general, quantities] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + quantities);
