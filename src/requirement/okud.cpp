@@ -212,17 +212,14 @@ bool raiseCodesBoxOntoFirstPage(excel::Worksheet& sheet, int removed, int edge) 
 }
 
 // Spread over pages side by side, the header's right-hand fields (the title with the menu's
-// number, the codes box with its captions) move left, whole, into the first page across when
+// number, the codes box with its captions, its values reaching column `codesRight`) move left,
+// whole, into the first page across (ending at column `edge`) when
 // the empty room between them and the fields under the title takes them without covering a
 // text: a break then never parts the title from its number, nor cuts the codes box. Where the
 // eater table leaves the box no room beside its captions, the box goes up a row.
-void keepHeaderOnFirstPageAcross(const OkudRun& run) {
+void keepHeaderOnFirstPageAcross(const OkudRun& run, int codesRight, int edge) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     const int codes = kCodesColumn - run.removed;
-    const int codesRight = excel::widenTextBox(sheet, codes, kCodesRow, kCodesLastRow);
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (bands.size() < 2) return;
-    const int edge = bands.front().second;
     // The columns left of the title's number hold no cell of the others: it moves over them.
     excel::moveLeftOverEmpty(sheet, kMenuNumber.row, kMenuNumber.row, kMenuNumber.column - 1 - run.removed,
                              kMenuNumber.column - run.removed - edge);
@@ -256,14 +253,19 @@ void OkudFinish(OkudRun& run) {
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     repeatHeadingWhereRoom(sheet);
-    // A first page across that ends before the eater table does takes the heading and the table
+    // Spread over pages side by side (the codes box's values merged over the columns they need),
+    // a first page across that ends before the eater table does takes the heading and the table
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
+    const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (bands.size() >= 2 && kEaterLastColumn - run.removed > bands.front().second) {
-        OkudHeadingWithin(run, bands.front().second);
-        SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
-    } else {
-        keepHeaderOnFirstPageAcross(run);
+    if (bands.size() >= 2) {
+        const int edge = bands.front().second;
+        if (kEaterLastColumn - run.removed > edge) {
+            OkudHeadingWithin(run, edge);
+            SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
+        } else {
+            keepHeaderOnFirstPageAcross(run, codesRight, edge);
+        }
     }
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();
