@@ -36,6 +36,10 @@ constexpr double kOneLineSpacing = 1.15;
 // The number format that shows nothing of a value and keeps it for the formulas that read it.
 const QString kHiddenValueFormat = QStringLiteral(";;;");
 
+// A row's height made whole pixels, the part of a pixel rounded up: readers lay rows out in whole
+// pixels and drop the part, so a row set to what its text needs holds it as they print it.
+double wholePixelsUp(double points) { return std::ceil(points / kPointsPerPixel - 1e-6) * kPointsPerPixel; }
+
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
 
@@ -256,6 +260,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         Rect area;
         double points, fontSize;  // what the text needs
         bool oneLine = false;     // a line of type, which a row of no set height gives the standard height
+        bool turned = false;
     };
     std::vector<Need> needs;
     sheet.forEachCell({firstRow, 1, lastRow, kMaxColumns}, [&](int row, int column, const Cell& cell) {
@@ -285,23 +290,27 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
             if (lines == 1) return;
             need = lines * lineHeight + 2;
         }
-        needs.push_back({area, need, cell.style->font.size});
+        needs.push_back({area, need, cell.style->font.size, false, turned});
     });
     // A row of no set height is as tall as its font makes it where it wraps; a reader prints one
     // line of type in the standard height. A reader sizes no row for a text merged down several:
     // each of their rows of no set height prints no taller than the standard.
-    const auto height = [&](int r, double fontSize, bool oneLine, bool down) {
+    // Readers print a set height in whole pixels, the part of a pixel dropped: a text across
+    // counts the rows so and grows its row to whole pixels, or a line of it would be clipped by a
+    // hair. A turned text keeps room at its ends, which that part of a pixel only narrows.
+    const auto height = [&](int r, double fontSize, bool oneLine, bool down, bool inPixels) {
         const double wrapped = fontSize * kLineSpacing + 2;
-        return sheet.rowHeight(r).value_or(oneLine ? Worksheet::kDefaultRowHeight
-                                                   : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped);
+        if (sheet.rowHeight(r)) return inPixels ? rowPoints(sheet, r) : *sheet.rowHeight(r);
+        return oneLine ? Worksheet::kDefaultRowHeight : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped;
     };
-    for (const auto& [area, need, fontSize, oneLine] : needs) {
-        const bool down = area.bottom > area.top;
+    for (const auto& [area, need, fontSize, oneLine, turned] : needs) {
+        const bool down = area.bottom > area.top, inPixels = !turned;
         double total = 0;
-        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine, down);
+        for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine, down, inPixels);
         if (total >= need) continue;
         const int last = area.bottom;
-        sheet.setRowHeight(last, std::min(kMaxRowHeight, height(last, fontSize, oneLine, down) + need - total));
+        const double grown = height(last, fontSize, oneLine, down, inPixels) + need - total;
+        sheet.setRowHeight(last, std::min(kMaxRowHeight, inPixels ? wholePixelsUp(grown) : grown));
     }
 }
 
@@ -1170,8 +1179,7 @@ std::vector<bool> partsShowingText(Worksheet& sheet, const Cell& text, const QSt
     const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
     for (const size_t i : order) {
         const int last = parts[i].bottom;
-        // In whole pixels, as readers lay rows out.
-        const double grown = std::ceil((rowPoints(sheet, last) + need - height(parts[i])) / kPointsPerPixel - 1e-6) * kPointsPerPixel;
+        const double grown = wholePixelsUp(rowPoints(sheet, last) + need - height(parts[i]));
         if (rowBreaksWith(sheet, last, grown - rowPoints(sheet, last)) != breaks) continue;
         sheet.setRowHeight(last, grown);
         shows[i] = true;
@@ -1581,8 +1589,7 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     constexpr double kMaxRowHeight = 409.5;
     const double more = wrappedLines(text, font, width) * lineOfTypePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
-    // In whole pixels, as readers lay rows out.
-    const double height = std::ceil((rowPoints(sheet, area.bottom) + more) / kPointsPerPixel - 1e-6) * kPointsPerPixel;
+    const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;
     const double grown = height - rowPoints(sheet, area.bottom);
     if (rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size()) return false;

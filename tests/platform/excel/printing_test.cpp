@@ -881,6 +881,28 @@ TEST(FitTextHeights, LargeTypeGrowsItsRow) {
     EXPECT_DOUBLE_EQ(*s.rowHeight(3), 15);
 }
 
+// Readers lay rows out in whole pixels, the part of a pixel dropped: a grown row holds its line of
+// type as read back (11 points needed 12.65 and printed in 12).
+TEST(FitTextHeights, AGrownRowHoldsItsTypeInWholePixels) {
+    constexpr double kGlyphs = 1.15;
+    for (const double size : {8.5, 11.0, 13.5, 17.0, 21.5, 25.0}) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        s.Cells(1, 1).setValue(QStringLiteral("Ужин"));
+        s.Cells(1, 1).Font().setSize(size);
+        s.Rows(1).setRowHeight(10);
+        // A figure merged down two rows, the first of a part of a pixel.
+        s.Range(QStringLiteral("B2:B3")).Merge();
+        s.Cells(2, 2).setValue(12.5);
+        s.Cells(2, 2).Font().setSize(size);
+        s.Rows(2).setRowHeight(5.6);
+        s.Rows(3).setRowHeight(3);
+        fitTextHeights(s);
+        EXPECT_GE(rowPoints(s, 1), size * kGlyphs) << size;
+        EXPECT_GE(rowPoints(s, 2) + rowPoints(s, 3), size * kGlyphs) << size;
+    }
+}
+
 // A turned caption of large type merged down rows of no set height (the cook's copy's "Итого" at
 // 25 points): a reader prints those rows at the standard height, so the last grows until the rows
 // together hold the caption's word.
