@@ -462,9 +462,11 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (run.childTypeCount > 0) pages.columnBlocks.emplace_back(run.dayOutputColumn, run.adjustmentColumn - 1);
     pages.columnBlocks.emplace_back(run.adjustmentColumn, run.adjustmentColumn + run.childTypeCount);
     pages.columnBlocks.emplace_back(run.lastColumn - 5, run.lastColumn);
-    // The eater table's captions, the unit's, the dish names and the captions of the total
-    // columns break between their words only; the signatures then find the columns final.
+    // The eater table's captions, the unit's, the dish names, the captions of the total columns
+    // and the products' names break between their words only; the signatures then find the
+    // columns final.
     using form299::kEaterCaptionRow;
+    excel::fitCaptionWords(*app.ActiveSheet(), {run.firstProductRow(), 4, run.lastProductRow, 7});
     excel::fitCaptionWords(*app.ActiveSheet(), {kEaterCaptionRow, form299::kTypeName.first, kEaterCaptionRow + 1, form299::kStoredCost.last});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});

@@ -354,6 +354,30 @@ TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
 }
 
 
+// Form 299 at 25 points: a product's name wraps at its words in its merged columns, which are as
+// wide as its longest word, never broken inside it ("Витаминизи/рованный"). The file keeps widths
+// in whole pixels: a column widened to the word may read back up to a pixel less.
+TEST_F(PrintedType, Form299NamesItsProductsInColumnsAsWideAsTheirLongestWord) {
+    serveDay(2, 1);
+    const QString longWord = QStringLiteral("Витаминизированный");
+    db().execute(QStringLiteral("UPDATE products SET pname = ?1 || ' ' || pname"), {longWord});
+    setSizes(QStringLiteral("25"));
+    const auto book = excel::readXlsx(requirement::PrintForm299(db(), ctx));
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    int names = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+        if (!sheet.text(row, column).startsWith(longWord)) return;
+        ++names;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        constexpr double kPixel = 1.0 / 7;  // of a character
+        EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
+                  excel::longestWordWidth(sheet.text(row, column), cell.style->font))
+            << "R" << row << "C" << column;
+    });
+    EXPECT_GT(names, 0);
+}
+
 // The cook's copy of a narrow day at large sizes: its signatures, their captions fitted, print on
 // the first page across; where the two groups side by side would run past it they stand one under
 // the other, rather than leave a page across of a signature's end.
