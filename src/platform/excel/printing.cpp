@@ -1101,11 +1101,26 @@ int partingRow(const Worksheet& sheet, int first, int last, double room, Kept ke
     return row;
 }
 
+// Whether a page starting at row `at` leaves each text or figure written across that it parts a
+// part as tall as its line of type: a part shorter than that would clip it. Turned captions
+// parted get their room when parted (partsShowingText).
+bool partsHoldTheirLines(const Worksheet& sheet, int at) {
+    for (const Rect& m : sheet.merges()) {
+        if (m.top >= at || m.bottom < at) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
+        const double line = cell->style->font.size * kOneLineSpacing;
+        if (rowsPoints(sheet, m.top, at - 1) < line && rowsPoints(sheet, at, m.bottom) < line) return false;
+    }
+    return true;
+}
+
 // The row the next page starts at where the block from r to `last` does not fit the room the page
 // has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
 // the room is less than a third of a page, the page holds more than headings and it costs no page
 // down that the rows laid freely would not take. Else it is parted at the page's end, keeping whole
 // the merged areas within it (the largest, else the smallest) where that costs no page either.
+// A block is never parted where a part would clip a line of its type.
 int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, double used, double page) {
     const int fewest = pagesAfter(sheet, m, r, used, page);
     const auto costless = [&](int at) { return 1 + pagesAfter(sheet, m, at, 0, m.later) <= fewest; };
@@ -1113,9 +1128,11 @@ int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, doubl
     if (whole && costless(r)) return r;
     const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
     for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
-        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k); at > r && costless(at)) return at;
+        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k);
+            at > r && costless(at) && partsHoldTheirLines(sheet, at))
+            return at;
     // No parting takes as few pages: the block moves whole, unless that leaves the room empty.
-    return whole || kept <= r ? r : kept;
+    return whole || kept <= r || !partsHoldTheirLines(sheet, kept) ? r : kept;
 }
 
 BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {

@@ -78,7 +78,8 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // Rows tall enough for their texts, as not every reader sizes them: every text and figure its line
 // of type (a large size chosen for the figures grows their rows), turned captions (written
 // upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of more than
-// one line. An area over several rows grows its last row; no row shrinks.
+// one line. An area over several rows grows its last row; no row shrinks. A row grown for a text
+// across is set in whole pixels, as readers print it.
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 
@@ -144,9 +145,11 @@ Rect printedArea(const Worksheet& sheet);
 // page at the area's first row, unless that would take a page down that the rows parted anywhere
 // would not (or leave a third of a page empty, or a page of headings alone): the area is then
 // parted at the page's end, the smaller areas within it kept whole where that takes no page
-// either; the closing rows never are. An area taller than a page and a sheet fitted to a number of
-// pages tall are left to the reader; a page with room for the area gets no break. A sheet spread
-// across pages, or closed by such rows, gets every break of its pages written.
+// either; the closing rows never are, nor an area where no part would be as tall as the line of
+// type of a text or figure written across it (it would clip it). An area taller than a page and a
+// sheet fitted to a number of pages tall are left to the reader; a page with room for the area
+// gets no break. A sheet spread across pages, or closed by such rows, gets every break of its
+// pages written.
 void keepMergedBlocksWhole(Worksheet& sheet);
 
 // A sheet printed one page wide, down as many pages as it needs, that names its table's end (its

@@ -313,6 +313,27 @@ TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
     }
 }
 
+// A block of two rows at a page's end, on a sheet of three full pages: moved whole it would take a
+// fourth, so it is parted there, unless neither row alone holds the line of its figure's type: a
+// part would clip it, and the block moves whole.
+TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereAPartHoldsItsFigure) {
+    const struct {
+        double size;
+        std::vector<int> breaks;
+    } cases[] = {{8, {49}}, {20, {48}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
+        s.merge({48, 2, 49, 2});
+        s.setValue(48, 2, 6.547);
+        s.applyStyle({48, 2, 48, 2}, [&](Style& st) { st.font.size = c.size; });
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+    }
+}
+
 // A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
