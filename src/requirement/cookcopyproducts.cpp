@@ -325,6 +325,9 @@ void CookCopyLayout(CookCopyRun& run) {
     });
     // Across pages: the product's name and unit on each, its code and sums together.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
+    // Its sizes are the print settings': the pages planned while it is laid out (the codes beside
+    // the units, the signatures' place) are the saved ones, a size under the readable one included.
+    pages.typeAsChosen = true;
     // A kitchen's heavy day spreads over many bands: a band fewer is worth a dish parted.
     pages.fewerBandsOverWholeBlocks = true;
     pages.printTitleColumns = std::pair{1, 9};

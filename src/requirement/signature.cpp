@@ -12,22 +12,29 @@ namespace requirement {
 
 namespace {
 
-// The columns of one group: role caption, signing field, name field, the "(подпись)" pair and
-// the "(расшифровка подписи)" cell.
+// The columns of one group: role caption, signing field, name field, the "(подпись)" caption and
+// the "(расшифровка подписи)" one (a cell that runs over its neighbours where it is one column).
 struct Group {
-    int captionFirst, captionLast, signFirst, signLast, nameFirst, nameLast, signCaption, nameCaption;
+    int captionFirst, captionLast, signFirst, signLast, nameFirst, nameLast, signCaption, signCaptionLast, nameCaption,
+        nameCaptionLast;
+    bool captionAbove = false;        // the role on lines of its own over the fields, beside them else
+    bool fieldsStacked = false;       // the name field under the signing field, beside it else
+    bool nameCaptionWrapped = false;  // "(расшифровка подписи)" on two lines
+    bool byWidths = false;            // laid out by its texts' widths, not at the template's places
     Group movedBy(int columns) const {
-        return {captionFirst + columns, captionLast + columns, signFirst + columns, signLast + columns,
-                nameFirst + columns,    nameLast + columns,    signCaption + columns, nameCaption + columns};
+        return {captionFirst + columns, captionLast + columns,     signFirst + columns,   signLast + columns,
+                nameFirst + columns,    nameLast + columns,        signCaption + columns, signCaptionLast + columns,
+                nameCaption + columns,  nameCaptionLast + columns, captionAbove,          fieldsStacked,
+                nameCaptionWrapped,     byWidths};
     }
 };
-constexpr Group kLeft = {2, 4, 5, 8, 9, 13, 6, 10};
-constexpr Group kRight = {15, 17, 18, 21, 22, 26, 19, 23};
+constexpr Group kLeft = {2, 4, 5, 8, 9, 13, 6, 7, 10, 10};
+constexpr Group kRight = {15, 17, 18, 21, 22, 26, 19, 20, 23, 23};
 
 // One signatory: the pass it stands in, its group, its role and its name fields in INF.
 struct Signatory {
     int pass;  // 0, 1, 2: rows r, r + 3, r + 6
-    const Group* group;
+    bool right;  // of the right-hand group
     const char* role;
     const char* surname;
     const char* given;
@@ -35,29 +42,30 @@ struct Signatory {
 };
 
 const Signatory kSignatories[] = {
-    {0, &kLeft, "Бухгалтер", "famB", "ImB", "OtchB"},
-    {1, &kLeft, "Врач (диетсестра)", "famMS", "ImMS", "OtchMS"},
-    {2, &kLeft, "Материально ответственное лицо", "famMat", "ImMat", "OtchMat"},
-    {0, &kRight, "Повар", "famP", "ImP", "OtchP"},
-    {1, &kRight, "Кладовщик", "famK", "ImK", "OtchK"},
+    {0, false, "Бухгалтер", "famB", "ImB", "OtchB"},
+    {1, false, "Врач (диетсестра)", "famMS", "ImMS", "OtchMS"},
+    {2, false, "Материально ответственное лицо", "famMat", "ImMat", "OtchMat"},
+    {0, true, "Повар", "famP", "ImP", "OtchP"},
+    {1, true, "Кладовщик", "famK", "ImK", "OtchK"},
 };
 
 // Where the block stands: its two groups side by side from column 2 on a sheet that prints in one
 // band of columns. A sheet spread over bands side by side repeats its title columns on each, so
 // the block starts right of them, on the first band, which it never leaves: the groups stand one
-// under the other where they do not fit it side by side.
+// under the other where they do not fit it side by side. The groups stand at the template's
+// places, or, where the table's columns are too wide for those, at places laid out by widths.
 struct Placement {
-    int shift = 0;        // columns right of the template's places
+    Group left = kLeft, right = kRight;
+    bool spread = false;  // right of the repeated columns, on the first band
     bool stacked = false;
 };
 
-Placement placementOn(const excel::Worksheet& sheet) {
+Placement placementOn(const excel::Worksheet& sheet, const std::vector<std::pair<int, int>>& bands) {
     const auto titles = sheet.pageSetup().printTitleColumns;
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (!titles || bands.size() < 2) return {};
-    Placement p;
-    p.shift = std::max(0, titles->second + 1 - kLeft.captionFirst);
-    p.stacked = kRight.nameLast + p.shift > bands.front().second;
+    const int shift = std::max(0, titles->second + 1 - kLeft.captionFirst);
+    Placement p{kLeft.movedBy(shift), kRight.movedBy(shift), shift > 0};
+    p.stacked = p.right.nameLast > bands.front().second;
     return p;
 }
 
@@ -71,10 +79,11 @@ void drawLine(const excel::Range& field) {
     bottom.setColorIndex(excel::xlAutomatic);
 }
 
-void writeSmall(excel::Application& app, int row, int first, int last, const QString& text, const QString& size) {
+void writeSmall(excel::Application& app, int row, int first, int last, const QString& text, const QString& size, bool centred) {
     const excel::Range cell = app.Cells(row, first);
     cell.setWrapText(false);
     if (last > first) app.Range(cell, app.Cells(row, last)).Merge();
+    if (centred) cell.setHorizontalAlignment(excel::xlCenter);
     cell.setValue(text);
     cell.Font().setSize(size);
 }
@@ -87,61 +96,83 @@ QString namesSql() {
     return QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM INF");
 }
 
-void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place) {
-    const QString& size = settings.Schrif;
-    excel::Worksheet& sheet = *app.ActiveSheet();
+// The signatories' short names, in the order of kSignatories; empty where the settings hold none.
+QStringList signatoryNames() {
+    QStringList names;
     dao::RecordsetPtr inf;
     if (database::Db) inf = database::Db->openRecordset(namesSql());
-    const bool names = inf && !inf->eof();
-    int field = 0;  // the signatory's first name field in the row
+    if (!inf || inf->eof()) return names;
+    for (int field = 0; field < 3 * int(std::size(kSignatories)); field += 3)
+        names << NameWithInitials(inf->value(field), inf->value(field + 1), inf->value(field + 2));
+    return names;
+}
+
+void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place,
+                const QStringList& names) {
+    const QString& size = settings.Schrif;
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    int field = 0;  // the signatory's name
     int next = topRow;  // stacked: the next signatory's first row
     int lastRow = topRow;
+    std::vector<int> wrapped;  // the rows of a caption on two lines
     excel::Range lastName = app.Cells(topRow, 1);
     for (const Signatory& s : kSignatories) {
         const bool tall = s.pass == 2;  // the long role takes three rows
-        const Group g = (place.stacked ? kLeft : *s.group).movedBy(place.shift);
+        const Group& g = s.right && !place.stacked ? place.right : place.left;
         const int top = place.stacked ? next : topRow + 3 * s.pass;
-        const int bottom = top + (tall ? 2 : 1);
-        next = bottom + 2;
-        lastRow = std::max(lastRow, bottom + 1);
-        // The role, right and bottom aligned.
-        const excel::Range caption = app.Range(app.Cells(top, g.captionFirst), app.Cells(bottom, g.captionLast));
-        caption.Merge();
-        caption.setHorizontalAlignment(excel::xlRight);
-        caption.setVerticalAlignment(excel::xlBottom);
         const excel::Range captionCell = app.Cells(top, g.captionFirst);
         captionCell.setValue(QString::fromUtf8(s.role));
         captionCell.setWrapText(true);
         captionCell.Font().setSize(size);
+        // Above its fields the role takes the lines it wraps to over them, the fields one line.
+        const int captionBottom =
+            g.captionAbove ? top + excel::wrappedLines(QString::fromUtf8(s.role), sheet.styleAt(top, g.captionFirst).font,
+                                                       excel::columnsWidth(sheet, g.captionFirst, g.captionLast)) - 1
+                           : top + (tall ? 2 : 1);
+        // The fields beside the role, under it, or one under the other, each over its caption.
+        const int signTop = g.captionAbove ? captionBottom + 1 : top;
+        const int signBottom = g.captionAbove ? signTop : captionBottom;
+        const int nameTop = g.fieldsStacked ? signBottom + 2 : signTop;
+        const int bottom = g.fieldsStacked ? nameTop : signBottom;
+        next = bottom + 2;
+        lastRow = std::max(lastRow, bottom + 1);
+        // The role, right and bottom aligned beside the fields, left aligned above them.
+        const excel::Range caption = app.Range(captionCell, app.Cells(captionBottom, g.captionLast));
+        caption.Merge();
+        caption.setHorizontalAlignment(g.captionAbove ? excel::xlLeft : excel::xlRight);
+        caption.setVerticalAlignment(excel::xlBottom);
         // The signing field and the name field, each underlined.
-        const excel::Range sign = app.Range(app.Cells(top, g.signFirst), app.Cells(bottom, g.signLast));
+        const excel::Range sign = app.Range(app.Cells(signTop, g.signFirst), app.Cells(signBottom, g.signLast));
         sign.Merge();
         drawLine(sign);
-        const excel::Range name = app.Range(app.Cells(top, g.nameFirst), app.Cells(bottom, g.nameLast));
+        const excel::Range name = app.Range(app.Cells(nameTop, g.nameFirst), app.Cells(bottom, g.nameLast));
         name.Merge();
-        const excel::Range nameCell = app.Cells(top, g.nameFirst);
-        if (names) nameCell.setValue(NameWithInitials(inf->value(field), inf->value(field + 1), inf->value(field + 2)));
-        field += 3;
+        const excel::Range nameCell = app.Cells(nameTop, g.nameFirst);
+        if (field < names.size()) nameCell.setValue(names[field]);
+        ++field;
         nameCell.Font().setSize(size);
         name.setHorizontalAlignment(excel::xlLeft);
         name.setVerticalAlignment(excel::xlBottom);
         drawLine(name);
-        writeSmall(app, bottom + 1, g.signCaption, g.signCaption + 1, QStringLiteral("(подпись)"), size);
-        writeSmall(app, bottom + 1, g.nameCaption, g.nameCaption, QStringLiteral("(расшифровка подписи)"), size);
+        // Laid out by the widths, the captions stand centred over their whole fields.
+        writeSmall(app, signBottom + 1, g.signCaption, g.signCaptionLast, QStringLiteral("(подпись)"), size, g.byWidths);
+        writeSmall(app, bottom + 1, g.nameCaption, g.nameCaptionLast, QStringLiteral("(расшифровка подписи)"), size, g.byWidths);
+        if (g.nameCaptionWrapped) {
+            app.Cells(bottom + 1, g.nameCaption).setWrapText(true);
+            wrapped.push_back(bottom + 1);
+        }
         if (tall) lastName = name;
     }
     // The second lines of the fields hold no text: every row of the block is a line of its type,
     // not a standard row.
-    const double line = excel::lineOfTypePoints(sheet.styleAt(topRow, kLeft.captionFirst + place.shift).font.size);
+    const double line = excel::lineOfTypePoints(sheet.styleAt(topRow, place.left.captionFirst).font.size);
     for (int r = topRow; r <= lastRow; ++r)
         if (!sheet.rowHeight(r)) sheet.setRowHeight(r, line);
+    for (const int r : wrapped) sheet.setRowHeight(r, std::max(2 * line, sheet.rowHeight(r).value_or(0)));
     // The block prints once, whole, under the table's last rows; spread, its columns on one page.
     excel::PageSetup& pages = sheet.pageSetup();
     pages.closingRows = std::pair{topRow, lastRow};
-    if (place.shift > 0) {
-        const Group& right = place.stacked ? kLeft : kRight;
-        pages.columnBlocks.emplace_back(kLeft.captionFirst + place.shift, right.nameLast + place.shift);
-    }
+    if (place.spread) pages.columnBlocks.emplace_back(place.left.captionFirst, (place.stacked ? place.left : place.right).nameLast);
     // The last name field is left selected, as the form always left it.
     lastName.Select();
 }
@@ -191,12 +222,87 @@ bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     return blockRight(sheet, *rows) <= bands.front().second;
 }
 
+// The type the block's texts take at (row, column): the cell's own, in the general size.
+excel::FontStyle signatureType(const excel::Worksheet& sheet, int row, int column, const PrintSettings& settings) {
+    excel::FontStyle type = sheet.styleAt(row, column).font;
+    if (const auto points = excel::fontSizeOf(settings.Schrif)) type.size = *points;
+    return type;
+}
+
+// The fields of a group from column `first` on, each over the fewest columns as wide as its
+// texts at the block's type need (a role breaks between its words); none past column `last`.
+std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
+                               int last) {
+    const QString nameCaption = QStringLiteral("(расшифровка подписи)");
+    double caption = 0, widest = 0;
+    for (const Signatory& s : kSignatories) caption = std::max(caption, excel::longestWordWidth(QString::fromUtf8(s.role), type));
+    for (const QString& n : names) widest = std::max(widest, excel::textWidthInCharacters(n, type));
+    // A character of room for the padding of the captions under the lines; the name's caption on
+    // one line, or on two where that alone lets the fields fit.
+    const double sign = excel::textWidthInCharacters(QStringLiteral("(подпись)"), type) + 1;
+    const double name = std::max(widest, excel::textWidthInCharacters(nameCaption, type)) + 1;
+    const double wrappedName = std::max(widest + 1, excel::longestWordWidth(nameCaption, type) + 1);
+    const auto through = [&](int from, double width) {
+        int to = from;
+        while (to < last && excel::columnsWidth(sheet, from, to) < width) ++to;
+        return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
+    };
+    // Beside its fields, the role; else above them, over as many columns as they take or it needs.
+    Group g{};
+    g.byWidths = true;
+    g.captionFirst = first;
+    g.captionLast = through(first, caption);
+    g.signFirst = g.captionLast + 1;
+    g.signLast = g.captionLast ? through(g.signFirst, sign) : 0;
+    g.nameFirst = g.signLast + 1;
+    g.nameLast = g.signLast ? through(g.nameFirst, name) : 0;
+    if (!g.nameLast) {
+        g.captionAbove = true;
+        g.signFirst = first;
+        g.signLast = through(first, sign);
+        g.nameFirst = g.signLast + 1;
+        g.nameLast = g.signLast ? through(g.nameFirst, name) : 0;
+        if (!g.nameLast && g.signLast) {
+            g.nameLast = through(g.nameFirst, wrappedName);
+            g.nameCaptionWrapped = true;
+        }
+        if (!g.nameLast && g.signLast) {
+            // The first band too narrow for the two fields side by side.
+            g.fieldsStacked = true;
+            g.nameFirst = first;
+            g.nameLast = through(first, name);
+            g.nameCaptionWrapped = !g.nameLast;
+            if (!g.nameLast) g.nameLast = through(first, wrappedName);
+        }
+        const int words = through(first, caption);
+        if (!g.nameLast || !words) return std::nullopt;
+        g.captionLast = std::max(g.nameLast, words);
+    }
+    g.signCaption = g.signFirst;
+    g.signCaptionLast = g.signLast;
+    g.nameCaption = g.nameFirst;
+    g.nameCaptionLast = g.nameLast;
+    return g;
+}
+
+// The block laid over the first band's own columns (from `first` to `last`) by the widths its
+// texts need: the groups side by side where both fit, a column between them, else one under the
+// other; none where a group does not fit.
+std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
+                                 int last) {
+    const auto left = groupFrom(sheet, type, names, first, last);
+    if (!left) return std::nullopt;
+    const auto right = !left->captionAbove && left->nameLast + 2 <= last ? groupFrom(sheet, type, names, left->nameLast + 2, last)
+                                                                         : std::nullopt;
+    return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
+}
+
 }  // namespace
 
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
     // Placed by the columns' widths as they print, the figures' widths included.
     SettleFigureColumns(*app.ActiveWorkbook(), *app.ActiveSheet());
-    writeBlock(app, topRow, settings, placementOn(*app.ActiveSheet()));
+    writeBlock(app, topRow, settings, placementOn(*app.ActiveSheet(), excel::plannedColumnBands(*app.ActiveSheet())), signatoryNames());
 }
 
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
@@ -204,23 +310,51 @@ void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintS
     SettleFigureColumns(*app.ActiveWorkbook(), sheet);
     const std::map<int, double> widths = sheet.columnWidths();
     const std::vector<std::pair<int, int>> blocks = sheet.pageSetup().columnBlocks;
-    const size_t bands = excel::plannedColumnBands(sheet).size();
-    Placement place = placementOn(sheet);
-    writeBlock(app, topRow, settings, place);
-    fitSignatureCaptions(sheet);
-    if (place.stacked || withinFirstBand(sheet, bands)) return;
-    // Side by side, the groups with their captions fitted run past the first page across: the
-    // block is written again with the groups one under the other, the table's widths as they were.
-    sheet.deleteRows(topRow, sheet.pageSetup().closingRows->second - topRow + 1);
-    for (const auto& [column, width] : sheet.columnWidths())
-        if (const auto was = widths.find(column); was == widths.end() || was->second != width)
-            sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
-    excel::PageSetup& pages = sheet.pageSetup();
-    pages.columnBlocks = blocks;
-    pages.closingRows.reset();
+    std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    const QStringList names = signatoryNames();
+    // The block written again, the table's widths and blocks as they were.
+    const auto undo = [&] {
+        sheet.deleteRows(topRow, sheet.pageSetup().closingRows->second - topRow + 1);
+        for (const auto& [column, width] : sheet.columnWidths())
+            if (const auto was = widths.find(column); was == widths.end() || was->second != width)
+                sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+        excel::PageSetup& pages = sheet.pageSetup();
+        pages.columnBlocks = blocks;
+        pages.closingRows.reset();
+    };
+    const auto write = [&](const Placement& place) {
+        writeBlock(app, topRow, settings, place, names);
+        fitSignatureCaptions(sheet);
+    };
+    // The template's places with the groups side by side where their captions fitted keep the
+    // block on the first page across. Spread across pages, else, each field takes the fewest of
+    // the first band's columns its texts need (the table's own may be too wide at a large size
+    // for the template's), the groups one under the other where they do not fit side by side.
+    Placement place = placementOn(sheet, bands);
+    if (!place.stacked) {
+        write(place);
+        if (withinFirstBand(sheet, bands.size())) return;
+        // A sheet of one page across that the block spreads: it goes right of the repeated
+        // columns, on the first of the pages the sheet then takes.
+        if (const auto spread = excel::plannedColumnBands(sheet); !place.spread && spread.size() > bands.size()) {
+            bands = spread;
+            place = placementOn(sheet, bands);
+        }
+        undo();
+    }
     place.stacked = true;
-    writeBlock(app, topRow, settings, place);
-    fitSignatureCaptions(sheet);
+    // The block's own columns may part the table's otherwise: its last column is moved left
+    // until the pages across, the block in place, keep it on the first.
+    const excel::FontStyle type = signatureType(sheet, topRow, place.left.captionFirst, settings);
+    for (int last = bands.front().second; place.spread && last > place.left.captionFirst; --last) {
+        const auto laid = laidOut(sheet, type, names, place.left.captionFirst, last);
+        if (!laid) break;
+        write(*laid);
+        if (withinFirstBand(sheet, bands.size())) return;
+        undo();
+        last = (laid->stacked ? laid->left : laid->right).nameLast;
+    }
+    write(place);
 }
 
 }  // namespace requirement

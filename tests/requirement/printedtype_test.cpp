@@ -379,15 +379,22 @@ TEST_F(PrintedType, Form299NamesItsProductsInColumnsAsWideAsTheirLongestWord) {
 }
 
 // The cook's copy of a narrow day at large sizes: its signatures, their captions fitted, print on
-// the first page across; where the two groups side by side would run past it they stand one under
-// the other, rather than leave a page across of a signature's end.
+// the first page across, right of the columns every page repeats; where the two groups side by
+// side would run past it they stand one under the other, and where the table's columns are too
+// wide for the template's places, each field takes the columns its texts need. Figures set under
+// the readable size print at full size, the copy spread wider than it is planned at the readable
+// scale: the block is placed by the pages as printed.
 class CooksCopySignatures : public PrintedType {};
 
 TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
     serveDay(GetParam(), 0);
-    for (const char* size : {"14", "18", "21"}) {
-        SCOPED_TRACE(size);
-        setSizes(QString::fromUtf8(size));
+    const struct {
+        const char *general, *figures;
+    } sizes[] = {{"14", "14"}, {"18", "18"}, {"21", "21"}, {"25", "25"}, {"25", "3"}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(size.general) + "/" + size.figures);
+        setSizes(QString::fromUtf8(size.figures));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(size.general));
         const auto book = excel::readXlsx(requirement::PrintCookCopy(db(), ctx));
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
@@ -397,11 +404,14 @@ TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
             if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
         });
         ASSERT_GT(block, 0);
-        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        const excel::PageSetup& p = sheet.pageSetup();
+        const std::vector<int>& breaks = p.columnBreaks;
         const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
+        const int repeated = breaks.empty() || !p.printTitleColumns ? 0 : p.printTitleColumns->second;
         for (const excel::Rect& m : sheet.merges()) {
             if (m.top < block) continue;
             EXPECT_LE(m.right, firstPageEnd) << "R" << m.top << "C" << m.left;
+            EXPECT_GT(m.left, repeated) << "R" << m.top << "C" << m.left;
         }
     }
 }

@@ -1423,12 +1423,14 @@ std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more) {
                         [&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); });
 }
 
-// The lines a text takes wrapped at its words in the width (characters): wrapped lines fill the
-// width a little less, and a character of room is kept for the cell's padding.
+}  // namespace
+
 int wrappedLines(const QString& text, const FontStyle& font, double width) {
     constexpr double kWrapSlack = 1.2;
     return width > 0 ? int(std::ceil((textWidthInCharacters(text, font) + 1) * kWrapSlack / width - 1e-9)) : 0;
 }
+
+namespace {
 
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the
@@ -1811,7 +1813,26 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
 std::vector<int> readerRowBreaks(const Worksheet& sheet) { return rowBreaksWith(sheet, 0, 0); }
 
 int plannedPageCount(const Worksheet& sheet) {
-    return int(readerColumnBreaks(sheet).size() + 1) * int(readerRowBreaks(sheet).size() + 1);
+    // A reader prints no page whose own rows and columns (the repeated ones not counted) show
+    // nothing: a band of a sparse table ends without the page down that holds the signatures of
+    // another band only.
+    const Rect area = printedArea(sheet);
+    const std::vector<int> across = readerColumnBreaks(sheet), down = readerRowBreaks(sheet);
+    const auto pageOf = [](const std::vector<int>& breaks, int at) {
+        return size_t(std::upper_bound(breaks.begin(), breaks.end(), at) - breaks.begin());
+    };
+    std::vector<bool> shown((across.size() + 1) * (down.size() + 1));
+    const auto show = [&](const Rect& r) {
+        for (size_t band = pageOf(across, r.left); band <= pageOf(across, r.right); ++band)
+            for (size_t page = pageOf(down, r.top); page <= pageOf(down, r.bottom); ++page) shown[band * (down.size() + 1) + page] = true;
+    };
+    sheet.forEachCell(area, [&](int row, int column, const Cell& cell) {
+        if (!printed(cell) || sheet.rowHeight(row).value_or(1) <= 0 || sheet.columnWidth(column).value_or(1) <= 0) return;
+        // A merged area prints its text over every page it spans.
+        const auto merged = cell.hasContent() ? sheet.mergeAt(row, column) : std::nullopt;
+        show(merged ? *merged : Rect{row, column, row, column});
+    });
+    return int(std::count(shown.begin(), shown.end(), true));
 }
 
 void roomForFooter(Worksheet& sheet) {

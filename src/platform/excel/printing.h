@@ -89,6 +89,9 @@ void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 void fitRowsToType(Worksheet& sheet);
 // The height of such a row for type of the size, in points.
 double lineOfTypePoints(double size);
+// The lines a text takes wrapped at its words in the width (characters): wrapped lines fill the
+// width a little less, and a character of room is kept for the cell's padding.
+int wrappedLines(const QString& text, const FontStyle& font, double width);
 
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
@@ -232,7 +235,8 @@ void roomForFooter(Worksheet& sheet);
 // a break of the reader's own.
 std::vector<int> readerColumnBreaks(const Worksheet& sheet);
 std::vector<int> readerRowBreaks(const Worksheet& sheet);
-// The pages a reader prints the sheet on by those breaks: bands across times pages down.
+// The pages a reader prints the sheet on by those breaks: of the bands across times the pages
+// down, those whose own rows and columns show something.
 int plannedPageCount(const Worksheet& sheet);
 
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.

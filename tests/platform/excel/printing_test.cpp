@@ -765,6 +765,47 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
+// Two bands across and two pages down, the first column repeated: a reader leaves out the page
+// whose own cells show nothing, a text of the repeated column beside it not counted.
+TEST(PlannedPageCount, APageWhoseOwnCellsShowNothingIsNotPrinted) {
+    const struct {
+        const char* what;
+        std::function<void(Worksheet&)> lastPage;  // what the second band's second page holds
+        int pages;
+    } cases[] = {
+        {"nothing but the repeated column's text", [](Worksheet&) {}, 3},
+        {"a line", [](Worksheet& s) { s.applyStyle({12, 5, 12, 5}, [](Style& st) { st.borders[SideBottom] = thin; }); }, 4},
+        {"a text merged over the break",
+         [](Worksheet& s) {
+             s.merge({12, 2, 12, 5});
+             s.setValue(12, 2, QStringLiteral("(расшифровка подписи)"));
+         },
+         4},
+        {"a figure in a hidden column",
+         [](Worksheet& s) {
+             s.setColumnWidth(5, 0);
+             s.setValue(12, 5, 1.0);
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        app.addWorkbook();
+        Worksheet& s = *app.ActiveSheet();
+        s.setValue(1, 1, QStringLiteral("Наименование"));
+        s.setValue(1, 4, 1.0);
+        s.setValue(11, 1, QStringLiteral("Молоко"));
+        s.setValue(11, 2, 2.0);
+        PageSetup& p = s.pageSetup();
+        p.printTitleColumns = std::pair{1, 1};
+        p.columnBreaks = {4};
+        p.rowBreaks = {10};
+        c.lastPage(s);
+        EXPECT_EQ(plannedPageCount(s), c.pages);
+    }
+}
+
 // A portrait sheet of 15-point rows under a repeated first row: the first page holds 50 rows, a
 // later one 49 and a third of it 16.6. In 9-point type a few rows over the page are fitted to it
 // (at 89 %, 8 points); in 7-point type, which a page fewer would print under 6 points, the last 17
