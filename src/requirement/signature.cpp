@@ -213,13 +213,31 @@ void fitSignatureCaptions(excel::Worksheet& sheet) {
     }
 }
 
+// The bands of columns the sheet prints in as the save lays it out, figures and rows settled: a
+// text the save keeps whole on a page moves a break. Laid out on a copy of its book.
+std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) {
+    const excel::Workbook* book = sheet.Parent();
+    if (!book) return excel::plannedColumnBands(sheet);
+    const std::unique_ptr<excel::Workbook> copy = book->clone();
+    excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet));
+    SettleFigureColumns(*copy, laid);
+    excel::fitRowsToType(laid);
+    excel::layOutPages(laid);
+    return excel::plannedColumnBands(laid);
+}
+
 // Whether the block, its captions fitted, prints on the first band across and takes no band more
 // than the sheet took without it.
 bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     const auto rows = sheet.pageSetup().closingRows;
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    const std::vector<std::pair<int, int>> bands = printedBands(sheet);
     if (!rows || bands.size() > bandsBefore) return !rows;
-    return blockRight(sheet, *rows) <= bands.front().second;
+    // A caption of one cell reaches as far as it is shown over its empty neighbours.
+    int right = blockRight(sheet, *rows);
+    sheet.forEachCell({rows->first, 1, rows->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
+    });
+    return right <= bands.front().second;
 }
 
 // The type the block's texts take at (row, column): the cell's own, in the general size.
@@ -310,7 +328,7 @@ void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintS
     SettleFigureColumns(*app.ActiveWorkbook(), sheet);
     const std::map<int, double> widths = sheet.columnWidths();
     const std::vector<std::pair<int, int>> blocks = sheet.pageSetup().columnBlocks;
-    std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    std::vector<std::pair<int, int>> bands = printedBands(sheet);
     const QStringList names = signatoryNames();
     // The block written again, the table's widths and blocks as they were.
     const auto undo = [&] {
@@ -326,17 +344,20 @@ void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintS
         writeBlock(app, topRow, settings, place, names);
         fitSignatureCaptions(sheet);
     };
-    // The template's places with the groups side by side where their captions fitted keep the
-    // block on the first page across. Spread across pages, else, each field takes the fewest of
-    // the first band's columns its texts need (the table's own may be too wide at a large size
-    // for the template's), the groups one under the other where they do not fit side by side.
+    // The template's places, the groups side by side, then one under the other: the first whose
+    // captions fitted keep the block on the first page across. Spread across pages, else, each
+    // field takes the fewest of the first band's columns its texts need (the table's own may be
+    // too wide at a large size for the template's), the groups one under the other where they do
+    // not fit side by side.
     Placement place = placementOn(sheet, bands);
-    if (!place.stacked) {
+    for (const bool stacked : {false, true}) {
+        if (place.stacked && !stacked) continue;
+        place.stacked = stacked;
         write(place);
         if (withinFirstBand(sheet, bands.size())) return;
         // A sheet of one page across that the block spreads: it goes right of the repeated
         // columns, on the first of the pages the sheet then takes.
-        if (const auto spread = excel::plannedColumnBands(sheet); !place.spread && spread.size() > bands.size()) {
+        if (const auto spread = printedBands(sheet); !place.spread && spread.size() > bands.size()) {
             bands = spread;
             place = placementOn(sheet, bands);
         }

@@ -1844,21 +1844,22 @@ QString templatePath(const QString& name) {
     return QDir(files::templatesFolder()).filePath(name + QStringLiteral(".xlsx"));
 }
 
+void layOutPages(Worksheet& sheet) {
+    // Every measure of the pages down below counts the footer's room.
+    roomForFooter(sheet);
+    // The pages are laid out by the widths the file keeps, as a reader finds them.
+    settleColumnWidths(sheet);
+    fitTextHeights(sheet);
+    fitReadably(sheet);
+    keepTextsWithinTitleColumns(sheet);
+    splitCaptionsAtBreaks(sheet);
+    keepTextsWithinBands(sheet);
+    fillLastPage(sheet);
+    keepMergedBlocksWhole(sheet);
+}
+
 QString saveDocument(Workbook& book, const QString& baseName) {
-    for (int i = 0; i < book.sheetCount(); ++i) {
-        Worksheet& sheet = *book.sheet(i);
-        // Every measure of the pages down below counts the footer's room.
-        roomForFooter(sheet);
-        // The pages are laid out by the widths the file keeps, as a reader finds them.
-        settleColumnWidths(sheet);
-        fitTextHeights(sheet);
-        fitReadably(sheet);
-        keepTextsWithinTitleColumns(sheet);
-        splitCaptionsAtBreaks(sheet);
-        keepTextsWithinBands(sheet);
-        fillLastPage(sheet);
-        keepMergedBlocksWhole(sheet);
-    }
+    for (int i = 0; i < book.sheetCount(); ++i) layOutPages(*book.sheet(i));
     const QString path = files::freeFilePath(files::documentsFolder(), baseName, QStringLiteral(".xlsx"));
     return book.SaveAs(path) ? path : QString();
 }

@@ -239,6 +239,10 @@ std::vector<int> readerRowBreaks(const Worksheet& sheet);
 // down, those whose own rows and columns show something.
 int plannedPageCount(const Worksheet& sheet);
 
+// Lays the sheet out on its pages as the save does: widths as the file keeps them, rows grown to
+// their texts, the scale and the breaks across and down.
+void layOutPages(Worksheet& sheet);
+
 // The template of a printout by its name: "Шаблоны/<name>.xlsx" in the program folder.
 QString templatePath(const QString& name);
 // Saves the workbook in "Документы" as baseName + ".xlsx", or with the first free " (n)", each
