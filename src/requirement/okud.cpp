@@ -11,6 +11,8 @@
 #include "requirement/printsettingsdialog.h"
 #include "requirement/storedruns.h"
 
+#include <tuple>
+
 namespace requirement {
 
 using namespace okud;
@@ -101,59 +103,70 @@ void OkudHeader(OkudRun& run) {
     writeText(at(kMenuNumber), run.number);
 }
 
+void WriteOkudEaterRow(const OkudRun& run, const OkudEaterCells& cells, const OkudEaterRow& row, OkudEaterSums& sums) {
+    const auto address = [](const excel::Range& cell) { return r1c1(cell.Row(), cell.Column()); };
+    WriteMoney(cells.planned, row.planned);
+    cells.eaters.setValue(row.eaters);
+    cells.plannedAll.setFormulaLocal(QStringLiteral("=%1*%2").arg(address(cells.planned), address(cells.eaters)));
+    cells.plannedAll.setNumberFormat(MoneyFormat());
+    if (row.stored) WriteMoney(cells.stored, *row.stored);
+    for (const excel::Range& cell : {cells.planned, cells.eaters, cells.plannedAll, cells.stored}) run.sized(cell);
+    sums.eaters << address(cells.eaters);
+    sums.planned << address(cells.plannedAll);
+    sums.stored.emplace_back(address(cells.stored), address(cells.eaters));
+}
+
+void WriteOkudTypeName(const OkudRun& run, const excel::Range& cell, const QString& name) {
+    writeText(cell, name);
+    cell.setHorizontalAlignment(excel::xlLeft);
+    run.sized(cell);
+}
+
+void WriteOkudTotalCaption(const OkudRun& run, const excel::Range& cell) {
+    cell.setValue(QStringLiteral("Всего"));
+    run.sized(cell);
+    cell.setHorizontalAlignment(excel::xlRight);
+    cell.Font().setBold(true);
+}
+
+void WriteOkudEaterTotals(const OkudRun& run, const OkudEaterCells& totals, const OkudEaterSums& sums) {
+    if (sums.eaters.isEmpty()) return;
+    const auto sum = [](const QStringList& cells) { return QStringLiteral("=сумм(") + cells.join(QLatin1Char(';')) + QLatin1Char(')'); };
+    for (const auto& [cell, formula, money] : {std::tuple{totals.eaters, sum(sums.eaters), false},
+                                               {totals.plannedAll, sum(sums.planned), true},
+                                               {totals.stored, PerPersonTotalFormula(sums.stored), true}}) {
+        cell.setFormulaLocal(formula);
+        if (money) cell.setNumberFormat(MoneyFormat());
+        run.sized(cell);
+        cell.Font().setBold(true);
+    }
+}
+
 void OkudEaterTypes(OkudRun& run) {
     printProgress(QStringLiteral("1%"));
     const CountedTypes counted = countedTypes(run.db, run.ctx.dayMenuId);
     const std::vector<CountedType>& children = counted.children;
-    QStringList eaters, planned;
-    std::vector<std::pair<QString, QString>> stored;
+    OkudEaterSums sums;
     StoredRequirementCosts costs(run.db, run.ctx);
+    const auto cellsOf = [&](int r) {
+        return OkudEaterCells{run.cell(r, kPlannedColumn), run.cell(r, kEatersColumn), run.cell(r, kPlannedAllColumn), run.cell(r, kStoredColumn)};
+    };
     for (const CountedType& t : children) {
         printProgress();
         const int r = run.r;
         run.childTypes.push_back(t.type);
         makeEaterRow(run, r);
-        const excel::Range name = run.cell(r, kEaterNameColumn);
-        writeText(name, t.type.shname);
-        name.setHorizontalAlignment(excel::xlLeft);
-        run.sized(name);
-        const double plannedCost = PlannedEaterCost(run.db, t.type.id, run.date);
-        WriteMoney(run.cell(r, kPlannedColumn), plannedCost);
-        run.cell(r, kEatersColumn).setValue(t.eaters);
-        run.cell(r, kPlannedAllColumn)
-            .setFormulaLocal(QStringLiteral("=%1*%2").arg(r1c1(r, kPlannedColumn), r1c1(r, kEatersColumn)));
-        // A cost that cannot be worked out leaves its cell empty, never 0.
-        const std::optional<double> cost = storedCost(run, costs, t.type.id);
-        if (cost) WriteMoney(run.cell(r, kStoredColumn), *cost);
-        run.eaterRows.push_back({t.type.shname, plannedCost, t.eaters, cost});
-        run.cell(r, kPlannedAllColumn).setNumberFormat(MoneyFormat());
-        for (int c : {kPlannedColumn, kEatersColumn, kPlannedAllColumn, kStoredColumn}) run.sized(run.cell(r, c));
-        eaters << r1c1(r, kEatersColumn);
-        planned << r1c1(r, kPlannedAllColumn);
-        stored.emplace_back(r1c1(r, kStoredColumn), r1c1(r, kEatersColumn));
+        WriteOkudTypeName(run, run.cell(r, kEaterNameColumn), t.type.shname);
+        run.eaterRows.push_back({t.type.shname, PlannedEaterCost(run.db, t.type.id, run.date), t.eaters, storedCost(run, costs, t.type.id)});
+        WriteOkudEaterRow(run, cellsOf(r), run.eaterRows.back(), sums);
         printProgress(QStringLiteral("3%"));
         ++run.r;
     }
     const int r = run.r;
     makeEaterRow(run, r);
     run.block(r, kEaterNameColumn, r, kEatersColumn - 1).Merge();
-    const excel::Range total = run.cell(r, kEaterNameColumn);
-    total.setValue(QStringLiteral("Всего"));
-    run.sized(total);
-    total.setHorizontalAlignment(excel::xlRight);
-    total.Font().setBold(true);
-    if (!children.empty()) {
-        for (const auto& [c, formula] :
-             {std::pair{kEatersColumn, QStringLiteral("=сумм(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')')},
-              {kPlannedAllColumn, QStringLiteral("=сумм(") + planned.join(QLatin1Char(';')) + QLatin1Char(')')},
-              {kStoredColumn, PerPersonTotalFormula(stored)}}) {
-            const excel::Range sum = run.cell(r, c);
-            sum.setFormulaLocal(formula);
-            if (c != kEatersColumn) sum.setNumberFormat(MoneyFormat());
-            run.sized(sum);
-            sum.Font().setBold(true);
-        }
-    }
+    WriteOkudTotalCaption(run, run.cell(r, kEaterNameColumn));
+    WriteOkudEaterTotals(run, cellsOf(r), sums);
     // The staff: the most eaters of the staff type with the lowest id.
     const std::vector<CountedType>& staff = counted.staff;
     run.staffEaters = staff.empty() ? 0.0 : staff.front().eaters;

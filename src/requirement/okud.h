@@ -95,6 +95,26 @@ void OkudQuantities(OkudRun& run);
 void OkudTotals(OkudRun& run);
 void OkudFinish(OkudRun& run);
 
+// The cells of one row of the eater table: a type's figures, or the totals.
+struct OkudEaterCells {
+    excel::Range planned, eaters, plannedAll, stored;
+};
+// The cell references the totals sum over: each type's eaters and planned cost for all, and its
+// stored cost per person with its eaters.
+struct OkudEaterSums {
+    QStringList eaters, planned;
+    std::vector<std::pair<QString, QString>> stored;
+};
+// Writes a type's row of the eater table into its cells (the planned cost for all a formula over
+// the cost per person and the eaters; a stored cost that failed leaves its cell empty, never 0)
+// and adds its cells to the sums.
+void WriteOkudEaterRow(const OkudRun& run, const OkudEaterCells& cells, const OkudEaterRow& row, OkudEaterSums& sums);
+// Writes a type's name at the start of its row, and the caption "Всего" of the totals' row.
+void WriteOkudTypeName(const OkudRun& run, const excel::Range& cell, const QString& name);
+void WriteOkudTotalCaption(const OkudRun& run, const excel::Range& cell);
+// Writes the totals over the sums in bold, where there are types.
+void WriteOkudEaterTotals(const OkudRun& run, const OkudEaterCells& totals, const OkudEaterSums& sums);
+
 // Where the first page across ends (at column `edge`, as the sheet stands) before the eater table
 // does, the heading (the title, its date, the codes box, the fields) and the eater table are laid
 // out anew one under another within that page's columns: none of them is cut by a break or prints

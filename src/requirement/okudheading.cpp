@@ -206,7 +206,6 @@ void writeEaterTable(const OkudRun& run, const TakenHeading& h, const std::vecto
         return f == kStaff && alone ? top + blocks * rows : top + places[f].block * rows + 1 + i;
     };
     const auto cellOf = [&](Field f, int i) { return run.app.Cells(rowOf(f, i), places[f].first); };
-    const auto address = [&](Field f, int i) { return r1c1(rowOf(f, i), places[f].first); };
     const auto merged = [&](Field f, int row) {
         if (places[f].last > places[f].first) sheet.merge({row, places[f].first, row, places[f].last});
     };
@@ -219,43 +218,16 @@ void writeEaterTable(const OkudRun& run, const TakenHeading& h, const std::vecto
             }
         excel::SetRangeBorders(run.app.Range(run.app.Cells(captionRow, first), run.app.Cells(captionRow, places[kStaff].last)));
     }
-    QStringList eaters, planned;
-    std::vector<std::pair<QString, QString>> stored;
+    const auto cellsOf = [&](int i) { return OkudEaterCells{cellOf(kPlanned, i), cellOf(kEaters, i), cellOf(kPlannedAll, i), cellOf(kStored, i)}; };
+    OkudEaterSums sums;
     for (int i = 0; i < types; ++i) {
         const OkudEaterRow& row = run.eaterRows[size_t(i)];
-        for (int b = 0; b < blocks; ++b) {
-            const excel::Range name = run.app.Cells(top + b * rows + 1 + i, first);
-            writeText(name, row.name);
-            name.setHorizontalAlignment(excel::xlLeft);
-            run.sized(name);
-        }
-        WriteMoney(cellOf(kPlanned, i), row.planned);
-        cellOf(kEaters, i).setValue(row.eaters);
-        cellOf(kPlannedAll, i).setFormulaLocal(QStringLiteral("=%1*%2").arg(address(kPlanned, i), address(kEaters, i)));
-        cellOf(kPlannedAll, i).setNumberFormat(MoneyFormat());
-        if (row.stored) WriteMoney(cellOf(kStored, i), *row.stored);
-        for (const Field f : {kPlanned, kEaters, kPlannedAll, kStored}) run.sized(cellOf(f, i));
-        eaters << address(kEaters, i);
-        planned << address(kPlannedAll, i);
-        stored.emplace_back(address(kStored, i), address(kEaters, i));
+        for (int b = 0; b < blocks; ++b) WriteOkudTypeName(run, run.app.Cells(top + b * rows + 1 + i, first), row.name);
+        WriteOkudEaterRow(run, cellsOf(i), row, sums);
     }
-    for (int b = 0; b < blocks; ++b) {
-        const excel::Range total = run.app.Cells(top + b * rows + rows - 1, first);
-        total.setValue(QStringLiteral("Всего"));
-        run.sized(total);
-        total.setHorizontalAlignment(excel::xlRight);
-        total.Font().setBold(true);
-    }
-    if (types > 0)
-        for (const auto& [f, formula] : {std::pair{kEaters, QStringLiteral("=сумм(") + eaters.join(QLatin1Char(';')) + QLatin1Char(')')},
-                                         {kPlannedAll, QStringLiteral("=сумм(") + planned.join(QLatin1Char(';')) + QLatin1Char(')')},
-                                         {kStored, PerPersonTotalFormula(stored)}}) {
-            const excel::Range sum = cellOf(f, types);
-            sum.setFormulaLocal(formula);
-            if (f != kEaters) sum.setNumberFormat(MoneyFormat());
-            run.sized(sum);
-            sum.Font().setBold(true);
-        }
+    // Each block names its total; the totals stand in the block of their field.
+    for (int b = 0; b < blocks; ++b) WriteOkudTotalCaption(run, run.app.Cells(top + b * rows + rows - 1, first));
+    WriteOkudEaterTotals(run, cellsOf(types), sums);
     cellOf(kStaff, types).setValue(run.staffEaters);
     run.sized(cellOf(kStaff, types));
     if (alone) {
