@@ -753,7 +753,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             EXPECT_LE(pages.printedDown, pages.down);
             if (forms[i].codesBox && !forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
-            const QStringList empty = test::pagesWithoutAFigure(sheet);
+            const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
             EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();

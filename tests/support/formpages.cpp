@@ -204,11 +204,9 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
     }
 }
 
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet) {
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
-    const int tableFirst = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
-    const int tableLast = p.tableEnd ? *p.tableEnd : p.closingRows ? p.closingRows->first - 1 : area.bottom;
     const auto isTitleColumn = [&](int column) {
         return p.printTitleColumns && column >= p.printTitleColumns->first && column <= p.printTitleColumns->second;
     };
@@ -219,23 +217,42 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet) {
     };
     const std::vector<int> bandStarts = starts(area.left, excel::readerColumnBreaks(sheet));
     const std::vector<int> downStarts = starts(area.top, excel::readerRowBreaks(sheet));
+    const auto pageOf = [](const std::vector<int>& pageStarts, int at) {
+        return size_t(std::upper_bound(pageStarts.begin(), pageStarts.end(), at) - pageStarts.begin() - 1);
+    };
+    // Which pages show a figure of their own: a number that prints, a zero shown as "0.00" too,
+    // not a date, in a column and a row that print, the repeated columns not counted.
+    std::vector<bool> shows(bandStarts.size() * downStarts.size());
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || isTitleColumn(column) || excel::isDateFormat(cell.style->numberFormat)) return;
+        if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return;
+        const int type = sheet.value(row, column).typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+        if (number && !sheet.text(row, column).trimmed().isEmpty())
+            shows[pageOf(bandStarts, column) * downStarts.size() + pageOf(downStarts, row)] = true;
+    });
+    const auto bandShows = [&](size_t band) {
+        for (size_t down = 0; down < downStarts.size(); ++down)
+            if (shows[band * downStarts.size() + down]) return true;
+        return false;
+    };
+    const auto downShows = [&](size_t down) {
+        for (size_t band = 0; band < bandStarts.size(); ++band)
+            if (shows[band * downStarts.size() + down]) return true;
+        return false;
+    };
+    // A page of a table's rows whose figures stand on another page across, in a band that shows
+    // figures elsewhere, is the table's own: a product used by no dish of that band leaves its
+    // cells there empty. A page is empty where its whole band or its whole page down shows none.
     QStringList out;
     for (size_t band = 0; band < bandStarts.size(); ++band) {
-        const int left = bandStarts[band];
-        const int right = band + 1 < bandStarts.size() ? bandStarts[band + 1] - 1 : area.right;
+        const bool byHand = lastBandByHand && band + 1 == bandStarts.size() && band > 0;
+        if (byHand) continue;
         for (size_t down = 0; down < downStarts.size(); ++down) {
-            const int top = std::max(downStarts[down], tableFirst);
-            const int bottom = std::min(down + 1 < downStarts.size() ? downStarts[down + 1] - 1 : area.bottom, tableLast);
-            bool figure = false;
-            if (top <= bottom) {
-                sheet.forEachCell({top, left, bottom, right}, [&](int, int column, const excel::Cell& cell) {
-                    const bool number = cell.value.typeId() == QMetaType::Double || cell.value.typeId() == QMetaType::Int ||
-                                        cell.value.typeId() == QMetaType::LongLong;
-                    figure = figure || (!isTitleColumn(column) && number && cell.value.toDouble() != 0);
-                });
-            }
-            if (!figure) out << QStringLiteral("band %1, page down %2 (rows %3-%4, columns %5-%6)")
-                                    .arg(band + 1).arg(down + 1).arg(top).arg(bottom).arg(left).arg(right);
+            if (shows[band * downStarts.size() + down] || (bandShows(band) && downShows(down))) continue;
+            const int left = bandStarts[band], right = band + 1 < bandStarts.size() ? bandStarts[band + 1] - 1 : area.right;
+            const int top = downStarts[down], bottom = down + 1 < downStarts.size() ? downStarts[down + 1] - 1 : area.bottom;
+            out << QStringLiteral("band %1, page down %2 (rows %3-%4, columns %5-%6)").arg(band + 1).arg(down + 1).arg(top).arg(bottom).arg(left).arg(right);
         }
     }
     return out;

@@ -54,11 +54,14 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 // Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
-// The pages whose table shows no figure in its own columns (the repeated ones not counted) and
-// rows (the heading and the signatures not counted), each named by its band and page down: a page
-// of names, headings and an empty grid. A page's text cannot tell: the footer's date and the
-// names of products hold numbers too.
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet);
+// The pages that show no figure of their own (the repeated columns not counted) where their whole
+// band or their whole page down shows none either, each named by its band and page down: a band
+// of names, heading fragments and an empty grid, a page down of headings or signatures alone. A
+// page of the table's rows whose figures all stand on other pages across is not one: a product no
+// dish of its band uses leaves its cells there empty. The last band is left out where it holds a
+// block the store fills in by hand (`lastBandByHand`). A page's text cannot tell: the footer's
+// date and the names of products hold numbers too.
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
 // scale, or, where its size was set below 6, at that size.
