@@ -462,6 +462,28 @@ bool framed(const excel::Worksheet& sheet, int row, int column) {
 
 // The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
 // line of its caption.
+namespace {
+
+// Whether a page's words print `value` on the line of `caption`, after it with no word between.
+bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& caption, const QString& value) {
+    // On one line: each box's middle within the other's height.
+    const auto onLine = [](const RenderedPdf::Word& a, const RenderedPdf::Word& b) {
+        const auto within = [](const RenderedPdf::Word& w, double y) { return w.top <= y && y <= w.bottom; };
+        return within(a, (b.top + b.bottom) / 2) && within(b, (a.top + a.bottom) / 2);
+    };
+    for (const RenderedPdf::Word& c : words)
+        for (const RenderedPdf::Word& v : words) {
+            if (c.text != caption || v.text != value || !onLine(c, v) || v.left < c.right) continue;
+            const bool between = std::any_of(words.begin(), words.end(), [&](const RenderedPdf::Word& w) {
+                return &w != &c && &w != &v && onLine(w, c) && w.left >= c.right && w.right <= v.left;
+            });
+            if (!between) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
     const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
     int codes = 0, dates = 0;
@@ -486,8 +508,10 @@ void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf,
     // Printed whole with the first page's table: the box and the date beside its caption there,
     // on no later page.
     EXPECT_TRUE(pdf.pageTexts[0].contains(QStringLiteral("Коды"))) << pdf.pageTexts[0].toStdString();
-    EXPECT_TRUE(pdf.pageTexts[0].contains(QRegularExpression(QStringLiteral("Дата[ \t]+") + QRegularExpression::escape(day))))
-        << pdf.pageTexts[0].toStdString();
+    // Read by the words' boxes: the layout text may set a line of small type among turned texts
+    // on two of its lines.
+    ASSERT_FALSE(pdf.pageWords.empty());
+    EXPECT_TRUE(printedBeside(pdf.pageWords[0], QStringLiteral("Дата"), day)) << pdf.pageTexts[0].toStdString();
     for (int page = 1; page < pdf.pages; ++page)
         EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
 }

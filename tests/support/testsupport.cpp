@@ -208,16 +208,31 @@ QString storedValuesDiffer(const QString& file, const QString& outDir, const QSt
 
 namespace {
 
-// The middle height of the word boxes of each page of pdftotext's -bbox output.
-std::vector<double> medianWordHeights(const QString& boxes) {
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\" xMax=\"[^\"]*\" yMax=\"([^\"]*)\""));
-    std::vector<double> medians;
+// The words of each page of pdftotext's -bbox output (its XHTML escapes read back).
+std::vector<std::vector<RenderedPdf::Word>> pageWords(const QString& boxes) {
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+    std::vector<std::vector<RenderedPdf::Word>> pages;
     for (const QString& page : boxes.split(QStringLiteral("<page ")).mid(1)) {
-        std::vector<double> heights;
+        std::vector<RenderedPdf::Word> words;
         for (auto it = word.globalMatch(page); it.hasNext();) {
             const auto m = it.next();
-            heights.push_back(m.captured(2).toDouble() - m.captured(1).toDouble());
+            QString text = m.captured(5);
+            text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            words.push_back({text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble()});
         }
+        pages.push_back(std::move(words));
+    }
+    return pages;
+}
+
+// The middle height of the word boxes of each page.
+std::vector<double> medianWordHeights(const std::vector<std::vector<RenderedPdf::Word>>& pages) {
+    std::vector<double> medians;
+    for (const auto& words : pages) {
+        std::vector<double> heights;
+        for (const RenderedPdf::Word& w : words) heights.push_back(w.bottom - w.top);
         std::sort(heights.begin(), heights.end());
         medians.push_back(heights.empty() ? 0 : heights[heights.size() / 2]);
     }
@@ -267,7 +282,8 @@ RenderedPdf readPdf(const QString& pdf) {
     r.layoutText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
     if (!r.error.isEmpty()) return r;
     r.flowText = popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), r.pdf, QStringLiteral("-")}, &r.error);
-    r.medianWordHeights = medianWordHeights(popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}, &r.error));
+    r.pageWords = pageWords(popplerOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), r.pdf, QStringLiteral("-")}, &r.error));
+    r.medianWordHeights = medianWordHeights(r.pageWords);
     r.pageTexts = r.layoutText.split(QLatin1Char('\f'));
     if (!r.pageTexts.isEmpty() && r.pageTexts.back().trimmed().isEmpty()) r.pageTexts.pop_back();
     r.ok = r.pages > 0;

@@ -68,6 +68,12 @@ struct RenderedPdf {
     // The height of each page's middle word box (pdftotext -bbox), in points: about 1.2 times
     // the size its type prints at.
     std::vector<double> medianWordHeights;
+    // Each word of each page with its box (pdftotext -bbox), in points from the page's top left.
+    struct Word {
+        QString text;
+        double left, top, right, bottom;
+    };
+    std::vector<std::vector<Word>> pageWords;
     QString text() const { return pageTexts.join(QLatin1Char('\n')); }
     // Whether the text shows the name whole: a name wrapped inside its cell reads on, in the
     // reading order, with only line breaks and blanks between its words.
