@@ -129,6 +129,7 @@ public:
     void totals();
     void sums();
     void fitLeadingColumns();
+    void signatures();
     void codesBox();
     void keepHeadingOnFirstPageAcross();
     void keepTitleOnFirstPageAcross(int edge);
@@ -580,20 +581,43 @@ void ProductsForm::cleanUp() {
     // The captions of the eaters block and of the dish table break between their words only
     // (measured where they stand now that the working column is gone); the signatures then find
     // the columns final.
-    excel::fitCaptionWords(*app_.ActiveSheet(), {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
-    excel::fitCaptionWords(*app_.ActiveSheet(), {15, 2, 17, 7});
-    excel::fitCaptionWords(*app_.ActiveSheet(), {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
-    WriteSignatureBlock(app_, totalRow() + 1, s_);
-    // On a sheet of one page across the roles stand over the narrow leading columns: their words
-    // widen them where they must.
-    if (const auto signatures = app_.ActiveSheet()->pageSetup().closingRows)
-        excel::fitCaptionWords(*app_.ActiveSheet(), {signatures->first, 1, signatures->second, lastProductColumn()});
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
+    excel::fitCaptionWords(sheet, {15, 2, 17, 7});
+    excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
+    signatures();
     printProgress(QStringLiteral("100%"));
     codesBox();
     // Named first: the pages planned below keep the footer's room, as the saved ones do.
     NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
     keepHeadingOnFirstPageAcross();
     cell(4, 13).Select();
+}
+
+// The signature block under the totals. On a sheet of one page across the roles stand over the
+// narrow leading columns, their words widening them where they must. Spread over pages side by
+// side, or spreading the sheet so, the block keeps its captions whole on the first page across,
+// taking the columns there its texts need rather than running past the page's edge.
+void ProductsForm::signatures() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    excel::PageSetup& pages = sheet.pageSetup();
+    const int top = totalRow() + 1;
+    if (excel::plannedColumnBands(sheet).size() == 1) {
+        const std::map<int, double> widths = sheet.columnWidths();
+        const std::vector<std::pair<int, int>> blocks = pages.columnBlocks;
+        WriteSignatureBlock(app_, top, s_);
+        const std::pair<int, int> rows = pages.closingRows.value_or(std::pair{top, top});
+        excel::fitCaptionWords(sheet, {rows.first, 1, rows.second, lastProductColumn()});
+        if (excel::plannedColumnBands(sheet).size() == 1) return;
+        // Taken off again, the table's widths and blocks as they were.
+        sheet.deleteRows(top, rows.second - top + 1);
+        pages.closingRows.reset();
+        pages.columnBlocks = blocks;
+        for (const auto& [column, width] : sheet.columnWidths())
+            if (const auto was = widths.find(column); was == widths.end() || was->second != width)
+                sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+    }
+    WriteFittedSignatureBlock(app_, top, s_);
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date

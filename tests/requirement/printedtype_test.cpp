@@ -13,6 +13,7 @@
 #include "platform/excel/workbookfile.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
+#include "support/formpages.h"
 
 #include <algorithm>
 #include <functional>
@@ -257,7 +258,7 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
 TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     const struct {
         const char *general, *quantities;
-    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}, {"4,5", "21"}, {"4,5", "25"}, {"19", "13,5"}, {"25", "25"}, {"25", "4"}};
+    } cases[] = {{"", ""}, {"12", "19"}, {"9", "22,5"}, {"4,5", "21"}, {"4,5", "25"}, {"19", "13,5"}, {"19", "5,5"}, {"25", "25"}, {"25", "4"}};
     serveDay(GetParam());
     for (const auto& [general, quantities] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + quantities);
@@ -309,6 +310,9 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
                                                                << shown[k - 1].second << " and " << shown[k].first << "-" << shown[k].second;
         }
         EXPECT_EQ(box, 2);
+        // The signatures print whole: no page's edge across cuts a text of theirs.
+        const QStringList cut = test::textsCutAcrossPages(sheet);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
     }
 }
 
