@@ -566,6 +566,9 @@ void ProductsForm::fitLeadingColumns() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     excel::fitTurnedColumns(sheet, 3, 7, 15, lastDishRow(), 2);
     excel::fitCaptionWords(sheet, {kFirstDishRow, 4, lastDishRow(), 4});  // the groups of one row, across
+    // The dishes' (or the types') names wrap at their words: a long word at a large size breaks
+    // inside no more.
+    excel::fitCaptionWords(sheet, {kFirstDishRow, 5, lastDishRow(), 5});
     for (const int c : {6, 7})
         app_.Columns(c).setColumnWidth(std::max(kFigure, sheet.columnWidth(c).value_or(kFigure)));
 }

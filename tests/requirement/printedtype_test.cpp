@@ -316,6 +316,32 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     }
 }
 
+// At a large size a dish's long word is wider than the products printout's column of names: the
+// column widens to it, so that every name wraps between its words only.
+TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
+    serveDay(3, 0);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' пастеризованное витаминизированный'"));
+    for (const char* size : {"", "19", "25"}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        int names = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+            const QString text = sheet.text(row, column);
+            if (!text.endsWith(QStringLiteral("витаминизированный"))) return;
+            ++names;
+            const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            constexpr double kPixel = 1.0 / 7;  // of a character, as the file keeps widths
+            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
+                      excel::longestWordWidth(text, sheet.styleAt(row, column).font))
+                << "R" << row << "C" << column;
+        });
+        EXPECT_GT(names, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
 // The texts of a form's heading (the rows above its repeated ones) that stand past the first page
