@@ -560,8 +560,8 @@ unsigned sweepSeed() {
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
-// type's size, the pages' names, the codes box of form 299 and OKUD and the rows of form 299 and
-// the cook's copy fail the test.
+// type's size, the pages' names, the codes box of form 299, OKUD and the products printout, and
+// the rows of form 299 and the cook's copy fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
 
 // Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
@@ -718,7 +718,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
     const SweptForm all[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, false, true, true},
-        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true},
+        {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true, true},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false, false, true},
     };
     // TRAPEVIK_RENDER_FORM names the one form to print, to replay a draw of it faster.
