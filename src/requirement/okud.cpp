@@ -262,6 +262,9 @@ void OkudFinish(OkudRun& run) {
     excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
                                                      kEaterLastColumn - run.removed});
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
+    // So do the products' names: at a large size their columns widen to the longest word.
+    excel::fitCaptionWords(*run.app.ActiveSheet(),
+                           {run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed});
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     excel::Worksheet& sheet = *run.app.ActiveSheet();

@@ -125,6 +125,9 @@ void OkudProducts(OkudRun& run) {
     // The heading of the product table starts every page when asked; the save breaks the pages
     // between two products, where the paper ends at the final scale.
     if (run.repeatHeading()) sheet.pageSetup().printTitleRows = std::pair{r + 1, r + kOutputRow};
+    // A page ending inside the heading would print its rows with no product under them (on the
+    // later pages across, a page of headings alone): the heading goes with the first product.
+    if (!products.empty()) sheet.pageSetup().rowBlocks.emplace_back(r + 1, r + kFirstProductRow + 1);
     int p = r + kFirstProductRow;
     int progress = 15;
     for (const PrintedProduct& product : products) {

@@ -384,28 +384,61 @@ TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
 }
 
 
-// Form 299 at 25 points: a product's name wraps at its words in its merged columns, which are as
-// wide as its longest word, never broken inside it ("Витаминизи/рованный"). The file keeps widths
-// in whole pixels: a column widened to the word may read back up to a pixel less.
-TEST_F(PrintedType, Form299NamesItsProductsInColumnsAsWideAsTheirLongestWord) {
+// Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
+// columns, which are as wide as its longest word, never broken inside it ("Витаминизи/рованный").
+// The file keeps widths in whole pixels: a column widened to the word may read back up to a pixel
+// less.
+TEST_F(PrintedType, NamesOfProductsStandInColumnsAsWideAsTheirLongestWord) {
     serveDay(2, 1);
     const QString longWord = QStringLiteral("Витаминизированный");
     db().execute(QStringLiteral("UPDATE products SET pname = ?1 || ' ' || pname"), {longWord});
     setSizes(QStringLiteral("25"));
-    const auto book = excel::readXlsx(requirement::PrintForm299(db(), ctx));
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    int names = 0;
-    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
-        if (!sheet.text(row, column).startsWith(longWord)) return;
-        ++names;
-        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
-        constexpr double kPixel = 1.0 / 7;  // of a character
-        EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
-                  excel::longestWordWidth(sheet.text(row, column), cell.style->font))
-            << "R" << row << "C" << column;
-    });
-    EXPECT_GT(names, 0);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
+    for (const Form& form : {forms[0], forms[1]}) {
+        SCOPED_TRACE(form.name);
+        const auto book = excel::readXlsx(form.print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        int names = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+            if (!sheet.text(row, column).startsWith(longWord)) return;
+            ++names;
+            const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            constexpr double kPixel = 1.0 / 7;  // of a character
+            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
+                      excel::longestWordWidth(sheet.text(row, column), cell.style->font))
+                << "R" << row << "C" << column;
+        });
+        EXPECT_GT(names, 0);
+    }
+}
+
+// OKUD 0504202 at large sizes, where its heading, the eater table and the product table's heading
+// fill the first page down: no page down starts inside the product table's heading or between it
+// and the first product, which would leave the pages above of every later band across a heading
+// with no figure under it.
+TEST_P(PrintedType, OkudStartsNoPageBetweenItsProductHeadingAndTheFirstProduct) {
+    serveDay(GetParam());
+    const struct {
+        const char *general, *first, *second;
+    } cases[] = {{"25", "25", "25"}, {"20", "5,5", "19,5"}, {"14", "24", "4"}, {"14", "14", "14"}, {"18", "10", "18"}};
+    // The heading's rows and the first product's two, from the caption of the names.
+    constexpr int kHeadingAndFirstProduct = 9;
+    for (const auto& [general, first, second] : cases) {
+        SCOPED_TRACE(std::string(general) + "/" + first + "/" + second);
+        for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
+            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+        const auto book = excel::readXlsx(forms[1].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        int heading = 0;
+        sheet.forEachCell({1, 1, 80, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+            if (!heading && sheet.text(row, column) == QStringLiteral("Продукты питания: наименование")) heading = row;
+        });
+        ASSERT_GT(heading, 0);
+        for (const int at : excel::readerRowBreaks(sheet))
+            EXPECT_FALSE(heading < at && at < heading + kHeadingAndFirstProduct) << "a page starts at row " << at << ", the heading at " << heading;
+    }
 }
 
 // The cook's copy of a narrow day at large sizes: its signatures, their captions fitted, print on

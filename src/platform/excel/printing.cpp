@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 
 namespace excel {
 
@@ -130,6 +131,7 @@ void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, in
     setup.rowBreaks = own.rowBreaks;
     setup.columnBreaks = own.columnBreaks;
     setup.columnBlocks = own.columnBlocks;
+    setup.rowBlocks = own.rowBlocks;
     setup.closingRows = own.closingRows;
     if (!own.footer.isEmpty()) setup.footer = own.footer;
     if (!setup.printTitleColumns) setup.printTitleColumns = own.printTitleColumns;
@@ -427,23 +429,30 @@ double rowsPoints(const Worksheet& sheet, int first, int last) {
 }
 
 // The rows that a page must hold whole, by their first row: the rows of each merged area over
-// two or more rows, areas that share a row joined. An area or a joined block taller than `page`
-// breaks anyway and is left out, and so are the rows a page repeats.
+// two or more rows and each block of rows the sheet keeps whole, those that share a row joined.
+// An area or a joined block taller than `page` breaks anyway and is left out, and so are the
+// merged areas of the rows a page repeats: those the first page shows as rows go whole with the
+// block the sheet keeps whole that holds them.
 std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double page) {
     const auto titles = sheet.pageSetup().printTitleRows;
+    const auto repeated = [&](int top, int bottom) { return titles && top <= titles->second && titles->first <= bottom; };
+    // A page that starts at the repeated rows shows them once, as rows.
+    const auto fits = [&](int top, int bottom) {
+        return rowsPoints(sheet, top, bottom) <= page + (repeated(top, bottom) ? rowsPoints(sheet, titles->first, titles->second) : 0);
+    };
     std::vector<std::pair<int, int>> spans;
-    for (const Rect& m : sheet.merges()) {
-        const int top = std::max(m.top, area.top), bottom = std::min(m.bottom, area.bottom);
-        if (bottom <= top || rowsPoints(sheet, top, bottom) > page) continue;
-        if (titles && top <= titles->second && titles->first <= bottom) continue;
-        spans.emplace_back(top, bottom);
-    }
+    const auto add = [&](int first, int last, bool repeatedToo) {
+        const int top = std::max(first, area.top), bottom = std::min(last, area.bottom);
+        if (bottom > top && fits(top, bottom) && (repeatedToo || !repeated(top, bottom))) spans.emplace_back(top, bottom);
+    };
+    for (const Rect& m : sheet.merges()) add(m.top, m.bottom, false);
+    for (const auto& [first, last] : sheet.pageSetup().rowBlocks) add(first, last, true);
     std::sort(spans.begin(), spans.end());
     std::map<int, int> blocks;
     for (auto it = spans.begin(); it != spans.end();) {
         auto [top, bottom] = *it;
         for (++it; it != spans.end() && it->first <= bottom; ++it) bottom = std::max(bottom, it->second);
-        if (rowsPoints(sheet, top, bottom) <= page) blocks.emplace(top, bottom);
+        if (fits(top, bottom)) blocks.emplace(top, bottom);
     }
     return blocks;
 }
@@ -1035,14 +1044,30 @@ struct RowModel {
     std::map<int, int> blocks;
     std::vector<int> manual;
     TableRows table;
+    std::set<int> unparted;  // the blocks, by their first row, that move whole: those the sheet keeps whole
+    int titlesFirst = 0;     // the first repeated row: a page starting there shows them as rows, with `first`'s room
+    // The room of a page starting at `row`, the first excepted.
+    double roomFrom(int row) const { return row == titlesFirst ? first : later; }
+    // Whether the block starting at `row` is moved whole to the next page, never parted.
+    bool keptWhole(int row) const { return row == table.closing || unparted.count(row) > 0; }
 };
+
+// The first row of the block that holds `row` (the row itself when none does).
+int blockStartAt(const std::map<int, int>& blocks, int row) {
+    auto it = blocks.upper_bound(row);
+    if (it == blocks.begin()) return row;
+    --it;
+    return it->first < row && row <= it->second ? it->first : row;
+}
 
 RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
     const PageSetup& p = sheet.pageSetup();
-    RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}};
+    RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}, {}};
     m.first = m.later;
-    if (p.printTitleRows && p.printTitleRows->first >= area.top)  // the first page shows them once, as rows
+    if (p.printTitleRows && p.printTitleRows->first >= area.top) {  // the first page shows them once, as rows
         m.first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+        m.titlesFirst = p.printTitleRows->first;
+    }
     m.blocks = wholeBlocks(sheet, area, m.later);
     const auto closing = closingBlock(sheet, m.blocks);
     if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.later) {
@@ -1052,6 +1077,9 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
         m.table.closingEnd = closing->second;
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    for (const auto& [first, last] : p.rowBlocks)
+        if (const int start = blockStartAt(m.blocks, std::max(first, area.top)); m.blocks.count(start) && m.blocks.at(start) >= last)
+            m.unparted.insert(start);
     return m;
 }
 
@@ -1144,14 +1172,14 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
         pages.added.push_back(r);
         if (block) pages.blockBreaks.push_back(r);
         used = 0;
-        page = m.later;
+        page = m.roomFrom(r);
     };
     int parted = 0;  // the row a block parted at this page's end starts the next page at
     for (int r = area.top; r <= area.bottom; ++r) {
         if (r > area.top && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
             pages.starts.push_back(r);
             used = 0;
-            page = m.later;
+            page = m.roomFrom(r);
             parted = 0;
         }
         if (r == parted) {
@@ -1159,8 +1187,8 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
             parted = 0;
         } else if (const auto block = m.blocks.find(r); block != m.blocks.end() && used > 0 &&
                                                         used + rowsPoints(sheet, r, block->second) > page) {
-            // The closing block is never parted.
-            if (const int at = r == m.table.closing ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) parted = at;
+            // The closing block, and a block the sheet keeps whole, are never parted.
+            if (const int at = m.keptWhole(r) ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) parted = at;
             else newPage(r, true);
         }
         const double height = rowPoints(sheet, r);
@@ -1245,14 +1273,6 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         }
         if (figure && !shows.front()) sheet.applyStyle({m.top, m.left, m.top, m.left}, [](Style& s) { s.numberFormat = kHiddenValueFormat; });
     }
-}
-
-// The first row of the block that holds `row` (the row itself when none does).
-int blockStartAt(const std::map<int, int>& blocks, int row) {
-    auto it = blocks.upper_bound(row);
-    if (it == blocks.begin()) return row;
-    --it;
-    return it->first < row && row <= it->second ? it->first : row;
 }
 
 // Whether a page may start at `row` inside a block of merged rows: every merged area the row cuts
@@ -1393,9 +1413,11 @@ int wholeBlockStart(const Worksheet& sheet, int row) {
 namespace {
 
 // The breaks a reader makes over positions first..last of the given sizes, pages of `page`
-// (the first of `firstPage`), the manual breaks `manual` starting pages of their own.
+// (the first of `firstPage`, and so is one starting at `fullFrom`, the first repeated row, which
+// it shows as rows), the manual breaks `manual` starting pages of their own.
 template <typename Size>
-std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size) {
+std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size,
+                              int fullFrom = 0) {
     std::vector<int> breaks;
     double used = 0, room = firstPage;
     for (int i = first; i <= last; ++i) {
@@ -1403,7 +1425,7 @@ std::vector<int> readerBreaks(int first, int last, double firstPage, double page
         if (forced || (used > 0 && used + size(i) > room)) {
             breaks.push_back(i);
             used = 0;
-            room = page;
+            room = i == fullFrom ? firstPage : page;
         }
         used += size(i);
     }
@@ -1418,9 +1440,13 @@ std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more) {
     const double scale = printScale(sheet, area.left, area.right);
     const double later = pageRowPoints(sheet, scale);
     double first = later;
-    if (p.printTitleRows && p.printTitleRows->first >= area.top) first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+    int titles = 0;
+    if (p.printTitleRows && p.printTitleRows->first >= area.top) {
+        first += rowsPoints(sheet, p.printTitleRows->first, p.printTitleRows->second);
+        titles = p.printTitleRows->first;
+    }
     return readerBreaks(area.top, area.bottom, first, later, p.rowBreaks,
-                        [&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); });
+                        [&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); }, titles);
 }
 
 }  // namespace

@@ -823,6 +823,10 @@ void Worksheet::shift(const Shift& s) {
             for (const int row : pageSetup_.rowBreaks)
                 if (const auto span = moveSpan(row, row, s.pos, s.count); span && span->first > 1) breaks.push_back(span->first);
             pageSetup_.rowBreaks = std::move(breaks);
+            std::vector<std::pair<int, int>> blocks;
+            for (const auto& [first, last] : pageSetup_.rowBlocks)
+                if (const auto span = moveSpan(first, last, s.pos, s.count)) blocks.push_back(*span);
+            pageSetup_.rowBlocks = std::move(blocks);
         } else {
             moveKeys(columnWidths_, s.pos, s.count);
             moveKeys(columnStyles_, s.pos, s.count);

@@ -99,6 +99,10 @@ struct PageSetup {
     // holds whole when the form spreads over pages side by side; the model's own, no file keeps
     // them.
     std::vector<std::pair<int, int>> columnBlocks;
+    // Blocks of rows (first, last) that a page holds whole, never parted, where one page can: a
+    // table's heading with its first row, which a page ending inside it would print with no
+    // figure under it. The model's own, no file keeps them; they move with inserted and deleted rows.
+    std::vector<std::pair<int, int>> rowBlocks;
     // Where set, the last row of the sheet's table, and the save keeps the sheet from ending on a
     // page of a few of its rows (fillLastPage); the rows under it (signatures) do not count. The
     // model's own, no file keeps it.

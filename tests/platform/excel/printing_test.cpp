@@ -334,6 +334,37 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereAPartHoldsItsFigure) {
     }
 }
 
+// A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
+// a page's end would part moves whole to the next page, also where it starts the rows repeated on
+// each page: the page it starts then shows them once, as rows, and holds a full page; it keeps
+// its rows where rows are inserted above it. The reader's breaks are the saved ones.
+TEST(KeepMergedBlocksWhole, ABlockTheSheetKeepsWholeMovesWholeToTheNextPage) {
+    const struct {
+        const char* name;
+        bool repeated;
+        int inserted;
+        int saved;
+        std::vector<int> printed;  // the reader's breaks: 48 rows a page, 45 under the repeated rows
+    } cases[] = {
+        {"a block", false, 0, 45, {45, 93, 141}},
+        {"its rows moved by rows inserted above", false, 2, 47, {47, 95, 143}},
+        {"the repeated rows first", true, 0, 45, {45, 93, 138}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
+        PageSetup& p = s.pageSetup();
+        p.rowBlocks.emplace_back(45, 52);
+        if (c.repeated) p.printTitleRows = std::pair{45, 47};
+        if (c.inserted > 0) s.insertRows(10, c.inserted);
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(p.rowBreaks, std::vector<int>{c.saved});
+        EXPECT_EQ(readerRowBreaks(s), c.printed);
+    }
+}
+
 // A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
