@@ -24,9 +24,10 @@ enum Field { kName, kPlanned, kEaters, kPlannedAll, kStored, kStaff, kFieldCount
 constexpr int kFieldColumns[kFieldCount] = {kEaterNameColumn, kPlannedColumn, kEatersColumn,
                                             kPlannedAllColumn, kStoredColumn, kStaffColumn};
 
-// The heading's rows laid out anew: the approval keeps rows 1 to 3, beside it the title stands in
-// row 1 and its date in row 2 or 3 where they have room; what has none follows on rows of its own
-// from row 4, the codes box after them.
+// The heading's rows laid out anew: the approval keeps rows 1 to 3 (its director and the caption
+// under the line within the page), beside it the title stands in row 1 and its date in row 2 or 3
+// where they have room; what has none follows on rows of its own from row 4, the codes box after
+// them.
 constexpr int kFirstStackedRow = 4;
 constexpr int kTitleRows[] = {1}, kDateRows[] = {2, 3};
 // The box's rows beside which the fields stand (its code, date and OKPO), counted from its top.
@@ -270,6 +271,28 @@ void writeFields(excel::Worksheet& sheet, const TakenHeading& h, int row, int fi
     }
 }
 
+// The approval's director and the caption under the line ("(подпись) (расшифровка подписи)"),
+// where they run past the page's edge: each from the column after "Руководитель" (the approval's
+// column where that is past the edge) to the edge, wrapped at its words.
+void keepApprovalWithin(excel::Worksheet& sheet, int removed, int edge) {
+    const int approval = std::min(kApprovalColumn - removed, edge), director = kDirector.column - removed;
+    constexpr int kApprovalRows[] = {1, 2};  // "УТВЕРЖДАЮ", "Руководитель"
+    constexpr int kDirectorRows[] = {kDirector.row, kDirector.row + 1};  // the name, the caption under its line
+    int right = 0;
+    for (const int row : kDirectorRows) right = std::max(right, excel::shownColumns(sheet, row, director).second);
+    if (right <= edge) return;
+    for (const int row : kApprovalRows)
+        if (approval != kApprovalColumn - removed) putCell(sheet, takeCell(sheet, row, kApprovalColumn - removed), row, approval, approval);
+    const int from = std::min({director, excel::shownColumns(sheet, kApprovalRows[1], approval).second + 1, edge});
+    for (const int row : kDirectorRows) {
+        putCell(sheet, takeCell(sheet, row, director), row, from, edge);
+        sheet.applyStyle({row, from, row, from}, [](excel::Style& s) {
+            s.wrapText = true;
+            s.horizontalAlignment = excel::xlLeft;
+        });
+    }
+}
+
 }  // namespace
 
 void OkudHeadingWithin(OkudRun& run, int edge) {
@@ -278,6 +301,7 @@ void OkudHeadingWithin(OkudRun& run, int edge) {
     const int oldRows = run.r - captionRow;  // the eater table's rows, its captions included
     const std::optional<double> headingHeight = sheet.rowHeight(kFirstStackedRow), captionHeight = sheet.rowHeight(captionRow),
                                 rowHeight = sheet.rowHeight(kFirstEaterRow);
+    keepApprovalWithin(sheet, run.removed, edge);
     TakenHeading h = takeHeading(sheet, run.removed);
     excel::clearBlock(sheet, {captionRow, first, run.r - 1, kEaterLastColumn - run.removed});
     const std::vector<Place> places = placeFields(sheet, first, edge, fieldWidths(run, h));

@@ -217,13 +217,21 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
     ASSERT_NE(byDefault, nullptr);
     const std::vector<QString> expected = figures(*byDefault->ActiveSheet(), productHeadingRow(*byDefault->ActiveSheet()));
     ASSERT_FALSE(expected.empty());
+    // The last case's products named with a long word, and the director with a long name: the
+    // names' columns, repeated on every page across, leave the first one room for little more than
+    // the approval.
     const struct {
         const char *general, *first, *second;
-    } cases[] = {{"25", "25", "25"}, {"20", "5,5", "19,5"}, {"14", "24", "4"}};
-    for (const auto& [general, first, second] : cases) {
-        SCOPED_TRACE(std::string(general) + "/" + first + "/" + second);
+        bool longNames;
+    } cases[] = {{"25", "25", "25", false}, {"20", "5,5", "19,5", false}, {"14", "24", "4", false}, {"25", "25", "25", true}};
+    for (const auto& [general, first, second, longNames] : cases) {
+        SCOPED_TRACE(std::string(general) + "/" + first + "/" + second + (longNames ? ", long names" : ""));
         for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
             settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+        if (longNames) {
+            db().execute(QStringLiteral("UPDATE products SET pname = 'Витаминизированный ' || pname"));
+            db().execute(QStringLiteral("UPDATE inf SET famdir = 'Константинопольская', imdir = 'Анна', otchdir = 'Ивановна'"));
+        }
         const auto book = excel::readXlsx(forms[1].print());
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
