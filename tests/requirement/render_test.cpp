@@ -561,7 +561,7 @@ unsigned sweepSeed() {
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
 // type's size, the pages' names, the codes box of form 299, OKUD and the products printout, and
-// the rows of form 299 and the cook's copy fail the test.
+// the rows of form 299, OKUD and the cook's copy fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
 
 // Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
@@ -717,7 +717,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
     };
     const SweptForm all[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true, true, true},
-        {"OKUD 0504202", [this] { return printOkud(); }, false, true, true},
+        {"OKUD 0504202", [this] { return printOkud(); }, false, true, true, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true, true},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false, false, true},
     };
