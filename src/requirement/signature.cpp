@@ -115,6 +115,7 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
     int next = topRow;  // stacked: the next signatory's first row
     int lastRow = topRow;
     std::vector<int> wrapped;  // the rows of a caption on two lines
+    std::vector<std::pair<int, int>> signatories;  // each one's rows, its captions' among them
     excel::Range lastName = app.Cells(topRow, 1);
     for (const Signatory& s : kSignatories) {
         const bool tall = s.pass == 2;  // the long role takes three rows
@@ -136,6 +137,7 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
         const int bottom = g.fieldsStacked ? nameTop : signBottom;
         next = bottom + 2;
         lastRow = std::max(lastRow, bottom + 1);
+        signatories.emplace_back(top, bottom + 1);
         // The role, right and bottom aligned beside the fields, left aligned above them.
         const excel::Range caption = app.Range(captionCell, app.Cells(captionBottom, g.captionLast));
         caption.Merge();
@@ -172,6 +174,9 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
     // The block prints once, whole, under the table's last rows; spread, its columns on one page.
     excel::PageSetup& pages = sheet.pageSetup();
     pages.closingRows = std::pair{topRow, lastRow};
+    // Taller than a page (a large size), the block is parted between its signatories only: a page
+    // never starts between a signatory's line and its caption.
+    pages.rowBlocks.insert(pages.rowBlocks.end(), signatories.begin(), signatories.end());
     if (place.spread) pages.columnBlocks.emplace_back(place.left.captionFirst, (place.stacked ? place.left : place.right).nameLast);
     // The last name field is left selected, as the form always left it.
     lastName.Select();
@@ -226,18 +231,23 @@ std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) {
     return excel::plannedColumnBands(laid);
 }
 
+// The last column the block's texts print over: its merged cells, and a caption of one cell as
+// far as it is shown over its empty neighbours.
+int shownRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
+    int right = blockRight(sheet, rows);
+    sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
+    });
+    return right;
+}
+
 // Whether the block, its captions fitted, prints on the first band across and takes no band more
 // than the sheet took without it.
 bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     const auto rows = sheet.pageSetup().closingRows;
     const std::vector<std::pair<int, int>> bands = printedBands(sheet);
     if (!rows || bands.size() > bandsBefore) return !rows;
-    // A caption of one cell reaches as far as it is shown over its empty neighbours.
-    int right = blockRight(sheet, *rows);
-    sheet.forEachCell({rows->first, 1, rows->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
-    });
-    return right <= bands.front().second;
+    return shownRight(sheet, *rows) <= bands.front().second;
 }
 
 // The type the block's texts take at (row, column): the cell's own, in the general size.
@@ -315,67 +325,106 @@ std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::Fon
     return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
 }
 
+// The block written on the active sheet from its top row, and written again at other places: the
+// table's widths and blocks of columns as they were before it are put back in between.
+class BlockWriter {
+public:
+    BlockWriter(excel::Application& app, int topRow, const PrintSettings& settings)
+        : app_(app), sheet_(*app.ActiveSheet()), topRow_(topRow), settings_(settings), names_(signatoryNames()) {
+        SettleFigureColumns(*app.ActiveWorkbook(), sheet_);
+        widths_ = sheet_.columnWidths();
+        blocks_ = sheet_.pageSetup().columnBlocks;
+    }
+
+    excel::Worksheet& sheet() const { return sheet_; }
+
+    // At the place, its captions fitted where `fitted`.
+    void write(const Placement& place, bool fitted = true) {
+        writeBlock(app_, topRow_, settings_, place, names_);
+        if (fitted) fitSignatureCaptions(sheet_);
+    }
+
+    // The block taken out, the table's widths and blocks as they were.
+    void undo() {
+        sheet_.deleteRows(topRow_, sheet_.pageSetup().closingRows->second - topRow_ + 1);
+        for (const auto& [column, width] : sheet_.columnWidths())
+            if (const auto was = widths_.find(column); was == widths_.end() || was->second != width)
+                sheet_.setColumnWidth(column, was == widths_.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+        excel::PageSetup& pages = sheet_.pageSetup();
+        pages.columnBlocks = blocks_;
+        pages.closingRows.reset();
+    }
+
+    // The template's places, the groups side by side, then one under the other: the first whose
+    // captions fitted keep the block on the first page across as the save lays the pages out.
+    // Spread across pages, else, each field takes the fewest of the first band's columns its
+    // texts need (the table's own may be too wide at a large size for the template's), the groups
+    // one under the other where they do not fit side by side.
+    void writeFitted() {
+        std::vector<std::pair<int, int>> bands = printedBands(sheet_);
+        Placement place = placementOn(sheet_, bands);
+        for (const bool stacked : {false, true}) {
+            if (place.stacked && !stacked) continue;
+            place.stacked = stacked;
+            write(place);
+            if (withinFirstBand(sheet_, bands.size())) return;
+            // A sheet of one page across that the block spreads: it goes right of the repeated
+            // columns, on the first of the pages the sheet then takes.
+            if (const auto spread = printedBands(sheet_); !place.spread && spread.size() > bands.size()) {
+                bands = spread;
+                place = placementOn(sheet_, bands);
+            }
+            undo();
+        }
+        place.stacked = true;
+        if (!writeByWidths(place, bands)) write(place);
+    }
+
+private:
+    // The block's own columns may part the table's otherwise: its last column is moved left
+    // until the pages across, the block in place, keep it on the first. Whether a place was
+    // found; the block is written there.
+    bool writeByWidths(const Placement& place, const std::vector<std::pair<int, int>>& bands) {
+        const excel::FontStyle type = signatureType(sheet_, topRow_, place.left.captionFirst, settings_);
+        for (int last = bands.front().second; place.spread && last > place.left.captionFirst; --last) {
+            const auto laid = laidOut(sheet_, type, names_, place.left.captionFirst, last);
+            if (!laid) break;
+            write(*laid);
+            if (withinFirstBand(sheet_, bands.size())) return true;
+            undo();
+            last = (laid->stacked ? laid->left : laid->right).nameLast;
+        }
+        return false;
+    }
+
+    excel::Application& app_;
+    excel::Worksheet& sheet_;
+    int topRow_;
+    const PrintSettings& settings_;
+    QStringList names_;
+    std::map<int, double> widths_;
+    std::vector<std::pair<int, int>> blocks_;
+};
+
 }  // namespace
 
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
     // Placed by the columns' widths as they print, the figures' widths included.
-    SettleFigureColumns(*app.ActiveWorkbook(), *app.ActiveSheet());
-    writeBlock(app, topRow, settings, placementOn(*app.ActiveSheet(), excel::plannedColumnBands(*app.ActiveSheet())), signatoryNames());
+    BlockWriter block(app, topRow, settings);
+    excel::Worksheet& sheet = block.sheet();
+    block.write(placementOn(sheet, excel::plannedColumnBands(sheet)), false);
+    // Where the table's columns are wide (a large size), the template's places may run past the
+    // first page across: a page's edge would cut a caption. The block is then fitted as the
+    // cook's copy fits its own.
+    const auto rows = sheet.pageSetup().closingRows;
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (!rows || bands.size() < 2 || shownRight(sheet, *rows) <= bands.front().second) return;
+    block.undo();
+    block.writeFitted();
 }
 
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
-    excel::Worksheet& sheet = *app.ActiveSheet();
-    SettleFigureColumns(*app.ActiveWorkbook(), sheet);
-    const std::map<int, double> widths = sheet.columnWidths();
-    const std::vector<std::pair<int, int>> blocks = sheet.pageSetup().columnBlocks;
-    std::vector<std::pair<int, int>> bands = printedBands(sheet);
-    const QStringList names = signatoryNames();
-    // The block written again, the table's widths and blocks as they were.
-    const auto undo = [&] {
-        sheet.deleteRows(topRow, sheet.pageSetup().closingRows->second - topRow + 1);
-        for (const auto& [column, width] : sheet.columnWidths())
-            if (const auto was = widths.find(column); was == widths.end() || was->second != width)
-                sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
-        excel::PageSetup& pages = sheet.pageSetup();
-        pages.columnBlocks = blocks;
-        pages.closingRows.reset();
-    };
-    const auto write = [&](const Placement& place) {
-        writeBlock(app, topRow, settings, place, names);
-        fitSignatureCaptions(sheet);
-    };
-    // The template's places, the groups side by side, then one under the other: the first whose
-    // captions fitted keep the block on the first page across. Spread across pages, else, each
-    // field takes the fewest of the first band's columns its texts need (the table's own may be
-    // too wide at a large size for the template's), the groups one under the other where they do
-    // not fit side by side.
-    Placement place = placementOn(sheet, bands);
-    for (const bool stacked : {false, true}) {
-        if (place.stacked && !stacked) continue;
-        place.stacked = stacked;
-        write(place);
-        if (withinFirstBand(sheet, bands.size())) return;
-        // A sheet of one page across that the block spreads: it goes right of the repeated
-        // columns, on the first of the pages the sheet then takes.
-        if (const auto spread = printedBands(sheet); !place.spread && spread.size() > bands.size()) {
-            bands = spread;
-            place = placementOn(sheet, bands);
-        }
-        undo();
-    }
-    place.stacked = true;
-    // The block's own columns may part the table's otherwise: its last column is moved left
-    // until the pages across, the block in place, keep it on the first.
-    const excel::FontStyle type = signatureType(sheet, topRow, place.left.captionFirst, settings);
-    for (int last = bands.front().second; place.spread && last > place.left.captionFirst; --last) {
-        const auto laid = laidOut(sheet, type, names, place.left.captionFirst, last);
-        if (!laid) break;
-        write(*laid);
-        if (withinFirstBand(sheet, bands.size())) return;
-        undo();
-        last = (laid->stacked ? laid->left : laid->right).nameLast;
-    }
-    write(place);
+    BlockWriter(app, topRow, settings).writeFitted();
 }
 
 }  // namespace requirement

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -449,12 +450,13 @@ TEST_P(PrintedType, OkudStartsNoPageBetweenItsProductHeadingAndTheFirstProduct) 
     }
 }
 
-// The cook's copy of a narrow day at large sizes: its signatures, their captions fitted, print on
-// the first page across, right of the columns every page repeats; where the two groups side by
-// side would run past it they stand one under the other, and where the table's columns are too
-// wide for the template's places, each field takes the columns its texts need. Figures set under
-// the readable size print at full size, the copy spread wider than it is planned at the readable
-// scale: the block is placed by the pages as printed.
+// The cook's copy of a narrow day at large sizes: its signatures, captions included, print on
+// the first page across, right of the columns every page repeats;
+// where the two groups side by side would run past it they stand one under the other, and where
+// the table's columns are too wide for the template's places, each field takes the columns its
+// texts need. Figures set under the readable size print at full size, the copy spread wider than
+// it is planned at the readable scale: the block is placed by the pages as printed. A page down
+// within the block starts at a signatory's role, never between its line and its caption.
 class CooksCopySignatures : public PrintedType {};
 
 TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
@@ -462,6 +464,7 @@ TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
     const struct {
         const char *general, *figures;
     } sizes[] = {{"14", "14"}, {"18", "18"}, {"21", "21"}, {"25", "25"}, {"25", "3"}};
+    const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::string(size.general) + "/" + size.figures);
         setSizes(QString::fromUtf8(size.figures));
@@ -471,8 +474,10 @@ TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
         const excel::Worksheet& sheet = *book->ActiveSheet();
         // The block starts at the first signatory's role.
         int block = 0;
+        std::set<int> roleRows;
         sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-            if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+            if (!block && sheet.text(row, column) == roles.front()) block = row;
+            if (block && roles.contains(sheet.text(row, column))) roleRows.insert(row);
         });
         ASSERT_GT(block, 0);
         const excel::PageSetup& p = sheet.pageSetup();
@@ -484,6 +489,15 @@ TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
             EXPECT_LE(m.right, firstPageEnd) << "R" << m.top << "C" << m.left;
             EXPECT_GT(m.left, repeated) << "R" << m.top << "C" << m.left;
         }
+        sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            if (cell.hasContent()) {
+                EXPECT_LE(excel::shownColumns(sheet, row, column).second, firstPageEnd) << "R" << row << "C" << column;
+            }
+        });
+        for (const int at : p.rowBreaks)
+            if (at > block) {
+                EXPECT_TRUE(roleRows.contains(at)) << "a page starts at row " << at;
+            }
     }
 }
 
