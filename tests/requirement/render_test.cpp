@@ -560,8 +560,8 @@ unsigned sweepSeed() {
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
-// type's size, the pages' names, the codes box of form 299, OKUD and the products printout, and
-// the rows of form 299, OKUD and the cook's copy fail the test.
+// type's size, the pages' names, the codes box of form 299, OKUD and the products printout, the
+// rows of form 299, OKUD and the cook's copy, and the cook's copy's whole words fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
 
 // Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
@@ -714,12 +714,13 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         bool staffBand, codesBox;
         bool codesBoxKept = false;  // the box kept on every draw tried: a failure fails the test
         bool rowsKeepType = false;  // rows as tall as their type on every draw tried: likewise
+        bool wordsWhole = false;    // no word broken inside on every draw tried: likewise
     };
     const SweptForm all[] = {
         {"form 299", [this] { return requirement::PrintForm299(db(), ctx); }, true, true, true, true},
         {"OKUD 0504202", [this] { return printOkud(); }, false, true, true, true},
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }, false, true, true},
-        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false, false, true},
+        {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }, false, false, false, true, true},
     };
     // TRAPEVIK_RENDER_FORM names the one form to print, to replay a draw of it faster.
     const QString only = qEnvironmentVariable("TRAPEVIK_RENDER_FORM");
@@ -747,6 +748,11 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
         if (forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
         if (forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
+        const auto expectWordsWhole = [&] {
+            const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
+            EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+        };
+        if (forms[i].wordsWhole) expectWordsWhole();
         checkOpenRules([&] {
             const test::FormPages pages = test::expectWholePages(files[i], pdfs[i], date, signatures);
             EXPECT_LE(pages.printedBands, pages.bands + (forms[i].staffBand ? 1 : 0));
@@ -755,8 +761,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
-            const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
-            EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+            if (!forms[i].wordsWhole) expectWordsWhole();
             std::printf("draw %d, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam(), forms[i].name, pages.pages,
                         pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);
         });
