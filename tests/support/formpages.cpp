@@ -61,10 +61,22 @@ double lowerBound(const excel::Worksheet& sheet) {
     return std::max(1.0, m.width / m.pageWidth) * std::max(1.0, m.height / m.pageHeight);
 }
 
-// The pages of `length` a first page of `first` and later ones of `later` take.
-int pagesFor(double length, double first, double later) {
-    if (length <= first || later <= 0) return 1;
-    return 1 + int(std::ceil((length - first) / later - 1e-9));
+// The pages that items first..last of the given sizes take, a first page holding `first` and
+// later ones `later`, each item whole on one page (a column or a row is never parted): filled in
+// order, each page as far as it holds, which no other order of breaks betters. An item larger
+// than a page takes one of its own.
+int wholePagesFor(int first, int last, double firstPage, double later, const std::function<double(int)>& size) {
+    int pages = 1;
+    double used = 0, room = firstPage;
+    for (int i = first; i <= last; ++i) {
+        if (used > 0 && used + size(i) > room + 1e-9) {
+            ++pages;
+            used = 0;
+            room = later;
+        }
+        used += size(i);
+    }
+    return pages;
 }
 
 // The last row of rows first..last that prints something, first - 1 for none.
@@ -181,7 +193,9 @@ QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
 
 std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
     const Measures m = measure(sheet);
-    return {pagesFor(m.width, m.pageWidth, m.pageWidth - m.titlesWidth), pagesFor(m.height, m.pageHeight + m.titlesHeight, m.pageHeight)};
+    const excel::Rect area = excel::printedArea(sheet);
+    return {wholePagesFor(area.left, area.right, m.pageWidth, m.pageWidth - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
+            wholePagesFor(area.top, area.bottom, m.pageHeight + m.titlesHeight, m.pageHeight, [&](int r) { return excel::rowPoints(sheet, r); })};
 }
 
 void expectFullPagesDown(const excel::Worksheet& sheet) {

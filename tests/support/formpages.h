@@ -24,7 +24,8 @@ struct FormPages {
 };
 
 // The pages a form needs at its scale: the bands its columns need, the repeated columns on each
-// later one, and the pages down its rows need, the repeated rows on each later one.
+// later one, and the pages down its rows need, the repeated rows on each later one; each column
+// and each row whole on a page, as every printout prints them.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
 // Expects of the saved sheet's pages down that none holds the heading alone, and that each but
