@@ -256,12 +256,12 @@ void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
 }  // namespace
 
 void OkudFinish(OkudRun& run) {
-    // The captions of the eater table and of the product table break between their words only
-    // (measured where they stand now that the working column is gone); the signatures and then
-    // the header find the columns final.
+    // The captions of the eater table and of the product table (over its dishes and expenses too)
+    // break between their words only (measured where they stand now that the working column is
+    // gone); the signatures and then the header find the columns final.
     excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
                                                      kEaterLastColumn - run.removed});
-    excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + 4, okud::kFirstDishColumn - 2});
+    excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + kDishRow, run.L - run.removed});
     // So do the products' names: at a large size their columns widen to the longest word.
     excel::fitCaptionWords(*run.app.ActiveSheet(),
                            {run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed});

@@ -54,11 +54,13 @@ OkudParts columnsOf(const OkudRun& run) {
     return columns;
 }
 
-// A caption over columns first..last of one heading row, bold and centred.
+// A caption over columns first..last of one heading row, bold and centred; wrapped, so that a long
+// one (a category over a dish or two) shows whole at its words rather than cut at its area's edge.
 void caption(const OkudRun& run, int row, int first, int last, const QString& text, bool asText) {
     run.block(row, first, row, last).Merge();
     const excel::Range cell = run.cell(row, first);
     run.sized(cell);
+    cell.setWrapText(true);
     if (asText)
         writeText(cell, text);
     else
@@ -144,6 +146,7 @@ void OkudDishColumns(OkudRun& run) {
     const excel::Range heading = run.cell(r + kGroupRow, run.C);
     run.sized(heading);
     heading.setHorizontalAlignment(excel::xlCenter);
+    heading.setWrapText(true);
     heading.setValue(QStringLiteral("Для обслуживающего персонала"));
     for (size_t j = 0; j < staff.size(); ++j) {
         run.columns.push_back(staff[j]);

@@ -422,6 +422,34 @@ TEST_F(PrintedType, NamesOfProductsStandInColumnsAsWideAsTheirLongestWord) {
     }
 }
 
+// OKUD 0504202 at large sizes, grouped by category: the captions over its dish columns (the
+// categories, the types of eaters) stand in areas as wide as their longest word, so they break
+// between words only, as the names of its products do.
+TEST_F(PrintedType, OkudCaptionsOverItsDishesStandAsWideAsTheirLongestWord) {
+    serveDay(3, 1);
+    db().execute(QStringLiteral("UPDATE type_meal SET tname = ?1"), {QStringLiteral("Творожные и яичные блюда")});
+    ctx.dayMenuTypeStatus = database::kMenuTypeByCategory;
+    const QStringList captions{QStringLiteral("Творожные"), QStringLiteral("1-3")};
+    for (const char* size : {"25", "17"}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[1].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        int found = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+            const QString text = sheet.text(row, column);
+            if (std::none_of(captions.begin(), captions.end(), [&](const QString& c) { return text.startsWith(c); })) return;
+            ++found;
+            const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            constexpr double kPixel = 1.0 / 7;  // of a character
+            EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel, excel::longestWordWidth(text, cell.style->font))
+                << "R" << row << "C" << column << " «" << text.toStdString() << "» wrap " << cell.style->wrapText;
+        });
+        EXPECT_GT(found, 0);
+    }
+}
+
 // OKUD 0504202 at large sizes, where its heading, the eater table and the product table's heading
 // fill the first page down: no page down starts inside the product table's heading or between it
 // and the first product, which would leave the pages above of every later band across a heading
