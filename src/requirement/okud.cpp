@@ -11,6 +11,7 @@
 #include "requirement/printsettingsdialog.h"
 #include "requirement/storedruns.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace requirement {
@@ -253,6 +254,37 @@ void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
     if (heading > excel::pageRowPoints(sheet, 1)) p.printTitleRows.reset();
 }
 
+// A type's caption over several dish columns (dishes that follow one another for that type) is
+// parted where a page across ends among them; the break keeps it on one side only, so the columns
+// of such a caption are made wide enough each to show it whole on one line, and either side can.
+// Widened, the columns may end the pages elsewhere: they are laid out again until no caption too
+// wide for its columns is parted. A caption no break parts keeps its columns.
+void typeCaptionsWholeAtBreaks(excel::Worksheet& sheet, int row, int first, int last) {
+    // A character of padding, and a pixel (of a 7-pixel character) the saved file may round off.
+    constexpr double kRoom = 1 + 1.0 / 7;
+    std::vector<std::pair<excel::Rect, double>> captions;  // each caption's area and the width it needs
+    sheet.forEachCell({row, first, row, last}, [&](int, int column, const excel::Cell& cell) {
+        const std::optional<excel::Rect> m = sheet.mergeAt(row, column);
+        if (m && m->left == column && m->right > column && cell.hasContent())
+            captions.emplace_back(*m, excel::textWidthInCharacters(sheet.text(row, column), cell.style->font) + kRoom);
+    });
+    for (size_t pass = 0; pass < captions.size(); ++pass) {
+        const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+        if (bands.size() < 2) return;
+        bool widened = false;
+        for (const auto& [area, width] : captions) {
+            const bool parted = std::any_of(bands.begin() + 1, bands.end(), [&](const auto& b) { return area.left < b.first && b.first <= area.right; });
+            if (!parted) continue;
+            for (int c = area.left; c <= area.right; ++c)
+                if (sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) < width) {
+                    sheet.setColumnWidth(c, width);
+                    widened = true;
+                }
+        }
+        if (!widened) return;
+    }
+}
+
 }  // namespace
 
 void OkudFinish(OkudRun& run) {
@@ -273,6 +305,7 @@ void OkudFinish(OkudRun& run) {
     // a first page across that ends before the eater table does takes the heading and the table
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
+    typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() >= 2) {
         const int edge = bands.front().second;

@@ -15,6 +15,8 @@
 #include "printfixture.h"
 #include "support/formpages.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -447,6 +449,37 @@ TEST_F(PrintedType, OkudCaptionsOverItsDishesStandAsWideAsTheirLongestWord) {
                 << "R" << row << "C" << column << " «" << text.toStdString() << "» wrap " << cell.style->wrapText;
         });
         EXPECT_GT(found, 0);
+    }
+}
+
+// OKUD 0504202 where dishes that follow one another are served to one type only: that type's
+// caption stands over the columns of both, and a page across ends among them at a large size. The
+// caption is not cut there: a page on one side of the break shows it whole.
+TEST_F(PrintedType, OkudCutsNoTypeOverSeveralDishesAtAPageAcross) {
+    dayMenuOf(database::kMenuTypeByCategory);
+    db().execute(QStringLiteral("UPDATE type_eating SET shname = ?1 WHERE id = ?2"), {QStringLiteral("Ясли"), small});
+    const long long kg = s.unit(QStringLiteral("кг"), 1000), milk = s.product(QStringLiteral("Молоко"), kg);
+    const long long mealId = meal(QStringLiteral("Завтрак")), main = category(QStringLiteral("Основные"));
+    // Dishes for the elder type, for the younger, for both: each type's columns run on two dishes.
+    const std::vector<std::vector<long long>> servedTo{{big}, {small}, {small, big}};
+    for (int d = 0; d < 24; ++d) {
+        std::vector<std::pair<long long, int>> eaters;
+        Grams grams;
+        for (const long long t : servedTo[size_t(d) % servedTo.size()]) {
+            eaters.push_back({t, 10});
+            grams[t] = {{milk, 100}};
+        }
+        serve(dish(QStringLiteral("Блюдо %1").arg(d + 1), main, 200), mealId, eaters, grams);
+    }
+    for (const char* size : {"25", "20", "17", "14"}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[1].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+        const QStringList cut = test::textsCutAcrossPages(sheet).filter(QRegularExpression(QStringLiteral("«(Ясли|3-7)»")));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
 
