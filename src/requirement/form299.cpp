@@ -77,6 +77,85 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
 // the first page across: a surname with initials on a line.
 constexpr double kFieldRoom = 12;
 
+// The eater table's totals in row `row` over the types' rows above it: the eaters summed in
+// column `eaters`, the per-person costs of columns `planned` and `stored` weighted by the eaters of
+// their types.
+void writeEaterTotals(excel::Worksheet& sheet, int row, int eaters, int planned, int stored) {
+    using namespace form299;
+    sheet.Cells(row, eaters).setFormulaLocal(QStringLiteral("=СУММ(R%1C%2:R%3C%2)").arg(kFirstEaterRow).arg(eaters).arg(row - 1));
+    for (const int c : {planned, stored}) {
+        std::vector<std::pair<QString, QString>> rows;
+        for (int t = kFirstEaterRow; t < row; ++t)
+            rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C%2").arg(t).arg(eaters));
+        sheet.Cells(row, c).setFormulaLocal(PerPersonTotalFormula(rows));
+        sheet.Cells(row, c).setNumberFormat(MoneyFormat());
+    }
+}
+
+// The eater table's spans, left to right.
+constexpr form299::Span kEaterSpans[] = {form299::kTypeName, form299::kTypeCode, form299::kEaters, form299::kPlannedCost,
+                                         form299::kStoredCost};
+
+// The width (characters) the eater table's span from `column` needs over its rows down to
+// `tableEnd`: its wrapped caption's longest word, its names and figures whole, a character of
+// padding included.
+double eaterSpanNeeds(const excel::Worksheet& sheet, int column, int tableEnd) {
+    double needed = 0;
+    for (int row = form299::kEaterCaptionRow; row <= tableEnd; ++row) {
+        const excel::Cell* cell = sheet.cell(row, column);
+        if (!cell || !cell->hasContent()) continue;
+        const QString text = sheet.text(row, column);
+        const excel::FontStyle& font = cell->style->font;
+        needed = std::max(needed, (cell->style->wrapText ? excel::longestWordWidth(text, font) : excel::textWidthInCharacters(text, font)) + 1);
+    }
+    return needed;
+}
+
+// Where the first page across ends at `edge`, before the eater table's last span (wide columns at
+// a large type), the table is laid anew within it: each span over the fewest columns from the
+// left that its caption's longest word, its names and its figures need, the last up to the edge,
+// the table framed again and its totals written over the moved figures. Its figures then print
+// with their names on the first page. Returns false, the table left as it is, where the columns
+// up to the edge do not hold the spans.
+bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
+    using namespace form299;
+    if (edge >= kStoredCost.first) return false;
+    std::vector<std::pair<int, int>> places;
+    int at = kTypeName.first;
+    for (const Span& span : kEaterSpans) {
+        const double needed = eaterSpanNeeds(sheet, span.first, tableEnd);
+        int last = at;
+        while (last < edge && excel::columnsWidth(sheet, at, last) < needed) ++last;
+        if (at > edge || excel::columnsWidth(sheet, at, last) < needed) return false;
+        places.emplace_back(at, last);
+        at = last + 1;
+    }
+    places.back().second = edge;
+    // Each row's span values (the captions over two rows), taken before the table is cleared.
+    std::vector<std::pair<int, std::vector<excel::CopiedBlock>>> rows;
+    for (int row = kEaterCaptionRow; row <= tableEnd; row = row == kEaterCaptionRow ? kFirstEaterRow : row + 1) {
+        std::vector<excel::CopiedBlock> cells;
+        for (const Span& span : kEaterSpans) cells.push_back(sheet.copy({row, span.first, row, span.first}));
+        rows.emplace_back(row, std::move(cells));
+    }
+    const excel::Rect table{kEaterCaptionRow, kTypeName.first, tableEnd, kStoredCost.last};
+    std::vector<excel::Rect> merged;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top >= table.top && m.bottom <= table.bottom && m.left >= table.left && m.right <= table.right) merged.push_back(m);
+    for (const excel::Rect& m : merged) sheet.unmerge(m);
+    excel::clearBlock(sheet, table);
+    for (const auto& [row, cells] : rows) {
+        const int bottom = row == kEaterCaptionRow ? kFirstEaterRow - 1 : row;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            sheet.paste(cells[i], row, places[i].first);
+            if (places[i].second > places[i].first || bottom > row) sheet.merge({row, places[i].first, bottom, places[i].second});
+        }
+    }
+    writeEaterTotals(sheet, tableEnd, places[2].first, places[3].first, places[4].first);
+    excel::SetRangeBorders(sheet.Range(sheet.Cells(table.top, table.left), sheet.Cells(table.bottom, edge)));
+    return true;
+}
+
 // A field of the heading right of the eater table within columns up to `edge`: its caption
 // right-aligned from the captions' column, on one line where the room leaves its value the room
 // of its text (kFieldRoom at most), its value (moved there from `column`) wrapped over the columns
@@ -302,28 +381,117 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
     excel::placeTextBox(sheet, *box, first + count, excel::firstColumnFor(sheet, edge, values, kTypeName.first + 1));
 }
 
-// Spread over pages side by side, the heading's fields right of the eater table (the institution,
-// its department, the storekeeper) and the codes box stand within the first page across: a
-// column break never parts a field's caption from its value nor cuts the box. A form one page
-// wide keeps the template's places; a first page with no room right of the eater table (ending
-// at `tableEnd`, the product heading at `headingRow`) ends the eater table at its edge, takes
-// the codes box above the table's end where that has room, and the fields (and else the box)
-// under it.
-void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
+// The title's row laid anew within columns up to `right`, which show no other text: its pieces after its text (the menu's
+// number, "на" and the date), each over the fewest columns that show it, from the right; its text
+// before them, wrapped at its words over the columns from the approval's, aligned right (its row
+// grows for the lines when saved). Returns false, the row left as it was, where they leave the
+// text no column.
+bool titleWithin(excel::Worksheet& sheet, int right) {
     using namespace form299;
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (bands.size() < 2) return;
-    const int edge = bands.front().second;
+    const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
+    const int last = sheet.mergeAt(row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
+    struct Piece {
+        excel::CopiedBlock cell;
+        double width = 0;
+        int first = 0, last = 0;
+    };
+    std::vector<Piece> pieces;  // from the date leftwards
+    int at = right;
+    for (const int column : {kTitleDate.column, kTitleNumber.column + 1, kTitleNumber.column}) {
+        Piece piece{sheet.copy({row, column, row, column}), excel::textsWidth(sheet, column, row, row)};
+        piece.last = at;
+        piece.first = excel::firstColumnFor(sheet, at, piece.width, kApprovalColumn + 1);
+        if (excel::columnsWidth(sheet, piece.first, at) < piece.width) return false;
+        at = piece.first - 1;
+        pieces.push_back(std::move(piece));
+    }
+    if (at < kApprovalColumn) return false;
+    const excel::CopiedBlock title = sheet.copy({row, text, row, text});
+    // Its own cells taken off, and any merge left where it goes (the room holds no other text).
+    for (const auto& [first, end] : {std::pair{text, last}, {kApprovalColumn, right}})
+        for (int column = first; column <= end; ++column)
+            if (const auto m = sheet.mergeAt(row, column)) sheet.unmerge(*m);
+    excel::clearBlock(sheet, {row, text, row, last});
+    for (const Piece& piece : pieces) {
+        sheet.paste(piece.cell, row, piece.first);
+        if (piece.last > piece.first) sheet.merge({row, piece.first, row, piece.last});
+    }
+    sheet.paste(title, row, kApprovalColumn);
+    if (at > kApprovalColumn) sheet.merge({row, kApprovalColumn, row, at});
+    sheet.applyStyle({row, kApprovalColumn, row, kApprovalColumn}, [](excel::Style& s) {
+        s.wrapText = true;
+        s.horizontalAlignment = excel::xlRight;
+        s.verticalAlignment = excel::xlBottom;
+    });
+    return true;
+}
+
+// The title (its text, the menu's number, "на" and the date) within the first page across, which
+// ends at `edge`: where it runs past that page, or past another text of its row (a codes box
+// raised beside it), or left into the columns every page repeats, its row is laid anew up to
+// there. A title moved before (beside a raised box) stays where it was put.
+void titleUpTo(excel::Worksheet& sheet, int edge) {
+    using namespace form299;
+    const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
+    if (const excel::Cell* title = sheet.cell(row, text); !title || !title->hasContent()) return;
+    const int last = sheet.mergeAt(row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
+    const int shownFrom = excel::shownColumns(sheet, row, text).first;
+    // The room ends before the first text of another cell of the row (a codes box raised left of
+    // the title's place, where that place is past the page).
+    int right = edge;
+    for (int column = kApprovalColumn; column <= edge; ++column)
+        if ((column < shownFrom || column > last) && !excel::roomIsEmpty(sheet, row, row, column, column)) {
+            right = column - 1;
+            break;
+        }
+    if (last <= right && shownFrom >= kApprovalColumn) return;
+    titleWithin(sheet, right);
+}
+
+// The heading's fields right of the eater table (the institution, its department, the storekeeper)
+// and the codes box within columns up to `edge`, the end of the first page across: a column break
+// never parts a field's caption from its value nor cuts the box. A first page with no room right
+// of the eater table (ending at `tableEnd`, the product heading at `headingRow`) ends the eater
+// table at its edge, takes the codes box above the table's end where that has room, and the
+// fields (and else the box) under it. The title follows within the same columns.
+void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+    using namespace form299;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        eaterTableUpTo(sheet, edge);
+        if (!eaterTableWithin(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
         const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
         fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
-        return;
+    } else {
+        for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
+        // Wide columns (a large type) may leave the box no room above the eater table's end: it
+        // then goes up beside the title.
+        if (!codesBoxUpTo(sheet, edge)) codesBoxAboveEaterTable(sheet, edge);
     }
-    for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
-    // Wide columns (a large type) may leave the box no room above the eater table's end: it then
-    // goes up beside the title.
-    if (!codesBoxUpTo(sheet, edge)) codesBoxAboveEaterTable(sheet, edge);
+    titleUpTo(sheet, edge);
+}
+
+// The tries at an edge for the heading: each moves it to the first band the one before left.
+constexpr int kHeadingTries = 3;
+
+// Spread over pages side by side, the heading stands within the first page across as the save
+// lays the pages out; a form one page wide keeps the template's places. Moving the heading moves
+// what the save lays out (a codes box taken off the last columns may leave a larger scale and a
+// narrower first page): it is placed first on a copy of the book, and where the first page then
+// ends earlier, at that page's end.
+void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
+    if (excel::plannedColumnBands(sheet).size() < 2) return;
+    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    if (bands.size() < 2) return;
+    int edge = bands.front().second;
+    const excel::Workbook* book = sheet.Parent();
+    for (int tries = 1; book && tries < kHeadingTries; ++tries) {
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
+        headingUpTo(trial, edge, tableEnd, headingRow);
+        const int laidEdge = SavedColumnBands(trial).front().second;
+        if (laidEdge >= edge) break;
+        edge = laidEdge;
+    }
+    headingUpTo(sheet, edge, tableEnd, headingRow);
 }
 
 }  // namespace
@@ -416,16 +584,7 @@ bool Form299EaterTypes(Form299Run& run) {
     const int r = run.typeRow;
     spans(r);
     run.cell(r, kTypeName.first).setValue(QStringLiteral("Всего"));
-    const int eaters = kEaters.first;
-    run.cell(r, eaters).setFormulaLocal(QStringLiteral("=СУММ(R%1C%2:R%3C%2)").arg(kFirstEaterRow).arg(eaters).arg(r - 1));
-    // The per-person costs are weighted by the eaters of their types.
-    for (int c : {kPlannedCost.first, kStoredCost.first}) {
-        std::vector<std::pair<QString, QString>> rows;
-        for (int t = kFirstEaterRow; t < r; ++t)
-            rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C%2").arg(t).arg(eaters));
-        run.cell(r, c).setFormulaLocal(PerPersonTotalFormula(rows));
-        run.cell(r, c).setNumberFormat(MoneyFormat());
-    }
+    writeEaterTotals(*run.app.ActiveSheet(), r, kEaters.first, kPlannedCost.first, kStoredCost.first);
     const excel::Range table = run.block(kEaterCaptionRow, kTypeName.first, r, kStoredCost.last);
     table.Select();
     excel::SetRangeBorders(run.app);
@@ -456,6 +615,12 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299StaffBlock(run);
     Form299Products(run);
     Form299Quantities(run);
+    // The template frames its headings' cells up to its own last column: a day of many dishes
+    // takes its last blocks past it, and their captions wrap and stand centred all the same.
+    app.ActiveSheet()->applyStyle({run.row(12), 3, run.row(19), run.lastColumn}, [](excel::Style& s) {
+        s.wrapText = true;
+        s.verticalAlignment = excel::xlCenter;
+    });
     // Across pages: the product's number, name and unit on each, and each section whole.
     excel::PageSetup& pages = app.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{1, 8};
@@ -499,11 +664,12 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
             break;
         }
     Form299Finish(run);
+    // The footer first: its room counts in the pages the heading is placed by.
+    NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     keepHeadingOnFirstPageAcross(*app.ActiveSheet(), run.typeRow, run.row(12));
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
-    NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 

@@ -195,6 +195,17 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet) {
     sheet.widenColumnsForNumbers();
 }
 
+std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet) {
+    const excel::Workbook* book = sheet.Parent();
+    if (!book) return excel::plannedColumnBands(sheet);
+    const std::unique_ptr<excel::Workbook> copy = book->clone();
+    excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet));
+    SettleFigureColumns(*copy, laid);
+    excel::fitRowsToType(laid);
+    excel::layOutPages(laid);
+    return excel::plannedColumnBands(laid);
+}
+
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // Again here: cells written after the signatures (a header moved beside them) count too.
     for (int n = 0; n < book.sheetCount(); ++n) {

@@ -115,6 +115,11 @@ void SettlePortionFormats(excel::Worksheet& sheet, excel::FormulaValues& values)
 // column widened to its widest figure, from the book's formula values. The signatures place
 // themselves, and the save lays the pages out, by these widths.
 void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet);
+// The bands of columns the sheet prints in as the save lays it out, figures and rows settled (the
+// scale the save takes may differ from the one planned, a text it keeps whole on a page may move a
+// break): laid out on a copy of its book. A form places what must stay on its first page across
+// by these, never by a plan of its own.
+std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet);
 
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
 // their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of

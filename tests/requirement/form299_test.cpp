@@ -220,6 +220,42 @@ TEST_F(Form299, AWideDayComputesEachFormulaOnce) {
     EXPECT_LE(computed, quint64(formulas));
 }
 
+// A day of many dishes takes the children's and the staff's blocks past
+// the template's last column: their captions wrap at their words and stand centred all the same,
+// never printed on one line cut by their narrow columns.
+TEST_F(Form299, CaptionsPastTheTemplatesColumnsWrapAsTheOthersDo) {
+    dayMenuOf(1);
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    std::vector<long long> products;
+    for (int i = 1; i <= 6; ++i) products.push_back(s.product(QStringLiteral("Продукт %1").arg(i), kg));
+    const long long types[] = {small, big, staff};
+    const long long dishes = category(QStringLiteral("Блюда"));
+    for (int d = 0; d < 40; ++d) {
+        Grams grams;
+        std::vector<std::pair<long long, int>> eaters;
+        for (const long long t : types) {
+            eaters.push_back({t, 10});
+            grams[t].push_back({products[size_t(d % 6)], 12.5});
+        }
+        serve(dish(QStringLiteral("Блюдо %1").arg(d + 1), dishes, 200), QVariant(), eaters, grams);
+    }
+    path = requirement::PrintForm299(db(), ctx);
+    const excel::Workbook* book = path.isEmpty() ? nullptr : app.openWorkbook(path);
+    ASSERT_NE(book, nullptr) << test::messages().lastText().toStdString();
+    const excel::Worksheet& sheet = *book->sheet(0);
+    const auto repeated = sheet.pageSetup().printTitleRows;
+    ASSERT_TRUE(repeated);
+    constexpr int kTemplateLastColumn = 80;
+    int past = 0;
+    sheet.forEachCell({repeated->first, 9, repeated->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.value.typeId() != QMetaType::QString || !cell.value.toString().contains(u' ') || cell.style->orientation != 0) return;
+        if (column > kTemplateLastColumn) ++past;
+        EXPECT_TRUE(cell.style->wrapText) << "R" << row << "C" << column << " " << cell.value.toString().toStdString();
+        EXPECT_EQ(cell.style->verticalAlignment, excel::xlCenter) << "R" << row << "C" << column;
+    });
+    EXPECT_GT(past, 3);
+}
+
 // The products of the golden sheet: milk and sugar kept in kilograms with prices 80 and 95.
 class Form299Products : public Form299 {
 protected:

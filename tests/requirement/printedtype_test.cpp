@@ -371,6 +371,27 @@ QStringList headingPastFirstPage(const excel::Worksheet& sheet) {
     return past;
 }
 
+// The general size and the two quantities' sizes of a case.
+struct Sizes {
+    const char *general, *first, *second;
+};
+
+// Expects of form 299 printed at the sizes that none of its heading stands past the first page
+// across; returns the saved book.
+std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& db, const requirement::RequirementPrintContext& ctx,
+                                                                 const Sizes& sizes) {
+    SCOPED_TRACE(std::string(sizes.general) + "/" + sizes.first + "/" + sizes.second);
+    for (const auto& [key, size] : {std::pair{"Schrif", sizes.general}, {"Schrif1", sizes.first}, {"Schrif2", sizes.second}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    std::unique_ptr<excel::Workbook> book = excel::readXlsx(requirement::PrintForm299(db, ctx));
+    EXPECT_NE(book, nullptr);
+    if (!book) return book;
+    EXPECT_FALSE(book->ActiveSheet()->pageSetup().columnBreaks.empty());
+    const QStringList past = headingPastFirstPage(*book->ActiveSheet());
+    EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+    return book;
+}
+
 // Form 299 of a day of few dishes, narrower than its staff block and the fields beside the eater
 // table: at the default sizes it spreads over two pages across, and its whole heading, the fields
 // with their values included, prints on the first.
@@ -394,6 +415,52 @@ TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
         EXPECT_TRUE(heading.contains(QString::fromUtf8(text))) << text;
 }
 
+
+// Form 299 of two dishes with its quantities larger than its general type: the save lays its
+// pages out at another scale than the first plan once the codes box leaves the last columns, its
+// first page across a column narrower. The heading is placed by the pages as saved, and none of
+// it stands past the first page across.
+TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossAsSaved) {
+    serveDay(2, 0);
+    for (const Sizes& sizes : {Sizes{"14,5", "14,5", "20"}, Sizes{"14,5", "20", "14,5"}, Sizes{"20", "14,5", "14,5"}})
+        expectForm299HeadingOnFirstPage(db(), ctx, sizes);
+}
+
+// Form 299 of long product names at large sizes: the names' wide columns end the first page
+// across before the title's number and date (which the template puts over the eater table's
+// middle), or inside the eater table. The title, its number and date, and the eater table are
+// laid out anew within that page: the whole heading prints there, the title right of the columns
+// every page repeats, and the table's figures and totals are those the default sizes print.
+TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossBesideWideNames) {
+    serveDay(7, 0);
+    db().execute(QStringLiteral("UPDATE products SET pname = ?1 || ' ' || pname"), {QStringLiteral("Витаминизированный")});
+    // The figures of the heading, each as it shows, in order.
+    const auto figures = [](const excel::Worksheet& sheet) {
+        std::vector<QString> shown;
+        sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            if (!cell.formula.isEmpty() || (cell.hasContent() && cell.value.typeId() != QMetaType::QString && !excel::isDateFormat(cell.style->numberFormat)))
+                shown.push_back(sheet.text(row, column));
+        });
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const auto byDefault = excel::readXlsx(requirement::PrintForm299(db(), ctx));
+    ASSERT_NE(byDefault, nullptr);
+    const std::vector<QString> expected = figures(*byDefault->ActiveSheet());
+    for (const Sizes& sizes : {Sizes{"22,5", "11", "10,5"}, Sizes{"25", "25", "25"}, Sizes{"20", "20", "20"}}) {
+        const auto book = expectForm299HeadingOnFirstPage(db(), ctx, sizes);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_EQ(figures(sheet), expected);
+        int titles = 0;
+        for (const auto& [at, cell] : sheet.cells())
+            if (sheet.text(at.first, at.second).startsWith(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"))) {
+                ++titles;
+                EXPECT_GT(excel::shownColumns(sheet, at.first, at.second).first, sheet.pageSetup().printTitleColumns->second);
+            }
+        EXPECT_EQ(titles, 1);
+    }
+}
 
 // Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
 // columns, which are as wide as its longest word, never broken inside it ("Витаминизи/рованный").

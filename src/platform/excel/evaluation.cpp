@@ -127,6 +127,22 @@ void FormulaValues::forget() {
     reach_.clear();
 }
 
+FormulaValues FormulaValues::copiedFor(const std::vector<std::pair<const Worksheet*, const Worksheet*>>& copies) const {
+    FormulaValues copy;
+    if (!sheets_.empty() || !onPath_.empty()) return copy;
+    const auto copyOf = [&](const Worksheet* sheet) -> const Worksheet* {
+        for (const auto& [from, to] : copies)
+            if (from == sheet) return to;
+        return nullptr;
+    };
+    for (const auto& [reached, r] : reach_)
+        if (const Worksheet* to = copyOf(reached)) copy.reach_.emplace_back(to, r);
+    copy.known_.reserve(known_.size());
+    for (const auto& [key, value] : known_)
+        if (const Worksheet* to = copyOf(std::get<0>(key))) copy.known_.emplace(Key{to, std::get<1>(key), std::get<2>(key)}, value);
+    return copy;
+}
+
 QVariant FormulaValues::value(const Worksheet& sheet, int row, int column) {
     const Cell* c = sheet.cell(row, column);
     return c ? value(sheet, row, column, *c) : QVariant();

@@ -45,6 +45,10 @@ public:
     // a sheet's name, may now read otherwise.
     void sheetChanged(const Worksheet& sheet);
     void forget();
+    // What is known of the sheets, for their copies: each copy's pair gives a sheet and its copy.
+    // Values that a lookup of a sheet by its name went into are not carried (the copies' names
+    // may find other sheets): the copies then start with none.
+    FormulaValues copiedFor(const std::vector<std::pair<const Worksheet*, const Worksheet*>>& copies) const;
 
     // How many formulas the evaluations of this thread have computed, each counted once, when
     // its value became known: a printout that computes each of its formulas once adds as many

@@ -41,6 +41,10 @@ std::unique_ptr<Workbook> Workbook::clone() const {
         copy->sheets_.back()->book_ = copy.get();
         copy->indexName(copy->sheets_.back().get());
     }
+    // What was computed holds for the copies: a copy laid out to plan the pages computes nothing again.
+    std::vector<std::pair<const Worksheet*, const Worksheet*>> copies;
+    for (size_t i = 0; i < sheets_.size(); ++i) copies.emplace_back(sheets_[i].get(), copy->sheets_[i].get());
+    copy->values_ = values_.copiedFor(copies);
     copy->active_ = active_;
     copy->fromTemplate_ = fromTemplate_;
     copy->fullName_ = fullName_;

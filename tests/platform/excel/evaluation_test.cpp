@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,33 @@ TEST(FormulaEvaluation, ALayoutStepKeepsWhatWasComputed) {
         EXPECT_EQ(FormulaValues::computedCount(), computed) << step.what;
         EXPECT_EQ(sheet.value(12, 3), FormulaValues().value(sheet, 12, 3)) << step.what;
     }
+}
+
+// A copy of a book, made to lay its pages out for a plan, computes nothing its source knew, and
+// its values follow its own changes, not its source's; a book whose formulas looked a sheet up by
+// its name carries nothing to its copy, where the name may find another sheet.
+TEST(FormulaEvaluation, ACopyOfABookKeepsWhatWasComputedForItsOwnSheets) {
+    Workbook book;
+    Worksheet& sheet = *book.ActiveSheet();
+    runningTotal(sheet, 50);
+    EXPECT_EQ(sheet.value(50, 1).toDouble(), 50);
+    const quint64 computed = FormulaValues::computedCount();
+    const std::unique_ptr<Workbook> copy = book.clone();
+    Worksheet& copied = *copy->ActiveSheet();
+    EXPECT_EQ(copied.value(50, 1).toDouble(), 50);
+    EXPECT_EQ(FormulaValues::computedCount(), computed);
+    copied.setValue(1, 1, 11);
+    EXPECT_EQ(copied.value(50, 1).toDouble(), 60);
+    EXPECT_EQ(sheet.value(50, 1).toDouble(), 50);
+
+    Workbook named;
+    named.appendSheet(QStringLiteral("Лист2")).setValue(1, 1, 7);
+    named.sheet(0)->setFormula(1, 1, QStringLiteral("=Лист2!A1+1"));
+    EXPECT_EQ(named.sheet(0)->value(1, 1).toDouble(), 8);
+    const std::unique_ptr<Workbook> namedCopy = named.clone();
+    const quint64 before = FormulaValues::computedCount();
+    EXPECT_EQ(namedCopy->sheet(0)->value(1, 1).toDouble(), 8);
+    EXPECT_EQ(FormulaValues::computedCount(), before + 1);
 }
 
 // A formula the model cannot compute is saved as an error the reader shows, never as a 0 of the
