@@ -220,16 +220,7 @@ void fitSignatureCaptions(excel::Worksheet& sheet) {
 
 // The bands of columns the sheet prints in as the save lays it out, figures and rows settled: a
 // text the save keeps whole on a page moves a break. Laid out on a copy of its book.
-std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) {
-    const excel::Workbook* book = sheet.Parent();
-    if (!book) return excel::plannedColumnBands(sheet);
-    const std::unique_ptr<excel::Workbook> copy = book->clone();
-    excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet));
-    SettleFigureColumns(*copy, laid);
-    excel::fitRowsToType(laid);
-    excel::layOutPages(laid);
-    return excel::plannedColumnBands(laid);
-}
+std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) { return SavedColumnBands(sheet); }
 
 // The last column the block's texts print over: its merged cells, and a caption of one cell as
 // far as it is shown over its empty neighbours.
