@@ -11,7 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 
@@ -133,6 +135,15 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
 // captions under its lines widen the columns under them where they must. Where that takes the
 // groups side by side past the first page across, they stand one under the other.
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
+// The sheet's column widths and blocks of columns before a signature block is written: the block,
+// taken off again to be written otherwise, puts them back (TakeOffSignatureBlock).
+struct ColumnsBeforeSignatures {
+    std::map<int, double> widths;
+    std::vector<std::pair<int, int>> blocks;
+};
+ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet);
+// Takes the signature block written from topRow off the sheet, its columns as they were before.
+void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBeforeSignatures& before);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is

@@ -603,22 +603,14 @@ void ProductsForm::cleanUp() {
 // taking the columns there its texts need rather than running past the page's edge.
 void ProductsForm::signatures() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
-    excel::PageSetup& pages = sheet.pageSetup();
     const int top = totalRow() + 1;
     if (excel::plannedColumnBands(sheet).size() == 1) {
-        const std::map<int, double> widths = sheet.columnWidths();
-        const std::vector<std::pair<int, int>> blocks = pages.columnBlocks;
+        const ColumnsBeforeSignatures before = ColumnsBeforeSignatureBlock(sheet);
         WriteSignatureBlock(app_, top, s_);
-        const std::pair<int, int> rows = pages.closingRows.value_or(std::pair{top, top});
+        const std::pair<int, int> rows = sheet.pageSetup().closingRows.value_or(std::pair{top, top});
         excel::fitCaptionWords(sheet, {rows.first, 1, rows.second, lastProductColumn()});
         if (excel::plannedColumnBands(sheet).size() == 1) return;
-        // Taken off again, the table's widths and blocks as they were.
-        sheet.deleteRows(top, rows.second - top + 1);
-        pages.closingRows.reset();
-        pages.columnBlocks = blocks;
-        for (const auto& [column, width] : sheet.columnWidths())
-            if (const auto was = widths.find(column); was == widths.end() || was->second != width)
-                sheet.setColumnWidth(column, was == widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+        TakeOffSignatureBlock(sheet, top, before);
     }
     WriteFittedSignatureBlock(app_, top, s_);
 }

@@ -323,8 +323,7 @@ public:
     BlockWriter(excel::Application& app, int topRow, const PrintSettings& settings)
         : app_(app), sheet_(*app.ActiveSheet()), topRow_(topRow), settings_(settings), names_(signatoryNames()) {
         SettleFigureColumns(*app.ActiveWorkbook(), sheet_);
-        widths_ = sheet_.columnWidths();
-        blocks_ = sheet_.pageSetup().columnBlocks;
+        before_ = ColumnsBeforeSignatureBlock(sheet_);
     }
 
     excel::Worksheet& sheet() const { return sheet_; }
@@ -336,15 +335,7 @@ public:
     }
 
     // The block taken out, the table's widths and blocks as they were.
-    void undo() {
-        sheet_.deleteRows(topRow_, sheet_.pageSetup().closingRows->second - topRow_ + 1);
-        for (const auto& [column, width] : sheet_.columnWidths())
-            if (const auto was = widths_.find(column); was == widths_.end() || was->second != width)
-                sheet_.setColumnWidth(column, was == widths_.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
-        excel::PageSetup& pages = sheet_.pageSetup();
-        pages.columnBlocks = blocks_;
-        pages.closingRows.reset();
-    }
+    void undo() { TakeOffSignatureBlock(sheet_, topRow_, before_); }
 
     // The template's places, the groups side by side, then one under the other: the first whose
     // captions fitted keep the block on the first page across as the save lays the pages out.
@@ -393,8 +384,7 @@ private:
     int topRow_;
     const PrintSettings& settings_;
     QStringList names_;
-    std::map<int, double> widths_;
-    std::vector<std::pair<int, int>> blocks_;
+    ColumnsBeforeSignatures before_;
 };
 
 }  // namespace
@@ -412,6 +402,20 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
     if (!rows || bands.size() < 2 || shownRight(sheet, *rows) <= bands.front().second) return;
     block.undo();
     block.writeFitted();
+}
+
+ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet) {
+    return {sheet.columnWidths(), sheet.pageSetup().columnBlocks};
+}
+
+void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBeforeSignatures& before) {
+    excel::PageSetup& pages = sheet.pageSetup();
+    if (pages.closingRows) sheet.deleteRows(topRow, pages.closingRows->second - topRow + 1);
+    for (const auto& [column, width] : sheet.columnWidths())
+        if (const auto was = before.widths.find(column); was == before.widths.end() || was->second != width)
+            sheet.setColumnWidth(column, was == before.widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
+    pages.columnBlocks = before.blocks;
+    pages.closingRows.reset();
 }
 
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {

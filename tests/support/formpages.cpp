@@ -474,8 +474,6 @@ bool framed(const excel::Worksheet& sheet, int row, int column) {
 
 }  // namespace
 
-// The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
-// line of its caption.
 namespace {
 
 // Whether a page's words print `value` on the line of `caption`, after it with no word between.
@@ -498,6 +496,8 @@ bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& c
 
 }  // namespace
 
+// The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
+// line of its caption.
 void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
     const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
     int codes = 0, dates = 0;
