@@ -272,7 +272,9 @@ void typeCaptionsWholeAtBreaks(excel::Worksheet& sheet, int row, int first, int 
         const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
         if (bands.size() < 2) return;
         bool widened = false;
-        for (const auto& [area, width] : captions) {
+        for (const auto& caption : captions) {
+            const excel::Rect& area = caption.first;
+            const double width = caption.second;
             const bool parted = std::any_of(bands.begin() + 1, bands.end(), [&](const auto& b) { return area.left < b.first && b.first <= area.right; });
             if (!parted) continue;
             for (int c = area.left; c <= area.right; ++c)
