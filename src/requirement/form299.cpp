@@ -124,8 +124,7 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
     int at = kTypeName.first;
     for (const Span& span : kEaterSpans) {
         const double needed = eaterSpanNeeds(sheet, span.first, tableEnd);
-        int last = at;
-        while (last < edge && excel::columnsWidth(sheet, at, last) < needed) ++last;
+        const int last = excel::lastColumnFor(sheet, at, needed, edge);
         if (at > edge || excel::columnsWidth(sheet, at, last) < needed) return false;
         places.emplace_back(at, last);
         at = last + 1;

@@ -157,11 +157,7 @@ std::array<double, kFieldCount> fieldWidths(const OkudRun& run, const TakenHeadi
 std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edge, const std::array<double, kFieldCount>& widths) {
     std::vector<Place> places(kFieldCount);
     int block = 0, column = first;
-    const auto span = [&](int from, double width) {
-        int last = from;
-        while (last < edge && excel::columnsWidth(sheet, from, last) < width) ++last;
-        return last;
-    };
+    const auto span = [&](int from, double width) { return excel::lastColumnFor(sheet, from, width, edge); };
     const auto endBlock = [&](Field lastField) { places[lastField].last = edge; };
     // The name leaves the figures a column at least.
     Place name{0, first, std::min(span(first, widths[kName]), std::max(first, edge - 1))};

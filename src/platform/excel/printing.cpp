@@ -931,6 +931,12 @@ int firstColumnFor(const Worksheet& sheet, int last, double width, int leftmost)
     return first;
 }
 
+int lastColumnFor(const Worksheet& sheet, int first, double width, int rightmost) {
+    int last = first;
+    while (last < rightmost && columnsWidth(sheet, first, last) < width) ++last;
+    return last;
+}
+
 void clearBlock(Worksheet& sheet, const Rect& area) {
     CopiedBlock empty;
     empty.source = area;

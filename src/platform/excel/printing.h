@@ -198,6 +198,9 @@ void placeTextBox(Worksheet& sheet, const TakenTextBox& box, int row, int column
 // The first column, going left from `last` but no further than `leftmost`, from which columns
 // first..last are `width` characters wide.
 int firstColumnFor(const Worksheet& sheet, int last, double width, int leftmost = 1);
+// The last column, going right from `first` but no further than `rightmost`, up to which columns
+// first..last are `width` characters wide.
+int lastColumnFor(const Worksheet& sheet, int first, double width, int rightmost);
 // The block's cells taken off the sheet with their formats and merges, as an empty block pasted
 // over it leaves it.
 void clearBlock(Worksheet& sheet, const Rect& area);
