@@ -205,13 +205,18 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
     const excel::Rect area = excel::printedArea(sheet);
     const int tableFirst = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
     const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
-    const double third = measure(sheet).pageHeight / 3;
+    const Measures m = measure(sheet);
+    const double third = m.pageHeight / 3;
+    // A first page that cannot hold the rows above the table and its first row holds none of it.
+    const bool headingOverAPage = rowsPoints(sheet, area.top, tableFirst) > m.pageHeight + m.titlesHeight;
     for (size_t page = 0; page <= breaks.size(); ++page) {
         const int first = page == 0 ? area.top : breaks[page - 1];
         const int last = page < breaks.size() ? breaks[page] - 1 : area.bottom;
         const double table = rowsPoints(sheet, std::max(first, tableFirst), std::min(last, tableLast));
         SCOPED_TRACE(QStringLiteral("page down %1, rows %2-%3").arg(page + 1).arg(first).arg(last).toStdString());
-        EXPECT_GT(table, 0);
+        if (page > 0 || !headingOverAPage) {
+            EXPECT_GT(table, 0);
+        }
         if (page > 0) {
             EXPECT_GE(table, third - 0.5);
         }

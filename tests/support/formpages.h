@@ -28,7 +28,8 @@ struct FormPages {
 // and each row whole on a page, as every printout prints them.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
-// Expects of the saved sheet's pages down that none holds the heading alone, and that each but
+// Expects of the saved sheet's pages down that none holds the heading alone (but a first page
+// that the rows above the table and its first row overrun), and that each but
 // the first holds at least a third of a page of the table's rows (the rows between the repeated
 // heading rows and the signatures).
 void expectFullPagesDown(const excel::Worksheet& sheet);

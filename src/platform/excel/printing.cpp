@@ -447,6 +447,9 @@ std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double 
     };
     for (const Rect& m : sheet.merges()) add(m.top, m.bottom, false);
     for (const auto& [first, last] : sheet.pageSetup().rowBlocks) add(first, last, true);
+    // A page the repeated rows first show on holds them whole: a reader does not start a page among
+    // them, it runs them past the page's end and loses the rows that follow.
+    if (titles && titles->first >= area.top) add(titles->first, titles->second, true);
     std::sort(spans.begin(), spans.end());
     std::map<int, int> blocks;
     for (auto it = spans.begin(); it != spans.end();) {
@@ -1083,7 +1086,9 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
         m.table.closingEnd = closing->second;
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
-    for (const auto& [first, last] : p.rowBlocks)
+    std::vector<std::pair<int, int>> whole = p.rowBlocks;
+    if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
+    for (const auto& [first, last] : whole)
         if (const int start = blockStartAt(m.blocks, std::max(first, area.top)); m.blocks.count(start) && m.blocks.at(start) >= last)
             m.unparted.insert(start);
     return m;

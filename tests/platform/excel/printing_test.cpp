@@ -365,6 +365,19 @@ TEST(KeepMergedBlocksWhole, ABlockTheSheetKeepsWholeMovesWholeToTheNextPage) {
     }
 }
 
+// Repeated rows 47-49 that the first page (48 rows) would part: the page starts at them, and they
+// show there once, as rows. A reader given a break among them runs them past the page's end.
+TEST(KeepMergedBlocksWhole, TheRepeatedRowsAreNotPartedOnThePageTheyFirstShowOn) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{47, 49};
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(p.rowBreaks, std::vector<int>{47});
+    EXPECT_EQ(readerRowBreaks(s), (std::vector<int>{47, 95, 140}));
+}
+
 // A portrait A4 page at full size holds 48 rows of the standard height, a third of it 16.1. A
 // table of `rows` rows (in blocks of two where `pairs`), an empty row and nine rows of signatures
 // that stay with its last rows: a last page down that would hold a row or two of the table takes
