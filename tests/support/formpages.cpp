@@ -194,7 +194,11 @@ QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
 std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
     const Measures m = measure(sheet);
     const excel::Rect area = excel::printedArea(sheet);
-    return {wholePagesFor(area.left, area.right, m.pageWidth, m.pageWidth - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
+    // A band of a sheet spread across fills the share of the page a reader is sure to print it on
+    // (readerColumnBreaks breaks one that runs past it); a sheet fitted to its width fills the page.
+    const excel::PageSetup& p = sheet.pageSetup();
+    const double band = m.pageWidth * (p.fitToPage && p.fitToPagesWide == 1 ? 1 : excel::kBandMargin);
+    return {wholePagesFor(area.left, area.right, band, band - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
             wholePagesFor(area.top, area.bottom, m.pageHeight + m.titlesHeight, m.pageHeight, [&](int r) { return excel::rowPoints(sheet, r); })};
 }
 

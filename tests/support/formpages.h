@@ -25,7 +25,8 @@ struct FormPages {
 
 // The pages a form needs at its scale: the bands its columns need, the repeated columns on each
 // later one, and the pages down its rows need, the repeated rows on each later one; each column
-// and each row whole on a page, as every printout prints them.
+// and each row whole on a page, as every printout prints them; the bands on the share of a page
+// a reader is sure to print a band on.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
 // Expects of the saved sheet's pages down that none holds the heading alone (but a first page
