@@ -287,18 +287,86 @@ void typeCaptionsWholeAtBreaks(excel::Worksheet& sheet, int row, int first, int 
     }
 }
 
+// The caption over the units ("единица измерения") as it stands in the product heading.
+struct UnitCaption {
+    excel::Rect area;
+    bool wordWider = false;  // its longest word wider than the template's column
+};
+UnitCaption unitCaption(const OkudRun& run) {
+    const excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int row = run.r + 1, column = kUnitColumn - run.removed;  // the heading's first row
+    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+    const excel::Cell* cell = sheet.cell(row, column);
+    const double word = cell && cell->hasContent() ? excel::longestWordWidth(sheet.text(row, column), cell->style->font) : 0;
+    return {area, word > sheet.columnWidth(column).value_or(excel::Worksheet::kDefaultColumnWidth)};
+}
+
+// Turns the caption over the units up on `lines` lines, its column as narrow as those lines and
+// the units (`values` wide) need. Returns the column's width.
+double turnCaption(excel::Worksheet& sheet, const excel::Rect& area, int lines, double values) {
+    sheet.cellForWrite(area.top, area.left).style.modify([](excel::Style& s) {
+        s.orientation = 90;
+        s.wrapText = true;
+    });
+    excel::fitTurnedColumns(sheet, area.left, area.left, area.top, area.bottom, lines);
+    const double width = std::max(sheet.columnWidth(area.left).value_or(excel::Worksheet::kDefaultColumnWidth), values);
+    sheet.setColumnWidth(area.left, width);
+    return width;
+}
+
+// The unit's column repeats on every page across. Widened to the longest word of its caption, it
+// may take from each page the room of a dish's column where the units under it need a few
+// characters: the caption then turns up the product heading, which the dishes' turned names make
+// tall, on as few lines as the heading's rows hold, and the column narrows to those lines and its
+// units. Only where no row grows for it and it saves a page across; each try is laid out on a copy.
+void turnUnitCaption(excel::Worksheet& sheet, const UnitCaption& caption, int lastRow) {
+    const excel::Rect& area = caption.area;
+    const int column = area.left;
+    const excel::Workbook* book = sheet.Parent();
+    if (!caption.wordWider || area.right != column || !book) return;
+    const size_t bands = excel::plannedColumnBands(sheet).size();
+    if (bands < 2) return;
+    double values = 0;  // the units and the column's number, each with a character of padding
+    sheet.forEachCell({area.bottom + 1, column, lastRow, column}, [&](int row, int, const excel::Cell& cell) {
+        if (cell.hasContent() && !sheet.mergeAt(row, column))
+            values = std::max(values, excel::textWidthInCharacters(sheet.text(row, column), cell.style->font) + 1);
+    });
+    // The heading's height with its rows as tall as their texts make them, as the save makes them.
+    const auto headingHeight = [&](excel::Worksheet& laid) {
+        excel::fitTextHeights(laid, area.top, area.bottom);
+        double height = 0;
+        for (int row = area.top; row <= area.bottom; ++row) height += excel::rowPoints(laid, row);
+        return height;
+    };
+    const int index = book->indexOf(&sheet);
+    const double height = headingHeight(*book->clone()->sheet(index));
+    const double was = sheet.columnWidth(column).value_or(excel::Worksheet::kDefaultColumnWidth);
+    constexpr int kMostLines = 3;
+    constexpr double kRounding = 0.01;  // points
+    for (int lines = 1; lines <= kMostLines; ++lines) {
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& trial = *copy->sheet(index);
+        if (turnCaption(trial, area, lines, values) >= was) return;
+        if (headingHeight(trial) > height + kRounding) continue;
+        if (excel::plannedColumnBands(trial).size() < bands) turnCaption(sheet, area, lines, values);
+        return;
+    }
+}
+
 }  // namespace
 
 void OkudFinish(OkudRun& run) {
     // The captions of the eater table and of the product table (over its dishes and expenses too)
     // break between their words only (measured where they stand now that the working column is
     // gone); the signatures and then the header find the columns final.
+    const UnitCaption unit = unitCaption(run);
     excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
                                                      kEaterLastColumn - run.removed});
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + kDishRow, run.L - run.removed});
     // So do the products' names: at a large size their columns widen to the longest word.
     excel::fitCaptionWords(*run.app.ActiveSheet(),
                            {run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed});
+    turnUnitCaption(*run.app.ActiveSheet(), unit, run.lastProductRow);
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     excel::Worksheet& sheet = *run.app.ActiveSheet();

@@ -519,6 +519,41 @@ TEST_F(PrintedType, OkudCaptionsOverItsDishesStandAsWideAsTheirLongestWord) {
     }
 }
 
+// OKUD 0504202 of a wide day at a large size, its dish names long: the caption over the units, whose
+// longest word would make the column every page across repeats as wide as a dish's, turns up the
+// tall heading and the column keeps to the units' width, which saves a page across. At the default
+// sizes, where it would save none, it stands across as the form has it.
+TEST_F(PrintedType, OkudTurnsTheUnitsCaptionUpItsHeadingWhereItsWordWouldWidenTheColumn) {
+    serveDay(12, 3);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ?1"), {QStringLiteral(" из пастеризованного молока витаминизированного")});
+    const QString caption = QStringLiteral("единица измерения"), unit = QStringLiteral("кг");
+    for (const auto& [size, turned] : {std::pair{"25", true}, {"", false}}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[1].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        std::optional<excel::Rect> area;
+        double unitWidth = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+            if (sheet.text(row, column) == caption) area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+            if (sheet.text(row, column) == unit) unitWidth = std::max(unitWidth, excel::textWidthInCharacters(unit, cell.style->font));
+        });
+        ASSERT_TRUE(area);
+        const excel::Style& style = sheet.styleAt(area->top, area->left);
+        EXPECT_EQ(style.orientation != 0, turned);
+        const double width = excel::columnsWidth(sheet, area->left, area->right);
+        EXPECT_GE(width, unitWidth);
+        if (!turned) continue;
+        const double word = excel::longestWordWidth(caption, style.font);
+        EXPECT_LT(width, word);
+        // The heading's rows hold the turned caption's longest word along their height.
+        double height = 0;
+        for (int row = area->top; row <= area->bottom; ++row) height += excel::rowPoints(sheet, row);
+        EXPECT_GE(height, word * 7 * 0.75);
+    }
+}
+
 // OKUD 0504202 where dishes that follow one another are served to one type only: that type's
 // caption stands over the columns of both, and a page across ends among them at a large size. The
 // caption is not cut there: a page on one side of the break shows it whole.
