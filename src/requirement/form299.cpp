@@ -77,24 +77,36 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
 // the first page across: a surname with initials on a line.
 constexpr double kFieldRoom = 12;
 
-// The eater table's totals in row `row` over the types' rows above it: the eaters summed in
-// column `eaters`, the per-person costs of columns `planned` and `stored` weighted by the eaters of
-// their types.
-void writeEaterTotals(excel::Worksheet& sheet, int row, int eaters, int planned, int stored) {
-    using namespace form299;
-    sheet.Cells(row, eaters).setFormulaLocal(QStringLiteral("=СУММ(R%1C%2:R%3C%2)").arg(kFirstEaterRow).arg(eaters).arg(row - 1));
-    for (const int c : {planned, stored}) {
+// The eater table's per-person costs of columns `costs` totalled in row `row` over the types'
+// rows from `first`, each weighted by the eaters of its type in column `eaters`, `below` rows
+// above the costs' row (0 where they stand on one row).
+void writeCostTotals(excel::Worksheet& sheet, int row, int first, std::initializer_list<int> costs, int eaters, int below) {
+    for (const int c : costs) {
         std::vector<std::pair<QString, QString>> rows;
-        for (int t = kFirstEaterRow; t < row; ++t)
-            rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C%2").arg(t).arg(eaters));
+        for (int t = first; t < row; ++t)
+            rows.emplace_back(QStringLiteral("R%1C%2").arg(t).arg(c), QStringLiteral("R%1C%2").arg(t - below).arg(eaters));
         sheet.Cells(row, c).setFormulaLocal(PerPersonTotalFormula(rows));
         sheet.Cells(row, c).setNumberFormat(MoneyFormat());
     }
 }
 
-// The eater table's spans, left to right.
+// The eater table's eaters summed in row `row` of column `eaters` over the types' rows from `first`.
+void writeEaterCount(excel::Worksheet& sheet, int row, int first, int eaters) {
+    sheet.Cells(row, eaters).setFormulaLocal(QStringLiteral("=СУММ(R%1C%2:R%3C%2)").arg(first).arg(eaters).arg(row - 1));
+}
+
+// The eater table's totals in row `row` over the types' rows above it: the eaters summed in
+// column `eaters`, the per-person costs of columns `planned` and `stored` weighted by the eaters of
+// their types.
+void writeEaterTotals(excel::Worksheet& sheet, int row, int eaters, int planned, int stored) {
+    writeEaterCount(sheet, row, form299::kFirstEaterRow, eaters);
+    writeCostTotals(sheet, row, form299::kFirstEaterRow, {planned, stored}, eaters, 0);
+}
+
+// The eater table's spans, left to right: the costs after the eaters they are weighted by.
 constexpr form299::Span kEaterSpans[] = {form299::kTypeName, form299::kTypeCode, form299::kEaters, form299::kPlannedCost,
                                          form299::kStoredCost};
+constexpr size_t kEatersSpan = 2;
 
 // The width (characters) the eater table's span from `column` needs over its rows down to
 // `tableEnd`: its wrapped caption's longest word, its names and figures whole, a character of
@@ -111,26 +123,27 @@ double eaterSpanNeeds(const excel::Worksheet& sheet, int column, int tableEnd) {
     return needed;
 }
 
-// Where the first page across ends at `edge`, before the eater table's last span (wide columns at
-// a large type), the table is laid anew within it: each span over the fewest columns from the
-// left that its caption's longest word, its names and its figures need, the last up to the edge,
-// the table framed again and its totals written over the moved figures. Its figures then print
-// with their names on the first page. Returns false, the table left as it is, where the columns
-// up to the edge do not hold the spans.
-bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
-    using namespace form299;
-    if (edge >= kStoredCost.first) return false;
+// The eater table's spans (by their index in kEaterSpans) over the fewest columns from the
+// approval's that each one's caption's longest word, names and figures (`needs`) take, the last
+// up to `edge`; none where the columns up to the edge do not hold them.
+std::optional<std::vector<std::pair<int, int>>> eaterSpanPlaces(const excel::Worksheet& sheet, const std::vector<size_t>& spans,
+                                                                const std::vector<double>& needs, int edge) {
     std::vector<std::pair<int, int>> places;
-    int at = kTypeName.first;
-    for (const Span& span : kEaterSpans) {
-        const double needed = eaterSpanNeeds(sheet, span.first, tableEnd);
-        const int last = excel::lastColumnFor(sheet, at, needed, edge);
-        if (at > edge || excel::columnsWidth(sheet, at, last) < needed) return false;
+    int at = form299::kTypeName.first;
+    for (const size_t span : spans) {
+        const int last = excel::lastColumnFor(sheet, at, needs[span], edge);
+        if (at > edge || excel::columnsWidth(sheet, at, last) < needs[span]) return std::nullopt;
         places.emplace_back(at, last);
         at = last + 1;
     }
     places.back().second = edge;
-    // Each row's span values (the captions over two rows), taken before the table is cleared.
+    return places;
+}
+
+// The eater table's rows (the captions' over two rows, the types', the totals') down to
+// `tableEnd` taken off the sheet, merges and frame included: each row's value of each span.
+std::vector<std::pair<int, std::vector<excel::CopiedBlock>>> takeEaterTable(excel::Worksheet& sheet, int tableEnd) {
+    using namespace form299;
     std::vector<std::pair<int, std::vector<excel::CopiedBlock>>> rows;
     for (int row = kEaterCaptionRow; row <= tableEnd; row = row == kEaterCaptionRow ? kFirstEaterRow : row + 1) {
         std::vector<excel::CopiedBlock> cells;
@@ -143,16 +156,101 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
         if (m.top >= table.top && m.bottom <= table.bottom && m.left >= table.left && m.right <= table.right) merged.push_back(m);
     for (const excel::Rect& m : merged) sheet.unmerge(m);
     excel::clearBlock(sheet, table);
+    return rows;
+}
+
+// The taken rows' values of the spans `spans` put `down` rows lower at their places, each merged
+// over its columns (a caption over its two rows), the block framed up to the edge.
+void putEaterSpans(excel::Worksheet& sheet, const std::vector<std::pair<int, std::vector<excel::CopiedBlock>>>& rows,
+                   const std::vector<size_t>& spans, const std::vector<std::pair<int, int>>& places, int down) {
+    using namespace form299;
     for (const auto& [row, cells] : rows) {
-        const int bottom = row == kEaterCaptionRow ? kFirstEaterRow - 1 : row;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            sheet.paste(cells[i], row, places[i].first);
-            if (places[i].second > places[i].first || bottom > row) sheet.merge({row, places[i].first, bottom, places[i].second});
+        const int top = row + down, bottom = (row == kEaterCaptionRow ? kFirstEaterRow - 1 : row) + down;
+        for (size_t i = 0; i < spans.size(); ++i) {
+            sheet.paste(cells[spans[i]], top, places[i].first);
+            if (places[i].second > places[i].first || bottom > top) sheet.merge({top, places[i].first, bottom, places[i].second});
         }
     }
-    writeEaterTotals(sheet, tableEnd, places[2].first, places[3].first, places[4].first);
-    excel::SetRangeBorders(sheet.Range(sheet.Cells(table.top, table.left), sheet.Cells(table.bottom, edge)));
+    const int last = rows.back().first + down;
+    excel::SetRangeBorders(sheet.Range(sheet.Cells(kEaterCaptionRow + down, kTypeName.first), sheet.Cells(last, places.back().second)));
+}
+
+// The widths each of the eater table's spans needs, as eaterSpanNeeds gives them.
+std::vector<double> eaterSpanNeedsAll(const excel::Worksheet& sheet, int tableEnd) {
+    std::vector<double> needs;
+    for (const form299::Span& span : kEaterSpans) needs.push_back(eaterSpanNeeds(sheet, span.first, tableEnd));
+    return needs;
+}
+
+// Where the first page across ends at `edge`, before the eater table's last span (wide columns at
+// a large type), the table is laid anew within it: each span over the fewest columns from the
+// left that its caption's longest word, its names and its figures need, the last up to the edge,
+// the table framed again and its totals written over the moved figures. Its figures then print
+// with their names on the first page. Returns false, the table left as it is, where the columns
+// up to the edge do not hold the spans.
+bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
+    using namespace form299;
+    if (edge >= kStoredCost.first) return false;
+    const std::vector<size_t> spans{0, 1, 2, 3, 4};
+    const std::optional<std::vector<std::pair<int, int>>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge);
+    if (!places) return false;
+    const auto rows = takeEaterTable(sheet, tableEnd);
+    putEaterSpans(sheet, rows, spans, *places, 0);
+    writeEaterTotals(sheet, tableEnd, (*places)[2].first, (*places)[3].first, (*places)[4].first);
     return true;
+}
+
+// Where the first page across is too narrow for the eater table's five spans side by side, the
+// table goes in blocks, one under the other, within it: each block the types' names and as many
+// of the other spans, in order, as fit beside them, the later blocks in rows inserted under the
+// table, each block's totals over its own figures (the costs weighted by the eaters, wherever
+// those stand). Its figures then all print with their names on the first page. Returns the rows
+// inserted; none, the table left as it is, where a name and any other span do not fit.
+int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd) {
+    using namespace form299;
+    if (edge >= kStoredCost.first) return 0;
+    const std::vector<double> needs = eaterSpanNeedsAll(sheet, tableEnd);
+    std::vector<std::pair<std::vector<size_t>, std::vector<std::pair<int, int>>>> blocks;
+    for (size_t next = 1; next < std::size(kEaterSpans);) {
+        std::vector<size_t> spans{0};
+        std::optional<std::vector<std::pair<int, int>>> places;
+        for (size_t span = next; span < std::size(kEaterSpans); ++span) {
+            spans.push_back(span);
+            auto fitting = eaterSpanPlaces(sheet, spans, needs, edge);
+            if (!fitting) {
+                spans.pop_back();
+                break;
+            }
+            places = std::move(fitting);
+        }
+        if (!places) return 0;
+        next += spans.size() - 1;
+        blocks.emplace_back(std::move(spans), std::move(*places));
+    }
+    const int rows = tableEnd - kEaterCaptionRow + 1, inserted = rows * int(blocks.size() - 1);
+    const auto taken = takeEaterTable(sheet, tableEnd);
+    if (inserted > 0) {
+        // Inserted under the table, the rows take its frame along: the blocks are framed anew.
+        sheet.insertRows(tableEnd + 1, inserted);
+        sheet.applyStyle({tableEnd + 1, kTypeName.first, tableEnd + inserted, kStoredCost.last}, [](excel::Style& s) { s.borders = {}; });
+    }
+    int eaters = 0, eatersDown = 0;  // where the eaters stand
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const auto& [spans, places] = blocks[b];
+        const int down = rows * int(b);
+        putEaterSpans(sheet, taken, spans, places, down);
+        for (size_t i = 1; i < spans.size(); ++i) {
+            const int column = places[i].first, total = tableEnd + down;
+            if (spans[i] == kEatersSpan) {
+                eaters = column;
+                eatersDown = down;
+                writeEaterCount(sheet, total, kFirstEaterRow + down, column);
+            } else if (spans[i] > kEatersSpan) {
+                writeCostTotals(sheet, total, kFirstEaterRow + down, {column}, eaters, down - eatersDown);
+            }
+        }
+    }
+    return inserted;
 }
 
 // A field of the heading right of the eater table within columns up to `edge`: its caption
@@ -380,43 +478,74 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
     excel::placeTextBox(sheet, *box, first + count, excel::firstColumnFor(sheet, edge, values, kTypeName.first + 1));
 }
 
-// The title's row laid anew within columns up to `right`, which show no other text: its pieces after its text (the menu's
-// number, "на" and the date), each over the fewest columns that show it, from the right; its text
-// before them, wrapped at its words over the columns from the approval's, aligned right (its row
-// grows for the lines when saved). Returns false, the row left as it was, where they leave the
-// text no column.
+// A piece of the title after its text (the menu's number, "на", the date): its cell, the row it
+// goes to and its columns there.
+struct TitlePiece {
+    excel::CopiedBlock cell;
+    int row = 0, first = 0, last = 0;
+};
+
+// The title's pieces of `columns` (from the right) laid on `row`, each over the fewest columns
+// from `right` leftwards that show it, the leftmost starting no further left than `leftmost`;
+// none where they do not fit.
+std::optional<std::vector<TitlePiece>> titlePiecesUpTo(const excel::Worksheet& sheet, std::initializer_list<int> columns, int row,
+                                                       int right, int leftmost) {
+    const int from = form299::kTitleNumber.row;
+    std::vector<TitlePiece> pieces;
+    int at = right;
+    for (const int column : columns) {
+        const double width = excel::textsWidth(sheet, column, from, from);
+        const int first = excel::firstColumnFor(sheet, at, width, leftmost);
+        if (first < leftmost || excel::columnsWidth(sheet, first, at) < width) return std::nullopt;
+        pieces.push_back({sheet.copy({from, column, from, column}), row, first, at});
+        at = first - 1;
+    }
+    return pieces;
+}
+
+// Where the title's pieces go within columns up to `right`: all after its text on its row; else
+// the number after its text and "на" with the date on the empty row under it; else all of them
+// there, the text over all the columns. None where no way fits. The text ends before the first
+// piece on its row.
+std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet& sheet, int right) {
+    using namespace form299;
+    const int row = kTitleNumber.row, under = row + 1, date = kTitleDate.column, on = kTitleNumber.column + 1, number = kTitleNumber.column;
+    if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, row, right, kApprovalColumn + 1)) return pieces;
+    if (!excel::roomIsEmpty(sheet, under, under, kApprovalColumn, right)) return std::nullopt;
+    auto below = titlePiecesUpTo(sheet, {date, on}, under, right, kApprovalColumn);
+    if (auto beside = titlePiecesUpTo(sheet, {number}, row, right, kApprovalColumn + 1); below && beside) {
+        below->insert(below->end(), std::make_move_iterator(beside->begin()), std::make_move_iterator(beside->end()));
+        return below;
+    }
+    return titlePiecesUpTo(sheet, {date, on, number}, under, right, kApprovalColumn);
+}
+
+// The title's row laid anew within columns up to `right`, which show no other text: its pieces
+// after its text as titlePiecesWithin puts them, each over the fewest columns that show it; its
+// text before them, wrapped at its words over the columns from the approval's, aligned right
+// (its row grows for the lines when saved). Returns false, the row left as it was, where they do
+// not fit.
 bool titleWithin(excel::Worksheet& sheet, int right) {
     using namespace form299;
     const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
     const int last = sheet.mergeAt(row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
-    struct Piece {
-        excel::CopiedBlock cell;
-        double width = 0;
-        int first = 0, last = 0;
-    };
-    std::vector<Piece> pieces;  // from the date leftwards
-    int at = right;
-    for (const int column : {kTitleDate.column, kTitleNumber.column + 1, kTitleNumber.column}) {
-        Piece piece{sheet.copy({row, column, row, column}), excel::textsWidth(sheet, column, row, row)};
-        piece.last = at;
-        piece.first = excel::firstColumnFor(sheet, at, piece.width, kApprovalColumn + 1);
-        if (excel::columnsWidth(sheet, piece.first, at) < piece.width) return false;
-        at = piece.first - 1;
-        pieces.push_back(std::move(piece));
-    }
-    if (at < kApprovalColumn) return false;
+    const std::optional<std::vector<TitlePiece>> pieces = titlePiecesWithin(sheet, right);
+    if (!pieces) return false;
+    int textEnd = right;
+    for (const TitlePiece& piece : *pieces)
+        if (piece.row == row) textEnd = std::min(textEnd, piece.first - 1);
     const excel::CopiedBlock title = sheet.copy({row, text, row, text});
     // Its own cells taken off, and any merge left where it goes (the room holds no other text).
     for (const auto& [first, end] : {std::pair{text, last}, {kApprovalColumn, right}})
         for (int column = first; column <= end; ++column)
             if (const auto m = sheet.mergeAt(row, column)) sheet.unmerge(*m);
     excel::clearBlock(sheet, {row, text, row, last});
-    for (const Piece& piece : pieces) {
-        sheet.paste(piece.cell, row, piece.first);
-        if (piece.last > piece.first) sheet.merge({row, piece.first, row, piece.last});
+    for (const TitlePiece& piece : *pieces) {
+        sheet.paste(piece.cell, piece.row, piece.first);
+        if (piece.last > piece.first) sheet.merge({piece.row, piece.first, piece.row, piece.last});
     }
     sheet.paste(title, row, kApprovalColumn);
-    if (at > kApprovalColumn) sheet.merge({row, kApprovalColumn, row, at});
+    if (textEnd > kApprovalColumn) sheet.merge({row, kApprovalColumn, row, textEnd});
     sheet.applyStyle({row, kApprovalColumn, row, kApprovalColumn}, [](excel::Style& s) {
         s.wrapText = true;
         s.horizontalAlignment = excel::xlRight;
@@ -456,7 +585,12 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
 void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
     using namespace form299;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        if (!eaterTableWithin(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
+        if (!eaterTableWithin(sheet, edge, tableEnd)) {
+            const int inserted = eaterTableStacked(sheet, edge, tableEnd);
+            if (inserted == 0) eaterTableUpTo(sheet, edge);
+            tableEnd += inserted;
+            headingRow += inserted;
+        }
         const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
         fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
     } else {

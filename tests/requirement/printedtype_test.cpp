@@ -392,6 +392,17 @@ std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& 
     return book;
 }
 
+// The figures of a form's heading (the rows above its repeated ones), each as it shows, in order.
+std::vector<QString> headingFigures(const excel::Worksheet& sheet) {
+    std::vector<QString> shown;
+    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.formula.isEmpty() || (cell.hasContent() && cell.value.typeId() != QMetaType::QString && !excel::isDateFormat(cell.style->numberFormat)))
+            shown.push_back(sheet.text(row, column));
+    });
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
 // Form 299 of a day of few dishes, narrower than its staff block and the fields beside the eater
 // table: at the default sizes it spreads over two pages across, and its whole heading, the fields
 // with their values included, prints on the first.
@@ -434,24 +445,14 @@ TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossAsSaved) {
 TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossBesideWideNames) {
     serveDay(7, 0);
     db().execute(QStringLiteral("UPDATE products SET pname = ?1 || ' ' || pname"), {QStringLiteral("Витаминизированный")});
-    // The figures of the heading, each as it shows, in order.
-    const auto figures = [](const excel::Worksheet& sheet) {
-        std::vector<QString> shown;
-        sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-            if (!cell.formula.isEmpty() || (cell.hasContent() && cell.value.typeId() != QMetaType::QString && !excel::isDateFormat(cell.style->numberFormat)))
-                shown.push_back(sheet.text(row, column));
-        });
-        std::sort(shown.begin(), shown.end());
-        return shown;
-    };
     const auto byDefault = excel::readXlsx(requirement::PrintForm299(db(), ctx));
     ASSERT_NE(byDefault, nullptr);
-    const std::vector<QString> expected = figures(*byDefault->ActiveSheet());
+    const std::vector<QString> expected = headingFigures(*byDefault->ActiveSheet());
     for (const Sizes& sizes : {Sizes{"22,5", "11", "10,5"}, Sizes{"25", "25", "25"}, Sizes{"20", "20", "20"}}) {
         const auto book = expectForm299HeadingOnFirstPage(db(), ctx, sizes);
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
-        EXPECT_EQ(figures(sheet), expected);
+        EXPECT_EQ(headingFigures(sheet), expected);
         int titles = 0;
         for (const auto& [at, cell] : sheet.cells())
             if (sheet.text(at.first, at.second).startsWith(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"))) {
@@ -459,6 +460,26 @@ TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossBesideWideNames) {
                 EXPECT_GT(excel::shownColumns(sheet, at.first, at.second).first, sheet.pageSetup().printTitleColumns->second);
             }
         EXPECT_EQ(titles, 1);
+    }
+}
+
+// Form 299 of long product and dish names at a large general type: the first page across leaves
+// the heading two to four columns, too few for the eater table's five fields side by side and for
+// the title's text, its menu number, "на" and its date on one row. The table goes in two blocks,
+// one under the other, and the title over two rows: the whole heading prints on that page, and
+// the table's figures and totals are those the default sizes print.
+TEST_F(PrintedType, Form299KeepsItsHeadingOnANarrowFirstPageAcross) {
+    serveDay(10, 0);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
+    const auto byDefault = excel::readXlsx(requirement::PrintForm299(db(), ctx));
+    ASSERT_NE(byDefault, nullptr);
+    const std::vector<QString> expected = headingFigures(*byDefault->ActiveSheet());
+    for (const Sizes& sizes : {Sizes{"23,5", "21,5", "5"}, Sizes{"25", "25", "5"}, Sizes{"25", "12", "12"}}) {
+        const auto book = expectForm299HeadingOnFirstPage(db(), ctx, sizes);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(headingFigures(*book->ActiveSheet()), expected);
     }
 }
 
