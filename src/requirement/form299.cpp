@@ -10,6 +10,7 @@
 #include "platform/ui/status.h"
 
 #include <algorithm>
+#include <map>
 
 namespace requirement {
 
@@ -123,21 +124,45 @@ double eaterSpanNeeds(const excel::Worksheet& sheet, int column, int tableEnd) {
     return needed;
 }
 
+// The most characters a column of the first page across grows by for a text of the heading moved
+// there: little enough that the page's end seldom moves for it.
+constexpr double kMostWidened = 2;
+
+// A span of the eater table placed: its columns, and the characters its last one grows by.
+struct SpanPlace {
+    int first = 0, last = 0;
+    double missing = 0;
+};
+
 // The eater table's spans (by their index in kEaterSpans) over the fewest columns from the
 // approval's that each one's caption's longest word, names and figures (`needs`) take, the last
-// up to `edge`; none where the columns up to the edge do not hold them.
-std::optional<std::vector<std::pair<int, int>>> eaterSpanPlaces(const excel::Worksheet& sheet, const std::vector<size_t>& spans,
-                                                                const std::vector<double>& needs, int edge) {
-    std::vector<std::pair<int, int>> places;
+// up to `edge`, a span's last column grown by up to kMostWidened where they fall short; none
+// where the columns up to the edge do not hold them.
+std::optional<std::vector<SpanPlace>> eaterSpanPlaces(const excel::Worksheet& sheet, const std::vector<size_t>& spans,
+                                                      const std::vector<double>& needs, int edge) {
+    std::vector<SpanPlace> places;
     int at = form299::kTypeName.first;
-    for (const size_t span : spans) {
-        const int last = excel::lastColumnFor(sheet, at, needs[span], edge);
-        if (at > edge || excel::columnsWidth(sheet, at, last) < needs[span]) return std::nullopt;
-        places.emplace_back(at, last);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (at > edge) return std::nullopt;
+        const double need = needs[spans[i]];
+        int last = i + 1 == spans.size() ? edge : excel::lastColumnFor(sheet, at, need, edge);
+        // A column fewer where it falls short by little: the others are left for the spans after.
+        if (last > at && need - excel::columnsWidth(sheet, at, last - 1) <= kMostWidened && i + 1 < spans.size()) --last;
+        const double missing = std::max(0.0, need - excel::columnsWidth(sheet, at, last));
+        if (missing > kMostWidened) return std::nullopt;
+        places.push_back({at, last, missing});
         at = last + 1;
     }
-    places.back().second = edge;
     return places;
+}
+
+// The columns of the placed spans grown by what they miss, each by the most any span misses.
+void widenForSpans(excel::Worksheet& sheet, const std::vector<std::vector<SpanPlace>>& blocks) {
+    std::map<int, double> widened;
+    for (const std::vector<SpanPlace>& places : blocks)
+        for (const SpanPlace& place : places) widened[place.last] = std::max(widened[place.last], place.missing);
+    for (const auto& [column, missing] : widened)
+        if (missing > 0) sheet.setColumnWidth(column, sheet.columnWidth(column).value_or(excel::Worksheet::kDefaultColumnWidth) + missing);
 }
 
 // The eater table's rows (the captions' over two rows, the types', the totals') down to
@@ -162,17 +187,17 @@ std::vector<std::pair<int, std::vector<excel::CopiedBlock>>> takeEaterTable(exce
 // The taken rows' values of the spans `spans` put `down` rows lower at their places, each merged
 // over its columns (a caption over its two rows), the block framed up to the edge.
 void putEaterSpans(excel::Worksheet& sheet, const std::vector<std::pair<int, std::vector<excel::CopiedBlock>>>& rows,
-                   const std::vector<size_t>& spans, const std::vector<std::pair<int, int>>& places, int down) {
+                   const std::vector<size_t>& spans, const std::vector<SpanPlace>& places, int down) {
     using namespace form299;
     for (const auto& [row, cells] : rows) {
         const int top = row + down, bottom = (row == kEaterCaptionRow ? kFirstEaterRow - 1 : row) + down;
         for (size_t i = 0; i < spans.size(); ++i) {
             sheet.paste(cells[spans[i]], top, places[i].first);
-            if (places[i].second > places[i].first || bottom > top) sheet.merge({top, places[i].first, bottom, places[i].second});
+            if (places[i].last > places[i].first || bottom > top) sheet.merge({top, places[i].first, bottom, places[i].last});
         }
     }
     const int last = rows.back().first + down;
-    excel::SetRangeBorders(sheet.Range(sheet.Cells(kEaterCaptionRow + down, kTypeName.first), sheet.Cells(last, places.back().second)));
+    excel::SetRangeBorders(sheet.Range(sheet.Cells(kEaterCaptionRow + down, kTypeName.first), sheet.Cells(last, places.back().last)));
 }
 
 // The widths each of the eater table's spans needs, as eaterSpanNeeds gives them.
@@ -192,8 +217,9 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
     using namespace form299;
     if (edge >= kStoredCost.first) return false;
     const std::vector<size_t> spans{0, 1, 2, 3, 4};
-    const std::optional<std::vector<std::pair<int, int>>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge);
+    const std::optional<std::vector<SpanPlace>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge);
     if (!places) return false;
+    widenForSpans(sheet, {*places});
     const auto rows = takeEaterTable(sheet, tableEnd);
     putEaterSpans(sheet, rows, spans, *places, 0);
     writeEaterTotals(sheet, tableEnd, (*places)[2].first, (*places)[3].first, (*places)[4].first);
@@ -205,15 +231,19 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
 // of the other spans, in order, as fit beside them, the later blocks in rows inserted under the
 // table, each block's totals over its own figures (the costs weighted by the eaters, wherever
 // those stand). Its figures then all print with their names on the first page. Returns the rows
-// inserted; none, the table left as it is, where a name and any other span do not fit.
+// inserted; none, the table left as it is, where a name and any other span do not fit, or where
+// the spans take more than kMostEaterBlocks blocks.
+// The most blocks the eater table goes in: more would make the heading taller than a page.
+constexpr size_t kMostEaterBlocks = 2;
+
 int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd) {
     using namespace form299;
     if (edge >= kStoredCost.first) return 0;
     const std::vector<double> needs = eaterSpanNeedsAll(sheet, tableEnd);
-    std::vector<std::pair<std::vector<size_t>, std::vector<std::pair<int, int>>>> blocks;
+    std::vector<std::pair<std::vector<size_t>, std::vector<SpanPlace>>> blocks;
     for (size_t next = 1; next < std::size(kEaterSpans);) {
         std::vector<size_t> spans{0};
-        std::optional<std::vector<std::pair<int, int>>> places;
+        std::optional<std::vector<SpanPlace>> places;
         for (size_t span = next; span < std::size(kEaterSpans); ++span) {
             spans.push_back(span);
             auto fitting = eaterSpanPlaces(sheet, spans, needs, edge);
@@ -223,11 +253,14 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd) {
             }
             places = std::move(fitting);
         }
-        if (!places) return 0;
+        if (!places || blocks.size() == kMostEaterBlocks) return 0;
         next += spans.size() - 1;
         blocks.emplace_back(std::move(spans), std::move(*places));
     }
     const int rows = tableEnd - kEaterCaptionRow + 1, inserted = rows * int(blocks.size() - 1);
+    std::vector<std::vector<SpanPlace>> placed;
+    for (const auto& block : blocks) placed.push_back(block.second);
+    widenForSpans(sheet, placed);
     const auto taken = takeEaterTable(sheet, tableEnd);
     if (inserted > 0) {
         // Inserted under the table, the rows take its frame along: the blocks are framed anew.
@@ -325,7 +358,6 @@ BoxWidths codesBoxWidths(const excel::Worksheet& sheet) {
 // column may grow by a little for the values.
 std::optional<RaisedBox> raisedBoxPlace(const excel::Worksheet& sheet, int edge, const BoxWidths& widths) {
     using namespace form299;
-    constexpr double kMostWidened = 2;  // characters
     const auto roomFor = [&](int row, int first) {
         int left = first - 1;
         while (left > kApprovalColumn && excel::columnsWidth(sheet, left, first - 1) < widths.captions[size_t(row - kCodesRow)]) --left;
@@ -482,7 +514,7 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
 // goes to and its columns there.
 struct TitlePiece {
     excel::CopiedBlock cell;
-    int row = 0, first = 0, last = 0;
+    int column = 0, row = 0, first = 0, last = 0;  // the template's column, and where it goes
 };
 
 // The title's pieces of `columns` (from the right) laid on `row`, each over the fewest columns
@@ -497,7 +529,7 @@ std::optional<std::vector<TitlePiece>> titlePiecesUpTo(const excel::Worksheet& s
         const double width = excel::textsWidth(sheet, column, from, from);
         const int first = excel::firstColumnFor(sheet, at, width, leftmost);
         if (first < leftmost || excel::columnsWidth(sheet, first, at) < width) return std::nullopt;
-        pieces.push_back({sheet.copy({from, column, from, column}), row, first, at});
+        pieces.push_back({sheet.copy({from, column, from, column}), column, row, first, at});
         at = first - 1;
     }
     return pieces;
@@ -543,6 +575,11 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
     for (const TitlePiece& piece : *pieces) {
         sheet.paste(piece.cell, piece.row, piece.first);
         if (piece.last > piece.first) sheet.merge({piece.row, piece.first, piece.row, piece.last});
+        // "на" and the date on a row of their own read together, whatever their columns' widths.
+        if (piece.row != row && piece.column != kTitleNumber.column)
+            sheet.applyStyle({piece.row, piece.first, piece.row, piece.first}, [&](excel::Style& s) {
+                s.horizontalAlignment = piece.column == kTitleDate.column ? excel::xlLeft : excel::xlRight;
+            });
     }
     sheet.paste(title, row, kApprovalColumn);
     if (textEnd > kApprovalColumn) sheet.merge({row, kApprovalColumn, row, textEnd});
@@ -588,6 +625,9 @@ void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow
         if (!eaterTableWithin(sheet, edge, tableEnd)) {
             const int inserted = eaterTableStacked(sheet, edge, tableEnd);
             if (inserted == 0) eaterTableUpTo(sheet, edge);
+            // So narrow a page leaves no room for the codes box beside the title: the title takes
+            // its row first, and the box goes under the table's fields.
+            if (inserted > 0) titleUpTo(sheet, edge);
             tableEnd += inserted;
             headingRow += inserted;
         }
