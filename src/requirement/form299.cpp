@@ -536,20 +536,28 @@ std::optional<std::vector<TitlePiece>> titlePiecesUpTo(const excel::Worksheet& s
 }
 
 // Where the title's pieces go within columns up to `right`: all after its text on its row; else
-// the number after its text and "на" with the date on the empty row under it; else all of them
-// there, the text over all the columns. None where no way fits. The text ends before the first
-// piece on its row.
+// all on the empty row under it, the text over all the columns; else the number after the text
+// and "на" with the date under them. None where no way fits, or where the columns left to the
+// text would break one of its words. The text ends before the first piece on its row.
 std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet& sheet, int right) {
     using namespace form299;
     const int row = kTitleNumber.row, under = row + 1, date = kTitleDate.column, on = kTitleNumber.column + 1, number = kTitleNumber.column;
-    if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, row, right, kApprovalColumn + 1)) return pieces;
+    const int text = number - 1;
+    const double word = excel::longestWordWidth(sheet.text(row, text), sheet.styleAt(row, text).font) + 1;
+    const auto leavesText = [&](const std::optional<std::vector<TitlePiece>>& pieces) {
+        int end = right;
+        for (const TitlePiece& piece : *pieces)
+            if (piece.row == row) end = std::min(end, piece.first - 1);
+        return excel::columnsWidth(sheet, kApprovalColumn, end) >= word;
+    };
+    if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, row, right, kApprovalColumn + 1); pieces && leavesText(pieces)) return pieces;
     if (!excel::roomIsEmpty(sheet, under, under, kApprovalColumn, right)) return std::nullopt;
+    if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, under, right, kApprovalColumn); pieces && leavesText(pieces)) return pieces;
     auto below = titlePiecesUpTo(sheet, {date, on}, under, right, kApprovalColumn);
-    if (auto beside = titlePiecesUpTo(sheet, {number}, row, right, kApprovalColumn + 1); below && beside) {
-        below->insert(below->end(), std::make_move_iterator(beside->begin()), std::make_move_iterator(beside->end()));
-        return below;
-    }
-    return titlePiecesUpTo(sheet, {date, on, number}, under, right, kApprovalColumn);
+    auto beside = titlePiecesUpTo(sheet, {number}, row, right, kApprovalColumn + 1);
+    if (!below || !beside || !leavesText(beside)) return std::nullopt;
+    below->insert(below->end(), std::make_move_iterator(beside->begin()), std::make_move_iterator(beside->end()));
+    return below;
 }
 
 // The title's row laid anew within columns up to `right`, which show no other text: its pieces
@@ -575,8 +583,9 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
     for (const TitlePiece& piece : *pieces) {
         sheet.paste(piece.cell, piece.row, piece.first);
         if (piece.last > piece.first) sheet.merge({piece.row, piece.first, piece.row, piece.last});
-        // "на" and the date on a row of their own read together, whatever their columns' widths.
-        if (piece.row != row && piece.column != kTitleNumber.column)
+        // The pieces on a row of their own read together, whatever their columns' widths: the
+        // number and "на" towards the date, the date towards them.
+        if (piece.row != row)
             sheet.applyStyle({piece.row, piece.first, piece.row, piece.first}, [&](excel::Style& s) {
                 s.horizontalAlignment = piece.column == kTitleDate.column ? excel::xlLeft : excel::xlRight;
             });
@@ -800,6 +809,10 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (run.childTypeCount > 0) pages.columnBlocks.emplace_back(run.dayOutputColumn, run.adjustmentColumn - 1);
     pages.columnBlocks.emplace_back(run.adjustmentColumn, run.adjustmentColumn + run.childTypeCount);
     pages.columnBlocks.emplace_back(run.lastColumn - 5, run.lastColumn);
+    // Down the pages: the repeated heading whole with the table's first row. Where the heading
+    // above leaves them no room (a large type), they start the second page, which shows them
+    // once; a reader would part them, and print them again over what was left of them.
+    if (pages.printTitleRows) pages.rowBlocks.emplace_back(pages.printTitleRows->first, pages.printTitleRows->second + 1);
     // The eater table's captions, the unit's, the dish names, the captions of the total columns
     // and the products' names break between their words only; the signatures then find the
     // columns final.

@@ -403,6 +403,33 @@ std::vector<QString> headingFigures(const excel::Worksheet& sheet) {
     return shown;
 }
 
+// Expects of form 299 printed at each of the sizes that its whole heading stands on the first
+// page across (expectForm299HeadingOnFirstPage), its title once, right of the columns every page
+// repeats, and its figures and totals those the default sizes print.
+void expectForm299HeadingLaidAnewOnFirstPage(dao::Database& db, const requirement::RequirementPrintContext& ctx,
+                                             std::initializer_list<Sizes> sizes) {
+    for (const char* key : {"Schrif", "Schrif1", "Schrif2"}) settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString());
+    const auto byDefault = excel::readXlsx(requirement::PrintForm299(db, ctx));
+    ASSERT_NE(byDefault, nullptr);
+    const std::vector<QString> expected = headingFigures(*byDefault->ActiveSheet());
+    for (const Sizes& size : sizes) {
+        const auto book = expectForm299HeadingOnFirstPage(db, ctx, size);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_EQ(headingFigures(sheet), expected);
+        int titles = 0;
+        for (const auto& [at, cell] : sheet.cells())
+            if (sheet.text(at.first, at.second).startsWith(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"))) {
+                ++titles;
+                // A wrapped title stays within its cell.
+                const int from = cell.style->wrapText && !sheet.mergeAt(at.first, at.second) ? at.second
+                                                                                              : excel::shownColumns(sheet, at.first, at.second).first;
+                EXPECT_GT(from, sheet.pageSetup().printTitleColumns->second);
+            }
+        EXPECT_EQ(titles, 1);
+    }
+}
+
 // Form 299 of a day of few dishes, narrower than its staff block and the fields beside the eater
 // table: at the default sizes it spreads over two pages across, and its whole heading, the fields
 // with their values included, prints on the first.
@@ -445,22 +472,7 @@ TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossAsSaved) {
 TEST_F(PrintedType, Form299KeepsItsHeadingOnTheFirstPageAcrossBesideWideNames) {
     serveDay(7, 0);
     db().execute(QStringLiteral("UPDATE products SET pname = ?1 || ' ' || pname"), {QStringLiteral("Витаминизированный")});
-    const auto byDefault = excel::readXlsx(requirement::PrintForm299(db(), ctx));
-    ASSERT_NE(byDefault, nullptr);
-    const std::vector<QString> expected = headingFigures(*byDefault->ActiveSheet());
-    for (const Sizes& sizes : {Sizes{"22,5", "11", "10,5"}, Sizes{"25", "25", "25"}, Sizes{"20", "20", "20"}}) {
-        const auto book = expectForm299HeadingOnFirstPage(db(), ctx, sizes);
-        ASSERT_NE(book, nullptr);
-        const excel::Worksheet& sheet = *book->ActiveSheet();
-        EXPECT_EQ(headingFigures(sheet), expected);
-        int titles = 0;
-        for (const auto& [at, cell] : sheet.cells())
-            if (sheet.text(at.first, at.second).startsWith(QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"))) {
-                ++titles;
-                EXPECT_GT(excel::shownColumns(sheet, at.first, at.second).first, sheet.pageSetup().printTitleColumns->second);
-            }
-        EXPECT_EQ(titles, 1);
-    }
+    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"22,5", "11", "10,5"}, Sizes{"25", "25", "25"}, Sizes{"20", "20", "20"}});
 }
 
 // Form 299 of long product and dish names at a large general type: the first page across leaves
@@ -473,14 +485,7 @@ TEST_F(PrintedType, Form299KeepsItsHeadingOnANarrowFirstPageAcross) {
     db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
                  {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
-    const auto byDefault = excel::readXlsx(requirement::PrintForm299(db(), ctx));
-    ASSERT_NE(byDefault, nullptr);
-    const std::vector<QString> expected = headingFigures(*byDefault->ActiveSheet());
-    for (const Sizes& sizes : {Sizes{"23,5", "21,5", "5"}, Sizes{"25", "25", "5"}, Sizes{"25", "12", "12"}}) {
-        const auto book = expectForm299HeadingOnFirstPage(db(), ctx, sizes);
-        ASSERT_NE(book, nullptr);
-        EXPECT_EQ(headingFigures(*book->ActiveSheet()), expected);
-    }
+    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"23,5", "21,5", "5"}, Sizes{"25", "25", "5"}, Sizes{"25", "12", "12"}});
 }
 
 // Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
