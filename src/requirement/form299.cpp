@@ -603,7 +603,7 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
 // The title (its text, the menu's number, "на" and the date) within the first page across, which
 // ends at `edge`: where it runs past that page, or past another text of its row (a codes box
 // raised beside it), or left into the columns every page repeats, its row is laid anew up to
-// there. A title moved before (beside a raised box) stays where it was put.
+// there. Its caller leaves a title moved before (beside a raised box) where it was put.
 void titleUpTo(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
@@ -630,6 +630,8 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
 // fields (and else the box) under it. The title follows within the same columns.
 void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
     using namespace form299;
+    const int titleRow = kTitleNumber.row, titleText = kTitleNumber.column - 1;
+    const QString title = sheet.text(titleRow, titleText);
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
         if (!eaterTableWithin(sheet, edge, tableEnd)) {
             const int inserted = eaterTableStacked(sheet, edge, tableEnd);
@@ -648,7 +650,8 @@ void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow
         // then goes up beside the title.
         if (!codesBoxUpTo(sheet, edge)) codesBoxAboveEaterTable(sheet, edge);
     }
-    titleUpTo(sheet, edge);
+    // A title moved already (beside the raised codes box, or laid before it) stays where it was put.
+    if (sheet.text(titleRow, titleText) == title) titleUpTo(sheet, edge);
 }
 
 // The tries at an edge for the heading: each moves it to the first band the one before left.
