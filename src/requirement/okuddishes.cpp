@@ -96,18 +96,16 @@ qint64 firstStaffType(dao::Database& db) {
     return 0;
 }
 
-// A pair of expense columns: caption, running number and empty portion and output cells.
+// A pair of expense columns: caption, running number and empty portion and output cells. The
+// number is written as a caption: a page across that parts the pair shows it whole on one side.
 void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int number) {
     const int r = run.r, c = pair.column;
-    for (const auto& [row, value] : {std::pair{kDishRow, QVariant(text)}, {kNumberRow, QVariant(number)}}) {
+    for (const auto& [row, value] : {std::pair{kDishRow, text}, {kNumberRow, QString::number(number)}}) {
         run.block(r + row, c, r + row, c + 1).Merge();
         const excel::Range cell = run.cell(r + row, c);
         run.sized(cell);
         cell.setHorizontalAlignment(excel::xlCenter);
-        if (row == kDishRow)
-            writeText(cell, text);
-        else
-            cell.setValue(value);
+        writeText(cell, value);
         cell.Font().setBold(true);
     }
     for (int row : {kOutputRow, kPortionsRow}) run.block(r + row, c, r + row, c + 1).Merge();
