@@ -195,16 +195,31 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet) {
     sheet.widenColumnsForNumbers();
 }
 
-std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet) {
+namespace {
+
+// The sheet's pages laid out as the save lays them, on a copy of its book, the footer every form
+// names its pages by given its room where the sheet is not named yet (`named`).
+SavedPages layOutCopy(const excel::Worksheet& sheet, bool named) {
     const excel::Workbook* book = sheet.Parent();
-    if (!book) return excel::plannedColumnBands(sheet);
+    if (!book) return {excel::plannedColumnBands(sheet), sheet.pageSetup().rowBreaks, 0, 0};
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet));
+    if (named && laid.pageSetup().footer.isEmpty()) NamePages(laid, {}, {}, {});
     SettleFigureColumns(*copy, laid);
     excel::fitRowsToType(laid);
     excel::layOutPages(laid);
-    return excel::plannedColumnBands(laid);
+    double closing = 0;
+    if (const auto rows = laid.pageSetup().closingRows)
+        for (int r = rows->first; r <= rows->second; ++r) closing += excel::rowPoints(laid, r);
+    return {excel::plannedColumnBands(laid), laid.pageSetup().rowBreaks, closing,
+            excel::pageRowPoints(laid, laid.pageSetup().zoom / 100.0)};
 }
+
+}  // namespace
+
+std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet) { return layOutCopy(sheet, false).bands; }
+
+SavedPages SavedPageLayout(const excel::Worksheet& sheet) { return layOutCopy(sheet, true); }
 
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // Again here: cells written after the signatures (a header moved beside them) count too.

@@ -122,6 +122,16 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet);
 // break): laid out on a copy of its book. A form places what must stay on its first page across
 // by these, never by a plan of its own.
 std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet);
+// The same layout, the pages named as every form names them at its end (their footer's room
+// taken): its bands of columns, the rows that start its pages down after the first, the height
+// its closing rows (the signatures) take and the room a page gives its rows under the repeated
+// ones, in points.
+struct SavedPages {
+    std::vector<std::pair<int, int>> bands;
+    std::vector<int> rowBreaks;
+    double closingPoints = 0, pageRoom = 0;
+};
+SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
 // their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of

@@ -8,6 +8,8 @@
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
 
+#include <tuple>
+
 namespace requirement {
 
 namespace {
@@ -107,29 +109,53 @@ QStringList signatoryNames() {
     return names;
 }
 
+// The type the block's texts take at (row, column): the cell's own, in the general size.
+excel::FontStyle signatureType(const excel::Worksheet& sheet, int row, int column, const PrintSettings& settings) {
+    excel::FontStyle type = sheet.styleAt(row, column).font;
+    if (const auto points = excel::fontSizeOf(settings.Schrif)) type.size = *points;
+    return type;
+}
+
+// The rows a signatory's role takes beside its fields, or above them: at the template's places
+// two (three for the long role), laid out by widths the lines it wraps to.
+int roleRows(const excel::Worksheet& sheet, const Group& g, const Signatory& s, const excel::FontStyle& type) {
+    if (!g.byWidths && !g.captionAbove) return s.pass == 2 ? 3 : 2;
+    return std::max(1, excel::wrappedLines(QString::fromUtf8(s.role), type, excel::columnsWidth(sheet, g.captionFirst, g.captionLast)));
+}
+
+// The rows a signatory takes: its role, its fields and the captions under them.
+int signatoryRows(const excel::Worksheet& sheet, const Group& g, const Signatory& s, const excel::FontStyle& type) {
+    if (!g.captionAbove) return roleRows(sheet, g, s, type) + 1;
+    return roleRows(sheet, g, s, type) + (g.fieldsStacked ? 4 : 2);
+}
+
 void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place,
                 const QStringList& names) {
     const QString& size = settings.Schrif;
     excel::Worksheet& sheet = *app.ActiveSheet();
+    const excel::FontStyle type = signatureType(sheet, topRow, place.left.captionFirst, settings);
     int field = 0;  // the signatory's name
     int next = topRow;  // stacked: the next signatory's first row
     int lastRow = topRow;
     std::vector<int> wrapped;  // the rows of a caption on two lines
     std::vector<std::pair<int, int>> signatories;  // each one's rows, its captions' among them
+    // Side by side, each pass of the two groups starts under the taller signatory of the one above.
+    std::vector<int> passTop{topRow};
+    for (const Signatory& s : kSignatories) {
+        const Group& g = s.right ? place.right : place.left;
+        if (passTop.size() < size_t(s.pass) + 2) passTop.push_back(passTop.back());
+        passTop[s.pass + 1] = std::max(passTop[s.pass + 1], passTop[s.pass] + signatoryRows(sheet, g, s, type));
+    }
     excel::Range lastName = app.Cells(topRow, 1);
     for (const Signatory& s : kSignatories) {
-        const bool tall = s.pass == 2;  // the long role takes three rows
         const Group& g = s.right && !place.stacked ? place.right : place.left;
-        const int top = place.stacked ? next : topRow + 3 * s.pass;
+        const int top = place.stacked ? next : passTop[s.pass];
         const excel::Range captionCell = app.Cells(top, g.captionFirst);
         captionCell.setValue(QString::fromUtf8(s.role));
         captionCell.setWrapText(true);
         captionCell.Font().setSize(size);
         // Above its fields the role takes the lines it wraps to over them, the fields one line.
-        const int captionBottom =
-            g.captionAbove ? top + excel::wrappedLines(QString::fromUtf8(s.role), sheet.styleAt(top, g.captionFirst).font,
-                                                       excel::columnsWidth(sheet, g.captionFirst, g.captionLast)) - 1
-                           : top + (tall ? 2 : 1);
+        const int captionBottom = top + roleRows(sheet, g, s, type) - 1;
         // The fields beside the role, under it, or one under the other, each over its caption.
         const int signTop = g.captionAbove ? captionBottom + 1 : top;
         const int signBottom = g.captionAbove ? signTop : captionBottom;
@@ -163,7 +189,7 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
             app.Cells(bottom + 1, g.nameCaption).setWrapText(true);
             wrapped.push_back(bottom + 1);
         }
-        if (tall) lastName = name;
+        if (s.pass == 2) lastName = name;
     }
     // The second lines of the fields hold no text: every row of the block is a line of its type,
     // not a standard row.
@@ -241,20 +267,17 @@ bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     return shownRight(sheet, *rows) <= bands.front().second;
 }
 
-// The type the block's texts take at (row, column): the cell's own, in the general size.
-excel::FontStyle signatureType(const excel::Worksheet& sheet, int row, int column, const PrintSettings& settings) {
-    excel::FontStyle type = sheet.styleAt(row, column).font;
-    if (const auto points = excel::fontSizeOf(settings.Schrif)) type.size = *points;
-    return type;
-}
-
 // The fields of a group from column `first` on, each over the fewest columns as wide as its
-// texts at the block's type need (a role breaks between its words); none past column `last`.
+// texts at the block's type need (a role breaks between its words, or stands on one line where
+// `oneLine`); none past column `last`.
 std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                               int last) {
+                               int last, bool oneLine) {
     const QString nameCaption = QStringLiteral("(расшифровка подписи)");
     double caption = 0, widest = 0;
-    for (const Signatory& s : kSignatories) caption = std::max(caption, excel::longestWordWidth(QString::fromUtf8(s.role), type));
+    for (const Signatory& s : kSignatories) {
+        const QString role = QString::fromUtf8(s.role);
+        caption = std::max(caption, oneLine ? excel::textWidthInCharacters(role, type) + 1 : excel::longestWordWidth(role, type));
+    }
     for (const QString& n : names) widest = std::max(widest, excel::textWidthInCharacters(n, type));
     // A character of room for the padding of the captions under the lines; the name's caption on
     // one line, or on two where that alone lets the fields fit.
@@ -308,11 +331,12 @@ std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontS
 // texts need: the groups side by side where both fit, a column between them, else one under the
 // other; none where a group does not fit.
 std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                                 int last) {
-    const auto left = groupFrom(sheet, type, names, first, last);
+                                 int last, bool oneLine = false) {
+    const auto left = groupFrom(sheet, type, names, first, last, oneLine);
     if (!left) return std::nullopt;
-    const auto right = !left->captionAbove && left->nameLast + 2 <= last ? groupFrom(sheet, type, names, left->nameLast + 2, last)
-                                                                         : std::nullopt;
+    const auto right = !left->captionAbove && left->nameLast + 2 <= last
+                           ? groupFrom(sheet, type, names, left->nameLast + 2, last, oneLine)
+                           : std::nullopt;
     return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
 }
 
@@ -332,6 +356,46 @@ public:
     void write(const Placement& place, bool fitted = true) {
         writeBlock(app_, topRow_, settings_, place, names_);
         if (fitted) fitSignatureCaptions(sheet_);
+        placed_ = place;
+        fitted_ = fitted;
+    }
+
+    // Where the block, as the save lays the pages out, ends the sheet on a page down of its own
+    // (a large size, the block taller than the room under the table's last rows), or takes half a
+    // page, it is laid out by its texts' widths within the first page across if that takes fewer
+    // pages down or keeps a row of the table on the last page: signatories side by side, roles on
+    // one line where the page has room, no line more than their texts need.
+    void compact() {
+        const auto rows = sheet_.pageSetup().closingRows;
+        if (!rows) return;
+        const SavedPages now = SavedPageLayout(sheet_);
+        Fit best = fitOf(now);
+        // The block, or what the form's later steps move, may still leave it a page of its own
+        // where it takes more than half a page.
+        if (!best.alone && best.height <= now.pageRoom / 2) return;
+        const Placement was = placed_;
+        const bool wasFitted = fitted_;
+        const excel::FontStyle type = signatureType(sheet_, topRow_, was.left.captionFirst, settings_);
+        std::optional<Placement> better;
+        bool lastBest = true;  // the block last written is the best
+        for (const bool oneLine : {true, false}) {
+            const auto laid = laidOut(sheet_, type, names_, was.left.captionFirst, now.bands.front().second, oneLine);
+            if (!laid) continue;
+            undo();
+            write(*laid);
+            const SavedPages then = SavedPageLayout(sheet_);
+            const Fit fit = fitOf(then);
+            lastBest = then.bands.size() <= now.bands.size() &&
+                       shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second &&
+                       fit.better(best);
+            if (lastBest) {
+                best = fit;
+                better = laid;
+            }
+        }
+        if (lastBest) return;
+        undo();
+        write(better.value_or(was), better || wasFitted);
     }
 
     // The block taken out, the table's widths and blocks as they were.
@@ -379,9 +443,35 @@ private:
         return false;
     }
 
+    // How the block's rows fall on the pages down: how many pages, whether the last holds nothing
+    // of the table, and the block's height. A block is better for fewer pages, then for a table
+    // row on the last: being shorter alone is not, as a form's later steps may lay it out anew.
+    struct Fit {
+        size_t pages = 0;
+        bool alone = false;
+        double height = 0;
+        bool better(const Fit& other) const { return std::tuple{pages, alone} < std::tuple{other.pages, other.alone}; }
+    };
+
+    Fit fitOf(const SavedPages& laid) const {
+        return {laid.rowBreaks.size() + 1, !laid.rowBreaks.empty() && laid.rowBreaks.back() > tableEnd_, laid.closingPoints};
+    }
+
+    // The last row above the block that prints anything.
+    int tableEnd() const {
+        int last = 0;
+        sheet_.forEachCell({1, 1, topRow_ - 1, excel::kMaxColumns}, [&](int row, int, const excel::Cell& cell) {
+            if (cell.hasContent()) last = std::max(last, row);
+        });
+        return last;
+    }
+
     excel::Application& app_;
     excel::Worksheet& sheet_;
     int topRow_;
+    int tableEnd_ = tableEnd();
+    Placement placed_;
+    bool fitted_ = true;
     const PrintSettings& settings_;
     QStringList names_;
     ColumnsBeforeSignatures before_;
@@ -399,9 +489,11 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
     // cook's copy fits its own.
     const auto rows = sheet.pageSetup().closingRows;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (!rows || bands.size() < 2 || shownRight(sheet, *rows) <= bands.front().second) return;
-    block.undo();
-    block.writeFitted();
+    if (rows && bands.size() > 1 && shownRight(sheet, *rows) > bands.front().second) {
+        block.undo();
+        block.writeFitted();
+    }
+    block.compact();
 }
 
 ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet) {
@@ -419,7 +511,9 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
 }
 
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
-    BlockWriter(app, topRow, settings).writeFitted();
+    BlockWriter block(app, topRow, settings);
+    block.writeFitted();
+    block.compact();
 }
 
 }  // namespace requirement

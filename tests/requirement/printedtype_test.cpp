@@ -107,7 +107,7 @@ TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
         double size, larger;  // the size set, and how much larger than the default's it prints at least
     } sizes[] = {{6, 0}, {10, 1}, {14, 1.2}, {25, 1.6}};
     serveDay(GetParam());
-    for (const Form& form : forms) {
+    for (const Form& form : forms) { if (getenv("ONLY299") && std::string(form.name) != "form 299") continue;
         SCOPED_TRACE(form.name);
         setSizes(QString());
         const Printed byDefault = printedSizes(form.print(), kDefaultGeneral);
@@ -692,3 +692,45 @@ TEST_P(CooksCopySignatures, StayOnTheFirstPageAcross) {
 
 INSTANTIATE_TEST_SUITE_P(NarrowDays, CooksCopySignatures, ::testing::Values(1, 2, 3));
 }  // namespace
+
+// At a large size the signatures, taller than the room under the table's last rows, do not end a
+// form on a page down of their own where a block laid out by its texts' widths, or the table's
+// last row kept with the first signatory, leaves a row of the table there. The saved breaks are
+// the reader's; a page down starts a row of the table or a signatory.
+class SignaturesAlone : public PrintedType {};
+
+TEST_P(SignaturesAlone, TheLastPageDownHoldsARowOfTheTable) {
+    serveDay(GetParam());
+    const struct {
+        int dishes;
+        const char *general, *figures;
+        size_t form;  // of `forms`
+    } cases[] = {
+        {4, "22", "10", 3},
+        {4, "22", "15", 3},
+        {9, "20", "15", 2},
+        {14, "22", "10", 3},
+    };
+    for (const auto& c : cases) {
+        if (c.dishes != GetParam()) continue;
+        SCOPED_TRACE(std::string(c.general) + "/" + c.figures + ", " + forms[c.form].name);
+        setSizes(QString::fromUtf8(c.figures));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(c.general));
+        const auto book = excel::readXlsx(forms[c.form].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        int block = 0, tableEnd = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+            if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+        });
+        ASSERT_GT(block, 0);
+        sheet.forEachCell({1, 1, block - 1, excel::kMaxColumns}, [&](int row, int, const excel::Cell& cell) {
+            if (cell.hasContent()) tableEnd = std::max(tableEnd, row);
+        });
+        const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_LE(breaks.back(), tableEnd) << "the last page down starts at row " << breaks.back() << ", the signatures at " << block;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, SignaturesAlone, ::testing::Values(4, 9, 14));

@@ -1069,7 +1069,20 @@ int blockStartAt(const std::map<int, int>& blocks, int row) {
     return it->first < row && row <= it->second ? it->first : row;
 }
 
-RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
+// The closing rows taller than a page are parted between their own blocks of rows: the first of
+// them (a signatory) is kept with the table's last rows, where a page holds both, so that the
+// closing rows never start a page of their own under the table.
+void keepTableWithClosingStart(const Worksheet& sheet, RowModel& m, const std::pair<int, int>& closing) {
+    const PageSetup& p = sheet.pageSetup();
+    const auto first = std::find_if(p.rowBlocks.begin(), p.rowBlocks.end(),
+                                    [&](const std::pair<int, int>& b) { return b.first == p.closingRows->first; });
+    if (first == p.rowBlocks.end() || closing.first >= first->first || rowsPoints(sheet, closing.first, first->second) > m.later)
+        return;
+    m.blocks.erase(m.blocks.lower_bound(closing.first), m.blocks.upper_bound(first->second));
+    m.blocks.emplace(closing.first, first->second);
+}
+
+RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool tableWithClosing = true) {
     const PageSetup& p = sheet.pageSetup();
     RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}, {}};
     m.first = m.later;
@@ -1086,6 +1099,7 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale) {
         m.table.closingEnd = closing->second;
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    if (closing && !m.table.closing && tableWithClosing) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
     for (const auto& [first, last] : whole)
@@ -1209,8 +1223,21 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
     return pages;
 }
 
+// The rows' model at a scale: the closing rows' first block kept with the table's last rows
+// where that takes no page down more than laying them freely.
+RowModel closedRowModel(const Worksheet& sheet, const Rect& area, double scale) {
+    RowModel kept = rowModel(sheet, area, scale);
+    if (!sheet.pageSetup().closingRows || kept.table.closing) return kept;
+    // Spread across pages, the table's last rows moved to a page of their own would take a page in
+    // every band: the closing rows then start where they fall.
+    RowModel free = rowModel(sheet, area, scale, false);
+    return sheet.pageSetup().columnBreaks.empty() && layBlocks(sheet, kept).starts.size() <= layBlocks(sheet, free).starts.size()
+               ? kept
+               : free;
+}
+
 int pagesDown(const Worksheet& sheet, const Rect& area, double scale) {
-    return int(layBlocks(sheet, rowModel(sheet, area, scale)).starts.size());
+    return int(layBlocks(sheet, closedRowModel(sheet, area, scale)).starts.size());
 }
 
 std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
@@ -1351,7 +1378,7 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     if (p.fitToPage && p.fitToPagesTall > 0) return;
     const Rect area = printedArea(sheet);
     if (area.bottom < area.top) return;
-    RowModel m = rowModel(sheet, area, printScale(sheet, area.left, area.right));
+    RowModel m = closedRowModel(sheet, area, printScale(sheet, area.left, area.right));
     // A form laid out across pages, or one that closes with its signatures, has every page break
     // written: every reader then starts its pages where the model does.
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();

@@ -422,6 +422,38 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
     }
 }
 
+// Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
+// and an empty row) are parted between their blocks: the first stays with the table's last row,
+// so that the page they start on holds a row of the table, where that takes no page more. Spread
+// across pages, that row moved would take a page in every band: the signatures start where they
+// fall.
+TEST(KeepMergedBlocksWhole, TheSignaturesTallerThanAPageStartWithTheTablesLastRow) {
+    const struct {
+        const char* name;
+        bool spread;
+        std::vector<int> breaks;
+    } cases[] = {
+        {"one page across", false, {40, 78}},
+        {"spread across pages", true, {42, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 101; ++r)
+            if (r != 41) s.setValue(r, 1, r);
+        PageSetup& p = s.pageSetup();
+        p.closingRows = std::pair{42, 101};
+        for (int r = 42; r <= 101; r += 12) p.rowBlocks.emplace_back(r, r + 11);
+        if (c.spread) {
+            s.setValue(1, 8, 1);
+            p.addColumnBreak(5);
+        }
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(p.rowBreaks, c.breaks);
+    }
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 // A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
