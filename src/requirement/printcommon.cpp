@@ -221,6 +221,16 @@ std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet)
 
 SavedPages SavedPageLayout(const excel::Worksheet& sheet) { return layOutCopy(sheet, true); }
 
+void RepeatHeadingWhereRoom(excel::Worksheet& sheet) {
+    excel::PageSetup& p = sheet.pageSetup();
+    if (!p.printTitleRows) return;
+    const auto [first, last] = *p.printTitleRows;
+    excel::fitTextHeights(sheet, first, last);
+    double heading = 0;
+    for (int row = first; row <= last; ++row) heading += excel::rowPoints(sheet, row);
+    if (heading > excel::pageRowPoints(sheet, 1)) p.printTitleRows.reset();
+}
+
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {
     // Again here: cells written after the signatures (a header moved beside them) count too.
     for (int n = 0; n < book.sheetCount(); ++n) {

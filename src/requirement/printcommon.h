@@ -133,6 +133,11 @@ struct SavedPages {
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 
+// The table's heading repeated on every page down only where it leaves each later page more room
+// than it takes itself: at a large type, long names turned up make it nearly a page tall, and
+// repeated it would leave each page a row of the table, or none. It then prints once.
+void RepeatHeadingWhereRoom(excel::Worksheet& sheet);
+
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of
 // their rows (what one eater of the day costs), 0 without eaters. Each pair is the R1C1 address of
 // a row's cost and of its eaters. Adding per-person costs of several types gives no cost at all.

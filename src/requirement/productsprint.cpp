@@ -594,6 +594,8 @@ void ProductsForm::cleanUp() {
     // Named first: the pages planned below keep the footer's room, as the saved ones do.
     NamePages(*app_.ActiveSheet(), QStringLiteral("Меню-требование (по продуктам)"), number_, date_);
     keepHeadingOnFirstPageAcross();
+    // Last: the heading's rows are as tall as its names need once the columns are final.
+    RepeatHeadingWhereRoom(*app_.ActiveSheet());
     cell(4, 13).Select();
 }
 

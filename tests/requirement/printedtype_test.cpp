@@ -353,6 +353,27 @@ TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
     }
 }
 
+// Products of long names at a large size turn the products printout's table heading up to most
+// of a page: repeated, it would leave each later page a row of dishes or none (seed 1797520872: 55
+// pages down of one row each), so it prints once. At the default sizes it repeats on every page.
+TEST_F(PrintedType, TheProductsHeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
+    serveDay(12, 0);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' запеченная из говядины молоко сметанном пастеризованное'"));
+    for (const auto& [size, repeated] : {std::pair{"", true}, {"24", false}}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_EQ(sheet.pageSetup().printTitleRows.has_value(), repeated);
+        if (const auto rows = sheet.pageSetup().printTitleRows) {
+            double heading = 0;
+            for (int row = rows->first; row <= rows->second; ++row) heading += excel::rowPoints(sheet, row);
+            EXPECT_LE(heading, excel::pageRowPoints(sheet, excel::printScale(sheet, 1, excel::printedArea(sheet).right)));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
 // The texts of a form's heading (the rows above its repeated ones) that stand past the first page
