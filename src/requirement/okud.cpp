@@ -241,19 +241,6 @@ void keepHeaderOnFirstPageAcross(const OkudRun& run, int codesRight, int edge) {
         raiseCodesBoxOntoFirstPage(sheet, run.removed, edge);
 }
 
-// The product table's heading repeated on every page only where it leaves each later page more
-// room than it takes itself: at a large type, long dish names turned up make it nearly a page
-// tall, and repeated it would leave the pages a row of products each, or none.
-void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
-    excel::PageSetup& p = sheet.pageSetup();
-    if (!p.printTitleRows) return;
-    const auto [first, last] = *p.printTitleRows;
-    excel::fitTextHeights(sheet, first, last);
-    double heading = 0;
-    for (int row = first; row <= last; ++row) heading += excel::rowPoints(sheet, row);
-    if (heading > excel::pageRowPoints(sheet, 1)) p.printTitleRows.reset();
-}
-
 // A type's caption over several dish columns (dishes that follow one another for that type) is
 // parted where a page across ends among them; the break keeps it on one side only, so the columns
 // of such a caption are made wide enough each to show it whole on one line, and either side can.
@@ -370,7 +357,7 @@ void OkudFinish(OkudRun& run) {
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     excel::Worksheet& sheet = *run.app.ActiveSheet();
-    repeatHeadingWhereRoom(sheet);
+    RepeatHeadingWhereRoom(sheet);
     // Spread over pages side by side (the codes box's values merged over the columns they need),
     // a first page across that ends before the eater table does takes the heading and the table
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
