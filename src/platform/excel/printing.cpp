@@ -1340,8 +1340,11 @@ bool innerPartingRow(const Worksheet& sheet, int row) {
 // can spare while it keeps a third: rows of the page before move onto it, whole blocks, or a block
 // parted between the smaller blocks it groups. None where it holds that already or nothing can
 // move.
-std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, const BlockPages& pages, const std::map<int, int>& blocks,
-                                  const std::vector<int>& manual, int tableFirst, int tableEnd, double later) {
+std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, const BlockPages& pages, const RowModel& m, int tableFirst,
+                                  int tableEnd) {
+    const std::map<int, int>& blocks = m.blocks;
+    const std::vector<int>& manual = m.manual;
+    const double later = m.later;
     if (pages.starts.size() < 2) return std::nullopt;
     const int lastStart = pages.starts.back(), before = pages.starts[pages.starts.size() - 2];
     if (std::binary_search(manual.begin(), manual.end(), lastStart)) return std::nullopt;  // the form's own page
@@ -1350,7 +1353,8 @@ std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, cons
     if (table(lastStart) >= third) return std::nullopt;
     std::optional<int> start;
     for (int r = lastStart - 1; r > before; --r) {
-        if (blockStartAt(blocks, r) < r && !innerPartingRow(sheet, r)) continue;
+        // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part.
+        if (const int block = blockStartAt(blocks, r); block < r && (m.keptWhole(block) || !innerPartingRow(sheet, r))) continue;
         // The page before keeps a third of a page of the table as well.
         if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
             rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd)) < third)
@@ -1388,7 +1392,7 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     // band of columns would pay a page for them.
     if (p.closingRows) {
         const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
-        if (const auto start = fullerLastPage(sheet, area, pages, m.blocks, m.manual, m.table.first, tableEnd, m.later)) {
+        if (const auto start = fullerLastPage(sheet, area, pages, m, m.table.first, tableEnd)) {
             m.manual.insert(std::upper_bound(m.manual.begin(), m.manual.end(), *start), *start);
             p.addRowBreak(*start);
             pages = layBlocks(sheet, m);

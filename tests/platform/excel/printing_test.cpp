@@ -454,6 +454,26 @@ TEST(KeepMergedBlocksWhole, TheSignaturesTallerThanAPageStartWithTheTablesLastRo
     }
 }
 
+// Signatures nearly a page tall, each signatory a block the sheet keeps whole, under a table that
+// fills most of the first page: the last page, which takes rows of the page before to hold more,
+// starts at a signatory, never inside one.
+TEST(KeepMergedBlocksWhole, TheLastPageTakesWholeSignatoriesOnly) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 89; ++r)
+        if (r != 40) s.setValue(r, 3, r);
+    PageSetup& p = s.pageSetup();
+    p.closingRows = std::pair{41, 89};
+    for (int r = 41; r <= 86; r += 3) p.rowBlocks.emplace_back(r, r + 2);
+    keepMergedBlocksWhole(s);
+    ASSERT_FALSE(p.rowBreaks.empty());
+    for (const int at : p.rowBreaks) {
+        const bool inside = std::any_of(p.rowBlocks.begin(), p.rowBlocks.end(),
+                                        [&](const std::pair<int, int>& b) { return b.first < at && at <= b.second; });
+        EXPECT_FALSE(inside) << "a page starts at row " << at;
+    }
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 // A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
