@@ -305,6 +305,11 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         if (sheet.rowHeight(r)) return inPixels ? rowPoints(sheet, r) : *sheet.rowHeight(r);
         return oneLine ? Worksheet::kDefaultRowHeight : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped;
     };
+    // Texts of fewer rows first: a text merged down rows sees them grown for their own texts, and
+    // grows its last row only by what they leave it short. Taken in the sheet's order, a caption
+    // down a heading's rows grew its last row, and a row above then grew again for its own text.
+    std::stable_sort(needs.begin(), needs.end(),
+                     [](const Need& a, const Need& b) { return a.area.bottom - a.area.top < b.area.bottom - b.area.top; });
     for (const auto& [area, need, fontSize, oneLine, turned] : needs) {
         const bool down = area.bottom > area.top, inPixels = !turned;
         double total = 0;

@@ -1020,6 +1020,34 @@ TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
     EXPECT_FALSE(s.rowHeight(8));
 }
 
+// A turned caption merged down three rows, the first of which holds a wrapped text of its own
+// that needs more than the caption: the first row grows for its text, and the caption, held by the
+// rows then, grows none. Whatever the order the cells come in, the rows are no taller than the
+// taller need.
+TEST(FitTextHeights, ATextDownSeveralRowsGrowsThemOnlyByWhatTheirOwnTextsLeaveItShort) {
+    for (const bool captionFirst : {true, false}) {
+        SCOPED_TRACE(captionFirst ? "the caption's column first" : "the text's column first");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int captionColumn = captionFirst ? 1 : 2, textColumn = captionFirst ? 2 : 1;
+        s.merge({1, captionColumn, 3, captionColumn});
+        s.Cells(1, captionColumn).setValue(QStringLiteral("Количество"));
+        s.Cells(1, captionColumn).setOrientation(90);
+        s.Cells(1, captionColumn).Font().setSize(14);
+        s.Cells(1, textColumn).setValue(QStringLiteral("Наименование продуктов питания по меню на день"));
+        s.Cells(1, textColumn).setWrapText(true);
+        s.Cells(1, textColumn).Font().setSize(14);
+        s.Columns(textColumn).setColumnWidth(10);
+        for (int r = 1; r <= 3; ++r) s.Rows(r).setRowHeight(15);
+        fitTextHeights(s);
+        const double text = rowPoints(s, 1);
+        const double caption = textWidthInCharacters(QStringLiteral("Количество"), s.styleAt(1, captionColumn).font) * 7 * 0.75;
+        ASSERT_GT(text + 30, caption);  // the case shows the fault: the text's row alone holds the caption
+        EXPECT_DOUBLE_EQ(rowPoints(s, 3), 15);
+        EXPECT_GE(rowPoints(s, 1) + rowPoints(s, 2) + rowPoints(s, 3), caption);
+    }
+}
+
 // A figure or a text of a large size grows its row, set or standard, to its line of type; a row
 // that holds it already keeps its height.
 TEST(FitTextHeights, LargeTypeGrowsItsRow) {
