@@ -517,6 +517,14 @@ struct TitlePiece {
     int column = 0, row = 0, first = 0, last = 0;  // the template's column, and where it goes
 };
 
+// The last column the title's text keeps on its row `row`: before the first piece put there.
+int titleTextEnd(const std::vector<TitlePiece>& pieces, int row, int right) {
+    int end = right;
+    for (const TitlePiece& piece : pieces)
+        if (piece.row == row) end = std::min(end, piece.first - 1);
+    return end;
+}
+
 // The title's pieces of `columns` (from the right) laid on `row`, each over the fewest columns
 // from `right` leftwards that show it, the leftmost starting no further left than `leftmost`;
 // none where they do not fit.
@@ -545,10 +553,7 @@ std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet&
     const int text = number - 1;
     const double word = excel::longestWordWidth(sheet.text(row, text), sheet.styleAt(row, text).font) + 1;
     const auto leavesText = [&](const std::optional<std::vector<TitlePiece>>& pieces) {
-        int end = right;
-        for (const TitlePiece& piece : *pieces)
-            if (piece.row == row) end = std::min(end, piece.first - 1);
-        return excel::columnsWidth(sheet, kApprovalColumn, end) >= word;
+        return excel::columnsWidth(sheet, kApprovalColumn, titleTextEnd(*pieces, row, right)) >= word;
     };
     if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, row, right, kApprovalColumn + 1); pieces && leavesText(pieces)) return pieces;
     if (!excel::roomIsEmpty(sheet, under, under, kApprovalColumn, right)) return std::nullopt;
@@ -571,9 +576,7 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
     const int last = sheet.mergeAt(row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
     const std::optional<std::vector<TitlePiece>> pieces = titlePiecesWithin(sheet, right);
     if (!pieces) return false;
-    int textEnd = right;
-    for (const TitlePiece& piece : *pieces)
-        if (piece.row == row) textEnd = std::min(textEnd, piece.first - 1);
+    const int textEnd = titleTextEnd(*pieces, row, right);
     const excel::CopiedBlock title = sheet.copy({row, text, row, text});
     // Its own cells taken off, and any merge left where it goes (the room holds no other text).
     for (const auto& [first, end] : {std::pair{text, last}, {kApprovalColumn, right}})
