@@ -217,10 +217,11 @@ int blockRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
 }
 
 // The block's captions whole over narrow columns: the words of its roles and the captions under
-// its lines widen the columns under them where they must.
-void fitSignatureCaptions(excel::Worksheet& sheet) {
+// its lines widen the columns under them where they must. Whether any column was widened.
+bool fitSignatureCaptions(excel::Worksheet& sheet) {
     const auto rows = sheet.pageSetup().closingRows;
-    if (!rows) return;
+    if (!rows) return false;
+    const std::map<int, double> before = sheet.columnWidths();
     const excel::Rect block{rows->first, 1, rows->second, excel::kMaxColumns};
     // The roles break between their words only.
     excel::fitCaptionWords(sheet, block);
@@ -242,6 +243,7 @@ void fitSignatureCaptions(excel::Worksheet& sheet) {
         if (width < needed)
             sheet.setColumnWidth(m.right, sheet.columnWidth(m.right).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
     }
+    return sheet.columnWidths() != before;
 }
 
 // The bands of columns the sheet prints in as the save lays it out, figures and rows settled: a
@@ -487,9 +489,11 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
     // Where the table's columns are wide (a large size), the template's places may run past the
     // first page across: a page's edge would cut a caption. The block is then fitted as the
     // cook's copy fits its own.
+    // A large size may also break a role's word or cut a caption under a line at the template's
+    // places (columns too narrow for its type): the block is then fitted too.
     const auto rows = sheet.pageSetup().closingRows;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (rows && bands.size() > 1 && shownRight(sheet, *rows) > bands.front().second) {
+    if (rows && ((bands.size() > 1 && shownRight(sheet, *rows) > bands.front().second) || fitSignatureCaptions(sheet))) {
         block.undo();
         block.writeFitted();
     }

@@ -755,3 +755,39 @@ TEST_P(SignaturesAlone, TheLastPageDownHoldsARowOfTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, SignaturesAlone, ::testing::Values(4, 9, 14));
+
+namespace {
+
+// Every form's signatures at large sizes: each role breaks between its words only and each
+// caption under a line stands whole, its cells (or the empty ones it runs over) as wide as its
+// text at its own size. At the template's places the columns under them may be narrower.
+TEST_F(PrintedType, TheSignaturesTextsStandWholeAtLargeSizes) {
+    serveDay(4, 1);
+    const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
+    const QStringList captions{"(подпись)", "(расшифровка подписи)"};
+    for (const char* size : {"16.5", "19.5", "25"}) {
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(size));
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(form.name) + " at " + size);
+            const auto book = excel::readXlsx(form.print());
+            ASSERT_NE(book, nullptr);
+            const excel::Worksheet& sheet = *book->ActiveSheet();
+            int block = 0;
+            sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+                if (!block && sheet.text(row, column) == roles.front()) block = row;
+            });
+            ASSERT_GT(block, 0);
+            constexpr double kPixel = 1.0 / 7;  // of a character, as the file keeps widths
+            sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+                const QString text = sheet.text(row, column);
+                if (!roles.contains(text) && !captions.contains(text)) return;
+                const auto [left, right] = excel::shownColumns(sheet, row, column);
+                const bool lines = cell.style->wrapText;  // a role, or a caption on two lines
+                const double needed = lines ? excel::longestWordWidth(text, cell.style->font) : excel::textWidthInCharacters(text, cell.style->font);
+                EXPECT_GE(excel::columnsWidth(sheet, left, right) + kPixel, needed) << "R" << row << "C" << column << " " << text.toStdString();
+            });
+        }
+    }
+}
+
+}  // namespace
