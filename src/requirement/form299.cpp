@@ -462,10 +462,10 @@ TakenField takeField(excel::Worksheet& sheet, const form299::Cell& field) {
 // print on a later page across, alone above its columns. The codes box, where the rows above the
 // table had no room for it (`codesBox`), follows under them, its values ending at the edge. The
 // empty rows between the table's end `tableEnd` and the product heading at `headingRow` take
-// them, rows inserted there as needed.
-void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool codesBox) {
+// them, rows inserted there as needed. Returns the last row they take (tableEnd where none).
+int fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool codesBox) {
     using namespace form299;
-    if (edge <= kTypeName.first) return;
+    if (edge <= kTypeName.first) return tableEnd;
     const Cell fields[] = {kInstitution, kDepartment, kStorekeeper};
     std::vector<TakenField> taken;
     for (const Cell& field : fields) taken.push_back(takeField(sheet, field));
@@ -504,10 +504,11 @@ void fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int 
             s.horizontalAlignment = excel::xlLeft;
         });
     }
-    if (!box) return;
+    if (!box) return first + count - 1;
     // The values' column as far right as leaves them their width up to the edge.
     const double values = excel::valuesWidth(*box);
     excel::placeTextBox(sheet, *box, first + count, excel::firstColumnFor(sheet, edge, values, kTypeName.first + 1));
+    return first + count + int(box->rows.size()) - 1;
 }
 
 // A piece of the title after its text (the menu's number, "на", the date): its cell, the row it
@@ -631,22 +632,45 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
 // of the eater table (ending at `tableEnd`, the product heading at `headingRow`) ends the eater
 // table at its edge, takes the codes box above the table's end where that has room, and the
 // fields (and else the box) under it. The title follows within the same columns.
+// The heading on a first page across with no room right of the eater table: the table within the
+// page (its spans side by side, else stacked where `stack`, else ended at the edge), the codes box
+// above it where the title's row has room, the fields (and else the box) under it. Returns the
+// last row the heading then takes above the product heading.
+int narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool stack) {
+    using namespace form299;
+    if (!eaterTableWithin(sheet, edge, tableEnd)) {
+        const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd) : 0;
+        if (inserted == 0) eaterTableUpTo(sheet, edge);
+        tableEnd += inserted;
+        headingRow += inserted;
+    }
+    // So narrow a page may leave no room for the codes box beside the title: the title takes its
+    // row first (else the box, raised into its room, keeps it off the page), and the box goes
+    // under the table's fields where no room is left.
+    titleUpTo(sheet, edge);
+    const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
+    return fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
+}
+
+// Whether the eater table stacked in blocks leaves the heading, its fields and codes box under the
+// blocks, on the first page down: at a large type the blocks may fill the page, and the box,
+// which must print on the first page, would go to the next. Tried on a copy of the book.
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+    const excel::Workbook* book = sheet.Parent();
+    if (!book) return true;
+    const std::unique_ptr<excel::Workbook> copy = book->clone();
+    excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
+    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, true);
+    const std::vector<int> breaks = SavedPageLayout(trial).rowBreaks;
+    return breaks.empty() || breaks.front() > last;
+}
+
 void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
     using namespace form299;
     const int titleRow = kTitleNumber.row, titleText = kTitleNumber.column - 1;
     const QString title = sheet.text(titleRow, titleText);
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        if (!eaterTableWithin(sheet, edge, tableEnd)) {
-            const int inserted = eaterTableStacked(sheet, edge, tableEnd);
-            if (inserted == 0) eaterTableUpTo(sheet, edge);
-            // So narrow a page leaves no room for the codes box beside the title: the title takes
-            // its row first, and the box goes under the table's fields.
-            if (inserted > 0) titleUpTo(sheet, edge);
-            tableEnd += inserted;
-            headingRow += inserted;
-        }
-        const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
-        fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
+        narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow));
     } else {
         for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
         // Wide columns (a large type) may leave the box no room above the eater table's end: it

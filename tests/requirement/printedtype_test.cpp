@@ -399,13 +399,18 @@ struct Sizes {
 
 // Expects of form 299 printed at the sizes that none of its heading stands past the first page
 // across; returns the saved book.
-std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& db, const requirement::RequirementPrintContext& ctx,
-                                                                 const Sizes& sizes) {
-    SCOPED_TRACE(std::string(sizes.general) + "/" + sizes.first + "/" + sizes.second);
+std::unique_ptr<excel::Workbook> printForm299At(dao::Database& db, const requirement::RequirementPrintContext& ctx, const Sizes& sizes) {
     for (const auto& [key, size] : {std::pair{"Schrif", sizes.general}, {"Schrif1", sizes.first}, {"Schrif2", sizes.second}})
         settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
     std::unique_ptr<excel::Workbook> book = excel::readXlsx(requirement::PrintForm299(db, ctx));
     EXPECT_NE(book, nullptr);
+    return book;
+}
+
+std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& db, const requirement::RequirementPrintContext& ctx,
+                                                                 const Sizes& sizes) {
+    SCOPED_TRACE(std::string(sizes.general) + "/" + sizes.first + "/" + sizes.second);
+    std::unique_ptr<excel::Workbook> book = printForm299At(db, ctx, sizes);
     if (!book) return book;
     EXPECT_FALSE(book->ActiveSheet()->pageSetup().columnBreaks.empty());
     const QStringList past = headingPastFirstPage(*book->ActiveSheet());
@@ -507,6 +512,30 @@ TEST_F(PrintedType, Form299KeepsItsHeadingOnANarrowFirstPageAcross) {
                  {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
     expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"23,5", "21,5", "5"}, Sizes{"25", "25", "5"}, Sizes{"25", "12", "12"}});
+}
+
+// Form 299 of seven types of eaters at a large type on a narrow first page across: the eater table
+// stacked in two blocks would fill the first page down, and the codes box under it would print on
+// the second. The table then ends at the page's edge (its later fields print on the next page
+// across, beside their rows), and the box, the title and the fields stay on the first page.
+TEST_F(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageWhereTheStackedEaterTableWouldFillIt) {
+    serveDay(10, 4);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
+    const auto book = printForm299At(db(), ctx, Sizes{"21", "13", "3"});
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    ASSERT_FALSE(sheet.pageSetup().rowBreaks.empty());
+    const int firstPageEnd = sheet.pageSetup().rowBreaks.front();
+    for (const char* text : {"Коды", "Дата", "МЕНЮ-ТРЕБОВАНИЕ", "Материально ответственное лицо"}) {
+        int row = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int r, int column, const excel::Cell&) {
+            // The first: the signatures repeat the storekeeper's role.
+            if (row == 0 && sheet.text(r, column).startsWith(QString::fromUtf8(text))) row = r;
+        });
+        EXPECT_GT(row, 0) << text;
+        EXPECT_LT(row, firstPageEnd) << text;
+    }
 }
 
 // Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
