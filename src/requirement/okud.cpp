@@ -274,6 +274,39 @@ void typeCaptionsWholeAtBreaks(excel::Worksheet& sheet, int row, int first, int 
     }
 }
 
+// The caption over the staff's dish columns ("Для обслуживающего персонала") shares its rows with
+// the captions of the meals and of the expenses. At a large size its longest word takes most of
+// those columns: a page across that parts them leaves no part as wide as the word, and the save,
+// which moves a parted caption whole to one side, finds no side to hold it. The widest part then
+// widens to the word, the pages laid out again until a part holds it or none parts it, and its
+// rows grow for the lines it takes there, so that the save moves it whole into that part.
+void staffCaptionWholeAtBreaks(excel::Worksheet& sheet, const excel::Rect& area) {
+    const excel::Cell* cell = sheet.cell(area.top, area.left);
+    if (!cell || !cell->hasContent()) return;
+    const QString text = sheet.text(area.top, area.left);
+    const excel::FontStyle font = cell->style->font;
+    const double word = excel::longestWordWidth(text, font) + 1;  // a character of padding
+    const auto widthOf = [&](const std::pair<int, int>& part) { return excel::columnsWidth(sheet, part.first, part.second); };
+    constexpr int kPasses = 4;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<std::pair<int, int>> parts;
+        for (const auto& [from, to] : excel::plannedColumnBands(sheet))
+            if (std::max(from, area.left) <= std::min(to, area.right)) parts.emplace_back(std::max(from, area.left), std::min(to, area.right));
+        if (parts.size() < 2) return;
+        const auto widest = *std::max_element(parts.begin(), parts.end(), [&](const auto& a, const auto& b) { return widthOf(a) < widthOf(b); });
+        const double width = widthOf(widest);
+        if (width >= word) {
+            const double rows = excel::rowPoints(sheet, area.top) + excel::rowPoints(sheet, area.bottom);
+            const double need = excel::wrappedLines(text, font, width) * excel::lineOfTypePoints(font.size);
+            if (need > rows) sheet.setRowHeight(area.bottom, excel::rowPoints(sheet, area.bottom) + need - rows);
+            return;
+        }
+        const int columns = widest.second - widest.first + 1;
+        for (int c = widest.first; c <= widest.second; ++c)
+            sheet.setColumnWidth(c, sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) + (word - width) / columns);
+    }
+}
+
 // The caption over the units ("единица измерения") as it stands in the product heading.
 struct UnitCaption {
     excel::Rect area;
@@ -363,6 +396,7 @@ void OkudFinish(OkudRun& run) {
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
+    if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() >= 2) {
         const int edge = bands.front().second;

@@ -661,6 +661,23 @@ TEST_F(PrintedType, OkudCutsNoTypeOverSeveralDishesAtAPageAcross) {
     }
 }
 
+// OKUD 0504202 of a few dishes for many types at a large size: the caption over the staff's dish
+// columns ("Для обслуживающего персонала") stands where a page across ends, and is not cut there.
+class OkudStaffCaption : public PrintedType {};
+
+TEST_P(OkudStaffCaption, IsNotCutAtAPageAcross) {
+    serveDay(GetParam(), 4);
+    setSizes(QStringLiteral("25"));
+    const auto book = excel::readXlsx(forms[1].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FewDishesManyTypes, OkudStaffCaption, ::testing::Values(3, 4, 5));
+
 // OKUD 0504202 at large sizes, where its heading, the eater table and the product table's heading
 // fill the first page down: no page down starts inside the product table's heading or between it
 // and the first product, which would leave the pages above of every later band across a heading
