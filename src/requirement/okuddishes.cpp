@@ -32,6 +32,7 @@ void writeProductHeading(const OkudRun& run) {
     }
     const excel::Range dishes = run.cell(run.r + 1, kFirstDishColumn);
     dishes.setValue(QString::fromUtf8(kDishesCaption));
+    dishes.setWrapText(true);  // over a dish or two at a large size, at its words
     run.sized(dishes);
 }
 
@@ -98,6 +99,8 @@ qint64 firstStaffType(dao::Database& db) {
 
 // A pair of expense columns: caption, running number and empty portion and output cells. The
 // number is written as a caption: a page across that parts the pair shows it whole on one side.
+// Both wrap at their words: centred on one line, a caption wider than its pair ("на персонал" at a
+// large size) would print cut at both ends.
 void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int number) {
     const int r = run.r, c = pair.column;
     for (const auto& [row, value] : {std::pair{kDishRow, text}, {kNumberRow, QString::number(number)}}) {
@@ -105,6 +108,7 @@ void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int numb
         const excel::Range cell = run.cell(r + row, c);
         run.sized(cell);
         cell.setHorizontalAlignment(excel::xlCenter);
+        cell.setWrapText(true);
         writeText(cell, value);
         cell.Font().setBold(true);
     }
@@ -169,11 +173,13 @@ void OkudExpenseHeading(OkudRun& run) {
     run.pairs.push_back({firstStaffType(run.db), true, c});
     writePair(run, run.pairs.back(), QStringLiteral("на персонал"), number);
     run.L = c + 1;
+    // The expenses' captions wrap at their words, as the pairs' do.
     const auto captionBlock = [&](int top, int bottom, const QString& text) {
         run.block(top, run.E, bottom, run.L).Merge();
         const excel::Range cell = run.cell(top, run.E);
         run.sized(cell);
         cell.setHorizontalAlignment(excel::xlCenter);
+        cell.setWrapText(true);
         cell.setValue(text);
         cell.Font().setBold(true);
     };

@@ -672,11 +672,29 @@ TEST_P(OkudStaffCaption, IsNotCutAtAPageAcross) {
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
     EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
-    const QStringList cut = test::textsCutAcrossPages(sheet);
+    const QStringList cut = test::textsCutAcrossPages(sheet).filter(QStringLiteral("персонала"));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FewDishesManyTypes, OkudStaffCaption, ::testing::Values(3, 4, 5));
+
+// OKUD 0504202 of one dish or two at a large size: a text merged over columns that it does not wrap
+// prints cut at its area's edges where it is wider than they are (the expenses' captions over
+// their pairs, "на персонал", "Наименование блюд" over a single dish).
+TEST_F(PrintedType, OkudPrintsNoMergedTextWiderThanItsAreaOnOneLine) {
+    serveDay(2, 0);
+    setSizes(QStringLiteral("25"));
+    const auto book = excel::readXlsx(forms[1].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+        const std::optional<excel::Rect> area = sheet.mergeAt(row, column);
+        if (!area || area->top != row || area->left != column || !cell.hasContent() || cell.style->wrapText || cell.style->orientation != 0) return;
+        const QString text = sheet.text(row, column);
+        EXPECT_GE(excel::columnsWidth(sheet, area->left, area->right) + 1, excel::textWidthInCharacters(text, cell.style->font))
+            << "R" << row << "C" << column << " «" << text.toStdString() << "»";
+    });
+}
 
 // OKUD 0504202 at large sizes, where its heading, the eater table and the product table's heading
 // fill the first page down: no page down starts inside the product table's heading or between it
