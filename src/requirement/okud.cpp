@@ -373,6 +373,45 @@ void turnUnitCaption(excel::Worksheet& sheet, const UnitCaption& caption, int la
     }
 }
 
+// The dishes' columns widened, none narrowed, each to hold its turned name on `lines` lines, and
+// the row of names set back to the form's height, for the save to grow it to the names' lines.
+void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, int lines) {
+    for (int c = first; c <= last; ++c) {
+        const double was = sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth);
+        excel::fitTurnedColumns(sheet, c, c, row, row, lines);
+        if (sheet.columnWidth(c).value_or(0) < was) sheet.setColumnWidth(c, was);
+    }
+    sheet.setRowHeight(row, kDishRowHeight);
+}
+
+// On one page across, long dish names turned up at a large size may make the product heading
+// taller than the room the title and the eater table leave on the first page: the heading, which
+// a page never parts from its first product, then starts page 2 and the first page holds no
+// product. The page's width is mostly spare then: the names take more lines in wider columns and
+// their row grows less, on as few lines as save a page down. Taken only where it does and keeps
+// the form on one page across; each try is laid out on a copy.
+void shortenNamesOntoFirstPage(const OkudRun& run) {
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const excel::Workbook* book = sheet.Parent();
+    if (!book || run.E - 1 < kFirstDishColumn) return;
+    const SavedPages before = SavedPageLayout(sheet);
+    if (before.bands.size() != 1 || before.rowBreaks.empty() || before.rowBreaks.front() > run.r + kFirstProductRow) return;
+    const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed, row = run.r + kDishRow;
+    const int index = book->indexOf(&sheet);
+    constexpr int kMostLines = 8;
+    for (int lines = 2; lines <= kMostLines; ++lines) {
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& trial = *copy->sheet(index);
+        widenForNameLines(trial, first, last, row, lines);
+        const SavedPages after = SavedPageLayout(trial);
+        if (after.bands.size() > 1) return;
+        if (after.rowBreaks.size() < before.rowBreaks.size()) {
+            widenForNameLines(sheet, first, last, row, lines);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void OkudFinish(OkudRun& run) {
@@ -407,6 +446,7 @@ void OkudFinish(OkudRun& run) {
             keepHeaderOnFirstPageAcross(run, codesRight, edge);
         }
     }
+    shortenNamesOntoFirstPage(run);
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();
 }
