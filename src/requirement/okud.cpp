@@ -433,10 +433,13 @@ void OkudFinish(OkudRun& run) {
     // Spread over pages side by side (the codes box's values merged over the columns they need),
     // a first page across that ends before the eater table does takes the heading and the table
     // laid out anew within it; otherwise the heading's texts move left into it where they can.
+    // The first page's edge is the save's own (its figures' columns settled, its widths in whole
+    // pixels): planned on the sheet as it stands, it may end a column later, and the title's
+    // number and the codes box moved up to it print on the next page.
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
     if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
-    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     if (bands.size() >= 2) {
         const int edge = bands.front().second;
         if (kEaterLastColumn - run.removed > edge) {

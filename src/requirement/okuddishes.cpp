@@ -99,7 +99,7 @@ qint64 firstStaffType(dao::Database& db) {
 
 // A pair of expense columns: caption, running number and empty portion and output cells. The
 // number is written as a caption: a page across that parts the pair shows it whole on one side.
-// Both wrap at their words: centred on one line, a caption wider than its pair ("на персонал" at a
+// The caption wraps at its words: centred on one line, one wider than its pair ("на персонал" at a
 // large size) would print cut at both ends.
 void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int number) {
     const int r = run.r, c = pair.column;
@@ -108,7 +108,7 @@ void writePair(OkudRun& run, const OkudPair& pair, const QString& text, int numb
         const excel::Range cell = run.cell(r + row, c);
         run.sized(cell);
         cell.setHorizontalAlignment(excel::xlCenter);
-        cell.setWrapText(true);
+        cell.setWrapText(row == kDishRow);
         writeText(cell, value);
         cell.Font().setBold(true);
     }
