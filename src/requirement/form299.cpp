@@ -136,10 +136,10 @@ struct SpanPlace {
 
 // The eater table's spans (by their index in kEaterSpans) over the fewest columns from the
 // approval's that each one's caption's longest word, names and figures (`needs`) take, the last
-// up to `edge`, a span's last column grown by up to kMostWidened where they fall short; none
-// where the columns up to the edge do not hold them.
+// up to `edge`, a span's last column grown by up to `widening` characters where they fall short;
+// none where the columns up to the edge do not hold them.
 std::optional<std::vector<SpanPlace>> eaterSpanPlaces(const excel::Worksheet& sheet, const std::vector<size_t>& spans,
-                                                      const std::vector<double>& needs, int edge) {
+                                                      const std::vector<double>& needs, int edge, double widening) {
     std::vector<SpanPlace> places;
     int at = form299::kTypeName.first;
     for (size_t i = 0; i < spans.size(); ++i) {
@@ -147,9 +147,9 @@ std::optional<std::vector<SpanPlace>> eaterSpanPlaces(const excel::Worksheet& sh
         const double need = needs[spans[i]];
         int last = i + 1 == spans.size() ? edge : excel::lastColumnFor(sheet, at, need, edge);
         // A column fewer where it falls short by little: the others are left for the spans after.
-        if (last > at && need - excel::columnsWidth(sheet, at, last - 1) <= kMostWidened && i + 1 < spans.size()) --last;
+        if (last > at && need - excel::columnsWidth(sheet, at, last - 1) <= widening && i + 1 < spans.size()) --last;
         const double missing = std::max(0.0, need - excel::columnsWidth(sheet, at, last));
-        if (missing > kMostWidened) return std::nullopt;
+        if (missing > widening) return std::nullopt;
         places.push_back({at, last, missing});
         at = last + 1;
     }
@@ -212,12 +212,12 @@ std::vector<double> eaterSpanNeedsAll(const excel::Worksheet& sheet, int tableEn
 // left that its caption's longest word, its names and its figures need, the last up to the edge,
 // the table framed again and its totals written over the moved figures. Its figures then print
 // with their names on the first page. Returns false, the table left as it is, where the columns
-// up to the edge do not hold the spans.
-bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
+// up to the edge, grown by `widening`, do not hold the spans.
+bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
     using namespace form299;
     if (edge >= kStoredCost.first) return false;
     const std::vector<size_t> spans{0, 1, 2, 3, 4};
-    const std::optional<std::vector<SpanPlace>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge);
+    const std::optional<std::vector<SpanPlace>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge, widening);
     if (!places) return false;
     widenForSpans(sheet, {*places});
     const auto rows = takeEaterTable(sheet, tableEnd);
@@ -236,7 +236,7 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd) {
 // The most blocks the eater table goes in: more would make the heading taller than a page.
 constexpr size_t kMostEaterBlocks = 2;
 
-int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd) {
+int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
     using namespace form299;
     if (edge >= kStoredCost.first) return 0;
     const std::vector<double> needs = eaterSpanNeedsAll(sheet, tableEnd);
@@ -246,7 +246,7 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd) {
         std::optional<std::vector<SpanPlace>> places;
         for (size_t span = next; span < std::size(kEaterSpans); ++span) {
             spans.push_back(span);
-            auto fitting = eaterSpanPlaces(sheet, spans, needs, edge);
+            auto fitting = eaterSpanPlaces(sheet, spans, needs, edge, widening);
             if (!fitting) {
                 spans.pop_back();
                 break;
@@ -626,20 +626,20 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
     titleWithin(sheet, right);
 }
 
-// The heading's fields right of the eater table (the institution, its department, the storekeeper)
-// and the codes box within columns up to `edge`, the end of the first page across: a column break
-// never parts a field's caption from its value nor cuts the box. A first page with no room right
-// of the eater table (ending at `tableEnd`, the product heading at `headingRow`) ends the eater
-// table at its edge, takes the codes box above the table's end where that has room, and the
-// fields (and else the box) under it. The title follows within the same columns.
 // The heading on a first page across with no room right of the eater table: the table within the
 // page (its spans side by side, else stacked where `stack`, else ended at the edge), the codes box
-// above it where the title's row has room, the fields (and else the box) under it. Returns the
-// last row the heading then takes above the product heading.
-int narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool stack) {
+// above it where the title's row has room, the fields (and else the box) under it.
+struct NarrowHeading {
+    int last = 0;              // the last row the heading then takes above the product heading
+    bool tableWithin = true;  // the eater table's figures all within the edge
+};
+
+NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool stack, double widening) {
     using namespace form299;
-    if (!eaterTableWithin(sheet, edge, tableEnd)) {
-        const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd) : 0;
+    bool within = true;
+    if (!eaterTableWithin(sheet, edge, tableEnd, widening)) {
+        const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
+        within = inserted > 0;
         if (inserted == 0) eaterTableUpTo(sheet, edge);
         tableEnd += inserted;
         headingRow += inserted;
@@ -649,28 +649,38 @@ int narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headi
     // under the table's fields where no room is left.
     titleUpTo(sheet, edge);
     const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
-    return fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove);
+    return {fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove), within};
 }
 
 // Whether the eater table stacked in blocks leaves the heading, its fields and codes box under the
 // blocks, on the first page down: at a large type the blocks may fill the page, and the box,
 // which must print on the first page, would go to the next. Tried on a copy of the book.
-bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening) {
     const excel::Workbook* book = sheet.Parent();
     if (!book) return true;
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, true);
+    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, true, widening).last;
     const std::vector<int> breaks = SavedPageLayout(trial).rowBreaks;
     return breaks.empty() || breaks.front() > last;
 }
 
-void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow) {
+// The heading's fields right of the eater table (the institution, its department, the storekeeper)
+// and the codes box within columns up to `edge`, the end of the first page across: a column break
+// never parts a field's caption from its value nor cuts the box. A first page with no room right
+// of the eater table (ending at `tableEnd`, the product heading at `headingRow`) ends the eater
+// table at its edge, takes the codes box above the table's end where that has room, and the
+// fields (and else the box) under it, the eater table's columns grown by up to `widening`
+// characters to hold it there. The title follows within the same columns. Returns whether the
+// eater table's figures all stand within the edge.
+bool headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening) {
     using namespace form299;
     const int titleRow = kTitleNumber.row, titleText = kTitleNumber.column - 1;
     const QString title = sheet.text(titleRow, titleText);
+    bool tableWithin = true;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow));
+        const bool stack = stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
+        tableWithin = narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, stack, widening).tableWithin;
     } else {
         for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
         // Wide columns (a large type) may leave the box no room above the eater table's end: it
@@ -679,10 +689,16 @@ void headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow
     }
     // A title moved already (beside the raised codes box, or laid before it) stays where it was put.
     if (sheet.text(titleRow, titleText) == title) titleUpTo(sheet, edge);
+    return tableWithin;
 }
 
 // The tries at an edge for the heading: each moves it to the first band the one before left.
 constexpr int kHeadingTries = 3;
+
+// Where the eater table's columns grown by kMostWidened do not hold it on the first page across,
+// they may grow by these many characters more, each taken only where the save's first page then
+// still ends at the same column: the page's room past its last column is spent on them.
+constexpr double kMoreWidenings[] = {2 * kMostWidened, 4 * kMostWidened};
 
 // Spread over pages side by side, the heading stands within the first page across as the save
 // lays the pages out; a form one page wide keeps the template's places. Moving the heading moves
@@ -693,17 +709,33 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
     if (excel::plannedColumnBands(sheet).size() < 2) return;
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     if (bands.size() < 2) return;
-    int edge = bands.front().second;
     const excel::Workbook* book = sheet.Parent();
-    for (int tries = 1; book && tries < kHeadingTries; ++tries) {
+    // The heading placed on a copy of the book: whether the eater table stands within the edge,
+    // and where the save's first page then ends.
+    const auto tryAt = [&](int edge, double widening) {
         const std::unique_ptr<excel::Workbook> copy = book->clone();
         excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-        headingUpTo(trial, edge, tableEnd, headingRow);
-        const int laidEdge = SavedColumnBands(trial).front().second;
+        const bool within = headingUpTo(trial, edge, tableEnd, headingRow, widening);
+        return std::pair{within, SavedColumnBands(trial).front().second};
+    };
+    int edge = bands.front().second;
+    double widening = kMostWidened;
+    bool within = true;
+    for (int tries = 1; book && tries < kHeadingTries; ++tries) {
+        const auto [placed, laidEdge] = tryAt(edge, widening);
+        within = placed;
         if (laidEdge >= edge) break;
         edge = laidEdge;
     }
-    headingUpTo(sheet, edge, tableEnd, headingRow);
+    for (const double more : kMoreWidenings) {
+        if (within || !book) break;
+        const auto [placed, laidEdge] = tryAt(edge, more);
+        if (placed && laidEdge >= edge) {
+            widening = more;
+            within = true;
+        }
+    }
+    headingUpTo(sheet, edge, tableEnd, headingRow, widening);
 }
 
 }  // namespace

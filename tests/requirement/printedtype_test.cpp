@@ -538,6 +538,18 @@ TEST_F(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageWhereTheStackedEaterTab
     }
 }
 
+// Form 299 of four children's types a dish at 18,5 points: the first page across holds one dish,
+// four columns, each narrower than the words of the eater table's captions ("довольствующихся").
+// Its columns grow a little more than the page's end usually allows, where the page still ends
+// there: the table in two blocks, the title, its number and its date all print on that page.
+TEST_F(PrintedType, Form299WidensItsEaterTableWhereThePageHasRoom) {
+    serveDay(17, 2);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сухофруктов с")});
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"), {QStringLiteral("витаминизированный")});
+    db().execute(QStringLiteral("UPDATE menutr_point SET kol = 135.069, kolv = 20.26"));
+    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "21,5", "5,5"}});
+}
+
 // Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
 // columns, which are as wide as its longest word, never broken inside it ("Витаминизи/рованный").
 // The file keeps widths in whole pixels: a column widened to the word may read back up to a pixel
