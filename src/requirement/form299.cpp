@@ -462,11 +462,12 @@ TakenField takeField(excel::Worksheet& sheet, const form299::Cell& field) {
 // print on a later page across, alone above its columns. The codes box, where the rows above the
 // table had no room for it (`codesBox`), follows under them, its values ending at the edge. The
 // empty rows between the table's end `tableEnd` and the product heading at `headingRow` take
-// them, rows inserted there as needed. Returns the last row they take (tableEnd where none).
-int fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool codesBox) {
+// them, rows inserted there as needed. `fields` are where the fields stand now. Returns the last
+// row they take (tableEnd where none).
+int fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool codesBox,
+                          const std::vector<form299::Cell>& fields) {
     using namespace form299;
     if (edge <= kTypeName.first) return tableEnd;
-    const Cell fields[] = {kInstitution, kDepartment, kStorekeeper};
     std::vector<TakenField> taken;
     for (const Cell& field : fields) taken.push_back(takeField(sheet, field));
     std::optional<excel::TakenTextBox> box;
@@ -636,11 +637,15 @@ struct NarrowHeading {
 
 NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool stack, double widening) {
     using namespace form299;
+    std::vector<Cell> fields{kInstitution, kDepartment, kStorekeeper};
     bool within = true;
     if (!eaterTableWithin(sheet, edge, tableEnd, widening)) {
         const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
         within = inserted > 0;
         if (inserted == 0) eaterTableUpTo(sheet, edge);
+        // A field beside the rows under the table went down with the rows inserted there.
+        for (Cell& field : fields)
+            if (field.row > tableEnd) field.row += inserted;
         tableEnd += inserted;
         headingRow += inserted;
     }
@@ -649,7 +654,7 @@ NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd,
     // under the table's fields where no room is left.
     titleUpTo(sheet, edge);
     const bool boxAbove = codesBoxAboveEaterTable(sheet, edge);
-    return {fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove), within};
+    return {fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove, fields), within};
 }
 
 // Whether the eater table stacked in blocks leaves the heading, its fields and codes box under the

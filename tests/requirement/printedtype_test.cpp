@@ -538,6 +538,19 @@ TEST_F(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageWhereTheStackedEaterTab
     }
 }
 
+// Form 299 of one eater type on a narrow first page across: the rows inserted under the stacked
+// table take the field beside them (the storekeeper's) down with them; it goes under the table
+// with the others, not left alone on a later page across.
+TEST_F(PrintedType, Form299OfOneTypeKeepsItsFieldsOnANarrowFirstPageAcross) {
+    serveDay(10, 0);
+    for (const char* table : {"quantity_eating", "menutr_point"})
+        db().execute(QStringLiteral("DELETE FROM %1 WHERE id_type_eating <> ?1").arg(QString::fromUtf8(table)), {small});
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
+    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "4,5", "13,5"}});
+}
+
 // Form 299 of four children's types a dish at 18,5 points: the first page across holds one dish,
 // four columns, each narrower than the words of the eater table's captions ("довольствующихся").
 // Its columns grow a little more than the page's end usually allows, where the page still ends
