@@ -422,8 +422,9 @@ bool codesBoxAboveEaterTable(excel::Worksheet& sheet, int edge) {
 
 // The eater table ending at column `edge` where the first page across ends inside its last span
 // (the stored cost per person, on a day of few dishes): each row's span merged up to the edge and
-// framed there, the columns past it left blank. Its figures then print on the first page with
-// their rows, not alone at the left of the next.
+// framed there, the columns past it left blank, its caption's longest word held whole (its last
+// column widened where it must). Its figures then print on the first page with their rows, not
+// alone at the left of the next.
 void eaterTableUpTo(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     if (edge < kStoredCost.first || edge >= kStoredCost.last) return;
@@ -435,6 +436,7 @@ void eaterTableUpTo(excel::Worksheet& sheet, int edge) {
         sheet.applyStyle({span->top, edge + 1, span->bottom, span->right}, [](excel::Style& s) { s.borders = {}; });
         sheet.merge({span->top, span->left, span->bottom, edge});
         sheet.applyStyle({span->top, edge, span->bottom, edge}, [&](excel::Style& s) { s.borders[excel::SideRight] = right; });
+        if (row == kEaterCaptionRow) excel::fitLongestWord(sheet, row, span->left);
         row = span->bottom + 1;
     }
 }

@@ -563,6 +563,30 @@ TEST_F(PrintedType, Form299WidensItsEaterTableWhereThePageHasRoom) {
     expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "21,5", "5,5"}});
 }
 
+// Form 299 of one dish and seven types in small general type: its first page across ends inside
+// the eater table's last field (the stored cost per person), which ends at that page's edge. Its
+// caption, like the others of the table, then stands as wide as its longest word
+// ("меню-требованию"), never broken inside it.
+TEST_F(PrintedType, Form299EaterTableCaptionsStandAsWideAsTheirLongestWord) {
+    serveDay(1, 4);
+    const auto book = expectForm299HeadingOnFirstPage(db(), ctx, Sizes{"6", "25", "4,5"});
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    int captions = 0;
+    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns},
+                      [&](int row, int column, const excel::Cell& cell) {
+                          const QString text = sheet.text(row, column);
+                          if (!text.contains(QStringLiteral("на 1 чел."))) return;
+                          ++captions;
+                          const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+                          constexpr double kPixel = 1.0 / 7;  // of a character
+                          EXPECT_GE(excel::columnsWidth(sheet, area.left, area.right) + kPixel,
+                                    excel::longestWordWidth(text, cell.style->font))
+                              << "R" << row << "C" << column << " «" << text.toStdString() << "»";
+                      });
+    EXPECT_EQ(captions, 2);
+}
+
 // Form 299 and OKUD 0504202 at 25 points: a product's name wraps at its words in its merged
 // columns, which are as wide as its longest word, never broken inside it ("Витаминизи/рованный").
 // The file keeps widths in whole pixels: a column widened to the word may read back up to a pixel
