@@ -745,25 +745,6 @@ TEST_F(PrintedType, OkudPrintsNoMergedTextWiderThanItsAreaOnOneLine) {
     });
 }
 
-// OKUD 0504202 of 13 dishes for 7 types, its expense sums at 25 points and the rest at 5,5: a page
-// across parts no expense pair whose sum's line reaches over the edge between its columns (it
-// would print cut, or on neither page), as the planner did for a band fewer.
-TEST_F(PrintedType, OkudPartsNoExpenseSumAtAPageAcross) {
-    serveDay(13, 4);
-    const auto save = [](const char* key, const char* value) {
-        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
-    };
-    save("Schrif", "5,5");
-    save("Schrif1", "5,5");
-    save("Schrif2", "25");
-    const auto book = excel::readXlsx(forms[1].print());
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
-    const QStringList cut = test::figuresCutAcrossPages(sheet);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
-}
-
 // OKUD 0504202 at large sizes, where its heading, the eater table and the product table's heading
 // fill the first page down: no page down starts inside the product table's heading or between it
 // and the first product, which would leave the pages above of every later band across a heading

@@ -62,24 +62,19 @@ double lowerBound(const excel::Worksheet& sheet) {
 }
 
 // The pages that items first..last of the given sizes take, a first page holding `first` and
-// later ones `later`, each item whole on one page (a column or a row is never parted), and each
-// item `joined` to the one before on its page: filled in order, each page as far as it holds,
-// which no other order of breaks betters. A run of items larger than a page takes one of its own.
-int wholePagesFor(int first, int last, double firstPage, double later, const std::function<double(int)>& size,
-                  const std::function<bool(int)>& joined = [](int) { return false; }) {
+// later ones `later`, each item whole on one page (a column or a row is never parted): filled in
+// order, each page as far as it holds, which no other order of breaks betters. An item larger
+// than a page takes one of its own.
+int wholePagesFor(int first, int last, double firstPage, double later, const std::function<double(int)>& size) {
     int pages = 1;
     double used = 0, room = firstPage;
-    for (int i = first; i <= last;) {
-        double run = size(i);
-        int end = i;
-        while (end < last && joined(end + 1)) run += size(++end);
-        if (used > 0 && used + run > room + 1e-9) {
+    for (int i = first; i <= last; ++i) {
+        if (used > 0 && used + size(i) > room + 1e-9) {
             ++pages;
             used = 0;
             room = later;
         }
-        used += run;
-        i = end + 1;
+        used += size(i);
     }
     return pages;
 }
@@ -133,112 +128,65 @@ std::vector<double> lineWidths(const QString& text, const excel::FontStyle& font
     return lines;
 }
 
-constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
-
-// Whether the cell shows a figure: a number, or a formula's value.
-bool isFigure(const excel::Cell& cell) { return cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty(); }
-
-// Of the edges a page draws across a cell's text shown over columns left..right (each in
-// characters from their left edge), the indices of those a line of it crosses: every one for a
-// turned text, whose lines part.
-std::vector<size_t> edgesCrossed(const excel::Worksheet& sheet, const excel::Cell& cell, const QString& text, int left, int right,
-                                 const std::vector<double>& edges) {
-    const excel::Style& style = *cell.style;
-    const double width = excel::columnsWidth(sheet, left, right);
-    const int align = style.horizontalAlignment == excel::xlGeneral ? (isFigure(cell) ? excel::xlRight : excel::xlLeft)
-                                                                    : style.horizontalAlignment;
-    std::vector<size_t> crossed;
-    for (size_t e = 0; e < edges.size(); ++e) {
-        bool partly = style.orientation != 0;
+// The texts of the sheet whose lines a page's edge cuts: `edges` gives, for a text of `column`
+// shown over columns left..right (its merged area when merged), the edges a page draws across it,
+// in characters from its left; none where no edge crosses it. Each as "R<row>C<column> «text»".
+QStringList textsCutAt(const excel::Worksheet& sheet,
+                       const std::function<std::vector<double>(int column, bool merged, int left, int right)>& edges) {
+    const excel::Rect area = excel::printedArea(sheet);
+    constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
+    QStringList cut;
+    sheet.forEachCell({area.top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || sheet.hiddenByMerge(row, column)) return;
+        const QString text = sheet.text(row, column);
+        if (text.trimmed().isEmpty()) return;
+        const excel::Style& style = *cell.style;
+        const auto [left, right] = shownSpan(sheet, row, column, cell, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
+        const std::vector<double> across = edges(column, sheet.mergeAt(row, column).has_value(), left, right);
+        if (across.empty()) return;
+        const double width = excel::columnsWidth(sheet, left, right);
+        bool partly = style.orientation != 0;  // a turned text across an edge: its lines part
+        const bool number = cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty();
+        const int align = style.horizontalAlignment == excel::xlGeneral ? (number ? excel::xlRight : excel::xlLeft)
+                                                                        : style.horizontalAlignment;
         for (const double line : lineWidths(text, style.font, style.wrapText ? width - 2 * kPadding : 1e9)) {
             const double start = align == excel::xlRight ? width - kPadding - line
                                  : align == excel::xlCenter ? (width - line) / 2
                                                             : kPadding;
-            partly = partly || (start < edges[e] - kTolerance && start + line > edges[e] + kTolerance);
+            for (const double edge : across) partly = partly || (start < edge - kTolerance && start + line > edge + kTolerance);
         }
-        if (partly) crossed.push_back(e);
-    }
-    return crossed;
-}
-
-// The texts of the sheet whose lines a page's edge cuts (where asked, only the figures of its table:
-// from its repeated rows down, every row where none repeat): `edges`
-// gives, for a text of `column` shown over columns left..right (its merged area when merged), the
-// edges a page draws across it, in characters from its left; none where no edge crosses it. Each
-// as "R<row>C<column> «text»".
-QStringList textsCutAt(const excel::Worksheet& sheet,
-                       const std::function<std::vector<double>(int column, bool merged, int left, int right)>& edges,
-                       bool figuresOnly = false) {
-    const excel::Rect area = excel::printedArea(sheet);
-    const auto& titles = sheet.pageSetup().printTitleRows;
-    const int top = figuresOnly && titles ? std::max(area.top, titles->first) : area.top;
-    QStringList cut;
-    sheet.forEachCell({top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
-        if (!cell.hasContent() || sheet.hiddenByMerge(row, column) || (figuresOnly && !isFigure(cell))) return;
-        const QString text = sheet.text(row, column);
-        if (text.trimmed().isEmpty()) return;
-        const auto [left, right] = shownSpan(sheet, row, column, cell, excel::textWidthInCharacters(text, cell.style->font) + 2 * kPadding);
-        const std::vector<double> across = edges(column, sheet.mergeAt(row, column).has_value(), left, right);
-        if (!across.empty() && !edgesCrossed(sheet, cell, text, left, right, across).empty())
-            cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
+        if (partly) cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
     });
     return cut;
-}
-
-// Of each column, whether a page across must print it with the column before: a figure of the
-// table (figuresCutAcrossPages) merged over both prints a line across their edge. A page parting
-// them would cut the figure.
-std::vector<bool> columnsJoinedByFigures(const excel::Worksheet& sheet) {
-    const excel::Rect area = excel::printedArea(sheet);
-    const auto& titles = sheet.pageSetup().printTitleRows;
-    const int top = titles ? std::max(area.top, titles->first) : area.top;
-    std::vector<bool> joined(size_t(std::max(area.right, 0)) + 2, false);
-    for (const excel::Rect& m : sheet.merges()) {
-        const excel::Cell* cell = sheet.cell(m.top, m.left);
-        if (m.right <= m.left || m.top < top || m.top > area.bottom || !cell || !cell->hasContent() || !isFigure(*cell)) continue;
-        const QString text = sheet.text(m.top, m.left);
-        if (text.trimmed().isEmpty()) continue;
-        std::vector<double> edges;
-        for (int at = m.left + 1; at <= m.right; ++at) edges.push_back(excel::columnsWidth(sheet, m.left, at - 1));
-        for (const size_t e : edgesCrossed(sheet, *cell, text, m.left, m.right, edges))
-            if (size_t(m.left) + e + 1 < joined.size()) joined[size_t(m.left) + e + 1] = true;
-    }
-    return joined;
 }
 
 // The texts a later page across cuts at the edge of the repeated columns, which it prints on every
 // row: a text of those columns whose cell (its merged area, or the empty cells it runs over)
 // reaches past their edge, where a line of it would print partly.
-QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet, bool figuresOnly = false) {
+QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     if (!p.printTitleColumns || p.columnBreaks.empty()) return {};
     const auto [first, last] = *p.printTitleColumns;
-    return textsCutAt(
-        sheet,
-        [&](int column, bool merged, int left, int right) -> std::vector<double> {
-            // A text runs over into the repeated columns from a cell of theirs only; a merged one
-            // prints there from wherever it starts.
-            if ((!merged && (column < first || column > last)) || right < first || left > last || (left >= first && right <= last))
-                return {};
-            // The part of the span the repeated columns show, from the span's left edge.
-            return {left < first ? excel::columnsWidth(sheet, left, first - 1) : 0, excel::columnsWidth(sheet, left, std::min(right, last))};
-        },
-        figuresOnly);
+    return textsCutAt(sheet, [&](int column, bool merged, int left, int right) -> std::vector<double> {
+        // A text runs over into the repeated columns from a cell of theirs only; a merged one
+        // prints there from wherever it starts.
+        if ((!merged && (column < first || column > last)) || right < first || left > last || (left >= first && right <= last))
+            return {};
+        // The part of the span the repeated columns show, from the span's left edge.
+        return {left < first ? excel::columnsWidth(sheet, left, first - 1) : 0, excel::columnsWidth(sheet, left, std::min(right, last))};
+    });
 }
 
 // The texts a column break parts between two pages across: a text whose cell (its merged area, or
 // the empty cells it runs over) reaches over the break, where a line of it would print partly.
-QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet, bool figuresOnly = false) {
+QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
     const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
-    return textsCutAt(
-        sheet,
-        [&](int, bool, int left, int right) {
-            std::vector<double> edges;
-            for (const int at : breaks)
-                if (left < at && at <= right) edges.push_back(excel::columnsWidth(sheet, left, at - 1));
-            return edges;
-        },
-        figuresOnly);
+    return textsCutAt(sheet, [&](int, bool, int left, int right) {
+        std::vector<double> edges;
+        for (const int at : breaks)
+            if (left < at && at <= right) edges.push_back(excel::columnsWidth(sheet, left, at - 1));
+        return edges;
+    });
 }
 
 }  // namespace
@@ -250,10 +198,7 @@ std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
     // (readerColumnBreaks breaks one that runs past it); a sheet fitted to its width fills the page.
     const excel::PageSetup& p = sheet.pageSetup();
     const double band = m.pageWidth * (p.fitToPage && p.fitToPagesWide == 1 ? 1 : excel::kBandMargin);
-    // Columns a figure's line crosses go on one page: a layout parting them cuts the figure.
-    const std::vector<bool> joined = columnsJoinedByFigures(sheet);
-    return {wholePagesFor(area.left, area.right, band, band - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); },
-                          [&](int c) { return size_t(c) < joined.size() && joined[size_t(c)]; }),
+    return {wholePagesFor(area.left, area.right, band, band - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
             wholePagesFor(area.top, area.bottom, m.pageHeight + m.titlesHeight, m.pageHeight, [&](int r) { return excel::rowPoints(sheet, r); })};
 }
 
@@ -409,10 +354,6 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 
 QStringList textsCutAcrossPages(const excel::Worksheet& sheet) {
     return textsCutByRepeatedColumns(sheet) + textsCutByColumnBreaks(sheet);
-}
-
-QStringList figuresCutAcrossPages(const excel::Worksheet& sheet) {
-    return textsCutByRepeatedColumns(sheet, true) + textsCutByColumnBreaks(sheet, true);
 }
 
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions) {

@@ -25,8 +25,8 @@ struct FormPages {
 
 // The pages a form needs at its scale: the bands its columns need, the repeated columns on each
 // later one, and the pages down its rows need, the repeated rows on each later one; each column
-// and each row whole on a page, as every printout prints them, and the columns a figure's line
-// crosses on one page; the bands on the share of a page a reader is sure to print a band on.
+// and each row whole on a page, as every printout prints them; the bands on the share of a page
+// a reader is sure to print a band on.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
 // Expects of the saved sheet's pages down that none holds the heading alone (but a first page
@@ -41,9 +41,6 @@ void expectFullPagesDown(const excel::Worksheet& sheet);
 // line of it would print partly. Each as "R<row>C<column> «text»"; none for a sheet that is not
 // spread across pages.
 QStringList textsCutAcrossPages(const excel::Worksheet& sheet);
-// The figures (numbers, formulas' values) of textsCutAcrossPages in the table: from its repeated
-// rows down, every row where none repeat. The heading above is the form's to place.
-QStringList figuresCutAcrossPages(const excel::Worksheet& sheet);
 
 // Expects of a form spread over pages side by side that the first page of each later band shows
 // each block of the form's heading above its repeated rows (texts and frames that touch) whole or

@@ -699,65 +699,6 @@ std::vector<std::pair<int, int>> closingTexts(const Worksheet& sheet, const Rect
     return spans;
 }
 
-// Whether the cell shows a figure: a number, or a formula's value.
-bool showsFigure(const Cell* cell) {
-    return cell && (!cell->formula.isEmpty() || (cell->hasContent() && cell->value.typeId() != QMetaType::QString));
-}
-
-// The columns a page across must not part, as pairs of neighbours: of each figure merged over
-// columns, the two beside each column edge its printed text crosses, at its size and alignment.
-// A break there would print the figure cut, or on neither page; a break inside the area that the
-// text does not reach (a figure aligned right within the area's last column) cuts nothing.
-// Figures merged over columns that overlap others' without matching them (the eater table above
-// a table of product pairs one column off) would chain into one run no page holds: the form's
-// blocks of columns come first, then the figures of the columns more rows show figures over; the
-// others are kept whole where they overlap none of those. The figures above the repeated rows are
-// the form's heading, which it places itself.
-std::vector<std::pair<int, int>> columnsAFigureSpans(const Worksheet& sheet, const Rect& area) {
-    // The cell's padding, in characters, and a little room: the edge must clear the text.
-    constexpr double kPadding = 0.5, kClear = 0.1;
-    struct Span {
-        int rows = 0;
-        std::set<int> crossed;  // the columns at whose left edge a text is crossed
-    };
-    const PageSetup& p = sheet.pageSetup();
-    const int top = p.printTitleRows ? std::max(area.top, p.printTitleRows->first) : area.top;
-    std::map<std::pair<int, int>, Span> spans;
-    for (const Rect& m : sheet.merges()) {
-        if (m.right <= m.left || m.top < top || m.top > area.bottom) continue;
-        const Cell* cell = sheet.cell(m.top, m.left);
-        if (!showsFigure(cell)) continue;
-        const QString text = sheet.text(m.top, m.left);
-        if (text.trimmed().isEmpty()) continue;
-        Span& span = spans[{m.left, m.right}];
-        ++span.rows;
-        const double width = columnsWidth(sheet, m.left, m.right);
-        const double line = textWidthInCharacters(text, cell->style->font);
-        const int align = cell->style->horizontalAlignment;
-        const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
-        double edge = 0;
-        for (int at = m.left + 1; at <= m.right; ++at) {
-            edge += sheet.columnWidth(at - 1).value_or(Worksheet::kDefaultColumnWidth);
-            if (start < edge + kClear && start + line > edge - kClear) span.crossed.insert(at);
-        }
-    }
-    std::vector<std::pair<std::pair<int, int>, const Span*>> byRows;
-    for (const auto& [columns, span] : spans)
-        if (!span.crossed.empty()) byRows.emplace_back(columns, &span);
-    std::stable_sort(byRows.begin(), byRows.end(), [](const auto& a, const auto& b) { return a.second->rows > b.second->rows; });
-    std::vector<std::pair<int, int>> kept, pairs;
-    for (const auto& [columns, span] : byRows) {
-        const int left = columns.first, right = columns.second;
-        const auto overlaps = [&](const std::pair<int, int>& k) { return k.first <= right && left <= k.second; };
-        const auto straddles = [&](const std::pair<int, int>& b) { return overlaps(b) && (left < b.first || right > b.second); };
-        if (std::any_of(kept.begin(), kept.end(), overlaps) || std::any_of(p.columnBlocks.begin(), p.columnBlocks.end(), straddles))
-            continue;
-        kept.push_back(columns);
-        for (const int at : span->crossed) pairs.emplace_back(at - 1, at);
-    }
-    return pairs;
-}
-
 // The pages down the rows of the area take at the scale, as keepMergedBlocksWhole lays them.
 int pagesDown(const Worksheet& sheet, const Rect& area, double scale);
 
@@ -802,12 +743,11 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const std::vector<std::pair<int, int>> closing =
         p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
     const ColumnPixels pixels(sheet);
-    const std::vector<std::pair<int, int>> figures = columnsAFigureSpans(sheet, area);
     // The units of columns at a page's width: the blocks whole, or only the form's heading and
-    // the texts of its closing rows; never a figure's text parted.
+    // the texts of its closing rows.
     const auto unitsOn = [&](double page, bool keepBlocks = true, bool keepClosing = true) {
-        std::vector<std::pair<int, int>> blocks = figures;
-        if (keepBlocks) blocks.insert(blocks.end(), p.columnBlocks.begin(), p.columnBlocks.end());
+        std::vector<std::pair<int, int>> blocks;
+        if (keepBlocks) blocks = p.columnBlocks;
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         for (const auto& text : closing)
             if (keepClosing && pixels.of(text.first, text.second) <= page) blocks.push_back(text);
@@ -888,8 +828,11 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             const std::vector<int>& laid = layout->columnBreaks;
             const auto partsAFigure = [&](int at) {
                 const auto& merges = sheet.merges();
-                return std::any_of(merges.begin(), merges.end(),
-                                   [&](const Rect& m) { return m.left < at && at <= m.right && showsFigure(sheet.cell(m.top, m.left)); });
+                return std::any_of(merges.begin(), merges.end(), [&](const Rect& m) {
+                    const Cell* cell = sheet.cell(m.top, m.left);
+                    return m.left < at && at <= m.right && cell &&
+                           (!cell->formula.isEmpty() || (cell->hasContent() && cell->value.typeId() != QMetaType::QString));
+                });
             };
             if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
                 (!laid.empty() && laid.front() < breaks.front()))

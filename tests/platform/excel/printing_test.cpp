@@ -3,7 +3,6 @@
 #include "platform/excel/textwidth.h"
 #include "platform/excel/workbookfile.h"
 #include "platform/files/folders.h"
-#include "support/formpages.h"
 #include "support/testsupport.h"
 
 #include <QDate>
@@ -600,38 +599,6 @@ TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
             }
             from = start;
         }
-    }
-}
-
-// Blocks of eight columns with a figure merged over each, parted where keeping them whole takes a
-// page across more: a break parts a block where its figure's line stands clear of it (a short
-// figure in the block's last column or its first), never across the line: a long figure
-// centred in the block keeps the edges under it on one page, though that takes a band more.
-TEST(FitReadably, APageAcrossPartsNoFiguresLine) {
-    const struct {
-        int align;
-        double value;
-    } cases[] = {
-        {xlRight, 5}, {xlGeneral, 5.5}, {xlLeft, 7}, {xlRight, 123456.75}, {xlRight, 1234567890123.5}, {xlCenter, 1234567890123.5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.align) + " " + std::to_string(c.value));
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        const int last = wideForm(s, 40, 2);
-        constexpr int kSize = 8;
-        blocksOf(s, last, kSize);
-        for (int column = 4; column + kSize - 1 <= last; column += kSize) {
-            s.merge({2, column, 2, column + kSize - 1});
-            s.setValue(2, column, c.value);
-            s.applyStyle({2, column, 2, column}, [&](Style& st) { st.horizontalAlignment = c.align; });
-        }
-        fitReadably(s);
-        const std::vector<int>& breaks = s.pageSetup().columnBreaks;
-        const QStringList cut = test::figuresCutAcrossPages(s);
-        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
-        // Every case parts a block somewhere: the figures keep whole only the columns under their lines.
-        EXPECT_TRUE(std::any_of(breaks.begin(), breaks.end(), [](int at) { return (at - 4) % kSize != 0; }));
     }
 }
 
