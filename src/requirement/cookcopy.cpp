@@ -181,6 +181,9 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
         calc::ReportCalcError(e);
         return {};
     }
+    // Its heading, turned names at a large size, may take most of a page: repeated, it would leave
+    // each later page a row of dishes or the signatures alone. The signatures find the pages final.
+    RepeatHeadingWhereRoom(*app.ActiveSheet());
     WriteFittedSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();

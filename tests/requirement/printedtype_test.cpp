@@ -904,3 +904,28 @@ TEST_F(PrintedType, TheSignaturesTextsStandWholeAtLargeSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cook's copy of long dish names at a large size: its heading of turned names takes most of
+// a page and prints once, the pages down within the fewest whole rows take (seed 1797517805 took
+// 8 pages down for 6, each later page a row of dishes under the repeated heading, the signatures
+// over four pages). At the default sizes it repeats on every page.
+TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
+    serveDay(6, 1);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' сметанном запеченная пастеризованное из говядины'"));
+    for (const auto& [size, repeated] : {std::pair{"", true}, {"25", false}}) {
+        SCOPED_TRACE(size);
+        setSizes(QString::fromUtf8(size));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[3].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_EQ(sheet.pageSetup().printTitleRows.has_value(), repeated);
+        EXPECT_LE(int(excel::readerRowBreaks(sheet).size()) + 1, test::pageBound(sheet).second);
+        const QStringList cut = test::textsCutAcrossPages(sheet);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+}  // namespace
