@@ -228,7 +228,9 @@ void RepeatHeadingWhereRoom(excel::Worksheet& sheet) {
     excel::fitTextHeights(sheet, first, last);
     double heading = 0;
     for (int row = first; row <= last; ++row) heading += excel::rowPoints(sheet, row);
-    if (heading > excel::pageRowPoints(sheet, 1)) p.printTitleRows.reset();
+    if (heading <= excel::pageRowPoints(sheet, 1)) return;
+    p.headingRows = p.printTitleRows;
+    p.printTitleRows.reset();
 }
 
 QString savePrintout(excel::Workbook& book, const QString& baseName, const QDate& date) {

@@ -135,7 +135,8 @@ SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 
 // The table's heading repeated on every page down only where it leaves each later page more room
 // than it takes itself: at a large type, long names turned up make it nearly a page tall, and
-// repeated it would leave each page a row of the table, or none. It then prints once.
+// repeated it would leave each page a row of the table, or none. It then prints once, its rows
+// still the table's heading to the pages across (PageSetup::headingRows).
 void RepeatHeadingWhereRoom(excel::Worksheet& sheet);
 
 // The "Всего" of a per-person cost column, as a local formula: the costs weighted by the eaters of

@@ -31,6 +31,10 @@ constexpr double kFooterLineExcess = 4;
 constexpr double kFileDigitPixels = 7;
 // The room a turned text keeps at the ends of its cell, in points.
 constexpr double kTurnedTextPadding = 6;
+// The room a reader keeps at the ends of a turned text's cell beyond its printed length, in
+// points: LibreOffice breaks a word turned in a row less than 2 to 3.3 points longer than the
+// word (at 8 to 25 points), its rows whole pixels.
+constexpr double kTurnedEndsRoom = 4;
 // A line of type alone, as its glyphs stand (their ascent and descent), over the type's size: a
 // row of the standard height holds 12-point figures.
 constexpr double kOneLineSpacing = 1.15;
@@ -44,7 +48,23 @@ double wholePixelsUp(double points) { return std::ceil(points / kPointsPerPixel 
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
 
+// The height a turned line needs of its cell, in points, given its width in characters and its
+// printed length. Counted, as the rows' other measures are, at 7 pixels a character with room at
+// the ends; a long line at a large size needs more: its printed length, by the standard digit's
+// real width (about 7.4 pixels), and the reader's room at its ends.
+double turnedPoints(double characters, double printed) {
+    return std::max(characters * 7 * kPointsPerPixel + kTurnedTextPadding, printed + kTurnedEndsRoom);
+}
+
+// The height a turned text's longest word needs of its cell, in points.
+double turnedWordPoints(const QString& shown, const FontStyle& font) {
+    return turnedPoints(longestWordWidth(shown, font), longestWordPoints(shown, font));
+}
+
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
+
+// The rows of the table's heading, repeated on each page or printed once.
+std::optional<std::pair<int, int>> tableHeadingRows(const PageSetup& p) { return p.printTitleRows ? p.printTitleRows : p.headingRows; }
 
 // The width between the side margins, in points.
 double printableWidth(const PageSetup& p) {
@@ -133,6 +153,7 @@ void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, in
     setup.columnBlocks = own.columnBlocks;
     setup.rowBlocks = own.rowBlocks;
     setup.closingRows = own.closingRows;
+    setup.headingRows = own.headingRows;
     if (!own.footer.isEmpty()) setup.footer = own.footer;
     if (!setup.printTitleColumns) setup.printTitleColumns = own.printTitleColumns;
     const auto titles = from.pageSetup().printTitleRows;
@@ -283,9 +304,10 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         double need = 0;
         if (turned) {
             const int lines = cell.style->wrapText ? std::max(1, int(across / lineHeight)) : 1;
-            need = (lines > 1 ? text * kWrapSlack / lines : text) + kPadding;
+            need = lines > 1 ? text * kWrapSlack / lines + kPadding
+                             : turnedPoints(textWidthInCharacters(shown, cell.style->font), textPoints(shown, cell.style->font));
             // A turned line is as long as the row is tall: the longest word must fit it whole.
-            if (cell.style->wrapText) need = std::max(need, longestWordWidth(shown, cell.style->font) * 7 * kPointsPerPixel + kPadding);
+            if (cell.style->wrapText) need = std::max(need, turnedWordPoints(shown, cell.style->font));
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max(1, int(std::ceil(text * kWrapSlack / across))) : 1;
@@ -731,8 +753,9 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // on the first page across, never cut by a break, where a page holds it; with the blocks of
     // columns it shares a column with, whole, as a break may part neither.
     const int headingRight = [&] {
-        if (!p.printTitleRows || p.printTitleRows->first <= area.top) return 0;
-        const int right = textsRight(sheet, area.top, p.printTitleRows->first - 1, area);
+        const auto heading = tableHeadingRows(p);
+        if (!heading || heading->first <= area.top) return 0;
+        const int right = textsRight(sheet, area.top, heading->first - 1, area);
         if (right <= area.left) return right;
         std::vector<std::pair<int, int>> blocks = p.columnBlocks;
         blocks.emplace_back(area.left, right);
@@ -1257,7 +1280,7 @@ std::vector<bool> partsShowingText(Worksheet& sheet, const Cell& text, const QSt
     std::vector<bool> shows(parts.size(), true);
     const double need = text.style->orientation == 0
                             ? text.style->font.size * kOneLineSpacing
-                            : longestWordWidth(shown, text.style->font) * 7 * kPointsPerPixel + kTurnedTextPadding;
+                            : turnedWordPoints(shown, text.style->font);
     const auto height = [&](const Rect& r) { return rowsPoints(sheet, r.top, r.bottom); };
     for (size_t i = 0; i < parts.size(); ++i) shows[i] = height(parts[i]) >= need;
     if (std::find(shows.begin(), shows.end(), true) != shows.end()) return shows;
@@ -1576,11 +1599,12 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
 
 void splitCaptionsAtBreaks(Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();
-    if (!p.printTitleRows || p.columnBreaks.empty()) return;
+    const auto heading = tableHeadingRows(p);
+    if (!heading || p.columnBreaks.empty()) return;
     const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
     std::vector<Rect> split;
     for (const Rect& m : sheet.merges()) {
-        if (m.top < p.printTitleRows->first || m.top > p.printTitleRows->second || m.left <= titlesRight) continue;
+        if (m.top < heading->first || m.top > heading->second || m.left <= titlesRight) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
         if (std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return m.left < at && at <= m.right; }))

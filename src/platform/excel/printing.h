@@ -212,8 +212,9 @@ bool narrowMergeToText(Worksheet& sheet, int row, int column);
 // counted as far as they run leftwards); returns whether they moved. Spread over pages side by
 // side, a form's heading field so reaches the first page across.
 bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by);
-// A caption of the repeated heading rows merged over columns that a column break parts is parted
-// there too, each part holding the caption: each page across shows it above its own columns.
+// A caption of the table's heading rows (repeated, or printed once) merged over columns that a
+// column break parts is parted there too, each part holding the caption: each page across shows
+// it above its own columns.
 void splitCaptionsAtBreaks(Worksheet& sheet);
 // A sheet spread across pages prints its title columns on every row of each later page, cutting
 // there a text merged over their edge: such a text is parted at the edge, the columns left of it

@@ -23,6 +23,9 @@ namespace {
 // kMagnified times their size (a font engine rounds a size to whole pixels), in pixels at 96 dots
 // an inch once divided back.
 constexpr double kMagnified = 64;
+// The spreadsheet pads a column with a few pixels on each side of its text.
+constexpr double kPaddingPixels = 7;
+constexpr double kPointsPerPixel = 0.75;
 
 QFont qtFont(const FontStyle& style) {
     QFont font(style.name);
@@ -131,8 +134,7 @@ private:
         const QFontMetricsF& m = metrics(key, font);
         double widest = 0;
         for (const QString& line : lines) widest = std::max(widest, designWidth(m, line));
-        // The spreadsheet pads a column with a few pixels on each side of its text.
-        return std::ceil((widest + 7) / digit() * 100) / 100;
+        return std::ceil((widest + kPaddingPixels) / digit() * 100) / 100;
     }
 
 public:
@@ -163,6 +165,20 @@ double longestWordWidth(const QString& text, const FontStyle& font) {
     Measures own(QCoreApplication::instance());
     return Measures::longestWordOf(text, font, own);
 }
+
+namespace {
+
+// Points of a width in characters, less the padding it holds.
+double printedPoints(double characters) {
+    return characters <= 0 ? 0 : std::max(0.0, characters * standardDigitPixels() - kPaddingPixels) * kPointsPerPixel;
+}
+
+}  // namespace
+
+double textPoints(const QString& text, const FontStyle& font) { return printedPoints(textWidthInCharacters(text, font)); }
+
+// The widest word's width holds a character of room more.
+double longestWordPoints(const QString& text, const FontStyle& font) { return printedPoints(longestWordWidth(text, font) - 1); }
 
 double standardDigitPixels() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 7;

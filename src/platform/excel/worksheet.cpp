@@ -819,6 +819,8 @@ void Worksheet::shift(const Shift& s) {
             }
             if (pageSetup_.closingRows)
                 pageSetup_.closingRows = moveSpan(pageSetup_.closingRows->first, pageSetup_.closingRows->second, s.pos, s.count);
+            if (pageSetup_.headingRows)
+                pageSetup_.headingRows = moveSpan(pageSetup_.headingRows->first, pageSetup_.headingRows->second, s.pos, s.count);
             std::vector<int> breaks;
             for (const int row : pageSetup_.rowBreaks)
                 if (const auto span = moveSpan(row, row, s.pos, s.count); span && span->first > 1) breaks.push_back(span->first);

@@ -85,6 +85,11 @@ struct PageSetup {
     int fitToPagesWide = 1, fitToPagesTall = 1;
     std::optional<Rect> printArea;
     std::optional<std::pair<int, int>> printTitleRows;  // first and last row repeated on each page
+    // The rows of a table's heading that a form prints once rather than repeat them (too tall to
+    // leave a later page room): the save lays the pages across by them as by repeated rows, the
+    // form's heading above them kept on the first page across and their captions parted at the
+    // breaks across. The model's own, no file keeps them; they move with inserted and deleted rows.
+    std::optional<std::pair<int, int>> headingRows;
     // Manual page breaks: each row here starts a new page (ascending, above 1). They move with
     // inserted and deleted rows, so a form that places its own heading copy keeps it at the top.
     std::vector<int> rowBreaks;

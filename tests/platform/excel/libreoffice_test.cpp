@@ -237,3 +237,38 @@ TEST_F(LibreOffice, CaptionsPartedAcrossPagesPrintWhole) {
     }
     files::setProgramFolder(QString());
 }
+namespace {
+
+// A long word turned up its row at each size, in a row fitted to it (fitTextHeights): LibreOffice
+// prints it whole, never broken inside. At 25 points the row was fitted by 7 pixels a character
+// of the standard font, whose digit is wider, and the word printed broken ("витаминизированны/й").
+TEST_F(LibreOffice, ATurnedWordPrintsWholeInTheRowFittedToIt) {
+    const QString word = QStringLiteral("витаминизированный");
+    const double sizes[] = {8, 15, 19, 21, 23, 25};
+    Workbook book;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        // A sheet each: a page each, whatever the rows' heights.
+        Worksheet& s = i == 0 ? *book.ActiveSheet() : book.addSheet();
+        s.setName(QStringLiteral("Размер %1").arg(sizes[i]));
+        s.setColumnWidth(1, 12);
+        s.setValue(1, 1, word + QStringLiteral(" молоко"));
+        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+            st.font.size = sizes[i];
+            st.orientation = 90;
+            st.wrapText = true;
+        });
+        fitTextHeights(s);
+    }
+    const QString path = dir.file(QStringLiteral("turned.xlsx"));
+    ASSERT_TRUE(book.SaveAs(path));
+    const test::RenderedPdf pdf = test::renderPdf(program, path, dir.path());
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    ASSERT_EQ(pdf.pages, int(std::size(sizes)));
+    for (int page = 0; page < pdf.pages; ++page) {
+        QStringList words;
+        for (const auto& w : pdf.pageWords[size_t(page)]) words << w.text;
+        EXPECT_TRUE(words.contains(word)) << "page " << page + 1 << ": " << words.join(u' ').toStdString();
+    }
+}
+
+}  // namespace

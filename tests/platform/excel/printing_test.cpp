@@ -770,6 +770,49 @@ Worksheet& twelveColumns(Workbook& book) {
     return s;
 }
 
+// A table's heading too tall to repeat prints once, and is laid out across as a repeated one:
+// its captions merged over a column break (a product's name turned up its pair of columns) are
+// parted there, each part showing the caption, and the form's heading above it (a field at its
+// right end) keeps to the first page across, the breaks those of the heading repeated.
+TEST(SplitCaptionsAtBreaks, AHeadingPrintedOnceIsLaidOutAcrossAsARepeatedOne) {
+    const QString turned = QStringLiteral("молоко пастеризованное");
+    const auto heading = [](PageSetup& p, bool repeated) { (repeated ? p.printTitleRows : p.headingRows) = std::pair{3, 4}; };
+    std::vector<int> repeatedBreaks;
+    for (const bool repeated : {true, false}) {
+        SCOPED_TRACE(repeated ? "repeated" : "printed once");
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        heading(s.pageSetup(), repeated);
+        s.pageSetup().printTitleColumns = std::pair{1, 3};
+        s.pageSetup().columnBreaks = {7};
+        s.merge({3, 6, 4, 7});
+        s.setValue(3, 6, turned);
+        s.applyStyle({3, 6, 3, 6}, [](Style& st) { st.orientation = 90; });
+        splitCaptionsAtBreaks(s);
+        EXPECT_EQ(s.mergeAt(3, 6), std::optional<Rect>({3, 6, 4, 6}));
+        EXPECT_EQ(s.mergeAt(3, 7), std::optional<Rect>({3, 7, 4, 7}));
+        EXPECT_EQ(s.value(3, 6).toString(), turned);
+        EXPECT_EQ(s.value(3, 7).toString(), turned);
+
+        Workbook wide;
+        Worksheet& w = *wide.ActiveSheet();
+        const int last = wideForm(w, 30, 6);
+        heading(w.pageSetup(), repeated);
+        for (int c = 4; c <= last; ++c) {  // the table's figures under the heading, not above it
+            w.setValue(6, c, c);
+            w.setValue(1, c, QVariant());
+        }
+        constexpr int kFieldColumn = 24;  // past the first page across of the columns alone
+        w.setValue(1, kFieldColumn, QStringLiteral("Коды"));
+        fitReadably(w);
+        const std::vector<int>& breaks = w.pageSetup().columnBreaks;
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_GT(breaks.front(), kFieldColumn);
+        if (repeated) repeatedBreaks = breaks;
+        else EXPECT_EQ(breaks, repeatedBreaks);
+    }
+}
+
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
 // page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
