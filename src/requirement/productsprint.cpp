@@ -720,6 +720,8 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     const double approvalWidth = excel::textsWidth(sheet, captions + 1, fromDirector, fromDirector);
     const double legendWidth = excel::textsWidth(sheet, values, fromLegend, fromLegend);
     const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, fromPlanned, fromPlanned);
+    const double plannedCaptionWord =
+        excel::longestWordWidth(sheet.text(fromPlanned, captions + 1), sheet.styleAt(fromPlanned, captions + 1).font) + 1;
     const int right = std::max(values, sheet.mergeAt(fromDate, values).value_or(excel::Rect{fromDate, values, fromDate, values}).right);
     const excel::Rect fields{1 + lift, captions, kLastEatersRow + under, right};
     const excel::CopiedBlock taken = sheet.copy(fields);
@@ -731,10 +733,13 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     const int boxCaptions = excel::firstColumnFor(sheet, box - 1, captionsWidth);
     struct Place {
         // The last column left to the approval or the legend; the planned cost's first and last
-        // columns; the director's first.
-        int end = 0, planned = 0, plannedEnd = 0, director = 0;
+        // columns; the director's first; the first of its caption's where it is wrapped at its
+        // words, 0 where it keeps one line.
+        int end = 0, planned = 0, plannedEnd = 0, director = 0, wrappedCaption = 0;
     };
-    const auto placeIn = [&](const RaisedRows& rows, int row) -> std::optional<Place> {
+    // wrap: the planned cost's caption may wrap at its words where its line is longer than the
+    // columns left to it.
+    const auto placeIn = [&](const RaisedRows& rows, int row, bool wrap) -> std::optional<Place> {
         Place p;
         p.end = rows.box <= row && row < rows.box + kRaisedRows ? boxCaptions - 1 : edge;
         int from = p.end + 1;
@@ -742,6 +747,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
             p.plannedEnd = p.end;
             p.planned = excel::firstColumnFor(sheet, p.end, plannedWidth);
             from = excel::firstColumnFor(sheet, p.planned - 1, plannedCaptionWidth);
+            if (wrap && from < kEatersColumn - 1) p.wrappedCaption = from = excel::firstColumnFor(sheet, p.planned - 1, plannedCaptionWord);
             p.end = from - 1;
         }
         if (row == rows.approval) {
@@ -758,16 +764,16 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     excel::narrowMergeToText(sheet, kMenuNumber.row + under, kTitleDate.column - 1);
     const RaisedRows* chosen = nullptr;
     std::map<int, Place> at;
-    for (const RaisedRows& rows : kRaisedLayouts) {
-        at.clear();
-        const int last = std::max({rows.approval, rows.legend, rows.planned, rows.box + kRaisedRows - 1});
-        for (int row = 1; row <= last; ++row)
-            if (const auto p = placeIn(rows, row)) at[row] = *p;
-        if (int(at.size()) == last) {
-            chosen = &rows;
-            break;
+    // Every layout of captions on one line before any of a wrapped one.
+    for (const bool wrap : {false, true})
+        for (const RaisedRows& rows : kRaisedLayouts) {
+            if (chosen) break;
+            at.clear();
+            const int last = std::max({rows.approval, rows.legend, rows.planned, rows.box + kRaisedRows - 1});
+            for (int row = 1; row <= last; ++row)
+                if (const auto p = placeIn(rows, row, wrap)) at[row] = *p;
+            if (int(at.size()) == last) chosen = &rows;
         }
-    }
     if (!chosen) {
         sheet.paste(taken, fields.top, fields.left);
         return false;
@@ -779,7 +785,14 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     place({fromLegend, values}, {chosen->legend, at[chosen->legend].end}, excel::xlRight);
     const Place& planned = at[chosen->planned];
     place({fromPlanned, values}, {chosen->planned, planned.planned}, excel::xlRight);
-    place({fromPlanned, captions + 1}, {chosen->planned, planned.planned - 1}, excel::xlRight);
+    if (planned.wrappedCaption > 0) {
+        place({fromPlanned, captions + 1}, {chosen->planned, planned.wrappedCaption}, excel::xlRight);
+        const excel::Rect caption{chosen->planned, planned.wrappedCaption, chosen->planned, planned.planned - 1};
+        if (caption.right > caption.left) sheet.merge(caption);
+        sheet.applyStyle(caption, [](excel::Style& st) { st.wrapText = true; });
+    } else {
+        place({fromPlanned, captions + 1}, {chosen->planned, planned.planned - 1}, excel::xlRight);
+    }
     if (planned.plannedEnd > planned.planned) sheet.merge({chosen->planned, planned.planned, chosen->planned, planned.plannedEnd});
     const int boxRows[] = {fromCodes, fromDate, fromOkpo};
     for (int k = 0; k < kRaisedRows; ++k) {

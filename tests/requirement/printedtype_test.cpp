@@ -27,8 +27,9 @@ namespace {
 class PrintedType : public printtest::SheetPrintFixture, public ::testing::WithParamInterface<int> {
 protected:
     // A day of `dishes` dishes, each of four products, for the fixture's three types and `more`.
-    void serveDay(int dishes, int more = 3) {
-        std::vector<long long> types{small, big, staff};
+    void serveDay(int dishes, int more = 3) { serveDay(dishes, {small, big, staff}, more); }
+    // The same for the types given, and `more`.
+    void serveDay(int dishes, std::vector<long long> types, int more) {
         for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
         const long long kg = s.unit(QStringLiteral("кг"), 1000);
         std::vector<long long> products;
@@ -327,6 +328,37 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     }
 }
 
+// A day of one type of eaters, its dishes' long names and quantities alone at 23 points: the
+// columns every page across repeats take most of a page, and the first page across leaves the
+// heading's fields right of them three narrow columns. The approval, the codes box and the planned
+// cost of all go up above the eaters block there, the planned cost's caption wrapped at its words:
+// on one line it is longer than the columns left to it, and the fields stayed on a later page.
+TEST_F(PrintedType, TheProductsHeadingFieldsStayOnANarrowFirstPageAcross) {
+    serveDay(5, {small}, 0);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' Творожные пастеризованное'"));
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' запеченная из говядины молоко сметанном пастеризованное'"));
+    setSizes(QStringLiteral("22,5"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("23"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("4,5"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_FALSE(breaks.empty());
+    QStringList fields;
+    sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        const QString text = sheet.text(row, column);
+        if (!cell.hasContent() || !(text == QStringLiteral("Коды") || text == QStringLiteral("Дата") || text.startsWith(QStringLiteral("Утверждаю")) ||
+                                    text.startsWith(QStringLiteral("Плановая стоимость,"))))
+            return;
+        fields << text;
+        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+    });
+    EXPECT_EQ(fields.size(), 4) << fields.join(QStringLiteral(", ")).toStdString();
+}
+
 // At a large size a dish's long word is wider than the products printout's column of names: the
 // column widens to it, so that every name wraps between its words only.
 TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
@@ -371,6 +403,8 @@ TEST_F(PrintedType, TheProductsHeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
             for (int row = rows->first; row <= rows->second; ++row) heading += excel::rowPoints(sheet, row);
             EXPECT_LE(heading, excel::pageRowPoints(sheet, excel::printScale(sheet, 1, excel::printedArea(sheet).right)));
         }
+        const QStringList cut = test::textsCutAcrossPages(sheet);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
     }
 }
 
