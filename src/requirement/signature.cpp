@@ -440,7 +440,9 @@ private:
             write(*laid);
             if (withinFirstBand(sheet_, bands.size())) return true;
             undo();
-            last = (laid->stacked ? laid->left : laid->right).nameLast;
+            // The next try ends before this one's last column: a layout that ran past the column
+            // it was given would otherwise be tried again, without end.
+            last = std::min(last, (laid->stacked ? laid->left : laid->right).nameLast);
         }
         return false;
     }
