@@ -630,18 +630,22 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
 }
 
 // The heading on a first page across with no room right of the eater table: the table within the
-// page (its spans side by side, else stacked where `stack`, else ended at the edge), the codes box
-// above it where the title's row has room, the fields (and else the box) under it.
+// page (its spans side by side, else stacked, else ended at the edge), the codes box above it
+// where the title's row has room, the fields (and else the box) under it. Stacked only where the
+// heading then keeps to the first page down, where `checkStacked` (tried on a copy first).
 struct NarrowHeading {
     int last = 0;              // the last row the heading then takes above the product heading
     bool tableWithin = true;  // the eater table's figures all within the edge
 };
 
-NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool stack, double widening) {
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening);
+
+NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool checkStacked, double widening) {
     using namespace form299;
     std::vector<Cell> fields{kInstitution, kDepartment, kStorekeeper};
     bool within = true;
     if (!eaterTableWithin(sheet, edge, tableEnd, widening)) {
+        const bool stack = !checkStacked || stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
         const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
         within = inserted > 0;
         if (inserted == 0) eaterTableUpTo(sheet, edge);
@@ -667,7 +671,7 @@ bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tabl
     if (!book) return true;
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, true, widening).last;
+    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, false, widening).last;
     const std::vector<int> breaks = SavedPageLayout(trial).rowBreaks;
     return breaks.empty() || breaks.front() > last;
 }
@@ -686,8 +690,7 @@ bool headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow
     const QString title = sheet.text(titleRow, titleText);
     bool tableWithin = true;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        const bool stack = stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
-        tableWithin = narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, stack, widening).tableWithin;
+        tableWithin = narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, true, widening).tableWithin;
     } else {
         for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
         // Wide columns (a large type) may leave the box no room above the eater table's end: it
