@@ -1196,6 +1196,30 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at) {
     return true;
 }
 
+// The points the part of each turned text that a page starting at `at` starts with must grow by
+// where neither part is as tall as the text's longest word: a shorter part prints the word broken
+// inside ("витаминизирова/нный"). As partsShowingText does, the taller part grows where its page
+// has the room (`spare` points under the part before `at`), else the other one, and the page it
+// starts then holds that much less.
+double turnedPartGrowth(const Worksheet& sheet, int at, double spare) {
+    double growth = 0;
+    for (const Rect& m : sheet.merges()) {
+        if (m.top >= at || m.bottom < at) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || cell->style->orientation == 0) continue;
+        const double need = turnedWordPoints(sheet.text(m.top, m.left), cell->style->font);
+        const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+        if (above >= need || below >= need) continue;
+        const double aboveGrowth = wholePixelsUp(rowPoints(sheet, at - 1) + need - above) - rowPoints(sheet, at - 1);
+        if (above >= below && aboveGrowth <= spare) {
+            spare -= aboveGrowth;
+            continue;
+        }
+        growth += wholePixelsUp(rowPoints(sheet, m.bottom) + need - below) - rowPoints(sheet, m.bottom);
+    }
+    return growth;
+}
+
 // The row the next page starts at where the block from r to `last` does not fit the room the page
 // has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
 // the room is less than a third of a page, the page holds more than headings and it costs no page
@@ -1204,7 +1228,9 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at) {
 // A block is never parted where a part would clip a line of its type.
 int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, double used, double page) {
     const int fewest = pagesAfter(sheet, m, r, used, page);
-    const auto costless = [&](int at) { return 1 + pagesAfter(sheet, m, at, 0, m.later) <= fewest; };
+    const auto costless = [&](int at) {
+        return 1 + pagesAfter(sheet, m, at, turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1)), m.later) <= fewest;
+    };
     const bool whole = r > m.table.first && page - used < m.later / 3;
     if (whole && costless(r)) return r;
     const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
@@ -1228,6 +1254,7 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
         page = m.roomFrom(r);
     };
     int parted = 0;  // the row a block parted at this page's end starts the next page at
+    double grown = 0;  // what the turned texts the parting leaves short grow by on that page
     for (int r = area.top; r <= area.bottom; ++r) {
         if (r > area.top && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
             pages.starts.push_back(r);
@@ -1237,12 +1264,17 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
         }
         if (r == parted) {
             newPage(r, true);
+            used = grown;
             parted = 0;
         } else if (const auto block = m.blocks.find(r); block != m.blocks.end() && used > 0 &&
                                                         used + rowsPoints(sheet, r, block->second) > page) {
             // The closing block, and a block the sheet keeps whole, are never parted.
-            if (const int at = m.keptWhole(r) ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) parted = at;
-            else newPage(r, true);
+            if (const int at = m.keptWhole(r) ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) {
+                parted = at;
+                grown = turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1));
+            } else {
+                newPage(r, true);
+            }
         }
         const double height = rowPoints(sheet, r);
         if (used > 0 && used + height > page) newPage(r, false);  // the reader's own break

@@ -334,6 +334,61 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereAPartHoldsItsFigure) {
     }
 }
 
+// A turned caption in large bold type (a dish's name) merged down rows that the first page's end
+// (row 49 starts the next page) parts, neither part as tall as its longest word: the caption shows
+// whole in one part grown to the word, where its page has the room (the first page's spare points,
+// or the next page, which then holds fewer rows), or its block moves whole to the next page. The
+// other part stays empty, and the reader breaks the pages where they were planned.
+TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsWholeInThePartItIsGivenOrMovesWhole) {
+    const QString vitamins = QStringLiteral("Витаминизированный"), longer = QStringLiteral("Человеконенавистничество");
+    const struct {
+        const char* name;
+        QString word;
+        Rect caption;
+        int rows;
+        Rect shown;
+        int firstBreak;
+    } cases[] = {
+        {"the first part grows in its page's spare points", vitamins, {33, 2, 52, 2}, 100, {33, 2, 48, 2}, 49},
+        {"the next page gives the second part its room", longer, {30, 2, 60, 2}, 100, {49, 2, 60, 2}, 49},
+        {"moved whole where giving the room would take a page", vitamins, {34, 2, 52, 2}, 144, {34, 2, 52, 2}, 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= c.rows; ++r) s.setValue(r, 1, r);
+        s.merge(c.caption);
+        s.setValue(c.caption.top, 2, c.word);
+        s.applyStyle({c.caption.top, 2, c.caption.top, 2}, [](Style& st) {
+            st.orientation = 90;
+            st.font.size = 25;
+            st.font.bold = true;
+        });
+        const double need = longestWordPoints(c.word, s.styleAt(c.caption.top, 2).font);
+        const auto points = [&](int first, int last) {
+            double sum = 0;
+            for (int r = first; r <= last; ++r) sum += rowPoints(s, r);
+            return sum;
+        };
+        ASSERT_LT(points(c.caption.top, 48), need);
+        ASSERT_LT(points(49, c.caption.bottom), need);
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        const std::vector<int>& breaks = s.pageSetup().rowBreaks;
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_EQ(breaks.front(), c.firstBreak);
+        EXPECT_EQ(s.mergeAt(c.shown.top, 2), c.shown);
+        EXPECT_EQ(s.text(c.shown.top, 2), c.word);
+        EXPECT_GE(points(c.shown.top, c.shown.bottom), need);
+        for (int r = c.caption.top; r <= c.caption.bottom; ++r)
+            if (r != c.shown.top) {
+                EXPECT_TRUE(s.text(r, 2).isEmpty()) << r;
+            }
+        EXPECT_EQ(readerRowBreaks(s), breaks);
+    }
+}
+
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
 // a page's end would part moves whole to the next page, also where it starts the rows repeated on
 // each page: the page it starts then shows them once, as rows, and holds a full page; it keeps
