@@ -1419,7 +1419,8 @@ std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, cons
         if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
             rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd)) < third)
             break;
-        start = r;
+        // Signatories alone moved on would only leave the table's last page with fewer of them.
+        if (r <= tableEnd) start = r;
         if (table(r) >= third) break;
     }
     return start;

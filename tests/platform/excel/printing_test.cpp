@@ -529,6 +529,22 @@ TEST(KeepMergedBlocksWhole, TheLastPageTakesWholeSignatoriesOnly) {
     }
 }
 
+// Five signatories of ten rows (rows 67 to 116, more than a page) under a table whose second page
+// holds 17 rows, about the third of a page it must keep: no row of the table can move on to the
+// signatures' last page, so the three signatories under the table's last rows stay there rather
+// than moving on to a page of signatures alone.
+TEST(KeepMergedBlocksWhole, SignatoriesStayWithTheTableWhereNoTableRowCanMoveOn) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 116; ++r)
+        if (r != 66) s.setValue(r, 3, r);
+    PageSetup& p = s.pageSetup();
+    p.closingRows = std::pair{67, 116};
+    for (int r = 67; r <= 116; r += 10) p.rowBlocks.emplace_back(r, r + 9);
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 97}));
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 // A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
