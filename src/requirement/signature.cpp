@@ -8,6 +8,7 @@
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
 
+#include <cmath>
 #include <tuple>
 
 namespace requirement {
@@ -32,6 +33,8 @@ struct Group {
 };
 constexpr Group kLeft = {2, 4, 5, 8, 9, 13, 6, 7, 10, 10};
 constexpr Group kRight = {15, 17, 18, 21, 22, 26, 19, 20, 23, 23};
+// Pages' room that differs by less than this is the same: the scale did not change.
+constexpr double kSamePoints = 0.01;
 
 // One signatory: the pass it stands in, its group, its role and its name fields in INF.
 struct Signatory {
@@ -269,28 +272,54 @@ bool withinFirstBand(const excel::Worksheet& sheet, size_t bandsBefore) {
     return shownRight(sheet, *rows) <= bands.front().second;
 }
 
+// The widths, in characters, a group's texts need at the block's type: its roles (breaking
+// between their words, or on one line where `oneLine`), the signing field over "(подпись)", the
+// name field over the widest name and "(расшифровка подписи)" on one line, or on two.
+struct GroupWidths {
+    double caption = 0, sign = 0, name = 0, wrappedName = 0;
+};
+
+GroupWidths groupWidths(const excel::FontStyle& type, const QStringList& names, bool oneLine) {
+    const QString nameCaption = QStringLiteral("(расшифровка подписи)");
+    GroupWidths w;
+    double widest = 0;
+    for (const Signatory& s : kSignatories) {
+        const QString role = QString::fromUtf8(s.role);
+        w.caption = std::max(w.caption, oneLine ? excel::textWidthInCharacters(role, type) + 1 : excel::longestWordWidth(role, type));
+    }
+    for (const QString& n : names) widest = std::max(widest, excel::textWidthInCharacters(n, type));
+    // A character of room for the padding of the captions under the lines.
+    w.sign = excel::textWidthInCharacters(QStringLiteral("(подпись)"), type) + 1;
+    w.name = std::max(widest, excel::textWidthInCharacters(nameCaption, type)) + 1;
+    w.wrappedName = std::max(widest + 1, excel::longestWordWidth(nameCaption, type) + 1);
+    return w;
+}
+
+// The last of the columns from `from` on, up to `last`, that together are `width` wide; 0 where
+// all of them are narrower.
+int columnsThrough(const excel::Worksheet& sheet, int from, int last, double width) {
+    int to = from;
+    while (to < last && excel::columnsWidth(sheet, from, to) < width) ++to;
+    return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
+}
+
+// What column `last` lacks for a group from `first` to stand its two fields side by side under
+// its role, the name's caption on one line or, where `wrapped`, on two: none where the signing
+// field alone takes the columns up to `last`.
+std::optional<double> sideBySideShortfall(const excel::Worksheet& sheet, const GroupWidths& w, int first, int last, bool wrapped) {
+    const int signLast = columnsThrough(sheet, first, last, w.sign);
+    if (!signLast || signLast >= last) return std::nullopt;
+    return std::max(0.0, (wrapped ? w.wrappedName : w.name) - excel::columnsWidth(sheet, signLast + 1, last));
+}
+
 // The fields of a group from column `first` on, each over the fewest columns as wide as its
 // texts at the block's type need (a role breaks between its words, or stands on one line where
 // `oneLine`); none past column `last`.
 std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
                                int last, bool oneLine) {
-    const QString nameCaption = QStringLiteral("(расшифровка подписи)");
-    double caption = 0, widest = 0;
-    for (const Signatory& s : kSignatories) {
-        const QString role = QString::fromUtf8(s.role);
-        caption = std::max(caption, oneLine ? excel::textWidthInCharacters(role, type) + 1 : excel::longestWordWidth(role, type));
-    }
-    for (const QString& n : names) widest = std::max(widest, excel::textWidthInCharacters(n, type));
-    // A character of room for the padding of the captions under the lines; the name's caption on
-    // one line, or on two where that alone lets the fields fit.
-    const double sign = excel::textWidthInCharacters(QStringLiteral("(подпись)"), type) + 1;
-    const double name = std::max(widest, excel::textWidthInCharacters(nameCaption, type)) + 1;
-    const double wrappedName = std::max(widest + 1, excel::longestWordWidth(nameCaption, type) + 1);
-    const auto through = [&](int from, double width) {
-        int to = from;
-        while (to < last && excel::columnsWidth(sheet, from, to) < width) ++to;
-        return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
-    };
+    const GroupWidths w = groupWidths(type, names, oneLine);
+    const double caption = w.caption, sign = w.sign, name = w.name, wrappedName = w.wrappedName;
+    const auto through = [&](int from, double width) { return columnsThrough(sheet, from, last, width); };
     // Beside its fields, the role; else above them, over as many columns as they take or it needs.
     Group g{};
     g.byWidths = true;
@@ -366,38 +395,17 @@ public:
     // (a large size, the block taller than the room under the table's last rows), or takes half a
     // page, it is laid out by its texts' widths within the first page across if that takes fewer
     // pages down or keeps a row of the table on the last page: signatories side by side, roles on
-    // one line where the page has room, no line more than their texts need.
+    // one line where the page has room, no line more than their texts need. Stacked for want of a
+    // few characters, the fields then stand side by side in a widened last column where the page
+    // across has the room.
     void compact() {
-        const auto rows = sheet_.pageSetup().closingRows;
-        if (!rows) return;
+        if (!sheet_.pageSetup().closingRows) return;
         const SavedPages now = SavedPageLayout(sheet_);
         Fit best = fitOf(now);
         // The block, or what the form's later steps move, may still leave it a page of its own
         // where it takes more than half a page.
-        if (!best.alone && best.height <= now.pageRoom / 2) return;
-        const Placement was = placed_;
-        const bool wasFitted = fitted_;
-        const excel::FontStyle type = signatureType(sheet_, topRow_, was.left.captionFirst, settings_);
-        std::optional<Placement> better;
-        bool lastBest = true;  // the block last written is the best
-        for (const bool oneLine : {true, false}) {
-            const auto laid = laidOut(sheet_, type, names_, was.left.captionFirst, now.bands.front().second, oneLine);
-            if (!laid) continue;
-            undo();
-            write(*laid);
-            const SavedPages then = SavedPageLayout(sheet_);
-            const Fit fit = fitOf(then);
-            lastBest = then.bands.size() <= now.bands.size() &&
-                       shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second &&
-                       fit.better(best);
-            if (lastBest) {
-                best = fit;
-                better = laid;
-            }
-        }
-        if (lastBest) return;
-        undo();
-        write(better.value_or(was), better || wasFitted);
+        if (best.alone || best.height > now.pageRoom / 2) best = relaidByWidths(now, best);
+        widenForFewerLines(now, best);
     }
 
     // The block taken out, the table's widths and blocks as they were.
@@ -468,6 +476,72 @@ private:
             if (cell.hasContent()) last = std::max(last, row);
         });
         return last;
+    }
+
+    // The block laid out by its texts' widths within the first page across, roles on one line,
+    // then breaking between their words: the first that takes fewer pages down than `best`, or
+    // keeps a row of the table on the last, is kept. The fit of the block kept.
+    Fit relaidByWidths(const SavedPages& now, Fit best) {
+        const Placement was = placed_;
+        const bool wasFitted = fitted_;
+        const excel::FontStyle type = signatureType(sheet_, topRow_, was.left.captionFirst, settings_);
+        std::optional<Placement> better;
+        bool lastBest = true;  // the block last written is the best
+        for (const bool oneLine : {true, false}) {
+            const auto laid = laidOut(sheet_, type, names_, was.left.captionFirst, now.bands.front().second, oneLine);
+            if (!laid) continue;
+            undo();
+            write(*laid);
+            const SavedPages then = SavedPageLayout(sheet_);
+            const Fit fit = fitOf(then);
+            lastBest = then.bands.size() <= now.bands.size() &&
+                       shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second &&
+                       fit.better(best);
+            if (lastBest) {
+                best = fit;
+                better = laid;
+            }
+        }
+        if (!lastBest) {
+            undo();
+            write(better.value_or(was), better || wasFitted);
+        }
+        return best;
+    }
+
+    // Where the first band lacks a few characters for a group's fields to stand side by side
+    // under its role, they stand one under the other, or the name's caption takes two lines: its
+    // last column widens to hold them (the caption on one line, else on two) where the pages
+    // across, the scale and the block's place on the first band stay as they are, and the pages
+    // down are no worse. Each signatory then takes a line or two less.
+    void widenForFewerLines(const SavedPages& now, const Fit& best) {
+        const Placement current = placed_;
+        const bool wasFitted = fitted_;
+        const Group& g = current.left;
+        if (!g.byWidths || !current.stacked || !(g.fieldsStacked || g.nameCaptionWrapped) || now.bands.empty()) return;
+        const int first = g.captionFirst, last = now.bands.front().second;
+        const excel::FontStyle type = signatureType(sheet_, topRow_, first, settings_);
+        const GroupWidths widths = groupWidths(type, names_, false);
+        bool taken = false;  // the block taken off to be tried anew
+        for (const bool wrapped : {false, true}) {
+            if (wrapped && !g.fieldsStacked) break;
+            undo();
+            taken = true;
+            const auto shortfall = sideBySideShortfall(sheet_, widths, first, last, wrapped);
+            if (!shortfall || *shortfall <= 0) continue;
+            sheet_.setColumnWidth(last, sheet_.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + *shortfall);
+            const auto laid = laidOut(sheet_, type, names_, first, last);
+            if (!laid || laid->left.fieldsStacked || (!wrapped && laid->left.nameCaptionWrapped)) continue;
+            write(*laid);
+            const SavedPages then = SavedPageLayout(sheet_);
+            if (then.bands.size() == now.bands.size() && then.bands.front().second == last &&
+                std::abs(then.pageRoom - now.pageRoom) < kSamePoints &&
+                shownRight(sheet_, *sheet_.pageSetup().closingRows) <= last && !best.better(fitOf(then)))
+                return;
+        }
+        if (!taken) return;
+        undo();
+        write(current, wasFitted);
     }
 
     excel::Application& app_;

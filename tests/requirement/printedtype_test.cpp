@@ -100,6 +100,19 @@ protected:
         {"products", [this] { return requirement::PrintRequirementProducts(db(), ctx); }},
         {"cook's copy", [this] { return requirement::PrintCookCopy(db(), ctx); }},
     };
+
+    // Every form printed with its general type at each of the sizes, its saved sheet checked.
+    void forEachFormAt(std::initializer_list<const char*> sizes, const std::function<void(const excel::Worksheet&)>& check) {
+        for (const char* size : sizes) {
+            settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(size));
+            for (const Form& form : forms) {
+                SCOPED_TRACE(std::string(form.name) + " at " + size);
+                const auto book = excel::readXlsx(form.print());
+                ASSERT_NE(book, nullptr);
+                check(*book->ActiveSheet());
+            }
+        }
+    }
 };
 
 TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
@@ -912,29 +925,64 @@ TEST_F(PrintedType, TheSignaturesTextsStandWholeAtLargeSizes) {
     serveDay(4, 1);
     const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
     const QStringList captions{"(подпись)", "(расшифровка подписи)"};
-    for (const char* size : {"16.5", "19.5", "25"}) {
-        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(size));
-        for (const Form& form : forms) {
-            SCOPED_TRACE(std::string(form.name) + " at " + size);
-            const auto book = excel::readXlsx(form.print());
-            ASSERT_NE(book, nullptr);
-            const excel::Worksheet& sheet = *book->ActiveSheet();
-            int block = 0;
-            sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-                if (!block && sheet.text(row, column) == roles.front()) block = row;
-            });
-            ASSERT_GT(block, 0);
-            constexpr double kPixel = 1.0 / 7;  // of a character, as the file keeps widths
-            sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-                const QString text = sheet.text(row, column);
-                if (!roles.contains(text) && !captions.contains(text)) return;
-                const auto [left, right] = excel::shownColumns(sheet, row, column);
-                const bool lines = cell.style->wrapText;  // a role, or a caption on two lines
-                const double needed = lines ? excel::longestWordWidth(text, cell.style->font) : excel::textWidthInCharacters(text, cell.style->font);
-                EXPECT_GE(excel::columnsWidth(sheet, left, right) + kPixel, needed) << "R" << row << "C" << column << " " << text.toStdString();
-            });
-        }
-    }
+    forEachFormAt({"16.5", "19.5", "25"}, [&](const excel::Worksheet& sheet) {
+        int block = 0;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+            if (!block && sheet.text(row, column) == roles.front()) block = row;
+        });
+        ASSERT_GT(block, 0);
+        constexpr double kPixel = 1.0 / 7;  // of a character, as the file keeps widths
+        sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            const QString text = sheet.text(row, column);
+            if (!roles.contains(text) && !captions.contains(text)) return;
+            const auto [left, right] = excel::shownColumns(sheet, row, column);
+            const bool lines = cell.style->wrapText;  // a role, or a caption on two lines
+            const double needed = lines ? excel::longestWordWidth(text, cell.style->font) : excel::textWidthInCharacters(text, cell.style->font);
+            EXPECT_GE(excel::columnsWidth(sheet, left, right) + kPixel, needed) << "R" << row << "C" << column << " " << text.toStdString();
+        });
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Every form's signatures at large sizes, on a day of long names that widen the repeated columns,
+// take no more lines than the first page across leaves them: a signatory's fields stand one under
+// the other, or the caption under its name on two lines, only where the columns from its signing
+// field to the first page's edge, and the room that page leaves right of them, could not hold the
+// fields side by side, the name's caption on two lines or on one. (Widened, the last column may
+// also shrink the scale the form prints at, which it does not take: not so on this day.)
+TEST_F(PrintedType, TheSignatoriesTakeNoMoreLinesThanTheFirstPageAcrossLeavesThem) {
+    serveDay(20, 3);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"), {QStringLiteral("витаминизированный пастеризованное")});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
+    const QString sign = QStringLiteral("(подпись)"), name = QStringLiteral("(расшифровка подписи)");
+    forEachFormAt({"18.5", "21", "23", "25"}, [&](const excel::Worksheet& sheet) {
+        const std::pair<int, double> band = test::firstBandAndRoom(sheet);
+        const int bandLast = band.first;
+        const double room = band.second;
+        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell& cell) {
+            if (sheet.text(row, column) != name) return;
+            // Side by side, "(подпись)" stands on the same row left of it; stacked, two rows over it.
+            bool beside = false;
+            for (int c = 1; c < column; ++c) beside = beside || sheet.text(row, c) == sign;
+            const bool wrapped = cell.style->wrapText;
+            if (beside && !wrapped) return;
+            const excel::FontStyle& type = cell.style->font;
+            const double signWidth = excel::textWidthInCharacters(sign, type) + 1;
+            const double writtenName = excel::textWidthInCharacters(sheet.text(row - 1, column), type);
+            const double needed = std::max(writtenName, beside ? excel::textWidthInCharacters(name, type)
+                                                            : excel::longestWordWidth(name, type)) + 1;
+            // Beside, the signing field ends left of the name's; stacked, it would take the fewest
+            // columns from the group's first that "(подпись)" needs.
+            int signLast = beside ? column - 1 : column;
+            while (!beside && signLast < bandLast && excel::columnsWidth(sheet, column, signLast) < signWidth) ++signLast;
+            if (signLast >= bandLast) return;
+            EXPECT_LT(excel::columnsWidth(sheet, signLast + 1, bandLast) + room, needed)
+                << "R" << row << "C" << column << (beside ? " on two lines" : " under a field stacked");
+        });
+    });
 }
 
 }  // namespace

@@ -202,6 +202,14 @@ std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
             wholePagesFor(area.top, area.bottom, m.pageHeight + m.titlesHeight, m.pageHeight, [&](int r) { return excel::rowPoints(sheet, r); })};
 }
 
+std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {
+    const excel::Rect area = excel::printedArea(sheet);
+    const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
+    const int last = breaks.empty() ? area.right : breaks.front() - 1;
+    const double room = measure(sheet).pageWidth * excel::kBandMargin - columnPoints(sheet, area.left, last);
+    return {last, std::max(0.0, room / 0.75 / excel::standardDigitPixels())};
+}
+
 void expectFullPagesDown(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     const std::vector<int> breaks = excel::readerRowBreaks(sheet);

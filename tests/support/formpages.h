@@ -29,6 +29,11 @@ struct FormPages {
 // a reader is sure to print a band on.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
+// The last column of the first page across as a reader prints the saved sheet, and the room its
+// page leaves right of it, in characters of the standard digit: what its last column could widen
+// by and print on the same page.
+std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet);
+
 // Expects of the saved sheet's pages down that none holds the heading alone (but a first page
 // that the rows above the table and its first row overrun), and that each but
 // the first holds at least a third of a page of the table's rows (the rows between the repeated
