@@ -131,7 +131,7 @@ public:
     void fitLeadingColumns();
     void signatures();
     void codesBox();
-    void keepHeadingOnFirstPageAcross();
+    bool keepHeadingOnFirstPageAcross();
     void keepTitleOnFirstPageAcross(int edge);
     bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
     bool raiseFields(int edge, int lift);
@@ -142,7 +142,7 @@ public:
     excel::Range block(int r1, int c1, int r2, int c2) const { return app_.Range(app_.Cells(r1, c1), app_.Cells(r2, c2)); }
     int lastDishRow() const { return kFirstDishRow + int(rows.size()) - 1; }
     int codeRow() const { return lastDishRow() + 1; }  // R
-    int totalRow() const { return codeRow() + int(types.size()) + 1; }
+    int totalRow() const { return codeRow() + int(types.size()) + 1 + raisedRows_ + titleRows_; }
     int lastProductColumn() const { return 8 + 2 * int(products.size()); }  // P
     int sumStep() const { return s_.onePortion() ? 1 : 2; }  // a sum for each column, or for each pair
     const PrintSettings& settings() const { return s_; }
@@ -170,6 +170,7 @@ private:
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
     int blockEnd_ = kLastTemplatePairColumn;  // the eaters block's last column
     int titleRows_ = 0;  // the rows inserted over the title's number and date for its caption
+    int raisedRows_ = 0;  // the rows inserted over the heading for the fields raised above the eaters block
     StoredRequirementCosts storedCosts_{db_, ctx_};
 };
 
@@ -685,18 +686,22 @@ void placeTaken(excel::Worksheet& sheet, const excel::CopiedBlock& taken, int ro
     });
 }
 
-// Where the raised fields go, by rows counted from the sheet's first: the approval's caption with
-// the director, the legend under him, the planned cost of all with its caption, and the codes
-// box's first of three rows. Fields of one row stand side by side, right to left: the box, the
-// planned cost, the approval or its legend.
+// Where the raised fields go, by rows counted from the sheet's first: the approval's caption, the
+// director (beside it, or under it where the row is too short for both), the legend under him,
+// the planned cost of all's caption and its value (beside it, or under it), and the codes box's
+// first of three rows. Fields of one row stand side by side, right to left: the box, the planned
+// cost, the approval or its legend.
 struct RaisedRows {
-    int approval, legend, planned, box;
+    int approval, director, legend, plannedCaption, planned, box;
 };
 // In order of the rows they take: beside the box in the rows of the approval and the title; the
-// planned cost in the legend's row; in a row of its own under them; everything in rows of its own.
-constexpr RaisedRows kRaisedLayouts[] = {{1, 2, 3, 1}, {1, 2, 2, 1}, {1, 2, 4, 1}, {1, 2, 3, 4}};
+// planned cost in the legend's row; in a row of its own under them; everything in rows of its own;
+// then the director under the approval and the planned cost under its caption, beside the box or
+// over it.
+constexpr RaisedRows kRaisedLayouts[] = {{1, 1, 2, 3, 3, 1}, {1, 1, 2, 2, 2, 1}, {1, 1, 2, 4, 4, 1}, {1, 1, 2, 3, 3, 4},
+                                         {1, 2, 3, 4, 4, 1}, {1, 2, 3, 4, 4, 5}, {1, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}};
 // The most rows a layout takes, as many as may be inserted over the heading to make room for it.
-constexpr int kMostRaisedRows = 6;
+constexpr int kMostRaisedRows = 8;
 
 // The fields right of the eaters block (the approval, the codes box, the planned cost of all)
 // taken up above it, ending with the first page across at column `edge`: the codes box
@@ -719,6 +724,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     const double directorWidth = excel::textsWidth(sheet, values, fromDirector, fromDirector);
     const double approvalWidth = excel::textsWidth(sheet, captions + 1, fromDirector, fromDirector);
     const double legendWidth = excel::textsWidth(sheet, values, fromLegend, fromLegend);
+    const double legendWord = excel::longestWordWidth(sheet.text(fromLegend, values), sheet.styleAt(fromLegend, values).font) + 1;
     const double plannedCaptionWidth = excel::textsWidth(sheet, captions + 1, fromPlanned, fromPlanned);
     const double plannedCaptionWord =
         excel::longestWordWidth(sheet.text(fromPlanned, captions + 1), sheet.styleAt(fromPlanned, captions + 1).font) + 1;
@@ -732,32 +738,50 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     const int box = excel::firstColumnFor(sheet, edge, valuesWidth);
     const int boxCaptions = excel::firstColumnFor(sheet, box - 1, captionsWidth);
     struct Place {
-        // The last column left to the approval or the legend; the planned cost's first and last
-        // columns; the director's first; the first of its caption's where it is wrapped at its
-        // words, 0 where it keeps one line.
-        int end = 0, planned = 0, plannedEnd = 0, director = 0, wrappedCaption = 0;
+        // The last column left to the approval, the director or the legend; the planned cost's
+        // first and last columns; the director's first; the planned cost's caption's last column
+        // and its first where it is wrapped at its words (0 where it keeps one line); the
+        // legend's first where it is wrapped.
+        int end = 0, planned = 0, plannedEnd = 0, director = 0, captionLast = 0, wrappedCaption = 0, wrappedLegend = 0;
     };
-    // wrap: the planned cost's caption may wrap at its words where its line is longer than the
-    // columns left to it.
+    // wrap: the planned cost's caption and the legend may wrap at their words where a line is
+    // longer than the columns left to it.
+    const int leftmost = kEatersColumn - 1;
+    // The first column of a text ending at `last`, on one line or, where `wrap` allows and the
+    // line is longer than the columns left to it, wrapped at its words; `wrapped` set to that
+    // column then.
+    const auto textFrom = [&](int last, double line, double word, bool wrap, int& wrapped) {
+        const int from = excel::firstColumnFor(sheet, last, line);
+        if (!wrap || from >= leftmost) return from;
+        wrapped = std::max(leftmost, excel::firstColumnFor(sheet, last, word));
+        return excel::columnsWidth(sheet, wrapped, last) < word ? 0 : wrapped;
+    };
     const auto placeIn = [&](const RaisedRows& rows, int row, bool wrap) -> std::optional<Place> {
         Place p;
         p.end = rows.box <= row && row < rows.box + kRaisedRows ? boxCaptions - 1 : edge;
         int from = p.end + 1;
         if (row == rows.planned) {
             p.plannedEnd = p.end;
-            p.planned = excel::firstColumnFor(sheet, p.end, plannedWidth);
-            from = excel::firstColumnFor(sheet, p.planned - 1, plannedCaptionWidth);
-            if (wrap && from < kEatersColumn - 1) p.wrappedCaption = from = excel::firstColumnFor(sheet, p.planned - 1, plannedCaptionWord);
+            from = p.planned = excel::firstColumnFor(sheet, p.end, plannedWidth);
             p.end = from - 1;
         }
-        if (row == rows.approval) {
+        if (row == rows.plannedCaption) {
+            p.captionLast = p.end;
+            from = textFrom(p.end, plannedCaptionWidth, plannedCaptionWord, wrap, p.wrappedCaption);
+            p.end = from - 1;
+        }
+        if (row == rows.approval && row == rows.director) {
             p.director = excel::firstColumnFor(sheet, p.end, directorWidth);
             from = excel::firstColumnFor(sheet, p.director - 1, approvalWidth);
+        } else if (row == rows.approval) {
+            from = excel::firstColumnFor(sheet, p.end, approvalWidth);
+        } else if (row == rows.director) {
+            p.director = from = excel::firstColumnFor(sheet, p.end, directorWidth);
         } else if (row == rows.legend) {
-            from = excel::firstColumnFor(sheet, p.end, legendWidth);
+            from = textFrom(p.end, legendWidth, legendWord, wrap, p.wrappedLegend);
         }
         from = std::min(from, rows.box <= row && row < rows.box + kRaisedRows ? boxCaptions : edge + 1);
-        if (from < kEatersColumn - 1 || !excel::roomIsEmpty(sheet, row, row, from, edge)) return std::nullopt;
+        if (from < leftmost || !excel::roomIsEmpty(sheet, row, row, from, edge)) return std::nullopt;
         return p;
     };
     // The title's date keeps no more of its row than it needs.
@@ -769,7 +793,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
         for (const RaisedRows& rows : kRaisedLayouts) {
             if (chosen) break;
             at.clear();
-            const int last = std::max({rows.approval, rows.legend, rows.planned, rows.box + kRaisedRows - 1});
+            const int last = std::max({rows.director, rows.legend, rows.planned, rows.plannedCaption, rows.box + kRaisedRows - 1});
             for (int row = 1; row <= last; ++row)
                 if (const auto p = placeIn(rows, row, wrap)) at[row] = *p;
             if (int(at.size()) == last) chosen = &rows;
@@ -779,20 +803,27 @@ bool ProductsForm::raiseFields(int edge, int lift) {
         return false;
     }
     const auto place = [&](Cell from, Cell to, int alignment) { placeTaken(sheet, taken, from.row, from.column, to.row, to.column, alignment); };
-    const Place& approval = at[chosen->approval];
-    place({fromDirector, values}, {chosen->approval, approval.end}, excel::xlRight);
-    place({fromDirector, captions + 1}, {chosen->approval, approval.director - 1}, excel::xlRight);
-    place({fromLegend, values}, {chosen->legend, at[chosen->legend].end}, excel::xlRight);
+    const Place& director = at[chosen->director];
+    place({fromDirector, values}, {chosen->director, director.end}, excel::xlRight);
+    const int approvalEnd = chosen->approval == chosen->director ? director.director - 1 : at[chosen->approval].end;
+    place({fromDirector, captions + 1}, {chosen->approval, approvalEnd}, excel::xlRight);
+    // A text ending at `last`, on one line, or from `wrapped` on, wrapped at its words.
+    const auto placeText = [&](Cell from, int row, int last, int wrapped) {
+        if (wrapped == 0) {
+            place(from, {row, last}, excel::xlRight);
+            return;
+        }
+        place(from, {row, wrapped}, excel::xlRight);
+        const excel::Rect lines{row, wrapped, row, last};
+        if (lines.right > lines.left) sheet.merge(lines);
+        sheet.applyStyle(lines, [](excel::Style& st) { st.wrapText = true; });
+    };
+    const Place& legend = at[chosen->legend];
+    placeText({fromLegend, values}, chosen->legend, legend.end, legend.wrappedLegend);
     const Place& planned = at[chosen->planned];
     place({fromPlanned, values}, {chosen->planned, planned.planned}, excel::xlRight);
-    if (planned.wrappedCaption > 0) {
-        place({fromPlanned, captions + 1}, {chosen->planned, planned.wrappedCaption}, excel::xlRight);
-        const excel::Rect caption{chosen->planned, planned.wrappedCaption, chosen->planned, planned.planned - 1};
-        if (caption.right > caption.left) sheet.merge(caption);
-        sheet.applyStyle(caption, [](excel::Style& st) { st.wrapText = true; });
-    } else {
-        place({fromPlanned, captions + 1}, {chosen->planned, planned.planned - 1}, excel::xlRight);
-    }
+    const Place& caption = at[chosen->plannedCaption];
+    placeText({fromPlanned, captions + 1}, chosen->plannedCaption, caption.captionLast, caption.wrappedCaption);
     if (planned.plannedEnd > planned.planned) sheet.merge({chosen->planned, planned.planned, chosen->planned, planned.plannedEnd});
     const int boxRows[] = {fromCodes, fromDate, fromOkpo};
     for (int k = 0; k < kRaisedRows; ++k) {
@@ -880,14 +911,14 @@ void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
 // empty columns between them and the block as far as the first page needs; where the room is
 // short of it (six types of eaters and more), they go up above the block (raiseFields). A break
 // would otherwise cut the codes box or leave it to a later page, and the planned cost's caption,
-// which runs leftwards, would run under the block.
-void ProductsForm::keepHeadingOnFirstPageAcross() {
+// which runs leftwards, would run under the block. Returns whether the sheet spreads so.
+bool ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The pages as the save lays them out: with the footer's room and the widths the file keeps.
     excel::roomForFooter(sheet);
     excel::settleColumnWidths(sheet);
     std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (bands.size() < 2) return;
+    if (bands.size() < 2) return false;
     if (alignEaterPairs(bands)) bands = excel::plannedColumnBands(sheet);
     keepTitleOnFirstPageAcross(bands.front().second);
     // The working column 2 is gone: the fields stand a column to the left.
@@ -897,17 +928,21 @@ void ProductsForm::keepHeadingOnFirstPageAcross() {
         if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
     });
     const int needed = right - bands.front().second;
-    if (needed <= 0) return;
-    if (needed <= roomLeftOf(sheet, first, last) && excel::moveLeftOverEmpty(sheet, 1, last, first, needed)) return;
+    if (needed <= 0) return true;
+    if (needed <= roomLeftOf(sheet, first, last) && excel::moveLeftOverEmpty(sheet, 1, last, first, needed)) return true;
     // Where the title or the block fills those rows on the first page across, rows of their own
     // over the heading, as few as give the room: each costs the height of a line.
     for (int lift = 0; lift <= kMostRaisedRows; ++lift) {
         if (lift > 0) sheet.insertRows(1, 1);
-        if (raiseFields(bands.front().second, lift)) return;
+        if (raiseFields(bands.front().second, lift)) {
+            raisedRows_ = lift;
+            return true;
+        }
     }
     sheet.deleteRows(1, kMostRaisedRows);
     // As far as the empty room allows.
     if (const int room = roomLeftOf(sheet, first, last); room > 0) excel::moveLeftOverEmpty(sheet, 1, last, first, room);
+    return true;
 }
 
 // The checks before anything is made: eaters with a number above 0.

@@ -341,35 +341,42 @@ TEST_P(PrintedType, TheProductsHeadingStaysOnTheFirstPageAcrossUncovered) {
     }
 }
 
-// A day of one type of eaters, its dishes' long names and quantities alone at 23 points: the
+// A day of one type of eaters, its dishes' long names and quantities alone at a large size: the
 // columns every page across repeats take most of a page, and the first page across leaves the
 // heading's fields right of them three narrow columns. The approval, the codes box and the planned
-// cost of all go up above the eaters block there, the planned cost's caption wrapped at its words:
-// on one line it is longer than the columns left to it, and the fields stayed on a later page.
+// cost of all go up above the eaters block there, the planned cost's caption wrapped at its words
+// (on one line it is longer than the columns left to it), and where the approval with the
+// director's name or its legend is longer too, the director's name under the approval and the
+// legend wrapped: the fields stayed on a later page.
 TEST_F(PrintedType, TheProductsHeadingFieldsStayOnANarrowFirstPageAcross) {
     serveDay(5, {small}, 0);
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' Творожные пастеризованное'"));
     db().execute(QStringLiteral("UPDATE products SET pname = pname || ' запеченная из говядины молоко сметанном пастеризованное'"));
-    setSizes(QStringLiteral("22,5"));
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("23"));
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif1"), QStringLiteral("4,5"));
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
-    const auto book = excel::readXlsx(forms[2].print());
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
-    ASSERT_FALSE(breaks.empty());
-    QStringList fields;
-    sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        const QString text = sheet.text(row, column);
-        if (!cell.hasContent() || !(text == QStringLiteral("Коды") || text == QStringLiteral("Дата") || text.startsWith(QStringLiteral("Утверждаю")) ||
-                                    text.startsWith(QStringLiteral("Плановая стоимость,"))))
-            return;
-        fields << text;
-        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
-    });
-    EXPECT_EQ(fields.size(), 4) << fields.join(QStringLiteral(", ")).toStdString();
+    // The general size and that of the codes and totals.
+    for (const auto& [general, codes] : {std::pair{"23", "22,5"}, {"23", "19"}}) {
+        SCOPED_TRACE(std::string(general) + "/" + codes);
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QString::fromUtf8(general));
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif2"), QString::fromUtf8(codes));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+        ASSERT_FALSE(breaks.empty());
+        QStringList fields;
+        sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            const QString text = sheet.text(row, column);
+            if (!cell.hasContent() ||
+                !(text == QStringLiteral("Коды") || text == QStringLiteral("Дата") || text.startsWith(QStringLiteral("Утверждаю")) ||
+                  text.startsWith(QStringLiteral("(руководитель")) || text.startsWith(QStringLiteral("Плановая стоимость,"))))
+                return;
+            fields << text;
+            EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+        });
+        EXPECT_EQ(fields.size(), 5) << fields.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // At a large size a dish's long word is wider than the products printout's column of names: the
