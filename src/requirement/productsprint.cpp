@@ -110,6 +110,44 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
     return rows;
 }
 
+// Whether the signature block's texts print on the first page across, as the save lays the pages
+// out: every cell of its rows shows no further than that page's last column.
+bool signaturesOnFirstPageAcross(const excel::Worksheet& sheet) {
+    const auto rows = sheet.pageSetup().closingRows;
+    if (!rows) return true;
+    const int last = SavedColumnBands(sheet).front().second;
+    bool within = true;
+    sheet.forEachCell({rows->first, 1, rows->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent() && excel::shownColumns(sheet, row, column).second > last) within = false;
+    });
+    return within;
+}
+
+// The first page across's last column widened by the room the page leaves after it, as the save
+// lays the pages out with the figures' widths: the pages across and where the first ends stay as
+// they are. Returns whether it widened.
+bool widenFirstPageAcrossLastColumn(excel::Workbook& book, excel::Worksheet& sheet) {
+    SettleFigureColumns(book, sheet);
+    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    if (bands.size() < 2) return false;
+    const int last = bands.front().second;
+    const double width = sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth);
+    const auto keeps = [&](double extra) {
+        sheet.setColumnWidth(last, width + extra);
+        const std::vector<std::pair<int, int>> laid = SavedColumnBands(sheet);
+        return laid.size() == bands.size() && laid.front().second == last;
+    };
+    // The room is less than the next page's columns, which the first did not hold: a character's
+    // tenth is found in a few halvings.
+    double fits = 0, fails = excel::columnsWidth(sheet, bands[1].first, bands[1].second);
+    while (fails - fits > 0.1) {
+        const double extra = (fits + fails) / 2;
+        (keeps(extra) ? fits : fails) = extra;
+    }
+    sheet.setColumnWidth(last, width + fits);
+    return fits > 0;
+}
+
 // The run: the sheet's rows and columns as the sections hand them on.
 class ProductsForm {
 public:
@@ -613,6 +651,19 @@ void ProductsForm::signatures() {
         const std::pair<int, int> rows = sheet.pageSetup().closingRows.value_or(std::pair{top, top});
         excel::fitCaptionWords(sheet, {rows.first, 1, rows.second, lastProductColumn()});
         if (excel::plannedColumnBands(sheet).size() == 1) return;
+        TakeOffSignatureBlock(sheet, top, before);
+    }
+    const ColumnsBeforeSignatures before = ColumnsBeforeSignatureBlock(sheet);
+    WriteFittedSignatureBlock(app_, top, s_);
+    if (signaturesOnFirstPageAcross(sheet)) return;
+    // At a large size the repeated columns may leave the block fewer columns on the first page
+    // across than its captions' longest words need, while the page still has room that no whole
+    // pair of products takes: the last column of that page takes the room, and the block is
+    // fitted again; where it still finds no place, it stands as it stood.
+    TakeOffSignatureBlock(sheet, top, before);
+    if (widenFirstPageAcrossLastColumn(*app_.ActiveWorkbook(), sheet)) {
+        WriteFittedSignatureBlock(app_, top, s_);
+        if (signaturesOnFirstPageAcross(sheet)) return;
         TakeOffSignatureBlock(sheet, top, before);
     }
     WriteFittedSignatureBlock(app_, top, s_);

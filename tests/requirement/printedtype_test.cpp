@@ -379,6 +379,33 @@ TEST_F(PrintedType, TheProductsHeadingFieldsStayOnANarrowFirstPageAcross) {
     }
 }
 
+// A day of long dish names at 25 points: the repeated columns take most of a page, and the first
+// page across leaves the signature block fewer columns than its captions' longest words need,
+// while the page has room no whole pair of products takes. Every text of the block prints on that
+// page: at the template's places its captions ran over the pages across after it, cut.
+TEST_F(PrintedType, TheProductsSignaturesStayOnANarrowFirstPageAcross) {
+    serveDay(6, 3);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' витаминизированный Творожные'"));
+    for (const auto& [key, size] : {std::pair{"Schrif", "25"}, {"Schrif1", "4"}, {"Schrif2", "3"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_FALSE(breaks.empty());
+    int block = 0, captions = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+    });
+    ASSERT_GT(block, 0);
+    sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent()) return;
+        captions += sheet.text(row, column) == QStringLiteral("(расшифровка подписи)");
+        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+    });
+    EXPECT_EQ(captions, 5);
+}
+
 // At a large size a dish's long word is wider than the products printout's column of names: the
 // column widens to it, so that every name wraps between its words only.
 TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
