@@ -384,29 +384,91 @@ void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, in
     sheet.setRowHeight(row, kDishRowHeight);
 }
 
-// On one page across, long dish names turned up at a large size may make the product heading
-// taller than the room the title and the eater table leave on the first page: the heading, which
-// a page never parts from its first product, then starts page 2 and the first page holds no
-// product. The page's width is mostly spare then: the names take more lines in wider columns and
-// their row grows less, on as few lines as save a page down. Taken only where it does and keeps
-// the form on one page across; each try is laid out on a copy.
-void shortenNamesOntoFirstPage(const OkudRun& run) {
+// The pages laid out from the sheet as its blocks and signatures left it: the table's heading
+// repeated where there is room, and, spread over pages side by side (the codes box's values merged
+// over the columns they need), a first page across that ends before the eater table does takes the
+// heading and the table laid out anew within it; otherwise the heading's texts move left into it
+// where they can. The first page's edge is the save's own (its figures' columns settled, its
+// widths in whole pixels): planned on the sheet as it stands, it may end a column later, and the
+// title's number and the codes box moved up to it print on the next page.
+void layOutHeadingAndPages(OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
-    const excel::Workbook* book = sheet.Parent();
-    if (!book || run.E - 1 < kFirstDishColumn) return;
+    RepeatHeadingWhereRoom(sheet);
+    const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
+    typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
+    if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
+    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    if (bands.size() < 2) return;
+    const int edge = bands.front().second;
+    if (kEaterLastColumn - run.removed > edge) {
+        OkudHeadingWithin(run, edge);
+        SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
+    } else {
+        keepHeaderOnFirstPageAcross(run, codesRight, edge);
+    }
+}
+
+// A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
+// it took the sheet's place. The sheet copied stays active.
+class SheetCopy {
+public:
+    SheetCopy(excel::Workbook& book, excel::Worksheet& of) : book_(book), sheet_(book.copySheet(&of, &of)) {
+        book.activate(&of);
+    }
+    ~SheetCopy() {
+        if (sheet_) book_.deleteSheet(sheet_);
+    }
+    SheetCopy(const SheetCopy&) = delete;
+    SheetCopy& operator=(const SheetCopy&) = delete;
+    excel::Worksheet& sheet() const { return *sheet_; }
+    // The copy in the place of `form`: that sheet goes and the copy takes its name, active.
+    void replace(excel::Worksheet& form) {
+        const QString name = form.Name();
+        book_.deleteSheet(&form);
+        sheet_->setName(name);
+        book_.activate(sheet_);
+        sheet_ = nullptr;
+    }
+
+private:
+    excel::Workbook& book_;
+    excel::Worksheet* sheet_;
+};
+
+// Long dish names turned up at a large size may make the product heading taller than the room the
+// title and the eater table leave on the first page: the heading, which a page never parts from
+// its first product, then starts page 2 and the first page holds the title and the table alone.
+// The names then take more lines in wider columns and their row grows less, on as few lines as
+// save a page down without a page more across. Each try lays the pages out anew, the heading's
+// place on the first page across included, on a copy of the sheet as it stood before.
+void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
+    excel::Workbook& book = *run.app.ActiveWorkbook();
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    if (run.E - 1 < kFirstDishColumn) {
+        layOutHeadingAndPages(run);
+        return;
+    }
+    const SheetCopy untouched(book, sheet);
+    const OkudRun start = run;
+    layOutHeadingAndPages(run);
     const SavedPages before = SavedPageLayout(sheet);
-    if (before.bands.size() != 1 || before.rowBreaks.empty() || before.rowBreaks.front() > run.r + kFirstProductRow) return;
-    const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed, row = run.r + kDishRow;
-    const int index = book->indexOf(&sheet);
+    if (before.rowBreaks.empty() || before.rowBreaks.front() > run.r + kFirstProductRow) return;
+    const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     constexpr int kMostLines = 8;
     for (int lines = 2; lines <= kMostLines; ++lines) {
-        const std::unique_ptr<excel::Workbook> copy = book->clone();
-        excel::Worksheet& trial = *copy->sheet(index);
-        widenForNameLines(trial, first, last, row, lines);
-        const SavedPages after = SavedPageLayout(trial);
-        if (after.bands.size() > 1) return;
+        SheetCopy trial(book, untouched.sheet());
+        book.activate(&trial.sheet());
+        OkudRun attempt = start;
+        widenForNameLines(trial.sheet(), first, last, start.r + kDishRow, lines);
+        layOutHeadingAndPages(attempt);
+        const SavedPages after = SavedPageLayout(trial.sheet());
+        book.activate(&sheet);
+        if (after.bands.size() > before.bands.size()) return;
         if (after.rowBreaks.size() < before.rowBreaks.size()) {
-            widenForNameLines(sheet, first, last, row, lines);
+            trial.replace(sheet);
+            run.r = attempt.r;
+            run.lastProductRow = attempt.lastProductRow;
+            run.productRow = attempt.productRow;
             return;
         }
     }
@@ -428,28 +490,7 @@ void OkudFinish(OkudRun& run) {
     turnUnitCaption(*run.app.ActiveSheet(), unit, run.lastProductRow);
     // The row under the product table.
     WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
-    excel::Worksheet& sheet = *run.app.ActiveSheet();
-    RepeatHeadingWhereRoom(sheet);
-    // Spread over pages side by side (the codes box's values merged over the columns they need),
-    // a first page across that ends before the eater table does takes the heading and the table
-    // laid out anew within it; otherwise the heading's texts move left into it where they can.
-    // The first page's edge is the save's own (its figures' columns settled, its widths in whole
-    // pixels): planned on the sheet as it stands, it may end a column later, and the title's
-    // number and the codes box moved up to it print on the next page.
-    const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
-    typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
-    if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
-    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
-    if (bands.size() >= 2) {
-        const int edge = bands.front().second;
-        if (kEaterLastColumn - run.removed > edge) {
-            OkudHeadingWithin(run, edge);
-            SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
-        } else {
-            keepHeaderOnFirstPageAcross(run, codesRight, edge);
-        }
-    }
-    shortenNamesOntoFirstPage(run);
+    layOutPagesWithNamesOntoFirstPage(run);
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();
 }

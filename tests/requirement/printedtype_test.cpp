@@ -28,8 +28,8 @@ class PrintedType : public printtest::SheetPrintFixture, public ::testing::WithP
 protected:
     // A day of `dishes` dishes, each of four products, for the fixture's three types and `more`.
     void serveDay(int dishes, int more = 3) { serveDay(dishes, {small, big, staff}, more); }
-    // The same for the types given, and `more`.
-    void serveDay(int dishes, std::vector<long long> types, int more) {
+    // The same for the types given, and `more`, each dish's name "Блюдо N" followed by `nameTail`.
+    void serveDay(int dishes, std::vector<long long> types, int more, const QString& nameTail = QString()) {
         for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
         const long long kg = s.unit(QStringLiteral("кг"), 1000);
         std::vector<long long> products;
@@ -39,7 +39,7 @@ protected:
         std::vector<std::pair<long long, int>> eaters;
         for (size_t t = 0; t < types.size(); ++t) eaters.push_back({types[t], 10 + int(t) * 5});
         for (int d = 0; d < dishes; ++d) {
-            const long long card = dish(QStringLiteral("Блюдо %1").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
+            const long long card = dish(QStringLiteral("Блюдо %1").arg(d + 1) + nameTail, category(QStringLiteral("Основные блюда")), 200);
             Grams grams;
             for (const auto& [t, count] : eaters)
                 for (int k = 0; k < 4; ++k) grams[t].push_back({products[size_t((d * 4 + k) % products.size())], 10.5 + k});
@@ -852,6 +852,31 @@ TEST_P(PrintedType, OkudStartsNoPageBetweenItsProductHeadingAndTheFirstProduct) 
         for (const int at : excel::readerRowBreaks(sheet))
             EXPECT_FALSE(heading < at && at < heading + kHeadingAndFirstProduct) << "a page starts at row " << at << ", the heading at " << heading;
     }
+}
+
+// OKUD 0504202 of long dish names at a large size, spread over pages across: turned up on two
+// lines the names make the product table's heading taller than the room the title and the eater
+// table leave on the first page down, which would hold them alone. The names take more lines in
+// wider columns where the pages across stay as many: the first page down holds the heading and
+// the first product.
+TEST_F(PrintedType, OkudPrintsItsFirstProductOnTheFirstPageWhereLongNamesCanTakeMoreLines) {
+    serveDay(15, {small}, 0, QStringLiteral(" суп картофельный с клецками на курином бульоне со сметаной"));
+    for (const auto& [key, value] : {std::pair{"Schrif", "13"}, {"Schrif1", "6"}, {"Schrif2", "4,5"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+    const auto book = excel::readXlsx(forms[1].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+    int heading = 0;
+    sheet.forEachCell({1, 1, 80, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
+        if (!heading && sheet.text(row, column) == QStringLiteral("Продукты питания: наименование")) heading = row;
+    });
+    ASSERT_GT(heading, 0);
+    // The heading's rows and the first product's two, from the caption of the names.
+    constexpr int kHeadingAndFirstProduct = 9;
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    ASSERT_FALSE(breaks.empty());
+    EXPECT_GE(breaks.front(), heading + kHeadingAndFirstProduct);
 }
 
 // The cook's copy of a narrow day at large sizes: its signatures, captions included, print on
