@@ -406,6 +406,9 @@ public:
         // where it takes more than half a page.
         if (best.alone || best.height > now.pageRoom / 2) best = relaidByWidths(now, best);
         widenForFewerLines(now, best);
+        // The block final, the save may print a repeated heading once where it leaves the
+        // signatories a page of their own: the block was chosen under the heading repeated.
+        sheet_.pageSetup().headingOnceForClosing = true;
     }
 
     // The block taken out, the table's widths and blocks as they were.
@@ -588,6 +591,7 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
             sheet.setColumnWidth(column, was == before.widths.end() ? excel::Worksheet::kDefaultColumnWidth : was->second);
     pages.columnBlocks = before.blocks;
     pages.closingRows.reset();
+    pages.headingOnceForClosing = false;
 }
 
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {

@@ -516,7 +516,11 @@ bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& c
 // The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
 // line of its caption.
 void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf, const QString& day) {
-    const int heading = sheet.pageSetup().printTitleRows ? sheet.pageSetup().printTitleRows->first - 1 : 10;
+    // Above the repeated rows, else on the first page down: a heading printed once leaves no mark
+    // in the saved file.
+    const auto titles = sheet.pageSetup().printTitleRows;
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    const int heading = titles ? titles->first - 1 : breaks.empty() ? excel::printedArea(sheet).bottom : breaks.front() - 1;
     int codes = 0, dates = 0;
     sheet.forEachCell({1, 1, heading, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
         const QString text = sheet.text(row, column);

@@ -1435,6 +1435,32 @@ int lastPrintedRow(const Worksheet& sheet, int first, int last) {
     return found;
 }
 
+// Whether the rows laid end on a page of the closing rows alone, none of the table's rows on it.
+bool endsWithClosingAlone(const BlockPages& pages, int tableEnd) { return pages.starts.size() > 1 && pages.starts.back() > tableEnd; }
+
+// The repeated heading printed once where the sheet lets it and, repeated, it leaves the last page
+// the closing rows alone while, printed once, it does not, in fewer pages down: at a large size
+// the signatories parted over pages need more room than the heading leaves a page beside a row
+// of the table. As many pages down would print the table's last rows on a page of every band
+// across, where the signatures alone take one in the first. It stays the table's heading to the
+// pages across. `m` and `pages` are then laid anew.
+void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale, int tableEnd, RowModel& m, BlockPages& pages) {
+    PageSetup& p = sheet.pageSetup();
+    if (!p.headingOnceForClosing || !p.printTitleRows || !endsWithClosingAlone(pages, tableEnd)) return;
+    const auto titles = p.printTitleRows, heading = p.headingRows;
+    p.headingRows = titles;
+    p.printTitleRows.reset();
+    RowModel once = closedRowModel(sheet, area, scale);
+    BlockPages laid = layBlocks(sheet, once);
+    if (!endsWithClosingAlone(laid, tableEnd) && laid.starts.size() < pages.starts.size()) {
+        m = std::move(once);
+        pages = std::move(laid);
+        return;
+    }
+    p.printTitleRows = titles;
+    p.headingRows = heading;
+}
+
 }  // namespace
 
 void keepMergedBlocksWhole(Worksheet& sheet) {
@@ -1443,7 +1469,8 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     if (p.fitToPage && p.fitToPagesTall > 0) return;
     const Rect area = printedArea(sheet);
     if (area.bottom < area.top) return;
-    RowModel m = closedRowModel(sheet, area, printScale(sheet, area.left, area.right));
+    const double scale = printScale(sheet, area.left, area.right);
+    RowModel m = closedRowModel(sheet, area, scale);
     // A form laid out across pages, or one that closes with its signatures, has every page break
     // written: every reader then starts its pages where the model does.
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
@@ -1453,6 +1480,7 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     // band of columns would pay a page for them.
     if (p.closingRows) {
         const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
+        printHeadingOnceForClosing(sheet, area, scale, tableEnd, m, pages);
         if (const auto start = fullerLastPage(sheet, area, pages, m, m.table.first, tableEnd)) {
             m.manual.insert(std::upper_bound(m.manual.begin(), m.manual.end(), *start), *start);
             p.addRowBreak(*start);

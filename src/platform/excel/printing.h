@@ -152,7 +152,8 @@ Rect printedArea(const Worksheet& sheet);
 // type of a text or figure written across it (it would clip it). An area taller than a page and a
 // sheet fitted to a number of pages tall are left to the reader; a page with room for the area
 // gets no break. A sheet spread across pages, or closed by such rows, gets every break of its
-// pages written.
+// pages written. Where the sheet lets it (PageSetup::headingOnceForClosing), a repeated heading
+// that would leave the last page the closing rows alone prints once.
 void keepMergedBlocksWhole(Worksheet& sheet);
 
 // A sheet printed one page wide, down as many pages as it needs, that names its table's end (its

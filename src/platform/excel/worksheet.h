@@ -127,6 +127,10 @@ struct PageSetup {
     // sheet takes a smaller readable scale where parting its blocks there saves a band. The
     // model's own, no file keeps it.
     bool fewerBandsOverWholeBlocks = false;
+    // Set where the repeated heading rows may print once for the closing rows: where, repeated,
+    // they leave the last page the closing rows alone and, printed once, they do not, in fewer
+    // pages down (keepMergedBlocksWhole). The model's own, no file keeps it.
+    bool headingOnceForClosing = false;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -545,6 +545,34 @@ TEST(KeepMergedBlocksWhole, SignatoriesStayWithTheTableWhereNoTableRowCanMoveOn)
     EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 97}));
 }
 
+// A heading of ten rows repeated on every page, a table, and five signatories of eight rows
+// (more than a page under the heading): repeated, the heading leaves the last signatory a page of
+// its own, the fourth. Where the sheet lets it print once, it does: three pages, the last with
+// the table's last rows over the signatories. Else it stays repeated.
+TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignaturesAlone) {
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 121; ++r)
+            if (r != 81) s.setValue(r, 3, r);
+        PageSetup& p = s.pageSetup();
+        p.printTitleRows = std::pair{1, 10};
+        p.closingRows = std::pair{82, 121};
+        for (int r = 82; r <= 121; r += 8) p.rowBlocks.emplace_back(r, r + 7);
+        p.headingOnceForClosing = once;
+        keepMergedBlocksWhole(s);
+        if (once) {
+            EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 74}));
+            EXPECT_FALSE(p.printTitleRows);
+            EXPECT_EQ(p.headingRows, (std::pair{1, 10}));
+        } else {
+            EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 80, 114}));
+            EXPECT_EQ(p.printTitleRows, (std::pair{1, 10}));
+        }
+    }
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 // A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
