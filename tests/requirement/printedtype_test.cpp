@@ -457,15 +457,26 @@ TEST_F(PrintedType, TheProductsHeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
-// The texts of a form's heading (the rows above its repeated ones) that stand past the first page
-// across, each as "R<row>C<column> «text»": spread over pages side by side, such a text prints
-// alone above a later page's columns.
+// The first row of a form's table heading: its repeated rows', or, where it prints once (the
+// file keeps no mark of it), the row of its "№ п/п"; 0 for none.
+int tableHeadingTop(const excel::Worksheet& sheet) {
+    if (const auto repeated = sheet.pageSetup().printTitleRows) return repeated->first;
+    int top = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("№ п/п") && (top == 0 || row < top)) top = row;
+    });
+    return top;
+}
+
+// The texts of a form's heading (the rows above its table's heading) that stand past the first
+// page across, each as "R<row>C<column> «text»": spread over pages side by side, such a text
+// prints alone above a later page's columns.
 QStringList headingPastFirstPage(const excel::Worksheet& sheet) {
     const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
-    const auto repeated = sheet.pageSetup().printTitleRows;
-    if (breaks.empty() || !repeated) return {};
+    const int top = tableHeadingTop(sheet);
+    if (breaks.empty() || top == 0) return {};
     QStringList past;
-    sheet.forEachCell({1, 1, repeated->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+    sheet.forEachCell({1, 1, top - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.hasContent() || sheet.text(row, column).trimmed().isEmpty()) return;
         if (excel::shownColumns(sheet, row, column).second >= breaks.front())
             past << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
@@ -499,10 +510,10 @@ std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& 
     return book;
 }
 
-// The figures of a form's heading (the rows above its repeated ones), each as it shows, in order.
+// The figures of a form's heading (the rows above its table's heading), each as it shows, in order.
 std::vector<QString> headingFigures(const excel::Worksheet& sheet) {
     std::vector<QString> shown;
-    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+    sheet.forEachCell({1, 1, tableHeadingTop(sheet) - 1, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.formula.isEmpty() || (cell.hasContent() && cell.value.typeId() != QMetaType::QString && !excel::isDateFormat(cell.style->numberFormat)))
             shown.push_back(sheet.text(row, column));
     });
@@ -553,7 +564,7 @@ TEST_F(PrintedType, Form299OfFewDishesKeepsItsHeadingOnTheFirstPageAcross) {
     const QStringList past = headingPastFirstPage(sheet);
     EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
     QStringList heading;
-    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns},
+    sheet.forEachCell({1, 1, tableHeadingTop(sheet) - 1, excel::kMaxColumns},
                       [&](int row, int column, const excel::Cell&) { heading << sheet.text(row, column); });
     for (const char* text : {"Учреждение", "Детский сад № 7", "Структурное подразделение", "Пищеблок", "Материально ответственное лицо",
                              "Петрова А.И."})
@@ -654,7 +665,7 @@ TEST_F(PrintedType, Form299EaterTableCaptionsStandAsWideAsTheirLongestWord) {
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
     int captions = 0;
-    sheet.forEachCell({1, 1, sheet.pageSetup().printTitleRows->first - 1, excel::kMaxColumns},
+    sheet.forEachCell({1, 1, tableHeadingTop(sheet) - 1, excel::kMaxColumns},
                       [&](int row, int column, const excel::Cell& cell) {
                           const QString text = sheet.text(row, column);
                           if (!text.contains(QStringLiteral("на 1 чел."))) return;

@@ -546,29 +546,39 @@ TEST(KeepMergedBlocksWhole, SignatoriesStayWithTheTableWhereNoTableRowCanMoveOn)
 }
 
 // A heading of ten rows repeated on every page, a table, and five signatories of eight rows
-// (more than a page under the heading): repeated, the heading leaves the last signatory a page of
-// its own, the fourth. Where the sheet lets it print once, it does: three pages, the last with
-// the table's last rows over the signatories. Else it stays repeated.
+// (more than a page under the heading). Under a table to row 80, the repeated heading leaves the
+// last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
+// does, in three pages, the last with the table's last rows over the signatories; else it stays
+// repeated. Under a table to row 60, the signatories end on a page of their own either way, in
+// three pages: the heading stays repeated.
 TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignaturesAlone) {
-    for (const bool once : {false, true}) {
-        SCOPED_TRACE(once);
+    const struct {
+        int tableEnd;
+        bool once;  // the sheet lets the heading print once
+        std::vector<int> breaks;
+        bool repeated;
+    } cases[] = {
+        {80, true, {49, 74}, false},
+        {80, false, {49, 80, 114}, true},
+        {60, true, {49, 86}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tableEnd) + (c.once ? ", may print once" : ""));
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        for (int r = 1; r <= 121; ++r)
-            if (r != 81) s.setValue(r, 3, r);
+        const int top = c.tableEnd + 2, last = top + 39;
+        for (int r = 1; r <= last; ++r)
+            if (r != c.tableEnd + 1) s.setValue(r, 3, r);
         PageSetup& p = s.pageSetup();
         p.printTitleRows = std::pair{1, 10};
-        p.closingRows = std::pair{82, 121};
-        for (int r = 82; r <= 121; r += 8) p.rowBlocks.emplace_back(r, r + 7);
-        p.headingOnceForClosing = once;
+        p.closingRows = std::pair{top, last};
+        for (int r = top; r <= last; r += 8) p.rowBlocks.emplace_back(r, r + 7);
+        p.headingOnceForClosing = c.once;
         keepMergedBlocksWhole(s);
-        if (once) {
-            EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 74}));
-            EXPECT_FALSE(p.printTitleRows);
+        EXPECT_EQ(p.rowBreaks, c.breaks);
+        EXPECT_EQ(p.printTitleRows.has_value(), c.repeated);
+        if (!c.repeated) {
             EXPECT_EQ(p.headingRows, (std::pair{1, 10}));
-        } else {
-            EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 80, 114}));
-            EXPECT_EQ(p.printTitleRows, (std::pair{1, 10}));
         }
     }
 }
