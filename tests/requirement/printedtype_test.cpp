@@ -168,6 +168,17 @@ TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
     }
 }
 
+// The first row of a form's table heading: its repeated rows', or, where it prints once (the
+// file keeps no mark of it), the row of its "№ п/п"; 0 for none.
+int tableHeadingTop(const excel::Worksheet& sheet) {
+    if (const auto repeated = sheet.pageSetup().printTitleRows) return repeated->first;
+    int top = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("№ п/п") && (top == 0 || row < top)) top = row;
+    });
+    return top;
+}
+
 // Form 299 and OKUD 0504202 at a large size, their columns wide: the codes box stands on the first
 // page across, where the title and the fields under it leave it room; form 299's, where its first
 // page across ends before the eater table does and the title leaves it none, under the table with
@@ -190,8 +201,8 @@ TEST_P(PrintedType, TheCodesBoxStaysOnTheFirstPageAcrossAtLargeSizes) {
         const excel::Worksheet& sheet = *book->ActiveSheet();
         const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
         const int firstPageEnd = breaks.empty() ? excel::kMaxColumns : breaks.front() - 1;
-        ASSERT_TRUE(sheet.pageSetup().printTitleRows);
-        const int headingRows = sheet.pageSetup().printTitleRows->first - 1;
+        const int headingRows = tableHeadingTop(sheet) - 1;
+        ASSERT_GT(headingRows, 0);
         int box = 0;
         sheet.forEachCell({1, 1, headingRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell&) {
             for (const char* text : {"Коды", "Форма по ОКУД", "0504202", "Дата"})
@@ -456,17 +467,6 @@ TEST_F(PrintedType, TheProductsHeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
-
-// The first row of a form's table heading: its repeated rows', or, where it prints once (the
-// file keeps no mark of it), the row of its "№ п/п"; 0 for none.
-int tableHeadingTop(const excel::Worksheet& sheet) {
-    if (const auto repeated = sheet.pageSetup().printTitleRows) return repeated->first;
-    int top = 0;
-    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-        if (sheet.text(row, column) == QStringLiteral("№ п/п") && (top == 0 || row < top)) top = row;
-    });
-    return top;
-}
 
 // The texts of a form's heading (the rows above its table's heading) that stand past the first
 // page across, each as "R<row>C<column> «text»": spread over pages side by side, such a text
