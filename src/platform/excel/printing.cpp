@@ -13,6 +13,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 
 namespace excel {
 
@@ -684,6 +685,102 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
     return breaks;
 }
 
+// The column edges a figure prints across, asked of the few edges a layout breaks at: the edge
+// before column `at` is crossed where a figure (a number, a date, a formula's value) merged over
+// columns prints its line over it, measured at its size and alignment. A break there prints it
+// cut, or on neither page. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
+// which keep them whole on one part or show them on each.
+class CrossedEdges {
+public:
+    CrossedEdges(const Worksheet& sheet, const Rect& area) : sheet_(sheet), area_(area) {}
+    bool operator()(int at) const {
+        const auto [known, added] = known_.try_emplace(at, false);
+        if (added) {
+            const auto& merges = sheet_.merges();
+            known->second = std::any_of(merges.begin(), merges.end(), [&](const Rect& m) { return crosses(m, at); });
+        }
+        return known->second;
+    }
+
+private:
+    bool crosses(const Rect& m, int at) const {
+        // The cell's padding, in characters, and a little room: a line that ends at the edge is whole.
+        constexpr double kPadding = 0.5, kClear = 0.1;
+        if (at <= m.left || at > m.right || m.top < area_.top || m.top > area_.bottom) return false;
+        const Cell* cell = sheet_.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || (cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString)) return false;
+        // A turned figure runs along its rows, over the area's middle.
+        if (cell->style->orientation != 0) return true;
+        const QString shown = sheet_.text(m.top, m.left);
+        if (shown.trimmed().isEmpty()) return false;
+        const double width = columnsWidth(sheet_, m.left, m.right);
+        const double line = textWidthInCharacters(shown, cell->style->font);
+        const int align = cell->style->horizontalAlignment;
+        const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
+        const double edge = columnsWidth(sheet_, m.left, at - 1);
+        return start < edge - kClear && start + line > edge + kClear;
+    }
+    const Worksheet& sheet_;
+    Rect area_;
+    mutable std::map<int, bool> known_;
+};
+
+// The column breaks moved off the edges a figure prints across, the bands as many: a crossed break
+// goes to the first start of a unit after it whose band still holds its columns (the figure kept
+// whole on the page it starts on), else to the last start before it; a band that then starts
+// earlier ends where it still holds its columns. A band holds what its page holds, or as much as
+// it held before. The first band gives up no column: the forms lay their heading out on it (up to
+// headingRight, which it keeps). Where the bands so moved run past their count, the later ones
+// are laid anew, each as full as its page allows; the breaks as they were where that takes a band
+// more.
+std::vector<int> breaksClearOfFigures(const ColumnPixels& pixels, const std::vector<int>& breaks, const std::vector<std::pair<int, int>>& units,
+                                    double page, int headingRight, const CrossedEdges& crossed) {
+    if (std::none_of(breaks.begin(), breaks.end(), std::cref(crossed))) return breaks;
+    const int first = units.front().first, last = units.back().second;
+    const double later = std::max(page - pixels.titles(), page / 4);
+    std::vector<int> starts;
+    for (const auto& unit : units) starts.push_back(unit.first);
+    // What band b may hold: its page, or what it held as planned.
+    const auto roomOf = [&](size_t b) {
+        const int from = b == 0 ? first : breaks[b - 1], to = b < breaks.size() ? breaks[b] - 1 : last;
+        return std::max(b == 0 ? page : later, pixels.of(from, to));
+    };
+    std::vector<int> moved;
+    int from = first;
+    for (size_t b = 0; b < breaks.size(); ++b) {
+        const double room = roomOf(b);
+        const auto clear = [&](int at) {
+            return at > from && (b > 0 || at > headingRight) && pixels.of(from, at - 1) <= room && !crossed(at);
+        };
+        int at = breaks[b];
+        if (!clear(at)) {
+            const int next = b + 1 < breaks.size() ? breaks[b + 1] : last + 1;
+            const auto afterEnd = std::lower_bound(starts.begin(), starts.end(), next);
+            const auto after = std::find_if(std::upper_bound(starts.begin(), starts.end(), at), afterEnd, clear);
+            const auto beforeEnd = std::make_reverse_iterator(std::upper_bound(starts.begin(), starts.end(), from));
+            const auto before = std::find_if(std::make_reverse_iterator(std::lower_bound(starts.begin(), starts.end(), at)), beforeEnd, clear);
+            if (after != afterEnd) at = *after;
+            else if (before != beforeEnd && b > 0) at = *before;
+            else break;
+        }
+        moved.push_back(at);
+        from = at;
+    }
+    if (moved.size() == breaks.size() && pixels.of(from, last) <= roomOf(breaks.size())) return moved;
+    if (moved.empty()) return breaks;
+    // Else the later bands each as full as its page allows, from the first band's end, where they
+    // take no more bands.
+    std::vector<int> fullest{moved.front()};
+    for (from = moved.front(); fullest.size() <= breaks.size() && pixels.of(from, last) > later; from = fullest.back()) {
+        std::optional<int> end;
+        for (auto at = std::upper_bound(starts.begin(), starts.end(), from); at != starts.end() && pixels.of(from, *at - 1) <= later; ++at)
+            if (!crossed(*at)) end = *at;
+        if (!end) return breaks;
+        fullest.push_back(*end);
+    }
+    return fullest.size() <= breaks.size() ? fullest : breaks;
+}
+
 // The last column the texts of rows first..last reach: a merged area's last column, or the
 // empty cells a text not aligned right runs on over to its right; 0 for none.
 int textsRight(const Worksheet& sheet, int first, int last, const Rect& area) {
@@ -796,22 +893,32 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     ReadableLayout layout;
     layout.zoom = zoom.value_or(largest);
     layout.smallestZoom = smallest;
-    // The fewest bands the columns take with the blocks whole, then the largest type. A sheet that
-    // would rather part its blocks for a band fewer counts first the bands its blocks parted take.
-    std::pair<size_t, size_t> fewest{std::numeric_limits<size_t>::max(), 0};
+    // The breaks at a page's width: the blocks whole where that takes no band more, moved off the
+    // edges a figure prints across.
+    const CrossedEdges crossed(sheet, area);
+    const auto breaksOn = [&](double page) {
+        const std::vector<std::pair<int, int>> loose = looseOn(page);
+        const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
+        return breaksClearOfFigures(pixels, partedColumnBreaks(pixels, unitsOn(page), loose, page), loose, page, keptHeading, crossed);
+    };
+    // The fewest bands the columns take with the blocks whole, then breaks that cut no figure, then
+    // the largest type. A sheet that would rather part its blocks for a band fewer counts first the
+    // bands its blocks parted take.
+    std::tuple<size_t, size_t, bool> fewest{std::numeric_limits<size_t>::max(), 0, true};
     for (int z = largest; !zoom && z >= smallest; --z) {
         const double page = pageColumnPixels(p, z);
         const std::vector<std::pair<int, int>> whole = unitsOn(page);
         const size_t wholeBreaks = columnBreaksFor(pixels, whole, page).size();
-        const std::pair<size_t, size_t> breaks{
-            p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page).size() : wholeBreaks, wholeBreaks};
+        const size_t bands = p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page).size() : wholeBreaks;
+        if (std::pair{bands, wholeBreaks} > std::pair{std::get<0>(fewest), std::get<1>(fewest)}) continue;
+        const std::vector<int> laid = breaksOn(page);
+        const std::tuple<size_t, size_t, bool> breaks{bands, wholeBreaks, std::any_of(laid.begin(), laid.end(), std::cref(crossed))};
         if (breaks < fewest) {
             fewest = breaks;
             layout.zoom = z;
         }
     }
-    const double page = pageColumnPixels(p, layout.zoom);
-    layout.columnBreaks = partedColumnBreaks(pixels, unitsOn(page), looseOn(page), page);
+    layout.columnBreaks = breaksOn(pageColumnPixels(p, layout.zoom));
     return layout;
 }
 

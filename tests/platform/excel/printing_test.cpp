@@ -744,6 +744,48 @@ TEST(FitReadably, AFormThatPartsBlocksForABandFewerTakesTheScaleThatSavesIt) {
     EXPECT_TRUE(savedABand);
 }
 
+// The wide form with a row of figures merged over pairs of its columns from the fourth, set in
+// 8-point type and aligned right: `figure` in each. Returns the last column.
+int figuresInPairs(Worksheet& s, int pairs, double figure) {
+    const int last = wideForm(s, 0, 2);
+    s.pageSetup().columnBlocks.clear();
+    for (int c = last + 1; c <= last + 2 * pairs; c += 2) {
+        s.setColumnWidth(c, 6);
+        s.setColumnWidth(c + 1, 6);
+        s.merge({2, c, 2, c + 1});
+        s.setValue(2, c, figure);
+        s.applyStyle({1, c, 2, c + 1}, [](Style& st) {
+            st.font.size = 8;
+            st.horizontalAlignment = xlRight;
+        });
+    }
+    return last + 2 * pairs;
+}
+
+// Pairs of columns under figures, no block kept whole: a band ends where its page is full, also
+// between a pair's columns. There it ends after the pair, or before it, where the figure's line
+// is wider than the pair's second column and a page across would print it cut; the bands as
+// many as with figures the second column holds, whose breaks stay where the page ends.
+TEST(FitReadably, ABandEndsBetweenAPairsColumnsOnlyWhereItsFigureClearsTheEdge) {
+    bool partedAPair = false;
+    for (int pairs = 40; pairs <= 48; ++pairs) {
+        SCOPED_TRACE(pairs);
+        const auto breaksWith = [&](double figure) {
+            Workbook book;
+            Worksheet& s = *book.ActiveSheet();
+            figuresInPairs(s, pairs, figure);
+            fitReadably(s);
+            return s.pageSetup().columnBreaks;
+        };
+        const std::vector<int> narrow = breaksWith(7), wide = breaksWith(1234567.25);
+        ASSERT_FALSE(narrow.empty());
+        EXPECT_EQ(wide.size(), narrow.size());
+        for (const int at : wide) EXPECT_EQ(at % 2, 0) << "a band ends inside the pair of columns " << at - 1 << "-" << at;
+        partedAPair = partedAPair || std::any_of(narrow.begin(), narrow.end(), [](int at) { return at % 2 == 1; });
+    }
+    EXPECT_TRUE(partedAPair);
+}
+
 // The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
 // two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
 // prints at 75 %, its bands as they were.
