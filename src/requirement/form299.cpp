@@ -230,12 +230,11 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd, double wi
 // table goes in blocks, one under the other, within it: each block the types' names and as many
 // of the other spans, in order, as fit beside them, the later blocks in rows inserted under the
 // table, each block's totals over its own figures (the costs weighted by the eaters, wherever
-// those stand). Its figures then all print with their names on the first page. Returns the rows
-// inserted; none, the table left as it is, where a name and any other span do not fit, or where
-// the spans take more than kMostEaterBlocks blocks.
-// The most blocks the eater table goes in: more would make the heading taller than a page.
-constexpr size_t kMostEaterBlocks = 2;
-
+// those stand). Its figures then all print with their names on the first page. A page of two
+// columns takes a block for each span after the names (one type of eaters at a large type): its
+// caller tries the blocks on a copy first, and takes them only where the heading still keeps to the
+// first page down. Returns the rows inserted; none, the table left as it is, where a name and any
+// other span do not fit.
 int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
     using namespace form299;
     if (edge >= kStoredCost.first) return 0;
@@ -253,7 +252,7 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double wi
             }
             places = std::move(fitting);
         }
-        if (!places || blocks.size() == kMostEaterBlocks) return 0;
+        if (!places) return 0;
         next += spans.size() - 1;
         blocks.emplace_back(std::move(spans), std::move(*places));
     }

@@ -632,7 +632,8 @@ TEST_F(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageWhereTheStackedEaterTab
 
 // Form 299 of one eater type on a narrow first page across: the rows inserted under the stacked
 // table take the field beside them (the storekeeper's) down with them; it goes under the table
-// with the others, not left alone on a later page across.
+// with the others, not left alone on a later page across. At 23,5 points the page leaves the
+// heading two columns, a name and one other field a block: the table goes in four blocks.
 TEST_F(PrintedType, Form299OfOneTypeKeepsItsFieldsOnANarrowFirstPageAcross) {
     serveDay(10, 0);
     for (const char* table : {"quantity_eating", "menutr_point"})
@@ -640,7 +641,7 @@ TEST_F(PrintedType, Form299OfOneTypeKeepsItsFieldsOnANarrowFirstPageAcross) {
     db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
                  {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
-    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "4,5", "13,5"}});
+    expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "4,5", "13,5"}, Sizes{"23,5", "4,5", "13,5"}});
 }
 
 // Form 299 of four children's types a dish at 18,5 points: the first page across holds one dish,
