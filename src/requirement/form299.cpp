@@ -747,6 +747,19 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
     headingUpTo(sheet, edge, tableEnd, headingRow, widening);
 }
 
+// At a large type the dish names turned up make the table's heading nearly a page tall: repeated,
+// it would leave each later page a product or none, and it prints once. Decided on a copy of the
+// book: a heading that stays repeated keeps its rows as the save sizes them.
+void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
+    if (const excel::Workbook* book = sheet.Parent()) {
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
+        RepeatHeadingWhereRoom(trial);
+        if (trial.pageSetup().printTitleRows) return;
+    }
+    RepeatHeadingWhereRoom(sheet);
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -924,6 +937,8 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // The footer first: its room counts in the pages the heading is placed by.
     NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     keepHeadingOnFirstPageAcross(*app.ActiveSheet(), run.typeRow, run.row(12));
+    // Last: the heading's rows are as tall as its names need once the columns are final.
+    repeatHeadingWhereRoom(*app.ActiveSheet());
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

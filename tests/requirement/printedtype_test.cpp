@@ -644,6 +644,24 @@ TEST_F(PrintedType, Form299OfOneTypeKeepsItsFieldsOnANarrowFirstPageAcross) {
     expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "4,5", "13,5"}, Sizes{"23,5", "4,5", "13,5"}});
 }
 
+// Form 299 of long dish names at a large size: turned up, its table heading takes most of a page,
+// and repeated it would leave each later page a product or none. It then prints once, and its
+// heading above stays whole on the first page across; at the default sizes it repeats.
+TEST_F(PrintedType, Form299HeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
+    serveDay(6, 0);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"),
+                 {QStringLiteral("Творожные Суп Компот сухофруктов картофельный Бутерброд запеченная")});
+    for (const auto& [sizes, repeated] : {std::pair{Sizes{"", "", ""}, true}, {Sizes{"23", "23", "20,5"}, false}}) {
+        SCOPED_TRACE(sizes.general);
+        const auto book = printForm299At(db(), ctx, sizes);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_EQ(sheet.pageSetup().printTitleRows.has_value(), repeated);
+        const QStringList past = headingPastFirstPage(sheet);
+        EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // Form 299 of four children's types a dish at 18,5 points: the first page across holds one dish,
 // four columns, each narrower than the words of the eater table's captions ("довольствующихся").
 // Its columns grow a little more than the page's end usually allows, where the page still ends
