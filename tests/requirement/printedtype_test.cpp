@@ -121,7 +121,7 @@ TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
         double size, larger;  // the size set, and how much larger than the default's it prints at least
     } sizes[] = {{6, 0}, {10, 1}, {14, 1.2}, {25, 1.6}};
     serveDay(GetParam());
-    for (const Form& form : forms) { if (getenv("ONLY299") && std::string(form.name) != "form 299") continue;
+    for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         setSizes(QString());
         const Printed byDefault = printedSizes(form.print(), kDefaultGeneral);
