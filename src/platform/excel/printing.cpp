@@ -1522,9 +1522,11 @@ std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, cons
     for (int r = lastStart - 1; r > before; --r) {
         // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part.
         if (const int block = blockStartAt(blocks, r); block < r && (m.keptWhole(block) || !innerPartingRow(sheet, r))) continue;
-        // The page before keeps a third of a page of the table as well.
+        // The page before keeps a third of a page of the table as well; the first page, under the
+        // form's own heading, a row of it.
+        const double kept = rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd));
         if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
-            rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd)) < third)
+            (pages.starts.size() == 2 ? kept <= 0 : kept < third))
             break;
         // Signatories alone moved on would only leave the table's last page with fewer of them.
         if (r <= tableEnd) start = r;

@@ -545,6 +545,26 @@ TEST(KeepMergedBlocksWhole, SignatoriesStayWithTheTableWhereNoTableRowCanMoveOn)
     EXPECT_EQ(p.rowBreaks, (std::vector<int>{49, 97}));
 }
 
+// Rows above the table fill most of the first page, whose table rows (32 to 50) are more than a
+// third of a page; the last page holds nine of them and two signatories. Rows of the first page
+// move on until the last page holds a third of a page of the table: the first page, under the
+// form's own rows, need keep only a row of it, where a later page would keep a third.
+TEST(KeepMergedBlocksWhole, TheFirstPageGivesTheLastAThirdOfThePageOfTheTable) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 80; ++r)
+        if (r != 60) s.setValue(r, 3, r);
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{30, 31};
+    p.closingRows = std::pair{61, 80};
+    p.rowBlocks = {{61, 70}, {71, 80}};
+    keepMergedBlocksWhole(s);
+    ASSERT_EQ(p.rowBreaks.size(), 1u);
+    const int last = p.rowBreaks.front();
+    EXPECT_GT(last, 32);  // the first page keeps a row of the table
+    EXPECT_GE((60 - last) * Worksheet::kDefaultRowHeight, pageRowPoints(s, printScale(s, 1, 3)) / 3 - 0.5);
+}
+
 // A heading of ten rows repeated on every page, a table, and five signatories of eight rows
 // (more than a page under the heading). Under a table to row 80, the repeated heading leaves the
 // last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
