@@ -111,7 +111,8 @@ namespace {
 // How LibreOffice takes the results a workbook stores with its formulas.
 enum class Recalculation { Never = 1, Always = 0 };
 
-// A LibreOffice profile in outDir that loads workbooks by that rule: its settings are laid down
+// A LibreOffice profile in outDir that loads workbooks by that rule and shows figures as a Russian
+// user's LibreOffice does (decimal comma), whatever the machine's locale: its settings are laid down
 // before its first start, which makes the rest of it.
 QString profileUrl(const QString& outDir, Recalculation mode) {
     const QDir profile(QDir(outDir).filePath(mode == Recalculation::Never ? QStringLiteral("profile") : QStringLiteral("profile-recalc")));
@@ -123,7 +124,9 @@ QString profileUrl(const QString& outDir, Recalculation mode) {
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                         "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
                         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-                        "oor:op=\"fuse\"><value>%1</value></prop></item>\n</oor:items>\n")
+                        "oor:op=\"fuse\"><value>%1</value></prop></item>\n"
+                        "<item oor:path=\"/org.openoffice.Setup/L10N\"><prop oor:name=\"ooSetupSystemLocale\" "
+                        "oor:op=\"fuse\"><value>ru-RU</value></prop></item>\n</oor:items>\n")
                         .arg(int(mode))
                         .toUtf8());
     }
