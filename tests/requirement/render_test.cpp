@@ -2,6 +2,7 @@
 // (one named in 90 characters), four types of eaters, 40 products (one named in 120 characters).
 // Slow; skipped without LibreOffice.
 #include "platform/excel/constants.h"
+#include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 #include "requirement/cookcopy.h"
 #include "requirement/form299.h"
@@ -461,6 +462,38 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
             EXPECT_FALSE(test::expectHeadingWholeOrAbsentOnLaterBands(*book->ActiveSheet(), pdf).isEmpty());
             if (form.codesBox) test::expectCodesBox(*book->ActiveSheet(), pdf, day);
         }
+}
+
+// The bound of pages down keeps a table's heading with its first product on one page, as the
+// forms print them: a heading printed once keeps no mark in the file and is found by its
+// captions of the repeated columns, not by a title that stands in one of them, and the first
+// product with both its rows. The form's title, the heading and the first product's upper row
+// fit the first page: packing the rows freely counts one page fewer than a layout can give.
+TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
+    excel::Workbook book;
+    excel::Worksheet& sheet = *book.ActiveSheet();
+    sheet.pageSetup().printTitleColumns = std::pair{1, 3};
+    sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
+    sheet.setValue(1, 5, QStringLiteral("Учреждение"));
+    sheet.setRowHeight(1, 300);
+    const QString captions[] = {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Единица измерения"), QStringLiteral("Блюдо")};
+    for (int column = 1; column <= 4; ++column) sheet.setValue(2, column, captions[column - 1]);
+    sheet.setRowHeight(2, 300);
+    // Four products of two rows each, their number, name and unit merged down both.
+    for (int product = 0; product < 4; ++product) {
+        const int row = 3 + 2 * product;
+        sheet.setValue(row, 1, product + 1);
+        sheet.setValue(row, 2, QStringLiteral("Продукт %1").arg(product + 1));
+        sheet.setValue(row, 3, QStringLiteral("кг"));
+        sheet.setValue(row, 4, 1.5);
+        for (int column = 1; column <= 3; ++column) sheet.merge({row, column, row + 1, column});
+        sheet.setRowHeight(row, 99.75);
+        sheet.setRowHeight(row + 1, 99.75);
+    }
+    // The page holds 733,7 points of rows: the title alone on the first, the heading with two
+    // products on the second, the last two on a third (packed freely: the title, the heading and
+    // the first product's upper row, then the rest on a second).
+    EXPECT_EQ(test::pageBound(sheet).second, 3);
 }
 
 // Days a kitchen prints, from one dish for one eater to 20 dishes of 49 products for five types:

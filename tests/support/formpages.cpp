@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace test {
@@ -189,6 +190,78 @@ QStringList textsCutByColumnBreaks(const excel::Worksheet& sheet) {
     });
 }
 
+// Whether the cell shows a text of its own: not one a merged area hides.
+bool showsText(const excel::Worksheet& sheet, int row, int column) {
+    return !sheet.hiddenByMerge(row, column) && !sheet.text(row, column).trimmed().isEmpty();
+}
+
+// The last row that row `row` keeps with it: the bottom of the merged areas it starts.
+int rowWithItsMerges(const excel::Worksheet& sheet, int row) {
+    int last = row;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top == row) last = std::max(last, m.bottom);
+    return last;
+}
+
+// The rows a page never parts: the table's heading with its first row under it, which a page
+// ending between them would print as a heading with no row of its own. The heading starts at
+// its repeated rows, else (a heading printed once leaves no mark in the file) at the first row
+// that captions two of the repeated columns or more (a form's own title stands in one at most).
+// Where the repeated columns end with the products' unit («Единица измерения» heads it there),
+// the first row is the first product's: the first under the heading that shows a word in that
+// column; else the row under the repeated rows. Each with the rows merged with it; none where
+// neither is found.
+std::optional<std::pair<int, int>> headingWithFirstRow(const excel::Worksheet& sheet) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const excel::Rect area = excel::printedArea(sheet);
+    const auto titles = p.printTitleRows;
+    const auto columns = p.printTitleColumns;
+    std::optional<int> start;
+    if (titles) start = titles->first;
+    for (int row = area.top; !start && columns && row <= area.bottom; ++row) {
+        int captions = 0;
+        for (int column = columns->first; column <= columns->second; ++column) captions += showsText(sheet, row, column) ? 1 : 0;
+        if (captions >= 2) start = row;
+    }
+    if (!start) return std::nullopt;
+    if (columns && sheet.text(*start, columns->second).trimmed().startsWith(QStringLiteral("ед"), Qt::CaseInsensitive)) {
+        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        for (int row = titles ? titles->second + 1 : *start + 1; row <= area.bottom; ++row)
+            if (showsText(sheet, row, columns->second) && sheet.text(row, columns->second).contains(letter))
+                return std::pair{*start, rowWithItsMerges(sheet, row)};
+        return std::nullopt;
+    }
+    if (!titles || titles->second >= area.bottom) return std::nullopt;
+    return std::pair{*start, rowWithItsMerges(sheet, titles->second + 1)};
+}
+
+// The pages down the rows need: each row whole on a page, the heading with its first row on one
+// (where a page holds them), filled in order. The first page holds the repeated rows as its own,
+// and so does a later page that starts at them: it prints them once.
+int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const excel::Rect area = excel::printedArea(sheet);
+    const auto kept = headingWithFirstRow(sheet);
+    const int titlesFirst = p.printTitleRows ? p.printTitleRows->first : 0;
+    int pages = 1;
+    double used = 0, room = m.pageHeight + m.titlesHeight;
+    for (int row = area.top; row <= area.bottom;) {
+        // A heading with its first row taller than a page: no page holds them, a reader parts them.
+        const double fresh = m.pageHeight + (row == titlesFirst ? m.titlesHeight : 0);
+        int last = kept && row == kept->first ? kept->second : row;
+        if (rowsPoints(sheet, row, last) > fresh + 1e-9) last = row;
+        const double size = rowsPoints(sheet, row, last);
+        if (used > 0 && used + size > room + 1e-9) {
+            ++pages;
+            used = 0;
+            room = fresh;
+        }
+        used += size;
+        row = last + 1;
+    }
+    return pages;
+}
+
 }  // namespace
 
 std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
@@ -199,7 +272,7 @@ std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     const double band = m.pageWidth * (p.fitToPage && p.fitToPagesWide == 1 ? 1 : excel::kBandMargin);
     return {wholePagesFor(area.left, area.right, band, band - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
-            wholePagesFor(area.top, area.bottom, m.pageHeight + m.titlesHeight, m.pageHeight, [&](int r) { return excel::rowPoints(sheet, r); })};
+            pagesDown(sheet, m)};
 }
 
 std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {

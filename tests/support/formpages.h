@@ -25,8 +25,8 @@ struct FormPages {
 
 // The pages a form needs at its scale: the bands its columns need, the repeated columns on each
 // later one, and the pages down its rows need, the repeated rows on each later one; each column
-// and each row whole on a page, as every printout prints them; the bands on the share of a page
-// a reader is sure to print a band on.
+// and each row whole on a page, as every printout prints them, and the table's heading with its
+// first row on one page; the bands on the share of a page a reader is sure to print a band on.
 std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 
 // The last column of the first page across as a reader prints the saved sheet, and the room its
