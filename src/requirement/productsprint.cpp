@@ -31,6 +31,9 @@ constexpr int kFirstDishRow = 18;
 constexpr double kMediumLineRoom = 1.5;
 constexpr int kFirstProductColumn = 9;
 constexpr double kProductColumnWidth = 4.5;
+// The narrowest a product's first column gets where its pair's second holds the pair's figures: a
+// sliver, as the emptied working columns.
+constexpr double kPairFirstColumnLeast = 0.5;
 double money(double x) { return dao::roundHalfEven(x, shell::settings().RoundDigits); }
 
 // One row of the dish table, as it is printed and as the later sections need it.
@@ -167,6 +170,7 @@ public:
     void totals();
     void sums();
     void fitLeadingColumns();
+    void holdPairFiguresInSecondColumns();
     void signatures();
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
@@ -612,6 +616,56 @@ void ProductsForm::fitLeadingColumns() {
         app_.Columns(c).setColumnWidth(std::max(kFigure, sheet.columnWidth(c).value_or(kFigure)));
 }
 
+// Quantities alone stand merged over their product's pair of columns, aligned right: a page across
+// that starts at a pair's second column (where that saves a page) prints on it only the part of a
+// figure wider than that column. Such a pair's second column takes the width its figures need
+// from the first, the pair as wide as it was (wider only where the first would be left less than a
+// sliver): the figures print whole on the later page and the pages across stay as many. Where the
+// later pages then take one more, or still part a figure, every pair's second column holds its
+// figures, so that no page across can cut one. Measured once the working column is gone, before
+// the signatures and the heading take their columns.
+void ProductsForm::holdPairFiguresInSecondColumns() {
+    if (s_.onePortion()) return;
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    SettleFigureColumns(*app_.ActiveWorkbook(), sheet);
+    const int first = kFirstProductColumn - 1, last = lastProductColumn() - 1, R = codeRow(), n = int(types.size());
+    // The width the pair's dish quantities and totals need in its second column: with the padding
+    // of their right side only (textsWidth counts both).
+    const auto figures = [&](int c) {
+        return std::max(excel::textsWidth(sheet, c, kFirstDishRow, lastDishRow()), excel::textsWidth(sheet, c, R + 1, R + n + 1)) - 0.5;
+    };
+    // Within the tenth of a character a page's edge may pass a line by: the saved widths keep whole pixels.
+    const auto holds = [&](int c) { return excel::columnsWidth(sheet, c + 1, c + 1) >= figures(c) - 0.1; };
+    const auto hold = [&](int c) {
+        if (holds(c)) return;
+        const double pair = excel::columnsWidth(sheet, c, c + 1), need = figures(c);
+        sheet.setColumnWidth(c + 1, need);
+        sheet.setColumnWidth(c, std::max(kPairFirstColumnLeast, pair - need));
+    };
+    // The first columns of the pairs a page across starts inside.
+    const auto partedPairs = [&](const std::vector<std::pair<int, int>>& bands) {
+        std::vector<int> parted;
+        for (size_t b = 1; b < bands.size(); ++b)
+            if (bands[b].first > first && bands[b].first <= last && (bands[b].first - first) % 2 == 1) parted.push_back(bands[b].first - 1);
+        return parted;
+    };
+    std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    const size_t across = bands.size();
+    // A pair so widened leaves its later page fuller, which may then start inside another pair.
+    constexpr int kRounds = 3;
+    for (int round = 0; round <= kRounds; ++round) {
+        const std::vector<int> parted = partedPairs(bands);
+        if (std::all_of(parted.begin(), parted.end(), holds)) {
+            if (bands.size() <= across) return;
+            break;
+        }
+        if (round == kRounds) break;
+        for (const int c : parted) hold(c);
+        bands = SavedColumnBands(sheet);
+    }
+    for (int c = first; c < last; c += 2) hold(c);
+}
+
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
@@ -627,6 +681,7 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
     excel::fitCaptionWords(sheet, {15, 2, 17, 7});
     excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
+    holdPairFiguresInSecondColumns();
     signatures();
     printProgress(QStringLiteral("100%"));
     codesBox();

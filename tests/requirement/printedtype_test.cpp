@@ -417,6 +417,28 @@ TEST_F(PrintedType, TheProductsSignaturesStayOnANarrowFirstPageAcross) {
     EXPECT_EQ(captions, 5);
 }
 
+// Quantities alone stand merged over their product's pair of columns. With a type under 6 points
+// the sheet prints at full size, and the pages across may start inside a pair to save a page: the
+// pair's second column then holds its figures (set large), so that each prints whole on the later
+// page. Four dishes at these sizes (under 6 points only the totals) had a page start inside a pair.
+TEST_F(PrintedType, TheProductsQuantitiesPrintWholeWhereAPageAcrossPartsTheirPair) {
+    serveDay(4, 0);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    const struct {
+        const char *general, *quantities, *totals;
+    } cases[] = {{"21", "25", "5"}, {"23", "23", "5"}, {"25", "11", "5"}};
+    for (const auto& [general, quantities, totals] : cases) {
+        SCOPED_TRACE(std::string(general) + "/" + quantities + "/" + totals);
+        for (const auto& [key, size] : {std::pair{"Schrif", general}, {"Schrif1", quantities}, {"Schrif2", totals}})
+            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+        EXPECT_TRUE(test::textsCutAcrossPages(sheet).isEmpty()) << test::textsCutAcrossPages(sheet).join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // At a large size a dish's long word is wider than the products printout's column of names: the
 // column widens to it, so that every name wraps between its words only.
 TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
