@@ -309,11 +309,13 @@ protected:
     WideRequirementDay() : LibreOfficeRequirement({"wide", 20}) {}
 };
 
-// No figure of the heading (the eater table's) stands in a merged area that a column break parts:
-// the figure would print on the next page across, apart from its row.
+// No figure of the form's heading (the eater table's, above the table's heading, repeated or
+// printed once) stands in a merged area that a column break parts: the figure would print on the
+// next page across, apart from its row.
 void expectHeadingFiguresWhole(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
-    const int heading = p.printTitleRows ? p.printTitleRows->first - 1 : 0;
+    const auto table = test::tableHeading(sheet);
+    const int heading = table ? table->first - 1 : 0;
     for (const excel::Rect& m : sheet.merges()) {
         const excel::Cell* cell = sheet.cell(m.top, m.left);
         if (m.bottom > heading || !cell || !(cell->value.typeId() == QMetaType::Double || !cell->formula.isEmpty())) continue;
@@ -469,17 +471,17 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
 // captions of the repeated columns, not by a title that stands in one of them, and the first
 // product with both its rows. The form's title, the heading and the first product's upper row
 // fit the first page: packing the rows freely counts one page fewer than a layout can give.
-TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
-    excel::Workbook book;
-    excel::Worksheet& sheet = *book.ActiveSheet();
+// A form's sheet whose table heading (row 2, `headingHeight` points) prints once: a title of
+// `titleHeight` points above it, four products of two rows each under it (199,5 points), their
+// number, name and unit merged down both. A page holds 733,7 points of rows.
+void productsUnderAHeadingPrintedOnce(excel::Worksheet& sheet, double titleHeight, double headingHeight = 300) {
     sheet.pageSetup().printTitleColumns = std::pair{1, 3};
     sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
     sheet.setValue(1, 5, QStringLiteral("Учреждение"));
-    sheet.setRowHeight(1, 300);
+    sheet.setRowHeight(1, titleHeight);
     const QString captions[] = {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Единица измерения"), QStringLiteral("Блюдо")};
     for (int column = 1; column <= 4; ++column) sheet.setValue(2, column, captions[column - 1]);
-    sheet.setRowHeight(2, 300);
-    // Four products of two rows each, their number, name and unit merged down both.
+    sheet.setRowHeight(2, headingHeight);
     for (int product = 0; product < 4; ++product) {
         const int row = 3 + 2 * product;
         sheet.setValue(row, 1, product + 1);
@@ -490,10 +492,52 @@ TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
         sheet.setRowHeight(row, 99.75);
         sheet.setRowHeight(row + 1, 99.75);
     }
-    // The page holds 733,7 points of rows: the title alone on the first, the heading with two
+}
+
+TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
+    excel::Workbook book;
+    excel::Worksheet& sheet = *book.ActiveSheet();
+    productsUnderAHeadingPrintedOnce(sheet, 300);
+    // The title alone on the first page, the heading with two
     // products on the second, the last two on a third (packed freely: the title, the heading and
     // the first product's upper row, then the rest on a second).
     EXPECT_EQ(test::pageBound(sheet).second, 3);
+}
+
+// A heading printed once is no row of the table: a page down that holds it with no product holds
+// none of the table, and on a later page it takes of the room the third of the table is counted
+// in, as a repeated heading does.
+TEST(FullPagesDown, CountAHeadingPrintedOnceAsTheHeadingNotAsTheTable) {
+    const struct {
+        const char* layout;
+        double titleHeight, headingHeight;
+        std::vector<int> breaks;
+        bool full;
+    } cases[] = {
+        {"the title, the heading and a product, then three", 100, 300, {5}, true},
+        {"the title and the heading with no product that the page holds, then the products", 100, 300, {3, 7}, false},
+        // The title, the heading and its first product overrun a page: the first holds the title.
+        {"the title, the heading and a product (its 199,5 over a third of the 433,7 left), three", 300, 300, {2, 5}, true},
+        {"the title, the heading alone, then the products", 300, 300, {2, 3, 7}, false},
+        {"the title, the heading and a product (under a third of the 603,7 left), three", 409.5, 130, {2, 5}, false},
+        {"the title, the heading and two products, then two", 409.5, 130, {2, 7}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        productsUnderAHeadingPrintedOnce(sheet, c.titleHeight, c.headingHeight);
+        for (const int row : c.breaks) sheet.pageSetup().addRowBreak(row);
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                                       &failures);
+            test::expectFullPagesDown(sheet);
+        }
+        EXPECT_EQ(failures.size() == 0, c.full) << failures.size() << " failures";
+        ASSERT_TRUE(test::tableHeading(sheet));
+        EXPECT_EQ(test::tableHeading(sheet)->first, 2);
+    }
 }
 
 // Days a kitchen prints, from one dish for one eater to 20 dishes of 49 products for five types:

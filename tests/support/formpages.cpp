@@ -203,15 +203,9 @@ int rowWithItsMerges(const excel::Worksheet& sheet, int row) {
     return last;
 }
 
-// The rows a page never parts: the table's heading with its first row under it, which a page
-// ending between them would print as a heading with no row of its own. The heading starts at
-// its repeated rows, else (a heading printed once leaves no mark in the file) at the first row
-// that captions two of the repeated columns or more (a form's own title stands in one at most).
-// Where the repeated columns end with the products' unit («Единица измерения» heads it there),
-// the first row is the first product's: the first under the heading that shows a word in that
-// column; else the row under the repeated rows. Each with the rows merged with it; none where
-// neither is found.
-std::optional<std::pair<int, int>> headingWithFirstRow(const excel::Worksheet& sheet) {
+}  // namespace
+
+std::optional<TableHeading> tableHeading(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
     const auto titles = p.printTitleRows;
@@ -228,12 +222,14 @@ std::optional<std::pair<int, int>> headingWithFirstRow(const excel::Worksheet& s
         static const QRegularExpression letter(QStringLiteral("\\p{L}"));
         for (int row = titles ? titles->second + 1 : *start + 1; row <= area.bottom; ++row)
             if (showsText(sheet, row, columns->second) && sheet.text(row, columns->second).contains(letter))
-                return std::pair{*start, rowWithItsMerges(sheet, row)};
+                return TableHeading{*start, row, rowWithItsMerges(sheet, row)};
         return std::nullopt;
     }
     if (!titles || titles->second >= area.bottom) return std::nullopt;
-    return std::pair{*start, rowWithItsMerges(sheet, titles->second + 1)};
+    return TableHeading{*start, titles->second + 1, rowWithItsMerges(sheet, titles->second + 1)};
 }
+
+namespace {
 
 // The pages down the rows need: each row whole on a page, the heading with its first row on one
 // (where a page holds them), filled in order. The first page holds the repeated rows as its own,
@@ -241,14 +237,14 @@ std::optional<std::pair<int, int>> headingWithFirstRow(const excel::Worksheet& s
 int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
-    const auto kept = headingWithFirstRow(sheet);
+    const auto kept = tableHeading(sheet);
     const int titlesFirst = p.printTitleRows ? p.printTitleRows->first : 0;
     int pages = 1;
     double used = 0, room = m.pageHeight + m.titlesHeight;
     for (int row = area.top; row <= area.bottom;) {
         // A heading with its first row taller than a page: no page holds them, a reader parts them.
         const double fresh = m.pageHeight + (row == titlesFirst ? m.titlesHeight : 0);
-        int last = kept && row == kept->first ? kept->second : row;
+        int last = kept && row == kept->first ? kept->firstRowLast : row;
         if (rowsPoints(sheet, row, last) > fresh + 1e-9) last = row;
         const double size = rowsPoints(sheet, row, last);
         if (used > 0 && used + size > room + 1e-9) {
@@ -288,12 +284,15 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
     const std::vector<int> breaks = excel::readerRowBreaks(sheet);
     if (breaks.empty()) return;
     const excel::Rect area = excel::printedArea(sheet);
-    const int tableFirst = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    const auto titles = p.printTitleRows;
+    // The table's rows start under its heading, repeated or printed once: a page of the heading
+    // alone holds none of them.
+    const auto heading = tableHeading(sheet);
+    const int tableFirst = heading ? heading->firstRow : titles ? titles->second + 1 : area.top;
     const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
     const Measures m = measure(sheet);
-    const double third = m.pageHeight / 3;
     // A first page that cannot hold the rows above the table and its first row holds none of it.
-    const bool headingOverAPage = rowsPoints(sheet, area.top, tableFirst) > m.pageHeight + m.titlesHeight;
+    const bool headingOverAPage = rowsPoints(sheet, area.top, heading ? heading->firstRowLast : tableFirst) > m.pageHeight + m.titlesHeight;
     for (size_t page = 0; page <= breaks.size(); ++page) {
         const int first = page == 0 ? area.top : breaks[page - 1];
         const int last = page < breaks.size() ? breaks[page] - 1 : area.bottom;
@@ -303,7 +302,11 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
             EXPECT_GT(table, 0);
         }
         if (page > 0) {
-            EXPECT_GE(table, third - 0.5);
+            // The heading on the page, printed once or starting it at the repeated rows, takes of
+            // its room as a repeated one does.
+            const double room = m.pageHeight + (titles && first <= titles->first ? m.titlesHeight : 0);
+            const double headed = heading ? rowsPoints(sheet, std::max(first, heading->first), std::min(last, tableFirst - 1)) : 0;
+            EXPECT_GE(table, (room - headed) / 3 - 0.5);
         }
     }
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace excel {
 class Worksheet;
 }
@@ -23,6 +25,20 @@ struct FormPages {
     int bound() const { return bands * down; }
 };
 
+// The table's heading as the pages print it, and its first row that a page never parts from it
+// (a page ending between them would print a heading with no row of its own): the heading starts at
+// its repeated rows, else (a heading printed once leaves no mark in the saved file) at the first
+// row that captions two of the repeated columns or more (a form's own title stands in one at
+// most). Where the repeated columns end with the products' unit («Единица измерения» heads it
+// there), the first row is the first product's: the first under the heading that shows a word in
+// that column; else the row under the repeated rows. None where neither is found.
+struct TableHeading {
+    int first = 0;         // the heading's first row
+    int firstRow = 0;      // the table's first row under it
+    int firstRowLast = 0;  // the last row merged with that first row
+};
+std::optional<TableHeading> tableHeading(const excel::Worksheet& sheet);
+
 // The pages a form needs at its scale: the bands its columns need, the repeated columns on each
 // later one, and the pages down its rows need, the repeated rows on each later one; each column
 // and each row whole on a page, as every printout prints them, and the table's heading with its
@@ -35,9 +51,9 @@ std::pair<int, int> pageBound(const excel::Worksheet& sheet);
 std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet);
 
 // Expects of the saved sheet's pages down that none holds the heading alone (but a first page
-// that the rows above the table and its first row overrun), and that each but
-// the first holds at least a third of a page of the table's rows (the rows between the repeated
-// heading rows and the signatures).
+// that the rows above the table and its first row overrun), and that each but the first holds at
+// least a third of the room its headings leave of the table's rows (the rows between the table's
+// heading, repeated or printed once, and the signatures).
 void expectFullPagesDown(const excel::Worksheet& sheet);
 
 // The texts a page across cuts: at the edge of the repeated columns, which a later page prints on
