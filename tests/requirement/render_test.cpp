@@ -504,6 +504,52 @@ TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
     EXPECT_EQ(test::pageBound(sheet).second, 3);
 }
 
+// A heading printed once leaves no mark in the saved file: it is found by the captions of the
+// repeated columns (a form's title in one of them is none), its first row by the products' unit
+// wherever it stands, a caption written again under a page down that parts the heading, or, with
+// no unit, by the first figure of the repeated columns.
+TEST(TableHeading, IsFoundPrintedOnceByItsCaptions) {
+    struct At {
+        int row, column;
+        QVariant value;
+    };
+    const auto text = [](const char* t) { return QVariant(QString::fromUtf8(t)); };
+    const struct {
+        const char* layout;
+        std::vector<At> cells;
+        int first, firstRow;
+    } cases[] = {
+        {"the unit in the last repeated column",
+         {{2, 1, text("№")}, {2, 2, text("Наименование")}, {2, 3, text("Единица измерения")}, {3, 1, 1.0}, {3, 2, text("Продукт")}, {3, 3, text("кг")}},
+         2, 3},
+        {"the unit before the product's code, the columns' numbers under the heading",
+         {{2, 1, text("Наименование продуктов")}, {2, 2, text("Ед. изм.")}, {2, 3, text("Шифр продукта")},
+          {3, 1, 1.0}, {3, 2, 2.0}, {3, 3, 3.0}, {4, 1, text("Продукт")}, {4, 2, text("кг")}, {4, 3, text("ПР-001")}},
+         2, 4},
+        {"the unit's caption written again under a page down that parts the heading",
+         {{2, 1, text("Продукты питания")}, {2, 2, text("код")}, {3, 2, text("Завтрак")},
+          {4, 1, text("Продукты питания")}, {4, 2, text("код")}, {4, 3, text("единица измерения")},
+          {5, 1, 1.0}, {5, 2, 2.0}, {5, 3, 3.0}, {6, 1, text("Продукт")}, {6, 3, text("кг")}},
+         2, 6},
+        {"no unit: the types under the dish's caption, then the first dish's number",
+         {{2, 2, text("Прием пищи")}, {2, 3, text("Наименование блюда")}, {3, 3, text("Тип довольствующегося")},
+          {4, 1, 1.0}, {4, 2, text("Завтрак")}, {4, 3, text("1-3")}},
+         2, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        sheet.pageSetup().printTitleColumns = std::pair{1, 3};
+        sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
+        for (const At& at : c.cells) sheet.setValue(at.row, at.column, at.value);
+        const auto heading = test::tableHeading(sheet);
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->first, c.first);
+        EXPECT_EQ(heading->firstRow, c.firstRow);
+    }
+}
+
 // A heading printed once is no row of the table: a page down that holds it with no product holds
 // none of the table, and on a later page it takes of the room the third of the table is counted
 // in, as a repeated heading does.
@@ -636,7 +682,8 @@ unsigned sweepSeed() {
 
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
-// codes box, uncut texts, rows as tall as their type) are reported as open faults, and only the
+// codes box, uncut texts, rows as tall as their type, full pages down, the heading's figures whole
+// across pages) are reported as open faults, and only the
 // type's size, the pages' names, the codes box of form 299, OKUD and the products printout, the
 // rows of form 299, OKUD and the cook's copy, and the cook's copy's whole words fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
@@ -835,6 +882,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             EXPECT_LE(pages.printedBands, pages.bands + (forms[i].staffBand ? 1 : 0));
             EXPECT_LE(pages.printedDown, pages.down);
             if (forms[i].codesBox && !forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
+            if (forms[i].codesBox) expectHeadingFiguresWhole(sheet);
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();

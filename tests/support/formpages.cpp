@@ -203,6 +203,37 @@ int rowWithItsMerges(const excel::Worksheet& sheet, int row) {
     return last;
 }
 
+// The repeated columns that row `row` shows a text of its own in.
+int captionsIn(const excel::Worksheet& sheet, int row, std::pair<int, int> columns) {
+    int captions = 0;
+    for (int column = columns.first; column <= columns.second; ++column) captions += showsText(sheet, row, column) ? 1 : 0;
+    return captions;
+}
+
+// Whether row `row` shows a figure in the repeated columns: a number of a row of the table, or of
+// the columns' numbers under the heading.
+bool showsAFigure(const excel::Worksheet& sheet, int row, std::pair<int, int> columns) {
+    for (int column = columns.first; column <= columns.second; ++column)
+        if (const excel::Cell* cell = sheet.cell(row, column);
+            cell && !sheet.hiddenByMerge(row, column) && cell->value.typeId() == QMetaType::Double)
+            return true;
+    return false;
+}
+
+// The repeated column the products' unit stands in and the row of its caption: the one a row of
+// the heading's captions (two of the repeated columns or more, from its first row to its first
+// figure) captions «Единица измерения» («Ед. изм.»). A page down parting the heading writes its
+// captions again under the break. None where no such caption is found.
+std::optional<std::pair<int, int>> unitCaption(const excel::Worksheet& sheet, int start, std::pair<int, int> columns) {
+    const excel::Rect area = excel::printedArea(sheet);
+    for (int row = start; row <= area.bottom && !showsAFigure(sheet, row, columns); ++row) {
+        if (captionsIn(sheet, row, columns) < 2) continue;
+        for (int column = columns.first; column <= columns.second; ++column)
+            if (sheet.text(row, column).trimmed().startsWith(QStringLiteral("ед"), Qt::CaseInsensitive)) return std::pair{column, row};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TableHeading> tableHeading(const excel::Worksheet& sheet) {
@@ -212,21 +243,26 @@ std::optional<TableHeading> tableHeading(const excel::Worksheet& sheet) {
     const auto columns = p.printTitleColumns;
     std::optional<int> start;
     if (titles) start = titles->first;
-    for (int row = area.top; !start && columns && row <= area.bottom; ++row) {
-        int captions = 0;
-        for (int column = columns->first; column <= columns->second; ++column) captions += showsText(sheet, row, column) ? 1 : 0;
-        if (captions >= 2) start = row;
-    }
+    for (int row = area.top; !start && columns && row <= area.bottom; ++row)
+        if (captionsIn(sheet, row, *columns) >= 2) start = row;
     if (!start) return std::nullopt;
-    if (columns && sheet.text(*start, columns->second).trimmed().startsWith(QStringLiteral("ед"), Qt::CaseInsensitive)) {
+    if (const auto unit = columns ? unitCaption(sheet, *start, *columns) : std::nullopt) {
         static const QRegularExpression letter(QStringLiteral("\\p{L}"));
-        for (int row = titles ? titles->second + 1 : *start + 1; row <= area.bottom; ++row)
-            if (showsText(sheet, row, columns->second) && sheet.text(row, columns->second).contains(letter))
+        const auto [column, caption] = *unit;
+        for (int row = std::max(titles ? titles->second + 1 : *start + 1, caption + 1); row <= area.bottom; ++row)
+            if (showsText(sheet, row, column) && sheet.text(row, column).contains(letter))
                 return TableHeading{*start, row, rowWithItsMerges(sheet, row)};
         return std::nullopt;
     }
-    if (!titles || titles->second >= area.bottom) return std::nullopt;
-    return TableHeading{*start, titles->second + 1, rowWithItsMerges(sheet, titles->second + 1)};
+    if (titles) {
+        if (titles->second >= area.bottom) return std::nullopt;
+        return TableHeading{*start, titles->second + 1, rowWithItsMerges(sheet, titles->second + 1)};
+    }
+    // Printed once over rows of no unit: the first row is the first under the heading that shows
+    // a figure in the repeated columns (its number), the heading's captions having none.
+    for (int row = *start + 1; row <= area.bottom; ++row)
+        if (showsAFigure(sheet, row, *columns)) return TableHeading{*start, row, rowWithItsMerges(sheet, row)};
+    return std::nullopt;
 }
 
 namespace {

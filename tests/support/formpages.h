@@ -29,9 +29,11 @@ struct FormPages {
 // (a page ending between them would print a heading with no row of its own): the heading starts at
 // its repeated rows, else (a heading printed once leaves no mark in the saved file) at the first
 // row that captions two of the repeated columns or more (a form's own title stands in one at
-// most). Where the repeated columns end with the products' unit («Единица измерения» heads it
-// there), the first row is the first product's: the first under the heading that shows a word in
-// that column; else the row under the repeated rows. None where neither is found.
+// most). Where a repeated column is the products' unit («Единица измерения», «Ед. изм.» in a row
+// of the heading's captions), the first row is the first product's: the first under that caption
+// that shows a word in that column; else the row under the repeated rows, or, the heading printed
+// once, the first row under it that shows a figure in the repeated columns. None where neither
+// is found.
 struct TableHeading {
     int first = 0;         // the heading's first row
     int firstRow = 0;      // the table's first row under it
