@@ -174,6 +174,7 @@ public:
     void signatures();
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
+    void placeHeadingFields(int edge);
     void keepTitleOnFirstPageAcross(int edge);
     bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
     bool raiseFields(int edge, int lift);
@@ -955,11 +956,13 @@ bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands
         return band.first > labelsLast + 1 && band.first <= end && (band.first - labelsLast) % 2 == 0;
     });
     if (!parted) return false;
-    sheet.deleteCells({kFirstEatersRow, labelsLast, kLastEatersRow, labelsLast}, false);
-    sheet.insertCells({kFirstEatersRow, end, kLastEatersRow, end}, false);
-    excel::clearBlock(sheet, {kFirstEatersRow, end, kLastEatersRow, end});
+    // The rows inserted over the heading move the block down.
+    const int down = raisedRows_ + titleRows_, top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
+    sheet.deleteCells({top, labelsLast, bottom, labelsLast}, false);
+    sheet.insertCells({top, end, bottom, end}, false);
+    excel::clearBlock(sheet, {top, end, bottom, end});
     // The labels' words in their four columns.
-    excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, labelsLast - 1});
+    excel::fitCaptionWords(sheet, {6 + down, kEatersColumn - 1, bottom, labelsLast - 1});
     return true;
 }
 
@@ -1013,11 +1016,41 @@ void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
 }
 
 // Spread over pages side by side, the fields right of the eaters block (the approval, the codes
-// box, the planned cost of all) keep to the first page across: they move left, whole, over the
-// empty columns between them and the block as far as the first page needs; where the room is
-// short of it (six types of eaters and more), they go up above the block (raiseFields). A break
-// would otherwise cut the codes box or leave it to a later page, and the planned cost's caption,
-// which runs leftwards, would run under the block. Returns whether the sheet spreads so.
+// box, the planned cost of all) keep to the first page across, ending at column `edge`: they move
+// left, whole, over the empty columns between them and the block as far as the first page needs;
+// where the room is short of it (six types of eaters and more), they go up above the block
+// (raiseFields). A break would otherwise cut the codes box or leave it to a later page, and the
+// planned cost's caption, which runs leftwards, would run under the block.
+void ProductsForm::placeHeadingFields(int edge) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    keepTitleOnFirstPageAcross(edge);
+    // The working column 2 is gone: the fields stand a column to the left.
+    const int first = codesColumn_ - 1, last = kLastEatersRow + titleRows_;
+    int right = 0;
+    sheet.forEachCell({1, first, last, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
+    });
+    const int needed = right - edge;
+    if (needed <= 0) return;
+    if (needed <= roomLeftOf(sheet, first, last) && excel::moveLeftOverEmpty(sheet, 1, last, first, needed)) return;
+    // Where the title or the block fills those rows on the first page across, rows of their own
+    // over the heading, as few as give the room: each costs the height of a line.
+    for (int lift = 0; lift <= kMostRaisedRows; ++lift) {
+        if (lift > 0) sheet.insertRows(1, 1);
+        if (raiseFields(edge, lift)) {
+            raisedRows_ = lift;
+            return;
+        }
+    }
+    sheet.deleteRows(1, kMostRaisedRows);
+    // As far as the empty room allows.
+    if (const int room = roomLeftOf(sheet, first, last); room > 0) excel::moveLeftOverEmpty(sheet, 1, last, first, room);
+}
+
+// The heading of a sheet spread over pages side by side kept to the first page across
+// (placeHeadingFields), the eaters block's pairs aligned with the pages' starts (alignEaterPairs).
+// A heading made narrower may let the sheet print at a smaller scale and its pages across start
+// elsewhere: the block is aligned with those where it was not yet. Returns whether the sheet spreads so.
 bool ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The pages as the save lays them out: with the footer's room and the widths the file keeps.
@@ -1025,29 +1058,10 @@ bool ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::settleColumnWidths(sheet);
     std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return false;
-    if (alignEaterPairs(bands)) bands = excel::plannedColumnBands(sheet);
-    keepTitleOnFirstPageAcross(bands.front().second);
-    // The working column 2 is gone: the fields stand a column to the left.
-    const int first = codesColumn_ - 1, last = kLastEatersRow + titleRows_;
-    int right = 0;
-    sheet.forEachCell({1, first, last, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
-    });
-    const int needed = right - bands.front().second;
-    if (needed <= 0) return true;
-    if (needed <= roomLeftOf(sheet, first, last) && excel::moveLeftOverEmpty(sheet, 1, last, first, needed)) return true;
-    // Where the title or the block fills those rows on the first page across, rows of their own
-    // over the heading, as few as give the room: each costs the height of a line.
-    for (int lift = 0; lift <= kMostRaisedRows; ++lift) {
-        if (lift > 0) sheet.insertRows(1, 1);
-        if (raiseFields(bands.front().second, lift)) {
-            raisedRows_ = lift;
-            return true;
-        }
-    }
-    sheet.deleteRows(1, kMostRaisedRows);
-    // As far as the empty room allows.
-    if (const int room = roomLeftOf(sheet, first, last); room > 0) excel::moveLeftOverEmpty(sheet, 1, last, first, room);
+    const bool aligned = alignEaterPairs(bands);
+    if (aligned) bands = excel::plannedColumnBands(sheet);
+    placeHeadingFields(bands.front().second);
+    if (!aligned) alignEaterPairs(excel::plannedColumnBands(sheet));
     return true;
 }
 

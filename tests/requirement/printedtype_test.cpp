@@ -439,6 +439,34 @@ TEST_F(PrintedType, TheProductsQuantitiesPrintWholeWhereAPageAcrossPartsTheirPai
     }
 }
 
+// Six types of eaters at a large size: moving the fields right of the eaters block onto the first
+// page across lets the sheet's pages across start elsewhere than first planned. No page starts
+// inside one of the block's pairs, whose figures are merged over both columns.
+TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePages) {
+    serveDay(2, 3);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    for (const auto& [key, size] : {std::pair{"Schrif", "20"}, {"Schrif1", "22"}, {"Schrif2", "5"}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_FALSE(breaks.empty());
+    int heading = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!heading && sheet.text(row, column) == QStringLiteral("Прием пищи")) heading = row;
+    });
+    ASSERT_GT(heading, 0);
+    int figures = 0;
+    for (const excel::Rect& m : sheet.merges()) {
+        const int type = sheet.value(m.top, m.left).typeId();
+        if (m.top >= heading || (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong)) continue;
+        ++figures;
+        for (const int at : breaks) EXPECT_FALSE(m.left < at && at <= m.right) << "R" << m.top << "C" << m.left << " at " << at;
+    }
+    EXPECT_GT(figures, 0);
+}
+
 // At a large size a dish's long word is wider than the products printout's column of names: the
 // column widens to it, so that every name wraps between its words only.
 TEST_F(PrintedType, TheProductsDishNamesWrapBetweenTheirWords) {
