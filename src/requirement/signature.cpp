@@ -219,6 +219,16 @@ int blockRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
     return right;
 }
 
+// The column widened by `lack` characters, to a width the saved file keeps no narrower: the file
+// keeps whole pixels, and a width rounded down to one would leave a caption a hair short.
+void widenColumn(excel::Worksheet& sheet, int column, double lack) {
+    const double wanted = sheet.columnWidth(column).value_or(excel::Worksheet::kDefaultColumnWidth) + lack;
+    constexpr double kHalfPixel = 1.0 / 14;  // of a character
+    double width = wanted;
+    while (excel::savedColumnWidth(width) < wanted) width += kHalfPixel;
+    sheet.setColumnWidth(column, width);
+}
+
 // The block's captions whole over narrow columns: the words of its roles and the captions under
 // its lines widen the columns under them where they must. Whether any column was widened.
 bool fitSignatureCaptions(excel::Worksheet& sheet) {
@@ -243,8 +253,7 @@ bool fitSignatureCaptions(excel::Worksheet& sheet) {
     });
     for (const auto& [m, needed] : narrow) {
         const double width = excel::columnsWidth(sheet, m.left, m.right);
-        if (width < needed)
-            sheet.setColumnWidth(m.right, sheet.columnWidth(m.right).value_or(excel::Worksheet::kDefaultColumnWidth) + needed - width);
+        if (width < needed) widenColumn(sheet, m.right, needed - width);
     }
     return sheet.columnWidths() != before;
 }
@@ -303,13 +312,49 @@ int columnsThrough(const excel::Worksheet& sheet, int from, int last, double wid
     return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
 }
 
-// What column `last` lacks for a group from `first` to stand its two fields side by side under
-// its role, the name's caption on one line or, where `wrapped`, on two: none where the signing
-// field alone takes the columns up to `last`.
-std::optional<double> sideBySideShortfall(const excel::Worksheet& sheet, const GroupWidths& w, int first, int last, bool wrapped) {
-    const int signLast = columnsThrough(sheet, first, last, w.sign);
-    if (!signLast || signLast >= last) return std::nullopt;
-    return std::max(0.0, (wrapped ? w.wrappedName : w.name) - excel::columnsWidth(sheet, signLast + 1, last));
+// How a group stands, laid out by widths: its role beside its fields or above them, its fields
+// side by side or one under the other, the name's caption on one line or on two. Each shape takes
+// a line less for each signatory than the next.
+struct Shape {
+    bool roleAbove, fieldsStacked, nameWrapped;
+};
+constexpr Shape kShapes[] = {
+    {false, false, false}, {true, false, false}, {true, false, true}, {true, true, false}, {true, true, true}};
+
+// The place of a group's shape among kShapes: fewer lines, a smaller rank.
+int shapeRank(const Group& g) {
+    for (size_t i = 0; i < std::size(kShapes); ++i) {
+        const Shape& s = kShapes[i];
+        if (s.roleAbove == g.captionAbove && s.fieldsStacked == g.fieldsStacked && s.nameWrapped == g.nameCaptionWrapped) return int(i);
+    }
+    return int(std::size(kShapes));
+}
+
+// The widths of a shape's fields from left to right: the role beside them, the signing field,
+// the name field; stacked, one field as wide as the wider of the two.
+std::vector<double> shapeFields(const Shape& shape, const GroupWidths& w) {
+    const double name = shape.nameWrapped ? w.wrappedName : w.name;
+    if (shape.fieldsStacked) return {std::max(w.sign, name)};
+    if (shape.roleAbove) return {w.sign, name};
+    return {w.caption, w.sign, name};
+}
+
+// The columns from `first` to `last` parted among fields of the widths, left to right, each over
+// the fewest columns that hold it while every later field keeps a column of its own: what each
+// field's last column lacks, by column; none where the columns are too few.
+std::optional<std::map<int, double>> wideningFor(const excel::Worksheet& sheet, const std::vector<double>& fields, int first, int last) {
+    std::map<int, double> lacks;
+    int from = first;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const int later = int(fields.size() - i - 1);
+        const int bound = last - later;
+        if (bound < from) return std::nullopt;
+        int to = later ? columnsThrough(sheet, from, bound, fields[i]) : 0;
+        if (!to) to = bound;
+        if (const double lack = fields[i] - excel::columnsWidth(sheet, from, to); lack > 0) lacks[to] = lack;
+        from = to + 1;
+    }
+    return lacks;
 }
 
 // The fields of a group from column `first` on, each over the fewest columns as wide as its
@@ -512,34 +557,35 @@ private:
         return best;
     }
 
-    // Where the first band lacks a few characters for a group's fields to stand side by side
-    // under its role, they stand one under the other, or the name's caption takes two lines: its
-    // last column widens to hold them (the caption on one line, else on two) where the pages
-    // across, the scale and the block's place on the first band stay as they are, and the pages
-    // down are no worse. Each signatory then takes a line or two less.
+    // Where the first band lacks a few characters for a group to stand in fewer lines (its role
+    // beside its fields, the fields side by side, the name's caption on one line), the columns
+    // under its fields widen by what they lack, the fewest lines first, where the pages across,
+    // the scale and the block's place on the first band stay as they are, and the pages down are
+    // no worse. The table's columns widen only where the block takes them: at a large size each
+    // signatory then takes a line or more less.
     void widenForFewerLines(const SavedPages& now, const Fit& best) {
         const Placement current = placed_;
         const bool wasFitted = fitted_;
         const Group& g = current.left;
-        if (!g.byWidths || !current.stacked || !(g.fieldsStacked || g.nameCaptionWrapped) || now.bands.empty()) return;
+        if (!g.byWidths || !current.stacked || now.bands.empty()) return;
         const int first = g.captionFirst, last = now.bands.front().second;
+        const int rank = shapeRank(g);
         const excel::FontStyle type = signatureType(sheet_, topRow_, first, settings_);
         const GroupWidths widths = groupWidths(type, names_, false);
         bool taken = false;  // the block taken off to be tried anew
-        for (const bool wrapped : {false, true}) {
-            if (wrapped && !g.fieldsStacked) break;
+        for (int r = 0; r < rank; ++r) {
             undo();
             taken = true;
-            const auto shortfall = sideBySideShortfall(sheet_, widths, first, last, wrapped);
-            if (!shortfall || *shortfall <= 0) continue;
-            sheet_.setColumnWidth(last, sheet_.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth) + *shortfall);
+            const auto lacks = wideningFor(sheet_, shapeFields(kShapes[r], widths), first, last);
+            if (!lacks) continue;
+            for (const auto& [column, lack] : *lacks) widenColumn(sheet_, column, lack);
             const auto laid = laidOut(sheet_, type, names_, first, last);
-            if (!laid || laid->left.fieldsStacked || (!wrapped && laid->left.nameCaptionWrapped)) continue;
+            if (!laid || shapeRank(laid->left) >= rank) continue;
             write(*laid);
             const SavedPages then = SavedPageLayout(sheet_);
-            if (then.bands.size() == now.bands.size() && then.bands.front().second == last &&
+            if (then.bands.size() == now.bands.size() && then.bands.front().second >= last &&
                 std::abs(then.pageRoom - now.pageRoom) < kSamePoints &&
-                shownRight(sheet_, *sheet_.pageSetup().closingRows) <= last && !best.better(fitOf(then)))
+                shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second && !best.better(fitOf(then)))
                 return;
         }
         if (!taken) return;

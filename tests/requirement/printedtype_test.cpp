@@ -1090,8 +1090,10 @@ namespace {
 // take no more lines than the first page across leaves them: a signatory's fields stand one under
 // the other, or the caption under its name on two lines, only where the columns from its signing
 // field to the first page's edge, and the room that page leaves right of them, could not hold the
-// fields side by side, the name's caption on two lines or on one. (Widened, the last column may
-// also shrink the scale the form prints at, which it does not take: not so on this day.)
+// fields side by side, the name's caption on two lines or on one; where the signing field takes
+// every column to that edge, the columns it takes and the room could not hold both fields. (Widened,
+// the last column may also shrink the scale the form prints at, which it does not take: not so on
+// this day.)
 TEST_F(PrintedType, TheSignatoriesTakeNoMoreLinesThanTheFirstPageAcrossLeavesThem) {
     serveDay(20, 3);
     db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"), {QStringLiteral("витаминизированный пастеризованное")});
@@ -1117,7 +1119,14 @@ TEST_F(PrintedType, TheSignatoriesTakeNoMoreLinesThanTheFirstPageAcrossLeavesThe
             // columns from the group's first that "(подпись)" needs.
             int signLast = beside ? column - 1 : column;
             while (!beside && signLast < bandLast && excel::columnsWidth(sheet, column, signLast) < signWidth) ++signLast;
-            if (signLast >= bandLast) return;
+            if (signLast >= bandLast) {
+                // The signing field's columns but the last could widen for it, the last for the name.
+                if (bandLast > column) {
+                    EXPECT_LT(excel::columnsWidth(sheet, column, bandLast) + room, signWidth + needed)
+                        << "R" << row << "C" << column << " under a field stacked over the first page's columns";
+                }
+                return;
+            }
             EXPECT_LT(excel::columnsWidth(sheet, signLast + 1, bandLast) + room, needed)
                 << "R" << row << "C" << column << (beside ? " on two lines" : " under a field stacked");
         });
