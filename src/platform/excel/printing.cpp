@@ -1752,7 +1752,8 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
     // By pixels of the standard digit, as the file keeps widths, up to the width of its one line.
     constexpr double kStep = 1 / kFileDigitPixels;
     for (double more = kStep; width + more <= line + kStep; more += kStep) {
-        sheet.setColumnWidth(piece.right, was + more);
+        // As the file keeps it: the reader lays the band out by the width saved.
+        sheet.setColumnWidth(piece.right, savedColumnWidth(was + more));
         if (printedPixels(sheet, band.first, band.second) > room) break;
         if (showsWholeIn(sheet, caption, text, piece)) {
             // Wrapped at its words where its one line is still wider.

@@ -984,6 +984,25 @@ TEST(SplitCaptionsAtBreaks, AHeadingPrintedOnceIsLaidOutAcrossAsARepeatedOne) {
     }
 }
 
+// A caption of the repeated rows parted at a break, its piece one column too narrow for its word:
+// the column widens by whole pixels to a width the file keeps as it is, so that the reader lays
+// the band out as it was planned (a width between two the file can keep is read a hair wider).
+TEST(SplitCaptionsAtBreaks, APieceWidenedForItsWordKeepsAWidthTheFileHolds) {
+    Workbook book;
+    Worksheet& s = twelveColumns(book);
+    s.pageSetup().printTitleRows = std::pair{3, 4};
+    s.pageSetup().columnBreaks = {7};
+    const QString word = QStringLiteral("Довольствующиеся");
+    s.merge({3, 6, 4, 7});
+    s.setValue(3, 6, word);
+    ASSERT_GT(textWidthInCharacters(word, s.styleAt(3, 6).font), 11);
+    splitCaptionsAtBreaks(s);
+    const double width = s.columnWidth(6).value_or(0);
+    EXPECT_GT(width, 10);
+    EXPECT_DOUBLE_EQ(savedColumnWidth(width), width);
+    EXPECT_EQ(s.value(3, 6).toString(), word);
+}
+
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
 // page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
