@@ -344,13 +344,19 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     }
 }
 
-double lineOfTypePoints(double size) {
-    // A line of type takes 1.2 times its size, the cell a point of padding: the standard height
-    // of a row in 8-point type.
+namespace {
+
+// The height a line of type of the size takes in whole pixels, in points: 1.2 times its size, the
+// cell a point of padding. A text wrapped at large type needs this of each of its lines.
+double typeLinePoints(double size) {
     constexpr double kLineSpacing = 1.2, kPadding = 1;
-    const double pixels = std::ceil((size * kLineSpacing + kPadding) / kPointsPerPixel);
-    return std::min(Worksheet::kDefaultRowHeight, pixels * kPointsPerPixel);
+    return std::ceil((size * kLineSpacing + kPadding) / kPointsPerPixel) * kPointsPerPixel;
 }
+
+}  // namespace
+
+// Never over the standard height of a row.
+double lineOfTypePoints(double size) { return std::min(Worksheet::kDefaultRowHeight, typeLinePoints(size)); }
 
 void fitRowsToType(Worksheet& sheet) {
     const Rect area = printedArea(sheet);
@@ -1708,7 +1714,7 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     const double line = textWidthInCharacters(text, font) + 1;  // a character of room for the padding
     if (line <= width) return true;
     if (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString || longestWordWidth(text, font) > width) return false;
-    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / lineOfTypePoints(font.size));
+    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
     return wrappedLines(text, font, width) <= lines;
 }
 
@@ -1866,6 +1872,12 @@ bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int r
     return free;
 }
 
+// Whether the area lies within the rows that close the form: its signatures' rows hold their
+// captions and lines only, which read the same in a taller row.
+bool amongClosingRows(const PageSetup& p, const Rect& area) {
+    return p.closingRows && p.closingRows->first <= area.top && area.bottom <= p.closingRows->second;
+}
+
 // The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
 // area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
 // the caption shows whole there.
@@ -1874,7 +1886,7 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
     constexpr double kMaxRowHeight = 409.5;
-    const double more = wrappedLines(text, font, width) * lineOfTypePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    const double more = wrappedLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;
@@ -2009,7 +2021,7 @@ void keepTextsWithinBands(Worksheet& sheet) {
     for (const auto& [row, column, area] : captionsOverBreaks(sheet)) {
         const Cell caption = *sheet.cell(row, column);
         const QString text = caption.value.toString();
-        const bool growable = rowsFreeBeside(sheet, area.top, area.bottom, area.left, area.right);
+        const bool growable = rowsFreeBeside(sheet, area.top, area.bottom, area.left, area.right) || amongClosingRows(p, area);
         std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, area.left, area.right);
         // A caption aligned right (a field's name) keeps beside what follows it: its parts are
         // tried from the right.

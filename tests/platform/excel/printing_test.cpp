@@ -1094,6 +1094,48 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
+// A legend of the signatures at 20 points merged over a break at column 7 (columns of 30
+// characters), one line too long for either part, beside another legend of its row: within the
+// rows that close the form its row grows to two lines of its type (more than the standard
+// height each) and it wraps on the first part; in a row of the table it stays as it is.
+TEST(KeepTextsWithinBands, ASignaturesLegendGrowsItsRowForTheLinesOfItsType) {
+    const QString legend = QStringLiteral("(расшифровка подписи)");
+    for (const bool closing : {true, false}) {
+        SCOPED_TRACE(closing ? "closing rows" : "table rows");
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        PageSetup& p = s.pageSetup();
+        p.zoom = 100;
+        p.orientation = xlLandscape;
+        p.columnBreaks = {7};
+        if (closing) p.closingRows = std::pair{4, 5};
+        for (const int c : {6, 7}) s.setColumnWidth(c, 30);
+        s.setValue(1, 6, 1.0);
+        s.merge({5, 1, 5, 5});
+        s.setValue(5, 1, QStringLiteral("(подпись)"));
+        s.merge({5, 6, 5, 7});
+        s.setValue(5, 6, legend);
+        s.applyStyle({5, 1, 5, 7}, [](Style& st) {
+            st.font.size = 20;
+            st.horizontalAlignment = xlCenter;
+        });
+        s.setRowHeight(5, 30);
+        const FontStyle font = s.styleAt(5, 6).font;
+        ASSERT_GT(textWidthInCharacters(legend, font), 30);
+        ASSERT_LT(longestWordWidth(legend, font), 30);
+        keepTextsWithinBands(s);
+        if (closing) {
+            EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
+            EXPECT_EQ(s.value(5, 6).toString(), legend);
+            EXPECT_TRUE(s.styleAt(5, 6).wrapText);
+            EXPECT_GE(s.rowHeight(5).value_or(0), 2 * 20 * 1.2);
+        } else {
+            EXPECT_EQ(s.mergeAt(5, 6), std::optional<Rect>({5, 6, 5, 7}));
+            EXPECT_EQ(s.rowHeight(5), std::optional<double>(30));
+        }
+    }
+}
+
 // Two bands across and two pages down, the first column repeated: a reader leaves out the page
 // whose own cells show nothing, a text of the repeated column beside it not counted.
 TEST(PlannedPageCount, APageWhoseOwnCellsShowNothingIsNotPrinted) {
