@@ -115,6 +115,31 @@ protected:
     }
 };
 
+// What a saved sheet lays out on paper: its scale and breaks, its columns' widths, its rows'
+// heights, its merged areas and its texts, one line each.
+QString laidOut(const QString& saved) {
+    const auto book = excel::readXlsx(saved);
+    if (!book) return QStringLiteral("not read");
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const excel::PageSetup& p = sheet.pageSetup();
+    const auto numbers = [](const std::vector<int>& list) {
+        QStringList out;
+        for (const int n : list) out << QString::number(n);
+        return out.join(u',');
+    };
+    QStringList lines{QStringLiteral("zoom %1, down %2, across %3").arg(p.zoom).arg(numbers(p.rowBreaks), numbers(p.columnBreaks))};
+    for (const auto& [column, width] : sheet.columnWidths()) lines << QStringLiteral("C%1 %2").arg(column).arg(width);
+    const excel::Rect area = excel::printedArea(sheet);
+    for (int row = area.top; row <= area.bottom; ++row)
+        if (const auto height = sheet.rowHeight(row)) lines << QStringLiteral("R%1 %2").arg(row).arg(*height);
+    for (const excel::Rect& m : sheet.merges())
+        lines << QStringLiteral("merged R%1C%2:R%3C%4").arg(m.top).arg(m.left).arg(m.bottom).arg(m.right);
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) lines << QStringLiteral("R%1C%2 %3").arg(row).arg(column).arg(sheet.text(row, column));
+    });
+    return lines.join(u'\n');
+}
+
 TEST_P(PrintedType, EveryFormPrintsTheSizeChosenAndNothingUnderSixPoints) {
     constexpr double kDefaultGeneral = 8, kReadable = 6, kRounding = 0.01;
     const struct {
@@ -709,6 +734,23 @@ TEST_F(PrintedType, Form299HeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
         EXPECT_EQ(sheet.pageSetup().printTitleRows.has_value(), repeated);
         const QStringList past = headingPastFirstPage(sheet);
         EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// A printout lays its day out the same whatever was printed before it (no measure, setting or
+// template of one reaches the next): each form printed again after the other three saves the
+// sheet it saved first, at the default sizes and at a large type.
+TEST_F(PrintedType, EachFormPrintsTheSameAfterTheOthers) {
+    serveDay(12, 2);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сухофруктов с клецками")});
+    for (const char* size : {"", "20,5"}) {
+        setSizes(QString::fromUtf8(size));
+        std::vector<QString> first;
+        for (const Form& form : forms) first.push_back(laidOut(form.print()));
+        for (size_t i = 0; i < std::size(forms); ++i) {
+            SCOPED_TRACE(std::string(forms[i].name) + " at " + size);
+            EXPECT_EQ(laidOut(forms[i].print()).toStdString(), first[i].toStdString());
+        }
     }
 }
 

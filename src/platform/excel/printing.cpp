@@ -1746,11 +1746,12 @@ double bandRoom(const Worksheet& sheet, bool first) {
 }
 
 // A caption's piece over columns left..right of the band first..last, too narrow to show it
-// whole, widened at its last column as far as it needs while the band keeps to its page; else
-// the piece is left empty: a caption cut to a few letters reads as another.
-void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+// whole, widened at its last column as far as it needs while the band keeps to its page, wrapped
+// at its words where its one line is still wider; whether it then shows whole, the column as it
+// was where not.
+bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString text = caption.value.toString();
-    if (showsWholeIn(sheet, caption, text, piece)) return;
+    if (showsWholeIn(sheet, caption, text, piece)) return true;
     const double width = columnsWidth(sheet, piece.left, piece.right);
     const double line = textWidthInCharacters(text, caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
@@ -1762,14 +1763,25 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
         sheet.setColumnWidth(piece.right, savedColumnWidth(was + more));
         if (printedPixels(sheet, band.first, band.second) > room) break;
         if (showsWholeIn(sheet, caption, text, piece)) {
-            // Wrapped at its words where its one line is still wider.
             if (columnsWidth(sheet, piece.left, piece.right) < line)
                 sheet.cellForWrite(piece.top, piece.left).style.modify([](Style& s) { s.wrapText = true; });
-            return;
+            return true;
         }
     }
     sheet.setColumnWidth(piece.right, was);
-    sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+    return false;
+}
+
+// A caption's piece widened to show it whole, else left empty: a caption cut to a few letters
+// reads as another.
+void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    if (!widenedToShow(sheet, caption, piece, band, firstBand)) sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+}
+
+// The band of `bands` that holds the column.
+std::pair<int, int> bandOf(const std::vector<std::pair<int, int>>& bands, int column) {
+    const auto band = std::find_if(bands.rbegin(), bands.rend(), [&](const std::pair<int, int>& b) { return b.first <= column; });
+    return band == bands.rend() ? bands.front() : *band;
 }
 
 }  // namespace
@@ -1789,10 +1801,6 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
     }
     const Rect area = printedArea(sheet);
     const std::vector<std::pair<int, int>> bands = bandsAtBreaks(area, p.columnBreaks);
-    const auto bandOf = [&](int column) {
-        const auto band = std::find_if(bands.rbegin(), bands.rend(), [&](const std::pair<int, int>& b) { return b.first <= column; });
-        return band == bands.rend() ? bands.front() : *band;
-    };
     for (const Rect& m : split) {
         const Cell caption = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
@@ -1802,7 +1810,7 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
             cell.value = caption.value;
             cell.style = caption.style;
             if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
-            const std::pair<int, int> band = bandOf(left);
+            const std::pair<int, int> band = bandOf(bands, left);
             // A turned caption runs along the rows' height, whatever its part's width.
             if (caption.value.typeId() == QMetaType::QString && caption.style->orientation == 0)
                 fitCaptionPiece(sheet, caption, {m.top, left, m.bottom, right}, band, band.first == area.left);
@@ -2018,26 +2026,37 @@ std::vector<CaptionOverBreak> captionsOverBreaks(const Worksheet& sheet) {
 void keepTextsWithinBands(Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();
     if (p.columnBreaks.empty()) return;
+    const Rect printed = printedArea(sheet);
+    const std::vector<std::pair<int, int>> bands = bandsAtBreaks(printed, p.columnBreaks);
     for (const auto& [row, column, area] : captionsOverBreaks(sheet)) {
         const Cell caption = *sheet.cell(row, column);
         const QString text = caption.value.toString();
-        const bool growable = rowsFreeBeside(sheet, area.top, area.bottom, area.left, area.right) || amongClosingRows(p, area);
+        const bool closing = amongClosingRows(p, area);
+        const bool growable = closing || rowsFreeBeside(sheet, area.top, area.bottom, area.left, area.right);
         std::vector<std::pair<int, int>> parts = partsAtBreaks(p.columnBreaks, area.left, area.right);
         // A caption aligned right (a field's name) keeps beside what follows it: its parts are
         // tried from the right.
         if (caption.style->horizontalAlignment == xlRight) std::reverse(parts.begin(), parts.end());
-        // The first part that holds it whole, in the lines its rows hold or, they showing nothing
-        // else, in the lines it needs; else it stays as it is.
+        // The first part that holds it whole: in the lines its rows hold, as it is or, in the
+        // signatures (their legends on as few lines as the page allows), its last column widened
+        // while its page holds its band; else in the lines it needs where its rows show nothing
+        // else or close the form; else it stays as it is.
         std::optional<Rect> kept;
         for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
             const Rect within{area.top, part->first, area.bottom, part->second};
-            if (showsWholeIn(sheet, caption, text, within) || (growable && growForLines(sheet, caption, text, within))) kept = within;
+            const std::pair<int, int> band = bandOf(bands, part->first);
+            if (showsWholeIn(sheet, caption, text, within) ||
+                (closing && widenedToShow(sheet, caption, within, band, band.first == printed.left)) ||
+                (growable && growForLines(sheet, caption, text, within)))
+                kept = within;
         }
         if (!kept) continue;
         if (sheet.mergeAt(row, column)) sheet.unmerge(area);
         if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);
         if (kept->left != column) moveCaption(sheet, row, column, caption, kept->left);
-        sheet.cellForWrite(row, kept->left).style.modify([](Style& s) { s.wrapText = true; });
+        // Wrapped at its words where its one line is wider than the part.
+        if (textWidthInCharacters(text, caption.style->font) + 1 > columnsWidth(sheet, kept->left, kept->right))
+            sheet.cellForWrite(row, kept->left).style.modify([](Style& s) { s.wrapText = true; });
     }
 }
 

@@ -1094,22 +1094,34 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
-// A legend of the signatures at 20 points merged over a break at column 7 (columns of 30
-// characters), one line too long for either part, beside another legend of its row: within the
-// rows that close the form its row grows to two lines of its type (more than the standard
-// height each) and it wraps on the first part; in a row of the table it stays as it is.
-TEST(KeepTextsWithinBands, ASignaturesLegendGrowsItsRowForTheLinesOfItsType) {
+// A legend of the signatures at 20 points merged over a break at column 7 (columns 6 and 7 of
+// 30 characters), one line too long for either part, beside another legend of its row. Within the
+// rows that close the form it stays on the first part: on one line, its column widened, where the
+// page has room for it; else wrapped, its row grown to two lines of its type (more than the
+// standard height each). In a row of the table, beside another text, it stays as it is.
+TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPage) {
     const QString legend = QStringLiteral("(расшифровка подписи)");
-    for (const bool closing : {true, false}) {
-        SCOPED_TRACE(closing ? "closing rows" : "table rows");
+    const struct {
+        const char* name;
+        bool closing;
+        double firstWidth;  // column 1's: a wide one leaves the page no room to widen column 6
+        bool widened, grown;
+    } cases[] = {
+        {"signatures, a page with room", true, 10, true, false},
+        {"signatures, a full page", true, 60, false, true},
+        {"table", false, 10, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& s = twelveColumns(book);
         PageSetup& p = s.pageSetup();
         p.zoom = 100;
         p.orientation = xlLandscape;
         p.columnBreaks = {7};
-        if (closing) p.closingRows = std::pair{4, 5};
-        for (const int c : {6, 7}) s.setColumnWidth(c, 30);
+        if (c.closing) p.closingRows = std::pair{4, 5};
+        s.setColumnWidth(1, c.firstWidth);
+        for (const int column : {6, 7}) s.setColumnWidth(column, 30);
         s.setValue(1, 6, 1.0);
         s.merge({5, 1, 5, 5});
         s.setValue(5, 1, QStringLiteral("(подпись)"));
@@ -1124,13 +1136,21 @@ TEST(KeepTextsWithinBands, ASignaturesLegendGrowsItsRowForTheLinesOfItsType) {
         ASSERT_GT(textWidthInCharacters(legend, font), 30);
         ASSERT_LT(longestWordWidth(legend, font), 30);
         keepTextsWithinBands(s);
-        if (closing) {
-            EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
-            EXPECT_EQ(s.value(5, 6).toString(), legend);
-            EXPECT_TRUE(s.styleAt(5, 6).wrapText);
+        if (!c.closing) {
+            EXPECT_EQ(s.mergeAt(5, 6), std::optional<Rect>({5, 6, 5, 7}));
+            EXPECT_EQ(s.rowHeight(5), std::optional<double>(30));
+            continue;
+        }
+        EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
+        EXPECT_EQ(s.value(5, 6).toString(), legend);
+        EXPECT_EQ(s.columnWidth(6).value_or(0) > 30, c.widened);
+        EXPECT_EQ(s.styleAt(5, 6).wrapText, c.grown);
+        if (c.widened) {
+            EXPECT_GE(s.columnWidth(6).value_or(0) + 1.0 / 7, textWidthInCharacters(legend, font));
+        }
+        if (c.grown) {
             EXPECT_GE(s.rowHeight(5).value_or(0), 2 * 20 * 1.2);
         } else {
-            EXPECT_EQ(s.mergeAt(5, 6), std::optional<Rect>({5, 6, 5, 7}));
             EXPECT_EQ(s.rowHeight(5), std::optional<double>(30));
         }
     }
