@@ -1704,6 +1704,19 @@ int wrappedLines(const QString& text, const FontStyle& font, double width) {
 
 namespace {
 
+// Whether the area lies within the rows that close the form: its signatures' rows hold their
+// captions and lines only, which read the same in a taller row.
+bool amongClosingRows(const PageSetup& p, const Rect& area) {
+    return p.closingRows && p.closingRows->first <= area.top && area.bottom <= p.closingRows->second;
+}
+
+// The height a line of a caption's type takes in the rows of the area: in the signatures, the
+// type's own line, so that a legend at a large type is wrapped only in a row tall enough for its
+// lines; elsewhere a standard row's height at most, as the forms' headings are laid out.
+double captionLinePoints(const Worksheet& sheet, const Rect& area, double size) {
+    return amongClosingRows(sheet.pageSetup(), area) ? typeLinePoints(size) : lineOfTypePoints(size);
+}
+
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the
 // columns. A title over a page's width is not squeezed into a few columns, many lines tall.
@@ -1714,7 +1727,7 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     const double line = textWidthInCharacters(text, font) + 1;  // a character of room for the padding
     if (line <= width) return true;
     if (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString || longestWordWidth(text, font) > width) return false;
-    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
+    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / captionLinePoints(sheet, area, font.size));
     return wrappedLines(text, font, width) <= lines;
 }
 
@@ -1880,12 +1893,6 @@ bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int r
     return free;
 }
 
-// Whether the area lies within the rows that close the form: its signatures' rows hold their
-// captions and lines only, which read the same in a taller row.
-bool amongClosingRows(const PageSetup& p, const Rect& area) {
-    return p.closingRows && p.closingRows->first <= area.top && area.bottom <= p.closingRows->second;
-}
-
 // The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
 // area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
 // the caption shows whole there.
@@ -1894,7 +1901,7 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
     constexpr double kMaxRowHeight = 409.5;
-    const double more = wrappedLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    const double more = wrappedLines(text, font, width) * captionLinePoints(sheet, area, font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;

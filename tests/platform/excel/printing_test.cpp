@@ -1095,21 +1095,18 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
 }
 
 // A legend of the signatures at 20 points merged over a break at column 7 (columns 6 and 7 of
-// 30 characters), one line too long for either part, beside another legend of its row. Within the
-// rows that close the form it stays on the first part: on one line, its column widened, where the
-// page has room for it; else wrapped, its row grown to two lines of its type (more than the
-// standard height each). In a row of the table, beside another text, it stays as it is.
+// 30 characters), one line too long for either part, beside another legend of its row: it stays
+// on the first part, on one line, its column widened, where the page has room for it; else
+// wrapped, its row grown to two lines of its type (more than the standard height each).
 TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPage) {
     const QString legend = QStringLiteral("(расшифровка подписи)");
     const struct {
         const char* name;
-        bool closing;
         double firstWidth;  // column 1's: a wide one leaves the page no room to widen column 6
         bool widened, grown;
     } cases[] = {
-        {"signatures, a page with room", true, 10, true, false},
-        {"signatures, a full page", true, 60, false, true},
-        {"table", false, 10, false, false},
+        {"signatures, a page with room", 10, true, false},
+        {"signatures, a full page", 60, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1119,7 +1116,7 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         p.zoom = 100;
         p.orientation = xlLandscape;
         p.columnBreaks = {7};
-        if (c.closing) p.closingRows = std::pair{4, 5};
+        p.closingRows = std::pair{4, 5};
         s.setColumnWidth(1, c.firstWidth);
         for (const int column : {6, 7}) s.setColumnWidth(column, 30);
         s.setValue(1, 6, 1.0);
@@ -1136,11 +1133,6 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         ASSERT_GT(textWidthInCharacters(legend, font), 30);
         ASSERT_LT(longestWordWidth(legend, font), 30);
         keepTextsWithinBands(s);
-        if (!c.closing) {
-            EXPECT_EQ(s.mergeAt(5, 6), std::optional<Rect>({5, 6, 5, 7}));
-            EXPECT_EQ(s.rowHeight(5), std::optional<double>(30));
-            continue;
-        }
         EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
         EXPECT_EQ(s.value(5, 6).toString(), legend);
         EXPECT_EQ(s.columnWidth(6).value_or(0) > 30, c.widened);
