@@ -24,6 +24,17 @@
 
 namespace {
 
+// "Общий размер шрифта" and the two quantities' sizes, as the print settings' dialog saves them.
+void setSizes(const QString& general, const QString& first, const QString& second) {
+    for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), value);
+}
+void setSizes(const char* general, const char* first, const char* second) {
+    setSizes(QString::fromUtf8(general), QString::fromUtf8(first), QString::fromUtf8(second));
+}
+// The three sizes set to `size`, or the defaults for an empty one.
+void setSizes(const QString& size) { setSizes(size, size, size); }
+
 class PrintedType : public printtest::SheetPrintFixture, public ::testing::WithParamInterface<int> {
 protected:
     // A day of `dishes` dishes, each of four products, for the fixture's three types and `more`.
@@ -45,12 +56,6 @@ protected:
                 for (int k = 0; k < 4; ++k) grams[t].push_back({products[size_t((d * 4 + k) % products.size())], 10.5 + k});
             serve(card, d < dishes / 2 ? breakfast : lunch, eaters, grams);
         }
-    }
-
-    // The three sizes set to `size`, or the defaults for an empty one.
-    static void setSizes(const QString& size) {
-        for (const char* key : {"Schrif", "Schrif1", "Schrif2"})
-            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), size);
     }
 
     // The printed size of the sheet's general type (the product names' size, the most common one
@@ -184,8 +189,7 @@ TEST_P(PrintedType, EveryFormShowsItsDatesWholeAtTheSizesChosen) {
     serveDay(GetParam());
     for (const Sizes& size : sizes) {
         SCOPED_TRACE((size.general + "/" + size.first + "/" + size.second).toStdString());
-        for (const auto& [key, value] : {std::pair{"Schrif", size.general}, {"Schrif1", size.first}, {"Schrif2", size.second}})
-            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), value);
+        setSizes(size.general, size.first, size.second);
         for (const Form& form : forms) {
             SCOPED_TRACE(form.name);
             expectDatesShowWhole(form.print());
@@ -279,8 +283,7 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
     } cases[] = {{"25", "25", "25", false}, {"20", "5,5", "19,5", false}, {"14", "24", "4", false}, {"25", "25", "25", true}};
     for (const auto& [general, first, second, longNames] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + first + "/" + second + (longNames ? ", long names" : ""));
-        for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
-            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+        setSizes(general, first, second);
         if (longNames) {
             db().execute(QStringLiteral("UPDATE products SET pname = 'Витаминизированный ' || pname"));
             db().execute(QStringLiteral("UPDATE inf SET famdir = 'Константинопольская', imdir = 'Анна', otchdir = 'Ивановна'"));
@@ -422,8 +425,7 @@ TEST_F(PrintedType, TheProductsHeadingFieldsStayOnANarrowFirstPageAcross) {
 TEST_F(PrintedType, TheProductsSignaturesStayOnANarrowFirstPageAcross) {
     serveDay(6, 3);
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' витаминизированный Творожные'"));
-    for (const auto& [key, size] : {std::pair{"Schrif", "25"}, {"Schrif1", "4"}, {"Schrif2", "3"}})
-        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    setSizes("25", "4", "3");
     const auto book = excel::readXlsx(forms[2].print());
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
@@ -454,8 +456,7 @@ TEST_F(PrintedType, TheProductsQuantitiesPrintWholeWhereAPageAcrossPartsTheirPai
     } cases[] = {{"21", "25", "5"}, {"23", "23", "5"}, {"25", "11", "5"}};
     for (const auto& [general, quantities, totals] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + quantities + "/" + totals);
-        for (const auto& [key, size] : {std::pair{"Schrif", general}, {"Schrif1", quantities}, {"Schrif2", totals}})
-            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+        setSizes(general, quantities, totals);
         const auto book = excel::readXlsx(forms[2].print());
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
@@ -470,8 +471,7 @@ TEST_F(PrintedType, TheProductsQuantitiesPrintWholeWhereAPageAcrossPartsTheirPai
 TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePages) {
     serveDay(2, 3);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
-    for (const auto& [key, size] : {std::pair{"Schrif", "20"}, {"Schrif1", "22"}, {"Schrif2", "5"}})
-        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    setSizes("20", "22", "5");
     const auto book = excel::readXlsx(forms[2].print());
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
@@ -567,8 +567,7 @@ struct Sizes {
 // Expects of form 299 printed at the sizes that none of its heading stands past the first page
 // across; returns the saved book.
 std::unique_ptr<excel::Workbook> printForm299At(dao::Database& db, const requirement::RequirementPrintContext& ctx, const Sizes& sizes) {
-    for (const auto& [key, size] : {std::pair{"Schrif", sizes.general}, {"Schrif1", sizes.first}, {"Schrif2", sizes.second}})
-        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(size));
+    setSizes(sizes.general, sizes.first, sizes.second);
     std::unique_ptr<excel::Workbook> book = excel::readXlsx(requirement::PrintForm299(db, ctx));
     EXPECT_NE(book, nullptr);
     return book;
@@ -961,8 +960,7 @@ TEST_P(PrintedType, OkudStartsNoPageBetweenItsProductHeadingAndTheFirstProduct) 
     constexpr int kHeadingAndFirstProduct = 9;
     for (const auto& [general, first, second] : cases) {
         SCOPED_TRACE(std::string(general) + "/" + first + "/" + second);
-        for (const auto& [key, value] : {std::pair{"Schrif", general}, {"Schrif1", first}, {"Schrif2", second}})
-            settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+        setSizes(general, first, second);
         const auto book = excel::readXlsx(forms[1].print());
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
@@ -983,8 +981,7 @@ TEST_P(PrintedType, OkudStartsNoPageBetweenItsProductHeadingAndTheFirstProduct) 
 // the first product.
 TEST_F(PrintedType, OkudPrintsItsFirstProductOnTheFirstPageWhereLongNamesCanTakeMoreLines) {
     serveDay(15, {small}, 0, QStringLiteral(" суп картофельный с клецками на курином бульоне со сметаной"));
-    for (const auto& [key, value] : {std::pair{"Schrif", "13"}, {"Schrif1", "6"}, {"Schrif2", "4,5"}})
-        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+    setSizes("13", "6", "4,5");
     const auto book = excel::readXlsx(forms[1].print());
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
