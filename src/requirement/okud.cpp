@@ -12,6 +12,7 @@
 #include "requirement/storedruns.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 namespace requirement {
@@ -384,15 +385,18 @@ void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, in
     sheet.setRowHeight(row, kDishRowHeight);
 }
 
-// The pages laid out from the sheet as its blocks and signatures left it: the table's heading
-// repeated where there is room, and, spread over pages side by side (the codes box's values merged
-// over the columns they need), a first page across that ends before the eater table does takes the
-// heading and the table laid out anew within it; otherwise the heading's texts move left into it
-// where they can. The first page's edge is the save's own (its figures' columns settled, its
-// widths in whole pixels): planned on the sheet as it stands, it may end a column later, and the
-// title's number and the codes box moved up to it print on the next page.
+// The signatures written under the table and the pages laid out from the sheet as its blocks and
+// they left it: the table's heading repeated where there is room, and, spread over pages side by
+// side (the codes box's values merged over the columns they need), a first page across that ends
+// before the eater table does takes the heading and the table laid out anew within it; otherwise
+// the heading's texts move left into it where they can. The first page's edge is the save's own
+// (its figures' columns settled, its widths in whole pixels): planned on the sheet as it stands,
+// it may end a column later, and the title's number and the codes box moved up to it print on the
+// next page.
 void layOutHeadingAndPages(OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
+    // The row under the product table; the signatures place themselves by the columns as they are.
+    WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     RepeatHeadingWhereRoom(sheet);
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
@@ -435,12 +439,22 @@ private:
     excel::Worksheet* sheet_;
 };
 
+// Whether a page starts inside the product heading or its first product (rows r+1 to the
+// product's lower row): that page, or the one before, prints heading rows and no product.
+bool headingParted(const SavedPages& pages, int r) {
+    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(),
+                       [r](int b) { return r + 1 < b && b <= r + kFirstProductRow + 1; });
+}
+
 // Long dish names turned up at a large size may make the product heading taller than the room the
 // title and the eater table leave on the first page: the heading, which a page never parts from
 // its first product, then starts page 2 and the first page holds the title and the table alone.
 // The names then take more lines in wider columns and their row grows less, on as few lines as
-// save a page down without a page more across. Each try lays the pages out anew, the heading's
-// place on the first page across included, on a copy of the sheet as it stood before.
+// save a page down without a page more across. Where the heading with its first product is taller
+// than a page, a page would print heading rows alone: the names take as few lines as let a page
+// hold them, though the wider columns take more pages across, and then as many more as save a
+// page down without a page more across. Each try lays the pages out anew, the heading's place on
+// the first page across included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -451,27 +465,40 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     const SheetCopy untouched(book, sheet);
     const OkudRun start = run;
     layOutHeadingAndPages(run);
-    const SavedPages before = SavedPageLayout(sheet);
-    if (before.rowBreaks.empty() || before.rowBreaks.front() > run.r + kFirstProductRow) return;
+    SavedPages best = SavedPageLayout(sheet);
+    bool parted = headingParted(best, run.r);
+    if (!parted && (best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow)) return;
+    std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
-    constexpr int kMostLines = 8;
+    // A heading too tall for a page takes up to three lines of names: more would take pages across
+    // by the dozen, and each of them prints the heading.
+    constexpr int kMostLines = 8, kMostLinesToMend = 3;
     for (int lines = 2; lines <= kMostLines; ++lines) {
-        SheetCopy trial(book, untouched.sheet());
-        book.activate(&trial.sheet());
+        auto trial = std::make_unique<SheetCopy>(book, untouched.sheet());
+        book.activate(&trial->sheet());
         OkudRun attempt = start;
-        widenForNameLines(trial.sheet(), first, last, start.r + kDishRow, lines);
+        widenForNameLines(trial->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(attempt);
-        const SavedPages after = SavedPageLayout(trial.sheet());
+        const SavedPages after = SavedPageLayout(trial->sheet());
         book.activate(&sheet);
-        if (after.bands.size() > before.bands.size()) return;
-        if (after.rowBreaks.size() < before.rowBreaks.size()) {
-            trial.replace(sheet);
+        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(after, attempt.r);
+        const bool moreBands = after.bands.size() > best.bands.size();
+        const bool fewerDown = !moreBands && after.rowBreaks.size() < best.rowBreaks.size();
+        if (mends || fewerDown) {
+            chosen = std::move(trial);
+            best = after;
             run.r = attempt.r;
             run.lastProductRow = attempt.lastProductRow;
             run.productRow = attempt.productRow;
-            return;
         }
+        if (mends) {
+            parted = false;
+            continue;
+        }
+        const bool mending = parted && lines < kMostLinesToMend;
+        if (!mending && (moreBands || fewerDown)) break;
     }
+    if (chosen) chosen->replace(sheet);
 }
 
 }  // namespace
@@ -488,8 +515,6 @@ void OkudFinish(OkudRun& run) {
     excel::fitCaptionWords(*run.app.ActiveSheet(),
                            {run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed});
     turnUnitCaption(*run.app.ActiveSheet(), unit, run.lastProductRow);
-    // The row under the product table.
-    WriteSignatureBlock(run.app, run.lastProductRow + 1, run.settings);
     layOutPagesWithNamesOntoFirstPage(run);
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();

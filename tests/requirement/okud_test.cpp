@@ -379,6 +379,31 @@ TEST_F(OkudProducts, AHeadingTallerThanHalfAPagePrintsOnce) {
     }
 }
 
+// At a large type, long dish names turned up on one line make the product heading with its first
+// product taller than a page: a page would print heading rows and no product. The names take more
+// lines in wider columns, for more pages across, until a page holds the heading with its product.
+TEST_F(OkudProducts, AHeadingTallerThanAPageTakesItsNamesOnMoreLines) {
+    dayMenuOf(1);
+    const std::vector<std::pair<long long, double>> grams{{milk, 150}, {sugar, 10}};
+    for (int d = 1; d <= 4; ++d) {
+        const long long card = dish(QStringLiteral("Запеканка %1 творожная с изюмом и сметанным соусом").arg(d),
+                                    category(QStringLiteral("Творожные блюда")), 200);
+        serve(card, QVariant(), {{small, 10}, {big, 20}}, {{small, grams}, {big, grams}});
+    }
+    setUser(QStringLiteral("Schrif"), QStringLiteral("20"));
+    for (const char* key : {"Schrif1", "Schrif2"}) setUser(QString::fromUtf8(key), QStringLiteral("4"));
+    ASSERT_TRUE(print());
+    const excel::Worksheet& sheet = *at->ActiveSheet();
+    int heading = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!heading && sheet.text(row, column) == QStringLiteral("Продукты питания: наименование")) heading = row;
+    });
+    ASSERT_GT(heading, 0);
+    // From the caption of the names to the first product's lower row.
+    const int productLower = heading + kFirstProductRow;
+    for (const int b : excel::readerRowBreaks(sheet)) EXPECT_FALSE(heading < b && b <= productLower) << b;
+}
+
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
     consistencyMenu();
     for (const char* chOdin : {"0", "1"}) {
