@@ -177,6 +177,7 @@ public:
     void placeHeadingFields(int edge);
     void keepTitleOnFirstPageAcross(int edge);
     bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
+    bool keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands);
     bool raiseFields(int edge, int lift);
     void cleanUp();
 
@@ -691,6 +692,12 @@ void ProductsForm::cleanUp() {
     keepHeadingOnFirstPageAcross();
     // Last: the heading's rows are as tall as its names need once the columns are final.
     RepeatHeadingWhereRoom(*app_.ActiveSheet());
+    // The pages across as the save lays them out may still start inside one of the block's pairs
+    // (bands of an odd number of columns start at both parities): such a pair moves onto the
+    // later page, its left neighbour a column wider. A moved block may move the pages again.
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round)
+        if (!keepEaterFiguresOnTheirPages(SavedColumnBands(sheet))) break;
     cell(4, 13).Select();
 }
 
@@ -964,6 +971,47 @@ bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands
     // The labels' words in their four columns.
     excel::fitCaptionWords(sheet, {6 + down, kEatersColumn - 1, bottom, labelsLast - 1});
     return true;
+}
+
+// Each area of the eaters block (the labels, a pair of columns per type, the one for all) prints
+// on one page across: where a page starts inside one, its cells in the block's rows move right
+// onto that page, the area before it takes the columns they leave, and as many empty columns
+// after the block go, so that the fields right of it stay where they are. Where the block has no
+// empty columns after it, it stays as it is. Returns whether an area moved.
+bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int down = raisedRows_ + titleRows_, top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
+    // The areas' names stand merged over their columns, as every row of the block is.
+    const int names = 6 + down, labels = kEatersColumn - 1;
+    const auto areaAt = [&](int column) { return sheet.mergeAt(names, column); };
+    const auto blockEnd = [&] {
+        int end = labels - 1;
+        while (const auto area = areaAt(end + 1)) end = area->right;
+        return end;
+    };
+    bool moved = false;
+    for (size_t b = 1; b < bands.size(); ++b) {
+        const int at = bands[b].first;
+        const auto area = areaAt(at);
+        if (!area || area->left >= at || area->left <= labels) continue;
+        const int by = at - area->left, end = blockEnd();
+        if (!excel::roomIsEmpty(sheet, top, bottom, end + 1, end + by)) return moved;
+        sheet.deleteCells({top, end + 1, bottom, end + by}, false);
+        sheet.insertCells({top, area->left, bottom, at - 1}, false);
+        excel::clearBlock(sheet, {names, area->left, bottom, at - 1});
+        // The area before takes the columns left.
+        std::vector<excel::Rect> before;
+        for (const excel::Rect& m : sheet.merges())
+            if (m.top >= names && m.bottom <= bottom && m.left >= labels && m.right == area->left - 1) before.push_back(m);
+        for (excel::Rect m : before) {
+            sheet.unmerge(m);
+            m.right = at - 1;
+            sheet.merge(m);
+        }
+        moved = true;
+    }
+    if (moved) excel::SetRangeBorders(block(top, labels, bottom, blockEnd()));
+    return moved;
 }
 
 // The title with the day menu's number and its date ends on the first page across at column

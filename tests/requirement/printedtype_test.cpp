@@ -465,6 +465,27 @@ TEST_F(PrintedType, TheProductsQuantitiesPrintWholeWhereAPageAcrossPartsTheirPai
     }
 }
 
+// The figures of the products printout's eaters block (numbers merged over their columns, above
+// the table's heading) that a page across starts inside, each as "R<row>C<column> at <break>";
+// `figures` counts those it looked at.
+QStringList eaterFiguresParted(const excel::Worksheet& sheet, int& figures) {
+    int heading = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!heading && sheet.text(row, column) == QStringLiteral("Прием пищи")) heading = row;
+    });
+    EXPECT_GT(heading, 0);
+    QStringList parted;
+    figures = 0;
+    for (const excel::Rect& m : sheet.merges()) {
+        const int type = sheet.value(m.top, m.left).typeId();
+        if (m.top >= heading || (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong)) continue;
+        ++figures;
+        for (const int at : sheet.pageSetup().columnBreaks)
+            if (m.left < at && at <= m.right) parted << QStringLiteral("R%1C%2 at %3").arg(m.top).arg(m.left).arg(at);
+    }
+    return parted;
+}
+
 // Six types of eaters at a large size: moving the fields right of the eaters block onto the first
 // page across lets the sheet's pages across start elsewhere than first planned. No page starts
 // inside one of the block's pairs, whose figures are merged over both columns.
@@ -475,21 +496,31 @@ TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePa
     const auto book = excel::readXlsx(forms[2].print());
     ASSERT_NE(book, nullptr);
     const excel::Worksheet& sheet = *book->ActiveSheet();
-    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
-    ASSERT_FALSE(breaks.empty());
-    int heading = 0;
-    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-        if (!heading && sheet.text(row, column) == QStringLiteral("Прием пищи")) heading = row;
-    });
-    ASSERT_GT(heading, 0);
+    ASSERT_FALSE(sheet.pageSetup().columnBreaks.empty());
     int figures = 0;
-    for (const excel::Rect& m : sheet.merges()) {
-        const int type = sheet.value(m.top, m.left).typeId();
-        if (m.top >= heading || (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong)) continue;
-        ++figures;
-        for (const int at : breaks) EXPECT_FALSE(m.left < at && at <= m.right) << "R" << m.top << "C" << m.left << " at " << at;
-    }
+    const QStringList parted = eaterFiguresParted(sheet, figures);
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
     EXPECT_GT(figures, 0);
+}
+
+// At 25 points with a portion's grams each page across holds two and a half products' pairs: the
+// pages start at columns of both parities, so that no shift of the eaters block as a whole keeps
+// its pairs off their edges (pages at 13, 18, 23: «10» and «0,00» cut at column 13 and 23). Each
+// figure of the block prints whole on one page.
+TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWherePagesStartAtBothParities) {
+    serveDay(6, 3);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("1"));
+    setSizes("25", "22", "5");
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    ASSERT_GE(sheet.pageSetup().columnBreaks.size(), 3U);
+    int figures = 0;
+    const QStringList parted = eaterFiguresParted(sheet, figures);
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(figures, 0);
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }
 
 // At a large size a dish's long word is wider than the products printout's column of names: the
