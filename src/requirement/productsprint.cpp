@@ -154,8 +154,10 @@ bool widenFirstPageAcrossLastColumn(excel::Workbook& book, excel::Worksheet& she
 // The run: the sheet's rows and columns as the sections hand them on.
 class ProductsForm {
 public:
-    ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app)
-        : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)) {}
+    // edge: the last column the heading's fields may reach on the first page across, where a
+    // print before found that page ending earlier than planned.
+    ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, std::optional<int> edge)
+        : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(edge) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -178,6 +180,8 @@ public:
     void keepTitleOnFirstPageAcross(int edge);
     bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
     bool keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands);
+    int eatersBlockEnd() const;
+    std::optional<int> headingPastFirstPageAcross() const;
     bool raiseFields(int edge, int lift);
     void cleanUp();
 
@@ -210,6 +214,7 @@ private:
     excel::Application& app_;
     const PrintSettings s_;
     const QDate date_;
+    const std::optional<int> edge_;
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
     int blockEnd_ = kLastTemplatePairColumn;  // the eaters block's last column
@@ -983,18 +988,12 @@ bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int,
     const int down = raisedRows_ + titleRows_, top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
     // The areas' names stand merged over their columns, as every row of the block is.
     const int names = 6 + down, labels = kEatersColumn - 1;
-    const auto areaAt = [&](int column) { return sheet.mergeAt(names, column); };
-    const auto blockEnd = [&] {
-        int end = labels - 1;
-        while (const auto area = areaAt(end + 1)) end = area->right;
-        return end;
-    };
     bool moved = false;
     for (size_t b = 1; b < bands.size(); ++b) {
         const int at = bands[b].first;
-        const auto area = areaAt(at);
+        const auto area = sheet.mergeAt(names, at);
         if (!area || area->left >= at || area->left <= labels) continue;
-        const int by = at - area->left, end = blockEnd();
+        const int by = at - area->left, end = eatersBlockEnd();
         if (!excel::roomIsEmpty(sheet, top, bottom, end + 1, end + by)) return moved;
         sheet.deleteCells({top, end + 1, bottom, end + by}, false);
         sheet.insertCells({top, area->left, bottom, at - 1}, false);
@@ -1010,8 +1009,40 @@ bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int,
         }
         moved = true;
     }
-    if (moved) excel::SetRangeBorders(block(top, labels, bottom, blockEnd()));
+    if (moved) excel::SetRangeBorders(block(top, labels, bottom, eatersBlockEnd()));
     return moved;
+}
+
+// The eaters block's last column: its areas stand side by side from the labels on, each merged
+// over its columns in the row of their names.
+int ProductsForm::eatersBlockEnd() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int names = 6 + raisedRows_ + titleRows_;
+    int end = kEatersColumn - 2;
+    while (const auto area = sheet.mergeAt(names, end + 1)) end = area->right;
+    return end;
+}
+
+// The first page across's last column as the save lays the pages out, where a text of the
+// heading (the title, the approval, the codes box, the planned cost of all) shows past it: placing
+// the fields made the heading narrower and the sheet print larger, its first page ending earlier
+// than they were placed for. The institution's name, which runs on along its row, and the eaters
+// block, whose figures keep to their pages by themselves, are not asked.
+std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    if (bands.size() < 2) return std::nullopt;
+    const int end = bands.front().second, down = raisedRows_ + titleRows_, top = kFirstEatersRow + down;
+    const int labels = kEatersColumn - 1, blockEnd = eatersBlockEnd();
+    const Cell institution{kInstitution.row + raisedRows_, kInstitution.column - 1};
+    bool past = false;
+    sheet.forEachCell({1, 1, kLastEatersRow + down, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || (row == institution.row && column == institution.column)) return;
+        if (row >= top && labels <= column && column <= blockEnd) return;
+        if (!sheet.text(row, column).trimmed().isEmpty() && excel::shownColumns(sheet, row, column).second > end) past = true;
+    });
+    if (!past) return std::nullopt;
+    return end;
 }
 
 // The title with the day menu's number and its date ends on the first page across at column
@@ -1105,10 +1136,10 @@ bool ProductsForm::keepHeadingOnFirstPageAcross() {
     excel::roomForFooter(sheet);
     excel::settleColumnWidths(sheet);
     std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
-    if (bands.size() < 2) return false;
+    if (bands.size() < 2 && !edge_) return false;
     const bool aligned = alignEaterPairs(bands);
     if (aligned) bands = excel::plannedColumnBands(sheet);
-    placeHeadingFields(bands.front().second);
+    placeHeadingFields(std::min(bands.front().second, edge_.value_or(bands.front().second)));
     if (!aligned) alignEaterPairs(excel::plannedColumnBands(sheet));
     return true;
 }
@@ -1136,36 +1167,50 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     const KeepStoredLines keep;  // its parts read the stored lines once
     printProgress();
     if (!templateFound(kProductsTemplate) || !eatersGiven(db, ctx.dayMenuId)) return {};
-    excel::Application app;
-    ProductsForm form(db, ctx, app);
-    form.types = ActiveEaterTypes(db, ctx.dayMenuId);
-    if (form.types.empty()) {
+    const std::vector<EaterType> types = ActiveEaterTypes(db, ctx.dayMenuId);
+    if (types.empty()) {
         refusePrint(noActiveEatersText());
         return {};
     }
-    const bool byDishes = form.settings().groupByDishes();
-    form.rows = database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? rowsByMeal(db, ctx, byDishes) : rowsByCategory(db, ctx, byDishes);
-    if (form.rows.empty()) {
+    const bool byDishes = PrintSettings::read().groupByDishes();
+    const std::vector<DishRow> rows =
+        database::MenuTypeGroupsByMeal(ctx.dayMenuTypeStatus) ? rowsByMeal(db, ctx, byDishes) : rowsByCategory(db, ctx, byDishes);
+    if (rows.empty()) {
         refusePrint(QStringLiteral("Печать невозможна! В меню-требовании нет блюд."));
         return {};
     }
-    form.products = StoredProducts(db, ctx.requirementId, false);
-
-    excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
-    if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
-    // Its sizes are the print settings': the pages planned while it is filled (where its heading
-    // goes) are those the save lays out, a size set under 6 points printing at that size.
-    app.ActiveSheet()->pageSetup().typeAsChosen = true;
-    form.header();
-    printProgress(QStringLiteral("1%"));
-    form.eaters();
-    form.dishRows();
-    form.headings();
-    form.productColumns();
-    form.totals();
-    form.cleanUp();
-    if (form.costError) calc::ReportCalcError(*form.costError);
-    return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
+    const std::vector<PrintedProduct> products = StoredProducts(db, ctx.requirementId, false);
+    // A heading whose fields the save's first page across ends before is filled again with the
+    // fields placed for that page; the sheet may then print at another scale again.
+    constexpr int kPlacings = 3;
+    std::optional<int> edge;
+    for (int placing = 1;; ++placing) {
+        excel::Application app;
+        ProductsForm form(db, ctx, app, edge);
+        form.types = types;
+        form.rows = rows;
+        form.products = products;
+        excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
+        if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+        // Its sizes are the print settings': the pages planned while it is filled (where its heading
+        // goes) are those the save lays out, a size set under 6 points printing at that size.
+        app.ActiveSheet()->pageSetup().typeAsChosen = true;
+        form.header();
+        printProgress(QStringLiteral("1%"));
+        form.eaters();
+        form.dishRows();
+        form.headings();
+        form.productColumns();
+        form.totals();
+        form.cleanUp();
+        if (placing < kPlacings)
+            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross()) {
+                edge = *firstPageEnd;
+                continue;
+            }
+        if (form.costError) calc::ReportCalcError(*form.costError);
+        return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
+    }
 }
 
 }  // namespace requirement

@@ -488,7 +488,9 @@ QStringList eaterFiguresParted(const excel::Worksheet& sheet, int& figures) {
 
 // Six types of eaters at a large size: moving the fields right of the eaters block onto the first
 // page across lets the sheet's pages across start elsewhere than first planned. No page starts
-// inside one of the block's pairs, whose figures are merged over both columns.
+// inside one of the block's pairs, whose figures are merged over both columns, and the fields,
+// placed for the first page as planned, print whole on it as it falls (the sheet, its heading
+// narrower, printed larger and the page ended a column before the date: «10.03.2024» cut).
 TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePages) {
     serveDay(2, 3);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
@@ -501,6 +503,34 @@ TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePa
     const QStringList parted = eaterFiguresParted(sheet, figures);
     EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
     EXPECT_GT(figures, 0);
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+// Quantities alone of four dishes at 25 points: the fields placed for the first page across as
+// planned let the sheet print larger, its first page a column narrower, where the date and the
+// first product's pair ran past it (cut at column 22). The heading's fields stand on the first
+// page as printed and no figure is cut.
+TEST_F(PrintedType, TheProductsHeadingFieldsKeepToTheFirstPageAcrossAsPrinted) {
+    serveDay(4, 0);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    setSizes("25", "22", "15");
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_FALSE(breaks.empty());
+    int fields = 0;
+    sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        const QString text = sheet.text(row, column);
+        if (!cell.hasContent() || !(text == QStringLiteral("Коды") || text == QStringLiteral("Дата") || text == QStringLiteral("10.03.2024")))
+            return;
+        ++fields;
+        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+    });
+    EXPECT_EQ(fields, 4);  // the title's date and the codes box's
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }
 
 // At 25 points with a portion's grams each page across holds two and a half products' pairs: the
