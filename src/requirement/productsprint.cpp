@@ -154,8 +154,8 @@ bool widenFirstPageAcrossLastColumn(excel::Workbook& book, excel::Worksheet& she
 // The run: the sheet's rows and columns as the sections hand them on.
 class ProductsForm {
 public:
-    // edge: the last column the heading's fields may reach on the first page across, where a
-    // print before found that page ending earlier than planned.
+    // edge: the last column of the first page across the heading's fields are placed for, where a
+    // print before found the save's first page ending elsewhere than planned.
     ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, std::optional<int> edge)
         : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(edge) {}
 
@@ -1026,8 +1026,10 @@ int ProductsForm::eatersBlockEnd() const {
 // The first page across's last column as the save lays the pages out, where a text of the
 // heading (the title, the approval, the codes box, the planned cost of all) shows past it: placing
 // the fields made the heading narrower and the sheet print larger, its first page ending earlier
-// than they were placed for. The institution's name, which runs on along its row, and the eaters
-// block, whose figures keep to their pages by themselves, are not asked.
+// than they were placed for; or the repeated columns filled the first page as planned, which
+// left the fields no room, and the save's first page holds more. The institution's name, which
+// runs on along its row, and the eaters block, whose figures keep to their pages by themselves,
+// are not asked.
 std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
@@ -1139,7 +1141,7 @@ bool ProductsForm::keepHeadingOnFirstPageAcross() {
     if (bands.size() < 2 && !edge_) return false;
     const bool aligned = alignEaterPairs(bands);
     if (aligned) bands = excel::plannedColumnBands(sheet);
-    placeHeadingFields(std::min(bands.front().second, edge_.value_or(bands.front().second)));
+    placeHeadingFields(edge_.value_or(bands.front().second));
     if (!aligned) alignEaterPairs(excel::plannedColumnBands(sheet));
     return true;
 }
