@@ -1178,7 +1178,7 @@ struct BlockPages {
     std::vector<int> starts, added, blockBreaks;
 };
 
-// Where the table of a form starts (under its repeated heading rows) and where its closing block
+// Where the table of a form starts (under its heading rows, repeated or printed once) and where its closing block
 // starts and ends (0 for none): a block is parted rather than leave a page of headings alone, never
 // the closing one.
 struct TableRows {
@@ -1239,7 +1239,9 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
         m.table.closing = closing->first;
         m.table.closingEnd = closing->second;
     }
-    m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    // A heading printed once is the table's heading all the same: its rows are no rows of the table.
+    const auto heading = tableHeadingRows(p);
+    m.table.first = heading ? heading->second + 1 : area.top;
     if (closing && !m.table.closing && tableWithClosing) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);

@@ -565,6 +565,27 @@ TEST(KeepMergedBlocksWhole, TheFirstPageGivesTheLastAThirdOfThePageOfTheTable) {
     EXPECT_GE((60 - last) * Worksheet::kDefaultRowHeight, pageRowPoints(s, printScale(s, 1, 3)) / 3 - 0.5);
 }
 
+// Rows above the table fill most of the first page (48 rows), which ends two rows under the
+// table's heading (rows 45-46, kept whole with the first row); the last page holds 12 rows of the
+// table and the signatures, under the third of a page (16 rows) it should. Rows of the first page
+// move on, but the first page keeps a row of the table under its heading, whether the heading
+// repeats or prints once: a heading printed once is no row of the table.
+TEST(KeepMergedBlocksWhole, TheFirstPageKeepsARowUnderAHeadingPrintedOnce) {
+    for (const bool repeated : {true, false}) {
+        SCOPED_TRACE(repeated ? "repeated" : "printed once");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 71; ++r)
+            if (r != 61) s.setValue(r, 3, r);
+        PageSetup& p = s.pageSetup();
+        (repeated ? p.printTitleRows : p.headingRows) = std::pair{45, 46};
+        p.rowBlocks = {{45, 47}};
+        p.closingRows = std::pair{62, 71};
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(p.rowBreaks, std::vector<int>{48});
+    }
+}
+
 // A heading of ten rows repeated on every page, a table, and five signatories of eight rows
 // (more than a page under the heading). Under a table to row 80, the repeated heading leaves the
 // last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
