@@ -586,6 +586,41 @@ TEST(FullPagesDown, CountAHeadingPrintedOnceAsTheHeadingNotAsTheTable) {
     }
 }
 
+// A page down between two products cuts no text; one between a product's two rows cuts its
+// number, name and unit merged down both, unless each part is an area of its own that writes it
+// again, as tall as the text's lines: a name wrapped to several lines in a part of one row is cut.
+TEST(TextsCutDown, AreAProductsTextsMergedOverAPageDownOrWrittenAgainInTooShortAPart) {
+    const struct {
+        const char* layout;
+        int breakAt;
+        bool writtenAgain;
+        QString name;
+        int cut;
+    } cases[] = {
+        {"between two products", 5, false, QStringLiteral("Суп"), 0},
+        {"between a product's rows", 4, false, QStringLiteral("Суп"), 3},
+        {"between a product's rows, each part written again", 4, true, QStringLiteral("Суп"), 0},
+        {"a long name written again in each part", 4, true, QStringLiteral("Бутерброд с яичными клецками и сметанным соусом"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        productsUnderAHeadingPrintedOnce(sheet, 100);
+        sheet.setValue(3, 2, c.name);
+        sheet.applyStyle({3, 2, 3, 2}, [](excel::Style& s) { s.wrapText = true; });
+        sheet.setRowHeight(3, 15);
+        sheet.pageSetup().addRowBreak(c.breakAt);
+        if (c.writtenAgain)
+            for (int column = 1; column <= 3; ++column) {
+                sheet.unmerge({3, column, 4, column});
+                sheet.cellForWrite(4, column) = *sheet.cell(3, column);
+            }
+        const QStringList cut = test::textsCutDown(sheet);
+        EXPECT_EQ(cut.size(), c.cut) << cut.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 // Days a kitchen prints, from one dish for one eater to 20 dishes of 49 products for five types:
 // every requirement form, by meal and by category, with a portion's grams printed beside each
 // product's quantities and without them, prints as
@@ -683,7 +718,7 @@ unsigned sweepSeed() {
 // Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
 // runs). Without it the rules that some days and settings still break (the bound, whole words, the
 // codes box, uncut texts, rows as tall as their type, full pages down, the heading's figures whole
-// across pages) are reported as open faults, and only the
+// across pages, no text cut by a page down) are reported as open faults, and only the
 // type's size, the pages' names, the codes box of form 299, OKUD and the products printout, the
 // rows of form 299, OKUD and the cook's copy, and the cook's copy's whole words fail the test.
 bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
@@ -886,6 +921,8 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+            const QStringList cut = test::textsCutDown(sheet);
+            EXPECT_TRUE(cut.isEmpty()) << "texts cut by a page down: " << cut.join(QStringLiteral("; ")).toStdString();
             if (!forms[i].wordsWhole) expectWordsWhole();
             std::printf("draw %d, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam(), forms[i].name, pages.pages,
                         pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);

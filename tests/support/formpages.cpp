@@ -267,9 +267,47 @@ std::optional<TableHeading> tableHeading(const excel::Worksheet& sheet) {
 
 namespace {
 
-// The pages down the rows need: each row whole on a page, the heading with its first row on one
-// (where a page holds them), filled in order. The first page holds the repeated rows as its own,
-// and so does a later page that starts at them: it prints them once.
+// The points the lines of a text written across take in the columns of its area: a word alone
+// on one line, a wrapped text on as many as it needs, each of `spacing` times its type's size.
+double textLinesPoints(const excel::Worksheet& sheet, const excel::Cell& cell, const excel::Rect& area, double spacing) {
+    const QString text = sheet.text(area.top, area.left);
+    const bool wraps = cell.style->wrapText && text.trimmed().contains(u' ');
+    const int lines = wraps ? std::max(1, excel::wrappedLines(text, cell.style->font, excel::columnsWidth(sheet, area.left, area.right))) : 1;
+    return lines * cell.style->font.size * spacing;
+}
+
+// Whether no page down parting the area leaves its text whole in each part: a text or figure
+// written across whose area has no row that parts it into two parts each as tall as its lines.
+bool keptWholeDown(const excel::Worksheet& sheet, const excel::Rect& area) {
+    // A line of type as the page layout counts it.
+    constexpr double kLineSpacing = 1.15;
+    const excel::Cell* cell = sheet.cell(area.top, area.left);
+    if (!cell || sheet.text(area.top, area.left).trimmed().isEmpty() || cell->style->orientation != 0) return false;
+    const double need = textLinesPoints(sheet, *cell, area, kLineSpacing);
+    for (int at = area.top + 1; at <= area.bottom; ++at)
+        if (rowsPoints(sheet, area.top, at - 1) >= need && rowsPoints(sheet, at, area.bottom) >= need) return false;
+    return true;
+}
+
+// The last row of the rows first..last with the areas merged down rows that start among them and
+// run below where no page may part them (keptWholeDown: a product's name over its two rows).
+int mergedRowsEnd(const excel::Worksheet& sheet, int first, int last) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const excel::Rect& a : sheet.merges()) {
+            if (a.top < first || a.top > last || a.bottom <= last || !keptWholeDown(sheet, a)) continue;
+            last = a.bottom;
+            grown = true;
+        }
+    }
+    return last;
+}
+
+// The pages down the rows need: each row whole on a page, and so each area merged down rows that
+// no page may part (mergedRowsEnd) and the heading with its first row (where a page holds them),
+// filled in order. The
+// first page holds the repeated rows as its own, and so does a later page that starts at them: it
+// prints them once.
 int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
@@ -280,7 +318,7 @@ int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
     for (int row = area.top; row <= area.bottom;) {
         // A heading with its first row taller than a page: no page holds them, a reader parts them.
         const double fresh = m.pageHeight + (row == titlesFirst ? m.titlesHeight : 0);
-        int last = kept && row == kept->first ? kept->firstRowLast : row;
+        int last = mergedRowsEnd(sheet, row, kept && row == kept->first ? kept->firstRowLast : row);
         if (rowsPoints(sheet, row, last) > fresh + 1e-9) last = row;
         const double size = rowsPoints(sheet, row, last);
         if (used > 0 && used + size > room + 1e-9) {
@@ -542,6 +580,50 @@ void forEachShownCell(const excel::Worksheet& sheet, const std::function<void(in
 }
 
 }  // namespace
+
+QStringList textsCutDown(const excel::Worksheet& sheet) {
+    // The height of a line's glyphs, their ascent and descent, over the type's size.
+    constexpr double kGlyphs = 1.1;
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    const auto titles = sheet.pageSetup().printTitleRows;
+    const Measures m = measure(sheet);
+    const auto areaAt = [&](int row, int column) { return sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}); };
+    // The text of the area holding the cell, where the area starts at its column.
+    const auto textOver = [&](int row, int column) {
+        const excel::Rect a = areaAt(row, column);
+        return a.left == column ? sheet.text(a.top, column).trimmed() : QString();
+    };
+    QStringList cut;
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
+        const excel::Rect area = areaAt(row, column);
+        if (area.top != row || area.left != column) return;
+        if (titles && area.top <= titles->second && titles->first <= area.bottom) return;
+        if (rowsPoints(sheet, area.top, area.bottom) > m.pageHeight) return;
+        const QString text = sheet.text(row, column);
+        const auto name = [&](int at) { return QStringLiteral("R%1C%2 «%3» at row %4").arg(row).arg(column).arg(text).arg(at); };
+        const auto at = std::upper_bound(breaks.begin(), breaks.end(), area.top);
+        if (at != breaks.end() && *at <= area.bottom) {
+            cut << name(*at);
+            return;
+        }
+        // Written again over a break: the same text in the same columns on its other side, in rows
+        // whose first text is written again too (one product's rows, not the next one's).
+        const auto again = [&](int above, int col) {
+            const QString shown = textOver(above, col);
+            return !shown.isEmpty() && areaAt(above + 1, col).left == col && shown == sheet.text(areaAt(above + 1, col).top, col);
+        };
+        const auto partedAt = [&](int at) {
+            if (!std::binary_search(breaks.begin(), breaks.end(), at) || !again(at - 1, column)) return false;
+            for (int c = area.left - 1; c >= 1; --c)
+                if (!textOver(at - 1, c).isEmpty()) return again(at - 1, c);
+            return true;
+        };
+        if (!(partedAt(area.bottom + 1) || partedAt(area.top)) || cell.style->orientation != 0) return;
+        if (rowsPoints(sheet, area.top, area.bottom) < textLinesPoints(sheet, cell, area, kGlyphs))
+            cut << name(std::binary_search(breaks.begin(), breaks.end(), area.top) ? area.top : area.bottom + 1);
+    });
+    return cut;
+}
 
 void expectTypeAsSet(const excel::Worksheet& sheet) {
     constexpr double kReadable = 6, kRounding = 0.01;

@@ -80,6 +80,14 @@ QStringList expectHeadingWholeOrAbsentOnLaterBands(const excel::Worksheet& sheet
 // Returns the pages and their bounds.
 FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const QDate& date, const QStringList& captions);
 
+// The texts and figures of the sheet's rows that a page down cuts, each as "R<row>C<column>
+// «text» at row N": one merged over rows a break runs through (a reader prints it once over both
+// pages, clipped by each), or a text parted at a break and written again in each part where a
+// part is shorter than the lines the text takes in its columns (a product's name wrapped over its
+// two rows, clipped on both pages). An area taller than a page cannot be whole on one, nor can
+// the repeated rows' own.
+QStringList textsCutDown(const excel::Worksheet& sheet);
+
 // The pages that show no figure of their own (the repeated columns not counted) where their whole
 // band or their whole page down shows none either, each named by its band and page down: a band
 // of names, heading fragments and an empty grid, a page down of headings or signatures alone. A

@@ -1178,7 +1178,7 @@ struct BlockPages {
     std::vector<int> starts, added, blockBreaks;
 };
 
-// Where the table of a form starts (under its heading rows, repeated or printed once) and where its closing block
+// Where the table of a form starts (under its repeated heading rows) and where its closing block
 // starts and ends (0 for none): a block is parted rather than leave a page of headings alone, never
 // the closing one.
 struct TableRows {
@@ -1239,9 +1239,7 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
         m.table.closing = closing->first;
         m.table.closingEnd = closing->second;
     }
-    // A heading printed once is the table's heading all the same: its rows are no rows of the table.
-    const auto heading = tableHeadingRows(p);
-    m.table.first = heading ? heading->second + 1 : area.top;
+    m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
     if (closing && !m.table.closing && tableWithClosing) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
@@ -1297,16 +1295,22 @@ int partingRow(const Worksheet& sheet, int first, int last, double room, Kept ke
     return row;
 }
 
-// Whether a page starting at row `at` leaves each text or figure written across that it parts a
-// part as tall as its line of type: a part shorter than that would clip it. Turned captions
-// parted get their room when parted (partsShowingText).
+// Whether a page starting at row `at` leaves each text or figure written across that it parts
+// whole on both pages: each part as tall as the lines it takes in its columns (partMergedTextsAtRowBreaks
+// writes it in each). A shorter part would clip it, or, left empty, leave its rows' figures on a
+// page with no name (a product's first row at a page's end). Turned captions parted get their
+// room when parted (partsShowingText).
 bool partsHoldTheirLines(const Worksheet& sheet, int at) {
     for (const Rect& m : sheet.merges()) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
-        const double line = cell->style->font.size * kOneLineSpacing;
-        if (rowsPoints(sheet, m.top, at - 1) < line && rowsPoints(sheet, at, m.bottom) < line) return false;
+        // A word alone stays on its line (a reader breaks it inside only where it is wider than its cell).
+        const bool wraps = cell->style->wrapText && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString &&
+                           sheet.text(m.top, m.left).trimmed().contains(u' ');
+        const int lines = wraps ? std::max(1, wrappedLines(sheet.text(m.top, m.left), cell->style->font, columnsWidth(sheet, m.left, m.right))) : 1;
+        const double need = lines * cell->style->font.size * kOneLineSpacing;
+        if (rowsPoints(sheet, m.top, at - 1) < need || rowsPoints(sheet, at, m.bottom) < need) return false;
     }
     return true;
 }
@@ -1598,7 +1602,10 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     if (p.closingRows) {
         const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
         printHeadingOnceForClosing(sheet, area, scale, tableEnd, m, pages);
-        if (const auto start = fullerLastPage(sheet, area, pages, m, m.table.first, tableEnd)) {
+        // A heading printed once is the table's heading all the same: its rows are no rows of the
+        // table that a page keeps.
+        const auto heading = tableHeadingRows(p);
+        if (const auto start = fullerLastPage(sheet, area, pages, m, heading ? heading->second + 1 : m.table.first, tableEnd)) {
             m.manual.insert(std::upper_bound(m.manual.begin(), m.manual.end(), *start), *start);
             p.addRowBreak(*start);
             pages = layBlocks(sheet, m);

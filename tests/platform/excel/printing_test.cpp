@@ -314,21 +314,33 @@ TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
 }
 
 // A block of two rows at a page's end, on a sheet of three full pages: moved whole it would take a
-// fourth, so it is parted there, unless neither row alone holds the line of its figure's type: a
-// part would clip it, and the block moves whole.
-TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereAPartHoldsItsFigure) {
+// fourth, so it is parted there, each part showing its text or figure, unless a row alone does not
+// hold it: a figure's line of type, or a name wrapped in its column to three lines (a product's
+// name over its two rows). A part would clip it, or leave the product's first row on a page with
+// no name: the block moves whole.
+TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
     const struct {
+        const char* name;
+        QVariant value;
         double size;
         std::vector<int> breaks;
-    } cases[] = {{8, {49}}, {20, {48}}};
+    } cases[] = {
+        {"a figure", 6.547, 8, {49}},
+        {"a figure in large type", 6.547, 20, {48}},
+        {"a name of one line", QStringLiteral("Суп"), 8, {49}},
+        {"a name of three lines", QStringLiteral("Бутерброд с яичными клецками"), 8, {48}},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
         for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
         s.merge({48, 2, 49, 2});
-        s.setValue(48, 2, 6.547);
-        s.applyStyle({48, 2, 48, 2}, [&](Style& st) { st.font.size = c.size; });
+        s.setValue(48, 2, c.value);
+        s.applyStyle({48, 2, 48, 2}, [&](Style& st) {
+            st.font.size = c.size;
+            st.wrapText = true;
+        });
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
     }
