@@ -621,6 +621,41 @@ TEST(TextsCutDown, AreAProductsTextsMergedOverAPageDownOrWrittenAgainInTooShortA
     }
 }
 
+// A caption wrapped in a merged area two rows tall: its lines at its size must fit the rows, or a
+// reader prints its top and bottom lines outside the cell; a caption not wrapped stays on one line.
+TEST(CaptionsWithinTheirRows, CountTheLinesOfTheirType) {
+    const QString expense = QStringLiteral("Расход продуктов питания (количество)");
+    const struct {
+        const char* layout;
+        double size, rowHeight;
+        bool wrap, within;
+    } cases[] = {
+        {"three lines or more at 25 points in two rows of 29,25", 25, 29.25, true, false},
+        {"the same in two rows of 60", 25, 60, true, true},
+        {"at 11 points in two rows of 15", 11, 15, true, true},
+        {"at 25 points not wrapped", 25, 29.25, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        sheet.setValue(1, 1, expense);
+        sheet.cellForWrite(1, 1).style.modify([&](excel::Style& st) {
+            st.font.size = c.size;
+            st.wrapText = c.wrap;
+        });
+        sheet.merge({1, 1, 2, 4});
+        for (int row = 1; row <= 2; ++row) sheet.setRowHeight(row, c.rowHeight);
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                                       &failures);
+            test::expectCaptionsWithinTheirRows(sheet);
+        }
+        EXPECT_EQ(failures.size() == 0, c.within) << failures.size() << " failures";
+    }
+}
+
 // Days a kitchen prints, from one dish for one eater to 20 dishes of 49 products for five types:
 // every requirement form, by meal and by category, with a portion's grams printed beside each
 // product's quantities and without them, prints as
@@ -919,6 +954,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             if (forms[i].codesBox && !forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
             if (forms[i].codesBox) expectHeadingFiguresWhole(sheet);
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
+            test::expectCaptionsWithinTheirRows(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);

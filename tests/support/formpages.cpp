@@ -650,6 +650,47 @@ void expectRowsHoldTheirType(const excel::Worksheet& sheet) {
     });
 }
 
+namespace {
+
+// The fewest lines a text takes wrapped at its spaces in the width (characters): each line as
+// full as the width takes, the cell's padding not counted and the text a tenth narrower than
+// measured (the fonts a reader prints with in place of the forms' own draw a little narrower), so
+// that a reader's wrapping never takes fewer.
+int fewestLines(const QString& text, const excel::FontStyle& font, double width) {
+    constexpr double kNarrower = 0.9;
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) * kNarrower > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
+    // The height of a line's glyphs over the type's size; lines stand no closer.
+    constexpr double kGlyphs = 1.1;
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.style->orientation != 0 || !cell.style->wrapText || !cell.formula.isEmpty() ||
+            cell.value.typeId() != QMetaType::QString)
+            return;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        const QString text = sheet.text(row, column);
+        const int lines = fewestLines(text, cell.style->font, excel::columnsWidth(sheet, area.left, area.right));
+        EXPECT_GE(rowsPoints(sheet, area.top, area.bottom), lines * cell.style->font.size * kGlyphs)
+            << "R" << row << "C" << column << " «" << text.toStdString() << "» of " << cell.style->font.size << " points in "
+            << lines << " lines";
+    });
+}
+
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
     static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
     constexpr qsizetype kShortest = 3;

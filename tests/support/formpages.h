@@ -103,6 +103,10 @@ void expectTypeAsSet(const excel::Worksheet& sheet);
 // Expects of the saved sheet that every text and figure not turned stands in rows as tall as its
 // line of type: none is clipped by its row's lines.
 void expectRowsHoldTheirType(const excel::Worksheet& sheet);
+// Expects of the saved sheet that every caption written across and wrapped stands in rows (its
+// merged area's) as tall as the fewest lines it takes there: a taller one prints its top and
+// bottom lines outside its cell.
+void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet);
 // The words of the sheet's texts that the PDF prints broken inside, each as "piece of word": a
 // printed piece of three letters or more that is no word of the sheet, its footer or its date,
 // but the start or the end of one.
