@@ -124,7 +124,10 @@ void OkudProducts(OkudRun& run) {
     run.removed = 1;
     // The heading of the product table starts every page when asked; the save breaks the pages
     // between two products, where the paper ends at the final scale.
-    if (run.repeatHeading()) sheet.pageSetup().printTitleRows = std::pair{r + 1, r + kOutputRow};
+    // Printed once, the heading is still the table's heading to the layout: a page holding it and
+    // the form's title keeps no row of the table.
+    excel::PageSetup& setup = sheet.pageSetup();
+    (run.repeatHeading() ? setup.printTitleRows : setup.headingRows) = std::pair{r + 1, r + kOutputRow};
     // A page ending inside the heading would print its rows with no product under them (on the
     // later pages across, a page of headings alone): the heading goes with the first product.
     if (!products.empty()) sheet.pageSetup().rowBlocks.emplace_back(r + 1, r + kFirstProductRow + 1);

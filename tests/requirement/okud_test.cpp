@@ -355,6 +355,29 @@ TEST_F(OkudProducts, PagesBreakBetweenProductsAndRepeatTheHeadingAtTheBreak) {
     }
 }
 
+// A heading printed once is still the table's: wherever the table with its signatures takes more than
+// the first page, that page holds the heading with a product or more under it, never the title and the
+// heading alone with every product moved to the next page.
+TEST_F(OkudProducts, TheFirstPageHoldsAProductUnderAHeadingPrintedOnce) {
+    setUser(QStringLiteral("Dub"), QStringLiteral("0"));
+    setUser(QStringLiteral("Schrif"), QStringLiteral("5"));
+    setUser(QStringLiteral("Schrif1"), QStringLiteral("19"));
+    setUser(QStringLiteral("Schrif2"), QStringLiteral("10,5"));
+    for (const int products : {4, 6, 8, 10, 12, 15}) {
+        SCOPED_TRACE(products);
+        servePlain(products);
+        ASSERT_TRUE(print());
+        const std::map<QString, int> rows = rowsByName(2, 10, 200);
+        ASSERT_EQ(rows.size(), size_t(products));
+        int first = std::numeric_limits<int>::max();
+        for (const auto& [name, row] : rows) first = std::min(first, row);
+        const std::vector<int> breaks = excel::readerRowBreaks(*at->ActiveSheet());
+        if (!breaks.empty()) {
+            EXPECT_GT(breaks.front(), first + 1);
+        }
+    }
+}
+
 // At a large type, a dish's long name turned up makes the product table's heading taller than half
 // a page: repeated, it would leave each later page a product or none, so it prints once; the same
 // day at the default sizes repeats it.
