@@ -208,11 +208,13 @@ SavedPages layOutCopy(const excel::Worksheet& sheet, bool named) {
     SettleFigureColumns(*copy, laid);
     excel::fitRowsToType(laid);
     excel::layOutPages(laid);
-    double closing = 0;
-    if (const auto rows = laid.pageSetup().closingRows)
+    const excel::PageSetup& p = laid.pageSetup();
+    double closing = 0, table = 0;
+    if (const auto rows = p.closingRows) {
         for (int r = rows->first; r <= rows->second; ++r) closing += excel::rowPoints(laid, r);
-    return {excel::plannedColumnBands(laid), laid.pageSetup().rowBreaks, closing,
-            excel::pageRowPoints(laid, laid.pageSetup().zoom / 100.0)};
+        for (int r = p.rowBreaks.empty() ? 1 : p.rowBreaks.back(); r < rows->first; ++r) table += excel::rowPoints(laid, r);
+    }
+    return {excel::plannedColumnBands(laid), p.rowBreaks, closing, excel::pageRowPoints(laid, p.zoom / 100.0), table, p.zoom};
 }
 
 }  // namespace

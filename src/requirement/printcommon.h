@@ -124,12 +124,14 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet);
 std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet);
 // The same layout, the pages named as every form names them at its end (their footer's room
 // taken): its bands of columns, the rows that start its pages down after the first, the height
-// its closing rows (the signatures) take and the room a page gives its rows under the repeated
-// ones, in points.
+// its closing rows (the signatures) take, the room a page gives its rows under the repeated
+// ones and the height of the rows above the closing ones on the last page down, in points, and
+// the zoom it prints at.
 struct SavedPages {
     std::vector<std::pair<int, int>> bands;
     std::vector<int> rowBreaks;
-    double closingPoints = 0, pageRoom = 0;
+    double closingPoints = 0, pageRoom = 0, lastPageTable = 0;
+    int zoom = 100;
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 
@@ -151,6 +153,10 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
 // captions under its lines widen the columns under them where they must. Where that takes the
 // groups side by side past the first page across, they stand one under the other.
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
+// Whether each text of the signature block prints whole on one page across as the save lays the
+// pages out, the block starting on the first (parted at a large size over the first pages
+// across, each signatory on one of them).
+bool SignaturesWholeOnTheirPages(const excel::Worksheet& sheet);
 // The sheet's column widths and blocks of columns before a signature block is written: the block,
 // taken off again to be written otherwise, puts them back (TakeOffSignatureBlock).
 struct ColumnsBeforeSignatures {

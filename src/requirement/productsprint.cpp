@@ -113,19 +113,6 @@ std::vector<DishRow> rowsByMeal(dao::Database& db, const RequirementPrintContext
     return rows;
 }
 
-// Whether the signature block's texts print on the first page across, as the save lays the pages
-// out: every cell of its rows shows no further than that page's last column.
-bool signaturesOnFirstPageAcross(const excel::Worksheet& sheet) {
-    const auto rows = sheet.pageSetup().closingRows;
-    if (!rows) return true;
-    const int last = SavedColumnBands(sheet).front().second;
-    bool within = true;
-    sheet.forEachCell({rows->first, 1, rows->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent() && excel::shownColumns(sheet, row, column).second > last) within = false;
-    });
-    return within;
-}
-
 // The first page across's last column widened by the room the page leaves after it, as the save
 // lays the pages out with the figures' widths: the pages across and where the first ends stay as
 // they are. Returns whether it widened.
@@ -723,7 +710,7 @@ void ProductsForm::signatures() {
     }
     const ColumnsBeforeSignatures before = ColumnsBeforeSignatureBlock(sheet);
     WriteFittedSignatureBlock(app_, top, s_);
-    if (signaturesOnFirstPageAcross(sheet)) return;
+    if (SignaturesWholeOnTheirPages(sheet)) return;
     // At a large size the repeated columns may leave the block fewer columns on the first page
     // across than its captions' longest words need, while the page still has room that no whole
     // pair of products takes: the last column of that page takes the room, and the block is
@@ -731,7 +718,7 @@ void ProductsForm::signatures() {
     TakeOffSignatureBlock(sheet, top, before);
     if (widenFirstPageAcrossLastColumn(*app_.ActiveWorkbook(), sheet)) {
         WriteFittedSignatureBlock(app_, top, s_);
-        if (signaturesOnFirstPageAcross(sheet)) return;
+        if (SignaturesWholeOnTheirPages(sheet)) return;
         TakeOffSignatureBlock(sheet, top, before);
     }
     WriteFittedSignatureBlock(app_, top, s_);

@@ -8,7 +8,9 @@
 #include "platform/excel/printing.h"
 #include "platform/excel/textwidth.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <tuple>
 
 namespace requirement {
@@ -63,7 +65,15 @@ struct Placement {
     Group left = kLeft, right = kRight;
     bool spread = false;  // right of the repeated columns, on the first band
     bool stacked = false;
+    // Parted over the first pages across where the first leaves it too narrow: each page's own
+    // columns hold a group of their own, the signatories dealt out in their order, one under the
+    // other on each page, every signatory whole on one. Empty: the block stays on the first.
+    std::vector<Group> parts{};
 };
+
+// The page across a signatory stands on, the block parted over `parts` pages: the signatories in
+// their order, the first pages taking one more where they do not share them evenly.
+size_t partOf(size_t signatory, size_t parts) { return signatory * std::max<size_t>(parts, 1) / std::size(kSignatories); }
 
 Placement placementOn(const excel::Worksheet& sheet, const std::vector<std::pair<int, int>>& bands) {
     const auto titles = sheet.pageSetup().printTitleColumns;
@@ -132,27 +142,45 @@ int signatoryRows(const excel::Worksheet& sheet, const Group& g, const Signatory
     return roleRows(sheet, g, s, type) + (g.fieldsStacked ? 4 : 2);
 }
 
+// Each signatory's group and top row. Side by side, each pass of the two groups starts under the
+// taller signatory of the pass above; one under the other, each under the one above it on its page.
+std::vector<std::pair<const Group*, int>> seatsOf(const excel::Worksheet& sheet, const Placement& place, const excel::FontStyle& type,
+                                                  int topRow) {
+    std::vector<std::pair<const Group*, int>> seats;
+    if (place.parts.empty() && !place.stacked) {
+        std::vector<int> passTop(4, 0);
+        for (const Signatory& s : kSignatories)
+            passTop[size_t(s.pass) + 1] = std::max(passTop[size_t(s.pass) + 1], signatoryRows(sheet, s.right ? place.right : place.left, s, type));
+        passTop[0] = topRow;
+        std::partial_sum(passTop.begin(), passTop.end(), passTop.begin());
+        for (const Signatory& s : kSignatories) seats.emplace_back(s.right ? &place.right : &place.left, passTop[size_t(s.pass)]);
+        return seats;
+    }
+    std::vector<int> next(std::max<size_t>(place.parts.size(), 1), topRow);
+    for (size_t i = 0; i < std::size(kSignatories); ++i) {
+        const size_t part = partOf(i, place.parts.size());
+        const Group& g = place.parts.empty() ? place.left : place.parts[part];
+        seats.emplace_back(&g, next[part]);
+        next[part] += signatoryRows(sheet, g, kSignatories[i], type);
+    }
+    return seats;
+}
+
 void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place,
                 const QStringList& names) {
     const QString& size = settings.Schrif;
     excel::Worksheet& sheet = *app.ActiveSheet();
     const excel::FontStyle type = signatureType(sheet, topRow, place.left.captionFirst, settings);
     int field = 0;  // the signatory's name
-    int next = topRow;  // stacked: the next signatory's first row
     int lastRow = topRow;
     std::vector<int> wrapped;  // the rows of a caption on two lines
     std::vector<std::pair<int, int>> signatories;  // each one's rows, its captions' among them
-    // Side by side, each pass of the two groups starts under the taller signatory of the one above.
-    std::vector<int> passTop{topRow};
-    for (const Signatory& s : kSignatories) {
-        const Group& g = s.right ? place.right : place.left;
-        if (passTop.size() < size_t(s.pass) + 2) passTop.push_back(passTop.back());
-        passTop[s.pass + 1] = std::max(passTop[s.pass + 1], passTop[s.pass] + signatoryRows(sheet, g, s, type));
-    }
+    const std::vector<std::pair<const Group*, int>> seats = seatsOf(sheet, place, type, topRow);
     excel::Range lastName = app.Cells(topRow, 1);
-    for (const Signatory& s : kSignatories) {
-        const Group& g = s.right && !place.stacked ? place.right : place.left;
-        const int top = place.stacked ? next : passTop[s.pass];
+    for (size_t i = 0; i < std::size(kSignatories); ++i) {
+        const Signatory& s = kSignatories[i];
+        const Group& g = *seats[i].first;
+        const int top = seats[i].second;
         const excel::Range captionCell = app.Cells(top, g.captionFirst);
         captionCell.setValue(QString::fromUtf8(s.role));
         captionCell.setWrapText(true);
@@ -164,7 +192,6 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
         const int signBottom = g.captionAbove ? signTop : captionBottom;
         const int nameTop = g.fieldsStacked ? signBottom + 2 : signTop;
         const int bottom = g.fieldsStacked ? nameTop : signBottom;
-        next = bottom + 2;
         lastRow = std::max(lastRow, bottom + 1);
         signatories.emplace_back(top, bottom + 1);
         // The role, right and bottom aligned beside the fields, left aligned above them.
@@ -206,7 +233,10 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
     // Taller than a page (a large size), the block is parted between its signatories only: a page
     // never starts between a signatory's line and its caption.
     pages.rowBlocks.insert(pages.rowBlocks.end(), signatories.begin(), signatories.end());
-    if (place.spread) pages.columnBlocks.emplace_back(place.left.captionFirst, (place.stacked ? place.left : place.right).nameLast);
+    if (!place.parts.empty())
+        for (const Group& g : place.parts) pages.columnBlocks.emplace_back(g.captionFirst, std::max(g.captionLast, g.nameLast));
+    else if (place.spread)
+        pages.columnBlocks.emplace_back(place.left.captionFirst, (place.stacked ? place.left : place.right).nameLast);
     // The last name field is left selected, as the form always left it.
     lastName.Select();
 }
@@ -270,6 +300,20 @@ int shownRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
         if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
     });
     return right;
+}
+
+// Whether each text of the block prints whole on one of the bands, the block starting on the first.
+bool textsWithinBands(const excel::Worksheet& sheet, const std::pair<int, int>& rows, const std::vector<std::pair<int, int>>& bands) {
+    bool within = !bands.empty();
+    int left = excel::kMaxColumns;
+    sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent()) return;
+        const std::pair<int, int> shown = excel::shownColumns(sheet, row, column);
+        left = std::min(left, shown.first);
+        const auto band = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) { return shown.first <= b.second; });
+        within = within && band != bands.end() && shown.second <= band->second;
+    });
+    return within && (bands.empty() || left <= bands.front().second);
 }
 
 // Whether the block, its captions fitted, prints on the first band across and takes no band more
@@ -416,6 +460,24 @@ std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::Fon
     return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
 }
 
+// The block parted over the first `parts` pages across (`bands`, each its own columns), each
+// page's group laid out by its texts' widths over its own columns, the first page's from column
+// `first` (right of the repeated ones); none where a page's columns hold no group.
+std::optional<Placement> partedOver(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
+                                    const std::vector<std::pair<int, int>>& bands, size_t parts) {
+    Placement p;
+    p.spread = p.stacked = true;
+    for (size_t b = 0; p.parts.size() < parts && b < bands.size(); ++b) {
+        const auto g = groupFrom(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, false);
+        // The first page across holds a part; a later one too narrow for a signatory is passed.
+        if (!g && b == 0) return std::nullopt;
+        if (g) p.parts.push_back(*g);
+    }
+    if (p.parts.size() < parts) return std::nullopt;
+    p.left = p.right = p.parts.front();
+    return p;
+}
+
 // The block written on the active sheet from its top row, and written again at other places: the
 // table's widths and blocks of columns as they were before it are put back in between.
 class BlockWriter {
@@ -451,6 +513,9 @@ public:
         // where it takes more than half a page.
         if (best.alone || best.height > now.pageRoom / 2) best = relaidByWidths(now, best);
         widenForFewerLines(now, best);
+        // Laying the pages out as they print in the end costs a copy of the book: only for a block
+        // that may stand alone.
+        if (best.alone || best.height > now.pageRoom / 2) partAcrossPages();
         // The block final, the save may print a repeated heading once where it leaves the
         // signatories a page of their own: the block was chosen under the heading repeated.
         sheet_.pageSetup().headingOnceForClosing = true;
@@ -593,6 +658,54 @@ private:
         write(current, wasFitted);
     }
 
+    // The pages as the save lays them out in the end, the table's heading as the form then prints
+    // it: once where it is too tall to repeat (the forms decide it after their signatures, their
+    // pages named), or where, repeated, it would leave the signatories a page of their own.
+    SavedPages laidAsPrinted() const {
+        const excel::Workbook* book = sheet_.Parent();
+        if (!book) return SavedPageLayout(sheet_);
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet_));
+        if (laid.pageSetup().footer.isEmpty()) NamePages(laid, {}, {}, {});
+        RepeatHeadingWhereRoom(laid);
+        laid.pageSetup().headingOnceForClosing = true;
+        return SavedPageLayout(laid);
+    }
+
+    // Alone on the last page down as the form prints in the end (a large size: the first page
+    // across leaves each signatory several lines, the block taller than the room under the
+    // table's last rows), the block is parted over the first pages across, each signatory whole
+    // on one page, where that keeps a row of the table on the last page down, the pages across and
+    // the scale as they were, in no more pages down: the fewest pages across that leave the last
+    // page down a third of a page of the table, else the fewest that keep a row of it there. The
+    // table's last rows print on every page across anyway.
+    void partAcrossPages() {
+        if (!placed_.spread || !placed_.parts.empty()) return;
+        const SavedPages now = laidAsPrinted();
+        const Fit was = fitOf(now);
+        if (!was.alone || now.bands.size() < 2) return;
+        const Placement current = placed_;
+        const bool wasFitted = fitted_;
+        const excel::FontStyle type = signatureType(sheet_, topRow_, current.left.captionFirst, settings_);
+        undo();
+        // The pages across of the table alone: the block's own widenings are undone.
+        const std::vector<std::pair<int, int>> bands = printedBands(sheet_);
+        std::optional<Placement> kept;  // the first that keeps a row of the table on the last page
+        for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
+            const auto laid = partedOver(sheet_, type, names_, current.left.captionFirst, bands, parts);
+            if (!laid) break;
+            write(*laid);
+            const SavedPages then = laidAsPrinted();
+            const Fit fit = fitOf(then);
+            const bool fits = then.bands.size() == now.bands.size() && then.zoom == now.zoom && !fit.alone && !was.better(fit) &&
+                              textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+            if (fits && then.lastPageTable >= then.pageRoom / 3) return;
+            undo();
+            if (fits && !kept) kept = laid;
+        }
+        write(kept.value_or(current), kept || wasFitted);
+    }
+
     excel::Application& app_;
     excel::Worksheet& sheet_;
     int topRow_;
@@ -623,6 +736,11 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
         block.writeFitted();
     }
     block.compact();
+}
+
+bool SignaturesWholeOnTheirPages(const excel::Worksheet& sheet) {
+    const auto rows = sheet.pageSetup().closingRows;
+    return !rows || textsWithinBands(sheet, *rows, printedBands(sheet));
 }
 
 ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet) {

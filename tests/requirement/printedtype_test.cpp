@@ -420,9 +420,10 @@ TEST_F(PrintedType, TheProductsHeadingFieldsStayOnANarrowFirstPageAcross) {
 
 // A day of long dish names at 25 points: the repeated columns take most of a page, and the first
 // page across leaves the signature block fewer columns than its captions' longest words need,
-// while the page has room no whole pair of products takes. Every text of the block prints on that
-// page: at the template's places its captions ran over the pages across after it, cut.
-TEST_F(PrintedType, TheProductsSignaturesStayOnANarrowFirstPageAcross) {
+// while the page has room no whole pair of products takes. The block starts on that page and
+// every text of it prints whole on one page across: at the template's places its captions ran
+// over the pages across after it, cut.
+TEST_F(PrintedType, TheProductsSignaturesPrintWholeFromANarrowFirstPageAcross) {
     serveDay(6, 3);
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' витаминизированный Творожные'"));
     setSizes("25", "4", "3");
@@ -439,7 +440,12 @@ TEST_F(PrintedType, TheProductsSignaturesStayOnANarrowFirstPageAcross) {
     sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.hasContent()) return;
         captions += sheet.text(row, column) == QStringLiteral("(расшифровка подписи)");
-        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+        const std::pair<int, int> shown = excel::shownColumns(sheet, row, column);
+        const auto next = std::upper_bound(breaks.begin(), breaks.end(), shown.first);
+        EXPECT_TRUE(next == breaks.end() || shown.second < *next) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+        if (row == block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) {
+            EXPECT_LT(shown.second, breaks.front());
+        }
     });
     EXPECT_EQ(captions, 5);
 }
@@ -1119,6 +1125,18 @@ INSTANTIATE_TEST_SUITE_P(NarrowDays, CooksCopySignatures, ::testing::Values(1, 2
 // the reader's; a page down starts a row of the table or a signatory.
 class SignaturesAlone : public PrintedType {};
 
+// The first row of the signature block (0 for none) and the last row above it that prints anything.
+static std::pair<int, int> blockAndTableEnd(const excel::Worksheet& sheet) {
+    int block = 0, tableEnd = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+    });
+    sheet.forEachCell({1, 1, block - 1, excel::kMaxColumns}, [&](int row, int, const excel::Cell& cell) {
+        if (cell.hasContent()) tableEnd = std::max(tableEnd, row);
+    });
+    return {block, tableEnd};
+}
+
 TEST_P(SignaturesAlone, TheLastPageDownHoldsARowOfTheTable) {
     serveDay(GetParam());
     const struct {
@@ -1139,14 +1157,8 @@ TEST_P(SignaturesAlone, TheLastPageDownHoldsARowOfTheTable) {
         const auto book = excel::readXlsx(forms[c.form].print());
         ASSERT_NE(book, nullptr);
         const excel::Worksheet& sheet = *book->ActiveSheet();
-        int block = 0, tableEnd = 0;
-        sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-            if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
-        });
+        const auto [block, tableEnd] = blockAndTableEnd(sheet);
         ASSERT_GT(block, 0);
-        sheet.forEachCell({1, 1, block - 1, excel::kMaxColumns}, [&](int row, int, const excel::Cell& cell) {
-            if (cell.hasContent()) tableEnd = std::max(tableEnd, row);
-        });
         const std::vector<int> breaks = excel::readerRowBreaks(sheet);
         ASSERT_FALSE(breaks.empty());
         EXPECT_LE(breaks.back(), tableEnd) << "the last page down starts at row " << breaks.back() << ", the signatures at " << block;
@@ -1154,6 +1166,39 @@ TEST_P(SignaturesAlone, TheLastPageDownHoldsARowOfTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, SignaturesAlone, ::testing::Values(4, 9, 14));
+
+// Where the first page across leaves the signatures so few characters that, one under the other,
+// they stand alone on the last page down, they are parted over the first pages across: the last
+// page down holds a row of the table, and no text of the block is cut by a page's edge or stands
+// in the columns every page repeats. (The products printout of this day printed them alone on its
+// last page down at both sizes.)
+TEST_F(PrintedType, SignaturesPartedOverThePagesAcrossShareTheLastPageWithTheTable) {
+    serveDay(6, 3);
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' витаминизированный Творожные'"));
+    const struct {
+        const char *general, *first, *second;
+    } sizes[] = {{"25", "4", "3"}, {"23", "11.5", "4"}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(std::string(c.general) + "/" + c.first + "/" + c.second);
+        setSizes(c.general, c.first, c.second);
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const auto [block, tableEnd] = blockAndTableEnd(sheet);
+        ASSERT_GT(block, 0);
+        const std::vector<int> down = excel::readerRowBreaks(sheet), across = excel::readerColumnBreaks(sheet);
+        ASSERT_FALSE(down.empty());
+        EXPECT_LE(down.back(), tableEnd) << "the last page down starts at row " << down.back() << ", the signatures at " << block;
+        const int repeated = sheet.pageSetup().printTitleColumns ? sheet.pageSetup().printTitleColumns->second : 0;
+        sheet.forEachCell({block, 1, excel::printedArea(sheet).bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+            if (!cell.hasContent()) return;
+            const std::pair<int, int> shown = excel::shownColumns(sheet, row, column);
+            const auto next = std::upper_bound(across.begin(), across.end(), shown.first);
+            EXPECT_TRUE(next == across.end() || shown.second < *next) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+            EXPECT_GT(shown.first, repeated) << "R" << row << "C" << column;
+        });
+    }
+}
 
 namespace {
 
