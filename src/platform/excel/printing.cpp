@@ -498,6 +498,15 @@ std::map<int, int> wholeBlocks(const Worksheet& sheet, const Rect& area, double 
 
 namespace {
 
+// Whether a cell shows a figure: a number, a date or a formula's value.
+bool isFigure(const Cell* cell) { return cell && cell->hasContent() && (!cell->formula.isEmpty() || cell->value.typeId() != QMetaType::QString); }
+
+// Whether a cell is a caption: a text of its own, written across, which no formula computes.
+bool isCaption(const Cell* cell) {
+    return cell && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString && cell->style->orientation == 0 &&
+           cell->hasContent();
+}
+
 // The size of most of a sheet's printed texts: the font size the most cells of the area show,
 // the smaller of two as common. A page fewer is won by a scale that keeps these readable.
 double commonFontSize(const Worksheet& sheet, const Rect& area) {
@@ -714,7 +723,7 @@ private:
         constexpr double kPadding = 0.5, kClear = 0.1;
         if (at <= m.left || at > m.right || m.top < area_.top || m.top > area_.bottom) return false;
         const Cell* cell = sheet_.cell(m.top, m.left);
-        if (!cell || !cell->hasContent() || (cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString)) return false;
+        if (!isFigure(cell)) return false;
         // A turned figure runs along its rows, over the area's middle.
         if (cell->style->orientation != 0) return true;
         const QString shown = sheet_.text(m.top, m.left);
@@ -964,11 +973,8 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             const std::vector<int>& laid = layout->columnBreaks;
             const auto partsAFigure = [&](int at) {
                 const auto& merges = sheet.merges();
-                return std::any_of(merges.begin(), merges.end(), [&](const Rect& m) {
-                    const Cell* cell = sheet.cell(m.top, m.left);
-                    return m.left < at && at <= m.right && cell &&
-                           (!cell->formula.isEmpty() || (cell->hasContent() && cell->value.typeId() != QMetaType::QString));
-                });
+                return std::any_of(merges.begin(), merges.end(),
+                                   [&](const Rect& m) { return m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left)); });
             };
             if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
                 (!laid.empty() && laid.front() < breaks.front()))
@@ -1003,6 +1009,18 @@ std::vector<std::pair<int, int>> bandsAtBreaks(const Rect& area, const std::vect
         }
     bands.emplace_back(first, std::max(first, area.right));
     return bands;
+}
+
+// The parts of the columns left..right that the column breaks part, in order.
+std::vector<std::pair<int, int>> partsAtBreaks(const std::vector<int>& breaks, int left, int right) {
+    std::vector<std::pair<int, int>> parts;
+    for (const int at : breaks)
+        if (left < at && at <= right) {
+            parts.emplace_back(left, at - 1);
+            left = at;
+        }
+    parts.emplace_back(left, right);
+    return parts;
 }
 
 }  // namespace
@@ -1846,6 +1864,64 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
     }
 }
 
+namespace {
+
+// The merged areas of the form's heading (its rows above the table's heading, right of the
+// title columns) over columns left..right: a column of a table there, its caption and figures.
+std::vector<Rect> headingColumnAreas(const Worksheet& sheet, int headingEnd, int left, int right) {
+    std::vector<Rect> areas;
+    for (const Rect& m : sheet.merges())
+        if (m.bottom <= headingEnd && m.left == left && m.right == right) areas.push_back(m);
+    return areas;
+}
+
+// The areas narrowed to end at column `edge`: their cells keep their places (formulas name the
+// figures), the columns after the edge left blank and unframed, the frame's right side drawn at
+// the edge.
+void narrowAreasTo(Worksheet& sheet, const std::vector<Rect>& areas, int edge) {
+    for (const Rect& m : areas) {
+        const Border right = sheet.styleAt(m.top, m.right).borders[SideRight];
+        sheet.unmerge(m);
+        sheet.applyStyle({m.top, edge + 1, m.bottom, m.right}, [](Style& s) { s.borders = {}; });
+        if (edge > m.left || m.bottom > m.top) sheet.merge({m.top, m.left, m.bottom, edge});
+        sheet.applyStyle({m.top, edge, m.bottom, edge}, [&](Style& s) { s.borders[SideRight] = right; });
+    }
+}
+
+}  // namespace
+
+void keepHeadingFiguresWithinBands(Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    const auto table = tableHeadingRows(p);
+    if (!table || p.columnBreaks.empty()) return;
+    const int headingEnd = table->first - 1;
+    const int titlesRight = p.printTitleColumns ? p.printTitleColumns->second : 0;
+    std::set<std::pair<int, int>> parted;
+    for (const Rect& m : sheet.merges())
+        if (m.bottom <= headingEnd && m.left > titlesRight && isFigure(sheet.cell(m.top, m.left)) &&
+            std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return m.left < at && at <= m.right; }))
+            parted.emplace(m.left, m.right);
+    const Rect printed = printedArea(sheet);
+    const std::vector<std::pair<int, int>> bands = bandsAtBreaks(printed, p.columnBreaks);
+    for (const auto& [left, right] : parted) {
+        const int edge = partsAtBreaks(p.columnBreaks, left, right).front().second;
+        const std::vector<Rect> areas = headingColumnAreas(sheet, headingEnd, left, right);
+        // The figures as the columns are, then the captions, their part's last column widened
+        // for them while its band keeps to its page.
+        const auto holds = [&](bool captions) {
+            return std::all_of(areas.begin(), areas.end(), [&](const Rect& m) {
+                const Cell* cell = sheet.cell(m.top, m.left);
+                if (!cell || !cell->hasContent() || isFigure(cell) == captions) return true;
+                const Rect part{m.top, m.left, m.bottom, edge};
+                const std::pair<int, int> band = bandOf(bands, left);
+                return showsWholeIn(sheet, *cell, sheet.text(m.top, m.left), part) ||
+                       (captions && isCaption(cell) && widenedToShow(sheet, *cell, part, band, band.first == printed.left));
+            });
+        };
+        if (holds(false) && holds(true)) narrowAreasTo(sheet, areas, edge);
+    }
+}
+
 void keepTextsWithinTitleColumns(Worksheet& sheet) {
     const PageSetup& p = sheet.pageSetup();
     if (!p.printTitleColumns || p.columnBreaks.empty()) return;
@@ -1874,24 +1950,6 @@ void keepTextsWithinTitleColumns(Worksheet& sheet) {
 }
 
 namespace {
-
-// Whether a cell is a caption: a text of its own, written across, which no formula computes.
-bool isCaption(const Cell* cell) {
-    return cell && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString && cell->style->orientation == 0 &&
-           cell->hasContent();
-}
-
-// The parts of the columns left..right that the column breaks part, in order.
-std::vector<std::pair<int, int>> partsAtBreaks(const std::vector<int>& breaks, int left, int right) {
-    std::vector<std::pair<int, int>> parts;
-    for (const int at : breaks)
-        if (left < at && at <= right) {
-            parts.emplace_back(left, at - 1);
-            left = at;
-        }
-    parts.emplace_back(left, right);
-    return parts;
-}
 
 // Whether rows first..last show nothing outside the columns left..right.
 bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int right) {
@@ -2167,6 +2225,7 @@ void layOutPages(Worksheet& sheet) {
     fitTextHeights(sheet);
     fitReadably(sheet);
     keepTextsWithinTitleColumns(sheet);
+    keepHeadingFiguresWithinBands(sheet);
     splitCaptionsAtBreaks(sheet);
     keepTextsWithinBands(sheet);
     fillLastPage(sheet);

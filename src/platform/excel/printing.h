@@ -222,6 +222,11 @@ void splitCaptionsAtBreaks(Worksheet& sheet);
 // holding it where it shows whole there (wrapped at its words), else, a caption, the columns
 // right of it. A text that shows whole in neither part stays as it is.
 void keepTextsWithinTitleColumns(Worksheet& sheet);
+// A figure of the form's heading (above the table's heading rows) merged over columns a column
+// break parts would print its frame cut and the figure on a page apart from its row: where the
+// part its cell starts shows every text of those columns' areas (the figures of a table there and
+// its caption), each such area ends at the break, the columns after it left blank and unframed.
+void keepHeadingFiguresWithinBands(Worksheet& sheet);
 // A caption merged over columns that a column break parts, outside the repeated heading rows (a
 // title, a heading's line), is kept whole on one page across: its area ends at the first break
 // where the part left of it shows the caption wrapped at its words in the lines its rows hold, or,

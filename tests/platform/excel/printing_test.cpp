@@ -1036,6 +1036,59 @@ TEST(SplitCaptionsAtBreaks, APieceWidenedForItsWordKeepsAWidthTheFileHolds) {
     EXPECT_EQ(s.value(3, 6).toString(), word);
 }
 
+// A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
+// and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
+// figures end at the break where column 6 shows them (a long caption's column widened for it),
+// the rest left blank and unframed; a figure wider than the part, and the table's own rows below
+// the heading, stay as they are.
+TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereItsPartShowsIt) {
+    const QString longCaption = QStringLiteral("Стоимость по меню-требованию на 1 чел.");
+    const struct {
+        QString caption;
+        QVariant figure;
+        bool narrowed;
+    } cases[] = {
+        {QStringLiteral("Код"), 15, true},
+        {longCaption, 0.0, true},
+        {QStringLiteral("Код"), 123456789012.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString() + " " + c.figure.toString().toStdString());
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        PageSetup& p = s.pageSetup();
+        p.printTitleColumns = std::pair{1, 3};
+        p.printTitleRows = std::pair{8, 9};
+        p.columnBreaks = {7};
+        s.merge({1, 6, 2, 8});
+        s.setValue(1, 6, c.caption);
+        for (const int row : {3, 10}) {
+            s.merge({row, 6, row, 8});
+            s.setValue(row, 6, c.figure);
+        }
+        s.merge({4, 6, 4, 8});
+        s.setFormula(4, 6, QStringLiteral("=F3*2"));
+        SetRangeBorders(s.Range(s.Cells(1, 6), s.Cells(4, 8)));
+        keepHeadingFiguresWithinBands(s);
+        EXPECT_EQ(s.mergeAt(10, 6), std::optional<Rect>({10, 6, 10, 8}));
+        if (!c.narrowed) {
+            for (const int row : {1, 3, 4}) EXPECT_EQ(s.mergeAt(row, 6)->right, 8) << row;
+            continue;
+        }
+        EXPECT_EQ(s.mergeAt(1, 6), std::optional<Rect>({1, 6, 2, 6}));
+        for (const int row : {3, 4}) {
+            SCOPED_TRACE(row);
+            EXPECT_FALSE(s.mergeAt(row, 6));
+            EXPECT_FALSE(s.mergeAt(row, 7));
+            EXPECT_TRUE(s.styleAt(row, 6).borders[SideRight].drawn());
+            for (const int column : {7, 8}) EXPECT_FALSE(s.styleAt(row, column).borders[SideTop].drawn());
+        }
+        EXPECT_EQ(s.value(1, 6).toString(), c.caption);
+        EXPECT_FALSE(s.cell(4, 6)->formula.isEmpty());
+        EXPECT_EQ(s.columnWidth(6).value_or(0) > 10, c.caption == longCaption);
+    }
+}
+
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
 // page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
