@@ -626,6 +626,26 @@ QStringList headingPastFirstPage(const excel::Worksheet& sheet) {
     return past;
 }
 
+// The texts of a form's signatures (from the first role down) that a page across parts, each as
+// "R<row>C<column> «text»": such a role or caption prints cut, or on neither page.
+QStringList signaturesParted(const excel::Worksheet& sheet) {
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    const excel::Rect area = excel::printedArea(sheet);
+    int block = 0;
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell&) {
+        if (!block && sheet.text(row, column) == QStringLiteral("Бухгалтер")) block = row;
+    });
+    if (breaks.empty() || block == 0) return {};
+    QStringList parted;
+    sheet.forEachCell({block, 1, area.bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || sheet.text(row, column).trimmed().isEmpty()) return;
+        const auto [left, right] = excel::shownColumns(sheet, row, column);
+        if (std::any_of(breaks.begin(), breaks.end(), [&](int at) { return left < at && at <= right; }))
+            parted << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
+    });
+    return parted;
+}
+
 // The general size and the two quantities' sizes of a case.
 struct Sizes {
     const char *general, *first, *second;
@@ -648,6 +668,9 @@ std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& 
     EXPECT_FALSE(book->ActiveSheet()->pageSetup().columnBreaks.empty());
     const QStringList past = headingPastFirstPage(*book->ActiveSheet());
     EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+    // The signatures, placed before the heading moved the first page's end, are parted by none.
+    const QStringList signatures = signaturesParted(*book->ActiveSheet());
+    EXPECT_TRUE(signatures.isEmpty()) << signatures.join(QStringLiteral(", ")).toStdString();
     return book;
 }
 
