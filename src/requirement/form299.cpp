@@ -896,7 +896,9 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // Down the pages: the repeated heading whole with the table's first row. Where the heading
     // above leaves them no room (a large type), they start the second page, which shows them
     // once; a reader would part them, and print them again over what was left of them.
-    if (pages.printTitleRows) pages.rowBlocks.emplace_back(pages.printTitleRows->first, pages.printTitleRows->second + 1);
+    // The day's outputs stand between the heading and the first product, which goes with them.
+    if (pages.printTitleRows)
+        pages.rowBlocks.emplace_back(pages.printTitleRows->first, std::max(pages.printTitleRows->second + 1, run.firstProductRow() + 1));
     // The eater table's captions, the unit's, the dish names, the captions of the total columns
     // and the products' names break between their words only; the signatures then find the
     // columns final.

@@ -353,7 +353,35 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {
     return {last, std::max(0.0, room / 0.75 / excel::standardDigitPixels())};
 }
 
-void expectFullPagesDown(const excel::Worksheet& sheet) {
+namespace {
+
+// The first row from `first` down that shows one of the captions, 0 where none does.
+int rowShowing(const excel::Worksheet& sheet, int first, const QStringList& captions) {
+    const excel::Rect area = excel::printedArea(sheet);
+    int found = 0;
+    sheet.forEachCell({first, area.left, area.bottom, area.right}, [&](int row, int column, const excel::Cell&) {
+        const QString text = sheet.text(row, column);
+        if ((!found || row < found) && std::any_of(captions.begin(), captions.end(), [&](const QString& c) { return text.contains(c); }))
+            found = row;
+    });
+    return found;
+}
+
+// Whether the table's first row is its only one, kept with the signatures under it (all of them
+// where a page holds them, else their first row), and with the rows above it they overrun the
+// first page: it then holds none of the table.
+bool onlyRowGoesWithClosing(const excel::Worksheet& sheet, const TableHeading& heading, const QStringList& closing, double firstPage,
+                            double page) {
+    const int closingFirst = closing.isEmpty() ? 0 : rowShowing(sheet, heading.firstRowLast + 1, closing);
+    if (!closingFirst || lastPrintedRow(sheet, heading.firstRow, closingFirst - 1) > heading.firstRowLast) return false;
+    const excel::Rect area = excel::printedArea(sheet);
+    const int end = rowsPoints(sheet, closingFirst, area.bottom) <= page ? area.bottom : closingFirst;
+    return rowsPoints(sheet, area.top, end) > firstPage;
+}
+
+}  // namespace
+
+void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closing) {
     const excel::PageSetup& p = sheet.pageSetup();
     const std::vector<int> breaks = excel::readerRowBreaks(sheet);
     if (breaks.empty()) return;
@@ -366,7 +394,9 @@ void expectFullPagesDown(const excel::Worksheet& sheet) {
     const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
     const Measures m = measure(sheet);
     // A first page that cannot hold the rows above the table and its first row holds none of it.
-    const bool headingOverAPage = rowsPoints(sheet, area.top, heading ? heading->firstRowLast : tableFirst) > m.pageHeight + m.titlesHeight;
+    const double firstPage = m.pageHeight + m.titlesHeight;
+    const bool headingOverAPage = rowsPoints(sheet, area.top, heading ? heading->firstRowLast : tableFirst) > firstPage ||
+                                  (heading && onlyRowGoesWithClosing(sheet, *heading, closing, firstPage, m.pageHeight));
     for (size_t page = 0; page <= breaks.size(); ++page) {
         const int first = page == 0 ? area.top : breaks[page - 1];
         const int last = page < breaks.size() ? breaks[page] - 1 : area.bottom;
@@ -530,7 +560,7 @@ FormPages expectWholePages(const QString& saved, const RenderedPdf& pdf, const Q
     std::tie(out.bands, out.down) = pageBound(sheet);
     out.printedBands = int(excel::readerColumnBreaks(sheet).size()) + 1;
     out.printedDown = int(excel::readerRowBreaks(sheet).size()) + 1;
-    expectFullPagesDown(sheet);
+    expectFullPagesDown(sheet, captions);
     // The repeated columns of a later page across, and its edges, print their texts whole.
     const QStringList cut = textsCutAcrossPages(sheet);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

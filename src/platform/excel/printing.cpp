@@ -1251,7 +1251,8 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
     }
     m.blocks = wholeBlocks(sheet, area, m.later);
     const auto closing = closingBlock(sheet, m.blocks);
-    if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.later) {
+    // A closing block that starts at the repeated rows shows them as rows, with the first page's room.
+    if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.roomFrom(closing->first)) {
         m.blocks.erase(m.blocks.lower_bound(closing->first), m.blocks.upper_bound(closing->second));
         m.blocks.emplace(closing->first, closing->second);
         m.table.closing = closing->first;

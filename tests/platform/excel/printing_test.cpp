@@ -598,6 +598,24 @@ TEST(KeepMergedBlocksWhole, TheFirstPageKeepsARowUnderAHeadingPrintedOnce) {
     }
 }
 
+// A table of one row (34) under its repeated heading (31-33), kept with it, and signatures to
+// row 77: from the heading on, they take 47 rows, more than a later page leaves under the heading
+// (45) but no more than a page that starts at the heading and shows it once as rows. They start
+// the second page together; the first holds the form's title alone rather than the table without
+// its signatures.
+TEST(KeepMergedBlocksWhole, AClosingBlockFromTheRepeatedRowsStartsAPageOfItsOwn) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 77; ++r)
+        if (r != 35) s.setValue(r, 3, r);
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{31, 33};
+    p.rowBlocks = {{31, 34}};
+    p.closingRows = std::pair{36, 77};
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(p.rowBreaks, std::vector<int>{31});
+}
+
 // A heading of ten rows repeated on every page, a table, and five signatories of eight rows
 // (more than a page under the heading). Under a table to row 80, the repeated heading leaves the
 // last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
