@@ -1192,8 +1192,9 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         form.productColumns();
         form.totals();
         form.cleanUp();
+        // Filled again only for a first page other than the one the fields were placed for.
         if (placing < kPlacings)
-            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross()) {
+            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross(); firstPageEnd && firstPageEnd != edge) {
                 edge = *firstPageEnd;
                 continue;
             }
