@@ -118,6 +118,7 @@ protected:
             }
         }
     }
+    void expectEaterFiguresWhole(size_t breaks);
 };
 
 // What a saved sheet lays out on paper: its scale and breaks, its columns' widths, its rows'
@@ -492,6 +493,21 @@ QStringList eaterFiguresParted(const excel::Worksheet& sheet, int& figures) {
     return parted;
 }
 
+// Prints the products printout over `breaks` page breaks across or more: no figure of the eaters
+// block is parted by a page across (its pairs merged over both columns), no text cut.
+void PrintedType::expectEaterFiguresWhole(size_t breaks) {
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    ASSERT_GE(sheet.pageSetup().columnBreaks.size(), breaks);
+    int figures = 0;
+    const QStringList parted = eaterFiguresParted(sheet, figures);
+    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
+    EXPECT_GT(figures, 0);
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
 // Six types of eaters at a large size: moving the fields right of the eaters block onto the first
 // page across lets the sheet's pages across start elsewhere than first planned. No page starts
 // inside one of the block's pairs, whose figures are merged over both columns, and the fields,
@@ -501,16 +517,7 @@ TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWhereTheHeadingMovesThePa
     serveDay(2, 3);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     setSizes("20", "22", "5");
-    const auto book = excel::readXlsx(forms[2].print());
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    ASSERT_FALSE(sheet.pageSetup().columnBreaks.empty());
-    int figures = 0;
-    const QStringList parted = eaterFiguresParted(sheet, figures);
-    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
-    EXPECT_GT(figures, 0);
-    const QStringList cut = test::textsCutAcrossPages(sheet);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    expectEaterFiguresWhole(1);
 }
 
 // Quantities alone of four dishes at 25 points: the fields placed for the first page across as
@@ -547,16 +554,7 @@ TEST_F(PrintedType, TheProductsEatersBlockKeepsItsPairsWherePagesStartAtBothPari
     serveDay(6, 3);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("1"));
     setSizes("25", "22", "5");
-    const auto book = excel::readXlsx(forms[2].print());
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    ASSERT_GE(sheet.pageSetup().columnBreaks.size(), 3U);
-    int figures = 0;
-    const QStringList parted = eaterFiguresParted(sheet, figures);
-    EXPECT_TRUE(parted.isEmpty()) << parted.join(QStringLiteral(", ")).toStdString();
-    EXPECT_GT(figures, 0);
-    const QStringList cut = test::textsCutAcrossPages(sheet);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    expectEaterFiguresWhole(3);
 }
 
 // At a large size a dish's long word is wider than the products printout's column of names: the
