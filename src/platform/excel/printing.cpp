@@ -1907,6 +1907,7 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet) {
     for (const auto& [left, right] : parted) {
         const int edge = partsAtBreaks(p.columnBreaks, left, right).front().second;
         const std::vector<Rect> areas = headingColumnAreas(sheet, headingEnd, left, right);
+        const std::pair<int, int> band = bandOf(bands, left);
         // The figures as the columns are, then the captions, their part's last column widened
         // for them while its band keeps to its page.
         const auto holds = [&](bool captions) {
@@ -1914,7 +1915,6 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet) {
                 const Cell* cell = sheet.cell(m.top, m.left);
                 if (!cell || !cell->hasContent() || isFigure(cell) == captions) return true;
                 const Rect part{m.top, m.left, m.bottom, edge};
-                const std::pair<int, int> band = bandOf(bands, left);
                 return showsWholeIn(sheet, *cell, sheet.text(m.top, m.left), part) ||
                        (captions && isCaption(cell) && widenedToShow(sheet, *cell, part, band, band.first == printed.left));
             });
