@@ -18,6 +18,8 @@ struct Cell {
 // The eaters block: its caption over its first two rows, its labels over columns kEatersColumn to
 // kEatersLabelLastColumn, then a pair of columns per type of eaters and one for all of them.
 constexpr int kFirstEatersRow = 4, kLastEatersRow = 14;
+// The row under the caption that names the block's areas (the labels, each type, all).
+constexpr int kEaterNamesRow = kFirstEatersRow + 2;
 constexpr int kEatersColumn = 9, kEatersLabelLastColumn = 13, kFirstPairColumn = 14;
 // The template's room: the pairs of two types and the one for all.
 constexpr int kTemplatePairs = 3;

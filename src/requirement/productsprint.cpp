@@ -177,7 +177,9 @@ public:
     excel::Range block(int r1, int c1, int r2, int c2) const { return app_.Range(app_.Cells(r1, c1), app_.Cells(r2, c2)); }
     int lastDishRow() const { return kFirstDishRow + int(rows.size()) - 1; }
     int codeRow() const { return lastDishRow() + 1; }  // R
-    int totalRow() const { return codeRow() + int(types.size()) + 1 + raisedRows_ + titleRows_; }
+    int totalRow() const { return codeRow() + int(types.size()) + 1 + rowsOverHeading(); }
+    // The rows inserted over the heading, which move the eaters block down.
+    int rowsOverHeading() const { return raisedRows_ + titleRows_; }
     int lastProductColumn() const { return 8 + 2 * int(products.size()); }  // P
     int sumStep() const { return s_.onePortion() ? 1 : 2; }  // a sum for each column, or for each pair
     const PrintSettings& settings() const { return s_; }
@@ -956,12 +958,12 @@ bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands
     });
     if (!parted) return false;
     // The rows inserted over the heading move the block down.
-    const int down = raisedRows_ + titleRows_, top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
+    const int down = rowsOverHeading(), top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
     sheet.deleteCells({top, labelsLast, bottom, labelsLast}, false);
     sheet.insertCells({top, end, bottom, end}, false);
     excel::clearBlock(sheet, {top, end, bottom, end});
     // The labels' words in their four columns.
-    excel::fitCaptionWords(sheet, {6 + down, kEatersColumn - 1, bottom, labelsLast - 1});
+    excel::fitCaptionWords(sheet, {kEaterNamesRow + down, kEatersColumn - 1, bottom, labelsLast - 1});
     return true;
 }
 
@@ -972,9 +974,9 @@ bool ProductsForm::alignEaterPairs(const std::vector<std::pair<int, int>>& bands
 // empty columns after it, it stays as it is. Returns whether an area moved.
 bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands) {
     excel::Worksheet& sheet = *app_.ActiveSheet();
-    const int down = raisedRows_ + titleRows_, top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
+    const int down = rowsOverHeading(), top = kFirstEatersRow + down, bottom = kLastEatersRow + down;
     // The areas' names stand merged over their columns, as every row of the block is.
-    const int names = 6 + down, labels = kEatersColumn - 1;
+    const int names = kEaterNamesRow + down, labels = kEatersColumn - 1;
     bool moved = false;
     for (size_t b = 1; b < bands.size(); ++b) {
         const int at = bands[b].first;
@@ -1004,7 +1006,7 @@ bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int,
 // over its columns in the row of their names.
 int ProductsForm::eatersBlockEnd() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
-    const int names = 6 + raisedRows_ + titleRows_;
+    const int names = kEaterNamesRow + rowsOverHeading();
     int end = kEatersColumn - 2;
     while (const auto area = sheet.mergeAt(names, end + 1)) end = area->right;
     return end;
@@ -1021,7 +1023,7 @@ std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     if (bands.size() < 2) return std::nullopt;
-    const int end = bands.front().second, down = raisedRows_ + titleRows_, top = kFirstEatersRow + down;
+    const int end = bands.front().second, down = rowsOverHeading(), top = kFirstEatersRow + down;
     const int labels = kEatersColumn - 1, blockEnd = eatersBlockEnd();
     const Cell institution{kInstitution.row + raisedRows_, kInstitution.column - 1};
     bool past = false;

@@ -1325,8 +1325,7 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at) {
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
         // A word alone stays on its line (a reader breaks it inside only where it is wider than its cell).
-        const bool wraps = cell->style->wrapText && cell->formula.isEmpty() && cell->value.typeId() == QMetaType::QString &&
-                           sheet.text(m.top, m.left).trimmed().contains(u' ');
+        const bool wraps = cell->style->wrapText && isCaption(cell) && sheet.text(m.top, m.left).trimmed().contains(u' ');
         const int lines = wraps ? std::max(1, wrappedLines(sheet.text(m.top, m.left), cell->style->font, columnsWidth(sheet, m.left, m.right))) : 1;
         const double need = lines * cell->style->font.size * kOneLineSpacing;
         if (rowsPoints(sheet, m.top, at - 1) < need || rowsPoints(sheet, at, m.bottom) < need) return false;
