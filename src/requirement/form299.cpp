@@ -321,10 +321,7 @@ bool codesBoxUpTo(excel::Worksheet& sheet, int edge) {
     const double needed = excel::textsWidth(sheet, kCodesColumn, kCodesRow, kCodesLastRow);
     const int first = excel::firstColumnFor(sheet, edge, needed);
     if (!excel::moveLeftOverEmpty(sheet, kCodesRow, kCodesLastRow, kCodesCaptionColumn, kCodesColumn - first)) return false;
-    for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
-        if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
-        if (edge > first) sheet.merge({row, first, row, edge});
-    }
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row) excel::widenBoxRow(sheet, row, first, edge);
     sheet.applyStyle({kCodesRow, first, kCodesLastRow, first}, [](excel::Style& s) { s.horizontalAlignment = excel::xlCenter; });
     return true;
 }

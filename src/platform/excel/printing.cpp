@@ -1073,18 +1073,24 @@ int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow) {
     int right = column;
     while (columnsWidth(sheet, column, right) < needed && right < kMaxColumns) ++right;
     if (right > column)
-        for (int row = firstRow; row <= lastRow; ++row) {
-            // The box's frame goes with it: its lines above and below along the row, its right
-            // line at the new right edge.
-            const auto lines = sheet.styleAt(row, column).borders;
-            sheet.applyStyle({row, column + 1, row, right}, [&](Style& s) {
-                s.borders[SideTop] = lines[SideTop];
-                s.borders[SideBottom] = lines[SideBottom];
-            });
-            sheet.applyStyle({row, right, row, right}, [&](Style& s) { s.borders[SideRight] = lines[SideRight]; });
-            sheet.merge({row, column, row, right});
-        }
+        for (int row = firstRow; row <= lastRow; ++row) widenBoxRow(sheet, row, column, right);
     return right;
+}
+
+void widenBoxRow(Worksheet& sheet, int row, int column, int right) {
+    const Rect was = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
+    // The box's frame goes with it: its lines above and below along the row, its right line,
+    // drawn on the last cell it spanned, at the new right edge.
+    const auto lines = sheet.styleAt(row, column).borders;
+    const Border rightLine = sheet.styleAt(row, was.right).borders[SideRight];
+    if (!was.singleCell()) sheet.unmerge(was);
+    if (right <= column) return;
+    sheet.applyStyle({row, column + 1, row, right}, [&](Style& s) {
+        s.borders[SideTop] = lines[SideTop];
+        s.borders[SideBottom] = lines[SideBottom];
+    });
+    sheet.applyStyle({row, right, row, right}, [&](Style& s) { s.borders[SideRight] = rightLine; });
+    sheet.merge({row, column, row, right});
 }
 
 int firstColumnFor(const Worksheet& sheet, int last, double width, int leftmost) {

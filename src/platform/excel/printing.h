@@ -182,6 +182,9 @@ double textsWidth(const Worksheet& sheet, int column, int firstRow, int lastRow)
 // right of it, each of its rows firstRow..lastRow merged across them (a merge that started there
 // made anew); returns its last column. The columns keep their widths.
 int widenTextBox(Worksheet& sheet, int column, int firstRow, int lastRow);
+// A row of a framed box starting at `column` merged from there to `right` (a merge that started
+// there made anew), its lines above and below drawn along and its right line moved to `right`.
+void widenBoxRow(Worksheet& sheet, int row, int column, int right);
 // A box of texts taken off its sheet (a codes box): each row's caption, aligned right before its
 // value, and its value; and the whole box as it stood, to put back.
 struct TakenTextBox {

@@ -1335,7 +1335,8 @@ TEST(FillLastPage, ALastPageOfAFewRowsIsFittedToThePageOrFilledToAThird) {
     }
 }
 
-// A codes box widened over the columns right of it keeps its frame: its right line at its new edge.
+// A codes box widened over the columns right of it keeps its frame: its right line at its new edge,
+// and again when a box already merged is stretched further (moved left to end at a page's edge).
 TEST(WidenTextBox, TheBoxKeepsItsFrameAtItsNewEdge) {
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
@@ -1349,6 +1350,13 @@ TEST(WidenTextBox, TheBoxKeepsItsFrameAtItsNewEdge) {
     for (const int row : {4, 5}) {
         EXPECT_TRUE(s.styleAt(row, right).borders[SideRight].drawn()) << row;
         EXPECT_TRUE(s.styleAt(row, right).borders[SideBottom].drawn()) << row;
+    }
+    for (const int row : {4, 5}) widenBoxRow(s, row, 5, right + 2);
+    for (const int row : {4, 5}) {
+        EXPECT_EQ(s.mergeAt(row, 5), (Rect{row, 5, row, right + 2}));
+        EXPECT_TRUE(s.styleAt(row, right + 2).borders[SideRight].drawn()) << row;
+        EXPECT_TRUE(s.styleAt(row, right + 2).borders[SideTop].drawn()) << row;
+        EXPECT_TRUE(s.styleAt(row, right + 1).borders[SideBottom].drawn()) << row;
     }
 }
 
