@@ -298,7 +298,7 @@ void staffCaptionWholeAtBreaks(excel::Worksheet& sheet, const excel::Rect& area)
         const double width = widthOf(widest);
         if (width >= word) {
             const double rows = excel::rowPoints(sheet, area.top) + excel::rowPoints(sheet, area.bottom);
-            const double need = excel::wrappedLines(text, font, width) * excel::lineOfTypePoints(font.size);
+            const double need = WrappedTextPoints(text, font, width);
             if (need > rows) sheet.setRowHeight(area.bottom, excel::rowPoints(sheet, area.bottom) + need - rows);
             return;
         }
@@ -511,9 +511,11 @@ void OkudFinish(OkudRun& run) {
     excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
                                                      kEaterLastColumn - run.removed});
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + kDishRow, run.L - run.removed});
-    // So do the products' names: at a large size their columns widen to the longest word.
-    excel::fitCaptionWords(*run.app.ActiveSheet(),
-                           {run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed});
+    // So do the products' names: at a large size their columns widen to the longest word, and a
+    // name's two rows hold the lines it takes there.
+    const excel::Rect names{run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed};
+    excel::fitCaptionWords(*run.app.ActiveSheet(), names);
+    FitRowsToWrappedTexts(*run.app.ActiveSheet(), names);
     turnUnitCaption(*run.app.ActiveSheet(), unit, run.lastProductRow);
     layOutPagesWithNamesOntoFirstPage(run);
     printProgress(QStringLiteral("100%"));

@@ -4,6 +4,7 @@
 #include "platform/excel/evaluation.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/textwidth.h"
 #include "platform/files/wholefile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <map>
 
 namespace requirement {
@@ -222,6 +224,51 @@ SavedPages layOutCopy(const excel::Worksheet& sheet, bool named) {
 std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet) { return layOutCopy(sheet, false).bands; }
 
 SavedPages SavedPageLayout(const excel::Worksheet& sheet) { return layOutCopy(sheet, true); }
+
+int LinesAtWords(const QString& text, const excel::FontStyle& font, double width) {
+    constexpr double kPadding = 1;
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) + kPadding > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+
+double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width) {
+    // As the save sizes a wrapped text's rows: each line 1,25 times the type, a point of room at
+    // either edge.
+    constexpr double kLineSpacing = 1.25, kRoom = 2;
+    return LinesAtWords(text, font, width) * font.size * kLineSpacing + kRoom;
+}
+
+void FitRowsToWrappedTexts(excel::Worksheet& sheet, const excel::Rect& area) {
+    constexpr double kPointsPerPixel = 0.75;
+    std::vector<std::pair<excel::Rect, double>> needs;  // each text's area and the height it needs
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent() || !cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
+            cell.value.typeId() != QMetaType::QString)
+            return;
+        const excel::Rect at = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        if (at.top != row || at.left != column) return;
+        needs.emplace_back(at, WrappedTextPoints(sheet.text(row, column), cell.style->font, excel::columnsWidth(sheet, at.left, at.right)));
+    });
+    for (const auto& [at, need] : needs) {
+        // A row of no height of its own is given a line of its type at the least.
+        const double size = sheet.styleAt(at.top, at.left).font.size;
+        const auto height = [&](int r) { return sheet.rowHeight(r) ? excel::rowPoints(sheet, r) : excel::lineOfTypePoints(size); };
+        double above = 0;
+        for (int r = at.top; r < at.bottom; ++r) above += height(r);
+        if (above + height(at.bottom) >= need) continue;
+        sheet.setRowHeight(at.bottom, std::ceil((need - above) / kPointsPerPixel) * kPointsPerPixel);
+    }
+}
 
 void RepeatHeadingWhereRoom(excel::Worksheet& sheet) {
     excel::PageSetup& p = sheet.pageSetup();

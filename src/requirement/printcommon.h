@@ -135,6 +135,19 @@ struct SavedPages {
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 
+// The lines a text takes wrapped at its words in `width` (characters), each line as full as the
+// width takes with a character of room for the cell's padding. Columns only as wide as the
+// text's longest word leave each line much of the width unused, so the lines are counted word by
+// word rather than by the text's whole width.
+int LinesAtWords(const QString& text, const excel::FontStyle& font, double width);
+// The height (points) a text wrapped at its words in `width` takes, every line at the text's own
+// size however large (not the standard row's height a line of small type is given).
+double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width);
+// Every text written across and wrapped whose area starts in `area`: the rows of its area made
+// to hold its lines at its own size, its last row grown by what they lack (no row shrinks). A row
+// with no height of its own counts at the least the save gives it.
+void FitRowsToWrappedTexts(excel::Worksheet& sheet, const excel::Rect& area);
+
 // The table's heading repeated on every page down only where it leaves each later page more room
 // than it takes itself: at a large type, long names turned up make it nearly a page tall, and
 // repeated it would leave each page a row of the table, or none. It then prints once, its rows

@@ -5,6 +5,7 @@
 #include "printfixture.h"
 #include "requirement/printsettingsdialog.h"
 #include "stock/prices.h"
+#include "support/formpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -425,6 +426,20 @@ TEST_F(OkudProducts, AHeadingTallerThanAPageTakesItsNamesOnMoreLines) {
     // From the caption of the names to the first product's lower row.
     const int productLower = heading + kFirstProductRow;
     for (const int b : excel::readerRowBreaks(sheet)) EXPECT_FALSE(heading < b && b <= productLower) << b;
+}
+
+// At a large type the names' columns are only as wide as their longest word: a name wraps into
+// more lines than its whole width over theirs, each line as tall as its type. Its two rows hold
+// them all as the saved file sizes them.
+TEST_F(OkudProducts, AProductNameWrappedAtALargeTypeKeepsItsLinesWithinItsRows) {
+    dayMenuOf(1);
+    const std::vector<std::pair<long long, double>> grams{{product(QStringLiteral("11 витаминизированный из соусе")), 150},
+                                                          {product(QStringLiteral("2 блюда пастеризованное яичные")), 10},
+                                                          {product(QStringLiteral("1 клецками говядины запеченная Суп и Компот из")), 20}};
+    serve(porridge, QVariant(), {{small, 10}, {big, 20}}, {{small, grams}, {big, grams}});
+    for (const char* key : {"Schrif", "Schrif1", "Schrif2"}) setUser(QString::fromUtf8(key), QStringLiteral("25"));
+    ASSERT_TRUE(print());
+    test::expectCaptionsWithinTheirRows(*at->ActiveSheet());
 }
 
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
