@@ -405,7 +405,7 @@ void layOutHeadingAndPages(OkudRun& run) {
     if (bands.size() < 2) return;
     const int edge = bands.front().second;
     if (kEaterLastColumn - run.removed > edge) {
-        OkudHeadingWithin(run, edge);
+        OkudHeadingWithin(run, bands);
         SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
     } else {
         keepHeaderOnFirstPageAcross(run, codesRight, edge);
@@ -446,6 +446,26 @@ bool headingParted(const SavedPages& pages, int r) {
                        [r](int b) { return r + 1 < b && b <= r + kFirstProductRow + 1; });
 }
 
+// Whether a page starts inside the form's title and eater table (the rows above r): taller than a
+// page, they leave the next page their last rows, and the product heading with its first product,
+// too tall to stand under them, a page after that.
+bool headerParted(const SavedPages& pages, int r) {
+    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [r](int b) { return b < r; });
+}
+
+// Whether the eater table's blocks laid side by side stand on the pages across the save lays out.
+bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
+    const std::vector<std::pair<int, int>>& laid = run.eaterBands;
+    return !laid.empty() && pages.bands.size() >= laid.size() && std::equal(laid.begin(), laid.end(), pages.bands.begin());
+}
+
+// A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
+struct Try {
+    std::unique_ptr<SheetCopy> copy;
+    std::unique_ptr<OkudRun> run;
+    SavedPages pages;
+};
+
 // Long dish names turned up at a large size may make the product heading taller than the room the
 // title and the eater table leave on the first page: the heading, which a page never parts from
 // its first product, then starts page 2 and the first page holds the title and the table alone.
@@ -453,8 +473,11 @@ bool headingParted(const SavedPages& pages, int r) {
 // save a page down without a page more across. Where the heading with its first product is taller
 // than a page, a page would print heading rows alone: the names take as few lines as let a page
 // hold them, though the wider columns take more pages across, and then as many more as save a
-// page down without a page more across. Each try lays the pages out anew, the heading's place on
-// the first page across included, on a copy of the sheet as it stood before.
+// page down without a page more across. Where the title and the eater table stacked in the first
+// page's columns are themselves taller than a page, the table's blocks stand side by side on the
+// first pages across, so that the title and the table take one page. Each try lays the pages out
+// anew, the heading's place on the first page across included, on a copy of the sheet as it stood
+// before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -466,31 +489,68 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     const OkudRun start = run;
     layOutHeadingAndPages(run);
     SavedPages best = SavedPageLayout(sheet);
-    bool parted = headingParted(best, run.r);
-    if (!parted && (best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow)) return;
     std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
-    // A heading too tall for a page takes up to three lines of names: more would take pages across
-    // by the dozen, and each of them prints the heading.
-    constexpr int kMostLines = 8, kMostLinesToMend = 3;
-    for (int lines = 2; lines <= kMostLines; ++lines) {
-        auto trial = std::make_unique<SheetCopy>(book, untouched.sheet());
-        book.activate(&trial->sheet());
-        OkudRun attempt = start;
-        widenForNameLines(trial->sheet(), first, last, start.r + kDishRow, lines);
-        layOutHeadingAndPages(attempt);
-        const SavedPages after = SavedPageLayout(trial->sheet());
+    // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
+    // blocks side by side where asked.
+    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto) {
+        Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
+        t.run->eaterBlocksAcross = across;
+        t.run->acrossBands = onto;
+        book.activate(&t.copy->sheet());
+        if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
+        layOutHeadingAndPages(*t.run);
+        t.pages = SavedPageLayout(t.copy->sheet());
         book.activate(&sheet);
-        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(after, attempt.r);
-        const bool moreBands = after.bands.size() > best.bands.size();
-        const bool fewerDown = !moreBands && after.rowBreaks.size() < best.rowBreaks.size();
-        if (mends || fewerDown) {
-            chosen = std::move(trial);
-            best = after;
-            run.r = attempt.r;
-            run.lastProductRow = attempt.lastProductRow;
-            run.productRow = attempt.productRow;
-        }
+        return t;
+    };
+    // The pages across planned before the heading is laid out anew may end elsewhere than once it
+    // is: blocks laid on the first plan that a page then parts are laid again on the pages found.
+    const auto lay = [&](int lines, bool across) {
+        Try t = layOnce(lines, across, {});
+        if (!across || t.run->eaterBands.empty() || blocksOnTheirPages(*t.run, t.pages)) return t;
+        return layOnce(lines, across, t.pages.bands);
+    };
+    // Whether the blocks laid side by side keep the title and the eater table on one page, in no
+    // more pages across than stacked.
+    const auto acrossHolds = [](const Try& across, const SavedPages& stacked) {
+        return blocksOnTheirPages(*across.run, across.pages) && !headerParted(across.pages, across.run->r) &&
+               across.pages.bands.size() <= stacked.bands.size();
+    };
+    // The names on `lines` lines; where the title and the eater table stacked are then taller than
+    // a page, the table's blocks side by side instead where that holds.
+    const auto attempt = [&](int lines) {
+        Try stacked = lay(lines, false);
+        if (!headerParted(stacked.pages, stacked.run->r)) return stacked;
+        Try across = lay(lines, true);
+        return acrossHolds(across, stacked.pages) ? std::move(across) : std::move(stacked);
+    };
+    const auto take = [&](Try& t) {
+        chosen = std::move(t.copy);
+        best = t.pages;
+        run.r = t.run->r;
+        run.lastProductRow = t.run->lastProductRow;
+        run.productRow = t.run->productRow;
+        run.eaterBands = t.run->eaterBands;
+    };
+    if (headerParted(best, run.r)) {
+        Try across = lay(1, true);
+        if (acrossHolds(across, best)) take(across);
+    }
+    bool parted = headingParted(best, run.r);
+    // Tried where a page parts the heading from its product or the first page holds no product.
+    const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
+    // A heading too tall for a page takes up to four lines of names: more would take pages across
+    // by the dozen, and each of them prints the heading. The title and the eater table stay on one
+    // page where they were.
+    constexpr int kMostLines = 8, kMostLinesToMend = 4;
+    for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
+        Try t = attempt(lines);
+        const bool headerWhole = !headerParted(t.pages, t.run->r) || headerParted(best, run.r);
+        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && headerWhole;
+        const bool moreBands = t.pages.bands.size() > best.bands.size();
+        const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && headerWhole;
+        if (mends || fewerDown) take(t);
         if (mends) {
             parted = false;
             continue;
@@ -556,3 +616,5 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
 }
 
 }  // namespace requirement
+
+

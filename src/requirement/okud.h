@@ -68,6 +68,13 @@ struct OkudRun {
     // Quantity cells holding a number, (row, column), as written; put in order for the totals.
     std::vector<std::pair<int, int>> filled;
     std::optional<calc::CalcError> costError;
+    // Laid out within the first page across (OkudHeadingWithin), the eater table's blocks stand
+    // side by side on the first pages across where asked, else one under another; the bands they
+    // were laid on, none while stacked.
+    bool eaterBlocksAcross = false;
+    std::vector<std::pair<int, int>> eaterBands;
+    // The pages across to lay those blocks on where a layout found them other than planned.
+    std::vector<std::pair<int, int>> acrossBands;
 
     // Columns are counted as the template has them throughout; the working column 1 goes before
     // the products are written, and from then on a column stands one place further left.
@@ -115,11 +122,14 @@ void WriteOkudTotalCaption(const OkudRun& run, const excel::Range& cell);
 // Writes the totals over the sums in bold, where there are types.
 void WriteOkudEaterTotals(const OkudRun& run, const OkudEaterCells& totals, const OkudEaterSums& sums);
 
-// Where the first page across ends (at column `edge`, as the sheet stands) before the eater table
-// does, the heading (the title, its date, the codes box, the fields) and the eater table are laid
-// out anew one under another within that page's columns: none of them is cut by a break or prints
-// on a later page. Rows are inserted above the product table as needed.
-void OkudHeadingWithin(OkudRun& run, int edge);
+// Where the first page across ends (at the end of the first of `bands`, the pages across as the
+// sheet stands) before the eater table does, the heading (the title, its date, the codes box, the
+// fields) and the eater table are laid out anew one under another within that page's columns: none
+// of them is cut by a break. The eater table's blocks of fields stand one under another there, or,
+// where the run asks it (eaterBlocksAcross) and each later block fits a page across of its own,
+// side by side in the same rows, a block on each page. Rows are inserted above the product table
+// as needed.
+void OkudHeadingWithin(OkudRun& run, const std::vector<std::pair<int, int>>& bands);
 
 // Asks the print settings, prints the form and saves it; returns the path of the saved workbook,
 // empty when cancelled, refused, failed or not saved.

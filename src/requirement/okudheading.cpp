@@ -151,10 +151,11 @@ std::array<double, kFieldCount> fieldWidths(const OkudRun& run, const TakenHeadi
     return widths;
 }
 
-// The fields placed left to right over columns first..edge: each as many columns as it needs, a
-// block of rows ended where the next field no longer fits and the next begun with the name again;
-// a block's last field reaches the edge.
-std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edge, const std::array<double, kFieldCount>& widths) {
+// The name and the fields from..to (all of them unless given) placed left to right over columns
+// first..edge: each as many columns as it needs, a block of rows ended where the next field no
+// longer fits and the next begun with the name again; a block's last field reaches the edge.
+std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edge, const std::array<double, kFieldCount>& widths,
+                               Field from = kPlanned, Field to = kStaff) {
     std::vector<Place> places(kFieldCount);
     int block = 0, column = first;
     const auto span = [&](int from, double width) { return excel::lastColumnFor(sheet, from, width, edge); };
@@ -163,7 +164,7 @@ std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edg
     Place name{0, first, std::min(span(first, widths[kName]), std::max(first, edge - 1))};
     places[kName] = name;
     column = name.last + 1;
-    for (int f = kPlanned; f < kFieldCount; ++f) {
+    for (int f = from; f <= to; ++f) {
         const int last = column <= edge ? span(column, widths[size_t(f)]) : edge;
         const bool fits = column <= edge && excel::columnsWidth(sheet, column, last) >= widths[size_t(f)];
         if (!fits && column > name.last + 1) {
@@ -176,7 +177,7 @@ std::vector<Place> placeFields(const excel::Worksheet& sheet, int first, int edg
         places[size_t(f)] = {block, std::min(column, edge), std::max(std::min(column, edge), last)};
         column = last + 1;
     }
-    endBlock(kStaff);
+    endBlock(to);
     return places;
 }
 
@@ -187,55 +188,118 @@ int blockRows(const OkudRun& run) { return int(run.eaterRows.size()) + 2; }
 // then takes one row, its caption over the names' columns beside it.
 bool staffAlone(const std::vector<Place>& places) { return places[kStaff].block != places[kStaff - 1].block; }
 
-// The rows the eater table takes.
-int tableRows(const OkudRun& run, const std::vector<Place>& places) {
-    return staffAlone(places) ? places[kStaff].block * blockRows(run) + 1 : (places[kStaff].block + 1) * blockRows(run);
+// The blocks of rows the fields take, the staff's alone not counted.
+int blockCount(const std::vector<Place>& places) { return places[kStaff].block + (staffAlone(places) ? 0 : 1); }
+
+// The eater table's places: each field's block and columns, and each block's rows (its caption
+// row, counted from the table's top), the columns of its names and the last column it frames.
+struct BlockPlace {
+    int row = 0;
+    Place name;
+    int right = 0;
+};
+struct TablePlaces {
+    std::vector<Place> fields;
+    std::vector<BlockPlace> blocks;
+    int staffRow = 0;  // the staff's row where it stands alone, from the table's top
+    int rows = 0;      // the rows the table takes
+    size_t bands = 1;  // the pages across it takes, the first included
+};
+
+// The blocks one under another, each over the columns of the names up to the edge.
+TablePlaces stackedTable(const OkudRun& run, const std::vector<Place>& fields, int edge) {
+    TablePlaces table{fields, {}, 0, 0, 1};
+    const int count = blockCount(fields);
+    for (int b = 0; b < count; ++b) table.blocks.push_back({b * blockRows(run), fields[kName], edge});
+    table.staffRow = count * blockRows(run);
+    table.rows = staffAlone(fields) ? table.staffRow + 1 : table.staffRow;
+    return table;
+}
+
+// The blocks side by side, each on a page across of its own (`bands`, the first ending at `edge`:
+// the first after the previous block's that holds its fields), in the same rows, the names again
+// at each band's start: the table then takes the rows of one block where stacked it would take
+// those of all. None where the bands hold not every block. The staff alone stays under the first
+// block.
+std::optional<TablePlaces> tableAcross(const excel::Worksheet& sheet, const OkudRun& run, const std::vector<Place>& fields,
+                                       const std::vector<std::pair<int, int>>& bands, int edge,
+                                       const std::array<double, kFieldCount>& widths) {
+    const int count = blockCount(fields);
+    if (count < 2 || int(bands.size()) < count || bands.front().second != edge) return std::nullopt;
+    TablePlaces table{fields, {{0, fields[kName], edge}}, blockRows(run), 0, 1};
+    table.rows = staffAlone(fields) ? table.staffRow + 1 : table.staffRow;
+    for (int b = 1; b < count; ++b) {
+        // The block's fields, one after another.
+        Field from = kStaff, to = kPlanned;
+        for (int f = kPlanned; f < kFieldCount; ++f)
+            if (fields[size_t(f)].block == b && !(f == kStaff && staffAlone(fields))) {
+                from = std::min(from, Field(f));
+                to = std::max(to, Field(f));
+            }
+        std::vector<Place> placed;
+        for (; table.bands < bands.size() && placed.empty(); ++table.bands) {
+            const auto [first, last] = bands[table.bands];
+            std::vector<Place> tried = placeFields(sheet, first, last, widths, from, to);
+            if (tried[to].block == 0) placed = std::move(tried);
+        }
+        if (placed.empty()) return std::nullopt;
+        for (int f = from; f <= to; ++f) table.fields[size_t(f)] = {b, placed[size_t(f)].first, placed[size_t(f)].last};
+        table.blocks.push_back({0, placed[kName], bands[table.bands - 1].second});
+    }
+    return table;
 }
 
 // Writes the eater table from row `top`, its fields at their places: the same figures and formulas
 // as the template's table, the totals over the same cells.
-void writeEaterTable(const OkudRun& run, const TakenHeading& h, const std::vector<Place>& places, int top, int first) {
+void writeEaterTable(const OkudRun& run, const TakenHeading& h, const TablePlaces& table, int top) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const std::vector<Place>& places = table.fields;
     const int rows = blockRows(run), types = int(run.eaterRows.size());
     const bool alone = staffAlone(places);
-    const int blocks = places.back().block + (alone ? 0 : 1);
     const auto rowOf = [&](Field f, int i) {
-        return f == kStaff && alone ? top + blocks * rows : top + places[f].block * rows + 1 + i;
+        return f == kStaff && alone ? top + table.staffRow : top + table.blocks[size_t(places[f].block)].row + 1 + i;
     };
     const auto cellOf = [&](Field f, int i) { return run.app.Cells(rowOf(f, i), places[f].first); };
-    const auto merged = [&](Field f, int row) {
-        if (places[f].last > places[f].first) sheet.merge({row, places[f].first, row, places[f].last});
+    const auto merged = [&](const Place& place, int row) {
+        if (place.last > place.first) sheet.merge({row, place.first, row, place.last});
     };
-    for (int b = 0; b < blocks; ++b) {
-        const int captionRow = top + b * rows;
-        for (int f = 0; f < kFieldCount; ++f)
-            if (f == kName || places[size_t(f)].block == b) {
+    // A block's rows framed from its names to its last column.
+    const auto frame = [&](const BlockPlace& block, int from, int to) {
+        excel::SetRangeBorders(run.app.Range(run.app.Cells(top + from, block.name.first), run.app.Cells(top + to, block.right)));
+    };
+    for (size_t b = 0; b < table.blocks.size(); ++b) {
+        const BlockPlace& block = table.blocks[b];
+        const int captionRow = top + block.row;
+        sheet.paste(h.captions[kName], captionRow, block.name.first);
+        for (int row = captionRow; row < captionRow + rows; ++row) merged(block.name, row);
+        for (int f = kPlanned; f < kFieldCount; ++f)
+            if (places[size_t(f)].block == int(b)) {
                 sheet.paste(h.captions[size_t(f)], captionRow, places[size_t(f)].first);
-                for (int row = captionRow; row < captionRow + rows; ++row) merged(Field(f), row);
+                for (int row = captionRow; row < captionRow + rows; ++row) merged(places[size_t(f)], row);
             }
-        excel::SetRangeBorders(run.app.Range(run.app.Cells(captionRow, first), run.app.Cells(captionRow, places[kStaff].last)));
+        frame(block, block.row, block.row);
     }
     const auto cellsOf = [&](int i) { return OkudEaterCells{cellOf(kPlanned, i), cellOf(kEaters, i), cellOf(kPlannedAll, i), cellOf(kStored, i)}; };
     OkudEaterSums sums;
     for (int i = 0; i < types; ++i) {
         const OkudEaterRow& row = run.eaterRows[size_t(i)];
-        for (int b = 0; b < blocks; ++b) WriteOkudTypeName(run, run.app.Cells(top + b * rows + 1 + i, first), row.name);
+        for (const BlockPlace& block : table.blocks) WriteOkudTypeName(run, run.app.Cells(top + block.row + 1 + i, block.name.first), row.name);
         WriteOkudEaterRow(run, cellsOf(i), row, sums);
     }
     // Each block names its total; the totals stand in the block of their field.
-    for (int b = 0; b < blocks; ++b) WriteOkudTotalCaption(run, run.app.Cells(top + b * rows + rows - 1, first));
+    for (const BlockPlace& block : table.blocks) WriteOkudTotalCaption(run, run.app.Cells(top + block.row + rows - 1, block.name.first));
     WriteOkudEaterTotals(run, cellsOf(types), sums);
     cellOf(kStaff, types).setValue(run.staffEaters);
     run.sized(cellOf(kStaff, types));
     if (alone) {
         const int row = rowOf(kStaff, types);
-        sheet.paste(h.captions[kStaff], row, first);
-        for (const auto& [from, to] : {std::pair{first, places[kName].last}, {places[kStaff].first, places[kStaff].last}})
+        const Place& name = table.blocks.front().name;
+        sheet.paste(h.captions[kStaff], row, name.first);
+        for (const auto& [from, to] : {std::pair{name.first, name.last}, {places[kStaff].first, places[kStaff].last}})
             if (to > from) sheet.merge({row, from, row, to});
-        excel::SetRangeBorders(run.app.Range(run.app.Cells(row, first), run.app.Cells(row, places[kStaff].last)));
+        excel::SetRangeBorders(run.app.Range(run.app.Cells(row, name.first), run.app.Cells(row, places[kStaff].last)));
     }
-    for (int b = 0; b < blocks; ++b)
-        excel::SetRangeBorders(run.app.Range(run.app.Cells(top + b * rows + 1, first), run.app.Cells(top + b * rows + rows - 1, places[kStaff].last)));
+    for (const BlockPlace& block : table.blocks) frame(block, block.row + 1, block.row + rows - 1);
 }
 
 // The heading's fields (caption and value) in rows from `row`, over columns first..last: the
@@ -291,8 +355,9 @@ void keepApprovalWithin(excel::Worksheet& sheet, int removed, int edge) {
 
 }  // namespace
 
-void OkudHeadingWithin(OkudRun& run, int edge) {
+void OkudHeadingWithin(OkudRun& run, const std::vector<std::pair<int, int>>& bands) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int edge = bands.front().second;
     const int first = kEaterFirstColumn - run.removed, captionRow = kFirstEaterRow - 1;
     const int oldRows = run.r - captionRow;  // the eater table's rows, its captions included
     const std::optional<double> headingHeight = sheet.rowHeight(kFirstStackedRow), captionHeight = sheet.rowHeight(captionRow),
@@ -300,7 +365,12 @@ void OkudHeadingWithin(OkudRun& run, int edge) {
     keepApprovalWithin(sheet, run.removed, edge);
     TakenHeading h = takeHeading(sheet, run.removed);
     excel::clearBlock(sheet, {captionRow, first, run.r - 1, kEaterLastColumn - run.removed});
-    const std::vector<Place> places = placeFields(sheet, first, edge, fieldWidths(run, h));
+    const std::array<double, kFieldCount> widths = fieldWidths(run, h);
+    const std::vector<Place> places = placeFields(sheet, first, edge, widths);
+    const std::vector<std::pair<int, int>>& onto = run.acrossBands.empty() ? bands : run.acrossBands;
+    const std::optional<TablePlaces> across = run.eaterBlocksAcross ? tableAcross(sheet, run, places, onto, edge, widths) : std::nullopt;
+    const TablePlaces table = across ? *across : stackedTable(run, places, edge);
+    run.eaterBands = across ? std::vector(onto.begin(), onto.begin() + std::ptrdiff_t(across->bands)) : std::vector<std::pair<int, int>>{};
 
     // The title with its number and the title's date, each ending at the edge, beside the approval
     // where a row of it has room, else on rows of their own under it, the date under the title.
@@ -321,7 +391,7 @@ void OkudHeadingWithin(OkudRun& run, int edge) {
     const bool beside = besideRight > first && excel::columnsWidth(sheet, first, besideRight) >= 2 * kFieldRoom;
     const int fieldsAt = beside ? boxRow + kFieldsBesideBox : boxRow + boxRows;
     const int tableTop = std::max(boxRow + boxRows, fieldsAt + fieldCount);
-    const int rows = tableRows(run, places);
+    const int rows = table.rows;
 
     // Rows for the heading and the stacked table, inserted above the product table.
     const int extra = std::max(0, tableTop + rows - (captionRow + oldRows));
@@ -334,7 +404,7 @@ void OkudHeadingWithin(OkudRun& run, int edge) {
     putPair(sheet, h.on, h.date, dateRow, first, edge, date.has_value());
     excel::placeTextBox(sheet, h.box, boxRow, boxFirst);
     writeFields(sheet, h, fieldsAt, first, beside ? besideRight : edge);
-    writeEaterTable(run, h, places, tableTop, first);
+    writeEaterTable(run, h, table, tableTop);
     run.r += extra;
     run.lastProductRow += extra;
     for (auto& [id, row] : run.productRow) row += extra;

@@ -442,6 +442,34 @@ TEST_F(OkudProducts, AProductNameWrappedAtALargeTypeKeepsItsLinesWithinItsRows) 
     test::expectCaptionsWithinTheirRows(*at->ActiveSheet());
 }
 
+// At a large type the eater table of five types, stacked in the first page's columns, makes the
+// title and the table taller than a page: the next page would hold their last rows alone, the
+// product heading with its first product a page after. The table's blocks then stand side by side
+// on the first pages across, each naming the types, and no page starts above the product heading.
+TEST_F(OkudProducts, ATitleAndEaterTableTallerThanAPageStandOnOnePage) {
+    dayMenuOf(1);
+    std::vector<std::pair<long long, int>> eaters{{small, 15}, {big, 30}, {staff, 5}};
+    for (const char* name : {"Тип 4", "Тип 5", "Тип 6"}) eaters.emplace_back(type(QString::fromUtf8(name), 0), 5);
+    Grams lines;
+    for (const auto& [eater, count] : eaters) lines[eater] = {{milk, 150}, {sugar, 10}};
+    for (int d = 1; d <= 3; ++d) serve(dish(QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Каши")), 200), QVariant(), eaters, lines);
+    setUser(QStringLiteral("Schrif"), QStringLiteral("25"));
+    for (const char* key : {"Schrif1", "Schrif2"}) setUser(QString::fromUtf8(key), QStringLiteral("4"));
+    ASSERT_TRUE(print());
+    const excel::Worksheet& sheet = *at->ActiveSheet();
+    std::vector<int> captions;  // the rows captioning the types' names
+    int heading = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        const QString text = sheet.text(row, column);
+        if (text.startsWith(QStringLiteral("Категория довольствующихся"))) captions.push_back(row);
+        if (!heading && text == QStringLiteral("Продукты питания: наименование")) heading = row;
+    });
+    ASSERT_GT(heading, 0);
+    ASSERT_GE(captions.size(), 2u);
+    EXPECT_TRUE(std::all_of(captions.begin(), captions.end(), [&](int row) { return row == captions.front(); }));
+    for (const int b : excel::readerRowBreaks(sheet)) EXPECT_GE(b, heading - 1);
+}
+
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
     consistencyMenu();
     for (const char* chOdin : {"0", "1"}) {
