@@ -1538,37 +1538,71 @@ bool innerPartingRow(const Worksheet& sheet, int row) {
     return true;
 }
 
-// The row a closed table's last page down starts at so that it holds a third of a page of the
-// table's rows (tableFirst..tableEnd), or as many as fit under the rows it holds and the page before
-// can spare while it keeps a third: rows of the page before move onto it, whole blocks, or a block
-// parted between the smaller blocks it groups. None where it holds that already or nothing can
-// move.
-std::optional<int> fullerLastPage(const Worksheet& sheet, const Rect& area, const BlockPages& pages, const RowModel& m, int tableFirst,
-                                  int tableEnd) {
-    const std::map<int, int>& blocks = m.blocks;
-    const std::vector<int>& manual = m.manual;
-    const double later = m.later;
-    if (pages.starts.size() < 2) return std::nullopt;
-    const int lastStart = pages.starts.back(), before = pages.starts[pages.starts.size() - 2];
-    if (std::binary_search(manual.begin(), manual.end(), lastStart)) return std::nullopt;  // the form's own page
-    const auto table = [&](int from) { return rowsPoints(sheet, std::max(from, tableFirst), tableEnd); };
-    const double third = later / 3;
-    if (table(lastStart) >= third) return std::nullopt;
-    std::optional<int> start;
-    for (int r = lastStart - 1; r > before; --r) {
+// Whether a page may start at `row` inside the block from `first` as a page's end parts a block:
+// one taller than a third of a page (a shorter one moves whole), keeping whole each merged area
+// within it (a product's rows under its meal) and each part showing the texts written across it
+// whole.
+bool partedAsAtAPagesEnd(const Worksheet& sheet, const RowModel& m, int first, int row) {
+    if (rowsPoints(sheet, first, m.blocks.at(first)) <= m.later / 3) return false;
+    for (const Rect& area : sheet.merges())
+        if (area.top > first && area.top < row && row <= area.bottom) return false;
+    return partsHoldTheirLines(sheet, row);
+}
+
+// Whether a page may start at `row`: outside the blocks, or inside one that the sheet does not keep
+// whole where a page may part it.
+bool pageMayStartAt(const Worksheet& sheet, const RowModel& m, int row) {
+    const int block = blockStartAt(m.blocks, row);
+    return block == row || (!m.keptWhole(block) && (innerPartingRow(sheet, row) || partedAsAtAPagesEnd(sheet, m, block, row)));
+}
+
+// The row page `k` (not the first) of a closed table's pages down starts at so that it holds a
+// third of a page of the table's rows (tableFirst..tableEnd), or as many as fit under the rows it
+// holds and the page before can spare while it keeps a third: rows of the page before move onto
+// it, whole blocks, or a block parted where a page may part it. None where it holds that already,
+// it starts at the form's own break or nothing can move.
+std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, const RowModel& m, size_t k, int tableFirst,
+                              int tableEnd) {
+    const int start = pages.starts[k], before = pages.starts[k - 1];
+    const int end = k + 1 < pages.starts.size() ? pages.starts[k + 1] - 1 : m.area.bottom;
+    if (std::binary_search(m.manual.begin(), m.manual.end(), start)) return std::nullopt;  // the form's own page
+    const auto table = [&](int from) { return rowsPoints(sheet, std::max(from, tableFirst), std::min(end, tableEnd)); };
+    const double third = m.later / 3;
+    if (table(start) >= third) return std::nullopt;
+    std::optional<int> found;
+    for (int r = start - 1; r > before; --r) {
         // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part.
-        if (const int block = blockStartAt(blocks, r); block < r && (m.keptWhole(block) || !innerPartingRow(sheet, r))) continue;
+        if (!pageMayStartAt(sheet, m, r)) continue;
         // The page before keeps a third of a page of the table as well; the first page, under the
         // form's own heading, a row of it.
         const double kept = rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd));
-        if (r <= before || r < tableFirst || rowsPoints(sheet, r, area.bottom) > later ||
-            (pages.starts.size() == 2 ? kept <= 0 : kept < third))
-            break;
+        if (r < tableFirst || rowsPoints(sheet, r, end) > m.later || (k == 1 ? kept <= 0 : kept < third)) break;
         // Signatories alone moved on would only leave the table's last page with fewer of them.
-        if (r <= tableEnd) start = r;
+        if (r <= tableEnd) found = r;
         if (table(r) >= third) break;
     }
-    return start;
+    return found;
+}
+
+// A closed table's pages down, from the last, each given a third of a page of the table by the
+// page before where that can spare it (fullerPage): the last page, and a page before a block that
+// moved whole to the next (the signatures with the table's last rows, a product kept whole), which
+// would print a few rows alone. A page is started earlier only where the pages after it stay as
+// they were laid; each such start becomes a break of the form's own.
+void fillShortPagesDown(Worksheet& sheet, RowModel& m, BlockPages& pages, int tableFirst, int tableEnd) {
+    for (size_t k = pages.starts.size() - 1; k > 0; --k) {
+        const auto start = fullerPage(sheet, pages, m, k, tableFirst, tableEnd);
+        if (!start) continue;
+        RowModel moved = m;
+        moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
+        BlockPages laid = layBlocks(sheet, moved);
+        if (laid.starts.size() != pages.starts.size() || laid.starts[k] != *start ||
+            !std::equal(laid.starts.begin() + long(k) + 1, laid.starts.end(), pages.starts.begin() + long(k) + 1))
+            continue;
+        sheet.pageSetup().addRowBreak(*start);
+        m = std::move(moved);
+        pages = std::move(laid);
+    }
 }
 
 // The last row of rows first..last that prints something; first - 1 for none.
@@ -1629,11 +1663,7 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
         // A heading printed once is the table's heading all the same: its rows are no rows of the
         // table that a page keeps.
         const auto heading = tableHeadingRows(p);
-        if (const auto start = fullerLastPage(sheet, area, pages, m, heading ? heading->second + 1 : m.table.first, tableEnd)) {
-            m.manual.insert(std::upper_bound(m.manual.begin(), m.manual.end(), *start), *start);
-            p.addRowBreak(*start);
-            pages = layBlocks(sheet, m);
-        }
+        fillShortPagesDown(sheet, m, pages, heading ? heading->second + 1 : m.table.first, tableEnd);
     }
     for (const int r : everyBreak ? pages.added : pages.blockBreaks) p.addRowBreak(r);
     partMergedTextsAtRowBreaks(sheet);

@@ -489,18 +489,47 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
     }
 }
 
+// A page whose next page starts at a block moved whole there holds a third of a page of the table
+// as well: the table's last row with the signatures (rows 60 to 99, kept on one page), or a block
+// the sheet keeps whole (rows 60 to 99) with the table going on under it, left the second page 11
+// rows. Rows of the first page move on until it holds 17; the pages after it stay as they were.
+TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTable) {
+    const struct {
+        const char* name;
+        int tableEnd;
+        std::vector<std::pair<int, int>> kept;
+        std::vector<int> breaks;
+    } cases[] = {
+        {"the signatures with the last row", 60, {}, {43, 60}},
+        {"a block kept whole", 100, {{60, 99}}, {43, 60, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int closing = c.tableEnd + 2, last = c.tableEnd == 60 ? 99 : closing + 8;
+        for (int r = 1; r <= last; ++r)
+            if (r != c.tableEnd + 1) s.setValue(r, 3, r);
+        PageSetup& p = s.pageSetup();
+        p.rowBlocks = c.kept;
+        p.closingRows = std::pair{closing, last};
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(p.rowBreaks, c.breaks);
+    }
+}
+
 // Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
 // and an empty row) are parted between their blocks: the first stays with the table's last row,
-// so that the page they start on holds a row of the table, where that takes no page more. Spread
-// across pages, that row moved would take a page in every band: the signatures start where they
-// fall.
+// so that the page they start on holds rows of the table, where that takes no page more, and as
+// many of them as its room leaves towards a third of a page (11 rows). Spread across pages, that
+// row moved would take a page in every band: the signatures start where they fall.
 TEST(KeepMergedBlocksWhole, TheSignaturesTallerThanAPageStartWithTheTablesLastRow) {
     const struct {
         const char* name;
         bool spread;
         std::vector<int> breaks;
     } cases[] = {
-        {"one page across", false, {40, 78}},
+        {"one page across", false, {30, 78}},
         {"spread across pages", true, {42, 90}},
     };
     for (const auto& c : cases) {
@@ -621,7 +650,8 @@ TEST(KeepMergedBlocksWhole, AClosingBlockFromTheRepeatedRowsStartsAPageOfItsOwn)
 // last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
 // does, in three pages, the last with the table's last rows over the signatories; else it stays
 // repeated. Under a table to row 60, the signatories end on a page of their own either way, in
-// three pages: the heading stays repeated.
+// three pages: the heading stays repeated. The page the signatories start on takes rows of the
+// table from the page before towards a third of a page, as many as its room leaves.
 TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignaturesAlone) {
     const struct {
         int tableEnd;
@@ -630,8 +660,8 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignatures
         bool repeated;
     } cases[] = {
         {80, true, {49, 74}, false},
-        {80, false, {49, 80, 114}, true},
-        {60, true, {49, 86}, true},
+        {80, false, {49, 76, 114}, true},
+        {60, true, {48, 86}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tableEnd) + (c.once ? ", may print once" : ""));
