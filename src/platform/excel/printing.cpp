@@ -1556,29 +1556,39 @@ bool pageMayStartAt(const Worksheet& sheet, const RowModel& m, int row) {
     return block == row || (!m.keptWhole(block) && (innerPartingRow(sheet, row) || partedAsAtAPagesEnd(sheet, m, block, row)));
 }
 
+// A closed table's rows: its heading's first row (0 for none), its first row under the heading and
+// its last row above the closing rows.
+struct ClosedTable {
+    int headingFirst = 0, first = 0, end = 0;
+};
+
 // The row page `k` (not the first) of a closed table's pages down starts at so that it holds a
-// third of a page of the table's rows (tableFirst..tableEnd), or as many as fit under the rows it
-// holds and the page before can spare while it keeps a third: rows of the page before move onto
-// it, whole blocks, or a block parted where a page may part it. None where it holds that already,
-// it starts at the form's own break or nothing can move.
-std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, const RowModel& m, size_t k, int tableFirst,
-                              int tableEnd) {
+// third of a page of the table's rows, or as many as fit under the rows it holds and the page before
+// can spare while it keeps a third: rows of the page before move onto it, whole blocks, or a block
+// parted where a page may part it. None where it holds that already, it starts at the form's own
+// break or nothing can move.
+std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, const RowModel& m, size_t k, const ClosedTable& t) {
     const int start = pages.starts[k], before = pages.starts[k - 1];
     const int end = k + 1 < pages.starts.size() ? pages.starts[k + 1] - 1 : m.area.bottom;
     if (std::binary_search(m.manual.begin(), m.manual.end(), start)) return std::nullopt;  // the form's own page
-    const auto table = [&](int from) { return rowsPoints(sheet, std::max(from, tableFirst), std::min(end, tableEnd)); };
+    const auto table = [&](int from) { return rowsPoints(sheet, std::max(from, t.first), std::min(end, t.end)); };
     const double third = m.later / 3;
     if (table(start) >= third) return std::nullopt;
+    // A first page that ends with the table's heading, none of its rows under it, gives the heading
+    // on with them: it would print there alone, and they take the page the heading leaves.
+    if (k == 1 && start == t.first && t.headingFirst > before && pageMayStartAt(sheet, m, t.headingFirst) &&
+        rowsPoints(sheet, t.headingFirst, end) <= m.roomFrom(t.headingFirst))
+        return t.headingFirst;
     std::optional<int> found;
     for (int r = start - 1; r > before; --r) {
         // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part.
         if (!pageMayStartAt(sheet, m, r)) continue;
         // The page before keeps a third of a page of the table as well; the first page, under the
         // form's own heading, a row of it.
-        const double kept = rowsPoints(sheet, std::max(before, tableFirst), std::min(r - 1, tableEnd));
-        if (r < tableFirst || rowsPoints(sheet, r, end) > m.later || (k == 1 ? kept <= 0 : kept < third)) break;
+        const double kept = rowsPoints(sheet, std::max(before, t.first), std::min(r - 1, t.end));
+        if (r < t.first || rowsPoints(sheet, r, end) > m.later || (k == 1 ? kept <= 0 : kept < third)) break;
         // Signatories alone moved on would only leave the table's last page with fewer of them.
-        if (r <= tableEnd) found = r;
+        if (r <= t.end) found = r;
         if (table(r) >= third) break;
     }
     return found;
@@ -1589,9 +1599,9 @@ std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, c
 // moved whole to the next (the signatures with the table's last rows, a product kept whole), which
 // would print a few rows alone. A page is started earlier only where the pages after it stay as
 // they were laid; each such start becomes a break of the form's own.
-void fillShortPagesDown(Worksheet& sheet, RowModel& m, BlockPages& pages, int tableFirst, int tableEnd) {
+void fillShortPagesDown(Worksheet& sheet, RowModel& m, BlockPages& pages, const ClosedTable& table) {
     for (size_t k = pages.starts.size() - 1; k > 0; --k) {
-        const auto start = fullerPage(sheet, pages, m, k, tableFirst, tableEnd);
+        const auto start = fullerPage(sheet, pages, m, k, table);
         if (!start) continue;
         RowModel moved = m;
         moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
@@ -1655,15 +1665,15 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
     if (m.blocks.empty() && !everyBreak) return;
     BlockPages pages = layBlocks(sheet, m);
-    // A table closed by its signatures does not end on a page down of a few of its rows: every
-    // band of columns would pay a page for them.
+    // A table closed by its signatures prints no page down of a few of its rows, its last nor one
+    // before a block moved whole: every band of columns would pay a page for them.
     if (p.closingRows) {
         const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
         printHeadingOnceForClosing(sheet, area, scale, tableEnd, m, pages);
         // A heading printed once is the table's heading all the same: its rows are no rows of the
         // table that a page keeps.
         const auto heading = tableHeadingRows(p);
-        fillShortPagesDown(sheet, m, pages, heading ? heading->second + 1 : m.table.first, tableEnd);
+        fillShortPagesDown(sheet, m, pages, {heading ? heading->first : 0, heading ? heading->second + 1 : m.table.first, tableEnd});
     }
     for (const int r : everyBreak ? pages.added : pages.blockBreaks) p.addRowBreak(r);
     partMergedTextsAtRowBreaks(sheet);

@@ -493,26 +493,30 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
 // as well: the table's last row with the signatures (rows 60 to 99, kept on one page), or a block
 // the sheet keeps whole (rows 60 to 99) with the table going on under it, left the second page 11
 // rows. Rows of the first page move on until it holds 17; the pages after it stay as they were.
+// A first page that ends with the table's heading printed once (rows 44 to 48) and none of its rows
+// gives the heading on to the second page, which held 7 rows.
 TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTable) {
     const struct {
         const char* name;
-        int tableEnd;
+        int tableEnd, last;
         std::vector<std::pair<int, int>> kept;
+        std::optional<std::pair<int, int>> heading;
         std::vector<int> breaks;
     } cases[] = {
-        {"the signatures with the last row", 60, {}, {43, 60}},
-        {"a block kept whole", 100, {{60, 99}}, {43, 60, 100}},
+        {"the signatures with the last row", 60, 99, {}, {}, {43, 60}},
+        {"a block kept whole", 100, 110, {{60, 99}}, {}, {43, 60, 100}},
+        {"the heading at the first page's end", 56, 99, {}, std::pair{44, 48}, {44, 56}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int closing = c.tableEnd + 2, last = c.tableEnd == 60 ? 99 : closing + 8;
-        for (int r = 1; r <= last; ++r)
+        for (int r = 1; r <= c.last; ++r)
             if (r != c.tableEnd + 1) s.setValue(r, 3, r);
         PageSetup& p = s.pageSetup();
         p.rowBlocks = c.kept;
-        p.closingRows = std::pair{closing, last};
+        p.headingRows = c.heading;
+        p.closingRows = std::pair{c.tableEnd + 2, c.last};
         keepMergedBlocksWhole(s);
         EXPECT_EQ(p.rowBreaks, c.breaks);
     }
