@@ -1575,9 +1575,10 @@ std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, c
     const double third = m.later / 3;
     if (table(start) >= third) return std::nullopt;
     // A first page that ends with the table's heading, none of its rows under it, gives the heading
-    // on with them: it would print there alone, and they take the page the heading leaves.
-    if (k == 1 && start == t.first && t.headingFirst > before && pageMayStartAt(sheet, m, t.headingFirst) &&
-        rowsPoints(sheet, t.headingFirst, end) <= m.roomFrom(t.headingFirst))
+    // on with them where the rows above it (the form's title and fields) still fill a third of it:
+    // the heading would print there alone, and they take the page the heading leaves.
+    if (k == 1 && start == t.first && t.headingFirst > before && rowsPoints(sheet, before, t.headingFirst - 1) >= third &&
+        pageMayStartAt(sheet, m, t.headingFirst) && rowsPoints(sheet, t.headingFirst, end) <= m.roomFrom(t.headingFirst))
         return t.headingFirst;
     std::optional<int> found;
     for (int r = start - 1; r > before; --r) {

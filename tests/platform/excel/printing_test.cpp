@@ -494,7 +494,8 @@ TEST(KeepMergedBlocksWhole, TheSignaturesPageHoldsAThirdOfAPageOfTheTable) {
 // the sheet keeps whole (rows 60 to 99) with the table going on under it, left the second page 11
 // rows. Rows of the first page move on until it holds 17; the pages after it stay as they were.
 // A first page that ends with the table's heading printed once (rows 44 to 48) and none of its rows
-// gives the heading on to the second page, which held 7 rows.
+// gives the heading on to the second page, which held 7 rows; under a title of five rows, which
+// would print alone, it stays.
 TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTable) {
     const struct {
         const char* name;
@@ -506,6 +507,7 @@ TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTa
         {"the signatures with the last row", 60, 99, {}, {}, {43, 60}},
         {"a block kept whole", 100, 110, {{60, 99}}, {}, {43, 60, 100}},
         {"the heading at the first page's end", 56, 99, {}, std::pair{44, 48}, {44, 56}},
+        {"the heading under a title of five rows", 56, 99, {}, std::pair{6, 48}, {49, 56}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
