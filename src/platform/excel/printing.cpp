@@ -1330,6 +1330,8 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
+        // A figure computed across rows is written once: parted, its formula would print on neither part whole.
+        if (!cell->formula.isEmpty()) return false;
         // A word alone stays on its line (a reader breaks it inside only where it is wider than its cell).
         const bool wraps = cell->style->wrapText && isCaption(cell) && sheet.text(m.top, m.left).trimmed().contains(u' ');
         const int lines = wraps ? std::max(1, wrappedLines(sheet.text(m.top, m.left), cell->style->font, columnsWidth(sheet, m.left, m.right))) : 1;
@@ -1531,8 +1533,9 @@ bool innerPartingRow(const Worksheet& sheet, int row) {
     for (const Rect& m : merges) {
         if (!(m.top < row && row <= m.bottom)) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
-        const bool figure = cell && !sheet.text(m.top, m.left).isEmpty() &&
-                            (!cell->formula.isEmpty() || cell->value.typeId() != QMetaType::QString);
+        // A formula counts as a figure before it is computed: its text may not be known yet.
+        const bool figure = cell && (!cell->formula.isEmpty() ||
+                                     (!sheet.text(m.top, m.left).isEmpty() && cell->value.typeId() != QMetaType::QString));
         if (figure || !groups(m)) return false;
     }
     return true;

@@ -317,18 +317,21 @@ TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
 // fourth, so it is parted there, each part showing its text or figure, unless a row alone does not
 // hold it: a figure's line of type, or a name wrapped in its column to three lines (a product's
 // name over its two rows). A part would clip it, or leave the product's first row on a page with
-// no name: the block moves whole.
+// no name: the block moves whole. A figure computed over the rows (a product's sum) is written once,
+// not in each part: its block moves whole too.
 TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
     const struct {
         const char* name;
         QVariant value;
         double size;
         std::vector<int> breaks;
+        QString formula;
     } cases[] = {
-        {"a figure", 6.547, 8, {49}},
-        {"a figure in large type", 6.547, 20, {48}},
-        {"a name of one line", QStringLiteral("Суп"), 8, {49}},
-        {"a name of three lines", QStringLiteral("Бутерброд с яичными клецками"), 8, {48}},
+        {"a figure", 6.547, 8, {49}, {}},
+        {"a figure in large type", 6.547, 20, {48}, {}},
+        {"a name of one line", QStringLiteral("Суп"), 8, {49}, {}},
+        {"a name of three lines", QStringLiteral("Бутерброд с яичными клецками"), 8, {48}, {}},
+        {"a figure computed", QVariant(), 8, {48}, QStringLiteral("=A1+A2")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +339,10 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
         Worksheet& s = *book.ActiveSheet();
         for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
         s.merge({48, 2, 49, 2});
-        s.setValue(48, 2, c.value);
+        if (c.formula.isEmpty())
+            s.setValue(48, 2, c.value);
+        else
+            s.setFormula(48, 2, c.formula);
         s.applyStyle({48, 2, 48, 2}, [&](Style& st) {
             st.font.size = c.size;
             st.wrapText = true;
