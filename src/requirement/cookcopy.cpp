@@ -182,9 +182,10 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
         return {};
     }
     // Its heading, turned names at a large size, may take most of a page: repeated, it would leave
-    // each later page a row of dishes or the signatures alone. The signatures find the pages final.
+    // each later page a row of dishes or the signatures alone. The signatures find the pages final:
+    // nothing is placed after them.
     RepeatHeadingWhereRoom(*app.ActiveSheet());
-    WriteFittedSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings);
+    WriteFittedSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings, true);
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();

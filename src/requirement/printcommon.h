@@ -164,8 +164,11 @@ QString PerPersonTotalFormula(const std::vector<std::pair<QString, QString>>& co
 void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
 // The signature block with its captions whole over narrow columns: the words of its roles and the
 // captions under its lines widen the columns under them where they must. Where that takes the
-// groups side by side past the first page across, they stand one under the other.
-void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings);
+// groups side by side past the first page across, they stand one under the other. A form that
+// places nothing after the block (`endsTheForm`: no later step moves a page across's end) has it
+// parted over the first pages across also where it is not alone on the last page down but takes
+// more than half a page and the parting saves pages down.
+void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings, bool endsTheForm = false);
 // Whether each text of the signature block prints whole on one page across as the save lays the
 // pages out, the block starting on the first (parted at a large size over the first pages
 // across, each signatory on one of them).

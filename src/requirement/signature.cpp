@@ -482,8 +482,9 @@ std::optional<Placement> partedOver(const excel::Worksheet& sheet, const excel::
 // table's widths and blocks of columns as they were before it are put back in between.
 class BlockWriter {
 public:
-    BlockWriter(excel::Application& app, int topRow, const PrintSettings& settings)
-        : app_(app), sheet_(*app.ActiveSheet()), topRow_(topRow), settings_(settings), names_(signatoryNames()) {
+    BlockWriter(excel::Application& app, int topRow, const PrintSettings& settings, bool endsTheForm = false)
+        : app_(app), sheet_(*app.ActiveSheet()), topRow_(topRow), endsTheForm_(endsTheForm), settings_(settings),
+          names_(signatoryNames()) {
         SettleFigureColumns(*app.ActiveWorkbook(), sheet_);
         before_ = ColumnsBeforeSignatureBlock(sheet_);
     }
@@ -679,11 +680,16 @@ private:
     // the scale as they were, in no more pages down: the fewest pages across that leave the last
     // page down a third of a page of the table, else the fewest that keep a row of it there. The
     // table's last rows print on every page across anyway.
+    // Where the form places nothing after the block, it is parted too where it is not alone but
+    // takes more than half a page, only in fewer pages down: stacked in the first page across it
+    // leaves the others blank beside it. (A form whose later steps move the first page across's
+    // end could lose a page across for the parts kept whole on theirs.)
     void partAcrossPages() {
         if (!placed_.spread || !placed_.parts.empty()) return;
         const SavedPages now = laidAsPrinted();
         const Fit was = fitOf(now);
-        if (!was.alone || now.bands.size() < 2) return;
+        const bool tallBeside = endsTheForm_ && now.closingPoints > now.pageRoom / 2;
+        if ((!was.alone && !tallBeside) || now.bands.size() < 2) return;
         const Placement current = placed_;
         const bool wasFitted = fitted_;
         const excel::FontStyle type = signatureType(sheet_, topRow_, current.left.captionFirst, settings_);
@@ -698,6 +704,7 @@ private:
             const SavedPages then = laidAsPrinted();
             const Fit fit = fitOf(then);
             const bool fits = then.bands.size() == now.bands.size() && then.zoom == now.zoom && !fit.alone && !was.better(fit) &&
+                              (was.alone || fit.pages < was.pages) &&
                               textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
@@ -709,6 +716,7 @@ private:
     excel::Application& app_;
     excel::Worksheet& sheet_;
     int topRow_;
+    bool endsTheForm_;
     int tableEnd_ = tableEnd();
     Placement placed_;
     bool fitted_ = true;
@@ -758,8 +766,8 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
     pages.headingOnceForClosing = false;
 }
 
-void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings) {
-    BlockWriter block(app, topRow, settings);
+void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings, bool endsTheForm) {
+    BlockWriter block(app, topRow, settings, endsTheForm);
     block.writeFitted();
     block.compact();
 }

@@ -1221,6 +1221,26 @@ TEST_F(PrintedType, SignaturesPartedOverThePagesAcrossShareTheLastPageWithTheTab
     }
 }
 
+// The cook's copy of five dishes at 14 points over two pages across: its signatures, one under
+// the other on the first page across, took more than half a page and a page down of their own
+// beside blank pages across (4 pages down); parted over the pages across they end the table's
+// last page down (3), no text of theirs cut by a page's edge.
+TEST_F(PrintedType, TheCooksCopySignaturesPartedAcrossSaveAPageDownBesideTheTable) {
+    serveDay(5, 0);
+    setSizes("14", "4", "4");
+    const auto book = excel::readXlsx(forms[3].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const auto [block, tableEnd] = blockAndTableEnd(sheet);
+    ASSERT_GT(block, 0);
+    const std::vector<int> down = excel::readerRowBreaks(sheet);
+    EXPECT_EQ(down.size() + 1, 3u);
+    ASSERT_FALSE(down.empty());
+    EXPECT_LE(down.back(), tableEnd) << "the last page down starts at row " << down.back() << ", the signatures at " << block;
+    EXPECT_GE(excel::readerColumnBreaks(sheet).size(), 1u);
+    EXPECT_TRUE(test::textsCutAcrossPages(sheet).isEmpty()) << test::textsCutAcrossPages(sheet).join(QStringLiteral(", ")).toStdString();
+}
+
 namespace {
 
 // Every form's signatures at large sizes: each role breaks between its words only and each
@@ -1325,3 +1345,4 @@ TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
 }
 
 }  // namespace
+
