@@ -199,17 +199,22 @@ void SettleFigureColumns(excel::Workbook& book, excel::Worksheet& sheet) {
 
 namespace {
 
-// The sheet's pages laid out as the save lays them, on a copy of its book, the footer every form
-// names its pages by given its room where the sheet is not named yet (`named`).
+// A sheet of a copied book laid out as the save lays it, the footer every form names its pages by
+// given its room where the sheet is not named yet (`named`).
+void layOutAsSaved(excel::Workbook& copy, excel::Worksheet& laid, bool named) {
+    if (named && laid.pageSetup().footer.isEmpty()) NamePages(laid, {}, {}, {});
+    SettleFigureColumns(copy, laid);
+    excel::fitRowsToType(laid);
+    excel::layOutPages(laid);
+}
+
+// The sheet's pages laid out as the save lays them, on a copy of its book.
 SavedPages layOutCopy(const excel::Worksheet& sheet, bool named) {
     const excel::Workbook* book = sheet.Parent();
     if (!book) return {excel::plannedColumnBands(sheet), sheet.pageSetup().rowBreaks, 0, 0};
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& laid = *copy->sheet(book->indexOf(&sheet));
-    if (named && laid.pageSetup().footer.isEmpty()) NamePages(laid, {}, {}, {});
-    SettleFigureColumns(*copy, laid);
-    excel::fitRowsToType(laid);
-    excel::layOutPages(laid);
+    layOutAsSaved(*copy, laid, named);
     const excel::PageSetup& p = laid.pageSetup();
     double closing = 0, table = 0;
     if (const auto rows = p.closingRows) {
@@ -224,6 +229,14 @@ SavedPages layOutCopy(const excel::Worksheet& sheet, bool named) {
 std::vector<std::pair<int, int>> SavedColumnBands(const excel::Worksheet& sheet) { return layOutCopy(sheet, false).bands; }
 
 SavedPages SavedPageLayout(const excel::Worksheet& sheet) { return layOutCopy(sheet, true); }
+
+std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet) {
+    const excel::Workbook* book = sheet.Parent();
+    if (!book) return nullptr;
+    std::unique_ptr<excel::Workbook> copy = book->clone();
+    layOutAsSaved(*copy, *copy->sheet(book->indexOf(&sheet)), true);
+    return copy;
+}
 
 int LinesAtWords(const QString& text, const excel::FontStyle& font, double width) {
     constexpr double kPadding = 1;

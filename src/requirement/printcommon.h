@@ -134,6 +134,9 @@ struct SavedPages {
     int zoom = 100;
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
+// A copy of the sheet's book with the sheet laid out so (at the same index), for a form to measure
+// what the save prints, its rows' heights among it; none for a sheet of no book.
+std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet);
 
 // The lines a text takes wrapped at its words in `width` (characters), each line as full as the
 // width takes with a character of room for the cell's padding. Columns only as wide as the

@@ -16,8 +16,12 @@
 #include "shell/startupsettings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace requirement {
 
@@ -26,6 +30,12 @@ namespace {
 using namespace products;
 
 constexpr int kFirstDishRow = 18;
+// The row of the products' turned names, over the rows inserted above the heading.
+constexpr int kNamesRow = 15;
+// The most lines a product's turned name takes where the heading would not share a page with its
+// first row otherwise: each line widens its pair of columns by one of type, and every page across
+// prints the heading.
+constexpr int kMostNameLines = 6;
 // What a medium line of a frame takes of the row above it beyond a thin one, in points: a line
 // is drawn across the rows' edge, half into each row.
 constexpr double kMediumLineRoom = 1.5;
@@ -138,13 +148,63 @@ bool widenFirstPageAcrossLastColumn(excel::Workbook& book, excel::Worksheet& she
     return fits > 0;
 }
 
+// The pair of columns from `column`, over which a turned name stands merged in `row`, widened (never
+// narrowed) to hold it on `lines` lines of its type: as wide together as one column fitted so,
+// the room shared between the two.
+void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) {
+    const double first = sheet.columnWidth(column).value_or(excel::Worksheet::kDefaultColumnWidth);
+    const double second = sheet.columnWidth(column + 1).value_or(excel::Worksheet::kDefaultColumnWidth);
+    excel::fitTurnedColumns(sheet, column, column, row, row, lines);
+    const double need = sheet.columnWidth(column).value_or(first);
+    sheet.setColumnWidth(column, first);
+    if (need <= first + second) return;
+    const double more = (need - first - second) / 2;
+    sheet.setColumnWidth(column, first + more);
+    sheet.setColumnWidth(column + 1, second + more);
+}
+
+// What a print before asks of the next filling: the last column of the first page across the
+// heading's fields are placed for, where the save's first page ended elsewhere than planned; the
+// lines each product's turned name takes at least (in the products' order; none asked: as its
+// columns leave it), where the heading printed once was, with its first row, taller than a page.
+struct Filling {
+    std::optional<int> edge;
+    std::vector<int> nameLines;
+};
+
+// The points rows first..last take.
+double rowsHeight(const excel::Worksheet& sheet, int first, int last) {
+    double height = 0;
+    for (int row = first; row <= last; ++row) height += excel::rowPoints(sheet, row);
+    return height;
+}
+
+// The most a table's heading printed once may take of a page of `page` points for the save to lay
+// its first rows, from `first` on, on that page with it: their first block whole (the rows the
+// merged areas from the first row take, where a page holds them), else a part of it. The save
+// parts that block only where the heading leaves it a third of the page or more, and never
+// inside the first row.
+double headingRoom(const excel::Worksheet& sheet, int first, double page) {
+    int last = first;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const excel::Rect& m : sheet.merges())
+            if (m.top >= first && m.top <= last && m.bottom > last && rowsHeight(sheet, m.top, m.bottom) <= page) {
+                last = m.bottom;
+                grew = true;
+            }
+    }
+    const double block = rowsHeight(sheet, first, last);
+    const double parted = std::min(page * 2 / 3, page - excel::rowPoints(sheet, first));
+    return std::max(block <= page ? page - block : 0, parted);
+}
+
 // The run: the sheet's rows and columns as the sections hand them on.
 class ProductsForm {
 public:
-    // edge: the last column of the first page across the heading's fields are placed for, where a
-    // print before found the save's first page ending elsewhere than planned.
-    ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, std::optional<int> edge)
-        : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(edge) {}
+    ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, const Filling& filling)
+        : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(filling.edge),
+          nameLines_(filling.nameLines) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -160,6 +220,7 @@ public:
     void sums();
     void fitLeadingColumns();
     void holdPairFiguresInSecondColumns();
+    void widenForNameLines();
     void signatures();
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
@@ -169,6 +230,7 @@ public:
     bool keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands);
     int eatersBlockEnd() const;
     std::optional<int> headingPastFirstPageAcross() const;
+    std::optional<std::vector<int>> nameLinesForFirstRow() const;
     bool raiseFields(int edge, int lift);
     void cleanUp();
 
@@ -204,6 +266,8 @@ private:
     const PrintSettings s_;
     const QDate date_;
     const std::optional<int> edge_;
+    const std::vector<int> nameLines_;
+    double namesRowHeight_ = excel::Worksheet::kDefaultRowHeight;  // the form's, before the names grow it
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
     int blockEnd_ = kLastTemplatePairColumn;  // the eaters block's last column
@@ -213,6 +277,7 @@ private:
 };
 
 void ProductsForm::header() {
+    namesRowHeight_ = app_.ActiveSheet()->rowHeight(kNamesRow).value_or(namesRowHeight_);
     sized(at(kInstitution));
     sized(at(kDirector));
     const dao::RecordsetPtr inf = db_.openRecordset(QStringLiteral("SELECT naim, famdir, imdir, otchdir, okpo FROM INF"));
@@ -662,6 +727,18 @@ void ProductsForm::holdPairFiguresInSecondColumns() {
     for (int c = first; c < last; c += 2) hold(c);
 }
 
+// Each product's pair of columns widened (never narrowed) to hold its turned name on the lines
+// the filling asks, and the names' row set back to the form's height, for the fitting of the rows
+// to grow it to those lines. Before the figures settle their columns, which may widen a pair more.
+void ProductsForm::widenForNameLines() {
+    if (nameLines_.empty()) return;
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    // The working column 2 is gone: the pairs stand a column to the left.
+    for (size_t k = 0; k < nameLines_.size() && k < products.size(); ++k)
+        widenPairForLines(sheet, kNamesRow, kFirstProductColumn - 1 + 2 * int(k), nameLines_[k]);
+    sheet.setRowHeight(kNamesRow, namesRowHeight_);
+}
+
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
@@ -677,6 +754,7 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
     excel::fitCaptionWords(sheet, {15, 2, 17, 7});
     excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
+    widenForNameLines();
     holdPairFiguresInSecondColumns();
     signatures();
     printProgress(QStringLiteral("100%"));
@@ -686,6 +764,9 @@ void ProductsForm::cleanUp() {
     keepHeadingOnFirstPageAcross();
     // Last: the heading's rows are as tall as its names need once the columns are final.
     RepeatHeadingWhereRoom(*app_.ActiveSheet());
+    // Printed once, the heading goes whole to the page of its first rows: parted, a page printed
+    // the names over no units and no dish.
+    if (const auto heading = sheet.pageSetup().headingRows) sheet.pageSetup().rowBlocks.push_back(*heading);
     // The pages across as the save lays them out may still start inside one of the block's pairs
     // (bands of an odd number of columns start at both parities): such a pair moves onto the
     // later page, its left neighbour a column wider. A moved block may move the pages again.
@@ -1036,6 +1117,89 @@ std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
     return end;
 }
 
+// The products' turned names tried on more lines on a copy of the sheet laid out as the save lays
+// it: each try widens the pairs from the widths as laid and lays the heading's rows anew.
+class NameLinesTrial {
+public:
+    // names..last: the heading's rows, the names' row first; first: the first pair's first column.
+    NameLinesTrial(excel::Worksheet& laid, int names, int last, int first, size_t pairs)
+        : laid_(laid), names_(names), last_(last), first_(first) {
+        for (size_t k = 0; k < pairs; ++k) {
+            const int column = first + 2 * int(k);
+            lengths_.push_back(excel::textWidthInCharacters(laid.text(names, column), laid.styleAt(names, column).font));
+        }
+        for (int c = first; c < first + 2 * int(pairs); ++c) widths_[c] = laid.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth);
+        for (int r = names; r <= last; ++r) heights_[r] = excel::rowPoints(laid, r);
+    }
+
+    // Each name's lines where a line takes at most `perLine` characters.
+    std::vector<int> linesAt(double perLine) const {
+        std::vector<int> lines;
+        for (const double length : lengths_) lines.push_back(std::max(1, int(std::ceil(length / perLine - 1e-9))));
+        return lines;
+    }
+
+    // The characters a line may take, most first: each name's length on one line up to the most,
+    // no name on more lines than kMostNameLines.
+    std::vector<double> choices() const {
+        const double fewest = *std::max_element(lengths_.begin(), lengths_.end()) / kMostNameLines;
+        std::vector<double> perLine;
+        for (const double length : lengths_)
+            for (int lines = 1; lines <= kMostNameLines; ++lines)
+                if (length / lines >= fewest) perLine.push_back(length / lines);
+        std::sort(perLine.begin(), perLine.end(), std::greater<>());
+        perLine.erase(std::unique(perLine.begin(), perLine.end()), perLine.end());
+        return perLine;
+    }
+
+    // The heading's height with the names so: its other rows grow where the turned captions over
+    // them need more than the shorter names' row leaves.
+    double headingHeight(double perLine) {
+        for (const auto& [c, width] : widths_) laid_.setColumnWidth(c, width);
+        for (const auto& [r, height] : heights_) laid_.setRowHeight(r, height);
+        const std::vector<int> lines = linesAt(perLine);
+        for (size_t k = 0; k < lines.size(); ++k) widenPairForLines(laid_, names_, first_ + 2 * int(k), lines[k]);
+        laid_.setRowHeight(names_, excel::Worksheet::kDefaultRowHeight);
+        excel::fitTextHeights(laid_, names_, last_);
+        return rowsHeight(laid_, names_, last_);
+    }
+
+private:
+    excel::Worksheet& laid_;
+    const int names_, last_, first_;
+    std::vector<double> lengths_;  // each name's on one line, in characters
+    std::map<int, double> widths_, heights_;  // as laid
+};
+
+// Where the table's heading printed once is, with its first row, taller than a page, so that a
+// page prints heading rows and no product: the lines each product's turned name takes for the
+// heading and its first rows to share a page, as the save lays them out. The names take as few as
+// do, the longest on the most: each line in no more characters than the others' (each line widens
+// its pair, and every page across prints the heading). None where a page holds the heading with
+// its first row, or no names' lines up to the most make room for it.
+std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const auto heading = sheet.pageSetup().headingRows;
+    const std::unique_ptr<excel::Workbook> copy = SavedLayoutBook(sheet);
+    if (!heading || !copy || products.empty()) return std::nullopt;
+    excel::Worksheet& laid = *copy->sheet(app_.ActiveWorkbook()->indexOf(&sheet));
+    const int names = heading->first, last = heading->second;
+    const excel::PageSetup& p = laid.pageSetup();
+    if (std::none_of(p.rowBreaks.begin(), p.rowBreaks.end(), [&](int b) { return names < b && b <= last + 1; }))
+        return std::nullopt;
+    const double room = headingRoom(laid, last + 1, excel::pageRowPoints(laid, p.zoom / 100.0));
+    // The working column 2 is gone: the pairs stand a column to the left.
+    NameLinesTrial trial(laid, names, last, kFirstProductColumn - 1, products.size());
+    const std::vector<double> perLine = trial.choices();
+    const auto fits = [&](double chars) { return trial.headingHeight(chars) <= room; };
+    if (perLine.empty() || !fits(perLine.back())) return std::nullopt;
+    // The heading is lower as a line takes fewer characters: the most that still fit.
+    std::vector<int> lines = trial.linesAt(*std::partition_point(perLine.begin(), perLine.end(), [&](double chars) { return !fits(chars); }));
+    for (size_t k = 0; k < lines.size() && k < nameLines_.size(); ++k) lines[k] = std::max(lines[k], nameLines_[k]);
+    if (lines == nameLines_) return std::nullopt;
+    return lines;
+}
+
 // The title with the day menu's number and its date ends on the first page across at column
 // `edge`, each part shown whole: where its date runs past the edge or the number under "на", the
 // parts are laid anew from the right, the date ending at the edge, "на" and the number each as
@@ -1172,12 +1336,14 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     }
     const std::vector<PrintedProduct> products = StoredProducts(db, ctx.requirementId, false);
     // A heading whose fields the save's first page across ends before is filled again with the
-    // fields placed for that page; the sheet may then print at another scale again.
-    constexpr int kPlacings = 3;
-    std::optional<int> edge;
-    for (int placing = 1;; ++placing) {
+    // fields placed for that page; the sheet may then print at another scale again. A heading
+    // printed once that a page cannot hold with its first row is filled again with its products'
+    // names on more lines, the fields placed anew.
+    constexpr int kPlacings = 3, kNameTries = 2;
+    Filling filling;
+    for (int placing = 1, tries = 0;; ++placing) {
         excel::Application app;
-        ProductsForm form(db, ctx, app, edge);
+        ProductsForm form(db, ctx, app, filling);
         form.types = types;
         form.rows = rows;
         form.products = products;
@@ -1194,10 +1360,17 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         form.productColumns();
         form.totals();
         form.cleanUp();
+        if (tries < kNameTries)
+            if (std::optional<std::vector<int>> lines = form.nameLinesForFirstRow()) {
+                filling = {std::nullopt, std::move(*lines)};
+                placing = 0;
+                ++tries;
+                continue;
+            }
         // Filled again only for a first page other than the one the fields were placed for.
         if (placing < kPlacings)
-            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross(); firstPageEnd && firstPageEnd != edge) {
-                edge = *firstPageEnd;
+            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross(); firstPageEnd && firstPageEnd != filling.edge) {
+                filling.edge = *firstPageEnd;
                 continue;
             }
         if (form.costError) calc::ReportCalcError(*form.costError);

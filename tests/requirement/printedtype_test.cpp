@@ -606,6 +606,30 @@ TEST_F(PrintedType, TheProductsHeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
     }
 }
 
+// Long names of products and dishes at a large size: the table's heading, its names turned up,
+// prints once and with the first dish's row (its name wrapped in many lines) is taller than a
+// page, which then printed the heading alone. The longest names take more lines in wider pairs of
+// columns, for more pages across, so that a page holds the heading with that row.
+TEST_F(PrintedType, TheProductsHeadingPrintedOnceSharesAPageWithItsFirstRow) {
+    serveDay(3, {small, big, staff}, 0, QStringLiteral(" запеченная с творогом и сметанным соусом витаминизированная"));
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' запеченная из говядины молоко сметанном пастеризованное'"));
+    setSizes("24", "24", "6");
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    EXPECT_FALSE(sheet.pageSetup().printTitleRows.has_value());
+    int heading = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!heading && sheet.text(row, column) == QStringLiteral("Прием пищи")) heading = row;
+    });
+    ASSERT_GT(heading, 0);
+    // The caption stands down the heading's rows: the first dish's row is the one under them.
+    const int firstRow = sheet.mergeAt(heading, 3).value_or(excel::Rect{heading, 3, heading, 3}).bottom + 1;
+    for (const int b : excel::readerRowBreaks(sheet)) EXPECT_FALSE(heading < b && b <= firstRow) << b;
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Days, PrintedType, ::testing::Values(7, 12));
 
 // The texts of a form's heading (the rows above its table's heading) that stand past the first
