@@ -172,6 +172,14 @@ struct Filling {
     std::vector<int> nameLines;
 };
 
+// Whether a page, by the rows `breaks` start pages at, prints rows of a table's heading (rows
+// names..last) and none under them.
+bool pageOfHeadingAlone(const std::vector<int>& breaks, int names, int last) {
+    for (size_t k = 0; k < breaks.size(); ++k)
+        if (breaks[k] >= names && breaks[k] <= last && k + 1 < breaks.size() && breaks[k + 1] <= last + 1) return true;
+    return false;
+}
+
 // The points rows first..last take.
 double rowsHeight(const excel::Worksheet& sheet, int first, int last) {
     double height = 0;
@@ -764,9 +772,11 @@ void ProductsForm::cleanUp() {
     keepHeadingOnFirstPageAcross();
     // Last: the heading's rows are as tall as its names need once the columns are final.
     RepeatHeadingWhereRoom(*app_.ActiveSheet());
-    // Printed once, the heading goes whole to the page of its first rows: parted, a page printed
-    // the names over no units and no dish.
-    if (const auto heading = sheet.pageSetup().headingRows) sheet.pageSetup().rowBlocks.push_back(*heading);
+    // Its names on more lines for the heading printed once to share a page with its first rows,
+    // the heading goes whole to that page: the lower names' row fits the first page under the
+    // eaters block, and parted there it printed the names over no units and no dish.
+    if (const auto heading = sheet.pageSetup().headingRows; heading && !nameLines_.empty())
+        sheet.pageSetup().rowBlocks.push_back(*heading);
     // The pages across as the save lays them out may still start inside one of the block's pairs
     // (bands of an odd number of columns start at both parities): such a pair moves onto the
     // later page, its left neighbour a column wider. A moved block may move the pages again.
@@ -1171,22 +1181,22 @@ private:
     std::map<int, double> widths_, heights_;  // as laid
 };
 
-// Where the table's heading printed once is, with its first row, taller than a page, so that a
-// page prints heading rows and no product: the lines each product's turned name takes for the
+// Where the table's heading printed once is, with its first rows, taller than a page, so that a
+// page prints heading rows alone: the lines each product's turned name takes for the
 // heading and its first rows to share a page, as the save lays them out. The names take as few as
 // do, the longest on the most: each line in no more characters than the others' (each line widens
-// its pair, and every page across prints the heading). None where a page holds the heading with
-// its first row, or no names' lines up to the most make room for it.
+// its pair, and every page across prints the heading). None where no page holds the heading
+// alone, or no names' lines up to the most make room for its first rows.
 std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const auto heading = sheet.pageSetup().headingRows;
+    if (!heading || products.empty()) return std::nullopt;
     const std::unique_ptr<excel::Workbook> copy = SavedLayoutBook(sheet);
-    if (!heading || !copy || products.empty()) return std::nullopt;
+    if (!copy) return std::nullopt;
     excel::Worksheet& laid = *copy->sheet(app_.ActiveWorkbook()->indexOf(&sheet));
     const int names = heading->first, last = heading->second;
     const excel::PageSetup& p = laid.pageSetup();
-    if (std::none_of(p.rowBreaks.begin(), p.rowBreaks.end(), [&](int b) { return names < b && b <= last + 1; }))
-        return std::nullopt;
+    if (!pageOfHeadingAlone(p.rowBreaks, names, last)) return std::nullopt;
     const double room = headingRoom(laid, last + 1, excel::pageRowPoints(laid, p.zoom / 100.0));
     // The working column 2 is gone: the pairs stand a column to the left.
     NameLinesTrial trial(laid, names, last, kFirstProductColumn - 1, products.size());
