@@ -446,11 +446,14 @@ bool headingParted(const SavedPages& pages, int r) {
                        [r](int b) { return r + 1 < b && b <= r + kFirstProductRow + 1; });
 }
 
-// Whether a page starts inside the form's title and eater table (the rows above r): taller than a
-// page, they leave the next page their last rows, and the product heading with its first product,
-// too tall to stand under them, a page after that.
-bool headerParted(const SavedPages& pages, int r) {
-    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [r](int b) { return b < r; });
+// Whether a page starts inside the form's title and eater table (the rows above r) and holds no
+// product: taller than a page, they leave that page their last rows alone where the product
+// heading with its first product is too tall to stand under them.
+bool titleRestAlone(const SavedPages& pages, int r) {
+    const std::vector<int>& breaks = pages.rowBreaks;
+    for (size_t i = 0; i + 1 < breaks.size(); ++i)
+        if (breaks[i] < r && breaks[i + 1] <= r + kFirstProductRow) return true;
+    return false;
 }
 
 // Whether the eater table's blocks laid side by side stand on the pages across the save lays out.
@@ -474,8 +477,9 @@ struct Try {
 // than a page, a page would print heading rows alone: the names take as few lines as let a page
 // hold them, though the wider columns take more pages across, and then as many more as save a
 // page down without a page more across. Where the title and the eater table stacked in the first
-// page's columns are themselves taller than a page, the table's blocks stand side by side on the
-// first pages across, so that the title and the table take one page. Each try lays the pages out
+// page's columns are themselves taller than a page and leave the next page their last rows alone,
+// the table's blocks stand side by side on the first pages across, so that the title and the table
+// take one page. Each try lays the pages out
 // anew, the heading's place on the first page across included, on a copy of the sheet as it stood
 // before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
@@ -511,17 +515,17 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
         if (!across || t.run->eaterBands.empty() || blocksOnTheirPages(*t.run, t.pages)) return t;
         return layOnce(lines, across, t.pages.bands);
     };
-    // Whether the blocks laid side by side keep the title and the eater table on one page, in no
-    // more pages across than stacked.
+    // Whether the blocks laid side by side leave no page the title's last rows alone, each block on
+    // its page across, in no more pages across than stacked.
     const auto acrossHolds = [](const Try& across, const SavedPages& stacked) {
-        return blocksOnTheirPages(*across.run, across.pages) && !headerParted(across.pages, across.run->r) &&
+        return blocksOnTheirPages(*across.run, across.pages) && !titleRestAlone(across.pages, across.run->r) &&
                across.pages.bands.size() <= stacked.bands.size();
     };
-    // The names on `lines` lines; where the title and the eater table stacked are then taller than
-    // a page, the table's blocks side by side instead where that holds.
+    // The names on `lines` lines; where the title and the eater table stacked then leave a page
+    // their last rows alone, the table's blocks side by side instead where that holds.
     const auto attempt = [&](int lines) {
         Try stacked = lay(lines, false);
-        if (!headerParted(stacked.pages, stacked.run->r)) return stacked;
+        if (!titleRestAlone(stacked.pages, stacked.run->r)) return stacked;
         Try across = lay(lines, true);
         return acrossHolds(across, stacked.pages) ? std::move(across) : std::move(stacked);
     };
@@ -533,7 +537,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
         run.productRow = t.run->productRow;
         run.eaterBands = t.run->eaterBands;
     };
-    if (headerParted(best, run.r)) {
+    if (titleRestAlone(best, run.r)) {
         Try across = lay(1, true);
         if (acrossHolds(across, best)) take(across);
     }
@@ -541,15 +545,15 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
     // A heading too tall for a page takes up to four lines of names: more would take pages across
-    // by the dozen, and each of them prints the heading. The title and the eater table stay on one
-    // page where they were.
+    // by the dozen, and each of them prints the heading. No try that leaves a page the title's last
+    // rows alone is taken where the layout taken leaves none.
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
         Try t = attempt(lines);
-        const bool headerWhole = !headerParted(t.pages, t.run->r) || headerParted(best, run.r);
-        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && headerWhole;
+        const bool titleKept = !titleRestAlone(t.pages, t.run->r) || titleRestAlone(best, run.r);
+        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && titleKept;
         const bool moreBands = t.pages.bands.size() > best.bands.size();
-        const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && headerWhole;
+        const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && titleKept;
         if (mends || fewerDown) take(t);
         if (mends) {
             parted = false;

@@ -452,7 +452,8 @@ TEST_F(OkudProducts, ATitleAndEaterTableTallerThanAPageStandOnOnePage) {
     for (const char* name : {"Тип 4", "Тип 5", "Тип 6"}) eaters.emplace_back(type(QString::fromUtf8(name), 0), 5);
     Grams lines;
     for (const auto& [eater, count] : eaters) lines[eater] = {{milk, 150}, {sugar, 10}};
-    for (int d = 1; d <= 3; ++d) serve(dish(QStringLiteral("Блюдо %1").arg(d), category(QStringLiteral("Каши")), 200), QVariant(), eaters, lines);
+    for (int d = 1; d <= 3; ++d)
+        serve(dish(QStringLiteral("Запеканка %1 творожная с изюмом").arg(d), category(QStringLiteral("Каши")), 200), QVariant(), eaters, lines);
     setUser(QStringLiteral("Schrif"), QStringLiteral("25"));
     for (const char* key : {"Schrif1", "Schrif2"}) setUser(QString::fromUtf8(key), QStringLiteral("4"));
     ASSERT_TRUE(print());
