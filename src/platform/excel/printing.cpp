@@ -6,6 +6,7 @@
 #include "platform/ui/messages.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -278,6 +279,38 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
         if (whole > width) sheet.applyStyle({area.top, area.left, area.top, area.left}, [](Style& s) { s.wrapText = true; });
 }
 
+namespace {
+
+// The lines a text takes wrapped at its words in the width (characters), each line as full as the
+// width holds it: a long word that does not fit a line's end leaves it short by more than the slack
+// an estimate from the whole text's width allows. A word wider than the width fills lines of its own.
+int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
+    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
+    if (width <= 0) return 1;
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        ++lines;
+        QString line;
+        for (const QString& word : paragraph.split(space, Qt::SkipEmptyParts)) {
+            const double wordWidth = textWidthInCharacters(word, font);
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && textWidthInCharacters(longer, font) > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+            if (wordWidth > width) {
+                lines += int(std::ceil(wordWidth / width - 1e-9)) - 1;
+                line.clear();
+            }
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     constexpr double kPadding = kTurnedTextPadding, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
     struct Need {
@@ -311,7 +344,9 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
             if (cell.style->wrapText) need = std::max(need, turnedWordPoints(shown, cell.style->font));
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
-            const int lines = across > 0 ? std::max(1, int(std::ceil(text * kWrapSlack / across))) : 1;
+            const int lines = across > 0 ? std::max({1, int(std::ceil(text * kWrapSlack / across)),
+                                                     wordWrappedLines(shown, cell.style->font, columnsWidth(sheet, area.left, area.right))})
+                                         : 1;
             if (lines == 1) return;
             need = lines * lineHeight + 2;
         }

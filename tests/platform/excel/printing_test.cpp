@@ -1548,6 +1548,32 @@ TEST(FitTextHeights, ATurnedCaptionMergedDownRowsOfNoHeightGetsItsWordsLength) {
     EXPECT_GE(15 + Worksheet::kDefaultRowHeight + s.rowHeight(3).value_or(Worksheet::kDefaultRowHeight), word);
 }
 
+// A wrapped text whose words fill their lines badly takes more lines than its whole width shows:
+// four words, no two of which share a line, take a line each, where their width with the usual
+// slack makes three. Its rows hold four lines of its type.
+TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
+    const QStringList words{QStringLiteral("клецками"), QStringLiteral("говядины"), QStringLiteral("сметанном"), QStringLiteral("запеченная")};
+    for (const double size : {11.0, 13.0, 22.0}) {
+        SCOPED_TRACE(size);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        s.merge({1, 1, 2, 2});
+        s.setValue(1, 1, words.join(u' '));
+        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+            st.wrapText = true;
+            st.font.size = size;
+        });
+        const FontStyle& font = s.styleAt(1, 1).font;
+        const double width = textWidthInCharacters(words.last(), font) * 1.6;
+        s.Columns(1).setColumnWidth(width / 2);
+        s.Columns(2).setColumnWidth(width / 2);
+        for (qsizetype i = 1; i < words.size(); ++i) ASSERT_GT(textWidthInCharacters(words[i - 1] + u' ' + words[i], font), width);
+        ASSERT_LE(wrappedLines(s.text(1, 1), font, width), 3);  // the estimate from the width falls short
+        fitTextHeights(s);
+        EXPECT_GE(rowPoints(s, 1) + rowPoints(s, 2), 4 * size * 1.15);
+    }
+}
+
 // A turned caption in a column fitted to two lines of its type wraps into two: its row grows by
 // half the caption's length, not all of it. A column of texts across is left as it is.
 TEST(FitTurnedColumns, TurnedTextsTakeTheLinesTheirColumnIsFittedTo) {
