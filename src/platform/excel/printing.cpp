@@ -364,18 +364,35 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         return oneLine ? Worksheet::kDefaultRowHeight : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped;
     };
     // Texts of fewer rows first: a text merged down rows sees them grown for their own texts, and
-    // grows its last row only by what they leave it short. Taken in the sheet's order, a caption
-    // down a heading's rows grew its last row, and a row above then grew again for its own text.
+    // grows them only by what they leave it short. Taken in the sheet's order, a caption down a
+    // heading's rows grew its last row, and a row above then grew again for its own text.
     std::stable_sort(needs.begin(), needs.end(),
                      [](const Need& a, const Need& b) { return a.area.bottom - a.area.top < b.area.bottom - b.area.top; });
+    const auto heading = tableHeadingRows(sheet.pageSetup());
     for (const auto& [area, need, fontSize, oneLine, turned] : needs) {
         const bool down = area.bottom > area.top, inPixels = !turned;
         double total = 0;
         for (int r = area.top; r <= area.bottom; ++r) total += height(r, fontSize, oneLine, down, inPixels);
         if (total >= need) continue;
-        const int last = area.bottom;
-        const double grown = height(last, fontSize, oneLine, down, inPixels) + need - total;
-        sheet.setRowHeight(last, std::min(kMaxRowHeight, inPixels ? wholePixelsUp(grown) : grown));
+        // Under the table's heading each row of the area grows by an even share: grown in its last
+        // row alone, a tall name over a dish's rows left no page an end among them, and its group
+        // took a page of its own. No page ends inside the form's heading: its captions keep the
+        // rows they were laid out in, the last one grown.
+        const bool spread = down && (!heading || area.top > heading->second);
+        const int first = spread ? area.top : area.bottom;
+        const double share = (need - total) / (area.bottom - first + 1);
+        // Rows grown together are set in whole pixels, as readers print them, each making up what
+        // those above it took of a pixel more than their share: a part of a pixel in every row of
+        // a page would add up to a line the pages as laid out do not count.
+        const bool whole = inPixels || spread;
+        double was = 0, grown = 0;  // the heights of the rows above, before and after
+        for (int r = first; r <= area.bottom; ++r) {
+            const double row = height(r, fontSize, oneLine, down, inPixels);
+            was += row + share;
+            const double set = std::min(kMaxRowHeight, std::max(row, whole ? wholePixelsUp(was - grown) : was - grown));
+            sheet.setRowHeight(r, set);
+            grown += set;
+        }
     }
 }
 

@@ -78,8 +78,10 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // Rows tall enough for their texts, as not every reader sizes them: every text and figure its line
 // of type (a large size chosen for the figures grows their rows), turned captions (written
 // upwards; a wrapped one takes as many lines as its cell is wide) and wrapped texts of more than
-// one line, counted at its words. An area over several rows grows its last row; no row shrinks. A
-// row grown for a text across is set in whole pixels, as readers print it.
+// one line, counted at its words. An area over several rows under the table's heading grows each
+// of them by an even share, so that a page may still end among them, one in the heading or above
+// it its last row; no row shrinks. A row grown for a text across, or with others, is set in whole
+// pixels, as readers print it.
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 

@@ -1454,8 +1454,9 @@ TEST(FitTextHeights, TurnedCaptionsAndWrappedMergedTextsGetTheirHeight) {
     s.Range(QStringLiteral("F7:F8")).setWrapText(true);
     fitTextHeights(s);
     EXPECT_GT(*s.rowHeight(1), 20);
-    EXPECT_GT(*s.rowHeight(3), 40);  // the merged area grows its last row
-    EXPECT_FALSE(s.rowHeight(2));
+    // The merged area grows each of its rows by an even share.
+    EXPECT_GT(rowPoints(s, 2) + rowPoints(s, 3), 80);
+    EXPECT_NEAR(rowPoints(s, 2), rowPoints(s, 3), 0.75);
     EXPECT_DOUBLE_EQ(*s.rowHeight(5), 100);  // tall enough already
     EXPECT_FALSE(s.rowHeight(7));
     EXPECT_FALSE(s.rowHeight(8));
@@ -1545,7 +1546,7 @@ TEST(FitTextHeights, ATurnedCaptionMergedDownRowsOfNoHeightGetsItsWordsLength) {
     s.Rows(1).setRowHeight(15);
     fitTextHeights(s);
     const double word = textWidthInCharacters(QStringLiteral("Итого"), s.styleAt(1, 1).font) * 7 * 0.75;
-    EXPECT_GE(15 + Worksheet::kDefaultRowHeight + s.rowHeight(3).value_or(Worksheet::kDefaultRowHeight), word);
+    EXPECT_GE(rowPoints(s, 1) + rowPoints(s, 2) + rowPoints(s, 3), word);
 }
 
 // A wrapped text whose words fill their lines badly takes more lines than its whole width shows:
@@ -1571,6 +1572,45 @@ TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
         ASSERT_LE(wrappedLines(s.text(1, 1), font, width), 3);  // the estimate from the width falls short
         fitTextHeights(s);
         EXPECT_GE(rowPoints(s, 1) + rowPoints(s, 2), 4 * size * 1.15);
+    }
+}
+
+// Four dishes of six rows each, every name turned over its rows and about three times as tall as
+// them: each row takes an even share of its name's height, so the pages may end inside a dish and
+// the dishes take the three pages their height needs. Grown in each dish's last row alone, no
+// page could end before that tall row but just above it, and they took four.
+TEST(FitTextHeights, ATurnedNameGrowsItsRowsEvenlyAndThePagesMayPartItsGroup) {
+    constexpr int kDishes = 4, kRows = 6;
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const QString name = QStringLiteral("Суп картофельный с клецками говядины запеченная");
+    for (int d = 0; d < kDishes; ++d) {
+        const int top = 1 + d * kRows;
+        for (int r = top; r < top + kRows; ++r) s.setValue(r, 1, r);
+        s.merge({top, 2, top + kRows - 1, 2});
+        s.setValue(top, 2, name);
+        s.applyStyle({top, 2, top, 2}, [](Style& st) {
+            st.orientation = 90;
+            st.font.size = 20;
+        });
+    }
+    fitTextHeights(s);
+    double dish = 0;
+    for (int r = 1; r <= kRows; ++r) dish += rowPoints(s, r);
+    for (int r = 2; r <= kRows; ++r) EXPECT_NEAR(rowPoints(s, r), rowPoints(s, 1), 0.75) << r;
+    const double page = pageRowPoints(s, 1);
+    ASSERT_GT(dish, page / 2);  // no page holds two dishes whole
+    ASSERT_LT(dish * kDishes, page * 3);
+    s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(readerRowBreaks(s).size(), 2u);
+    EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
+    // Each part of a parted name shows it and is as tall as its longest word.
+    for (const Rect& m : s.merges()) {
+        if (s.text(m.top, 2).isEmpty()) continue;
+        double part = 0;
+        for (int r = m.top; r <= m.bottom; ++r) part += rowPoints(s, r);
+        EXPECT_GE(part, longestWordPoints(name, s.styleAt(m.top, 2).font)) << m.top;
     }
 }
 
