@@ -1839,12 +1839,6 @@ bool amongClosingRows(const PageSetup& p, const Rect& area) {
     return p.closingRows && p.closingRows->first <= area.top && area.bottom <= p.closingRows->second;
 }
 
-// The height a line of a caption's type takes in the rows of the area: in the signatures, the
-// type's own line, so that a legend at a large type is wrapped only in a row tall enough for its
-// lines; elsewhere a standard row's height at most, as the forms' headings are laid out.
-double captionLinePoints(const Worksheet& sheet, const Rect& area, double size) {
-    return amongClosingRows(sheet.pageSetup(), area) ? typeLinePoints(size) : lineOfTypePoints(size);
-}
 
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the
@@ -1856,7 +1850,9 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     const double line = textWidthInCharacters(text, font) + 1;  // a character of room for the padding
     if (line <= width) return true;
     if (!cell.formula.isEmpty() || cell.value.typeId() != QMetaType::QString || longestWordWidth(text, font) > width) return false;
-    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / captionLinePoints(sheet, area, font.size));
+    // Each line as tall as its type: counted at a standard row's height, a heading caption of large
+    // type parted across printed its top line over the row above.
+    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
     return wrappedLines(text, font, width) <= lines;
 }
 
@@ -2070,7 +2066,7 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
     constexpr double kMaxRowHeight = 409.5;
-    const double more = wrappedLines(text, font, width) * captionLinePoints(sheet, area, font.size) - rowsPoints(sheet, area.top, area.bottom);
+    const double more = wrappedLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;

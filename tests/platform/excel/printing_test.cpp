@@ -1240,6 +1240,27 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
     }
 }
 
+// The same title at 20 points, in a page with room: its row grows by lines of its own type, each
+// taller than a standard row, not by standard rows that printed its top line over the row above.
+TEST(KeepTextsWithinBands, ACaptionOfLargeTypeGrowsItsRowByLinesOfItsType) {
+    const QString title = QStringLiteral("Ведомость расхода продуктов за месяц");
+    constexpr double kSize = 20, kLineOfType = 1.2;
+    Workbook book;
+    Worksheet& s = twelveColumns(book);
+    PageSetup& p = s.pageSetup();
+    p.zoom = 100;
+    p.orientation = xlLandscape;
+    p.columnBreaks = {4};
+    s.merge({1, 1, 1, 12});
+    s.setValue(1, 1, title);
+    s.applyStyle({1, 1, 1, 1}, [&](Style& st) { st.font.size = kSize; });
+    keepTextsWithinBands(s);
+    ASSERT_EQ(s.mergeAt(1, 1), (std::optional<Rect>(Rect{1, 1, 1, 3})));
+    const int lines = wrappedLines(title, s.styleAt(1, 1).font, columnsWidth(s, 1, 3));
+    ASSERT_GT(lines, 1);
+    EXPECT_GE(s.rowHeight(1).value_or(0), lines * kSize * kLineOfType);
+}
+
 // A legend of the signatures at 20 points merged over a break at column 7 (columns 6 and 7 of
 // 30 characters), one line too long for either part, beside another legend of its row: it stays
 // on the first part, on one line, its column widened, where the page has room for it; else
