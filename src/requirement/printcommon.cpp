@@ -4,7 +4,6 @@
 #include "platform/excel/evaluation.h"
 #include "platform/excel/numberformat.h"
 #include "platform/excel/printing.h"
-#include "platform/excel/textwidth.h"
 #include "platform/files/wholefile.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/messages.h"
@@ -238,27 +237,11 @@ std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet) 
     return copy;
 }
 
-int LinesAtWords(const QString& text, const excel::FontStyle& font, double width) {
-    constexpr double kPadding = 1;
-    int lines = 1;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) + kPadding > width) {
-            ++lines;
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    return lines;
-}
-
 double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width) {
     // As the save sizes a wrapped text's rows: each line 1,25 times the type, a point of room at
-    // either edge.
-    constexpr double kLineSpacing = 1.25, kRoom = 2;
-    return LinesAtWords(text, font, width) * font.size * kLineSpacing + kRoom;
+    // either edge; a character of the width kept for the cell's padding.
+    constexpr double kLineSpacing = 1.25, kRoom = 2, kPadding = 1;
+    return excel::wordWrappedLines(text, font, width - kPadding) * font.size * kLineSpacing + kRoom;
 }
 
 void FitRowsToWrappedTexts(excel::Worksheet& sheet, const excel::Rect& area) {

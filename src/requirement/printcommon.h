@@ -138,13 +138,10 @@ SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // what the save prints, its rows' heights among it; none for a sheet of no book.
 std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet);
 
-// The lines a text takes wrapped at its words in `width` (characters), each line as full as the
-// width takes with a character of room for the cell's padding. Columns only as wide as the
-// text's longest word leave each line much of the width unused, so the lines are counted word by
-// word rather than by the text's whole width.
-int LinesAtWords(const QString& text, const excel::FontStyle& font, double width);
 // The height (points) a text wrapped at its words in `width` takes, every line at the text's own
-// size however large (not the standard row's height a line of small type is given).
+// size however large (not the standard row's height a line of small type is given). Columns only
+// as wide as the text's longest word leave each line much of the width unused, so the lines are
+// counted word by word (a character of room kept for the cell's padding), not by the whole width.
 double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width);
 // Every text written across and wrapped whose area starts in `area`: the rows of its area made
 // to hold its lines at its own size, its last row grown by what they lack (no row shrinks). A row

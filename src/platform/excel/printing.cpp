@@ -279,11 +279,6 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
         if (whole > width) sheet.applyStyle({area.top, area.left, area.top, area.left}, [](Style& s) { s.wrapText = true; });
 }
 
-namespace {
-
-// The lines a text takes wrapped at its words in the width (characters), each line as full as the
-// width holds it: a long word that does not fit a line's end leaves it short by more than the slack
-// an estimate from the whole text's width allows. A word wider than the width fills lines of its own.
 int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
     static const QRegularExpression space(QStringLiteral("[ \\t]+"));
     if (width <= 0) return 1;
@@ -308,8 +303,6 @@ int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
     }
     return lines;
 }
-
-}  // namespace
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     constexpr double kPadding = kTurnedTextPadding, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;

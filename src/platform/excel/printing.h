@@ -94,6 +94,10 @@ double lineOfTypePoints(double size);
 // The lines a text takes wrapped at its words in the width (characters): wrapped lines fill the
 // width a little less, and a character of room is kept for the cell's padding.
 int wrappedLines(const QString& text, const FontStyle& font, double width);
+// The same counted word by word, each line as full as the width holds it, as a reader wraps: a long
+// word that does not fit a line's end leaves it short by more than the slack the estimate from the
+// whole text's width allows. A word wider than the width fills lines of its own.
+int wordWrappedLines(const QString& text, const FontStyle& font, double width);
 
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
