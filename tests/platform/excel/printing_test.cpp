@@ -1210,18 +1210,28 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
 // A title merged over a sheet spread across pages at column 4 (parts of 30 and 90 characters),
 // too long for one line of the first part: wrapped there in its row grown while the page holds
 // it, else kept on one line of the second part; the sheet's pages do not grow.
+const QString kBandsTitle = QStringLiteral("Ведомость расхода продуктов за месяц");
+
+// A sheet of twelve columns printed in two pages across (a break at column 4), its title merged
+// over all of them in type of the size.
+Worksheet& titleOverABreak(Workbook& book, double size) {
+    Worksheet& s = twelveColumns(book);
+    PageSetup& p = s.pageSetup();
+    p.zoom = 100;
+    p.orientation = xlLandscape;
+    p.columnBreaks = {4};
+    s.merge({1, 1, 1, 12});
+    s.setValue(1, 1, kBandsTitle);
+    s.applyStyle({1, 1, 1, 1}, [&](Style& st) { st.font.size = size; });
+    return s;
+}
+
 TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
-    const QString title = QStringLiteral("Ведомость расхода продуктов за месяц");
+    const QString& title = kBandsTitle;
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "a full page" : "a page with room");
         Workbook book;
-        Worksheet& s = twelveColumns(book);
-        PageSetup& p = s.pageSetup();
-        p.zoom = 100;
-        p.orientation = xlLandscape;
-        p.columnBreaks = {4};
-        s.merge({1, 1, 1, 12});
-        s.setValue(1, 1, title);
+        Worksheet& s = titleOverABreak(book, 11);
         if (full) {
             // Rows under the title filling the page to within less than a line of its type.
             double rest = pageRowPoints(s, 1.0) - Worksheet::kDefaultRowHeight - 5;
@@ -1243,20 +1253,12 @@ TEST(KeepTextsWithinBands, ARowGrowsForItsCaptionOnlyWhileThePageHoldsIt) {
 // The same title at 20 points, in a page with room: its row grows by lines of its own type, each
 // taller than a standard row, not by standard rows that printed its top line over the row above.
 TEST(KeepTextsWithinBands, ACaptionOfLargeTypeGrowsItsRowByLinesOfItsType) {
-    const QString title = QStringLiteral("Ведомость расхода продуктов за месяц");
     constexpr double kSize = 20, kLineOfType = 1.2;
     Workbook book;
-    Worksheet& s = twelveColumns(book);
-    PageSetup& p = s.pageSetup();
-    p.zoom = 100;
-    p.orientation = xlLandscape;
-    p.columnBreaks = {4};
-    s.merge({1, 1, 1, 12});
-    s.setValue(1, 1, title);
-    s.applyStyle({1, 1, 1, 1}, [&](Style& st) { st.font.size = kSize; });
+    Worksheet& s = titleOverABreak(book, kSize);
     keepTextsWithinBands(s);
     ASSERT_EQ(s.mergeAt(1, 1), (std::optional<Rect>(Rect{1, 1, 1, 3})));
-    const int lines = wrappedLines(title, s.styleAt(1, 1).font, columnsWidth(s, 1, 3));
+    const int lines = wrappedLines(kBandsTitle, s.styleAt(1, 1).font, columnsWidth(s, 1, 3));
     ASSERT_GT(lines, 1);
     EXPECT_GE(s.rowHeight(1).value_or(0), lines * kSize * kLineOfType);
 }
