@@ -180,13 +180,6 @@ bool pageOfHeadingAlone(const std::vector<int>& breaks, int names, int last) {
     return false;
 }
 
-// The points rows first..last take.
-double rowsHeight(const excel::Worksheet& sheet, int first, int last) {
-    double height = 0;
-    for (int row = first; row <= last; ++row) height += excel::rowPoints(sheet, row);
-    return height;
-}
-
 // The most a table's heading printed once may take of a page of `page` points for the save to lay
 // its first rows, from `first` on, on that page with it: their first block whole (the rows the
 // merged areas from the first row take, where a page holds them), else a part of it. The save
@@ -197,12 +190,12 @@ double headingRoom(const excel::Worksheet& sheet, int first, double page) {
     for (bool grew = true; grew;) {
         grew = false;
         for (const excel::Rect& m : sheet.merges())
-            if (m.top >= first && m.top <= last && m.bottom > last && rowsHeight(sheet, m.top, m.bottom) <= page) {
+            if (m.top >= first && m.top <= last && m.bottom > last && excel::rowsPoints(sheet, m.top, m.bottom) <= page) {
                 last = m.bottom;
                 grew = true;
             }
     }
-    const double block = rowsHeight(sheet, first, last);
+    const double block = excel::rowsPoints(sheet, first, last);
     const double parted = std::min(page * 2 / 3, page - excel::rowPoints(sheet, first));
     return std::max(block <= page ? page - block : 0, parted);
 }
@@ -1171,7 +1164,7 @@ public:
         for (size_t k = 0; k < lines.size(); ++k) widenPairForLines(laid_, names_, first_ + 2 * int(k), lines[k]);
         laid_.setRowHeight(names_, excel::Worksheet::kDefaultRowHeight);
         excel::fitTextHeights(laid_, names_, last_);
-        return rowsHeight(laid_, names_, last_);
+        return excel::rowsPoints(laid_, names_, last_);
     }
 
 private:

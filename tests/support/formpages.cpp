@@ -36,12 +36,6 @@ double columnPoints(const excel::Worksheet& sheet, int first, int last) {
     return width;
 }
 
-double rowsPoints(const excel::Worksheet& sheet, int first, int last) {
-    double height = 0;
-    for (int r = first; r <= last; ++r) height += excel::rowPoints(sheet, r);
-    return height;
-}
-
 Measures measure(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);

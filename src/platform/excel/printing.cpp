@@ -499,13 +499,13 @@ Rect printedArea(const Worksheet& sheet) {
     return area;
 }
 
-namespace {
-
 double rowsPoints(const Worksheet& sheet, int first, int last) {
     double points = 0;
     for (int r = first; r <= last; ++r) points += rowPoints(sheet, r);
     return points;
 }
+
+namespace {
 
 // The rows that a page must hold whole, by their first row: the rows of each merged area over
 // two or more rows and each block of rows the sheet keeps whole, those that share a row joined.
@@ -1831,7 +1831,6 @@ namespace {
 bool amongClosingRows(const PageSetup& p, const Rect& area) {
     return p.closingRows && p.closingRows->first <= area.top && area.bottom <= p.closingRows->second;
 }
-
 
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the

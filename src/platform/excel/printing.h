@@ -113,6 +113,8 @@ double pageRowPoints(const Worksheet& sheet, double scale);
 // A row's height in points as a reader lays it out: its own, else the standard height, in whole
 // pixels.
 double rowPoints(const Worksheet& sheet, int row);
+// The points rows first..last take, each as rowPoints lays it out.
+double rowsPoints(const Worksheet& sheet, int first, int last);
 // The one rule of the print scale. A sheet fitted to one page wide keeps it while its smallest
 // type prints at kMinPrintedPoints or more (or at full size); a wider one prints at the scale that
 // gives that size (full size where a type is set smaller: it prints at its own size, never
