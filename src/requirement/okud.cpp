@@ -479,9 +479,8 @@ struct Try {
 // page down without a page more across. Where the title and the eater table stacked in the first
 // page's columns are themselves taller than a page and leave the next page their last rows alone,
 // the table's blocks stand side by side on the first pages across, so that the title and the table
-// take one page. Each try lays the pages out
-// anew, the heading's place on the first page across included, on a copy of the sheet as it stood
-// before.
+// take one page. Each try lays the pages out anew, the heading's place on the first page across
+// included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -620,5 +619,3 @@ QString PrintRequirementOkud(dao::Database& db, const RequirementPrintContext& c
 }
 
 }  // namespace requirement
-
-

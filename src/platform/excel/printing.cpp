@@ -431,7 +431,6 @@ void nameCurrency(Worksheet& sheet, const QString& currency) {
     }
 }
 
-
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
     const PageSetup& p = sheet.pageSetup();
     if (!p.fitToPage || p.fitToPagesWide != 1) return p.zoom / 100.0;
