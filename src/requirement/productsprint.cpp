@@ -40,6 +40,9 @@ constexpr int kMostNameLines = 6;
 // is drawn across the rows' edge, half into each row.
 constexpr double kMediumLineRoom = 1.5;
 constexpr int kFirstProductColumn = 9;
+// The most of the first page across the columns repeated on every page take: the page layout
+// gives each later page at least the rest, and a reader no more than the page leaves.
+constexpr double kMostRepeatedShare = 0.75;
 constexpr double kProductColumnWidth = 4.5;
 // The narrowest a product's first column gets where its pair's second holds the pair's figures: a
 // sliver, as the emptied working columns.
@@ -220,6 +223,8 @@ public:
     void totals();
     void sums();
     void fitLeadingColumns();
+    void repeatFewerLeadingColumns();
+    int firstUnrepeatedColumn() const;
     void holdPairFiguresInSecondColumns();
     void widenForNameLines();
     void signatures();
@@ -678,6 +683,35 @@ void ProductsForm::fitLeadingColumns() {
         app_.Columns(c).setColumnWidth(std::max(kFigure, sheet.columnWidth(c).value_or(kFigure)));
 }
 
+// At a large type the columns repeated on every page across (the meal, the dish or the type, the
+// portions, the output) may fill most of a page: the first page then leaves the form's heading no
+// room beside them, and each later page holds a product or two (a reader's pages across then
+// differ from the save's). Where they take more than kMostRepeatedShare of what the first page
+// across holds, the last of them print on the first page only, down to the dish's name (grouped
+// by types, the dish's name stands after its type's).
+void ProductsForm::repeatFewerLeadingColumns() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    auto& titles = sheet.pageSetup().printTitleColumns;
+    if (!titles) return;
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
+    if (bands.size() < 2) return;
+    const double most = excel::columnsWidth(sheet, bands.front().first, bands.front().second) * kMostRepeatedShare;
+    // The working column 2 is gone: the dish's name stands a column to the left.
+    const int dish = s_.groupByDishes() ? 4 : 5;
+    const int repeated = titles->second;
+    while (titles->second > dish && excel::columnsWidth(sheet, titles->first, titles->second) > most) --titles->second;
+    // The first page across then ends beside the eaters block, whose labels a break would cut:
+    // they print whole on one page.
+    if (titles->second < repeated) sheet.pageSetup().columnBlocks.emplace_back(kEatersColumn - 1, kEatersLabelLastColumn - 1);
+}
+
+// The first column the heading's fields may take: past the repeated columns, and never right of
+// the eaters block's labels (the working column 2 gone).
+int ProductsForm::firstUnrepeatedColumn() const {
+    const auto titles = app_.ActiveSheet()->pageSetup().printTitleColumns;
+    return std::min(kEatersColumn - 1, titles ? titles->second + 1 : kEatersColumn - 1);
+}
+
 // Quantities alone stand merged over their product's pair of columns, aligned right: a page across
 // that starts at a pair's second column (where that saves a page) prints on it only the part of a
 // figure wider than that column. Such a pair's second column takes the width its figures need
@@ -755,6 +789,7 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(sheet, {6, kEatersColumn - 1, kLastEatersRow, kEatersLabelLastColumn - 1});
     excel::fitCaptionWords(sheet, {15, 2, 17, 7});
     excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
+    repeatFewerLeadingColumns();
     widenForNameLines();
     holdPairFiguresInSecondColumns();
     signatures();
@@ -938,7 +973,7 @@ bool ProductsForm::raiseFields(int edge, int lift) {
     };
     // wrap: the planned cost's caption and the legend may wrap at their words where a line is
     // longer than the columns left to it.
-    const int leftmost = kEatersColumn - 1;
+    const int leftmost = firstUnrepeatedColumn();
     // The first column of a text ending at `last`, on one line or, where `wrap` allows and the
     // line is longer than the columns left to it, wrapped at its words; `wrapped` set to that
     // column then.
@@ -1214,7 +1249,7 @@ void ProductsForm::keepTitleOnFirstPageAcross(int edge) {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     // The working column 2 is gone: the title stands a column to the left.
     const int row = kMenuNumber.row, caption = kMenuNumber.column - 2, number = caption + 1, on = number + 1, date = kTitleDate.column - 1;
-    const int first = kEatersColumn - 1;  // the first column past the repeated ones
+    const int first = firstUnrepeatedColumn();
     // The date keeps no more of its row than it needs where the row is short of room.
     if (excel::shownColumns(sheet, row, date).second > edge) excel::narrowMergeToText(sheet, row, date);
     const int dateRight = excel::shownColumns(sheet, row, date).second;

@@ -451,6 +451,34 @@ TEST_F(PrintedType, TheProductsSignaturesPrintWholeFromANarrowFirstPageAcross) {
     EXPECT_EQ(captions, 5);
 }
 
+// One type of eaters at 25 points, by dishes, quantities alone: each dish, of one row, writes its
+// name across, as wide as its long word, and the columns repeated on every page across filled
+// most of a page. The first page across held them alone, the heading's fields (the codes box, the
+// date, the approval) on a later page, and a reader broke the later pages elsewhere than the save.
+TEST_F(PrintedType, TheProductsRepeatedColumnsLeaveTheFirstPageAcrossItsFields) {
+    serveDay(6, {small}, 0, QStringLiteral(" витаминизированный Творожные"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    setSizes("25", "5", "18");
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int>& breaks = sheet.pageSetup().columnBreaks;
+    ASSERT_FALSE(breaks.empty());
+    EXPECT_EQ(excel::readerColumnBreaks(sheet), breaks);
+    QStringList fields;
+    sheet.forEachCell({1, 1, 20, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        const QString text = sheet.text(row, column);
+        if (!cell.hasContent() || !(text == QStringLiteral("Коды") || text == QStringLiteral("Дата") || text.startsWith(QStringLiteral("Утверждаю"))))
+            return;
+        fields << text;
+        EXPECT_LT(excel::shownColumns(sheet, row, column).second, breaks.front()) << "R" << row << "C" << column << " " << text.toStdString();
+    });
+    EXPECT_EQ(fields.size(), 3) << fields.join(QStringLiteral(", ")).toStdString();
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
 // Quantities alone stand merged over their product's pair of columns. With a type under 6 points
 // the sheet prints at full size, and the pages across may start inside a pair to save a page: the
 // pair's second column then holds its figures (set large), so that each prints whole on the later
