@@ -385,6 +385,77 @@ void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, in
     sheet.setRowHeight(row, kDishRowHeight);
 }
 
+// The product names' rows as they stood before they were made to hold the names' lines: each
+// row's own height, none for a row of no height of its own.
+using RowHeights = std::map<int, std::optional<double>>;
+RowHeights rowHeights(const excel::Worksheet& sheet, int first, int last) {
+    RowHeights heights;
+    for (int row = first; row <= last; ++row) heights[row] = sheet.rowHeight(row);
+    return heights;
+}
+
+// The width (characters) the product names' columns lack for the captions under them ("Количество
+// порций", "Выход (масса порции), г", over the columns of the names, code and unit) each to stand
+// on one line as the save counts a wrapped text's lines (wrappedLines: a character of padding, the
+// slack of a wrapped line), a pixel of a 7-pixel character kept for the widths' rounding.
+double captionsLack(const excel::Worksheet& sheet, int r, int removed) {
+    constexpr double kWrapSlack = 1.2, kPixel = 1.0 / 7;
+    const int column = kNameFirstColumn - removed;
+    double lack = 0;
+    for (const int row : {r + kPortionsRow, r + kOutputRow}) {
+        const excel::Cell* cell = sheet.cell(row, column);
+        if (!cell || !cell->hasContent()) continue;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        const double need = (excel::textWidthInCharacters(sheet.text(row, column), cell->style->font) + 1) * kWrapSlack + kPixel;
+        lack = std::max(lack, need - excel::columnsWidth(sheet, area.left, area.right));
+    }
+    return lack;
+}
+
+// The lines a product's name takes in `width` (characters) as the save counts them: at the whole
+// text's width with its slack, and at its words.
+int nameLines(const QString& text, const excel::FontStyle& font, double width) {
+    return std::max(excel::wrappedLines(text, font, width), excel::wordWrappedLines(text, font, width - 1));
+}
+
+// The width (characters) the product names' columns lack for the first product's name to take a
+// line fewer, in steps of a pixel of a 7-pixel character; none where it takes one line.
+double firstNameLack(const excel::Worksheet& sheet, int r, int removed) {
+    const int row = r + kFirstProductRow, column = kNameFirstColumn - removed;
+    const excel::Cell* cell = sheet.cell(row, column);
+    if (!cell || !cell->hasContent()) return 0;
+    const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+    const QString text = sheet.text(row, column);
+    const double width = excel::columnsWidth(sheet, area.left, area.right);
+    const int lines = nameLines(text, cell->style->font, width);
+    constexpr double kPixel = 1.0 / 7;
+    for (double more = kPixel; lines > 1 && more <= width; more += kPixel)
+        if (nameLines(text, cell->style->font, width + more) < lines) return more + kPixel;
+    return 0;
+}
+
+// The names' columns widened, evenly, by what the captions under them lack to stand on one line or
+// the first product's name to take a line fewer, whichever is more, and the products' rows made
+// anew (from their heights before they held the names) to hold their names' lines in the wider
+// columns: the heading's rows of those captions and the first product grow less. Returns whether
+// they widened.
+bool widenNameColumns(excel::Worksheet& sheet, const OkudRun& run, const RowHeights& before) {
+    const double lack = std::max(captionsLack(sheet, run.r, run.removed), firstNameLack(sheet, run.r, run.removed));
+    const int first = kNameFirstColumn - run.removed, last = kNameLastColumn - run.removed;
+    std::vector<int> shown;
+    for (int c = first; c <= last; ++c)
+        if (sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) > 0) shown.push_back(c);
+    if (lack <= 0 || shown.empty()) return false;
+    for (const int c : shown)
+        sheet.setColumnWidth(c, sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) + lack / double(shown.size()));
+    for (const auto& [row, height] : before) {
+        if (height) sheet.setRowHeight(row, *height);
+        else sheet.clearRowHeight(row);
+    }
+    FitRowsToWrappedTexts(sheet, {run.r + kFirstProductRow, first, run.lastProductRow, last});
+    return true;
+}
+
 // The signatures written under the table and the pages laid out from the sheet as its blocks and
 // they left it: the table's heading repeated where there is room, and, spread over pages side by
 // side (the codes box's values merged over the columns they need), a first page across that ends
@@ -456,6 +527,13 @@ bool titleRestAlone(const SavedPages& pages, int r) {
     return false;
 }
 
+// Whether a page after the first holds no product: the title's last rows, rows of the product
+// heading, or both (two pages start above the first product).
+bool productlessPage(const SavedPages& pages, int r) {
+    const std::vector<int>& breaks = pages.rowBreaks;
+    return std::count_if(breaks.begin(), breaks.end(), [r](int b) { return b <= r + kFirstProductRow; }) >= 2;
+}
+
 // Whether the eater table's blocks laid side by side stand on the pages across the save lays out.
 bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
     const std::vector<std::pair<int, int>>& laid = run.eaterBands;
@@ -479,9 +557,11 @@ struct Try {
 // page down without a page more across. Where the title and the eater table stacked in the first
 // page's columns are themselves taller than a page and leave the next page their last rows alone,
 // the table's blocks stand side by side on the first pages across, so that the title and the table
-// take one page. Each try lays the pages out anew, the heading's place on the first page across
-// included, on a copy of the sheet as it stood before.
-void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
+// take one page. Where no number of lines leaves every page after the first a product, the
+// products' names widen their columns as well (their first one and the captions under the names
+// then take fewer lines), on as few lines as do. Each try lays the pages out anew, the heading's
+// place on the first page across included, on a copy of the sheet as it stood before.
+void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     if (run.E - 1 < kFirstDishColumn) {
@@ -495,11 +575,13 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
-    // blocks side by side where asked.
-    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto) {
+    // blocks side by side where asked, the products' names in wider columns where asked; none
+    // where they would not widen.
+    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
         t.run->eaterBlocksAcross = across;
         t.run->acrossBands = onto;
+        if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -509,10 +591,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     };
     // The pages across planned before the heading is laid out anew may end elsewhere than once it
     // is: blocks laid on the first plan that a page then parts are laid again on the pages found.
-    const auto lay = [&](int lines, bool across) {
-        Try t = layOnce(lines, across, {});
-        if (!across || t.run->eaterBands.empty() || blocksOnTheirPages(*t.run, t.pages)) return t;
-        return layOnce(lines, across, t.pages.bands);
+    const auto lay = [&](int lines, bool across, bool wide) -> std::optional<Try> {
+        std::optional<Try> t = layOnce(lines, across, {}, wide);
+        if (!t || !across || t->run->eaterBands.empty() || blocksOnTheirPages(*t->run, t->pages)) return t;
+        return layOnce(lines, across, t->pages.bands, wide);
     };
     // Whether the blocks laid side by side leave no page the title's last rows alone, each block on
     // its page across, in no more pages across than stacked.
@@ -522,11 +604,11 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
     };
     // The names on `lines` lines; where the title and the eater table stacked then leave a page
     // their last rows alone, the table's blocks side by side instead where that holds.
-    const auto attempt = [&](int lines) {
-        Try stacked = lay(lines, false);
-        if (!titleRestAlone(stacked.pages, stacked.run->r)) return stacked;
-        Try across = lay(lines, true);
-        return acrossHolds(across, stacked.pages) ? std::move(across) : std::move(stacked);
+    const auto attempt = [&](int lines, bool wide) -> std::optional<Try> {
+        std::optional<Try> stacked = lay(lines, false, wide);
+        if (!stacked || !titleRestAlone(stacked->pages, stacked->run->r)) return stacked;
+        std::optional<Try> across = lay(lines, true, wide);
+        return across && acrossHolds(*across, stacked->pages) ? std::move(across) : std::move(stacked);
     };
     const auto take = [&](Try& t) {
         chosen = std::move(t.copy);
@@ -537,29 +619,39 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run) {
         run.eaterBands = t.run->eaterBands;
     };
     if (titleRestAlone(best, run.r)) {
-        Try across = lay(1, true);
-        if (acrossHolds(across, best)) take(across);
+        std::optional<Try> across = lay(1, true, false);
+        if (across && acrossHolds(*across, best)) take(*across);
     }
-    bool parted = headingParted(best, run.r);
+    bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
     // A heading too tall for a page takes up to four lines of names: more would take pages across
-    // by the dozen, and each of them prints the heading. No try that leaves a page the title's last
-    // rows alone is taken where the layout taken leaves none.
+    // by the dozen, and each of them prints the heading. No try that leaves a page after the first
+    // without a product is taken where the layout taken leaves none.
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
-        Try t = attempt(lines);
-        const bool titleKept = !titleRestAlone(t.pages, t.run->r) || titleRestAlone(best, run.r);
-        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && titleKept;
+        Try t = *attempt(lines, false);
+        const bool kept = !productlessPage(t.pages, t.run->r) || alone;
+        const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
+        const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r);
         const bool moreBands = t.pages.bands.size() > best.bands.size();
-        const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && titleKept;
-        if (mends || fewerDown) take(t);
-        if (mends) {
-            parted = false;
+        const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && kept;
+        if (mends || fills || fewerDown) take(t);
+        if (mends || fills) {
+            parted = headingParted(best, run.r);
+            alone = productlessPage(best, run.r);
             continue;
         }
         const bool mending = parted && lines < kMostLinesToMend;
         if (!mending && (moreBands || fewerDown)) break;
+    }
+    for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
+        std::optional<Try> t = attempt(lines, true);
+        if (!t) break;
+        if (!productlessPage(t->pages, t->run->r)) {
+            take(*t);
+            alone = false;
+        }
     }
     if (chosen) chosen->replace(sheet);
 }
@@ -578,9 +670,10 @@ void OkudFinish(OkudRun& run) {
     // name's two rows hold the lines it takes there.
     const excel::Rect names{run.r + kFirstProductRow, kNameFirstColumn - run.removed, run.lastProductRow, kNameLastColumn - run.removed};
     excel::fitCaptionWords(*run.app.ActiveSheet(), names);
+    const RowHeights nameRows = rowHeights(*run.app.ActiveSheet(), names.top, names.bottom);
     FitRowsToWrappedTexts(*run.app.ActiveSheet(), names);
     turnUnitCaption(*run.app.ActiveSheet(), unit, run.lastProductRow);
-    layOutPagesWithNamesOntoFirstPage(run);
+    layOutPagesWithNamesOntoFirstPage(run, nameRows);
     printProgress(QStringLiteral("100%"));
     run.app.Cells(4, 13).Select();
 }

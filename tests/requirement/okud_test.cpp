@@ -471,6 +471,35 @@ TEST_F(OkudProducts, ATitleAndEaterTableTallerThanAPageStandOnOnePage) {
     for (const int b : excel::readerRowBreaks(sheet)) EXPECT_GE(b, heading - 1);
 }
 
+// At a large type, seven types make the title and the eater table take most of the first page,
+// and long dish names turned up, a long first product name and the captions under the names
+// wrapped make the heading with its first product taller than the next page at any lines of the
+// dish names: a page would print heading rows and no product. The names' columns then widen, the
+// first name and those captions taking fewer lines, until every page after the first holds a product.
+TEST_F(OkudProducts, AHeadingWithItsFirstProductTallerThanAPageWidensTheNames) {
+    dayMenuOf(1);
+    std::vector<std::pair<long long, int>> eaters{{small, 15}, {big, 30}, {staff, 5}};
+    for (const char* name : {"Тип 4", "Тип 5", "Тип 6", "Тип 7"}) eaters.emplace_back(type(QString::fromUtf8(name), 0), 5);
+    const long long first = product(QStringLiteral("1 Суп блюда и блюда Полдник блюда картофельный в яичные сметанном"));
+    Grams lines;
+    for (const auto& [eater, count] : eaters) lines[eater] = {{first, 150}, {sugar, 10}};
+    for (int d = 1; d <= 4; ++d)
+        serve(dish(QStringLiteral("Блюдо %1 с Суп витаминизированный в Полдник клецками из").arg(d), category(QStringLiteral("Каши")), 200),
+              QVariant(), eaters, lines);
+    for (const char* key : {"Schrif", "Schrif1"}) setUser(QString::fromUtf8(key), QStringLiteral("22"));
+    setUser(QStringLiteral("Schrif2"), QStringLiteral("5,5"));
+    ASSERT_TRUE(print());
+    const excel::Worksheet& sheet = *at->ActiveSheet();
+    int named = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!named && sheet.text(row, column).startsWith(QStringLiteral("1 Суп"))) named = row;
+    });
+    ASSERT_GT(named, 0);
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    EXPECT_LE(std::count_if(breaks.begin(), breaks.end(), [&](int b) { return b <= named; }), 1);
+    test::expectFullPagesDown(sheet);
+}
+
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
     consistencyMenu();
     for (const char* chOdin : {"0", "1"}) {

@@ -216,6 +216,8 @@ public:
     std::optional<double> rowHeight(int row) const;
     std::optional<double> columnWidth(int column) const;
     void setRowHeight(int row, double points);
+    // The row back to the height the reader gives it (that of its type).
+    void clearRowHeight(int row) { rowHeights_.erase(row); }
     void setColumnWidth(int column, double width);
     const std::map<int, double>& rowHeights() const { return rowHeights_; }
     const std::map<int, double>& columnWidths() const { return columnWidths_; }
