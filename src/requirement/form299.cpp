@@ -757,6 +757,62 @@ void repeatHeadingWhereRoom(excel::Worksheet& sheet) {
     RepeatHeadingWhereRoom(sheet);
 }
 
+// The least width (characters) in which the text wrapped at its words takes no more than `lines`
+// lines: a wider width never takes more, so it is sought by halving, to a twentieth of a character.
+double wordsWidthFor(const QString& text, const excel::FontStyle& font, int lines) {
+    constexpr double kPrecision = 0.05;
+    double low = excel::longestWordWidth(text, font), high = excel::textWidthInCharacters(text, font);
+    if (excel::wordWrappedLines(text, font, low) <= lines) return low;
+    while (high - low > kPrecision) {
+        const double middle = (low + high) / 2;
+        (excel::wordWrappedLines(text, font, middle) <= lines ? high : low) = middle;
+    }
+    return high;
+}
+
+// The pages a layout prints: its bands across by its pages down.
+size_t pagesOf(const SavedPages& laid) { return laid.bands.size() * (laid.rowBreaks.size() + 1); }
+
+// The lines fewer the first product's name may be tried in.
+constexpr int kFewerNameLines = 3;
+
+// At a large type the heading printed once may take most of the page after the title, and the
+// first product's name, many lines tall in its narrow columns, then goes to the next: that page
+// holds the heading alone. The names' last column (`nameLast`, of `nameFirst`..`nameLast` from
+// the product row `firstProduct`) is widened for the name to take a line fewer, up to a few,
+// the first width that brings the product onto the heading's page taken, where the first page
+// across still ends at its column and the form prints on no more pages. Tried on a copy.
+void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int nameFirst, int nameLast) {
+    const excel::Workbook* book = sheet.Parent();
+    const excel::Cell* name = sheet.cell(firstProduct, nameFirst);
+    // A repeated heading keeps the first product with it on its page already.
+    if (!book || !name || !name->hasContent() || sheet.pageSetup().printTitleRows) return;
+    const SavedPages laid = SavedPageLayout(sheet);
+    const auto headingAlone = [&](const SavedPages& pages) {
+        return std::find(pages.rowBreaks.begin(), pages.rowBreaks.end(), firstProduct) != pages.rowBreaks.end();
+    };
+    if (laid.bands.empty() || !headingAlone(laid)) return;
+    constexpr double kPadding = 1;
+    const QString text = sheet.text(firstProduct, nameFirst);
+    const excel::FontStyle& font = name->style->font;
+    const double width = excel::columnsWidth(sheet, nameFirst, nameLast);
+    const int lines = excel::wordWrappedLines(text, font, width);
+    const double was = sheet.columnWidth(nameLast).value_or(excel::Worksheet::kDefaultColumnWidth);
+    for (int fewer = lines - 1; fewer >= std::max(1, lines - kFewerNameLines); --fewer) {
+        const double more = wordsWidthFor(text, font, fewer) + kPadding - width;
+        if (more <= 0) continue;
+        const std::unique_ptr<excel::Workbook> copy = book->clone();
+        excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
+        trial.setColumnWidth(nameLast, was + more);
+        const SavedPages then = SavedPageLayout(trial);
+        if (headingAlone(then) || then.bands.empty() || then.bands.front().second != laid.bands.front().second ||
+            pagesOf(then) > pagesOf(laid))
+            continue;
+        sheet.setColumnWidth(nameLast, was + more);
+        return;
+    }
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -935,9 +991,14 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299Finish(run);
     // The footer first: its room counts in the pages the heading is placed by.
     NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
+    // Rows the heading inserts above the table move its rows down, the signatures' with them.
+    const auto closingTop = [&] { return pages.closingRows ? pages.closingRows->first : 0; };
+    const int closingBefore = closingTop();
     keepHeadingOnFirstPageAcross(*app.ActiveSheet(), run.typeRow, run.row(12));
+    const int firstProduct = run.firstProductRow() + closingTop() - closingBefore;
     // Last: the heading's rows are as tall as its names need once the columns are final.
     repeatHeadingWhereRoom(*app.ActiveSheet());
+    firstProductWithHeading(*app.ActiveSheet(), firstProduct, 4, 7);
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

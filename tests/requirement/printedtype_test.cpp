@@ -876,6 +876,34 @@ TEST_F(PrintedType, Form299HeadingRepeatsOnlyWhereItLeavesThePagesRoom) {
     }
 }
 
+// Form 299 of two dishes and long names at 25 points: the title fills the first page down, the
+// heading, printed once, most of the second, and the first product's name took seven lines in
+// its narrow columns, too tall for the room left: the second page held the heading alone. The
+// names' columns widen for the name to take fewer lines, and the first product prints on the
+// heading's page.
+TEST_F(PrintedType, Form299PrintsItsFirstProductOnTheHeadingsPage) {
+    serveDay(2, {small, big}, 0);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("Суп блюда и блюда Полдник блюда блюда картофельный в яичные")});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"),
+                 {QStringLiteral("с Суп витаминизированный в Полдник Полдник сухофруктов")});
+    const auto book = printForm299At(db(), ctx, Sizes{"25", "4", "23,5"});
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const int heading = tableHeadingTop(sheet);
+    int first = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (first == 0 && column == 4 && sheet.text(row, column).startsWith(QStringLiteral("Продукт номер"))) first = row;
+    });
+    ASSERT_GT(first, heading);
+    ASSERT_FALSE(sheet.pageSetup().printTitleRows);
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    std::string laid;
+    for (const int b : breaks) laid += std::to_string(b) + " ";
+    // No page starts between the heading's first row and the first product's last.
+    for (const int b : breaks) EXPECT_FALSE(b > heading && b <= first + 1) << "heading " << heading << ", product " << first << ", breaks " << laid;
+}
+
 // A printout lays its day out the same whatever was printed before it (no measure, setting or
 // template of one reaches the next): each form printed again after the other three saves the
 // sheet it saved first, at the default sizes and at a large type.
