@@ -228,6 +228,7 @@ public:
     void holdPairFiguresInSecondColumns();
     void widenForNameLines();
     void signatures();
+    void signaturesAgainWhereAlone();
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
     void placeHeadingFields(int edge);
@@ -805,6 +806,7 @@ void ProductsForm::cleanUp() {
     // eaters block, and parted there it printed the names over no units and no dish.
     if (const auto heading = sheet.pageSetup().headingRows; heading && !nameLines_.empty())
         sheet.pageSetup().rowBlocks.push_back(*heading);
+    signaturesAgainWhereAlone();
     // The pages across as the save lays them out may still start inside one of the block's pairs
     // (bands of an odd number of columns start at both parities): such a pair moves onto the
     // later page, its left neighbour a column wider. A moved block may move the pages again.
@@ -843,6 +845,21 @@ void ProductsForm::signatures() {
         TakeOffSignatureBlock(sheet, top, before);
     }
     WriteFittedSignatureBlock(app_, top, s_);
+}
+
+// The rows the heading's fields took over the heading, and the heading printed once, move the
+// pages down the block was fitted for: where the signatures then stand alone on the last page
+// down, they are fitted again for the pages as they now fall.
+void ProductsForm::signaturesAgainWhereAlone() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    if (!sheet.pageSetup().closingRows) return;
+    const SavedPages laid = SavedPageLayout(sheet);
+    if (laid.rowBreaks.empty() || laid.rowBreaks.back() <= totalRow()) return;
+    const int top = totalRow() + 1;
+    // The columns as they are now: the heading's fields placed over them stay.
+    TakeOffSignatureBlock(sheet, top, ColumnsBeforeSignatureBlock(sheet));
+    WriteFittedSignatureBlock(app_, top, s_);
+    RepeatHeadingWhereRoom(sheet);
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date
