@@ -302,6 +302,9 @@ void fieldUpTo(excel::Worksheet& sheet, int row, int column, int edge) {
     // A caption that has its line keeps it: the row then grows for no wrapping the save foresees.
     const bool oneLine = excel::columnsWidth(sheet, kFieldCaptionColumn, first - 1) >= caption;
     sheet.applyStyle({row, kFieldCaptionColumn, row, kFieldCaptionColumn}, [&](excel::Style& s) { s.wrapText = !oneLine; });
+    // A caption wraps between its words only: where the value leaves it too narrow a column for
+    // its longest word (its 8 points beside a large general type), the column widens.
+    excel::fitLongestWord(sheet, row, kFieldCaptionColumn);
     if (column > first) sheet.deleteCells({row, first, row, column - 1}, false);
     if (const auto m = sheet.mergeAt(row, first)) sheet.unmerge(*m);
     if (edge > first) sheet.merge({row, first, row, edge});
@@ -496,6 +499,8 @@ int fieldsUnderEaterTable(excel::Worksheet& sheet, int edge, int tableEnd, int h
             s.wrapText = !oneLine;
             s.horizontalAlignment = excel::xlRight;
         });
+        // Each caption wraps between its words only, as in fieldUpTo.
+        excel::fitLongestWord(sheet, row, kTypeName.first);
         sheet.paste(taken[size_t(i)].value, row, captionEnd + 1);
         if (edge > captionEnd + 1) sheet.merge({row, captionEnd + 1, row, edge});
         sheet.applyStyle({row, captionEnd + 1, row, captionEnd + 1}, [](excel::Style& s) {

@@ -323,6 +323,9 @@ void writeFields(excel::Worksheet& sheet, const TakenHeading& h, int row, int fi
             s.wrapText = !oneLine;
             s.horizontalAlignment = excel::xlRight;
         });
+        // A caption wraps between its words only: where the value leaves it too narrow a column
+        // for its longest word (its 8 points beside a small general type), the column widens.
+        excel::fitLongestWord(sheet, r, first);
         putCell(sheet, h.fields[i].second, r, std::min(captionEnd + 1, last), last);
         sheet.applyStyle({r, captionEnd + 1, r, captionEnd + 1}, [](excel::Style& s) {
             s.wrapText = true;

@@ -209,6 +209,25 @@ int tableHeadingTop(const excel::Worksheet& sheet) {
     return top;
 }
 
+// The wrapped texts of rows 1..lastRow whose columns are narrower than one of their words (a
+// reader may part a word after its hyphen), each as "R<row>C<column> «text»": a reader breaks
+// that word inside.
+QStringList wordsWiderThanTheirColumns(const excel::Worksheet& sheet, int lastRow) {
+    static const QRegularExpression between(QStringLiteral("[\\s-]+"));
+    QStringList narrow;
+    sheet.forEachCell({1, 1, lastRow, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.style->wrapText || cell.style->orientation != 0 || cell.value.typeId() != QMetaType::QString) return;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        const QString text = sheet.text(row, column);
+        for (const QString& word : text.split(between, Qt::SkipEmptyParts))
+            if (excel::columnsWidth(sheet, area.left, area.right) < excel::longestWordWidth(word, cell.style->font)) {
+                narrow << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
+                return;
+            }
+    });
+    return narrow;
+}
+
 // Form 299 and OKUD 0504202 at a large size, their columns wide: the codes box stands on the first
 // page across, where the title and the fields under it leave it room; form 299's, where its first
 // page across ends before the eater table does and the title leaves it none, under the table with
@@ -308,6 +327,8 @@ TEST_P(PrintedType, OkudKeepsItsHeadingAndEaterTableOnTheFirstPageAcross) {
                 past << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
         });
         EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+        const QStringList narrow = wordsWiderThanTheirColumns(sheet, heading - 1);
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(box, 4);
         EXPECT_EQ(figures(sheet, heading), expected);
     }
@@ -721,6 +742,9 @@ std::unique_ptr<excel::Workbook> expectForm299HeadingOnFirstPage(dao::Database& 
     // The signatures, placed before the heading moved the first page's end, are parted by none.
     const QStringList signatures = signaturesParted(*book->ActiveSheet());
     EXPECT_TRUE(signatures.isEmpty()) << signatures.join(QStringLiteral(", ")).toStdString();
+    // Its fields' captions, moved into the first page's columns, break between their words only.
+    const QStringList narrow = wordsWiderThanTheirColumns(*book->ActiveSheet(), tableHeadingTop(*book->ActiveSheet()) - 1);
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(", ")).toStdString();
     return book;
 }
 
@@ -856,6 +880,42 @@ TEST_F(PrintedType, Form299OfOneTypeKeepsItsFieldsOnANarrowFirstPageAcross) {
                  {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
     db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"), {QStringLiteral("сметанном сухофруктов пастеризованное")});
     expectForm299HeadingLaidAnewOnFirstPage(db(), ctx, {Sizes{"18,5", "4,5", "13,5"}, Sizes{"23,5", "4,5", "13,5"}});
+}
+
+// The fields under the title (the institution, its unit, the responsible person), laid anew within
+// the first page across, keep their captions' 8-point type whatever the general one: their
+// columns hold each caption's longest word, so that a reader breaks them between their words only.
+// OKUD at a small general type with wide quantities leaves them its narrow name column; form 299
+// whose first page ends inside its eater table, a dish's column of no figure.
+void expectFieldCaptionsWhole(const std::function<QString()>& print, std::initializer_list<Sizes> sizes) {
+    for (const Sizes& s : sizes) {
+        SCOPED_TRACE(std::string(s.general) + "/" + s.first + "/" + s.second);
+        setSizes(s.general, s.first, s.second);
+        const auto book = excel::readXlsx(print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        ASSERT_FALSE(sheet.pageSetup().columnBreaks.empty());
+        const QStringList narrow = wordsWiderThanTheirColumns(sheet, tableHeadingTop(sheet) - 1);
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+TEST_F(PrintedType, OkudFieldCaptionsBreakBetweenTheirWordsOnly) {
+    serveDay(4, 4);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    expectFieldCaptionsWhole(forms[1].print, {Sizes{"4,5", "20,5", "20,5"}, Sizes{"6", "25", "25"}});
+}
+
+TEST_F(PrintedType, Form299FieldCaptionsBreakBetweenTheirWordsOnly) {
+    serveDay(2, {small, big, staff}, 0);
+    db().execute(QStringLiteral("UPDATE products SET pname = pname || ' ' || ?1"),
+                 {QStringLiteral("запеченная из говядины Бутерброд молоко сметанном пастеризованное")});
+    db().execute(QStringLiteral("UPDATE card_recipes SET cname = cname || ' ' || ?1"),
+                 {QStringLiteral("сметанном сухофруктов пастеризованное витаминизированный")});
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    expectFieldCaptionsWhole(forms[0].print, {Sizes{"22,5", "4", "23,5"}, Sizes{"25", "4", "4"}});
 }
 
 // Form 299 of long dish names at a large size: turned up, its table heading takes most of a page,
@@ -1425,4 +1485,3 @@ TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
 }
 
 }  // namespace
-
