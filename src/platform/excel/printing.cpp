@@ -1825,6 +1825,14 @@ int wrappedLines(const QString& text, const FontStyle& font, double width) {
 
 namespace {
 
+// The lines a caption takes in the width (characters) as a reader wraps it: word by word, a
+// character kept for the cell's padding, and never fewer than the estimate from its whole width.
+// A long word that does not fit a line's end takes a line more than that estimate allows.
+int captionLines(const QString& text, const FontStyle& font, double width) {
+    constexpr double kPadding = 1;
+    return std::max(wrappedLines(text, font, width), wordWrappedLines(text, font, width - kPadding));
+}
+
 // Whether the area lies within the rows that close the form: its signatures' rows hold their
 // captions and lines only, which read the same in a taller row.
 bool amongClosingRows(const PageSetup& p, const Rect& area) {
@@ -1844,7 +1852,7 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     // Each line as tall as its type: counted at a standard row's height, a heading caption of large
     // type parted across printed its top line over the row above.
     const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
-    return wrappedLines(text, font, width) <= lines;
+    return captionLines(text, font, width) <= lines;
 }
 
 // The caption of the cell (row, from) moved to (row, to): its value and look, the lines of the
@@ -2057,7 +2065,7 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
     constexpr double kMaxRowHeight = 409.5;
-    const double more = wrappedLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    const double more = captionLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;

@@ -1096,6 +1096,33 @@ TEST(SplitCaptionsAtBreaks, APieceWidenedForItsWordKeepsAWidthTheFileHolds) {
     EXPECT_EQ(s.value(3, 6).toString(), word);
 }
 
+// A caption of large type in the repeated rows (96 points, three lines of its type) parted at a
+// break: its piece, widened for it, shows it only in a width where its words wrapped one by one
+// take no more lines than its rows hold. A long word at a line's end leaves that line short, and
+// the estimate from the whole caption's width took a line fewer, which the reader printed cut.
+TEST(SplitCaptionsAtBreaks, AWidenedPieceHoldsItsCaptionWrappedWordByWord) {
+    constexpr double kSize = 25, kGlyphs = 1.1;
+    const QString caption = QStringLiteral("Расход продуктов питания (количество)");
+    Workbook book;
+    Worksheet& s = twelveColumns(book);
+    s.pageSetup().printTitleRows = std::pair{3, 4};
+    s.pageSetup().columnBreaks = {7};
+    s.pageSetup().orientation = xlLandscape;
+    for (const int row : {3, 4}) s.setRowHeight(row, 48);
+    s.merge({3, 6, 4, 7});
+    s.setValue(3, 6, caption);
+    s.applyStyle({3, 6, 3, 6}, [&](Style& st) { st.font.size = kSize; });
+    splitCaptionsAtBreaks(s);
+    const FontStyle& font = s.styleAt(3, 6).font;
+    for (const int column : {6, 7}) {
+        SCOPED_TRACE(column);
+        const double width = columnsWidth(s, column, column);
+        if (s.value(3, column).toString().isEmpty()) continue;
+        EXPECT_LE(wordWrappedLines(caption, font, width) * kSize * kGlyphs, rowsPoints(s, 3, 4)) << width;
+    }
+    EXPECT_EQ(s.value(3, 6).toString(), caption);
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (a long caption's column widened for it),
