@@ -132,7 +132,8 @@ QStringList textsCutAt(const excel::Worksheet& sheet,
     constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
     QStringList cut;
     sheet.forEachCell({area.top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
-        if (!cell.hasContent() || sheet.hiddenByMerge(row, column)) return;
+        // A hidden column's text prints nowhere: no edge cuts it.
+        if (!cell.hasContent() || sheet.hiddenByMerge(row, column) || sheet.columnWidth(column).value_or(1) <= 0) return;
         const QString text = sheet.text(row, column);
         if (text.trimmed().isEmpty()) return;
         const excel::Style& style = *cell.style;

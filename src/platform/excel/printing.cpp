@@ -694,6 +694,13 @@ std::vector<int> sharedColumnBreaks(const ColumnPixels& pixels, const std::vecto
     return shared;
 }
 
+// The last column of the unit a page of `room` pixels holds from its first, at least that one.
+int pageEndWithin(const ColumnPixels& pixels, std::pair<int, int> unit, double room) {
+    int end = unit.first;
+    while (end < unit.second && pixels.of(unit.first, end + 1) <= room) ++end;
+    return end;
+}
+
 // The column breaks that part the blocks of `whole` only where keeping them whole takes a band
 // more than the columns laid as `loose` (each column alone, the form's heading kept) need: each
 // band ends at the last start of a unit of `whole` that leaves the columns after it to the bands
@@ -719,26 +726,34 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
         }
         return bands;
     };
+    // A unit wider than its page is parted where the page ends, as a reader parts it: its rest
+    // starts the next band.
+    std::vector<std::pair<int, int>> units = loose;
     std::vector<int> breaks;
-    for (size_t unit = 0, band = 0; unit < loose.size(); ++band) {
+    for (size_t unit = 0, band = 0; unit < units.size(); ++band) {
         // The units the page holds from this one, at least one; the first band's (its heading) whole.
-        const int start = loose[unit].first;
+        const int start = units[unit].first;
         const double room = band == 0 ? page : later;
+        if (const int end = pageEndWithin(pixels, units[unit], room); end < units[unit].second) {
+            breaks.push_back(end + 1);
+            units[unit].first = end + 1;
+            continue;
+        }
         double used = 0;
         size_t next = unit;
-        for (; next < loose.size(); ++next) {
-            const double width = pixels.of(loose[next].first, loose[next].second);
+        for (; next < units.size(); ++next) {
+            const double width = pixels.of(units[next].first, units[next].second);
             if (next > unit && used + width > room) break;
             used += width;
         }
-        if (next == loose.size()) break;
+        if (next == units.size()) break;
         // Back to the last start of a whole unit on the page that leaves the rest to the bands left.
-        const int end = loose[next].first - 1, bandsLeft = int(fewest.size() - band);
+        const int end = units[next].first - 1, bandsLeft = int(fewest.size() - band);
         int at = end + 1;
         for (const auto& block : whole)
             if (block.first > start && block.first <= end && bandsFrom(block.first) <= bandsLeft) at = block.first;
-        while (next > unit + 1 && loose[next - 1].first >= at) --next;
-        breaks.push_back(loose[next].first);
+        while (next > unit + 1 && units[next - 1].first >= at) --next;
+        breaks.push_back(units[next].first);
         unit = next;
     }
     return breaks;

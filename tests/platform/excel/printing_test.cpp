@@ -857,6 +857,34 @@ TEST(FitReadably, AFormThatPartsBlocksForABandFewerTakesTheScaleThatSavesIt) {
     EXPECT_TRUE(savedABand);
 }
 
+// A form that parts its blocks for a band fewer, its title columns taking most of a page, a legend
+// of its signatures running over more columns than a later band holds beside them: a reader parts
+// that run where the page ends, and the breaks saved are the ones it makes.
+TEST(FitReadably, ASignaturesTextWiderThanALaterBandIsPartedWhereThePageEnds) {
+    const QString legend = QStringLiteral("(фамилия, имя, отчество и расшифровка подписи заведующего хозяйством дошкольного учреждения)");
+    bool wider = false;
+    for (const double titles : {36.0, 42.0, 46.0}) {
+        SCOPED_TRACE(titles);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 8, 3);
+        PageSetup& p = s.pageSetup();
+        p.fewerBandsOverWholeBlocks = true;
+        p.closingRows = std::pair{3, 3};
+        for (int c = 1; c <= 3; ++c) s.setColumnWidth(c, titles);
+        constexpr int kLegendColumn = 12;
+        for (int c = kLegendColumn; c <= last; ++c) s.setValue(3, c, QVariant());
+        s.setValue(3, kLegendColumn, legend);
+        fitReadably(s);
+        ASSERT_FALSE(p.columnBreaks.empty());
+        EXPECT_EQ(readerColumnBreaks(s), p.columnBreaks);
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        const double legendPixels = textWidthInCharacters(legend, s.styleAt(3, kLegendColumn).font) * 7;
+        wider = wider || pixelsOf(s, 1, 3) + legendPixels > page;
+    }
+    EXPECT_TRUE(wider);
+}
+
 // The wide form with a row of figures merged over pairs of its columns from the fourth, set in
 // 8-point type and aligned right: `figure` in each. Returns the last column.
 int figuresInPairs(Worksheet& s, int pairs, double figure) {
