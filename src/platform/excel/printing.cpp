@@ -1840,12 +1840,18 @@ int wrappedLines(const QString& text, const FontStyle& font, double width) {
 
 namespace {
 
+// How a caption's lines are counted: as a reader wraps it, or by the estimate from its whole
+// width alone, as the texts are laid out against (a caption parted at a break that no part holds
+// by the first count is still kept whole by the second: parted, it would print cut).
+enum class LineCount { ByWords, ByWidth };
+
 // The lines a caption takes in the width (characters) as a reader wraps it: word by word, a
 // character kept for the cell's padding, and never fewer than the estimate from its whole width.
 // A long word that does not fit a line's end takes a line more than that estimate allows.
-int captionLines(const QString& text, const FontStyle& font, double width) {
+int captionLines(const QString& text, const FontStyle& font, double width, LineCount count) {
     constexpr double kPadding = 1;
-    return std::max(wrappedLines(text, font, width), wordWrappedLines(text, font, width - kPadding));
+    const int estimate = wrappedLines(text, font, width);
+    return count == LineCount::ByWidth ? estimate : std::max(estimate, wordWrappedLines(text, font, width - kPadding));
 }
 
 // Whether the area lies within the rows that close the form: its signatures' rows hold their
@@ -1857,7 +1863,8 @@ bool amongClosingRows(const PageSetup& p, const Rect& area) {
 // Whether a cell's text shows whole over the columns of the area in the lines its rows hold: on
 // one line, or, a text written across, wrapped at its words, the longest of them within the
 // columns. A title over a page's width is not squeezed into a few columns, many lines tall.
-bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text, const Rect& area) {
+bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text, const Rect& area,
+                  LineCount count = LineCount::ByWidth) {
     if (area.right < area.left || cell.style->orientation != 0) return false;
     const FontStyle& font = cell.style->font;
     const double width = columnsWidth(sheet, area.left, area.right);
@@ -1867,7 +1874,7 @@ bool showsWholeIn(const Worksheet& sheet, const Cell& cell, const QString& text,
     // Each line as tall as its type: counted at a standard row's height, a heading caption of large
     // type parted across printed its top line over the row above.
     const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
-    return captionLines(text, font, width) <= lines;
+    return captionLines(text, font, width, count) <= lines;
 }
 
 // The caption of the cell (row, from) moved to (row, to): its value and look, the lines of the
@@ -1901,9 +1908,10 @@ double bandRoom(const Worksheet& sheet, bool first) {
 // whole, widened at its last column as far as it needs while the band keeps to its page, wrapped
 // at its words where its one line is still wider; whether it then shows whole, the column as it
 // was where not.
-bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand,
+                   LineCount count = LineCount::ByWidth) {
     const QString text = caption.value.toString();
-    if (showsWholeIn(sheet, caption, text, piece)) return true;
+    if (showsWholeIn(sheet, caption, text, piece, count)) return true;
     const double width = columnsWidth(sheet, piece.left, piece.right);
     const double line = textWidthInCharacters(text, caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
@@ -1914,7 +1922,7 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
         // As the file keeps it: the reader lays the band out by the width saved.
         sheet.setColumnWidth(piece.right, savedColumnWidth(was + more));
         if (printedPixels(sheet, band.first, band.second) > room) break;
-        if (showsWholeIn(sheet, caption, text, piece)) {
+        if (showsWholeIn(sheet, caption, text, piece, count)) {
             if (columnsWidth(sheet, piece.left, piece.right) < line)
                 sheet.cellForWrite(piece.top, piece.left).style.modify([](Style& s) { s.wrapText = true; });
             return true;
@@ -1924,10 +1932,12 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
     return false;
 }
 
-// A caption's piece widened to show it whole, else left empty: a caption cut to a few letters
-// reads as another.
+// A caption's piece widened to show it whole, its lines counted as a reader wraps them or else by
+// its width as before, else left empty: a caption cut to a few letters reads as another.
 void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
-    if (!widenedToShow(sheet, caption, piece, band, firstBand)) sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+    if (!widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWords) &&
+        !widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth))
+        sheet.cellForWrite(piece.top, piece.left).value = QVariant();
 }
 
 // The band of `bands` that holds the column.
@@ -2075,12 +2085,12 @@ bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int r
 // The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
 // area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
 // the caption shows whole there.
-bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area) {
+bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
     const FontStyle& font = caption.style->font;
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
     constexpr double kMaxRowHeight = 409.5;
-    const double more = captionLines(text, font, width) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    const double more = captionLines(text, font, width, count) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;
@@ -2226,16 +2236,18 @@ void keepTextsWithinBands(Worksheet& sheet) {
         // The first part that holds it whole: in the lines its rows hold, as it is or, in the
         // signatures (their legends on as few lines as the page allows), its last column widened
         // while its page holds its band; else in the lines it needs where its rows show nothing
-        // else or close the form; else it stays as it is.
+        // else or close the form; its lines counted as a reader wraps it, else by its width
+        // alone; else it stays as it is.
         std::optional<Rect> kept;
-        for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
-            const Rect within{area.top, part->first, area.bottom, part->second};
-            const std::pair<int, int> band = bandOf(bands, part->first);
-            if (showsWholeIn(sheet, caption, text, within) ||
-                (closing && widenedToShow(sheet, caption, within, band, band.first == printed.left)) ||
-                (growable && growForLines(sheet, caption, text, within)))
-                kept = within;
-        }
+        for (const LineCount count : {LineCount::ByWords, LineCount::ByWidth})
+            for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
+                const Rect within{area.top, part->first, area.bottom, part->second};
+                const std::pair<int, int> band = bandOf(bands, part->first);
+                if (showsWholeIn(sheet, caption, text, within, count) ||
+                    (closing && widenedToShow(sheet, caption, within, band, band.first == printed.left, count)) ||
+                    (growable && growForLines(sheet, caption, text, within, count)))
+                    kept = within;
+            }
         if (!kept) continue;
         if (sheet.mergeAt(row, column)) sheet.unmerge(area);
         if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);
