@@ -412,12 +412,6 @@ double captionsLack(const excel::Worksheet& sheet, int r, int removed) {
     return lack;
 }
 
-// The lines a product's name takes in `width` (characters) as the save counts them: at the whole
-// text's width with its slack, and at its words.
-int nameLines(const QString& text, const excel::FontStyle& font, double width) {
-    return std::max(excel::wrappedLines(text, font, width), excel::wordWrappedLines(text, font, width - 1));
-}
-
 // The width (characters) the product names' columns lack for the first product's name to take a
 // line fewer, in steps of a pixel of a 7-pixel character; none where it takes one line.
 double firstNameLack(const excel::Worksheet& sheet, int r, int removed) {
@@ -427,10 +421,10 @@ double firstNameLack(const excel::Worksheet& sheet, int r, int removed) {
     const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
     const QString text = sheet.text(row, column);
     const double width = excel::columnsWidth(sheet, area.left, area.right);
-    const int lines = nameLines(text, cell->style->font, width);
+    const int lines = excel::readerWrappedLines(text, cell->style->font, width);
     constexpr double kPixel = 1.0 / 7;
     for (double more = kPixel; lines > 1 && more <= width; more += kPixel)
-        if (nameLines(text, cell->style->font, width + more) < lines) return more + kPixel;
+        if (excel::readerWrappedLines(text, cell->style->font, width + more) < lines) return more + kPixel;
     return 0;
 }
 

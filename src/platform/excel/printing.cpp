@@ -1838,6 +1838,11 @@ int wrappedLines(const QString& text, const FontStyle& font, double width) {
     return width > 0 ? int(std::ceil((textWidthInCharacters(text, font) + 1) * kWrapSlack / width - 1e-9)) : 0;
 }
 
+int readerWrappedLines(const QString& text, const FontStyle& font, double width) {
+    constexpr double kPadding = 1;
+    return std::max(wrappedLines(text, font, width), wordWrappedLines(text, font, width - kPadding));
+}
+
 namespace {
 
 // How a caption's lines are counted: as a reader wraps it, or by the estimate from its whole
@@ -1845,13 +1850,8 @@ namespace {
 // by the first count is still kept whole by the second: parted, it would print cut).
 enum class LineCount { ByWords, ByWidth };
 
-// The lines a caption takes in the width (characters) as a reader wraps it: word by word, a
-// character kept for the cell's padding, and never fewer than the estimate from its whole width.
-// A long word that does not fit a line's end takes a line more than that estimate allows.
 int captionLines(const QString& text, const FontStyle& font, double width, LineCount count) {
-    constexpr double kPadding = 1;
-    const int estimate = wrappedLines(text, font, width);
-    return count == LineCount::ByWidth ? estimate : std::max(estimate, wordWrappedLines(text, font, width - kPadding));
+    return count == LineCount::ByWidth ? wrappedLines(text, font, width) : readerWrappedLines(text, font, width);
 }
 
 // Whether the area lies within the rows that close the form: its signatures' rows hold their

@@ -98,6 +98,10 @@ int wrappedLines(const QString& text, const FontStyle& font, double width);
 // word that does not fit a line's end leaves it short by more than the slack the estimate from the
 // whole text's width allows. A word wider than the width fills lines of its own.
 int wordWrappedLines(const QString& text, const FontStyle& font, double width);
+// The lines a text takes in the width (characters) as a reader wraps it: word by word, a
+// character kept for the cell's padding, and never fewer than wrappedLines' estimate. A long
+// word that does not fit a line's end takes a line more than that estimate allows.
+int readerWrappedLines(const QString& text, const FontStyle& font, double width);
 
 // The templates name money in roubles (", руб."): the printout names the currency in use
 // instead in every text of the sheet. An empty currency leaves the texts as they are.
