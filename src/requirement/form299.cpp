@@ -818,6 +818,43 @@ void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int name
     }
 }
 
+// Whether the last page down holds the signatures and none of the table, whose last row is
+// `tableEnd`.
+bool signaturesAlone(const SavedPages& laid, int tableEnd) { return !laid.rowBreaks.empty() && laid.rowBreaks.back() > tableEnd; }
+
+// The signatures are laid out before the heading takes its place on the first page across, and
+// that may move rows down and the pages' ends: in the end they may stand alone on the last page
+// down, or, taller than half a page, take a page down of their own beside the table's last row.
+// They are then written again where they stood, under the columns as they are now: as the form
+// first writes them, where they stood alone, and parted over the first pages across as a block
+// that ends the form, the first that leaves no page of them alone, or saves a page down, in no
+// more pages across, taken; else as the form first writes them.
+void signaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const auto closing = sheet.pageSetup().closingRows;
+    if (!closing) return;
+    const SavedPages was = SavedPageLayout(sheet);
+    const bool alone = signaturesAlone(was, tableEnd);
+    if (!alone && was.closingPoints <= was.pageRoom / 2) return;
+    const int top = closing->first;
+    const ColumnsBeforeSignatures before = ColumnsBeforeSignatureBlock(sheet);
+    const auto better = [&] {
+        const SavedPages then = SavedPageLayout(sheet);
+        return then.bands.size() <= was.bands.size() && !signaturesAlone(then, tableEnd) &&
+               (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
+    };
+    if (alone) {
+        TakeOffSignatureBlock(sheet, top, before);
+        WriteSignatureBlock(app, top, settings);
+        if (better()) return;
+    }
+    TakeOffSignatureBlock(sheet, top, before);
+    WriteFittedSignatureBlock(app, top, settings, true);
+    if (better()) return;
+    TakeOffSignatureBlock(sheet, top, before);
+    WriteSignatureBlock(app, top, settings);
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -1004,6 +1041,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // Last: the heading's rows are as tall as its names need once the columns are final.
     repeatHeadingWhereRoom(*app.ActiveSheet());
     firstProductWithHeading(*app.ActiveSheet(), firstProduct, 4, 7);
+    signaturesLaidAgain(app, run.settings, run.lastProductRow + closingTop() - closingBefore);
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
