@@ -822,37 +822,55 @@ void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int name
 // `tableEnd`.
 bool signaturesAlone(const SavedPages& laid, int tableEnd) { return !laid.rowBreaks.empty() && laid.rowBreaks.back() > tableEnd; }
 
+// The signature block as written, its rows whole and the page set-up it left, to be put back.
+struct WrittenSignatures {
+    excel::CopiedBlock rows;
+    excel::PageSetup pages;
+    ColumnsBeforeSignatures columns;
+};
+
+WrittenSignatures writtenSignatures(const excel::Worksheet& sheet, const std::pair<int, int>& closing) {
+    return {sheet.copy({closing.first, 1, closing.second, excel::kMaxColumns}), sheet.pageSetup(), ColumnsBeforeSignatureBlock(sheet)};
+}
+
+// The block written again since taken off, and the one written before put back in its place.
+void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
+    const int top = written.rows.source.top;
+    TakeOffSignatureBlock(sheet, top, written.columns);
+    sheet.insertRows(top, written.rows.source.rows());
+    sheet.paste(written.rows, top, 1);
+    sheet.pageSetup() = written.pages;
+}
+
 // The signatures are laid out before the heading takes its place on the first page across, and
 // that may move rows down and the pages' ends: in the end they may stand alone on the last page
 // down, or, taller than half a page, take a page down of their own beside the table's last row.
 // They are then written again where they stood, under the columns as they are now: as the form
-// first writes them, where they stood alone, and parted over the first pages across as a block
-// that ends the form, the first that leaves no page of them alone, or saves a page down, in no
-// more pages across, taken; else as the form first writes them.
+// first writes them where they stood alone, then parted over the first pages across as a block
+// that ends the form. The first that leaves no page of them alone, or saves a page down, on the
+// same pages across, is taken; else they are put back as they were.
 void signaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     const auto closing = sheet.pageSetup().closingRows;
     if (!closing) return;
     const SavedPages was = SavedPageLayout(sheet);
     const bool alone = signaturesAlone(was, tableEnd);
-    if (!alone && was.closingPoints <= was.pageRoom / 2) return;
-    const int top = closing->first;
-    const ColumnsBeforeSignatures before = ColumnsBeforeSignatureBlock(sheet);
+    if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
+    const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
-        return then.bands.size() <= was.bands.size() && !signaturesAlone(then, tableEnd) &&
+        return then.bands == was.bands && !signaturesAlone(then, tableEnd) &&
                (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
     if (alone) {
-        TakeOffSignatureBlock(sheet, top, before);
-        WriteSignatureBlock(app, top, settings);
+        TakeOffSignatureBlock(sheet, closing->first, written.columns);
+        WriteSignatureBlock(app, closing->first, settings);
         if (better()) return;
+        putBack(sheet, written);
     }
-    TakeOffSignatureBlock(sheet, top, before);
-    WriteFittedSignatureBlock(app, top, settings, true);
-    if (better()) return;
-    TakeOffSignatureBlock(sheet, top, before);
-    WriteSignatureBlock(app, top, settings);
+    TakeOffSignatureBlock(sheet, closing->first, written.columns);
+    WriteFittedSignatureBlock(app, closing->first, settings, true);
+    if (!better()) putBack(sheet, written);
 }
 
 }  // namespace
