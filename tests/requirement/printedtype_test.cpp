@@ -1485,3 +1485,34 @@ TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
 }
 
 }  // namespace
+
+// The last row of form 299's products: the name column holds "Продукт номер N" in a product's
+// first row, of two.
+int lastProductRowOf(const excel::Worksheet& sheet) {
+    int last = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (column == 4 && sheet.text(row, column).startsWith(QStringLiteral("Продукт номер"))) last = std::max(last, row + 1);
+    });
+    return last;
+}
+
+// Form 299 of a dish at a large type, quantities alone, grouped by dishes: the signatures, laid
+// out before the heading took its place on the first page across, stood on the last page down
+// without a row of the table (23 and 24 points), or took a page of their own beside the last
+// product where, parted over the pages across, they fit beside it (21 points: 3 pages down for 2).
+// Every page down now holds a product.
+TEST_F(PrintedType, Form299SignaturesShareTheLastPageWithTheTable) {
+    serveDay(1, {small, big, staff}, 0);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    for (const auto& [size, pagesDown] : {std::pair{"21", 2u}, {"23", 3u}, {"24", 3u}}) {
+        SCOPED_TRACE(size);
+        const auto book = printForm299At(db(), ctx, Sizes{size, "14", "7,5"});
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_LE(breaks.back(), lastProductRowOf(sheet));
+        EXPECT_LE(breaks.size() + 1, pagesDown);
+    }
+}
