@@ -226,6 +226,12 @@ public:
     void repeatFewerLeadingColumns();
     int firstUnrepeatedColumn() const;
     void holdPairFiguresInSecondColumns();
+    double pairFigures(int c) const;
+    bool pairHoldsFigures(int c) const;
+    void holdPairFigures(int c);
+    std::vector<int> partedPairs(const std::vector<std::pair<int, int>>& bands) const;
+    bool holdFiguresOfPartedPairs(const std::vector<std::pair<int, int>>& bands);
+    bool keepTitleDateOnOnePage(const std::vector<std::pair<int, int>>& bands);
     void widenForNameLines();
     void signatures();
     void signaturesAgainWhereAlone();
@@ -725,42 +731,65 @@ void ProductsForm::holdPairFiguresInSecondColumns() {
     if (s_.onePortion()) return;
     excel::Worksheet& sheet = *app_.ActiveSheet();
     SettleFigureColumns(*app_.ActiveWorkbook(), sheet);
-    const int first = kFirstProductColumn - 1, last = lastProductColumn() - 1, R = codeRow(), n = int(types.size());
-    // The width the pair's dish quantities and totals need in its second column: with the padding
-    // of their right side only (textsWidth counts both).
-    const auto figures = [&](int c) {
-        return std::max(excel::textsWidth(sheet, c, kFirstDishRow, lastDishRow()), excel::textsWidth(sheet, c, R + 1, R + n + 1)) - 0.5;
-    };
-    // Within the tenth of a character a page's edge may pass a line by: the saved widths keep whole pixels.
-    const auto holds = [&](int c) { return excel::columnsWidth(sheet, c + 1, c + 1) >= figures(c) - 0.1; };
-    const auto hold = [&](int c) {
-        if (holds(c)) return;
-        const double pair = excel::columnsWidth(sheet, c, c + 1), need = figures(c);
-        sheet.setColumnWidth(c + 1, need);
-        sheet.setColumnWidth(c, std::max(kPairFirstColumnLeast, pair - need));
-    };
-    // The first columns of the pairs a page across starts inside.
-    const auto partedPairs = [&](const std::vector<std::pair<int, int>>& bands) {
-        std::vector<int> parted;
-        for (size_t b = 1; b < bands.size(); ++b)
-            if (bands[b].first > first && bands[b].first <= last && (bands[b].first - first) % 2 == 1) parted.push_back(bands[b].first - 1);
-        return parted;
-    };
     std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     const size_t across = bands.size();
     // A pair so widened leaves its later page fuller, which may then start inside another pair.
     constexpr int kRounds = 3;
     for (int round = 0; round <= kRounds; ++round) {
         const std::vector<int> parted = partedPairs(bands);
-        if (std::all_of(parted.begin(), parted.end(), holds)) {
+        if (std::all_of(parted.begin(), parted.end(), [&](int c) { return pairHoldsFigures(c); })) {
             if (bands.size() <= across) return;
             break;
         }
         if (round == kRounds) break;
-        for (const int c : parted) hold(c);
+        for (const int c : parted) holdPairFigures(c);
         bands = SavedColumnBands(sheet);
     }
-    for (int c = first; c < last; c += 2) hold(c);
+    for (int c = kFirstProductColumn - 1; c < lastProductColumn() - 1; c += 2) holdPairFigures(c);
+}
+
+// The width the figures of the pair from column c (its dish quantities and totals) need in its
+// second column: with the padding of their right side only (textsWidth counts both).
+double ProductsForm::pairFigures(int c) const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int down = rowsOverHeading(), R = codeRow() + down, n = int(types.size());
+    return std::max(excel::textsWidth(sheet, c, kFirstDishRow + down, lastDishRow() + down), excel::textsWidth(sheet, c, R + 1, R + n + 1)) - 0.5;
+}
+
+// Within the tenth of a character a page's edge may pass a line by: the saved widths keep whole pixels.
+bool ProductsForm::pairHoldsFigures(int c) const {
+    return excel::columnsWidth(*app_.ActiveSheet(), c + 1, c + 1) >= pairFigures(c) - 0.1;
+}
+
+void ProductsForm::holdPairFigures(int c) {
+    if (pairHoldsFigures(c)) return;
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const double pair = excel::columnsWidth(sheet, c, c + 1), need = pairFigures(c);
+    sheet.setColumnWidth(c + 1, need);
+    sheet.setColumnWidth(c, std::max(kPairFirstColumnLeast, pair - need));
+}
+
+// The first columns of the products' pairs a page across starts inside.
+std::vector<int> ProductsForm::partedPairs(const std::vector<std::pair<int, int>>& bands) const {
+    const int first = kFirstProductColumn - 1, last = lastProductColumn() - 1;
+    std::vector<int> parted;
+    for (size_t b = 1; b < bands.size(); ++b)
+        if (bands[b].first > first && bands[b].first <= last && (bands[b].first - first) % 2 == 1) parted.push_back(bands[b].first - 1);
+    return parted;
+}
+
+// The steps after the pairs were held (the signatures, the heading's fields) move the pages across,
+// which may then start inside a pair whose figures its second column does not hold: the pair's
+// total printed cut, half on each page. Such a pair holds them. Returns whether one was held.
+bool ProductsForm::holdFiguresOfPartedPairs(const std::vector<std::pair<int, int>>& bands) {
+    if (s_.onePortion()) return false;
+    bool held = false;
+    for (const int c : partedPairs(bands))
+        if (!pairHoldsFigures(c)) {
+            holdPairFigures(c);
+            held = true;
+        }
+    return held;
 }
 
 // Each product's pair of columns widened (never narrowed) to hold its turned name on the lines
@@ -809,10 +838,13 @@ void ProductsForm::cleanUp() {
     signaturesAgainWhereAlone();
     // The pages across as the save lays them out may still start inside one of the block's pairs
     // (bands of an odd number of columns start at both parities): such a pair moves onto the
-    // later page, its left neighbour a column wider. A moved block may move the pages again.
+    // later page, its left neighbour a column wider; or inside a product's pair, which then holds
+    // its figures in its second column; or inside the title's date. Each may move the pages again.
     constexpr int kRounds = 3;
-    for (int round = 0; round < kRounds; ++round)
-        if (!keepEaterFiguresOnTheirPages(SavedColumnBands(sheet))) break;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+        if (!keepEaterFiguresOnTheirPages(bands) && !holdFiguresOfPartedPairs(bands) && !keepTitleDateOnOnePage(bands)) break;
+    }
     cell(4, 13).Select();
 }
 
@@ -854,7 +886,10 @@ void ProductsForm::signaturesAgainWhereAlone() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     if (!sheet.pageSetup().closingRows) return;
     const SavedPages laid = SavedPageLayout(sheet);
-    if (laid.rowBreaks.empty() || laid.rowBreaks.back() <= totalRow()) return;
+    // Fitted for the pages across as they fell before the heading took its place, a text of the
+    // block may now run over a page's edge: fitted again, it prints whole.
+    const bool alone = !laid.rowBreaks.empty() && laid.rowBreaks.back() > totalRow();
+    if (!alone && SignaturesWholeOnTheirPages(sheet)) return;
     const int top = totalRow() + 1;
     // The columns as they are now: the heading's fields placed over them stay.
     TakeOffSignatureBlock(sheet, top, ColumnsBeforeSignatureBlock(sheet));
@@ -1253,6 +1288,36 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     for (size_t k = 0; k < lines.size() && k < nameLines_.size(); ++k) lines[k] = std::max(lines[k], nameLines_[k]);
     if (lines == nameLines_) return std::nullopt;
     return lines;
+}
+
+// The title's date after "на", where the title found no room on the first page across, stands
+// where it stood and a later page across may start inside the columns it prints over: it would
+// print cut, half on each page. It moves right onto that page, over the empty cells of its row
+// there, where the page holds it. Returns whether it moved.
+bool ProductsForm::keepTitleDateOnOnePage(const std::vector<std::pair<int, int>>& bands) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    std::optional<excel::Rect> date;
+    sheet.forEachCell({1, 1, kFirstDishRow - 1 + rowsOverHeading(), excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (date || !cell.hasContent() || sheet.text(row, column) != QStringLiteral("на")) return;
+        const int after = excel::shownColumns(sheet, row, column).second + 1;
+        if (sheet.value(row, after).typeId() == QMetaType::QDate) date = excel::Rect{row, after, row, excel::shownColumns(sheet, row, after).second};
+    });
+    if (!date) return false;
+    for (const auto& band : bands) {
+        const int at = band.first;
+        if (at <= date->left || at > date->right) continue;
+        const int right = excel::lastColumnFor(sheet, at, excel::textsWidth(sheet, date->left, date->top, date->top), band.second);
+        if (excel::columnsWidth(sheet, at, right) < excel::textsWidth(sheet, date->left, date->top, date->top) ||
+            !excel::roomIsEmpty(sheet, date->top, date->top, date->right + 1, right))
+            return false;
+        const excel::CopiedBlock taken = sheet.copy({date->top, date->left, date->top, date->left});
+        if (sheet.mergeAt(date->top, date->left)) sheet.unmerge(*sheet.mergeAt(date->top, date->left));
+        excel::clearBlock(sheet, *date);
+        placeTaken(sheet, taken, date->top, date->left, date->top, at, excel::xlLeft);
+        if (right > at) sheet.merge({date->top, at, date->top, right});
+        return true;
+    }
+    return false;
 }
 
 // The title with the day menu's number and its date ends on the first page across at column

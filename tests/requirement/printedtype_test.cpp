@@ -1484,6 +1484,48 @@ TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
     }
 }
 
+
+// One type of eaters at a large size, quantities alone, on days drawn from a seed: a handful of
+// dishes of up to 16 products with long names, 30 or 150 eaters. The pages across fell elsewhere
+// than the heading and the signatures were fitted for, once those took their places: the title's
+// date ran over a page's edge («10.03.2024» half on each page), a product's total was parted
+// between its pair's columns, the signatures' legends ran onto the next page across. Every text
+// of the printout prints whole on one page across.
+class OneTypeLargeDays : public PrintedType {};
+
+TEST_P(OneTypeLargeDays, TheProductsPrintoutCutsNoTextAcrossPages) {
+    std::mt19937 rng{static_cast<unsigned>(GetParam())};
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const int dishes = between(3, 7), count = between(8, 16);
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    std::vector<long long> products;
+    for (int i = 1; i <= count; ++i) products.push_back(s.product(QStringLiteral("%1 Продукт витаминизированный номер").arg(i), kg));
+    dayMenuOf(database::kMenuTypeByMeal);
+    const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
+    const int eaters = between(0, 1) ? 150 : 30;
+    for (int d = 0; d < dishes; ++d) {
+        const long long card = dish(QStringLiteral("Блюдо %1 Творожные из творога запеченные").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
+        Grams grams;
+        const int used = between(1, 6);
+        for (int k = 0; k < used; ++k) grams[small].push_back({products[size_t((d * 3 + k) % count)], between(1, 250000) / 1000.0});
+        serve(card, d < dishes / 2 ? breakfast : lunch, {{small, eaters}}, grams);
+    }
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QString::number(between(0, 1)));
+    static const char* const kGeneral[] = {"20", "23", "25"};
+    static const char* const kTotals[] = {"18", "20", "22,5", "25"};
+    const char* general = kGeneral[between(0, 2)];
+    setSizes(general, "4,5", kTotals[between(0, 3)]);
+    const auto book = excel::readXlsx(forms[2].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, OneTypeLargeDays, ::testing::Values(2, 16, 20, 38));
+
 }  // namespace
 
 // The last row of form 299's products: the name column holds "Продукт номер N" in a product's
