@@ -143,7 +143,9 @@ int signatoryRows(const excel::Worksheet& sheet, const Group& g, const Signatory
 }
 
 // Each signatory's group and top row. Side by side, each pass of the two groups starts under the
-// taller signatory of the pass above; one under the other, each under the one above it on its page.
+// taller signatory of the pass above; one under the other, the n-th signatory of every page across
+// on one row, under the tallest of those above it: a page down then starts between signatories on
+// every page across at once, never inside one of them.
 std::vector<std::pair<const Group*, int>> seatsOf(const excel::Worksheet& sheet, const Placement& place, const excel::FontStyle& type,
                                                   int topRow) {
     std::vector<std::pair<const Group*, int>> seats;
@@ -156,14 +158,38 @@ std::vector<std::pair<const Group*, int>> seatsOf(const excel::Worksheet& sheet,
         for (const Signatory& s : kSignatories) seats.emplace_back(s.right ? &place.right : &place.left, passTop[size_t(s.pass)]);
         return seats;
     }
-    std::vector<int> next(std::max<size_t>(place.parts.size(), 1), topRow);
+    std::vector<size_t> onPart(std::max<size_t>(place.parts.size(), 1), 0);  // the signatories each page across has so far
+    std::vector<size_t> line;  // each signatory's place on its page across
+    std::vector<int> lineTop(std::size(kSignatories) + 1, 0);
     for (size_t i = 0; i < std::size(kSignatories); ++i) {
         const size_t part = partOf(i, place.parts.size());
         const Group& g = place.parts.empty() ? place.left : place.parts[part];
-        seats.emplace_back(&g, next[part]);
-        next[part] += signatoryRows(sheet, g, kSignatories[i], type);
+        line.push_back(onPart[part]++);
+        seats.emplace_back(&g, 0);
+        lineTop[line.back() + 1] = std::max(lineTop[line.back() + 1], signatoryRows(sheet, g, kSignatories[i], type));
     }
+    lineTop[0] = topRow;
+    std::partial_sum(lineTop.begin(), lineTop.end(), lineTop.begin());
+    for (size_t i = 0; i < seats.size(); ++i) seats[i].second = lineTop[line[i]];
     return seats;
+}
+
+// The columns from `first` to `last` that print: a hidden column (width 0) at either end left out,
+// and where all are hidden, the first column after them that prints, for a text there would not.
+std::pair<int, int> printingColumns(const excel::Worksheet& sheet, int first, int last) {
+    const auto hidden = [&](int column) { return sheet.columnWidth(column).value_or(1) <= 0; };
+    while (first < last && hidden(first)) ++first;
+    while (last > first && hidden(last)) --last;
+    while (hidden(first) && first < excel::kMaxColumns) last = ++first;
+    return {first, last};
+}
+
+// The group's fields and captions over the columns that print.
+Group printingIn(const excel::Worksheet& sheet, Group g) {
+    for (auto [first, last] : {std::tie(g.captionFirst, g.captionLast), std::tie(g.signFirst, g.signLast), std::tie(g.nameFirst, g.nameLast),
+                               std::tie(g.signCaption, g.signCaptionLast), std::tie(g.nameCaption, g.nameCaptionLast)})
+        std::tie(first, last) = printingColumns(sheet, first, last);
+    return g;
 }
 
 void writeBlock(excel::Application& app, int topRow, const PrintSettings& settings, const Placement& place,
@@ -179,7 +205,7 @@ void writeBlock(excel::Application& app, int topRow, const PrintSettings& settin
     excel::Range lastName = app.Cells(topRow, 1);
     for (size_t i = 0; i < std::size(kSignatories); ++i) {
         const Signatory& s = kSignatories[i];
-        const Group& g = *seats[i].first;
+        const Group g = printingIn(sheet, *seats[i].first);
         const int top = seats[i].second;
         const excel::Range captionCell = app.Cells(top, g.captionFirst);
         captionCell.setValue(QString::fromUtf8(s.role));
@@ -292,12 +318,19 @@ bool fitSignatureCaptions(excel::Worksheet& sheet) {
 // text the save keeps whole on a page moves a break. Laid out on a copy of its book.
 std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) { return SavedColumnBands(sheet); }
 
+// The columns a text of the block prints over: a caption wrapped in its one cell stays within it,
+// another runs over its empty neighbours as far as it needs.
+std::pair<int, int> shownBy(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell) {
+    if (cell.style->wrapText && !sheet.mergeAt(row, column)) return {column, column};
+    return excel::shownColumns(sheet, row, column);
+}
+
 // The last column the block's texts print over: its merged cells, and a caption of one cell as
 // far as it is shown over its empty neighbours.
 int shownRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
     int right = blockRight(sheet, rows);
     sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent()) right = std::max(right, excel::shownColumns(sheet, row, column).second);
+        if (cell.hasContent()) right = std::max(right, shownBy(sheet, row, column, cell).second);
     });
     return right;
 }
@@ -308,7 +341,7 @@ bool textsWithinBands(const excel::Worksheet& sheet, const std::pair<int, int>& 
     int left = excel::kMaxColumns;
     sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.hasContent()) return;
-        const std::pair<int, int> shown = excel::shownColumns(sheet, row, column);
+        const std::pair<int, int> shown = shownBy(sheet, row, column, cell);
         left = std::min(left, shown.first);
         const auto band = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) { return shown.first <= b.second; });
         within = within && band != bands.end() && shown.second <= band->second;
@@ -351,6 +384,7 @@ GroupWidths groupWidths(const excel::FontStyle& type, const QStringList& names, 
 // The last of the columns from `from` on, up to `last`, that together are `width` wide; 0 where
 // all of them are narrower.
 int columnsThrough(const excel::Worksheet& sheet, int from, int last, double width) {
+    if (from > last) return 0;
     int to = from;
     while (to < last && excel::columnsWidth(sheet, from, to) < width) ++to;
     return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
@@ -679,7 +713,9 @@ private:
     // on one page, where that keeps a row of the table on the last page down, the pages across and
     // the scale as they were, in no more pages down: the fewest pages across that leave the last
     // page down a third of a page of the table, else the fewest that keep a row of it there. The
-    // table's last rows print on every page across anyway.
+    // table's last rows print on every page across anyway. Where no parting keeps a row there (the
+    // block, parted, still too tall for the page with the table's last rows), the one in the fewest
+    // pages down is taken, if fewer than before: it parts down between its signatories only.
     // Where the form places nothing after the block, it is parted too where it is not alone but
     // takes more than half a page, only in fewer pages down: stacked in the first page across it
     // leaves the others blank beside it. (A form whose later steps move the first page across's
@@ -697,19 +733,24 @@ private:
         // The pages across of the table alone: the block's own widenings are undone.
         const std::vector<std::pair<int, int>> bands = printedBands(sheet_);
         std::optional<Placement> kept;  // the first that keeps a row of the table on the last page
+        std::optional<std::pair<size_t, Placement>> fewest;  // else the one in the fewest pages down, by them
         for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
             const auto laid = partedOver(sheet_, type, names_, current.left.captionFirst, bands, parts);
             if (!laid) break;
             write(*laid);
             const SavedPages then = laidAsPrinted();
             const Fit fit = fitOf(then);
-            const bool fits = then.bands.size() == now.bands.size() && then.zoom == now.zoom && !fit.alone && !was.better(fit) &&
-                              (was.alone || fit.pages < was.pages) &&
+            const bool same = then.bands.size() == now.bands.size() && then.zoom == now.zoom &&
                               textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+            const bool fits = same && !fit.alone && !was.better(fit) && (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
             if (fits && !kept) kept = laid;
+            // No page down holds the table's last rows with the whole block: parted down between its
+            // signatories, it is alone on fewer pages.
+            if (same && was.alone && fit.pages < was.pages && (!fewest || fit.pages < fewest->first)) fewest.emplace(fit.pages, *laid);
         }
+        if (!kept && fewest) kept = fewest->second;
         write(kept.value_or(current), kept || wasFitted);
     }
 
