@@ -7,9 +7,12 @@
 #include "platform/settings/settings.h"
 #include "printfixture.h"
 #include "stock/prices.h"
+#include "support/formpages.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -235,3 +238,136 @@ TEST_F(StoredCost, EachDishIsRoundedAsTheDayMenuShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table spread over pages across at a large size: repeated columns 1-2, then the widths of
+// `lead`, then `cycle` over and over up to column `last`, rows 1 to `rows` of figures; the last
+// `kept` rows a block a page holds whole, as the rows of a total under a caption turned up.
+struct SpreadTable {
+    std::vector<double> lead, cycle;
+    int rows, last = 40, kept = 0;
+    double margins = 0.75;  // top and bottom, inches
+};
+
+void writeSpreadTable(excel::Application& app, const SpreadTable& t) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    excel::PageSetup& p = sheet.pageSetup();
+    p.printTitleColumns = std::pair{1, 2};
+    p.fitToPage = p.typeAsChosen = true;
+    p.fitToPagesTall = 0;
+    p.orientation = excel::xlLandscape;
+    p.topMargin = p.bottomMargin = t.margins;
+    sheet.setColumnWidth(1, 6);
+    sheet.setColumnWidth(2, 60);
+    for (int column = 3; column <= t.last; ++column) {
+        const size_t at = size_t(column - 3);
+        sheet.setColumnWidth(column, at < t.lead.size() ? t.lead[at] : t.cycle[(at - t.lead.size()) % t.cycle.size()]);
+    }
+    for (int row = 1; row <= t.rows; ++row)
+        for (int column = 1; column <= t.last; ++column) sheet.setValue(row, column, (row + column) % 10);
+    if (t.kept > 1) p.rowBlocks.emplace_back(t.rows - t.kept + 1, t.rows);
+    // The row numbers at a small size keep the scale at full size: the figures print at 25 points.
+    app.Range(app.Cells(1, 1), app.Cells(t.rows, 1)).Font().setSize(QStringLiteral("4"));
+    app.Range(app.Cells(1, 2), app.Cells(t.rows, t.last)).Font().setSize(QStringLiteral("25"));
+}
+
+// The rows of the block that print texts in the columns from `first` to `last`, each with its texts.
+std::map<int, QStringList> blockTexts(const excel::Worksheet& sheet, int top, int first, int last) {
+    std::map<int, QStringList> texts;
+    sheet.forEachCell({top, first, excel::printedArea(sheet).bottom, last}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent()) texts[row] << sheet.text(row, column);
+    });
+    return texts;
+}
+
+}  // namespace
+
+// At a large size the signatures, too tall for a page one under the other on the first page across,
+// are parted over the pages across: every text of theirs within one page across, no two fields over
+// one cell, and a page down that starts among them starts between signatories on every page across
+// (under a legend, at a role), never inside one. The last page down keeps a row of the table where a
+// page holds it with the parted block; else the block is parted down too, between signatories.
+TEST_F(PrintFixture, SignaturesTallerThanAPagePartOverThePagesAcrossBetweenSignatories) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
+    const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
+    const QString legend = QStringLiteral("(расшифровка подписи)");
+    const auto hasRole = [&](const QStringList& row) { return std::any_of(row.begin(), row.end(), [&](const QString& t) { return roles.contains(t); }); };
+    const struct {
+        const char* what;
+        SpreadTable table;
+        bool tableOnLastPage;
+    } cases[] = {
+        // The first page across holds the block one under the other only, too tall for a page;
+        // each later one a column for the signing field and one for the name, whose caption
+        // takes two lines in it (counted as running over the next page, it kept the block whole).
+        {"pages across of a column for each field", {{16, 16, 24}, {24, 32}, 49}, true},
+        // Two columns for a role over its fields, the next page's first wide enough for the name
+        // (laid there, it overlapped that page's own signatory).
+        {"a name's column on the next page across", {{16, 16, 24}, {20, 20, 40}, 49}, true},
+        {"pages across of even columns", {{}, {11, 11, 11}, 49}, true},
+        // Short pages, three narrow pages across, the table's last two rows kept together: no page
+        // holds them with the block parted, which still takes a page down fewer than one under the
+        // other, parted down between its signatories.
+        {"three narrow pages across on short pages", {{16, 16}, {40, 20, 20}, 49, 8, 2, 2}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        excel::Application app;
+        app.addWorkbook();
+        excel::Worksheet& sheet = *app.ActiveSheet();
+        writeSpreadTable(app, c.table);
+        const int top = c.table.rows + 2;
+        requirement::WriteFittedSignatureBlock(app, top, requirement::PrintSettings::read());
+        const auto book = requirement::SavedLayoutBook(sheet);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& laid = *book->ActiveSheet();
+        const requirement::SavedPages pages = requirement::SavedPageLayout(sheet);
+        EXPECT_TRUE(test::textsCutAcrossPages(laid).isEmpty()) << test::textsCutAcrossPages(laid).join(QStringLiteral(", ")).toStdString();
+        const std::vector<excel::Rect> merges = laid.merges();
+        for (size_t i = 0; i < merges.size(); ++i)
+            for (size_t j = i + 1; j < merges.size(); ++j) {
+                const excel::Rect &a = merges[i], &b = merges[j];
+                EXPECT_FALSE(a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+                    << "R" << a.top << "C" << a.left << " and R" << b.top << "C" << b.left;
+            }
+        int parts = 0;
+        for (const auto& [first, last] : pages.bands) {
+            const std::map<int, QStringList> texts = blockTexts(laid, top, std::max(first, 3), last);
+            parts += std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return hasRole(t.second); }) ? 1 : 0;
+            for (const int at : pages.rowBreaks) {
+                if (at <= top) continue;
+                const auto after = texts.lower_bound(at);
+                if (after == texts.end()) continue;
+                EXPECT_TRUE(hasRole(after->second)) << "page from row " << at << ": " << after->second.join(QStringLiteral(", ")).toStdString();
+                if (after != texts.begin()) {
+                    EXPECT_TRUE(std::prev(after)->second.contains(legend)) << "page from row " << at;
+                }
+            }
+        }
+        EXPECT_GE(parts, 2);
+        ASSERT_FALSE(pages.rowBreaks.empty());
+        if (c.tableOnLastPage) {
+            EXPECT_LT(pages.rowBreaks.back(), top) << "the signatures alone from row " << pages.rowBreaks.back();
+        }
+    }
+}
+
+// A hidden column (width 0) under the block's places takes none of its texts: the captions under
+// the lines and the roles stand in the columns that print.
+TEST_F(PrintFixture, TheSignaturesSkipHiddenColumns) {
+    excel::Application app;
+    app.addWorkbook();
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    for (const int column : {2, 6, 10, 15, 23}) sheet.setColumnWidth(column, 0);
+    requirement::WriteSignatureBlock(app, 40, requirement::PrintSettings::read());
+    int texts = 0;
+    sheet.forEachCell({40, 1, 60, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent()) return;
+        ++texts;
+        const excel::Rect at = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        EXPECT_GT(sheet.columnWidth(at.left).value_or(1), 0) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+        EXPECT_GT(sheet.columnWidth(at.right).value_or(1), 0) << "R" << row << "C" << column << " " << sheet.text(row, column).toStdString();
+    });
+    EXPECT_EQ(texts, 15);  // five roles, five of each caption under the lines
+}
