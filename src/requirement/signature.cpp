@@ -384,7 +384,6 @@ GroupWidths groupWidths(const excel::FontStyle& type, const QStringList& names, 
 // The last of the columns from `from` on, up to `last`, that together are `width` wide; 0 where
 // all of them are narrower.
 int columnsThrough(const excel::Worksheet& sheet, int from, int last, double width) {
-    if (from > last) return 0;
     int to = from;
     while (to < last && excel::columnsWidth(sheet, from, to) < width) ++to;
     return excel::columnsWidth(sheet, from, to) < width ? 0 : to;
@@ -437,12 +436,13 @@ std::optional<std::map<int, double>> wideningFor(const excel::Worksheet& sheet, 
 
 // The fields of a group from column `first` on, each over the fewest columns as wide as its
 // texts at the block's type need (a role breaks between its words, or stands on one line where
-// `oneLine`); none past column `last`.
+// `oneLine`); none past column `last`, but a field that starts right after it in one column wide
+// enough, unless `withinLast` (a page across of its own, whose next page holds another group).
 std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                               int last, bool oneLine) {
+                               int last, bool oneLine, bool withinLast = false) {
     const GroupWidths w = groupWidths(type, names, oneLine);
     const double caption = w.caption, sign = w.sign, name = w.name, wrappedName = w.wrappedName;
-    const auto through = [&](int from, double width) { return columnsThrough(sheet, from, last, width); };
+    const auto through = [&](int from, double width) { return withinLast && from > last ? 0 : columnsThrough(sheet, from, last, width); };
     // Beside its fields, the role; else above them, over as many columns as they take or it needs.
     Group g{};
     g.byWidths = true;
@@ -502,7 +502,7 @@ std::optional<Placement> partedOver(const excel::Worksheet& sheet, const excel::
     Placement p;
     p.spread = p.stacked = true;
     for (size_t b = 0; p.parts.size() < parts && b < bands.size(); ++b) {
-        const auto g = groupFrom(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, false);
+        const auto g = groupFrom(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, false, true);
         // The first page across holds a part; a later one too narrow for a signatory is passed.
         if (!g && b == 0) return std::nullopt;
         if (g) p.parts.push_back(*g);
@@ -740,15 +740,18 @@ private:
             write(*laid);
             const SavedPages then = laidAsPrinted();
             const Fit fit = fitOf(then);
-            const bool same = then.bands.size() == now.bands.size() && then.zoom == now.zoom &&
-                              textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
-            const bool fits = same && !fit.alone && !was.better(fit) && (was.alone || fit.pages < was.pages);
+            const bool within = then.zoom == now.zoom && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+            const bool fits = within && then.bands.size() == now.bands.size() && !fit.alone && !was.better(fit) &&
+                              (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
             if (fits && !kept) kept = laid;
             // No page down holds the table's last rows with the whole block: parted down between its
-            // signatories, it is alone on fewer pages.
-            if (same && was.alone && fit.pages < was.pages && (!fewest || fit.pages < fewest->first)) fewest.emplace(fit.pages, *laid);
+            // signatories, it is alone on fewer pages (and on no more pages across: stacked, it may
+            // have run past the table's last page across).
+            if (within && then.bands.size() <= now.bands.size() && was.alone && fit.pages < was.pages &&
+                (!fewest || fit.pages < fewest->first))
+                fewest.emplace(fit.pages, *laid);
         }
         if (!kept && fewest) kept = fewest->second;
         write(kept.value_or(current), kept || wasFitted);

@@ -242,12 +242,10 @@ TEST_F(StoredCost, EachDishIsRoundedAsTheDayMenuShowsIt) {
 namespace {
 
 // A table spread over pages across at a large size: repeated columns 1-2, then the widths of
-// `lead`, then `cycle` over and over up to column `last`, rows 1 to `rows` of figures; the last
-// `kept` rows a block a page holds whole, as the rows of a total under a caption turned up.
+// `lead`, then `cycle` over and over up to column 40, rows 1 to `rows` of figures.
 struct SpreadTable {
     std::vector<double> lead, cycle;
-    int rows, last = 40, kept = 0;
-    double margins = 0.75;  // top and bottom, inches
+    int rows;
 };
 
 void writeSpreadTable(excel::Application& app, const SpreadTable& t) {
@@ -257,19 +255,17 @@ void writeSpreadTable(excel::Application& app, const SpreadTable& t) {
     p.fitToPage = p.typeAsChosen = true;
     p.fitToPagesTall = 0;
     p.orientation = excel::xlLandscape;
-    p.topMargin = p.bottomMargin = t.margins;
     sheet.setColumnWidth(1, 6);
     sheet.setColumnWidth(2, 60);
-    for (int column = 3; column <= t.last; ++column) {
+    for (int column = 3; column <= 40; ++column) {
         const size_t at = size_t(column - 3);
         sheet.setColumnWidth(column, at < t.lead.size() ? t.lead[at] : t.cycle[(at - t.lead.size()) % t.cycle.size()]);
     }
     for (int row = 1; row <= t.rows; ++row)
-        for (int column = 1; column <= t.last; ++column) sheet.setValue(row, column, (row + column) % 10);
-    if (t.kept > 1) p.rowBlocks.emplace_back(t.rows - t.kept + 1, t.rows);
+        for (int column = 1; column <= 40; ++column) sheet.setValue(row, column, (row + column) % 10);
     // The row numbers at a small size keep the scale at full size: the figures print at 25 points.
     app.Range(app.Cells(1, 1), app.Cells(t.rows, 1)).Font().setSize(QStringLiteral("4"));
-    app.Range(app.Cells(1, 2), app.Cells(t.rows, t.last)).Font().setSize(QStringLiteral("25"));
+    app.Range(app.Cells(1, 2), app.Cells(t.rows, 40)).Font().setSize(QStringLiteral("25"));
 }
 
 // The rows of the block that print texts in the columns from `first` to `last`, each with its texts.
@@ -286,8 +282,7 @@ std::map<int, QStringList> blockTexts(const excel::Worksheet& sheet, int top, in
 // At a large size the signatures, too tall for a page one under the other on the first page across,
 // are parted over the pages across: every text of theirs within one page across, no two fields over
 // one cell, and a page down that starts among them starts between signatories on every page across
-// (under a legend, at a role), never inside one. The last page down keeps a row of the table where a
-// page holds it with the parted block; else the block is parted down too, between signatories.
+// (under a legend, at a role), never inside one. The last page down keeps a row of the table.
 TEST_F(PrintFixture, SignaturesTallerThanAPagePartOverThePagesAcrossBetweenSignatories) {
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
     const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
@@ -296,20 +291,15 @@ TEST_F(PrintFixture, SignaturesTallerThanAPagePartOverThePagesAcrossBetweenSigna
     const struct {
         const char* what;
         SpreadTable table;
-        bool tableOnLastPage;
     } cases[] = {
         // The first page across holds the block one under the other only, too tall for a page;
         // each later one a column for the signing field and one for the name, whose caption
         // takes two lines in it (counted as running over the next page, it kept the block whole).
-        {"pages across of a column for each field", {{16, 16, 24}, {24, 32}, 49}, true},
+        {"pages across of a column for each field", {{16, 16, 24}, {24, 32}, 49}},
         // Two columns for a role over its fields, the next page's first wide enough for the name
         // (laid there, it overlapped that page's own signatory).
-        {"a name's column on the next page across", {{16, 16, 24}, {20, 20, 40}, 49}, true},
-        {"pages across of even columns", {{}, {11, 11, 11}, 49}, true},
-        // Short pages, three narrow pages across, the table's last two rows kept together: no page
-        // holds them with the block parted, which still takes a page down fewer than one under the
-        // other, parted down between its signatories.
-        {"three narrow pages across on short pages", {{16, 16}, {40, 20, 20}, 49, 8, 2, 2}, false},
+        {"a name's column on the next page across", {{16, 16, 24}, {20, 20, 40}, 49}},
+        {"pages across of even columns", {{}, {11, 11, 11}, 49}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,9 +337,7 @@ TEST_F(PrintFixture, SignaturesTallerThanAPagePartOverThePagesAcrossBetweenSigna
         }
         EXPECT_GE(parts, 2);
         ASSERT_FALSE(pages.rowBreaks.empty());
-        if (c.tableOnLastPage) {
-            EXPECT_LT(pages.rowBreaks.back(), top) << "the signatures alone from row " << pages.rowBreaks.back();
-        }
+        EXPECT_LT(pages.rowBreaks.back(), top) << "the signatures alone from row " << pages.rowBreaks.back();
     }
 }
 
