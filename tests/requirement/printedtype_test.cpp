@@ -710,8 +710,10 @@ QStringList signaturesParted(const excel::Worksheet& sheet) {
     QStringList parted;
     sheet.forEachCell({block, 1, area.bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.hasContent() || sheet.text(row, column).trimmed().isEmpty()) return;
-        const auto [left, right] = excel::shownColumns(sheet, row, column);
-        if (std::any_of(breaks.begin(), breaks.end(), [&](int at) { return left < at && at <= right; }))
+        // A caption wrapped in its one cell stays within it.
+        const bool within = cell.style->wrapText && !sheet.mergeAt(row, column);
+        const std::pair<int, int> shown = within ? std::pair{column, column} : excel::shownColumns(sheet, row, column);
+        if (std::any_of(breaks.begin(), breaks.end(), [&](int at) { return shown.first < at && at <= shown.second; }))
             parted << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(sheet.text(row, column));
     });
     return parted;
