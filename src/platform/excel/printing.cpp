@@ -1333,25 +1333,6 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
     return m;
 }
 
-// The pages rows from..area.bottom take after the page they start on, which holds `used` points
-// of its `room`, parted anywhere but in the closing block: as a reader lays rows, the fewest
-// pages that whole rows take from there.
-int pagesAfter(const Worksheet& sheet, const RowModel& m, int from, double used, double room) {
-    int pages = 0;
-    for (int r = from; r <= m.area.bottom; ++r) {
-        const bool closing = r == m.table.closing;
-        const double height = closing ? rowsPoints(sheet, r, m.table.closingEnd) : rowPoints(sheet, r);
-        if ((r > from && std::binary_search(m.manual.begin(), m.manual.end(), r)) || (used > 0 && used + height > room)) {
-            ++pages;
-            used = 0;
-            room = m.later;
-        }
-        used += height;
-        if (closing) r = m.table.closingEnd;
-    }
-    return pages;
-}
-
 // Which merged areas within a block parted at a page's end are kept whole: none, the smallest
 // that the page's end would cut, or the largest.
 enum class Kept { None, Smallest, Largest };
@@ -1424,16 +1405,41 @@ double turnedPartGrowth(const Worksheet& sheet, int at, double spare) {
     return growth;
 }
 
+// How a block that runs over its page's end is laid: by the layout's rules (nextPageAt), or parted
+// at the last row where its parts hold their lines, moved whole where none does: the tightest
+// laying the rules allow, which nextPageAt weighs each of its decisions against.
+enum class Parting { Rules, Latest };
+
+BlockPages layBlocksFrom(const Worksheet& sheet, const RowModel& m, int from, double used, double page, Parting parting);
+
+// The pages rows from..area.bottom take after the page they start on, which holds `used` points
+// of its `room`, each block parted as late as its parts hold their lines: the fewest pages they
+// can take laid by the layout's own rules (blocks kept whole, turned texts grown, no line clipped).
+int pagesAfter(const Worksheet& sheet, const RowModel& m, int from, double used, double room) {
+    return int(layBlocksFrom(sheet, m, from, used, room, Parting::Latest).starts.size()) - 1;
+}
+
+// The last row a block from r to `last` may be parted at where the page holds `room` more points of
+// it, each part holding its lines; r (moved whole) where none may.
+int latestPartingRow(const Worksheet& sheet, int r, int last, double room) {
+    for (const Kept k : {Kept::None, Kept::Smallest, Kept::Largest})
+        if (const int at = partingRow(sheet, r, last, room, k); at > r && partsHoldTheirLines(sheet, at)) return at;
+    return r;
+}
+
 // The row the next page starts at where the block from r to `last` does not fit the room the page
 // has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
 // the room is less than a third of a page, the page holds more than headings and it costs no page
-// down that the rows laid freely would not take. Else it is parted at the page's end, keeping whole
-// the merged areas within it (the largest, else the smallest) where that costs no page either.
-// A block is never parted where a part would clip a line of its type.
+// down that the rest laid as tightly as the rules let it would not take. Else it is parted at the
+// page's end, keeping whole the merged areas within it (the largest, else the smallest) where that
+// costs no page either. A block is never parted where a part would clip a line of its type.
+// Weighed against the tightest laying of the rest, and not against rows laid freely, the decisions
+// together cost no page that the tightest laying avoids.
 int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, double used, double page) {
     const int fewest = pagesAfter(sheet, m, r, used, page);
     const auto costless = [&](int at) {
-        return 1 + pagesAfter(sheet, m, at, turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1)), m.later) <= fewest;
+        const double grown = turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1));
+        return 1 + pagesAfter(sheet, m, at, grown, m.roomFrom(at)) <= fewest;
     };
     const bool whole = r > m.table.first && page - used < m.later / 3;
     if (whole && costless(r)) return r;
@@ -1446,10 +1452,11 @@ int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, doubl
     return whole || kept <= r || !partsHoldTheirLines(sheet, kept) ? r : kept;
 }
 
-BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
+// Rows from..area.bottom laid on pages, the first of them holding `used` points of its `page`.
+// `starts` holds `from` and each later page's first row.
+BlockPages layBlocksFrom(const Worksheet& sheet, const RowModel& m, int from, double used, double page, Parting parting) {
     const Rect& area = m.area;
-    BlockPages pages{{area.top}, {}, {}};
-    double used = 0, page = m.first;
+    BlockPages pages{{from}, {}, {}};
     const auto newPage = [&](int r, bool block) {
         pages.starts.push_back(r);
         pages.added.push_back(r);
@@ -1459,8 +1466,8 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
     };
     int parted = 0;  // the row a block parted at this page's end starts the next page at
     double grown = 0;  // what the turned texts the parting leaves short grow by on that page
-    for (int r = area.top; r <= area.bottom; ++r) {
-        if (r > area.top && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
+    for (int r = from; r <= area.bottom; ++r) {
+        if (r > from && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
             pages.starts.push_back(r);
             used = 0;
             page = m.roomFrom(r);
@@ -1473,7 +1480,10 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
         } else if (const auto block = m.blocks.find(r); block != m.blocks.end() && used > 0 &&
                                                         used + rowsPoints(sheet, r, block->second) > page) {
             // The closing block, and a block the sheet keeps whole, are never parted.
-            if (const int at = m.keptWhole(r) ? r : nextPageAt(sheet, m, r, block->second, used, page); at > r) {
+            const int at = m.keptWhole(r)                ? r
+                           : parting == Parting::Latest ? latestPartingRow(sheet, r, block->second, page - used)
+                                                         : nextPageAt(sheet, m, r, block->second, used, page);
+            if (at > r) {
                 parted = at;
                 grown = turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1));
             } else {
@@ -1486,6 +1496,8 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) {
     }
     return pages;
 }
+
+BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) { return layBlocksFrom(sheet, m, m.area.top, 0, m.first, Parting::Rules); }
 
 // The rows' model at a scale: the closing rows' first block kept with the table's last rows
 // where that takes no page down more than laying them freely.

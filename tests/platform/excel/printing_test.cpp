@@ -223,6 +223,14 @@ TEST(KeepMergedBlocksWhole, BreaksBeforeABlockThatWouldRunOverThePagesEnd) {
          none,
          {46},
          141},
+        // Rows 41-52 moved whole would leave room on page 2 that rows laid freely after them fill,
+        // but block 80-95, kept whole, then moves whole too and the rows take a fourth page: parted
+        // at the first page's end, they take three.
+        {"a block moved whole only where the rest laid by the same rules takes no page more",
+         {{41, 52}, {80, 95}},
+         [](PageSetup& p) { p.rowBlocks = {{80, 95}}; },
+         {49},
+         130},
         {"fitted to one page tall", {{45, 50}},
          [](PageSetup& p) {
              p.fitToPage = true;
