@@ -300,7 +300,7 @@ int mergedRowsEnd(const excel::Worksheet& sheet, int first, int last) {
 
 // The pages down the rows need: each row whole on a page, and so each area merged down rows that
 // no page may part (mergedRowsEnd) and the heading with its first row (where a page holds them),
-// filled in order. The
+// filled in order, a turned text parted at a page's start grown to its longest word. The
 // first page holds the repeated rows as its own, and so does a later page that starts at them: it
 // prints them once.
 int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
@@ -318,7 +318,8 @@ int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
         const double size = rowsPoints(sheet, row, last);
         if (used > 0 && used + size > room + 1e-9) {
             ++pages;
-            used = 0;
+            // A turned text parted here has a part grown to its longest word: it would print broken.
+            used = excel::turnedPartGrowth(sheet, row, room - used);
             room = fresh;
         }
         used += size;

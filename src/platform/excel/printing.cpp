@@ -1251,6 +1251,30 @@ std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const st
 
 }  // namespace
 
+// The points the part of each turned text that a page starting at `at` starts with must grow by
+// where neither part is as tall as the text's longest word: a shorter part prints the word broken
+// inside ("витаминизирова/нный"). As partsShowingText does, the taller part grows where its page
+// has the room (`spare` points under the part before `at`), else the other one, and the page it
+// starts then holds that much less.
+double turnedPartGrowth(const Worksheet& sheet, int at, double spare) {
+    double growth = 0;
+    for (const Rect& m : sheet.merges()) {
+        if (m.top >= at || m.bottom < at) continue;
+        const Cell* cell = sheet.cell(m.top, m.left);
+        if (!cell || !cell->hasContent() || cell->style->orientation == 0) continue;
+        const double need = turnedWordPoints(sheet.text(m.top, m.left), cell->style->font);
+        const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+        if (above >= need || below >= need) continue;
+        const double aboveGrowth = wholePixelsUp(rowPoints(sheet, at - 1) + need - above) - rowPoints(sheet, at - 1);
+        if (above >= below && aboveGrowth <= spare) {
+            spare -= aboveGrowth;
+            continue;
+        }
+        growth += wholePixelsUp(rowPoints(sheet, m.bottom) + need - below) - rowPoints(sheet, m.bottom);
+    }
+    return growth;
+}
+
 namespace {
 
 // The rows of a sheet laid on pages down by keepMergedBlocksWhole's rule: a page starts at the
@@ -1379,30 +1403,6 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at) {
         if (rowsPoints(sheet, m.top, at - 1) < need || rowsPoints(sheet, at, m.bottom) < need) return false;
     }
     return true;
-}
-
-// The points the part of each turned text that a page starting at `at` starts with must grow by
-// where neither part is as tall as the text's longest word: a shorter part prints the word broken
-// inside ("витаминизирова/нный"). As partsShowingText does, the taller part grows where its page
-// has the room (`spare` points under the part before `at`), else the other one, and the page it
-// starts then holds that much less.
-double turnedPartGrowth(const Worksheet& sheet, int at, double spare) {
-    double growth = 0;
-    for (const Rect& m : sheet.merges()) {
-        if (m.top >= at || m.bottom < at) continue;
-        const Cell* cell = sheet.cell(m.top, m.left);
-        if (!cell || !cell->hasContent() || cell->style->orientation == 0) continue;
-        const double need = turnedWordPoints(sheet.text(m.top, m.left), cell->style->font);
-        const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
-        if (above >= need || below >= need) continue;
-        const double aboveGrowth = wholePixelsUp(rowPoints(sheet, at - 1) + need - above) - rowPoints(sheet, at - 1);
-        if (above >= below && aboveGrowth <= spare) {
-            spare -= aboveGrowth;
-            continue;
-        }
-        growth += wholePixelsUp(rowPoints(sheet, m.bottom) + need - below) - rowPoints(sheet, m.bottom);
-    }
-    return growth;
 }
 
 // How a block that runs over its page's end is laid: by the layout's rules (nextPageAt), or parted
