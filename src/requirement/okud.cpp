@@ -528,6 +528,17 @@ bool productlessPage(const SavedPages& pages, int r) {
     return std::count_if(breaks.begin(), breaks.end(), [r](int b) { return b <= r + kFirstProductRow; }) >= 2;
 }
 
+// The heading let go of its first product: a page may end between them.
+void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {
+    std::vector<std::pair<int, int>>& blocks = sheet.pageSetup().rowBlocks;
+    blocks.erase(std::remove(blocks.begin(), blocks.end(), std::pair{run.r + 1, run.r + kFirstProductRow + 1}), blocks.end());
+}
+
+// Whether a page holds signatures alone: it starts under the last product.
+bool signaturesAlone(const SavedPages& pages, const OkudRun& run) {
+    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [&](int b) { return b > run.lastProductRow; });
+}
+
 // Whether the eater table's blocks laid side by side stand on the pages across the save lays out.
 bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
     const std::vector<std::pair<int, int>>& laid = run.eaterBands;
@@ -553,8 +564,9 @@ struct Try {
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
-// then take fewer lines), on as few lines as do. Each try lays the pages out anew, the heading's
-// place on the first page across included, on a copy of the sheet as it stood before.
+// then take fewer lines), on as few lines as do. No try leaves signatures alone on a page where
+// the layout taken does not. Each try lays the pages out anew, the heading's place on the first
+// page across included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -568,6 +580,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     SavedPages best = SavedPageLayout(sheet);
     std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
+    bool headingLoose = false;  // the heading not kept with the first product
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked; none
     // where they would not widen.
@@ -576,6 +589,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         t.run->eaterBlocksAcross = across;
         t.run->acrossBands = onto;
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
+        if (headingLoose) looseHeading(t.copy->sheet(), start);
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -616,24 +630,26 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> across = lay(1, true, false);
         if (across && acrossHolds(*across, best)) take(*across);
     }
-    bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r);
+    bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !signaturesAlone(best, run);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
     // A heading too tall for a page takes up to four lines of names: more would take pages across
     // by the dozen, and each of them prints the heading. No try that leaves a page after the first
-    // without a product is taken where the layout taken leaves none.
+    // without a product, or a page of signatures alone, is taken where the layout taken leaves none.
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
         Try t = *attempt(lines, false);
-        const bool kept = !productlessPage(t.pages, t.run->r) || alone;
+        const bool signs = !closed || !signaturesAlone(t.pages, *t.run);
+        const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
-        const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r);
+        const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r) && signs;
         const bool moreBands = t.pages.bands.size() > best.bands.size();
         const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && kept;
         if (mends || fills || fewerDown) take(t);
         if (mends || fills) {
             parted = headingParted(best, run.r);
             alone = productlessPage(best, run.r);
+            closed = !signaturesAlone(best, run);
             continue;
         }
         const bool mending = parted && lines < kMostLinesToMend;
@@ -646,6 +662,14 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             take(*t);
             alone = false;
         }
+    }
+    // A single product kept with the heading above it and with the signatures under it may take
+    // more than a page: the signatures then part, their last ones on a page alone. The product goes
+    // with the signatures instead, the heading ending the page of the title.
+    if (!closed && run.lastProductRow == run.r + kFirstProductRow + 1) {
+        headingLoose = true;
+        std::optional<Try> t = attempt(1, false);
+        if (t && !signaturesAlone(t->pages, *t->run) && !productlessPage(t->pages, t->run->r)) take(*t);
     }
     if (chosen) chosen->replace(sheet);
 }

@@ -500,6 +500,34 @@ TEST_F(OkudProducts, AHeadingWithItsFirstProductTallerThanAPageWidensTheNames) {
     test::expectFullPagesDown(sheet);
 }
 
+// At a large type a single product under a heading of turned dish names, with the signatures
+// under it, takes more than a page: kept with both, the product leaves the last signatures a page
+// of their own. The product goes with the signatures instead; no page starts under it.
+TEST_F(OkudProducts, ASingleProductTooTallWithHeadingAndSignaturesGoesWithTheSignatures) {
+    dayMenuOf(1);
+    const long long only = product(QStringLiteral("1 Суп Компот говядины блюда в"));
+    serve(dish(QStringLiteral("Блюдо 2 соусе пастеризованное"), category(QStringLiteral("Напитки")), 200), QVariant(),
+          {{small, 1}, {big, 30}}, {{small, {{only, 685}}}, {big, {{only, 400}}}});
+    serve(dish(QStringLiteral("Блюдо 1 в из Компот соусе"), category(QStringLiteral("Бутерброды")), 200), QVariant(),
+          {{small, 1}, {big, 30}}, {{small, {{only, 88}}}, {big, {{only, 160}}}});
+    setUser(QStringLiteral("Schrif"), QStringLiteral("18"));
+    setUser(QStringLiteral("Schrif1"), QStringLiteral("24"));
+    setUser(QStringLiteral("Schrif2"), QStringLiteral("6,5"));
+    setUser(QStringLiteral("ChOdin"), QStringLiteral("0"));
+    setUser(QStringLiteral("GroupMT"), QStringLiteral("1"));
+    db().execute(QStringLiteral("UPDATE inf SET fammat = NULL"));  // the signatures under the table name no one
+    ASSERT_TRUE(print());
+    const excel::Worksheet& sheet = *at->ActiveSheet();
+    int named = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!named && sheet.text(row, column).startsWith(QStringLiteral("1 Суп"))) named = row;
+    });
+    ASSERT_GT(named, 0);
+    for (const int b : excel::readerRowBreaks(sheet)) EXPECT_LE(b, named) << b;
+    const QStringList empty = test::pagesWithoutAFigure(sheet, false);
+    EXPECT_TRUE(empty.isEmpty()) << empty.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(OkudProducts, PairsAgreeWithTheStoredLines) {
     consistencyMenu();
     for (const char* chOdin : {"0", "1"}) {
