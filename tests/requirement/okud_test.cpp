@@ -30,6 +30,15 @@ QString letters(int layoutColumn) { return excel::columnLetters(printed(layoutCo
 
 void setUser(const QString& key, const QString& value) { settings::SaveSetting(QStringLiteral("User"), key, value); }
 
+// The first printed row with a text starting so (a product's name), 0 where none.
+int firstRowStartingWith(const excel::Worksheet& sheet, const QString& start) {
+    int found = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (!found && sheet.text(row, column).startsWith(start)) found = row;
+    });
+    return found;
+}
+
 class Okud : public printtest::SheetPrintFixture {
 protected:
     void SetUp() override {
@@ -490,10 +499,7 @@ TEST_F(OkudProducts, AHeadingWithItsFirstProductTallerThanAPageWidensTheNames) {
     setUser(QStringLiteral("Schrif2"), QStringLiteral("5,5"));
     ASSERT_TRUE(print());
     const excel::Worksheet& sheet = *at->ActiveSheet();
-    int named = 0;
-    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-        if (!named && sheet.text(row, column).startsWith(QStringLiteral("1 Суп"))) named = row;
-    });
+    const int named = firstRowStartingWith(sheet, QStringLiteral("1 Суп"));
     ASSERT_GT(named, 0);
     const std::vector<int> breaks = excel::readerRowBreaks(sheet);
     EXPECT_LE(std::count_if(breaks.begin(), breaks.end(), [&](int b) { return b <= named; }), 1);
@@ -518,10 +524,7 @@ TEST_F(OkudProducts, ASingleProductTooTallWithHeadingAndSignaturesGoesWithTheSig
     db().execute(QStringLiteral("UPDATE inf SET fammat = NULL"));  // the signatures under the table name no one
     ASSERT_TRUE(print());
     const excel::Worksheet& sheet = *at->ActiveSheet();
-    int named = 0;
-    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
-        if (!named && sheet.text(row, column).startsWith(QStringLiteral("1 Суп"))) named = row;
-    });
+    const int named = firstRowStartingWith(sheet, QStringLiteral("1 Суп"));
     ASSERT_GT(named, 0);
     for (const int b : excel::readerRowBreaks(sheet)) EXPECT_LE(b, named) << b;
     const QStringList empty = test::pagesWithoutAFigure(sheet, false);

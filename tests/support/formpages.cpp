@@ -162,7 +162,7 @@ QStringList textsCutAt(const excel::Worksheet& sheet,
 QStringList textsCutByRepeatedColumns(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
     if (!p.printTitleColumns || p.columnBreaks.empty()) return {};
-    const auto [first, last] = *p.printTitleColumns;
+    const int first = p.printTitleColumns->first, last = p.printTitleColumns->second;
     return textsCutAt(sheet, [&](int column, bool merged, int left, int right) -> std::vector<double> {
         // A text runs over into the repeated columns from a cell of theirs only; a merged one
         // prints there from wherever it starts.
