@@ -818,10 +818,6 @@ void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int name
     }
 }
 
-// Whether the last page down holds the signatures and none of the table, whose last row is
-// `tableEnd`.
-bool signaturesAlone(const SavedPages& laid, int tableEnd) { return !laid.rowBreaks.empty() && laid.rowBreaks.back() > tableEnd; }
-
 // The signature block as written, its rows whole and the page set-up it left, to be put back.
 struct WrittenSignatures {
     excel::CopiedBlock rows;
@@ -854,12 +850,12 @@ void signaturesLaidAgain(excel::Application& app, const PrintSettings& settings,
     const auto closing = sheet.pageSetup().closingRows;
     if (!closing) return;
     const SavedPages was = SavedPageLayout(sheet);
-    const bool alone = signaturesAlone(was, tableEnd);
+    const bool alone = was.signaturesAlone(tableEnd);
     if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
-        return then.bands == was.bands && !signaturesAlone(then, tableEnd) &&
+        return then.bands == was.bands && !then.signaturesAlone(tableEnd) &&
                (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
     if (alone) {

@@ -534,11 +534,6 @@ void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {
     blocks.erase(std::remove(blocks.begin(), blocks.end(), std::pair{run.r + 1, run.r + kFirstProductRow + 1}), blocks.end());
 }
 
-// Whether a page holds signatures alone: it starts under the last product.
-bool signaturesAlone(const SavedPages& pages, const OkudRun& run) {
-    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [&](int b) { return b > run.lastProductRow; });
-}
-
 // Whether the eater table's blocks laid side by side stand on the pages across the save lays out.
 bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
     const std::vector<std::pair<int, int>>& laid = run.eaterBands;
@@ -630,7 +625,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> across = lay(1, true, false);
         if (across && acrossHolds(*across, best)) take(*across);
     }
-    bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !signaturesAlone(best, run);
+    bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !best.signaturesAlone(run.lastProductRow);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
     // A heading too tall for a page takes up to four lines of names: more would take pages across
@@ -639,7 +634,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
         Try t = *attempt(lines, false);
-        const bool signs = !closed || !signaturesAlone(t.pages, *t.run);
+        const bool signs = !closed || !t.pages.signaturesAlone(t.run->lastProductRow);
         const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
         const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r) && signs;
@@ -649,7 +644,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (mends || fills) {
             parted = headingParted(best, run.r);
             alone = productlessPage(best, run.r);
-            closed = !signaturesAlone(best, run);
+            closed = !best.signaturesAlone(run.lastProductRow);
             continue;
         }
         const bool mending = parted && lines < kMostLinesToMend;
@@ -669,7 +664,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     if (!closed && run.lastProductRow == run.r + kFirstProductRow + 1) {
         headingLoose = true;
         std::optional<Try> t = attempt(1, false);
-        if (t && !signaturesAlone(t->pages, *t->run) && !productlessPage(t->pages, t->run->r)) take(*t);
+        if (t && !t->pages.signaturesAlone(t->run->lastProductRow) && !productlessPage(t->pages, t->run->r)) take(*t);
     }
     if (chosen) chosen->replace(sheet);
 }

@@ -132,6 +132,8 @@ struct SavedPages {
     std::vector<int> rowBreaks;
     double closingPoints = 0, pageRoom = 0, lastPageTable = 0;
     int zoom = 100;
+    // Whether a page down starts under the table's last row `tableEnd`: the signatures stand alone on it.
+    bool signaturesAlone(int tableEnd) const { return !rowBreaks.empty() && rowBreaks.back() > tableEnd; }
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // A copy of the sheet's book with the sheet laid out so (at the same index), for a form to measure

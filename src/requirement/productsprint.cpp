@@ -888,7 +888,7 @@ void ProductsForm::signaturesAgainWhereAlone() {
     const SavedPages laid = SavedPageLayout(sheet);
     // Fitted for the pages across as they fell before the heading took its place, a text of the
     // block may now run over a page's edge: fitted again, it prints whole.
-    const bool alone = !laid.rowBreaks.empty() && laid.rowBreaks.back() > totalRow();
+    const bool alone = laid.signaturesAlone(totalRow());
     if (!alone && SignaturesWholeOnTheirPages(sheet)) return;
     const int top = totalRow() + 1;
     // The columns as they are now: the heading's fields placed over them stay.
@@ -1306,8 +1306,9 @@ bool ProductsForm::keepTitleDateOnOnePage(const std::vector<std::pair<int, int>>
     for (const auto& band : bands) {
         const int at = band.first;
         if (at <= date->left || at > date->right) continue;
-        const int right = excel::lastColumnFor(sheet, at, excel::textsWidth(sheet, date->left, date->top, date->top), band.second);
-        if (excel::columnsWidth(sheet, at, right) < excel::textsWidth(sheet, date->left, date->top, date->top) ||
+        const double width = excel::textsWidth(sheet, date->left, date->top, date->top);
+        const int right = excel::lastColumnFor(sheet, at, width, band.second);
+        if (excel::columnsWidth(sheet, at, right) < width ||
             !excel::roomIsEmpty(sheet, date->top, date->top, date->right + 1, right))
             return false;
         const excel::CopiedBlock taken = sheet.copy({date->top, date->left, date->top, date->left});
