@@ -1916,27 +1916,49 @@ double bandRoom(const Worksheet& sheet, bool first) {
     return first ? page : page - titles;
 }
 
-// A caption's piece over columns left..right of the band first..last, too narrow to show it
-// whole, widened at its last column as far as it needs while the band keeps to its page, wrapped
-// at its words where its one line is still wider; whether it then shows whole, the column as it
-// was where not.
-bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand,
-                   LineCount count = LineCount::ByWidth) {
-    const QString text = caption.value.toString();
-    if (showsWholeIn(sheet, caption, text, piece, count)) return true;
+// The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
+// area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
+// the caption shows whole there.
+bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
+    const FontStyle& font = caption.style->font;
+    const double width = columnsWidth(sheet, area.left, area.right);
+    if (longestWordWidth(text, font) > width) return false;
+    constexpr double kMaxRowHeight = 409.5;
+    const double more = captionLines(text, font, width, count) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+    if (more <= 0) return true;
+    const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
+    if (height > kMaxRowHeight) return false;
+    const double grown = height - rowPoints(sheet, area.bottom);
+    if (rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size()) return false;
+    sheet.setRowHeight(area.bottom, height);
+    return true;
+}
+
+// The caption's cell wrapped at its words where its one line is wider than its piece.
+void wrapWhereWider(Worksheet& sheet, const Cell& caption, const Rect& piece) {
+    if (columnsWidth(sheet, piece.left, piece.right) < textWidthInCharacters(caption.value.toString(), caption.style->font) + 1)
+        sheet.cellForWrite(piece.top, piece.left).style.modify([](Style& s) { s.wrapText = true; });
+}
+
+// A caption's piece over columns left..right of the band first..last, taken as it is where `takes`
+// takes its width, else its last column widened by pixels of the standard digit up to the
+// caption's one line while the band keeps to its page, until `takes` takes the width so set, and
+// wrapped at its words where its one line is still wider. Whether one was taken, the column as it
+// was where none.
+template <typename Takes>
+bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes) {
     const double width = columnsWidth(sheet, piece.left, piece.right);
-    const double line = textWidthInCharacters(text, caption.style->font) + 1;
+    const double line = textWidthInCharacters(caption.value.toString(), caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const double room = bandRoom(sheet, firstBand);
-    // By pixels of the standard digit, as the file keeps widths, up to the width of its one line.
+    if (takes()) return true;
     constexpr double kStep = 1 / kFileDigitPixels;
     for (double more = kStep; width + more <= line + kStep; more += kStep) {
         // As the file keeps it: the reader lays the band out by the width saved.
         sheet.setColumnWidth(piece.right, savedColumnWidth(was + more));
         if (printedPixels(sheet, band.first, band.second) > room) break;
-        if (showsWholeIn(sheet, caption, text, piece, count)) {
-            if (columnsWidth(sheet, piece.left, piece.right) < line)
-                sheet.cellForWrite(piece.top, piece.left).style.modify([](Style& s) { s.wrapText = true; });
+        if (takes()) {
+            wrapWhereWider(sheet, caption, piece);
             return true;
         }
     }
@@ -1944,10 +1966,47 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
     return false;
 }
 
-// A caption's piece widened to show it whole, its lines counted as a reader wraps them or else by
-// its width as before, else left empty: a caption cut to a few letters reads as another.
+// A caption's piece too narrow to show it whole, widened (widenedUntil) until it does in the lines
+// its rows hold; whether it then shows whole.
+bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand,
+                   LineCount count = LineCount::ByWidth) {
+    const QString text = caption.value.toString();
+    return widenedUntil(sheet, caption, piece, band, firstBand, [&] { return showsWholeIn(sheet, caption, text, piece, count); });
+}
+
+// A caption's piece that no width its band allows shows whole in the lines its rows hold, widened
+// to the fewest lines a reader wraps it in there (the narrowest width that takes them) and its last
+// row grown to those lines while the pages down stay as they are (growForLines): the rows grown are
+// the heading's, printed on every page, and so grow as little as the width lets them. Whether it
+// then shows whole.
+bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    const QString text = caption.value.toString();
+    const FontStyle& font = caption.style->font;
+    const auto lines = [&] {
+        const double width = columnsWidth(sheet, piece.left, piece.right);
+        return longestWordWidth(text, font) > width ? std::numeric_limits<int>::max() : readerWrappedLines(text, font, width);
+    };
+    int fewest = std::numeric_limits<int>::max();
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] {
+        fewest = std::min(fewest, lines());
+        return false;
+    });
+    if (fewest == std::numeric_limits<int>::max() || !widenedUntil(sheet, caption, piece, band, firstBand, [&] {
+            return lines() <= fewest && growForLines(sheet, caption, text, piece, LineCount::ByWords);
+        }))
+        return false;
+    wrapWhereWider(sheet, caption, piece);
+    return true;
+}
+
+// A caption's piece widened to show it whole in the lines a reader wraps it in, its rows grown to
+// them where the width alone does not do and the pages down stay as they are; else its lines
+// counted by its width as before; else left empty: a caption cut to a few letters reads as another.
+// A dish's name over the last columns of a page across is narrower than the rows were laid out
+// for: counted by its width, it printed in more lines than its rows hold, its first line clipped.
 void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     if (!widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWords) &&
+        !widenedAndGrownToShow(sheet, caption, piece, band, firstBand) &&
         !widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth))
         sheet.cellForWrite(piece.top, piece.left).value = QVariant();
 }
@@ -2092,24 +2151,6 @@ bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int r
         free = free && (cell.hasContent() ? column >= left && column <= right : true);
     });
     return free;
-}
-
-// The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
-// area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
-// the caption shows whole there.
-bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
-    const FontStyle& font = caption.style->font;
-    const double width = columnsWidth(sheet, area.left, area.right);
-    if (longestWordWidth(text, font) > width) return false;
-    constexpr double kMaxRowHeight = 409.5;
-    const double more = captionLines(text, font, width, count) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
-    if (more <= 0) return true;
-    const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
-    if (height > kMaxRowHeight) return false;
-    const double grown = height - rowPoints(sheet, area.bottom);
-    if (rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size()) return false;
-    sheet.setRowHeight(area.bottom, height);
-    return true;
 }
 
 }  // namespace
