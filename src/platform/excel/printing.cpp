@@ -1976,9 +1976,10 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
 
 // A caption's piece that no width its band allows shows whole in the lines its rows hold, widened
 // to the fewest lines a reader wraps it in there (the narrowest width that takes them) and its last
-// row grown to those lines while the pages down stay as they are (growForLines): the rows grown are
-// the heading's, printed on every page, and so grow as little as the width lets them. Whether it
-// then shows whole.
+// row grown to those lines (growForLines) where that costs no page down as the layout lays the rows
+// (a reader's own breaks alone miss the blocks kept whole): the rows grown are the heading's,
+// printed on every page, and so grow as little as the width lets them. Whether it then shows
+// whole, the column and the row as they were where not.
 bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString text = caption.value.toString();
     const FontStyle& font = caption.style->font;
@@ -1991,12 +1992,21 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
         fewest = std::min(fewest, lines());
         return false;
     });
-    if (fewest == std::numeric_limits<int>::max() || !widenedUntil(sheet, caption, piece, band, firstBand, [&] {
-            return lines() <= fewest && growForLines(sheet, caption, text, piece, LineCount::ByWords);
-        }))
-        return false;
-    wrapWhereWider(sheet, caption, piece);
-    return true;
+    if (fewest == std::numeric_limits<int>::max()) return false;
+    const Rect area = printedArea(sheet);
+    const double scale = printScale(sheet, area.left, area.right);
+    const int down = pagesDown(sheet, area, scale);
+    const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
+    const std::optional<double> height = sheet.rowHeight(piece.bottom);
+    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() <= fewest; }) &&
+        growForLines(sheet, caption, text, piece, LineCount::ByWords) && pagesDown(sheet, area, scale) <= down) {
+        wrapWhereWider(sheet, caption, piece);
+        return true;
+    }
+    sheet.setColumnWidth(piece.right, width);
+    if (height) sheet.setRowHeight(piece.bottom, *height);
+    else sheet.clearRowHeight(piece.bottom);
+    return false;
 }
 
 // A caption's piece widened to show it whole in the lines a reader wraps it in, its rows grown to

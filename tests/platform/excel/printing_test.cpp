@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace excel;
 
@@ -1157,6 +1158,69 @@ TEST(SplitCaptionsAtBreaks, AWidenedPieceHoldsItsCaptionWrappedWordByWord) {
         EXPECT_LE(wordWrappedLines(caption, font, width) * kSize * kGlyphs, rowsPoints(s, 3, 4)) << width;
     }
     EXPECT_EQ(s.value(3, 6).toString(), caption);
+}
+
+// Dish names of drawn words and sizes (8 to 25 points) in the repeated rows, merged over four
+// columns that the break at column 7 parts, the page across before it drawn from half full to
+// full: a piece that shows the name holds its longest word and the lines a reader wraps it in
+// within its rows, and one piece at least shows it. A narrow piece at a page's end that no width
+// its band allowed held in the heading's lines was kept by the estimate from the name's width,
+// which took a line or two fewer than the reader wrapped: the name's first line printed clipped.
+TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows) {
+    constexpr double kGlyphs = 1.1, kPadding = 1;  // a line's glyphs over its size; a cell's padding
+    constexpr int kDraws = 300, kPieceLeft = 5, kBreak = 7, kPieceRight = 8;
+    const QStringList words = {QStringLiteral("Блюдо"),     QStringLiteral("Творожные"), QStringLiteral("с"),
+                               QStringLiteral("яичные"),    QStringLiteral("Полдник"),   QStringLiteral("Суп"),
+                               QStringLiteral("клецками"),  QStringLiteral("в"),         QStringLiteral("соусе"),
+                               QStringLiteral("пастеризованное"), QStringLiteral("картофельный"), QStringLiteral("сметанном")};
+    std::mt19937 random(1797605692);
+    const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const auto upTo = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    int kept = 0;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        QStringList name{QStringLiteral("Блюдо %1").arg(draw % 20 + 1)};
+        for (int n = upTo(5) + 1; n > 0; --n) name << words[upTo(int(words.size()))];
+        const QString caption = name.join(u' ');
+        const double size = std::round(between(8, 25) * 2) / 2;
+        const double full = between(0.5, 1);  // how full the columns before the piece leave its page
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        PageSetup& p = s.pageSetup();
+        p.printTitleRows = std::pair{3, 4};
+        p.columnBreaks = {kBreak};
+        p.orientation = xlLandscape;
+        for (const int column : {kPieceLeft, kPieceLeft + 1, kBreak, kPieceRight}) s.setColumnWidth(column, between(3, 9));
+        // The page across in characters of the standard digit, its columns before the piece
+        // sharing what the piece and the drawn room leave.
+        const double page = (11.69 - p.leftMargin - p.rightMargin) * 72 / 0.75 * kBandMargin / standardDigitPixels();
+        const double before = std::max(4.0, (page * full - columnsWidth(s, kPieceLeft, kBreak - 1)) / (kPieceLeft - 1));
+        for (int column = 1; column < kPieceLeft; ++column) s.setColumnWidth(column, before);
+        for (const int row : {3, 4}) s.setRowHeight(row, between(12, 40));
+        s.merge({3, kPieceLeft, 4, kPieceRight});
+        s.setValue(3, kPieceLeft, caption);
+        s.applyStyle({3, kPieceLeft, 3, kPieceLeft}, [&](Style& st) {
+            st.font.size = size;
+            st.font.bold = draw % 2 == 0;
+            st.wrapText = true;
+        });
+        splitCaptionsAtBreaks(s);
+        SCOPED_TRACE(QStringLiteral("«%1» at %2 points, the page across %3 full").arg(caption).arg(size).arg(full).toStdString());
+        const FontStyle& font = s.styleAt(3, kPieceLeft).font;
+        bool shown = false;
+        for (const auto& [left, right] : {std::pair{kPieceLeft, kBreak - 1}, std::pair{kBreak, kPieceRight}}) {
+            if (s.value(3, left).toString().isEmpty()) continue;
+            shown = true;
+            SCOPED_TRACE(left);
+            EXPECT_EQ(s.mergeAt(3, left), std::optional<Rect>({3, left, 4, right}));
+            const double width = columnsWidth(s, left, right);
+            EXPECT_LE(longestWordWidth(caption, font), width);
+            EXPECT_LE(wordWrappedLines(caption, font, width - kPadding) * size * kGlyphs, rowsPoints(s, 3, 4)) << width;
+        }
+        EXPECT_TRUE(shown);
+        kept += s.value(3, kPieceLeft).toString().isEmpty() ? 0 : 1;
+    }
+    // The draws reach the pieces at a page's end that show the name, not only those left empty.
+    EXPECT_GT(kept, kDraws / 4);
 }
 
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
