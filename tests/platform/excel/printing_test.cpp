@@ -1169,11 +1169,13 @@ TEST(SplitCaptionsAtBreaks, AWidenedPieceHoldsItsCaptionWrappedWordByWord) {
 TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows) {
     constexpr double kGlyphs = 1.1, kPadding = 1;  // a line's glyphs over its size; a cell's padding
     constexpr int kDraws = 300, kPieceLeft = 5, kBreak = 7, kPieceRight = 8;
-    const QStringList words = {QStringLiteral("Блюдо"),     QStringLiteral("Творожные"), QStringLiteral("с"),
-                               QStringLiteral("яичные"),    QStringLiteral("Полдник"),   QStringLiteral("Суп"),
-                               QStringLiteral("клецками"),  QStringLiteral("в"),         QStringLiteral("соусе"),
-                               QStringLiteral("пастеризованное"), QStringLiteral("картофельный"), QStringLiteral("сметанном")};
-    std::mt19937 random(1797605692);
+    constexpr unsigned kSeed = 1797605692;  // a drawn day whose cook's copy gave a name's piece too few rows
+    constexpr double kLandscapeInches = 11.69, kPointsPerInch = 72, kPointsPerPixel = 0.75;
+    const QStringList words = {
+        QStringLiteral("Блюдо"),    QStringLiteral("Творожные"),       QStringLiteral("с"),            QStringLiteral("яичные"),
+        QStringLiteral("Полдник"),  QStringLiteral("Суп"),             QStringLiteral("клецками"),     QStringLiteral("в"),
+        QStringLiteral("соусе"),    QStringLiteral("пастеризованное"), QStringLiteral("картофельный"), QStringLiteral("сметанном")};
+    std::mt19937 random(kSeed);
     const auto between = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
     const auto upTo = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
     int kept = 0;
@@ -1192,7 +1194,8 @@ TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows
         for (const int column : {kPieceLeft, kPieceLeft + 1, kBreak, kPieceRight}) s.setColumnWidth(column, between(3, 9));
         // The page across in characters of the standard digit, its columns before the piece
         // sharing what the piece and the drawn room leave.
-        const double page = (11.69 - p.leftMargin - p.rightMargin) * 72 / 0.75 * kBandMargin / standardDigitPixels();
+        const double page =
+            (kLandscapeInches - p.leftMargin - p.rightMargin) * kPointsPerInch / kPointsPerPixel * kBandMargin / standardDigitPixels();
         const double before = std::max(4.0, (page * full - columnsWidth(s, kPieceLeft, kBreak - 1)) / (kPieceLeft - 1));
         for (int column = 1; column < kPieceLeft; ++column) s.setColumnWidth(column, before);
         for (const int row : {3, 4}) s.setRowHeight(row, between(12, 40));
