@@ -1512,9 +1512,13 @@ RowModel closedRowModel(const Worksheet& sheet, const Rect& area, double scale) 
                : free;
 }
 
-int pagesDown(const Worksheet& sheet, const Rect& area, double scale) {
-    return int(layBlocks(sheet, closedRowModel(sheet, area, scale)).starts.size());
+// The first row of each page down the rows of the area take at the scale, as keepMergedBlocksWhole
+// lays them.
+std::vector<int> pageStartsDown(const Worksheet& sheet, const Rect& area, double scale) {
+    return layBlocks(sheet, closedRowModel(sheet, area, scale)).starts;
 }
+
+int pagesDown(const Worksheet& sheet, const Rect& area, double scale) { return int(pageStartsDown(sheet, area, scale).size()); }
 
 std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
 
@@ -1976,10 +1980,12 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
 
 // A caption's piece that no width its band allows shows whole in the lines its rows hold, widened
 // to the fewest lines a reader wraps it in there (the narrowest width that takes them) and its last
-// row grown to those lines (growForLines) where that costs no page down as the layout lays the rows
-// (a reader's own breaks alone miss the blocks kept whole): the rows grown are the heading's,
-// printed on every page, and so grow as little as the width lets them. Whether it then shows
-// whole, the column and the row as they were where not.
+// row grown to those lines (growForLines) where that takes no page down more as the layout lays
+// the rows (a reader's own breaks alone miss the blocks kept whole) and moves the table's first
+// row under the heading onto no later page (a first page then held the title alone, and the form
+// laid its heading anew in more pages across): the rows grown are the heading's, printed on every
+// page, and so grow as little as the width lets them. Whether it then shows whole, the column and
+// the row as they were where not.
 bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString text = caption.value.toString();
     const FontStyle& font = caption.style->font;
@@ -1995,11 +2001,22 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
     if (fewest == std::numeric_limits<int>::max()) return false;
     const Rect area = printedArea(sheet);
     const double scale = printScale(sheet, area.left, area.right);
-    const int down = pagesDown(sheet, area, scale);
+    // The pages down, and the one that holds the table's first row under its heading.
+    const auto heading = tableHeadingRows(sheet.pageSetup());
+    const int firstRow = heading ? heading->second + 1 : area.top;
+    const auto laid = [&] {
+        const std::vector<int> starts = pageStartsDown(sheet, area, scale);
+        return std::pair{starts.size(), std::upper_bound(starts.begin(), starts.end(), firstRow) - starts.begin()};
+    };
+    const auto was = laid();
+    const auto keepsPages = [&] {
+        const auto now = laid();
+        return now.first <= was.first && now.second <= was.second;
+    };
     const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const std::optional<double> height = sheet.rowHeight(piece.bottom);
     if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() <= fewest; }) &&
-        growForLines(sheet, caption, text, piece, LineCount::ByWords) && pagesDown(sheet, area, scale) <= down) {
+        growForLines(sheet, caption, text, piece, LineCount::ByWords) && keepsPages()) {
         wrapWhereWider(sheet, caption, piece);
         return true;
     }

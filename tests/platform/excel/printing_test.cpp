@@ -1226,6 +1226,51 @@ TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows
     EXPECT_GT(kept, kDraws / 4);
 }
 
+// A dish's name over a narrow piece at the end of a full page across, under a title that leaves
+// the first page `slack` points beside the heading and the table's first row: the heading grows
+// to the name's lines where the first row still fits the first page, else keeps its height (a
+// first page of the title alone, the form would lay its heading anew in more pages across).
+TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPage) {
+    constexpr double kSize = 16.5, kHeadingRow = 15, kTitleSpare = 5, kRoomy = 150;
+    constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7;
+    const QString caption = QStringLiteral("Блюдо 3 Творожные с яичные");
+    for (const double slack : {kTitleSpare, kRoomy}) {
+        SCOPED_TRACE(slack);
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        PageSetup& p = s.pageSetup();
+        p.printTitleRows = std::pair{3, 4};
+        p.columnBreaks = {kBreak};
+        p.orientation = xlLandscape;
+        // The columns before the piece fill the page across: the piece cannot widen.
+        for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
+        for (const int column : {5, 6}) s.setColumnWidth(column, 9);
+        for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
+        for (int row = kFirstRow; row <= kLastRow; ++row) s.setValue(row, 1, row);
+        // The title in rows 1 and 2; the first page holds the repeated rows as its own.
+        s.setValue(1, 1, QStringLiteral("Меню-требование"));
+        const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, kFirstRow) - slack;
+        for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
+        s.merge({3, 5, 4, 8});
+        s.setValue(3, 5, caption);
+        s.applyStyle({3, 5, 3, 5}, [&](Style& st) {
+            st.font.size = kSize;
+            st.wrapText = true;
+        });
+        const std::vector<int> breaks = readerRowBreaks(s);
+        ASSERT_FALSE(breaks.empty());
+        ASSERT_GT(breaks.front(), kFirstRow);
+        splitCaptionsAtBreaks(s);
+        if (slack == kTitleSpare) {
+            EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), 2 * kHeadingRow);
+            continue;
+        }
+        EXPECT_EQ(s.value(3, 5).toString().toStdString(), caption.toStdString());
+        EXPECT_GT(rowsPoints(s, 3, 4), 2 * kHeadingRow);
+        EXPECT_GT(readerRowBreaks(s).front(), kFirstRow);
+    }
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (a long caption's column widened for it),
