@@ -1160,6 +1160,24 @@ TEST(SplitCaptionsAtBreaks, AWidenedPieceHoldsItsCaptionWrappedWordByWord) {
     EXPECT_EQ(s.value(3, 6).toString(), caption);
 }
 
+// The book's sheet of twelve columns, landscape, its rows 3 and 4 repeated and parted across
+// before column `at`; a dish's name of the size merged over `area` there, wrapped at its words.
+Worksheet& headingPartedAt(Workbook& book, int at, const Rect& area, const QString& name, double size, bool bold = false) {
+    Worksheet& s = twelveColumns(book);
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{3, 4};
+    p.columnBreaks = {at};
+    p.orientation = xlLandscape;
+    s.merge(area);
+    s.setValue(area.top, area.left, name);
+    s.applyStyle({area.top, area.left, area.top, area.left}, [&](Style& st) {
+        st.font.size = size;
+        st.font.bold = bold;
+        st.wrapText = true;
+    });
+    return s;
+}
+
 // Dish names of drawn words and sizes (8 to 25 points) in the repeated rows, merged over four
 // columns that the break at column 7 parts, the page across before it drawn from half full to
 // full: a piece that shows the name holds its longest word and the lines a reader wraps it in
@@ -1186,11 +1204,8 @@ TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows
         const double size = std::round(between(8, 25) * 2) / 2;
         const double full = between(0.5, 1);  // how full the columns before the piece leave its page
         Workbook book;
-        Worksheet& s = twelveColumns(book);
-        PageSetup& p = s.pageSetup();
-        p.printTitleRows = std::pair{3, 4};
-        p.columnBreaks = {kBreak};
-        p.orientation = xlLandscape;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, kPieceLeft, 4, kPieceRight}, caption, size, draw % 2 == 0);
+        const PageSetup& p = s.pageSetup();
         for (const int column : {kPieceLeft, kPieceLeft + 1, kBreak, kPieceRight}) s.setColumnWidth(column, between(3, 9));
         // The page across in characters of the standard digit, its columns before the piece
         // sharing what the piece and the drawn room leave.
@@ -1199,13 +1214,6 @@ TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows
         const double before = std::max(4.0, (page * full - columnsWidth(s, kPieceLeft, kBreak - 1)) / (kPieceLeft - 1));
         for (int column = 1; column < kPieceLeft; ++column) s.setColumnWidth(column, before);
         for (const int row : {3, 4}) s.setRowHeight(row, between(12, 40));
-        s.merge({3, kPieceLeft, 4, kPieceRight});
-        s.setValue(3, kPieceLeft, caption);
-        s.applyStyle({3, kPieceLeft, 3, kPieceLeft}, [&](Style& st) {
-            st.font.size = size;
-            st.font.bold = draw % 2 == 0;
-            st.wrapText = true;
-        });
         splitCaptionsAtBreaks(s);
         SCOPED_TRACE(QStringLiteral("«%1» at %2 points, the page across %3 full").arg(caption).arg(size).arg(full).toStdString());
         const FontStyle& font = s.styleAt(3, kPieceLeft).font;
@@ -1237,11 +1245,7 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPa
     for (const double slack : {kTitleSpare, kRoomy}) {
         SCOPED_TRACE(slack);
         Workbook book;
-        Worksheet& s = twelveColumns(book);
-        PageSetup& p = s.pageSetup();
-        p.printTitleRows = std::pair{3, 4};
-        p.columnBreaks = {kBreak};
-        p.orientation = xlLandscape;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, 5, 4, 8}, caption, kSize);
         // The columns before the piece fill the page across: the piece cannot widen.
         for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
         for (const int column : {5, 6}) s.setColumnWidth(column, 9);
@@ -1251,12 +1255,6 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPa
         s.setValue(1, 1, QStringLiteral("Меню-требование"));
         const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, kFirstRow) - slack;
         for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
-        s.merge({3, 5, 4, 8});
-        s.setValue(3, 5, caption);
-        s.applyStyle({3, 5, 3, 5}, [&](Style& st) {
-            st.font.size = kSize;
-            st.wrapText = true;
-        });
         const std::vector<int> breaks = readerRowBreaks(s);
         ASSERT_FALSE(breaks.empty());
         ASSERT_GT(breaks.front(), kFirstRow);
