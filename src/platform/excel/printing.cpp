@@ -2026,22 +2026,45 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
     return false;
 }
 
-// A caption's piece widened to show it whole in the lines a reader wraps it in, its rows grown to
-// them where the width alone does not do and the pages down stay as they are; else its lines
-// counted by its width as before; else left empty: a caption cut to a few letters reads as another.
-// A dish's name over the last columns of a page across is narrower than the rows were laid out
-// for: counted by its width, it printed in more lines than its rows hold, its first line clipped.
+// A caption's piece widened to show it whole in the lines a reader wraps it in; else, where the
+// estimate from its width alone keeps it, in the lines a reader wraps it in with its rows grown to
+// them while the pages stay as they are, failing that by that estimate as before; else left
+// empty: a caption cut to a few letters reads as another. A dish's name over the last columns of
+// a page across is narrower than the rows were laid out for: kept by the estimate, it printed in
+// more lines than its rows hold, its first line clipped. A piece the estimate leaves empty grows
+// no rows: a taller heading moves the pages a form weighs its other layouts by.
 void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
-    if (!widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWords) &&
-        !widenedAndGrownToShow(sheet, caption, piece, band, firstBand) &&
-        !widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth))
+    if (widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWords)) return;
+    const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
+    if (!widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth)) {
         sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+        return;
+    }
+    sheet.setColumnWidth(piece.right, width);
+    if (!widenedAndGrownToShow(sheet, caption, piece, band, firstBand))
+        widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth);
 }
 
 // The band of `bands` that holds the column.
 std::pair<int, int> bandOf(const std::vector<std::pair<int, int>>& bands, int column) {
     const auto band = std::find_if(bands.rbegin(), bands.rend(), [&](const std::pair<int, int>& b) { return b.first <= column; });
     return band == bands.rend() ? bands.front() : *band;
+}
+
+// A caption that no piece of it parted at the column breaks shows (each left empty) is shown by
+// the first piece that holds it once its rows grow to its lines (widenedAndGrownToShow): else it
+// would print on no page, its columns unnamed.
+void showInSomePiece(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces,
+                     const std::vector<std::pair<int, int>>& bands, int firstColumn) {
+    const auto shows = [&](const Rect& piece) { return !sheet.text(piece.top, piece.left).isEmpty(); };
+    if (std::any_of(pieces.begin(), pieces.end(), shows)) return;
+    for (const Rect& piece : pieces) {
+        const std::pair<int, int> band = bandOf(bands, piece.left);
+        if (widenedAndGrownToShow(sheet, caption, piece, band, band.first == firstColumn)) {
+            sheet.cellForWrite(piece.top, piece.left).value = caption.value;
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -2065,15 +2088,17 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
         const Cell caption = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
         int left = m.left;
+        // A turned caption runs along the rows' height, whatever its part's width.
+        const bool across = caption.value.typeId() == QMetaType::QString && caption.style->orientation == 0;
+        std::vector<Rect> pieces;
         const auto piece = [&](int right) {
             Cell& cell = sheet.cellForWrite(m.top, left);
             cell.value = caption.value;
             cell.style = caption.style;
             if (right > left || m.bottom > m.top) sheet.merge({m.top, left, m.bottom, right});
+            pieces.push_back({m.top, left, m.bottom, right});
             const std::pair<int, int> band = bandOf(bands, left);
-            // A turned caption runs along the rows' height, whatever its part's width.
-            if (caption.value.typeId() == QMetaType::QString && caption.style->orientation == 0)
-                fitCaptionPiece(sheet, caption, {m.top, left, m.bottom, right}, band, band.first == area.left);
+            if (across) fitCaptionPiece(sheet, caption, pieces.back(), band, band.first == area.left);
         };
         for (const int at : p.columnBreaks)
             if (m.left < at && at <= m.right) {
@@ -2081,6 +2106,7 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
                 left = at;
             }
         piece(m.right);
+        if (across) showInSomePiece(sheet, caption, pieces, bands, area.left);
     }
 }
 

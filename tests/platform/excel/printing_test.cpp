@@ -1234,12 +1234,15 @@ TEST(SplitCaptionsAtBreaks, EveryPieceShowingADishNameHoldsItsLinesWithinItsRows
     EXPECT_GT(kept, kDraws / 4);
 }
 
-// A dish's name over a narrow piece at the end of a full page across, under a title that leaves
-// the first page `slack` points beside the heading and the table's first row: the heading grows
-// to the name's lines where the first row still fits the first page, else keeps its height (a
-// first page of the title alone, the form would lay its heading anew in more pages across).
+// A dish's name over a narrow piece at the end of a full page across (form 299's «Блюдо 3
+// Творожные с яичные» of 1797605701: two lines by the estimate from its width, three as a reader
+// wraps it), under a title that leaves the first page `slack` points beside the heading and the
+// table's first row: the heading grows to the name's lines where the first row still fits the
+// first page, else keeps its height (a first page of the title alone, the form would lay its
+// heading anew in more pages across).
 TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPage) {
-    constexpr double kSize = 16.5, kHeadingRow = 15, kTitleSpare = 5, kRoomy = 150;
+    constexpr double kSize = 16.5, kHeadingRow = 22.5, kTitleSpare = 5, kRoomy = 150;
+    constexpr double kPieceFirst = 11.42578125, kPieceSecond = 14.42578125;  // the piece's columns as the form laid them
     constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7;
     const QString caption = QStringLiteral("Блюдо 3 Творожные с яичные");
     for (const double slack : {kTitleSpare, kRoomy}) {
@@ -1248,7 +1251,7 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPa
         Worksheet& s = headingPartedAt(book, kBreak, {3, 5, 4, 8}, caption, kSize);
         // The columns before the piece fill the page across: the piece cannot widen.
         for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
-        for (const int column : {5, 6}) s.setColumnWidth(column, 9);
+        for (const auto& [column, width] : {std::pair{5, kPieceFirst}, std::pair{6, kPieceSecond}}) s.setColumnWidth(column, width);
         for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
         for (int row = kFirstRow; row <= kLastRow; ++row) s.setValue(row, 1, row);
         // The title in rows 1 and 2; the first page holds the repeated rows as its own.
