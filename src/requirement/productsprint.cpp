@@ -241,6 +241,7 @@ public:
     void keepTitleOnFirstPageAcross(int edge);
     bool alignEaterPairs(const std::vector<std::pair<int, int>>& bands);
     bool keepEaterFiguresOnTheirPages(const std::vector<std::pair<int, int>>& bands);
+    bool keepEaterLabelsBeforeAPage(const std::vector<std::pair<int, int>>& bands);
     int eatersBlockEnd() const;
     std::optional<int> headingPastFirstPageAcross() const;
     std::optional<std::vector<int>> nameLinesForFirstRow() const;
@@ -838,12 +839,15 @@ void ProductsForm::cleanUp() {
     signaturesAgainWhereAlone();
     // The pages across as the save lays them out may still start inside one of the block's pairs
     // (bands of an odd number of columns start at both parities): such a pair moves onto the
-    // later page, its left neighbour a column wider; or inside a product's pair, which then holds
-    // its figures in its second column; or inside the title's date. Each may move the pages again.
+    // later page, its left neighbour a column wider; or inside its labels, which then end before
+    // that page; or inside a product's pair, which then holds its figures in its second column; or
+    // inside the title's date. Each may move the pages again.
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
         const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
-        if (!keepEaterFiguresOnTheirPages(bands) && !holdFiguresOfPartedPairs(bands) && !keepTitleDateOnOnePage(bands)) break;
+        if (!keepEaterFiguresOnTheirPages(bands) && !keepEaterLabelsBeforeAPage(bands) && !holdFiguresOfPartedPairs(bands) &&
+            !keepTitleDateOnOnePage(bands))
+            break;
     }
     cell(4, 13).Select();
 }
@@ -1171,6 +1175,33 @@ bool ProductsForm::keepEaterFiguresOnTheirPages(const std::vector<std::pair<int,
     }
     if (moved) excel::SetRangeBorders(block(top, labels, bottom, eatersBlockEnd()));
     return moved;
+}
+
+// The eaters block's labels stand merged over their columns, each in its rows: a page across that
+// starts inside them leaves a label the part before it where that part holds it in its rows (the
+// save keeps a caption whole on one part), and a label of one row too long for that part is cut
+// at the page's edge. Where a page starts there, every label ends before it, wrapped at its words:
+// the save grows its rows to its lines. Returns whether the labels were narrowed.
+bool ProductsForm::keepEaterLabelsBeforeAPage(const std::vector<std::pair<int, int>>& bands) {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int down = rowsOverHeading(), names = kEaterNamesRow + down, bottom = kLastEatersRow + down, labels = kEatersColumn - 1;
+    const auto area = sheet.mergeAt(names, labels);
+    if (!area || area->left != labels || bands.size() < 2) return false;
+    const auto page = std::find_if(bands.begin() + 1, bands.end(), [&](const std::pair<int, int>& band) {
+        return band.first > labels && band.first <= area->right;
+    });
+    if (page == bands.end()) return false;
+    const int last = page->first - 1;
+    std::vector<excel::Rect> parted;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top >= names && m.bottom <= bottom && m.left == labels && m.right > last) parted.push_back(m);
+    for (excel::Rect m : parted) {
+        sheet.unmerge(m);
+        m.right = last;
+        if (m.right > m.left || m.bottom > m.top) sheet.merge(m);
+        sheet.applyStyle({m.top, m.left, m.top, m.left}, [](excel::Style& st) { st.wrapText = true; });
+    }
+    return !parted.empty();
 }
 
 // The eaters block's last column: its areas stand side by side from the labels on, each merged

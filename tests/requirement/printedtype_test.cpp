@@ -1493,40 +1493,71 @@ TEST_F(PrintedType, TheCooksCopyHeadingPrintsOnceWhereItTakesMostOfAPage) {
 // date ran over a page's edge («10.03.2024» half on each page), a product's total was parted
 // between its pair's columns, the signatures' legends ran onto the next page across. Every text
 // of the printout prints whole on one page across.
-class OneTypeLargeDays : public PrintedType {};
+class OneTypeLargeDays : public PrintedType {
+protected:
+    // The day drawn: `dishes` dishes named `dishName` with their number, of up to 16 products,
+    // for one type of eaters, 30 or 150 of them.
+    void serveDrawnDay(std::mt19937& rng, int dishes, const QString& dishName) {
+        const int count = between(rng, 8, 16);
+        const long long kg = s.unit(QStringLiteral("кг"), 1000);
+        std::vector<long long> products;
+        for (int i = 1; i <= count; ++i) products.push_back(s.product(QStringLiteral("%1 Продукт витаминизированный номер").arg(i), kg));
+        dayMenuOf(database::kMenuTypeByMeal);
+        const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
+        const int eaters = between(rng, 0, 1) ? 150 : 30;
+        for (int d = 0; d < dishes; ++d) {
+            const long long card = dish(QStringLiteral("Блюдо %1 %2").arg(d + 1).arg(dishName), category(QStringLiteral("Основные блюда")), 200);
+            Grams grams;
+            const int used = between(rng, 1, 6);
+            for (int k = 0; k < used; ++k) grams[small].push_back({products[size_t((d * 3 + k) % count)], between(rng, 1, 250000) / 1000.0});
+            serve(card, d < dishes / 2 ? breakfast : lunch, {{small, eaters}}, grams);
+        }
+    }
+    static int between(std::mt19937& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+    // The products printout of the day, quantities alone, spread across pages: every text prints
+    // whole on one page across, in rows that hold its lines.
+    void expectTextsWholeAcross() {
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+        const auto book = excel::readXlsx(forms[2].print());
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
+        const QStringList cut = test::textsCutAcrossPages(sheet);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+        test::expectCaptionsWithinTheirRows(sheet);
+    }
+};
 
 TEST_P(OneTypeLargeDays, TheProductsPrintoutCutsNoTextAcrossPages) {
     std::mt19937 rng{static_cast<unsigned>(GetParam())};
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    const int dishes = between(3, 7), count = between(8, 16);
-    const long long kg = s.unit(QStringLiteral("кг"), 1000);
-    std::vector<long long> products;
-    for (int i = 1; i <= count; ++i) products.push_back(s.product(QStringLiteral("%1 Продукт витаминизированный номер").arg(i), kg));
-    dayMenuOf(database::kMenuTypeByMeal);
-    const long long breakfast = meal(QStringLiteral("Завтрак")), lunch = meal(QStringLiteral("Обед"));
-    const int eaters = between(0, 1) ? 150 : 30;
-    for (int d = 0; d < dishes; ++d) {
-        const long long card = dish(QStringLiteral("Блюдо %1 Творожные из творога запеченные").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
-        Grams grams;
-        const int used = between(1, 6);
-        for (int k = 0; k < used; ++k) grams[small].push_back({products[size_t((d * 3 + k) % count)], between(1, 250000) / 1000.0});
-        serve(card, d < dishes / 2 ? breakfast : lunch, {{small, eaters}}, grams);
-    }
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QString::number(between(0, 1)));
+    serveDrawnDay(rng, between(rng, 3, 7), QStringLiteral("Творожные из творога запеченные"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QString::number(between(rng, 0, 1)));
     static const char* const kGeneral[] = {"20", "23", "25"};
     static const char* const kTotals[] = {"18", "20", "22,5", "25"};
-    const char* general = kGeneral[between(0, 2)];
-    setSizes(general, "4,5", kTotals[between(0, 3)]);
-    const auto book = excel::readXlsx(forms[2].print());
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
-    EXPECT_FALSE(sheet.pageSetup().columnBreaks.empty());
-    const QStringList cut = test::textsCutAcrossPages(sheet);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    const char* general = kGeneral[between(rng, 0, 2)];
+    setSizes(general, "4,5", kTotals[between(rng, 0, 3)]);
+    expectTextsWholeAcross();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, OneTypeLargeDays, ::testing::Values(2, 16, 20, 38));
+
+// Four dishes of long names grouped by dishes, at 23/4,5/25 points: the first page across may end
+// inside the eaters block's labels, which stand over five columns. The save kept each label to the
+// part before the page's edge where that part held it in its rows; «Плановая стоимость на 1 чел.»,
+// of one row, did not fit there and was cut by the edge (day 4 of these). The labels end before
+// that page, each in rows as tall as its lines.
+class OneTypeLongDishNames : public OneTypeLargeDays {};
+
+TEST_P(OneTypeLongDishNames, TheProductsEatersLabelsPrintWholeOnTheFirstPageAcross) {
+    std::mt19937 rng{static_cast<unsigned>(GetParam())};
+    serveDrawnDay(rng, 4, QStringLiteral("Творожные из творога запеченные сметанном пастеризованное витаминизированный"));
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    setSizes("23", "4,5", "25");
+    expectTextsWholeAcross();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, OneTypeLongDishNames, ::testing::Range(0, 12));
 
 }  // namespace
 

@@ -504,6 +504,39 @@ TEST(PageBound, KeepsATableHeadingPrintedOnceWithItsFirstProduct) {
     EXPECT_EQ(test::pageBound(sheet).second, 3);
 }
 
+// Five products' pairs of columns, each figure merged over its pair and aligned right, on pages of
+// five columns and a half: a page across ending between a pair's columns prints its figure cut
+// where the figure is wider than the second column, so the pairs go whole, two to a page; a
+// figure the second column holds leaves the pair free to part, five columns to a page.
+TEST(PageBound, KeepsTogetherThePairsAFigurePrintsAcross) {
+    constexpr int kPairs = 5;
+    const struct {
+        double figure;
+        int bands;
+    } cases[] = {{1.5, 2}, {123456.789, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        const excel::PageSetup& p = sheet.pageSetup();
+        // A column a fifth and a half of the page's band, in characters of the standard digit.
+        const double band = (8.27 - p.leftMargin - p.rightMargin) * 72 * excel::kBandMargin;
+        const double column = (band / 5.5 / 0.75 - 5) / excel::standardDigitPixels();
+        for (int k = 0; k < kPairs; ++k) {
+            const int first = 1 + 2 * k;
+            sheet.setColumnWidth(first, column);
+            sheet.setColumnWidth(first + 1, column);
+            sheet.setValue(1, first, c.figure);
+            sheet.merge({1, first, 1, first + 1});
+            sheet.applyStyle({1, first, 1, first + 1}, [](excel::Style& s) {
+                s.horizontalAlignment = excel::xlRight;
+                s.font.size = 24;
+            });
+        }
+        EXPECT_EQ(test::pageBound(sheet).first, c.bands);
+    }
+}
+
 // A heading printed once leaves no mark in the saved file: it is found by the captions of the
 // repeated columns (a form's title in one of them is none), its first row by the products' unit
 // wherever it stands, a caption written again under a page down that parts the heading, or, with

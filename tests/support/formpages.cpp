@@ -123,13 +123,36 @@ std::vector<double> lineWidths(const QString& text, const excel::FontStyle& font
     return lines;
 }
 
+// A number or a formula's value: a figure, which no page may print a part of.
+bool isFigure(const excel::Cell& cell) { return cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty(); }
+
+// Whether a page's edge prints a line of the cell's text, shown over columns left..right, partly:
+// one of `edges` (in characters from the span's left) runs through a line of it, or across a
+// turned text.
+bool linePartedAt(const excel::Worksheet& sheet, const excel::Cell& cell, const QString& text, int left, int right, const std::vector<double>& edges) {
+    constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
+    const excel::Style& style = *cell.style;
+    if (style.orientation != 0) return !edges.empty();  // a turned text across an edge: its lines part
+    const double width = excel::columnsWidth(sheet, left, right);
+    const int align = style.horizontalAlignment == excel::xlGeneral ? (isFigure(cell) ? excel::xlRight : excel::xlLeft)
+                                                                    : style.horizontalAlignment;
+    for (const double line : lineWidths(text, style.font, style.wrapText ? width - 2 * kPadding : 1e9)) {
+        const double start = align == excel::xlRight ? width - kPadding - line
+                             : align == excel::xlCenter ? (width - line) / 2
+                                                        : kPadding;
+        for (const double edge : edges)
+            if (start < edge - kTolerance && start + line > edge + kTolerance) return true;
+    }
+    return false;
+}
+
 // The texts of the sheet whose lines a page's edge cuts: `edges` gives, for a text of `column`
 // shown over columns left..right (its merged area when merged), the edges a page draws across it,
 // in characters from its left; none where no edge crosses it. Each as "R<row>C<column> «text»".
 QStringList textsCutAt(const excel::Worksheet& sheet,
                        const std::function<std::vector<double>(int column, bool merged, int left, int right)>& edges) {
     const excel::Rect area = excel::printedArea(sheet);
-    constexpr double kPadding = 0.5, kTolerance = 0.2;  // characters
+    constexpr double kPadding = 0.5;  // characters
     QStringList cut;
     sheet.forEachCell({area.top, 1, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
         // A hidden column's text prints nowhere: no edge cuts it.
@@ -140,18 +163,7 @@ QStringList textsCutAt(const excel::Worksheet& sheet,
         const auto [left, right] = shownSpan(sheet, row, column, cell, excel::textWidthInCharacters(text, style.font) + 2 * kPadding);
         const std::vector<double> across = edges(column, sheet.mergeAt(row, column).has_value(), left, right);
         if (across.empty()) return;
-        const double width = excel::columnsWidth(sheet, left, right);
-        bool partly = style.orientation != 0;  // a turned text across an edge: its lines part
-        const bool number = cell.value.typeId() == QMetaType::Double || !cell.formula.isEmpty();
-        const int align = style.horizontalAlignment == excel::xlGeneral ? (number ? excel::xlRight : excel::xlLeft)
-                                                                        : style.horizontalAlignment;
-        for (const double line : lineWidths(text, style.font, style.wrapText ? width - 2 * kPadding : 1e9)) {
-            const double start = align == excel::xlRight ? width - kPadding - line
-                                 : align == excel::xlCenter ? (width - line) / 2
-                                                            : kPadding;
-            for (const double edge : across) partly = partly || (start < edge - kTolerance && start + line > edge + kTolerance);
-        }
-        if (partly) cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
+        if (linePartedAt(sheet, cell, text, left, right, across)) cut << QStringLiteral("R%1C%2 «%3»").arg(row).arg(column).arg(text);
     });
     return cut;
 }
@@ -328,6 +340,30 @@ int pagesDown(const excel::Worksheet& sheet, const Measures& m) {
     return pages;
 }
 
+// The columns of the area that go onto one page across together: each column alone, but the
+// columns a figure of the table merged over them prints a line across, which a page's edge
+// between them would print cut (a quantity aligned right over its product's pair, wider than the
+// pair's second column). A turned figure runs across its columns' middle. The figures of the
+// form's own heading above the table are left out: the forms move or narrow them to a page's edge.
+std::vector<std::pair<int, int>> columnsKeptTogether(const excel::Worksheet& sheet, const excel::Rect& area) {
+    const auto heading = tableHeading(sheet);
+    const int top = heading ? heading->first : area.top;
+    std::vector<bool> joined(size_t(area.right + 2), false);  // column c goes with column c - 1
+    for (const excel::Rect& m : sheet.merges()) {
+        if (m.left == m.right || m.left < area.left || m.right > area.right || m.top < top || m.top > area.bottom) continue;
+        const excel::Cell* cell = sheet.cell(m.top, m.left);
+        const QString text = sheet.text(m.top, m.left);
+        if (!cell || !cell->hasContent() || !isFigure(*cell) || text.trimmed().isEmpty()) continue;
+        for (int c = m.left + 1; c <= m.right; ++c)
+            if (linePartedAt(sheet, *cell, text, m.left, m.right, {excel::columnsWidth(sheet, m.left, c - 1)})) joined[size_t(c)] = true;
+    }
+    std::vector<std::pair<int, int>> units;
+    for (int c = area.left; c <= area.right; ++c)
+        if (units.empty() || !joined[size_t(c)]) units.emplace_back(c, c);
+        else units.back().second = c;
+    return units;
+}
+
 }  // namespace
 
 std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
@@ -337,8 +373,9 @@ std::pair<int, int> pageBound(const excel::Worksheet& sheet) {
     // (readerColumnBreaks breaks one that runs past it); a sheet fitted to its width fills the page.
     const excel::PageSetup& p = sheet.pageSetup();
     const double band = m.pageWidth * (p.fitToPage && p.fitToPagesWide == 1 ? 1 : excel::kBandMargin);
-    return {wholePagesFor(area.left, area.right, band, band - m.titlesWidth, [&](int c) { return columnPoints(sheet, c, c); }),
-            pagesDown(sheet, m)};
+    const std::vector<std::pair<int, int>> units = columnsKeptTogether(sheet, area);
+    const auto unitWidth = [&](int k) { return columnPoints(sheet, units[size_t(k)].first, units[size_t(k)].second); };
+    return {wholePagesFor(0, int(units.size()) - 1, band, band - m.titlesWidth, unitWidth), pagesDown(sheet, m)};
 }
 
 std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {
