@@ -1560,3 +1560,51 @@ TEST_F(PrintedType, Form299SignaturesShareTheLastPageWithTheTable) {
         EXPECT_LE(breaks.size() + 1, pagesDown);
     }
 }
+
+namespace {
+
+// Form 299 of a day of one type of eaters and 12 to 24 dishes at a large general type, its first
+// product's name long, drawn from a seed: the heading prints once, taller than half a page, and
+// the first product's name takes many lines in its narrow columns. Where those leave the heading
+// alone on its page, the names' column widens for fewer lines; the wider column may end the first
+// page across a column earlier, and the title and the codes box then take their places for the
+// page as it ends. No page starts between the heading and its first product, and the heading
+// stays on the first page across.
+class Form299LongFirstName : public PrintedType {};
+
+TEST_P(Form299LongFirstName, PrintsItsFirstProductWithTheHeading) {
+    std::mt19937 rng{unsigned(GetParam())};
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const auto size = [&](int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); };
+    const int dishes = between(12, 24);
+    serveDay(dishes, {small}, 0, QStringLiteral(" сметанном соусе говядины"));
+    static const char* const kWords[] = {"картофельный", "запеченная", "сметанном", "пастеризованное", "витаминизированный", "с", "и", "в"};
+    const QString first = QStringLiteral("Продукт номер 1");
+    QString name = first;
+    const int length = between(50, 80);
+    while (name.size() < length) name += QStringLiteral(" ") + QString::fromUtf8(kWords[between(0, int(std::size(kWords)) - 1)]);
+    db().execute(QStringLiteral("UPDATE products SET pname = ?1 WHERE pname = ?2"), {name, first});
+    const QByteArray general = size(40, 50).toUtf8(), quantity = size(16, 28).toUtf8(), portion = size(6, 10).toUtf8();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, sizes " + general.toStdString() + "/" +
+                 quantity.toStdString() + "/" + portion.toStdString());
+    const auto book = printForm299At(db(), ctx, Sizes{general.constData(), quantity.constData(), portion.constData()});
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const int heading = tableHeadingTop(sheet);
+    int product = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (product == 0 && sheet.text(row, column) == name) product = row;
+    });
+    ASSERT_GT(product, heading);
+    std::string laid;
+    for (const int b : sheet.pageSetup().rowBreaks) laid += std::to_string(b) + " ";
+    for (const int b : sheet.pageSetup().rowBreaks)
+        EXPECT_FALSE(b > heading && b <= product + 1) << "heading " << heading << ", product " << product << ", breaks " << laid;
+    const QStringList past = headingPastFirstPage(sheet);
+    EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Form299LongFirstName, ::testing::Range(1, 41));
+
+}  // namespace
