@@ -775,9 +775,6 @@ double wordsWidthFor(const QString& text, const excel::FontStyle& font, int line
     return high;
 }
 
-// The pages a layout prints: its bands across by its pages down.
-size_t pagesOf(const SavedPages& laid) { return laid.bands.size() * (laid.rowBreaks.size() + 1); }
-
 // The lines fewer the first product's name may be tried in.
 constexpr int kFewerNameLines = 3;
 
@@ -840,60 +837,9 @@ std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int ta
         const double more = wordsWidthFor(text, font, fewer) + kPadding - width;
         if (more <= 0) continue;
         const PlacedTrial then = placedOnCopy(sheet, tableEnd, headingRow, firstProduct, nameLast, was + more);
-        if (!then.headingAlone && !then.pages.bands.empty() && pagesOf(then.pages) <= pagesOf(laid.pages)) return was + more;
+        if (!then.headingAlone && !then.pages.bands.empty() && then.pages.pageCount() <= laid.pages.pageCount()) return was + more;
     }
     return std::nullopt;
-}
-
-// The signature block as written, its rows whole and the page set-up it left, to be put back.
-struct WrittenSignatures {
-    excel::CopiedBlock rows;
-    excel::PageSetup pages;
-    ColumnsBeforeSignatures columns;
-};
-
-WrittenSignatures writtenSignatures(const excel::Worksheet& sheet, const std::pair<int, int>& closing) {
-    return {sheet.copy({closing.first, 1, closing.second, excel::kMaxColumns}), sheet.pageSetup(), ColumnsBeforeSignatureBlock(sheet)};
-}
-
-// The block written again since taken off, and the one written before put back in its place.
-void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
-    const int top = written.rows.source.top;
-    TakeOffSignatureBlock(sheet, top, written.columns);
-    sheet.insertRows(top, written.rows.source.rows());
-    sheet.paste(written.rows, top, 1);
-    sheet.pageSetup() = written.pages;
-}
-
-// The signatures are laid out before the heading takes its place on the first page across, and
-// that may move rows down and the pages' ends: in the end they may stand alone on the last page
-// down, or, taller than half a page, take a page down of their own beside the table's last row.
-// They are then written again where they stood, under the columns as they are now: as the form
-// first writes them where they stood alone, then parted over the first pages across as a block
-// that ends the form. The first that leaves no page of them alone, or saves a page down, on the
-// same pages across, is taken; else they are put back as they were.
-void signaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
-    excel::Worksheet& sheet = *app.ActiveSheet();
-    const auto closing = sheet.pageSetup().closingRows;
-    if (!closing) return;
-    const SavedPages was = SavedPageLayout(sheet);
-    const bool alone = was.signaturesAlone(tableEnd);
-    if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
-    const WrittenSignatures written = writtenSignatures(sheet, *closing);
-    const auto better = [&] {
-        const SavedPages then = SavedPageLayout(sheet);
-        return then.bands == was.bands && !then.signaturesAlone(tableEnd) &&
-               (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
-    };
-    if (alone) {
-        TakeOffSignatureBlock(sheet, closing->first, written.columns);
-        WriteSignatureBlock(app, closing->first, settings);
-        if (better()) return;
-        putBack(sheet, written);
-    }
-    TakeOffSignatureBlock(sheet, closing->first, written.columns);
-    WriteFittedSignatureBlock(app, closing->first, settings, true);
-    if (!better()) putBack(sheet, written);
 }
 
 }  // namespace
@@ -1082,7 +1028,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
-    signaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
+    SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
