@@ -1608,3 +1608,57 @@ TEST_P(Form299LongFirstName, PrintsItsFirstProductWithTheHeading) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Form299LongFirstName, ::testing::Range(1, 41));
 
 }  // namespace
+
+namespace {
+
+// OKUD 0504202 of a day of one product under 10 to 16 dishes for three to six types, grouped by
+// dishes, at a large general type, drawn from a seed: the heading's turned dish names make it most
+// of a page, and the signatures, written under the product before the pages were chosen, stood
+// alone on the last page down (seeds 3, 23, 29). Laid again, parted over the pages across, they
+// stand beside the product, the dish names on the lines and the products' names in the columns
+// that leave them the room, in no more pages. On seed 28 no layout does in as many pages (12 × 2
+// for 6 × 3): the signatures stay alone there.
+class OkudSingleProduct : public PrintedType {};
+
+TEST_P(OkudSingleProduct, PrintsItsSignaturesOnThePageOfTheProduct) {
+    std::mt19937 rng{unsigned(GetParam())};
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const auto size = [&](int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); };
+    const int dishes = between(10, 16), more = between(0, 3);
+    std::vector<long long> types{small, big, staff};
+    for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    const long long product = s.product(QStringLiteral("Продукт номер 1 запеченная в сметанном соусе"), kg);
+    dayMenuOf(database::kMenuTypeByMeal);
+    const long long breakfast = meal(QStringLiteral("Завтрак"));
+    std::vector<std::pair<long long, int>> eaters;
+    for (size_t t = 0; t < types.size(); ++t) eaters.push_back({types[t], 10 + int(t) * 5});
+    for (int d = 0; d < dishes; ++d) {
+        const long long card = dish(QStringLiteral("Блюдо %1 с клецками в сметанном соусе").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
+        Grams grams;
+        for (const auto& [t, count] : eaters) grams[t].push_back({product, 10.5 + d});
+        serve(card, breakfast, eaters, grams);
+    }
+    const QString general = size(40, 48), first = size(24, 36), second = size(10, 36);
+    setSizes(general, first, second);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, " + std::to_string(types.size()) +
+                 " types, sizes " + general.toStdString() + "/" + first.toStdString() + "/" + second.toStdString());
+    const auto book = excel::readXlsx(forms[1].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    int row = 0;  // the product's first row, of two
+    sheet.forEachCell(excel::printedArea(sheet), [&](int r, int column, const excel::Cell&) {
+        if (row == 0 && column == 2 && sheet.text(r, column).startsWith(QStringLiteral("Продукт номер"))) row = r;
+    });
+    ASSERT_GT(row, 0);
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    constexpr int kNoLayoutInAsManyPages = 28;
+    if (GetParam() != kNoLayoutInAsManyPages && !breaks.empty()) {
+        EXPECT_LE(breaks.back(), row + 1) << "the signatures alone from row " << breaks.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OkudSingleProduct, ::testing::Range(1, 31));
+
+}  // namespace
