@@ -1572,19 +1572,29 @@ namespace {
 // stays on the first page across.
 class Form299LongFirstName : public PrintedType {};
 
+// A test's day drawn from its seed: a whole number in a range, a size of the print settings'
+// dialog (3 to 25 by halves) in a range of halves.
+class Draws {
+public:
+    explicit Draws(int seed) : rng_{unsigned(seed)} {}
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    QString size(int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); }
+
+private:
+    std::mt19937 rng_;
+};
+
 TEST_P(Form299LongFirstName, PrintsItsFirstProductWithTheHeading) {
-    std::mt19937 rng{unsigned(GetParam())};
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    const auto size = [&](int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); };
-    const int dishes = between(12, 24);
+    Draws draw(GetParam());
+    const int dishes = draw.between(12, 24);
     serveDay(dishes, {small}, 0, QStringLiteral(" сметанном соусе говядины"));
     static const char* const kWords[] = {"картофельный", "запеченная", "сметанном", "пастеризованное", "витаминизированный", "с", "и", "в"};
     const QString first = QStringLiteral("Продукт номер 1");
     QString name = first;
-    const int length = between(50, 80);
-    while (name.size() < length) name += QStringLiteral(" ") + QString::fromUtf8(kWords[between(0, int(std::size(kWords)) - 1)]);
+    const int length = draw.between(50, 80);
+    while (name.size() < length) name += QStringLiteral(" ") + QString::fromUtf8(kWords[draw.between(0, int(std::size(kWords)) - 1)]);
     db().execute(QStringLiteral("UPDATE products SET pname = ?1 WHERE pname = ?2"), {name, first});
-    const QByteArray general = size(40, 50).toUtf8(), quantity = size(16, 28).toUtf8(), portion = size(6, 10).toUtf8();
+    const QByteArray general = draw.size(40, 50).toUtf8(), quantity = draw.size(16, 28).toUtf8(), portion = draw.size(6, 10).toUtf8();
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, sizes " + general.toStdString() + "/" +
                  quantity.toStdString() + "/" + portion.toStdString());
@@ -1621,10 +1631,8 @@ namespace {
 class OkudSingleProduct : public PrintedType {};
 
 TEST_P(OkudSingleProduct, PrintsItsSignaturesOnThePageOfTheProduct) {
-    std::mt19937 rng{unsigned(GetParam())};
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    const auto size = [&](int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); };
-    const int dishes = between(10, 16), more = between(0, 3);
+    Draws draw(GetParam());
+    const int dishes = draw.between(10, 16), more = draw.between(0, 3);
     std::vector<long long> types{small, big, staff};
     for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
     const long long kg = s.unit(QStringLiteral("кг"), 1000);
@@ -1639,7 +1647,7 @@ TEST_P(OkudSingleProduct, PrintsItsSignaturesOnThePageOfTheProduct) {
         for (const auto& [t, count] : eaters) grams[t].push_back({product, 10.5 + d});
         serve(card, breakfast, eaters, grams);
     }
-    const QString general = size(40, 48), first = size(24, 36), second = size(10, 36);
+    const QString general = draw.size(40, 48), first = draw.size(24, 36), second = draw.size(10, 36);
     setSizes(general, first, second);
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, " + std::to_string(types.size()) +
