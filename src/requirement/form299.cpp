@@ -775,28 +775,58 @@ double wordsWidthFor(const QString& text, const excel::FontStyle& font, int line
     return high;
 }
 
-// The pages a layout prints: its bands across by its pages down.
-size_t pagesOf(const SavedPages& laid) { return laid.bands.size() * (laid.rowBreaks.size() + 1); }
-
 // The lines fewer the first product's name may be tried in.
 constexpr int kFewerNameLines = 3;
+
+// The heading placed within the first page across and repeated where it has room: returns the
+// rows it moved the table's rows down by (the rows it inserted above the table).
+int placeHeading(excel::Worksheet& sheet, int tableEnd, int headingRow) {
+    const auto closingTop = [&] { return sheet.pageSetup().closingRows ? sheet.pageSetup().closingRows->first : 0; };
+    const int before = closingTop();
+    keepHeadingOnFirstPageAcross(sheet, tableEnd, headingRow);
+    // Last: the heading's rows are as tall as its names need once the columns are final.
+    repeatHeadingWhereRoom(sheet);
+    return closingTop() - before;
+}
+
+// The heading placed on a copy of the book, the names' last column `nameLast` first widened to
+// `width` where given: the pages the save lays, and whether a page starts at the first product
+// (`firstProduct`, before the heading moved it), the heading printed once alone on the page before.
+struct PlacedTrial {
+    SavedPages pages;
+    bool headingAlone = false;
+};
+
+PlacedTrial placedOnCopy(const excel::Worksheet& sheet, int tableEnd, int headingRow, int firstProduct, int nameLast,
+                         std::optional<double> width) {
+    const excel::Workbook& book = *sheet.Parent();
+    const std::unique_ptr<excel::Workbook> copy = book.clone();
+    excel::Worksheet& trial = *copy->sheet(book.indexOf(&sheet));
+    if (width) trial.setColumnWidth(nameLast, *width);
+    const int product = firstProduct + placeHeading(trial, tableEnd, headingRow);
+    PlacedTrial placed{SavedPageLayout(trial), false};
+    // The save may print a repeated heading once (where repeated it would leave the signatures a
+    // page alone): the pages laid tell, whatever the sheet asks.
+    const std::vector<int>& breaks = placed.pages.rowBreaks;
+    placed.headingAlone = std::find(breaks.begin(), breaks.end(), product) != breaks.end();
+    return placed;
+}
 
 // At a large type the heading printed once may take most of the page after the title, and the
 // first product's name, many lines tall in its narrow columns, then goes to the next: that page
 // holds the heading alone. The names' last column (`nameLast`, of `nameFirst`..`nameLast` from
 // the product row `firstProduct`) is widened for the name to take a line fewer, up to a few,
-// the first width that brings the product onto the heading's page taken, where the first page
-// across still ends at its column and the form prints on no more pages. Tried on a copy.
-void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int nameFirst, int nameLast) {
-    const excel::Workbook* book = sheet.Parent();
+// the first width that brings the product onto the heading's page taken where the form prints on
+// no more pages. The heading is placed on the first page across after the widening, each try on a
+// copy: a wider column may end that page earlier, and the title and the codes box placed for the
+// page as it ended before would then print on the next. Returns the width; none where the heading
+// does not stand alone, or no width mends it.
+std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int tableEnd, int headingRow, int firstProduct, int nameFirst,
+                                           int nameLast) {
     const excel::Cell* name = sheet.cell(firstProduct, nameFirst);
-    // A repeated heading keeps the first product with it on its page already.
-    if (!book || !name || !name->hasContent() || sheet.pageSetup().printTitleRows) return;
-    const SavedPages laid = SavedPageLayout(sheet);
-    const auto headingAlone = [&](const SavedPages& pages) {
-        return std::find(pages.rowBreaks.begin(), pages.rowBreaks.end(), firstProduct) != pages.rowBreaks.end();
-    };
-    if (laid.bands.empty() || !headingAlone(laid)) return;
+    if (!sheet.Parent() || !name || !name->hasContent()) return std::nullopt;
+    const PlacedTrial laid = placedOnCopy(sheet, tableEnd, headingRow, firstProduct, nameLast, std::nullopt);
+    if (laid.pages.bands.empty() || !laid.headingAlone) return std::nullopt;
     constexpr double kPadding = 1;
     const QString text = sheet.text(firstProduct, nameFirst);
     const excel::FontStyle& font = name->style->font;
@@ -806,67 +836,10 @@ void firstProductWithHeading(excel::Worksheet& sheet, int firstProduct, int name
     for (int fewer = lines - 1; fewer >= std::max(1, lines - kFewerNameLines); --fewer) {
         const double more = wordsWidthFor(text, font, fewer) + kPadding - width;
         if (more <= 0) continue;
-        const std::unique_ptr<excel::Workbook> copy = book->clone();
-        excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-        trial.setColumnWidth(nameLast, was + more);
-        const SavedPages then = SavedPageLayout(trial);
-        if (headingAlone(then) || then.bands.empty() || then.bands.front().second != laid.bands.front().second ||
-            pagesOf(then) > pagesOf(laid))
-            continue;
-        sheet.setColumnWidth(nameLast, was + more);
-        return;
+        const PlacedTrial then = placedOnCopy(sheet, tableEnd, headingRow, firstProduct, nameLast, was + more);
+        if (!then.headingAlone && !then.pages.bands.empty() && then.pages.pageCount() <= laid.pages.pageCount()) return was + more;
     }
-}
-
-// The signature block as written, its rows whole and the page set-up it left, to be put back.
-struct WrittenSignatures {
-    excel::CopiedBlock rows;
-    excel::PageSetup pages;
-    ColumnsBeforeSignatures columns;
-};
-
-WrittenSignatures writtenSignatures(const excel::Worksheet& sheet, const std::pair<int, int>& closing) {
-    return {sheet.copy({closing.first, 1, closing.second, excel::kMaxColumns}), sheet.pageSetup(), ColumnsBeforeSignatureBlock(sheet)};
-}
-
-// The block written again since taken off, and the one written before put back in its place.
-void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
-    const int top = written.rows.source.top;
-    TakeOffSignatureBlock(sheet, top, written.columns);
-    sheet.insertRows(top, written.rows.source.rows());
-    sheet.paste(written.rows, top, 1);
-    sheet.pageSetup() = written.pages;
-}
-
-// The signatures are laid out before the heading takes its place on the first page across, and
-// that may move rows down and the pages' ends: in the end they may stand alone on the last page
-// down, or, taller than half a page, take a page down of their own beside the table's last row.
-// They are then written again where they stood, under the columns as they are now: as the form
-// first writes them where they stood alone, then parted over the first pages across as a block
-// that ends the form. The first that leaves no page of them alone, or saves a page down, on the
-// same pages across, is taken; else they are put back as they were.
-void signaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
-    excel::Worksheet& sheet = *app.ActiveSheet();
-    const auto closing = sheet.pageSetup().closingRows;
-    if (!closing) return;
-    const SavedPages was = SavedPageLayout(sheet);
-    const bool alone = was.signaturesAlone(tableEnd);
-    if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
-    const WrittenSignatures written = writtenSignatures(sheet, *closing);
-    const auto better = [&] {
-        const SavedPages then = SavedPageLayout(sheet);
-        return then.bands == was.bands && !then.signaturesAlone(tableEnd) &&
-               (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
-    };
-    if (alone) {
-        TakeOffSignatureBlock(sheet, closing->first, written.columns);
-        WriteSignatureBlock(app, closing->first, settings);
-        if (better()) return;
-        putBack(sheet, written);
-    }
-    TakeOffSignatureBlock(sheet, closing->first, written.columns);
-    WriteFittedSignatureBlock(app, closing->first, settings, true);
-    if (!better()) putBack(sheet, written);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -1047,15 +1020,15 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     Form299Finish(run);
     // The footer first: its room counts in the pages the heading is placed by.
     NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
+    // The names' column widened first where the first product would otherwise leave the heading
+    // alone on its page: the heading then takes its place on the first page across as it ends.
+    constexpr int kNameFirst = 4, kNameLast = 7;
+    if (const std::optional<double> width =
+            nameWidthWithHeading(*app.ActiveSheet(), run.typeRow, run.row(12), run.firstProductRow(), kNameFirst, kNameLast))
+        app.ActiveSheet()->setColumnWidth(kNameLast, *width);
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
-    const auto closingTop = [&] { return pages.closingRows ? pages.closingRows->first : 0; };
-    const int closingBefore = closingTop();
-    keepHeadingOnFirstPageAcross(*app.ActiveSheet(), run.typeRow, run.row(12));
-    const int firstProduct = run.firstProductRow() + closingTop() - closingBefore;
-    // Last: the heading's rows are as tall as its names need once the columns are final.
-    repeatHeadingWhereRoom(*app.ActiveSheet());
-    firstProductWithHeading(*app.ActiveSheet(), firstProduct, 4, 7);
-    signaturesLaidAgain(app, run.settings, run.lastProductRow + closingTop() - closingBefore);
+    const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
+    SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

@@ -560,8 +560,10 @@ struct Try {
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
 // then take fewer lines), on as few lines as do. No try leaves signatures alone on a page where
-// the layout taken does not. Each try lays the pages out anew, the heading's place on the first
-// page across included, on a copy of the sheet as it stood before.
+// the layout taken does not; where it still leaves them so, they are laid again in the tries,
+// parted over the pages across, and the first that leaves them beside the table in no more pages
+// is taken. Each try lays the pages out anew, the heading's place on the first page across
+// included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -577,9 +579,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     bool headingLoose = false;  // the heading not kept with the first product
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
-    // blocks side by side where asked, the products' names in wider columns where asked; none
-    // where they would not widen.
-    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide) -> std::optional<Try> {
+    // blocks side by side where asked, the products' names in wider columns where asked, the
+    // signatures laid again where asked and they stand alone; none where the names would not widen.
+    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
+                             bool relaid) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
         t.run->eaterBlocksAcross = across;
         t.run->acrossBands = onto;
@@ -589,15 +592,19 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
         t.pages = SavedPageLayout(t.copy->sheet());
+        if (relaid && t.pages.signaturesAlone(t.run->lastProductRow)) {
+            SignaturesLaidAgain(run.app, run.settings, t.run->lastProductRow);
+            t.pages = SavedPageLayout(t.copy->sheet());
+        }
         book.activate(&sheet);
         return t;
     };
     // The pages across planned before the heading is laid out anew may end elsewhere than once it
     // is: blocks laid on the first plan that a page then parts are laid again on the pages found.
-    const auto lay = [&](int lines, bool across, bool wide) -> std::optional<Try> {
-        std::optional<Try> t = layOnce(lines, across, {}, wide);
+    const auto lay = [&](int lines, bool across, bool wide, bool relaid) -> std::optional<Try> {
+        std::optional<Try> t = layOnce(lines, across, {}, wide, relaid);
         if (!t || !across || t->run->eaterBands.empty() || blocksOnTheirPages(*t->run, t->pages)) return t;
-        return layOnce(lines, across, t->pages.bands, wide);
+        return layOnce(lines, across, t->pages.bands, wide, relaid);
     };
     // Whether the blocks laid side by side leave no page the title's last rows alone, each block on
     // its page across, in no more pages across than stacked.
@@ -607,10 +614,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     };
     // The names on `lines` lines; where the title and the eater table stacked then leave a page
     // their last rows alone, the table's blocks side by side instead where that holds.
-    const auto attempt = [&](int lines, bool wide) -> std::optional<Try> {
-        std::optional<Try> stacked = lay(lines, false, wide);
+    const auto attempt = [&](int lines, bool wide, bool relaid = false) -> std::optional<Try> {
+        std::optional<Try> stacked = lay(lines, false, wide, relaid);
         if (!stacked || !titleRestAlone(stacked->pages, stacked->run->r)) return stacked;
-        std::optional<Try> across = lay(lines, true, wide);
+        std::optional<Try> across = lay(lines, true, wide, relaid);
         return across && acrossHolds(*across, stacked->pages) ? std::move(across) : std::move(stacked);
     };
     const auto take = [&](Try& t) {
@@ -622,7 +629,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         run.eaterBands = t.run->eaterBands;
     };
     if (titleRestAlone(best, run.r)) {
-        std::optional<Try> across = lay(1, true, false);
+        std::optional<Try> across = lay(1, true, false, false);
         if (across && acrossHolds(*across, best)) take(*across);
     }
     bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !best.signaturesAlone(run.lastProductRow);
@@ -666,6 +673,21 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> t = attempt(1, false);
         if (t && !t->pages.signaturesAlone(t->run->lastProductRow) && !productlessPage(t->pages, t->run->r)) take(*t);
     }
+    // Written before the pages were chosen, the signatures may still stand alone on the last page
+    // down where, laid again (parted over the pages across), they would stand beside the table's
+    // last rows: the dish names on as many lines as the heading then needs for them, the fewest
+    // first, then the products' names in wider columns as well (their rows lower), the heading kept
+    // with its product; taken where no page after the first is then left without a product that
+    // the layout taken did not leave so, in no more pages.
+    headingLoose = false;
+    for (const bool wide : {false, true})
+        for (int lines = 1; best.signaturesAlone(run.lastProductRow) && lines <= kMostLinesToMend; ++lines) {
+            std::optional<Try> t = attempt(lines, wide, true);
+            if (!t) break;
+            if (!t->pages.signaturesAlone(t->run->lastProductRow) && (!productlessPage(t->pages, t->run->r) || productlessPage(best, run.r)) &&
+                t->pages.pageCount() <= best.pageCount())
+                take(*t);
+        }
     if (chosen) chosen->replace(sheet);
 }
 

@@ -134,6 +134,8 @@ struct SavedPages {
     int zoom = 100;
     // Whether a page down starts under the table's last row `tableEnd`: the signatures stand alone on it.
     bool signaturesAlone(int tableEnd) const { return !rowBreaks.empty() && rowBreaks.back() > tableEnd; }
+    // The pages it prints: its bands across by its pages down.
+    size_t pageCount() const { return bands.size() * (rowBreaks.size() + 1); }
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // A copy of the sheet's book with the sheet laid out so (at the same index), for a form to measure
@@ -184,6 +186,14 @@ struct ColumnsBeforeSignatures {
 ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet);
 // Takes the signature block written from topRow off the sheet, its columns as they were before.
 void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBeforeSignatures& before);
+// A signature block laid out before later steps moved rows down and the pages' ends (the heading
+// placed on the first page across, the pages down chosen) may in the end stand alone on the last
+// page down, or, taller than half a page, take a page down of its own beside the table's last row
+// `tableEnd`. It is then written again where it stands, under the columns as they are now: as a
+// form first writes it where it stood alone, then parted over the first pages across as a block
+// that ends the form. The first that leaves no page of it alone, or saves a page down, on the same
+// pages across, is taken; else it is put back as it was.
+void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is

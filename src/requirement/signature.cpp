@@ -816,4 +816,52 @@ void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintS
     block.compact();
 }
 
+namespace {
+
+// The signature block as written, its rows whole and the page set-up it left, to be put back.
+struct WrittenSignatures {
+    excel::CopiedBlock rows;
+    excel::PageSetup pages;
+    ColumnsBeforeSignatures columns;
+};
+
+WrittenSignatures writtenSignatures(const excel::Worksheet& sheet, const std::pair<int, int>& closing) {
+    return {sheet.copy({closing.first, 1, closing.second, excel::kMaxColumns}), sheet.pageSetup(), ColumnsBeforeSignatureBlock(sheet)};
+}
+
+// The block written again since taken off, and the one written before put back in its place.
+void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
+    const int top = written.rows.source.top;
+    TakeOffSignatureBlock(sheet, top, written.columns);
+    sheet.insertRows(top, written.rows.source.rows());
+    sheet.paste(written.rows, top, 1);
+    sheet.pageSetup() = written.pages;
+}
+
+}  // namespace
+
+void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const auto closing = sheet.pageSetup().closingRows;
+    if (!closing) return;
+    const SavedPages was = SavedPageLayout(sheet);
+    const bool alone = was.signaturesAlone(tableEnd);
+    if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
+    const WrittenSignatures written = writtenSignatures(sheet, *closing);
+    const auto better = [&] {
+        const SavedPages then = SavedPageLayout(sheet);
+        return then.bands == was.bands && !then.signaturesAlone(tableEnd) &&
+               (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
+    };
+    if (alone) {
+        TakeOffSignatureBlock(sheet, closing->first, written.columns);
+        WriteSignatureBlock(app, closing->first, settings);
+        if (better()) return;
+        putBack(sheet, written);
+    }
+    TakeOffSignatureBlock(sheet, closing->first, written.columns);
+    WriteFittedSignatureBlock(app, closing->first, settings, true);
+    if (!better()) putBack(sheet, written);
+}
+
 }  // namespace requirement

@@ -1591,3 +1591,113 @@ TEST_F(PrintedType, Form299SignaturesShareTheLastPageWithTheTable) {
         EXPECT_LE(breaks.size() + 1, pagesDown);
     }
 }
+
+namespace {
+
+// Form 299 of a day of one type of eaters and 12 to 24 dishes at a large general type, its first
+// product's name long, drawn from a seed: the heading prints once, taller than half a page, and
+// the first product's name takes many lines in its narrow columns. Where those leave the heading
+// alone on its page, the names' column widens for fewer lines; the wider column may end the first
+// page across a column earlier, and the title and the codes box then take their places for the
+// page as it ends. No page starts between the heading and its first product, and the heading
+// stays on the first page across.
+class Form299LongFirstName : public PrintedType {};
+
+// A test's day drawn from its seed: a whole number in a range, a size of the print settings'
+// dialog (3 to 25 by halves) in a range of halves.
+class Draws {
+public:
+    explicit Draws(int seed) : rng_{unsigned(seed)} {}
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    QString size(int lowHalves, int highHalves) { return QString::number(between(lowHalves, highHalves) / 2.0).replace(u'.', u','); }
+
+private:
+    std::mt19937 rng_;
+};
+
+TEST_P(Form299LongFirstName, PrintsItsFirstProductWithTheHeading) {
+    Draws draw(GetParam());
+    const int dishes = draw.between(12, 24);
+    serveDay(dishes, {small}, 0, QStringLiteral(" сметанном соусе говядины"));
+    static const char* const kWords[] = {"картофельный", "запеченная", "сметанном", "пастеризованное", "витаминизированный", "с", "и", "в"};
+    const QString first = QStringLiteral("Продукт номер 1");
+    QString name = first;
+    const int length = draw.between(50, 80);
+    while (name.size() < length) name += QStringLiteral(" ") + QString::fromUtf8(kWords[draw.between(0, int(std::size(kWords)) - 1)]);
+    db().execute(QStringLiteral("UPDATE products SET pname = ?1 WHERE pname = ?2"), {name, first});
+    const QByteArray general = draw.size(40, 50).toUtf8(), quantity = draw.size(16, 28).toUtf8(), portion = draw.size(6, 10).toUtf8();
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("ChOdin"), QStringLiteral("0"));
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, sizes " + general.toStdString() + "/" +
+                 quantity.toStdString() + "/" + portion.toStdString());
+    const auto book = printForm299At(db(), ctx, Sizes{general.constData(), quantity.constData(), portion.constData()});
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const int heading = tableHeadingTop(sheet);
+    int product = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (product == 0 && sheet.text(row, column) == name) product = row;
+    });
+    ASSERT_GT(product, heading);
+    std::string laid;
+    for (const int b : sheet.pageSetup().rowBreaks) laid += std::to_string(b) + " ";
+    for (const int b : sheet.pageSetup().rowBreaks)
+        EXPECT_FALSE(b > heading && b <= product + 1) << "heading " << heading << ", product " << product << ", breaks " << laid;
+    const QStringList past = headingPastFirstPage(sheet);
+    EXPECT_TRUE(past.isEmpty()) << past.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Form299LongFirstName, ::testing::Range(1, 41));
+
+}  // namespace
+
+namespace {
+
+// OKUD 0504202 of a day of one product under 10 to 16 dishes for three to six types, grouped by
+// dishes, at a large general type, drawn from a seed: the heading's turned dish names make it most
+// of a page, and the signatures, written under the product before the pages were chosen, stood
+// alone on the last page down (seeds 3, 23, 29). Laid again, parted over the pages across, they
+// stand beside the product, the dish names on the lines and the products' names in the columns
+// that leave them the room, in no more pages. On seed 28 no layout does in as many pages (12 × 2
+// for 6 × 3): the signatures stay alone there.
+class OkudSingleProduct : public PrintedType {};
+
+TEST_P(OkudSingleProduct, PrintsItsSignaturesOnThePageOfTheProduct) {
+    Draws draw(GetParam());
+    const int dishes = draw.between(10, 16), more = draw.between(0, 3);
+    std::vector<long long> types{small, big, staff};
+    for (int t = 0; t < more; ++t) types.push_back(type(QStringLiteral("Доп %1").arg(t + 1), 0));
+    const long long kg = s.unit(QStringLiteral("кг"), 1000);
+    const long long product = s.product(QStringLiteral("Продукт номер 1 запеченная в сметанном соусе"), kg);
+    dayMenuOf(database::kMenuTypeByMeal);
+    const long long breakfast = meal(QStringLiteral("Завтрак"));
+    std::vector<std::pair<long long, int>> eaters;
+    for (size_t t = 0; t < types.size(); ++t) eaters.push_back({types[t], 10 + int(t) * 5});
+    for (int d = 0; d < dishes; ++d) {
+        const long long card = dish(QStringLiteral("Блюдо %1 с клецками в сметанном соусе").arg(d + 1), category(QStringLiteral("Основные блюда")), 200);
+        Grams grams;
+        for (const auto& [t, count] : eaters) grams[t].push_back({product, 10.5 + d});
+        serve(card, breakfast, eaters, grams);
+    }
+    const QString general = draw.size(40, 48), first = draw.size(24, 36), second = draw.size(10, 36);
+    setSizes(general, first, second);
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("GroupMT"), QStringLiteral("1"));
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ": " + std::to_string(dishes) + " dishes, " + std::to_string(types.size()) +
+                 " types, sizes " + general.toStdString() + "/" + first.toStdString() + "/" + second.toStdString());
+    const auto book = excel::readXlsx(forms[1].print());
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    int row = 0;  // the product's first row, of two
+    sheet.forEachCell(excel::printedArea(sheet), [&](int r, int column, const excel::Cell&) {
+        if (row == 0 && column == 2 && sheet.text(r, column).startsWith(QStringLiteral("Продукт номер"))) row = r;
+    });
+    ASSERT_GT(row, 0);
+    const std::vector<int>& breaks = sheet.pageSetup().rowBreaks;
+    constexpr int kNoLayoutInAsManyPages = 28;
+    if (GetParam() != kNoLayoutInAsManyPages && !breaks.empty()) {
+        EXPECT_LE(breaks.back(), row + 1) << "the signatures alone from row " << breaks.back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OkudSingleProduct, ::testing::Range(1, 31));
+
+}  // namespace
