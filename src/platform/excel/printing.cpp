@@ -999,10 +999,11 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
 }  // namespace
 
 double savedColumnWidth(double width) {
-    // The writer keeps whole pixels of a 7-pixel digit; the reader reads them to a hundredth. A
-    // column narrower than a character is kept as it is: it holds no text to lay out.
-    if (width < 1) return width;
-    return std::round(std::floor(width * kFileDigitPixels + 0.5) / kFileDigitPixels * 100) / 100;
+    // The writer keeps whole pixels of a 7-pixel digit, a column narrower than a character whole
+    // pixels of 12 a character; the reader reads them to a hundredth.
+    constexpr double kNarrowCharacterPixels = 12;
+    const double pixels = width < 1 ? kNarrowCharacterPixels : kFileDigitPixels;
+    return std::round(std::floor(width * pixels + 0.5) / pixels * 100) / 100;
 }
 
 void settleColumnWidths(Worksheet& sheet) {

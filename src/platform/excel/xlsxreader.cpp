@@ -366,15 +366,23 @@ void readRows(Worksheet& sheet, const pugi::xml_node& data, const SheetContext& 
     });
 }
 
+// The file keeps a column's width as its pixels in 7-pixel digits: a character's 7 and a cell
+// padding of 5, or, narrower than a character (under 12 pixels), 12 pixels a character. Read to a
+// hundredth of a character.
+double columnWidthOfFile(double width) {
+    constexpr double kDigit = 7, kPadding = 5, kNarrowCharacter = 12;
+    const double pixels = std::round(width * kDigit);
+    const double characters = pixels < kNarrowCharacter ? pixels / kNarrowCharacter : (pixels - kPadding) / kDigit;
+    return std::max(0.0, std::round(characters * 100) / 100);
+}
+
 void readColumns(Worksheet& sheet, const pugi::xml_node& cols, const SheetContext& ctx) {
     eachChild(cols, "col", [&](const pugi::xml_node& col) {
         const int first = attribute(col, "min").as_int(), last = attribute(col, "max").as_int();
         if (first < 1 || last < first || last - first > 1024) return;  // a default for the whole sheet
         for (int c = first; c <= std::min(last, kMaxColumns); ++c) {
             if (flag(col, "customWidth") && attribute(col, "width")) {
-                // The file keeps the width with the cell padding of 5 pixels of a 7-pixel digit.
-                const double pixels = std::round(attribute(col, "width").as_double() * 7) - 5;
-                sheet.setColumnWidth(c, std::max(0.0, std::round(pixels / 7 * 100) / 100));
+                sheet.setColumnWidth(c, columnWidthOfFile(attribute(col, "width").as_double()));
             }
             if (attribute(col, "style") && attribute(col, "style").as_int() != 0) sheet.setColumnStyle(c, styleOf(ctx, col, "style"));
         }

@@ -1013,6 +1013,28 @@ TEST(SaveDocument, TheBandsAreLaidOutByTheWidthsTheFileKeeps) {
     EXPECT_EQ(readerColumnBreaks(read), read.pageSetup().columnBreaks);
 }
 
+// Every width, narrower than a character too (the products printout's leading columns of half a
+// character), is read back from the file as the save kept it: else the sheet read back is a few
+// pixels narrower, its scale a percent larger, and a reader breaks pages down the save did not.
+TEST(SaveDocument, EveryColumnWidthIsReadBackAsTheSaveKeptIt) {
+    test::TempDir dir;
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    constexpr int kWidths = 300;  // 0,01 to 3 characters by hundredths
+    for (int c = 1; c <= kWidths; ++c) s.setColumnWidth(c, c / 100.0);
+    settleColumnWidths(s);
+    for (int c = 1; c <= kWidths; ++c) {
+        const double kept = s.columnWidth(c).value_or(0);
+        EXPECT_DOUBLE_EQ(savedColumnWidth(kept), kept) << c;
+    }
+    const QString path = dir.path() + QStringLiteral("/widths.xlsx");
+    ASSERT_TRUE(book.SaveAs(path));
+    const auto saved = readXlsx(path);
+    ASSERT_NE(saved, nullptr);
+    for (int c = 1; c <= kWidths; ++c)
+        EXPECT_DOUBLE_EQ(saved->ActiveSheet()->columnWidth(c).value_or(0), s.columnWidth(c).value_or(0)) << "width " << c / 100.0;
+}
+
 // A sheet spread across pages, title columns 1 to 3 (10 characters each): a text merged over
 // their edge is parted there, kept left of it where it shows whole there, else (a caption) moved
 // right of it; texts on either side, and a sheet that is not spread, stay as they are.
