@@ -1704,24 +1704,29 @@ int lastPrintedRow(const Worksheet& sheet, int first, int last) {
     return found;
 }
 
-// Whether the rows laid end on a page of the closing rows alone, none of the table's rows on it.
-bool endsWithClosingAlone(const BlockPages& pages, int tableEnd) { return pages.starts.size() > 1 && pages.starts.back() > tableEnd; }
+// How many pages the rows laid end with that hold the closing rows alone, none of the table's
+// rows on them.
+size_t closingAlonePages(const BlockPages& pages, int tableEnd) {
+    if (pages.starts.empty()) return 0;
+    return size_t(std::count_if(pages.starts.begin() + 1, pages.starts.end(), [&](int start) { return start > tableEnd; }));
+}
 
-// The repeated heading printed once where the sheet lets it and, repeated, it leaves the last page
-// the closing rows alone while, printed once, it does not, in fewer pages down: at a large size
-// the signatories parted over pages need more room than the heading leaves a page beside a row
-// of the table. As many pages down would print the table's last rows on a page of every band
+// The repeated heading printed once where the sheet lets it and, repeated, it leaves the closing
+// rows pages alone while, printed once, it leaves them fewer, in fewer pages down: at a large
+// size the signatories parted over pages need more room than the heading leaves a page beside a
+// row of the table. As many pages down would print the table's last rows on a page of every band
 // across, where the signatures alone take one in the first. It stays the table's heading to the
 // pages across. `m` and `pages` are then laid anew.
 void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale, int tableEnd, RowModel& m, BlockPages& pages) {
     PageSetup& p = sheet.pageSetup();
-    if (!p.headingOnceForClosing || !p.printTitleRows || !endsWithClosingAlone(pages, tableEnd)) return;
+    const size_t alone = closingAlonePages(pages, tableEnd);
+    if (!p.headingOnceForClosing || !p.printTitleRows || alone == 0) return;
     const auto titles = p.printTitleRows, heading = p.headingRows;
     p.headingRows = titles;
     p.printTitleRows.reset();
     RowModel once = closedRowModel(sheet, area, scale);
     BlockPages laid = layBlocks(sheet, once);
-    if (!endsWithClosingAlone(laid, tableEnd) && laid.starts.size() < pages.starts.size()) {
+    if (closingAlonePages(laid, tableEnd) < alone && laid.starts.size() < pages.starts.size()) {
         m = std::move(once);
         pages = std::move(laid);
         return;
