@@ -937,11 +937,22 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const std::vector<std::pair<int, int>> closing =
         p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
     const ColumnPixels pixels(sheet);
-    // The units of columns at a page's width: the blocks whole, or only the form's heading and
-    // the texts of its closing rows.
+    // The columns a figure of the table prints across go onto one page in every layout, the
+    // loosest too: a band counted by parting them is one no break reaches without printing the
+    // figure cut. The form's heading above the table is left out: its figures are moved or
+    // narrowed to a page's edge (keepHeadingFiguresWithinBands).
+    const CrossedEdges crossed(sheet, area);
+    const auto tableHeading = tableHeadingRows(p);
+    const int tableTop = tableHeading ? std::max(area.top, tableHeading->first) : area.top;
+    const CrossedEdges tableCrossed(sheet, {tableTop, area.left, area.bottom, area.right});
+    std::vector<std::pair<int, int>> figures;
+    for (int c = area.left + 1; c <= area.right; ++c)
+        if (tableCrossed(c)) figures.emplace_back(c - 1, c);
+    // The units of columns at a page's width: the blocks whole, or only the form's heading, the
+    // texts of its closing rows and the figures.
     const auto unitsOn = [&](double page, bool keepBlocks = true, bool keepClosing = true) {
-        std::vector<std::pair<int, int>> blocks;
-        if (keepBlocks) blocks = p.columnBlocks;
+        std::vector<std::pair<int, int>> blocks = figures;
+        if (keepBlocks) blocks.insert(blocks.end(), p.columnBlocks.begin(), p.columnBlocks.end());
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         for (const auto& text : closing)
             if (keepClosing && pixels.of(text.first, text.second) <= page) blocks.push_back(text);
@@ -969,7 +980,6 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     layout.smallestZoom = smallest;
     // The breaks at a page's width: the blocks whole where that takes no band more, moved off the
     // edges a figure prints across.
-    const CrossedEdges crossed(sheet, area);
     const auto breaksOn = [&](double page) {
         const std::vector<std::pair<int, int>> loose = looseOn(page);
         const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
