@@ -1227,7 +1227,9 @@ bool narrowMergeToText(Worksheet& sheet, int row, int column) {
 bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by) {
     if (by <= 0 || by >= first) return false;
     for (int row = firstRow; row <= lastRow; ++row) {
-        int shownFrom = first + 1, othersTo = 0;
+        // The columns given up, first - by to first - 1, show no other text, in a row whose column
+        // `first` is empty too: a text merged up to first - by lost its last column.
+        int shownFrom = first, othersTo = 0;
         sheet.forEachCell({row, 1, row, first}, [&](int, int column, const Cell& cell) {
             if (!cell.hasContent()) return;
             const auto [left, right] = shownColumns(sheet, row, column);

@@ -1917,3 +1917,67 @@ TEST(SaveDocument, NoProgramForTheFileSaysWhereItIsSaved) {
     EXPECT_TRUE(test::messages().lastText().contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(test::messages().lastText().contains("нет программы"));
 }
+
+namespace {
+
+// A row of a form's heading drawn for a field moved left: a caption of another field merged over
+// columns of the room left of the field (or none), and the field's caption and value (or none).
+struct HeadingRow {
+    std::optional<std::pair<int, int>> other;
+    bool field = false;
+};
+
+}  // namespace
+
+// Rows of drawn captions left of a field, the field moved left by each step it may take: a move
+// taken keeps every other caption and its merged columns whole, a row with the field's column
+// empty counting too (the codes box's last row beside the eater table's caption merged up to the
+// room given up lost that caption's merge, and its words broke in its one column).
+TEST(MoveLeftOverEmpty, AMoveTakenKeepsEveryOtherCaptionWhole) {
+    constexpr unsigned kSeed = 1797685546;  // a drawn day whose OKUD lost a caption's merge so
+    constexpr int kDraws = 200, kRows = 3, kFirst = 8;
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QString caption = QStringLiteral("Количество персонала");
+    int taken = 0;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        std::vector<HeadingRow> rows(kRows);
+        for (HeadingRow& row : rows) {
+            if (between(0, 3) > 0) {
+                const int left = between(1, kFirst - 1);
+                row.other = std::pair{left, between(left, kFirst - 1)};
+            }
+            row.field = between(0, 1) == 1;
+        }
+        for (int by = 1; by < kFirst; ++by) {
+            SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", by " << by);
+            Workbook book;
+            Worksheet& s = *book.ActiveSheet();
+            for (int r = 1; r <= kRows; ++r) {
+                const HeadingRow& row = rows[size_t(r - 1)];
+                if (row.other) {
+                    s.setValue(r, row.other->first, caption);
+                    if (row.other->second > row.other->first) s.merge({r, row.other->first, r, row.other->second});
+                }
+                if (row.field) {
+                    s.setValue(r, kFirst, QStringLiteral("Коды"));
+                    s.setValue(r, kFirst + 1, QStringLiteral("0504202"));
+                }
+            }
+            if (!moveLeftOverEmpty(s, 1, kRows, kFirst, by)) continue;
+            ++taken;
+            for (int r = 1; r <= kRows; ++r) {
+                const HeadingRow& row = rows[size_t(r - 1)];
+                if (row.other) {
+                    EXPECT_EQ(s.text(r, row.other->first), caption) << "row " << r;
+                    const auto [left, right] = *row.other;
+                    EXPECT_EQ(s.mergeAt(r, left), right > left ? std::optional(Rect{r, left, r, right}) : std::nullopt) << "row " << r;
+                }
+                if (row.field) {
+                    EXPECT_EQ(s.text(r, kFirst - by), QStringLiteral("Коды")) << "row " << r;
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 0);
+}
