@@ -992,7 +992,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         };
         const auto cutsAFigure = [&](const std::vector<int>& breaks) { return std::any_of(breaks.begin(), breaks.end(), std::cref(tableCrossed)); };
         const std::vector<int> laid = laidOut(false);
-        if (!cutsAFigure(laid)) return laid;
+        if (p.figuresMovedOffBreaks || !cutsAFigure(laid)) return laid;
         std::vector<int> together = laidOut(true);
         return cutsAFigure(together) ? laid : together;
     };
