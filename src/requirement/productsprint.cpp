@@ -573,6 +573,8 @@ void ProductsForm::productColumns() {
     // Across pages: the dish table on each, and each product's pair of columns whole.
     excel::PageSetup& pages = app_.ActiveSheet()->pageSetup();
     pages.printTitleColumns = std::pair{3, 8};
+    // A page across that starts inside a pair holds the pair's figures in its second column.
+    pages.figuresMovedOffBreaks = true;
     for (size_t k = 0; k < products.size(); ++k) {
         const PrintedProduct& p = products[k];
         const int c = kFirstProductColumn + 2 * int(k);

@@ -937,20 +937,31 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     const std::vector<std::pair<int, int>> closing =
         p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
     const ColumnPixels pixels(sheet);
+    // The columns a figure of the table prints across, each with the one before it. The form's
+    // heading above the table is left out: its figures are moved or narrowed to a page's edge
+    // (keepHeadingFiguresWithinBands).
+    const CrossedEdges crossed(sheet, area);
+    const auto tableHeading = tableHeadingRows(p);
+    const int tableTop = tableHeading ? std::max(area.top, tableHeading->first) : area.top;
+    const CrossedEdges tableCrossed(sheet, {tableTop, area.left, area.bottom, area.right});
+    std::vector<std::pair<int, int>> figures;
+    for (int c = area.left + 1; c <= area.right; ++c)
+        if (tableCrossed(c)) figures.emplace_back(c - 1, c);
     // The units of columns at a page's width: the blocks whole, or only the form's heading and
-    // the texts of its closing rows.
-    const auto unitsOn = [&](double page, bool keepBlocks = true, bool keepClosing = true) {
+    // the texts of its closing rows; those figures' columns together where asked.
+    const auto unitsOn = [&](double page, bool keepBlocks = true, bool keepClosing = true, bool keepFigures = false) {
         std::vector<std::pair<int, int>> blocks;
         if (keepBlocks) blocks = p.columnBlocks;
+        if (keepFigures) blocks.insert(blocks.end(), figures.begin(), figures.end());
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         for (const auto& text : closing)
             if (keepClosing && pixels.of(text.first, text.second) <= page) blocks.push_back(text);
         return columnUnits(blocks, area.left, area.right);
     };
     // The columns each alone, the heading whole, and the closing texts whole where that costs no band.
-    const auto looseOn = [&](double page) {
-        std::vector<std::pair<int, int>> loose = unitsOn(page, false);
-        std::vector<std::pair<int, int>> looser = unitsOn(page, false, false);
+    const auto looseOn = [&](double page, bool keepFigures = false) {
+        std::vector<std::pair<int, int>> loose = unitsOn(page, false, true, keepFigures);
+        std::vector<std::pair<int, int>> looser = unitsOn(page, false, false, keepFigures);
         return columnBreaksFor(pixels, looser, page).size() < columnBreaksFor(pixels, loose, page).size() ? looser : loose;
     };
     // The smallest readable type: the fewest pages, across and down. Whole blocks of columns may
@@ -969,11 +980,21 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     layout.smallestZoom = smallest;
     // The breaks at a page's width: the blocks whole where that takes no band more, moved off the
     // edges a figure prints across.
-    const CrossedEdges crossed(sheet, area);
+    // Where no such break clears every figure of the table, the bands counted by parting the
+    // columns a figure prints across are ones no break reaches: those columns are kept together
+    // and the bands laid again, a band more rather than a figure printed cut.
     const auto breaksOn = [&](double page) {
-        const std::vector<std::pair<int, int>> loose = looseOn(page);
         const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
-        return breaksClearOfFigures(pixels, partedColumnBreaks(pixels, unitsOn(page), loose, page), loose, page, keptHeading, crossed);
+        const auto laidOut = [&](bool keepFigures) {
+            const std::vector<std::pair<int, int>> loose = looseOn(page, keepFigures);
+            return breaksClearOfFigures(pixels, partedColumnBreaks(pixels, unitsOn(page, true, true, keepFigures), loose, page), loose, page,
+                                        keptHeading, crossed);
+        };
+        const auto cutsAFigure = [&](const std::vector<int>& breaks) { return std::any_of(breaks.begin(), breaks.end(), std::cref(tableCrossed)); };
+        const std::vector<int> laid = laidOut(false);
+        if (p.figuresMovedOffBreaks || !cutsAFigure(laid)) return laid;
+        std::vector<int> together = laidOut(true);
+        return cutsAFigure(together) ? laid : together;
     };
     // The fewest bands the columns take with the blocks whole, then breaks that cut no figure, then
     // the largest type. A sheet that would rather part its blocks for a band fewer counts first the
@@ -986,7 +1007,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         const size_t bands = p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page).size() : wholeBreaks;
         if (std::pair{bands, wholeBreaks} > std::pair{std::get<0>(fewest), std::get<1>(fewest)}) continue;
         const std::vector<int> laid = breaksOn(page);
-        const std::tuple<size_t, size_t, bool> breaks{bands, wholeBreaks, std::any_of(laid.begin(), laid.end(), std::cref(crossed))};
+        const std::tuple<size_t, size_t, bool> breaks{std::max(bands, laid.size()), wholeBreaks,
+                                                      std::any_of(laid.begin(), laid.end(), std::cref(crossed))};
         if (breaks < fewest) {
             fewest = breaks;
             layout.zoom = z;
@@ -1218,7 +1240,9 @@ bool narrowMergeToText(Worksheet& sheet, int row, int column) {
 bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, int by) {
     if (by <= 0 || by >= first) return false;
     for (int row = firstRow; row <= lastRow; ++row) {
-        int shownFrom = first + 1, othersTo = 0;
+        // The columns given up, first - by to first - 1, show no other text, in a row whose column
+        // `first` is empty too: a text merged up to first - by lost its last column.
+        int shownFrom = first, othersTo = 0;
         sheet.forEachCell({row, 1, row, first}, [&](int, int column, const Cell& cell) {
             if (!cell.hasContent()) return;
             const auto [left, right] = shownColumns(sheet, row, column);

@@ -127,6 +127,10 @@ struct PageSetup {
     // sheet takes a smaller readable scale where parting its blocks there saves a band. The
     // model's own, no file keeps it.
     bool fewerBandsOverWholeBlocks = false;
+    // Set where the form itself moves a figure its columns print across off a page's edge that
+    // parts them (the products printout's pairs): the columns across pages are laid as though no
+    // figure crossed them. The model's own, no file keeps it.
+    bool figuresMovedOffBreaks = false;
     // Set where the repeated heading rows may print once for the closing rows: where, repeated,
     // they leave the last page the closing rows alone and, printed once, they do not, in fewer
     // pages down (keepMergedBlocksWhole). The model's own, no file keeps it.

@@ -942,6 +942,48 @@ TEST(FitReadably, ABandEndsBetweenAPairsColumnsOnlyWhereItsFigureClearsTheEdge) 
     EXPECT_TRUE(partedAPair);
 }
 
+// Pairs of columns of drawn widths under figures wider than either column, each pair a block, as
+// OKUD's expense pairs are: laid one by one the columns may take a band fewer than the pairs whole,
+// but only by a break inside a pair, which prints its figure cut. The bands are as many as the
+// pairs whole take, and each starts at a pair. The type is set small, as the user may set it,
+// so that no scale is chosen to save the band instead.
+TEST(FitReadably, APairUnderAFigureIsNeverPartedForABandFewer) {
+    constexpr unsigned kSeed = 20241;
+    constexpr int kDraws = 40;
+    constexpr double kSmallType = 5;
+    constexpr int kNarrowerThanTheFigure = 7;  // characters: the figure's line crosses into the first column
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool looseSavedABand = false;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int pairs = between(10, 40);
+        const int last = figuresInPairs(s, pairs, 123456789.25);
+        // Type set under 6 points prints at its size: the sheet at full size, its bands laid by
+        // the widths alone.
+        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = kSmallType; });
+        s.pageSetup().typeAsChosen = true;
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << pairs << " pairs");
+        std::vector<std::pair<int, int>> whole, loose;
+        for (int c = 4; c <= last; c += 2) {
+            s.setColumnWidth(c, between(3, 9));
+            s.setColumnWidth(c + 1, between(3, kNarrowerThanTheFigure));
+            s.pageSetup().columnBlocks.emplace_back(c, c + 1);
+            whole.emplace_back(c, c + 1);
+            loose.emplace_back(c, c);
+            loose.emplace_back(c + 1, c + 1);
+        }
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        for (const int at : p.columnBreaks) EXPECT_EQ(at % 2, 0) << "a band ends inside the pair of columns " << at - 1 << "-" << at;
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        EXPECT_EQ(int(p.columnBreaks.size()) + 1, pagesAcross(s, whole, page));
+        looseSavedABand = looseSavedABand || pagesAcross(s, loose, page) < pagesAcross(s, whole, page);
+    }
+    EXPECT_TRUE(looseSavedABand);
+}
+
 // The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
 // two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
 // prints at 75 %, its bands as they were.
@@ -1902,4 +1944,68 @@ TEST(SaveDocument, NoProgramForTheFileSaysWhereItIsSaved) {
     ASSERT_EQ(test::messages().shown.size(), 1u);
     EXPECT_TRUE(test::messages().lastText().contains(QDir::toNativeSeparators(path)));
     EXPECT_TRUE(test::messages().lastText().contains("нет программы"));
+}
+
+namespace {
+
+// A row of a form's heading drawn for a field moved left: a caption of another field merged over
+// columns of the room left of the field (or none), and the field's caption and value (or none).
+struct HeadingRow {
+    std::optional<std::pair<int, int>> other;
+    bool field = false;
+};
+
+}  // namespace
+
+// Rows of drawn captions left of a field, the field moved left by each step it may take: a move
+// taken keeps every other caption and its merged columns whole, a row with the field's column
+// empty counting too (the codes box's last row beside the eater table's caption merged up to the
+// room given up lost that caption's merge, and its words broke in its one column).
+TEST(MoveLeftOverEmpty, AMoveTakenKeepsEveryOtherCaptionWhole) {
+    constexpr unsigned kSeed = 1797685546;  // a drawn day whose OKUD lost a caption's merge so
+    constexpr int kDraws = 200, kRows = 3, kFirst = 8;
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QString caption = QStringLiteral("Количество персонала");
+    int taken = 0;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        std::vector<HeadingRow> rows(kRows);
+        for (HeadingRow& row : rows) {
+            if (between(0, 3) > 0) {
+                const int left = between(1, kFirst - 1);
+                row.other = std::pair{left, between(left, kFirst - 1)};
+            }
+            row.field = between(0, 1) == 1;
+        }
+        for (int by = 1; by < kFirst; ++by) {
+            SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", by " << by);
+            Workbook book;
+            Worksheet& s = *book.ActiveSheet();
+            for (int r = 1; r <= kRows; ++r) {
+                const HeadingRow& row = rows[size_t(r - 1)];
+                if (row.other) {
+                    s.setValue(r, row.other->first, caption);
+                    if (row.other->second > row.other->first) s.merge({r, row.other->first, r, row.other->second});
+                }
+                if (row.field) {
+                    s.setValue(r, kFirst, QStringLiteral("Коды"));
+                    s.setValue(r, kFirst + 1, QStringLiteral("0504202"));
+                }
+            }
+            if (!moveLeftOverEmpty(s, 1, kRows, kFirst, by)) continue;
+            ++taken;
+            for (int r = 1; r <= kRows; ++r) {
+                const HeadingRow& row = rows[size_t(r - 1)];
+                if (row.other) {
+                    EXPECT_EQ(s.text(r, row.other->first), caption) << "row " << r;
+                    const auto [left, right] = *row.other;
+                    EXPECT_EQ(s.mergeAt(r, left), right > left ? std::optional(Rect{r, left, r, right}) : std::nullopt) << "row " << r;
+                }
+                if (row.field) {
+                    EXPECT_EQ(s.text(r, kFirst - by), QStringLiteral("Коды")) << "row " << r;
+                }
+            }
+        }
+    }
+    EXPECT_GT(taken, 0);
 }
