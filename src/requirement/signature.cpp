@@ -711,7 +711,8 @@ private:
     // across leaves each signatory several lines, the block taller than the room under the
     // table's last rows), the block is parted over the first pages across, each signatory whole
     // on one page, where that keeps a row of the table on the last page down, the pages across and
-    // the scale as they were, in no more pages down: the fewest pages across that leave the last
+    // the scale as they were (or fewer pages across at the smaller scale the parting's own texts
+    // set), in no more pages down: the fewest pages across that leave the last
     // page down a third of a page of the table, else the fewest that keep a row of it there. The
     // table's last rows print on every page across anyway. Where no parting keeps a row there (the
     // block, parted, still too tall for the page with the table's last rows), the one in the fewest
@@ -734,14 +735,33 @@ private:
         const std::vector<std::pair<int, int>> bands = printedBands(sheet_);
         std::optional<Placement> kept;  // the first that keeps a row of the table on the last page
         std::optional<std::pair<size_t, Placement>> fewest;  // else the one in the fewest pages down, by them
-        for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
-            const auto laid = partedOver(sheet_, type, names_, current.left.captionFirst, bands, parts);
-            if (!laid) break;
+        // The block parted over `parts` pages across, written: its place and the pages it prints on.
+        // A parting may scale the sheet otherwise (its smallest text is another), the pages across
+        // then ending elsewhere than those it was parted over: it is parted once more over those.
+        const auto layParted = [&](size_t parts) -> std::optional<std::pair<Placement, SavedPages>> {
+            std::optional<Placement> laid = partedOver(sheet_, type, names_, current.left.captionFirst, bands, parts);
+            if (!laid) return std::nullopt;
             write(*laid);
-            const SavedPages then = laidAsPrinted();
+            SavedPages then = laidAsPrinted();
+            if (then.zoom == now.zoom || then.bands == bands) return std::pair{*laid, then};
+            const std::optional<Placement> again = partedOver(sheet_, type, names_, current.left.captionFirst, then.bands, parts);
+            if (!again) return std::pair{*laid, then};
+            undo();
+            write(*again);
+            return std::pair{*again, laidAsPrinted()};
+        };
+        for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
+            const auto parted = layParted(parts);
+            if (!parted) break;
+            const Placement& laid = parted->first;
+            const SavedPages& then = parted->second;
             const Fit fit = fitOf(then);
-            const bool within = then.zoom == now.zoom && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
-            const bool fits = within && then.bands.size() == now.bands.size() && !fit.alone && !was.better(fit) &&
+            // A parting whose smallest text scales the sheet a little smaller is taken where that
+            // prints it in fewer pages across: the type stays as readable as the scale allows.
+            const bool fewerAcross = then.zoom < now.zoom && then.bands.size() < now.bands.size();
+            const bool within =
+                (then.zoom == now.zoom || fewerAcross) && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+            const bool fits = within && (then.bands.size() == now.bands.size() || fewerAcross) && !fit.alone && !was.better(fit) &&
                               (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
@@ -751,7 +771,7 @@ private:
             // have run past the table's last page across).
             if (within && then.bands.size() <= now.bands.size() && was.alone && fit.pages < was.pages &&
                 (!fewest || fit.pages < fewest->first))
-                fewest.emplace(fit.pages, *laid);
+                fewest.emplace(fit.pages, laid);
         }
         if (!kept && fewest) kept = fewest->second;
         write(kept.value_or(current), kept || wasFitted);
@@ -850,7 +870,7 @@ void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings,
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
-        return then.bands == was.bands && !then.signaturesAlone(tableEnd) &&
+        return (then.bands == was.bands || then.bands.size() < was.bands.size()) && !then.signaturesAlone(tableEnd) &&
                (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
     if (alone) {

@@ -879,11 +879,12 @@ QString drawnName(std::mt19937& rng, int length) {
     return name;
 }
 
-class SweptRequirementDays : public LibreOfficeRequirement, public ::testing::WithParamInterface<int> {
+// A fixture that serves the day a seed draws, with the settings it prints with.
+class DrawnDays : public LibreOfficeRequirement {
 protected:
-    void buildDay() override {
-        std::mt19937 rng(sweepSeed() + unsigned(GetParam()));
-        drawn = drawDay(rng);
+    DrawnDay serveDrawnDay(unsigned seed) {
+        std::mt19937 rng(seed);
+        DrawnDay drawn = drawDay(rng);
         const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
         // The fixture's three types first, more after them; the types drawn get eaters.
         std::vector<long long> types{small, big, staff};
@@ -925,7 +926,13 @@ protected:
         save("GroupMT", drawn.groupByDishes ? QStringLiteral("1") : QStringLiteral("0"));
         save("Dub", drawn.repeatHeading ? QStringLiteral("1") : QStringLiteral("0"));
         ctx.dayMenuTypeStatus = drawn.byCategory ? database::kMenuTypeByCategory : database::kMenuTypeByMeal;
+        return drawn;
     }
+};
+
+class SweptRequirementDays : public DrawnDays, public ::testing::WithParamInterface<int> {
+protected:
+    void buildDay() override { drawn = serveDrawnDay(sweepSeed() + unsigned(GetParam())); }
 
     DrawnDay drawn;
 };
@@ -1000,4 +1007,44 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepDraws()));
+
+// Days the sweep drew on which a form left a page down without a figure, each laid out as the
+// save lays its pages (no reader needed): every page down holds a figure, and each after the first
+// a third of a page of the table. Form 299 of 17 dishes at 24,5 points left its five signatories
+// alone on the last page down of every band: parted over the pages across, its block set a
+// smaller scale, the pages across then ending elsewhere than those it was parted over, and the
+// parting was refused.
+struct DrawnForm {
+    unsigned seed;
+    const char* form;  // "form 299" or "OKUD 0504202"
+};
+
+void PrintTo(const DrawnForm& f, std::ostream* os) { *os << f.form << ", seed " << f.seed; }
+
+class DrawnDaysLaidOut : public DrawnDays, public ::testing::WithParamInterface<DrawnForm> {
+protected:
+    void SetUp() override {
+        SheetPrintFixture::SetUp();
+        drawn = serveDrawnDay(GetParam().seed);
+    }
+
+    DrawnDay drawn;
+};
+
+TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const bool form299 = std::string_view(GetParam().form) == "form 299";
+    const QString saved = form299 ? requirement::PrintForm299(db(), ctx) : printOkud();
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const QStringList empty = test::pagesWithoutAFigure(sheet, form299);
+    EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+    test::expectFullPagesDown(sheet, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
+                         ::testing::Values(DrawnForm{1797685641, "form 299"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
