@@ -783,15 +783,18 @@ unsigned sweepSeed() {
     return seed.isEmpty() ? kSweepSeed : seed.toUInt();
 }
 
-// Whether every rule the sweep checks fails the test (TRAPEVIK_RENDER_STRICT=1, as the larger sweep
-// runs). Without it the rules that some days and settings still break (the bound, whole words, the
-// codes box, uncut texts, rows as tall as their type, full pages down, the heading's figures whole
-// across pages, no text cut by a page down) are reported as open faults, and only the
-// type's size, the pages' names, the codes box of form 299, OKUD and the products printout, the
-// rows of form 299, OKUD and the cook's copy, and the cook's copy's whole words fail the test.
-bool sweepStrict() { return qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0; }
+// Whether every rule the sweep checks fails the test: so by default, in the tests' fixed draws as
+// in the larger sweep. TRAPEVIK_RENDER_STRICT=0 runs a census instead: the rules that some days and
+// settings may still break (the bound, whole words, the codes box, uncut texts, rows as tall as
+// their type, full pages down, the heading's figures whole across pages, no text cut by a page
+// down) are reported as open faults, and only the type's size, the pages' names, the codes box of
+// form 299, OKUD and the products printout, the rows of form 299, OKUD and the cook's copy, and the
+// cook's copy's whole words fail the test.
+bool sweepStrict() {
+    return !qEnvironmentVariableIsSet("TRAPEVIK_RENDER_STRICT") || qEnvironmentVariableIntValue("TRAPEVIK_RENDER_STRICT") != 0;
+}
 
-// Runs checks of rules not yet kept on every day: in strict mode their failures fail the test,
+// Runs checks of rules that some day may still break: in strict mode their failures fail the test,
 // else each is printed as an open fault of the draw.
 void checkOpenRules(const std::function<void()>& checks) {
     if (sweepStrict()) {
