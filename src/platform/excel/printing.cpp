@@ -2,6 +2,7 @@
 
 #include "platform/excel/numberformat.h"
 #include "platform/excel/textwidth.h"
+#include "platform/excel/workbookfile.h"
 #include "platform/files/folders.h"
 #include "platform/ui/messages.h"
 
@@ -29,8 +30,6 @@ constexpr double kFooterMargin = 0.3, kBottomMarginWithFooter = 0.55;
 // at the rows' scale, its 8-point line measured by its own type (20.8 to 21.5 points in all, a
 // little kept).
 constexpr double kFooterLineExcess = 4;
-// The digit's width in pixels that the file keeps column widths in: whole pixels of it.
-constexpr double kFileDigitPixels = 7;
 // The room a turned text keeps at the ends of its cell, in points.
 constexpr double kTurnedTextPadding = 6;
 // The room a reader keeps at the ends of a turned text's cell beyond its printed length, in
@@ -1023,8 +1022,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
 double savedColumnWidth(double width) {
     // The writer keeps whole pixels of a 7-pixel digit, a column narrower than a character whole
     // pixels of 12 a character; the reader reads them to a hundredth.
-    constexpr double kNarrowCharacterPixels = 12;
-    const double pixels = width < 1 ? kNarrowCharacterPixels : kFileDigitPixels;
+    const double pixels = width < 1 ? kFileNarrowCharacterPixels : kFileDigitPixels;
     return std::round(std::floor(width * pixels + 0.5) / pixels * 100) / 100;
 }
 

@@ -11,6 +11,10 @@ namespace excel {
 
 class Workbook;
 
+// A column's width as the file keeps it, as libxlsxwriter writes it: whole pixels of a 7-pixel
+// digit and a cell padding of 5, a column narrower than a character whole pixels of 12 a character.
+constexpr double kFileDigitPixels = 7, kFileCellPadding = 5, kFileNarrowCharacterPixels = 12;
+
 // false when the file cannot be written; error (when given) then says why, naming the sheet and
 // cell where a cell holds what the format cannot keep. The formulas' values stored with them are
 // the book's (Workbook::formulaValues), so that what was computed before the save is not again.

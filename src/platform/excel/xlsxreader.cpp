@@ -366,13 +366,12 @@ void readRows(Worksheet& sheet, const pugi::xml_node& data, const SheetContext& 
     });
 }
 
-// The file keeps a column's width as its pixels in 7-pixel digits: a character's 7 and a cell
-// padding of 5, or, narrower than a character (under 12 pixels), 12 pixels a character. Read to a
-// hundredth of a character.
+// A column's width in characters from the file's (its pixels in digits, kFileDigitPixels), read to
+// a hundredth of a character.
 double columnWidthOfFile(double width) {
-    constexpr double kDigit = 7, kPadding = 5, kNarrowCharacter = 12;
-    const double pixels = std::round(width * kDigit);
-    const double characters = pixels < kNarrowCharacter ? pixels / kNarrowCharacter : (pixels - kPadding) / kDigit;
+    const double pixels = std::round(width * kFileDigitPixels);
+    const double characters =
+        pixels < kFileNarrowCharacterPixels ? pixels / kFileNarrowCharacterPixels : (pixels - kFileCellPadding) / kFileDigitPixels;
     return std::max(0.0, std::round(characters * 100) / 100);
 }
 
