@@ -712,11 +712,12 @@ private:
     // table's last rows), the block is parted over the first pages across, each signatory whole
     // on one page, where that keeps a row of the table on the last page down, the pages across and
     // the scale as they were (or fewer pages across at the smaller scale the parting's own texts
-    // set), in no more pages down: the fewest pages across that leave the last
-    // page down a third of a page of the table, else the fewest that keep a row of it there. The
-    // table's last rows print on every page across anyway. Where no parting keeps a row there (the
-    // block, parted, still too tall for the page with the table's last rows), the one in the fewest
-    // pages down is taken, if fewer than before: it parts down between its signatories only.
+    // set, or, ending the form, no more at a larger one), in no more pages down: the fewest pages
+    // across that leave the last page down a third of a page of the table, else the fewest that
+    // keep a row of it there. The table's last rows print on every page across anyway. Where no
+    // parting keeps a row there (the block, parted, still too tall for the page with the table's
+    // last rows), the one in the fewest pages down is taken, if fewer than before: it parts down
+    // between its signatories only.
     // Where the form places nothing after the block, it is parted too where it is not alone but
     // takes more than half a page, only in fewer pages down: stacked in the first page across it
     // leaves the others blank beside it. (A form whose later steps move the first page across's
@@ -757,12 +758,16 @@ private:
             const SavedPages& then = parted->second;
             const Fit fit = fitOf(then);
             // A parting whose smallest text scales the sheet a little smaller is taken where that
-            // prints it in fewer pages across: the type stays as readable as the scale allows.
+            // prints it in fewer pages across: the type stays as readable as the scale allows. One
+            // that scales it larger in no more pages across is taken too where the form places
+            // nothing after the block: stacked on the first page, the block had set a smaller
+            // scale to save a page down that it took all the same.
             const bool fewerAcross = then.zoom < now.zoom && then.bands.size() < now.bands.size();
-            const bool within =
-                (then.zoom == now.zoom || fewerAcross) && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
-            const bool fits = within && (then.bands.size() == now.bands.size() || fewerAcross) && !fit.alone && !was.better(fit) &&
-                              (was.alone || fit.pages < was.pages);
+            const bool largerType = endsTheForm_ && then.zoom > now.zoom && then.bands.size() <= now.bands.size();
+            const bool within = (then.zoom == now.zoom || fewerAcross || largerType) &&
+                                textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+            const bool fits = within && (then.bands.size() == now.bands.size() || fewerAcross || largerType) && !fit.alone &&
+                              !was.better(fit) && (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
             if (fits && !kept) kept = laid;
