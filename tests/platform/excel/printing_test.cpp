@@ -900,6 +900,32 @@ TEST(FitReadably, ASignaturesTextWiderThanALaterBandIsPartedWhereThePageEnds) {
     EXPECT_TRUE(wider);
 }
 
+// Title columns taking more than three quarters of a page: a later band holds no more than the
+// page beside them, however narrow that leaves it (a column alone where none fits), and the
+// breaks saved are the ones a reader makes. Laid as though a quarter of the page were left, a band ran past the page's edge.
+TEST(FitReadably, ALaterBandHoldsWhatThePageLeavesBesideWideTitleColumns) {
+    for (const double titles : {50.0, 55.0, 58.0}) {
+        SCOPED_TRACE(titles);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 8, 1);
+        for (int c = 1; c <= 3; ++c) s.setColumnWidth(c, titles);
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        ASSERT_FALSE(p.columnBreaks.empty());
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        ASSERT_GT(pixelsOf(s, 1, 3), page * 3 / 4);
+        EXPECT_EQ(readerColumnBreaks(s), p.columnBreaks);
+        for (size_t b = 0; b < p.columnBreaks.size(); ++b) {
+            const int end = b + 1 < p.columnBreaks.size() ? p.columnBreaks[b + 1] - 1 : last;
+            // A column wider than the room left takes a band of its own.
+            if (end > p.columnBreaks[b]) {
+                EXPECT_LE(pixelsOf(s, 1, 3) + pixelsOf(s, p.columnBreaks[b], end), page + 1e-6) << p.columnBreaks[b];
+            }
+        }
+    }
+}
+
 // The wide form with a row of figures merged over pairs of its columns from the fourth, set in
 // 8-point type and aligned right: `figure` in each. Returns the last column.
 int figuresInPairs(Worksheet& s, int pairs, double figure) {
