@@ -1538,16 +1538,21 @@ TEST(KeepTextsWithinBands, ACaptionOfLargeTypeGrowsItsRowByLinesOfItsType) {
 // A legend of the signatures at 20 points merged over a break at column 7 (columns 6 and 7 of
 // 30 characters), one line too long for either part, beside another legend of its row: it stays
 // on the first part, on one line, its column widened, where the page has room for it; else
-// wrapped, its row grown to two lines of its type (more than the standard height each).
+// wrapped, its row grown to two lines of its type (more than the standard height each). Columns
+// narrower than its longest word, on pages with room for that word but not for its line: its
+// column widened to hold the word, and its row grown to the lines it then takes.
 TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPage) {
     const QString legend = QStringLiteral("(расшифровка подписи)");
     const struct {
         const char* name;
         double firstWidth;  // column 1's: a wide one leaves the page no room to widen column 6
+        double width;       // columns 6's and 7's
         bool widened, grown;
+        double eighth = 10;  // column 8's: a wide one leaves the second page little room
     } cases[] = {
-        {"signatures, a page with room", 10, true, false},
-        {"signatures, a full page", 60, false, true},
+        {"signatures, a page with room", 10, 30, true, false},
+        {"signatures, a full page", 60, 30, false, true},
+        {"signatures, columns narrower than a word", 60, 16, true, true, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1559,8 +1564,10 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         p.columnBreaks = {7};
         p.closingRows = std::pair{4, 5};
         s.setColumnWidth(1, c.firstWidth);
-        for (const int column : {6, 7}) s.setColumnWidth(column, 30);
+        for (const int column : {6, 7}) s.setColumnWidth(column, c.width);
+        s.setColumnWidth(8, c.eighth);
         s.setValue(1, 6, 1.0);
+        s.setValue(1, 8, 1.0);
         s.merge({5, 1, 5, 5});
         s.setValue(5, 1, QStringLiteral("(подпись)"));
         s.merge({5, 6, 5, 7});
@@ -1572,14 +1579,15 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         s.setRowHeight(5, 30);
         const FontStyle font = s.styleAt(5, 6).font;
         ASSERT_GT(textWidthInCharacters(legend, font), 30);
-        ASSERT_LT(longestWordWidth(legend, font), 30);
+        ASSERT_EQ(longestWordWidth(legend, font) > c.width, c.width < 30);
         keepTextsWithinBands(s);
         EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
         EXPECT_EQ(s.value(5, 6).toString(), legend);
-        EXPECT_EQ(s.columnWidth(6).value_or(0) > 30, c.widened);
+        EXPECT_EQ(s.columnWidth(6).value_or(0) > c.width, c.widened);
         EXPECT_EQ(s.styleAt(5, 6).wrapText, c.grown);
         if (c.widened) {
-            EXPECT_GE(s.columnWidth(6).value_or(0) + 1.0 / 7, textWidthInCharacters(legend, font));
+            const double holds = c.grown ? longestWordWidth(legend, font) : textWidthInCharacters(legend, font);
+            EXPECT_GE(s.columnWidth(6).value_or(0) + 1.0 / 7, holds);
         }
         if (c.grown) {
             EXPECT_GE(s.rowHeight(5).value_or(0), 2 * 20 * 1.2);
