@@ -189,10 +189,11 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
 // A signature block laid out before later steps moved rows down and the pages' ends (the heading
 // placed on the first page across, the pages down chosen) may in the end stand alone on the last
 // page down, or, taller than half a page, take a page down of its own beside the table's last row
-// `tableEnd`. It is then written again where it stands, under the columns as they are now: as a
-// form first writes it where it stood alone, then parted over the first pages across as a block
-// that ends the form. The first that leaves no page of it alone, or saves a page down, on the same
-// pages across, is taken; else it is put back as it was.
+// `tableEnd`, or have a text cut by a page across that now ends elsewhere. It is then written
+// again where it stands, under the columns as they are now: as a form first writes it where it
+// stood alone, then parted over the first pages across as a block that ends the form. The first
+// that leaves no page of it alone, or saves a page down (takes no more where it was cut), on the
+// same pages across, and cuts no text where it cut none, is taken; else it is put back as it was.
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode

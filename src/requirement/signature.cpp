@@ -871,12 +871,15 @@ void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings,
     if (!closing) return;
     const SavedPages was = SavedPageLayout(sheet);
     const bool alone = was.signaturesAlone(tableEnd);
-    if (was.bands.empty() || (!alone && was.closingPoints <= was.pageRoom / 2)) return;
+    // The pages across may now end inside a text the block was parted or placed by.
+    const bool cut = !SignaturesWholeOnTheirPages(sheet);
+    if (was.bands.empty() || (!alone && !cut && was.closingPoints <= was.pageRoom / 2)) return;
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
         return (then.bands == was.bands || then.bands.size() < was.bands.size()) && !then.signaturesAlone(tableEnd) &&
-               (alone ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
+               (cut || SignaturesWholeOnTheirPages(sheet)) &&
+               (alone || cut ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
     if (alone) {
         TakeOffSignatureBlock(sheet, closing->first, written.columns);

@@ -1055,4 +1055,32 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
+// Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
+// as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
+// and no text is cut at a page's edge. The cook's copy of 14 dishes at 24 points, its repeated
+// columns three quarters of a page and more, laid its later bands as though a quarter of the page
+// were left beside them, and a reader ended two of them early (35 bands for 34); form 299's
+// signatures, parted over the pages across before its names' column widened for the heading,
+// stood cut where those pages then ended.
+class DrawnDaysAcross : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const bool form299 = std::string_view(GetParam().form) == "form 299";
+    const QString saved = form299 ? requirement::PrintForm299(db(), ctx) : requirement::PrintCookCopy(db(), ctx);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
+    EXPECT_EQ(breaks, sheet.pageSetup().columnBreaks);
+    EXPECT_LE(int(breaks.size()) + 1, test::pageBound(sheet).first);
+    const QStringList cut = test::textsCutAcrossPages(sheet);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
+                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace

@@ -625,6 +625,10 @@ public:
         const auto& t = sheet_.pageSetup().printTitleColumns;
         return t ? of(t->first, t->second) : 0;
     }
+    // What a later page across of `page` pixels holds beside the repeated title columns: no more
+    // than a reader prints there, however much of the page they take (none left, each column
+    // takes a page of its own).
+    double laterPage(double page) const { return std::max(0.0, page - titles()); }
 
 private:
     double column(int c) const {
@@ -645,13 +649,12 @@ private:
 // where the page ends. Later pages repeat the title columns first, and may be given `less` room
 // than theirs, so that the columns are shared among them.
 std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
-    const double titles = pixels.titles();
     std::vector<int> breaks;
     double used = 0, room = page;
     const auto newPage = [&](int at) {
         breaks.push_back(at);
         used = 0;
-        room = std::max(page - titles, page / 4) - less;
+        room = pixels.laterPage(page) - less;
     };
     for (const auto& [left, right] : units) {
         if (used > 0 && used + pixels.of(left, right) > room) newPage(left);
@@ -710,7 +713,7 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
     const std::vector<int> fewest = columnBreaksFor(pixels, loose, page);
     if (fewest.size() >= kept.size()) return kept;
     const int last = loose.back().second;
-    const double later = std::max(page - pixels.titles(), page / 4);
+    const double later = pixels.laterPage(page);
     // The later bands columns from..last take, each column alone.
     const auto bandsFrom = [&](int from) {
         int bands = 0;
@@ -810,7 +813,7 @@ std::vector<int> breaksClearOfFigures(const ColumnPixels& pixels, const std::vec
                                     double page, int headingRight, const CrossedEdges& crossed) {
     if (std::none_of(breaks.begin(), breaks.end(), std::cref(crossed))) return breaks;
     const int first = units.front().first, last = units.back().second;
-    const double later = std::max(page - pixels.titles(), page / 4);
+    const double later = pixels.laterPage(page);
     std::vector<int> starts;
     for (const auto& unit : units) starts.push_back(unit.first);
     // What band b may hold: its page, or what it held as planned.
@@ -2371,17 +2374,24 @@ void keepTextsWithinBands(Worksheet& sheet) {
         // signatures (their legends on as few lines as the page allows), its last column widened
         // while its page holds its band; else in the lines it needs where its rows show nothing
         // else or close the form; its lines counted as a reader wraps it, else by its width
-        // alone; else it stays as it is.
+        // alone; else, in the signatures, its last column widened while its page holds its band
+        // and its rows grown to the fewest lines it then takes (a legend's longest word wider than
+        // any part as it is); else it stays as it is.
         std::optional<Rect> kept;
+        const int top = area.top, bottom = area.bottom;  // a structured binding no lambda may capture
+        const auto within = [top, bottom](std::pair<int, int> part) { return Rect{top, part.first, bottom, part.second}; };
         for (const LineCount count : {LineCount::ByWords, LineCount::ByWidth})
             for (auto part = parts.begin(); !kept && part != parts.end(); ++part) {
-                const Rect within{area.top, part->first, area.bottom, part->second};
                 const std::pair<int, int> band = bandOf(bands, part->first);
-                if (showsWholeIn(sheet, caption, text, within, count) ||
-                    (closing && widenedToShow(sheet, caption, within, band, band.first == printed.left, count)) ||
-                    (growable && growForLines(sheet, caption, text, within, count)))
-                    kept = within;
+                if (showsWholeIn(sheet, caption, text, within(*part), count) ||
+                    (closing && widenedToShow(sheet, caption, within(*part), band, band.first == printed.left, count)) ||
+                    (growable && growForLines(sheet, caption, text, within(*part), count)))
+                    kept = within(*part);
             }
+        for (auto part = parts.begin(); closing && !kept && part != parts.end(); ++part) {
+            const std::pair<int, int> band = bandOf(bands, part->first);
+            if (widenedAndGrownToShow(sheet, caption, within(*part), band, band.first == printed.left)) kept = within(*part);
+        }
         if (!kept) continue;
         if (sheet.mergeAt(row, column)) sheet.unmerge(area);
         if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);

@@ -900,6 +900,32 @@ TEST(FitReadably, ASignaturesTextWiderThanALaterBandIsPartedWhereThePageEnds) {
     EXPECT_TRUE(wider);
 }
 
+// Title columns taking more than three quarters of a page: a later band holds no more than the
+// page beside them, however narrow that leaves it (a column alone where none fits), and the
+// breaks saved are the ones a reader makes. Laid as though a quarter of the page were left, a band ran past the page's edge.
+TEST(FitReadably, ALaterBandHoldsWhatThePageLeavesBesideWideTitleColumns) {
+    for (const double titles : {50.0, 55.0, 58.0}) {
+        SCOPED_TRACE(titles);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, 8, 1);
+        for (int c = 1; c <= 3; ++c) s.setColumnWidth(c, titles);
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        ASSERT_FALSE(p.columnBreaks.empty());
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        ASSERT_GT(pixelsOf(s, 1, 3), page * 3 / 4);
+        EXPECT_EQ(readerColumnBreaks(s), p.columnBreaks);
+        for (size_t b = 0; b < p.columnBreaks.size(); ++b) {
+            const int end = b + 1 < p.columnBreaks.size() ? p.columnBreaks[b + 1] - 1 : last;
+            // A column wider than the room left takes a band of its own.
+            if (end > p.columnBreaks[b]) {
+                EXPECT_LE(pixelsOf(s, 1, 3) + pixelsOf(s, p.columnBreaks[b], end), page + 1e-6) << p.columnBreaks[b];
+            }
+        }
+    }
+}
+
 // The wide form with a row of figures merged over pairs of its columns from the fourth, set in
 // 8-point type and aligned right: `figure` in each. Returns the last column.
 int figuresInPairs(Worksheet& s, int pairs, double figure) {
@@ -1512,16 +1538,21 @@ TEST(KeepTextsWithinBands, ACaptionOfLargeTypeGrowsItsRowByLinesOfItsType) {
 // A legend of the signatures at 20 points merged over a break at column 7 (columns 6 and 7 of
 // 30 characters), one line too long for either part, beside another legend of its row: it stays
 // on the first part, on one line, its column widened, where the page has room for it; else
-// wrapped, its row grown to two lines of its type (more than the standard height each).
+// wrapped, its row grown to two lines of its type (more than the standard height each). Columns
+// narrower than its longest word, on pages with room for that word but not for its line: its
+// column widened to hold the word, and its row grown to the lines it then takes.
 TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPage) {
     const QString legend = QStringLiteral("(расшифровка подписи)");
     const struct {
         const char* name;
         double firstWidth;  // column 1's: a wide one leaves the page no room to widen column 6
+        double width;       // columns 6's and 7's
         bool widened, grown;
+        double eighth = 10;  // column 8's: a wide one leaves the second page little room
     } cases[] = {
-        {"signatures, a page with room", 10, true, false},
-        {"signatures, a full page", 60, false, true},
+        {"signatures, a page with room", 10, 30, true, false},
+        {"signatures, a full page", 60, 30, false, true},
+        {"signatures, columns narrower than a word", 60, 16, true, true, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1533,8 +1564,10 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         p.columnBreaks = {7};
         p.closingRows = std::pair{4, 5};
         s.setColumnWidth(1, c.firstWidth);
-        for (const int column : {6, 7}) s.setColumnWidth(column, 30);
+        for (const int column : {6, 7}) s.setColumnWidth(column, c.width);
+        s.setColumnWidth(8, c.eighth);
         s.setValue(1, 6, 1.0);
+        s.setValue(1, 8, 1.0);
         s.merge({5, 1, 5, 5});
         s.setValue(5, 1, QStringLiteral("(подпись)"));
         s.merge({5, 6, 5, 7});
@@ -1546,14 +1579,15 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
         s.setRowHeight(5, 30);
         const FontStyle font = s.styleAt(5, 6).font;
         ASSERT_GT(textWidthInCharacters(legend, font), 30);
-        ASSERT_LT(longestWordWidth(legend, font), 30);
+        ASSERT_EQ(longestWordWidth(legend, font) > c.width, c.width < 30);
         keepTextsWithinBands(s);
         EXPECT_EQ(s.mergeAt(5, 6), std::nullopt);
         EXPECT_EQ(s.value(5, 6).toString(), legend);
-        EXPECT_EQ(s.columnWidth(6).value_or(0) > 30, c.widened);
+        EXPECT_EQ(s.columnWidth(6).value_or(0) > c.width, c.widened);
         EXPECT_EQ(s.styleAt(5, 6).wrapText, c.grown);
         if (c.widened) {
-            EXPECT_GE(s.columnWidth(6).value_or(0) + 1.0 / 7, textWidthInCharacters(legend, font));
+            const double holds = c.grown ? longestWordWidth(legend, font) : textWidthInCharacters(legend, font);
+            EXPECT_GE(s.columnWidth(6).value_or(0) + 1.0 / 7, holds);
         }
         if (c.grown) {
             EXPECT_GE(s.rowHeight(5).value_or(0), 2 * 20 * 1.2);
