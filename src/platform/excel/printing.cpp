@@ -1696,24 +1696,62 @@ std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, c
     return found;
 }
 
+// The row the closing block's page starts at, later than the block's first, where page `k` before
+// it holds less than a third of a page of the table and the page before cannot spare it rows (the
+// first page, its title over a row of the table): the closing block moved whole takes the table's
+// last merged block with the signatures (the totals under their turned caption), and its rows
+// stay with page k instead, the closing page keeping the table's last row. The first row from which
+// page k holds the third, each page holding its rows with the turned texts parted there grown
+// (turnedPartGrowth) and each text written across keeping its lines in both parts. None where no
+// row does.
+std::optional<int> laterClosingStart(const Worksheet& sheet, const BlockPages& pages, const RowModel& m, size_t k, const ClosedTable& t) {
+    if (k + 1 >= pages.starts.size() || pages.starts[k + 1] != m.table.closing) return std::nullopt;
+    const int start = pages.starts[k];
+    const double page = m.roomFrom(start), third = m.later / 3;
+    const auto table = [&](int end) { return rowsPoints(sheet, std::max(start, t.first), std::min(end, t.end)); };
+    if (table(m.table.closing - 1) >= third) return std::nullopt;
+    for (int r = m.table.closing + 1; r <= t.end; ++r) {
+        const double used = rowsPoints(sheet, start, r - 1);
+        if (used > page) break;
+        if (table(r - 1) < third || !partsHoldTheirLines(sheet, r)) continue;
+        if (rowsPoints(sheet, r, m.table.closingEnd) + turnedPartGrowth(sheet, r, page - used) <= m.roomFrom(r)) return r;
+    }
+    return std::nullopt;
+}
+
 // A closed table's pages down, from the last, each given a third of a page of the table by the
 // page before where that can spare it (fullerPage): the last page, and a page before a block that
 // moved whole to the next (the signatures with the table's last rows, a product kept whole), which
 // would print a few rows alone. A page is started earlier only where the pages after it stay as
-// they were laid; each such start becomes a break of the form's own.
+// they were laid; each such start becomes a break of the form's own. A page before the closing
+// block still short of the third takes the table's rows of that block instead where they give it
+// (laterClosingStart) and the pages stay as many, every other one starting where it did.
 void fillShortPagesDown(Worksheet& sheet, RowModel& m, BlockPages& pages, const ClosedTable& table) {
     for (size_t k = pages.starts.size() - 1; k > 0; --k) {
-        const auto start = fullerPage(sheet, pages, m, k, table);
-        if (!start) continue;
-        RowModel moved = m;
-        moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
-        BlockPages laid = layBlocks(sheet, moved);
-        if (laid.starts.size() != pages.starts.size() || laid.starts[k] != *start ||
-            !std::equal(laid.starts.begin() + long(k) + 1, laid.starts.end(), pages.starts.begin() + long(k) + 1))
-            continue;
-        sheet.pageSetup().addRowBreak(*start);
-        m = std::move(moved);
-        pages = std::move(laid);
+        if (const auto start = fullerPage(sheet, pages, m, k, table)) {
+            RowModel moved = m;
+            moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
+            BlockPages laid = layBlocks(sheet, moved);
+            if (laid.starts.size() == pages.starts.size() && laid.starts[k] == *start &&
+                std::equal(laid.starts.begin() + long(k) + 1, laid.starts.end(), pages.starts.begin() + long(k) + 1)) {
+                sheet.pageSetup().addRowBreak(*start);
+                m = std::move(moved);
+                pages = std::move(laid);
+            }
+        }
+        if (const auto closing = laterClosingStart(sheet, pages, m, k, table)) {
+            RowModel moved = m;
+            moved.blocks.erase(m.table.closing);
+            moved.blocks.emplace(*closing, m.table.closingEnd);
+            moved.table.closing = *closing;
+            BlockPages laid = layBlocks(sheet, moved);
+            std::vector<int> expected = pages.starts;
+            expected[k + 1] = *closing;
+            if (laid.starts == expected) {
+                m = std::move(moved);
+                pages = std::move(laid);
+            }
+        }
     }
 }
 

@@ -539,6 +539,32 @@ TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTa
     }
 }
 
+// The table's last block (totals under a turned caption, rows 33 to 35) goes with the signatures
+// (rows 37 to 56) to the last page, and the page before it holds one row of 120 points, under the
+// third of a page it should, while the first page (a title, the repeated heading and one tall row)
+// has no row to give. It keeps the totals' first rows instead, the last page the last of them with
+// the signatures, and the caption shows whole in one of its parts.
+TEST(KeepMergedBlocksWhole, APageBeforeTheClosingBlockTakesTheTablesRowsOfIt) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 56; ++r)
+        if (r != 36) s.setValue(r, 3, r);
+    s.setRowHeight(31, 200);
+    s.setRowHeight(32, 120);
+    const QString total = QStringLiteral("Итого");
+    s.merge({33, 1, 35, 1});
+    s.setValue(33, 1, total);
+    s.applyStyle({33, 1, 33, 1}, [](Style& st) { st.orientation = 90; });
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{11, 30};
+    p.closingRows = std::pair{37, 56};
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(p.rowBreaks, (std::vector<int>{32, 35}));
+    const std::vector<Rect> parts{{33, 1, 34, 1}, {35, 1, 35, 1}};
+    EXPECT_EQ(s.mergeAt(33, 1), parts.front());
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
+}
+
 // Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
 // and an empty row) are parted between their blocks: the first stays with the table's last row,
 // so that the page they start on holds rows of the table, where that takes no page more, and as
