@@ -625,6 +625,15 @@ public:
         const auto& t = sheet_.pageSetup().printTitleColumns;
         return t ? of(t->first, t->second) : 0;
     }
+    // The last title column, 0 for none.
+    int titlesEnd() const {
+        const auto& t = sheet_.pageSetup().printTitleColumns;
+        return t ? t->second : 0;
+    }
+    // Whether the layouts laid with these widths break the unit after the title columns where the
+    // first page cannot hold it beside them (columnBreaksFor).
+    bool partsBesideTitles() const { return partsBesideTitles_; }
+    void setPartsBesideTitles(bool parts) { partsBesideTitles_ = parts; }
 
 private:
     double column(int c) const {
@@ -638,14 +647,18 @@ private:
     const Worksheet& sheet_;
     double digit_;
     mutable std::vector<double> widths_;
+    bool partsBesideTitles_ = false;
 };
 
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
-// where the page ends. Later pages repeat the title columns first, and may be given `less` room
-// than theirs, so that the columns are shared among them.
-std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+// where the page ends; so is, where `besideTitles`, the unit after the title columns that the first
+// page cannot hold beside them. Later pages repeat the title columns first, and may be given `less`
+// room than theirs, so that the columns are shared among them.
+std::vector<int> layColumnUnits(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less,
+                                bool besideTitles) {
     const double titles = pixels.titles();
+    const int titlesEnd = pixels.titlesEnd();
     std::vector<int> breaks;
     double used = 0, room = page;
     const auto newPage = [&](int at) {
@@ -654,7 +667,8 @@ std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<s
         room = std::max(page - titles, page / 4) - less;
     };
     for (const auto& [left, right] : units) {
-        if (used > 0 && used + pixels.of(left, right) > room) newPage(left);
+        const bool parted = besideTitles && breaks.empty() && left == titlesEnd + 1;
+        if (used > 0 && used + pixels.of(left, right) > room && !parted) newPage(left);
         for (int c = left; c <= right; ++c) {
             const double width = pixels.of(c, c);
             if (used > 0 && used + width > room) newPage(c);
@@ -662,6 +676,16 @@ std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<s
         }
     }
     return breaks;
+}
+
+// The column breaks of layColumnUnits. Where the widths ask it (ColumnPixels::partsBesideTitles),
+// a unit moved whole past a first page that then holds the title columns alone, no column of its
+// own, is broken there instead where that takes no page across more.
+std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+    std::vector<int> breaks = layColumnUnits(pixels, units, page, less, false);
+    if (!pixels.partsBesideTitles() || breaks.empty() || breaks.front() != pixels.titlesEnd() + 1) return breaks;
+    std::vector<int> parted = layColumnUnits(pixels, units, page, less, true);
+    return parted.size() <= breaks.size() ? parted : breaks;
 }
 
 // The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
@@ -935,7 +959,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // it whole costs no band.
     const std::vector<std::pair<int, int>> closing =
         p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
-    const ColumnPixels pixels(sheet);
+    ColumnPixels pixels(sheet);
     // The columns a figure of the table prints across, each with the one before it. The form's
     // heading above the table is left out: its figures are moved or narrowed to a page's edge
     // (keepHeadingFiguresWithinBands).
@@ -1014,6 +1038,13 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         }
     }
     layout.columnBreaks = breaksOn(pageColumnPixels(p, layout.zoom));
+    // A first page across of the title columns alone prints no column of its own: the unit after
+    // them is parted on it instead where that takes no page across more, at the scale taken.
+    if (!layout.columnBreaks.empty() && layout.columnBreaks.front() == pixels.titlesEnd() + 1) {
+        pixels.setPartsBesideTitles(true);
+        std::vector<int> parted = breaksOn(pageColumnPixels(p, layout.zoom));
+        if (parted.size() <= layout.columnBreaks.size()) layout.columnBreaks = std::move(parted);
+    }
     return layout;
 }
 

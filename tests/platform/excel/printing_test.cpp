@@ -865,6 +865,24 @@ TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
     }
 }
 
+// A block of columns that the first page cannot hold beside the repeated columns and a column
+// before them (20 characters) but a later page holds beside the repeated ones (three columns of 52
+// characters) starts there all the same, parted where the page ends, in as many pages across:
+// moved on whole, it left the first page the repeated columns alone, no column of its own.
+TEST(FitReadably, TheFirstPageHoldsAColumnPastTheRepeatedOnes) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    wideForm(s, 1, 1);
+    s.pageSetup().printTitleColumns = std::pair{2, 3};
+    s.setColumnWidth(1, 20);
+    for (int c = 4; c <= 6; ++c) s.setColumnWidth(c, 52);
+    fitReadably(s);
+    const PageSetup& p = s.pageSetup();
+    ASSERT_FALSE(p.columnBreaks.empty());
+    EXPECT_GT(p.columnBreaks.front(), 4);
+    EXPECT_EQ(p.columnBreaks.size(), 1u);
+}
+
 // A form that would rather part a block than take a band more (the cook's copy) takes, of the
 // readable scales (79 % down to 75 % for 8-point type), one where its columns laid one by one need
 // the fewest bands, and prints on that many; the form that keeps its blocks whole chooses its scale
