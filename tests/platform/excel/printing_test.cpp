@@ -416,6 +416,45 @@ TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsWholeInThePartItIsGivenOrMovesWho
     }
 }
 
+// A dish's name turned over rows 40 to 58, wrapped in the two lines its column holds, is parted by
+// the page that starts at row 49: neither part holds it in two lines, nor grows to that with the
+// pages as they are (the first page has 13 points to spare), and a part as tall as its longest
+// word alone wraps it in more lines than the column holds, its end clipped. Its words are shared
+// between the parts in their order instead, each holding its own in two lines.
+TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWords) {
+    const QString name = QStringLiteral("Блюдо 24 Компот говядины витаминизированный и с и");
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 90; ++r) s.setValue(r, 1, r);
+    const Rect area{40, 2, 58, 2};
+    s.merge(area);
+    s.setValue(area.top, 2, name);
+    s.applyStyle({area.top, 2, area.top, 2}, [](Style& st) {
+        st.orientation = 90;
+        st.wrapText = true;
+        st.font.size = 20;
+    });
+    s.setColumnWidth(2, 9);
+    s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+    keepMergedBlocksWhole(s);
+    const std::vector<int>& breaks = s.pageSetup().rowBreaks;
+    ASSERT_EQ(breaks.front(), 49);
+    const std::vector<Rect> parts{{40, 2, 48, 2}, {49, 2, 58, 2}};
+    QStringList shown;
+    for (const Rect& part : parts) {
+        EXPECT_EQ(s.mergeAt(part.top, 2), part);
+        const QString piece = s.text(part.top, 2);
+        EXPECT_FALSE(piece.isEmpty()) << part.top;
+        shown << piece;
+        // Each piece in no more than two lines along its part.
+        double height = 0;
+        for (int r = part.top; r <= part.bottom; ++r) height += rowPoints(s, r);
+        EXPECT_LE(readerWrappedLines(piece, s.styleAt(part.top, 2).font, (height - 6) / 5.25), 2) << piece.toStdString();
+    }
+    EXPECT_EQ(shown.join(u' ').toStdString(), name.toStdString());
+    EXPECT_EQ(readerRowBreaks(s), breaks);
+}
+
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
 // a page's end would part moves whole to the next page, also where it starts the rows repeated on
 // each page: the page it starts then shows them once, as rows, and holds a full page; it keeps
