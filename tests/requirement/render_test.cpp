@@ -1016,10 +1016,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // a third of a page of the table. Form 299 of 17 dishes at 24,5 points left its five signatories
 // alone on the last page down of every band: parted over the pages across, its block set a
 // smaller scale, the pages across then ending elsewhere than those it was parted over, and the
-// parting was refused.
+// parting was refused. The products printout of one dish left its second page down 97,5 points of
+// the table for a third of 112,8, its totals gone whole with the signatures; one of 11 dishes its
+// first page across the repeated columns alone, its signatures a pixel too wide beside them.
 struct DrawnForm {
     unsigned seed;
-    const char* form;  // "form 299" or "OKUD 0504202"
+    const char* form;  // "form 299", "OKUD 0504202" or "products"
 };
 
 void PrintTo(const DrawnForm& f, std::ostream* os) { *os << f.form << ", seed " << f.seed; }
@@ -1036,8 +1038,11 @@ protected:
 
 TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const bool form299 = std::string_view(GetParam().form) == "form 299";
-    const QString saved = form299 ? requirement::PrintForm299(db(), ctx) : printOkud();
+    const std::string_view form = GetParam().form;
+    const bool form299 = form == "form 299";
+    const QString saved = form299             ? requirement::PrintForm299(db(), ctx)
+                          : form == "products" ? requirement::PrintRequirementProducts(db(), ctx)
+                                               : printOkud();
     ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
     const auto book = excel::readXlsx(saved);
     ASSERT_NE(book, nullptr);
@@ -1048,6 +1053,7 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
-                         ::testing::Values(DrawnForm{1797685641, "form 299"}),
+                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692675, "products"},
+                                           DrawnForm{1797696728, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
