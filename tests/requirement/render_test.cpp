@@ -1018,10 +1018,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // smaller scale, the pages across then ending elsewhere than those it was parted over, and the
 // parting was refused. The cook's copy of 21 dishes at 20,5 points left its signatories alone on
 // the last page down of its first band: one under the other they had set a smaller scale, and a
-// parting that let the sheet print at a larger one was refused.
+// parting that let the sheet print at a larger one was refused. The products printout of one dish
+// left its second page down 97,5 points of the table for a third of 112,8, its totals gone whole
+// with the signatures; one of 11 dishes its first page across the repeated columns alone, its
+// signatures a pixel too wide beside them.
 struct DrawnForm {
     unsigned seed;
-    const char* form;  // "form 299", "OKUD 0504202" or "cook's copy"
+    const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
 };
 
 void PrintTo(const DrawnForm& f, std::ostream* os) { *os << f.form << ", seed " << f.seed; }
@@ -1033,6 +1036,13 @@ protected:
         drawn = serveDrawnDay(GetParam().seed);
     }
 
+    QString printForm(std::string_view form) {
+        if (form == "form 299") return requirement::PrintForm299(db(), ctx);
+        if (form == "cook's copy") return requirement::PrintCookCopy(db(), ctx);
+        if (form == "products") return requirement::PrintRequirementProducts(db(), ctx);
+        return printOkud();
+    }
+
     DrawnDay drawn;
 };
 
@@ -1040,9 +1050,7 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const std::string_view form = GetParam().form;
     const bool form299 = form == "form 299";
-    const QString saved = form299 ? requirement::PrintForm299(db(), ctx)
-                          : form == "cook's copy" ? requirement::PrintCookCopy(db(), ctx)
-                                                   : printOkud();
+    const QString saved = printForm(form);
     ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
     const auto book = excel::readXlsx(saved);
     ASSERT_NE(book, nullptr);
@@ -1053,7 +1061,8 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
-                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"}),
+                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
+                                           DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
@@ -1067,8 +1076,7 @@ class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const bool form299 = std::string_view(GetParam().form) == "form 299";
-    const QString saved = form299 ? requirement::PrintForm299(db(), ctx) : requirement::PrintCookCopy(db(), ctx);
+    const QString saved = printForm(GetParam().form);
     ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
     const auto book = excel::readXlsx(saved);
     ASSERT_NE(book, nullptr);

@@ -62,6 +62,26 @@ double turnedWordPoints(const QString& shown, const FontStyle& font) {
     return turnedPoints(longestWordWidth(shown, font), longestWordPoints(shown, font));
 }
 
+// A wrapped text's line is this many times its type's size apart from the next, and a wrapped text
+// fills its lines this much less than its whole length.
+constexpr double kWrappedLineSpacing = 1.25, kWrapSlack = 1.2;
+
+// The lines of a turned text that its columns of `across` points hold: one unless it wraps.
+int turnedLinesHeld(const Style& style, double across) {
+    return style.wrapText ? std::max(1, int(across / (style.font.size * kWrappedLineSpacing))) : 1;
+}
+
+// The height a turned text needs of its cell over `across` points of columns: wrapped, it takes as
+// many lines as they hold, each its share of the text's length, and its longest word whole; on one
+// line, its whole length.
+double turnedTextPoints(const QString& shown, const Style& style, double across) {
+    const double text = textWidthInCharacters(shown, style.font) * 7 * kPointsPerPixel;
+    const int lines = turnedLinesHeld(style, across);
+    const double need = lines > 1 ? text * kWrapSlack / lines + kTurnedTextPadding
+                                  : turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
+    return style.wrapText ? std::max(need, turnedWordPoints(shown, style.font)) : need;
+}
+
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
 
 // The rows of the table's heading, repeated on each page or printed once.
@@ -261,14 +281,14 @@ void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int fir
 
 void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
     // A wrapped line fills its cell less than a whole line's width, and the cell has its padding.
-    constexpr double kWrapSlack = 1.15, kPadding = 1;
+    constexpr double kMergedWrapSlack = 1.15, kPadding = 1;
     double width = 0;
     std::vector<std::pair<Rect, double>> texts;  // each text's place and its width on one line
     sheet.forEachCell({firstRow, firstColumn, lastRow, firstColumn}, [&](int row, int column, const Cell& cell) {
         if (!cell.hasContent()) return;
         const QString text = sheet.text(row, column);
         const double whole = textWidthInCharacters(text, cell.style->font) + kPadding;
-        const double wrapped = lines > 1 ? whole * kWrapSlack / lines : whole;
+        const double wrapped = lines > 1 ? whole * kMergedWrapSlack / lines : whole;
         width = std::max({width, wrapped, longestWordWidth(text, cell.style->font) + kPadding});
         texts.emplace_back(sheet.mergeAt(row, column).value_or(Rect{row, column, row, column}), whole);
     });
@@ -304,7 +324,7 @@ int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
 }
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
-    constexpr double kPadding = kTurnedTextPadding, kLineSpacing = 1.25, kWrapSlack = 1.2, kMaxRowHeight = 409.5;
+    constexpr double kMaxRowHeight = 409.5;
     struct Need {
         Rect area;
         double points, fontSize;  // what the text needs
@@ -325,15 +345,12 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         // A plain value shows as its cell's format writes it: no look-up of the cell again.
         const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style->numberFormat) : sheet.text(row, column);
         const double text = textWidthInCharacters(shown, cell.style->font) * 7 * kPointsPerPixel;
-        const double lineHeight = cell.style->font.size * kLineSpacing;
+        const double lineHeight = cell.style->font.size * kWrappedLineSpacing;
         const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
         double need = 0;
         if (turned) {
-            const int lines = cell.style->wrapText ? std::max(1, int(across / lineHeight)) : 1;
-            need = lines > 1 ? text * kWrapSlack / lines + kPadding
-                             : turnedPoints(textWidthInCharacters(shown, cell.style->font), textPoints(shown, cell.style->font));
             // A turned line is as long as the row is tall: the longest word must fit it whole.
-            if (cell.style->wrapText) need = std::max(need, turnedWordPoints(shown, cell.style->font));
+            need = turnedTextPoints(shown, *cell.style, across);
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max({1, int(std::ceil(text * kWrapSlack / across)),
@@ -351,7 +368,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     // counts the rows so and grows its row to whole pixels, or a line of it would be clipped by a
     // hair. A turned text keeps room at its ends, which that part of a pixel only narrows.
     const auto height = [&](int r, double fontSize, bool oneLine, bool down, bool inPixels) {
-        const double wrapped = fontSize * kLineSpacing + 2;
+        const double wrapped = fontSize * kWrappedLineSpacing + 2;
         if (sheet.rowHeight(r)) return inPixels ? rowPoints(sheet, r) : *sheet.rowHeight(r);
         return oneLine ? Worksheet::kDefaultRowHeight : down ? std::min(wrapped, Worksheet::kDefaultRowHeight) : wrapped;
     };
@@ -629,6 +646,15 @@ public:
     // than a reader prints there, however much of the page they take (none left, each column
     // takes a page of its own).
     double laterPage(double page) const { return std::max(0.0, page - titles()); }
+    // The last title column, 0 for none.
+    int titlesEnd() const {
+        const auto& t = sheet_.pageSetup().printTitleColumns;
+        return t ? t->second : 0;
+    }
+    // Whether the layouts laid with these widths break the unit after the title columns where the
+    // first page cannot hold it beside them (columnBreaksFor).
+    bool partsBesideTitles() const { return partsBesideTitles_; }
+    void setPartsBesideTitles(bool parts) { partsBesideTitles_ = parts; }
 
 private:
     double column(int c) const {
@@ -642,13 +668,17 @@ private:
     const Worksheet& sheet_;
     double digit_;
     mutable std::vector<double> widths_;
+    bool partsBesideTitles_ = false;
 };
 
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
-// where the page ends. Later pages repeat the title columns first, and may be given `less` room
-// than theirs, so that the columns are shared among them.
-std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+// where the page ends; so is, where `besideTitles`, the unit after the title columns that the first
+// page cannot hold beside them. Later pages repeat the title columns first, and may be given `less`
+// room than theirs, so that the columns are shared among them.
+std::vector<int> layColumnUnits(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less,
+                                bool besideTitles) {
+    const int titlesEnd = pixels.titlesEnd();
     std::vector<int> breaks;
     double used = 0, room = page;
     const auto newPage = [&](int at) {
@@ -657,7 +687,8 @@ std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<s
         room = pixels.laterPage(page) - less;
     };
     for (const auto& [left, right] : units) {
-        if (used > 0 && used + pixels.of(left, right) > room) newPage(left);
+        const bool parted = besideTitles && breaks.empty() && left == titlesEnd + 1;
+        if (used > 0 && used + pixels.of(left, right) > room && !parted) newPage(left);
         for (int c = left; c <= right; ++c) {
             const double width = pixels.of(c, c);
             if (used > 0 && used + width > room) newPage(c);
@@ -665,6 +696,16 @@ std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<s
         }
     }
     return breaks;
+}
+
+// The column breaks of layColumnUnits. Where the widths ask it (ColumnPixels::partsBesideTitles),
+// a unit moved whole past a first page that then holds the title columns alone, no column of its
+// own, is broken there instead where that takes no page across more.
+std::vector<int> columnBreaksFor(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& units, double page, double less = 0) {
+    std::vector<int> breaks = layColumnUnits(pixels, units, page, less, false);
+    if (!pixels.partsBesideTitles() || breaks.empty() || breaks.front() != pixels.titlesEnd() + 1) return breaks;
+    std::vector<int> parted = layColumnUnits(pixels, units, page, less, true);
+    return parted.size() <= breaks.size() ? parted : breaks;
 }
 
 // The column breaks of columnBreaksFor with the columns of the later pages shared among them: as
@@ -938,7 +979,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // it whole costs no band.
     const std::vector<std::pair<int, int>> closing =
         p.fewerBandsOverWholeBlocks ? closingTexts(sheet, area) : std::vector<std::pair<int, int>>{};
-    const ColumnPixels pixels(sheet);
+    ColumnPixels pixels(sheet);
     // The columns a figure of the table prints across, each with the one before it. The form's
     // heading above the table is left out: its figures are moved or narrowed to a page's edge
     // (keepHeadingFiguresWithinBands).
@@ -1017,6 +1058,13 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         }
     }
     layout.columnBreaks = breaksOn(pageColumnPixels(p, layout.zoom));
+    // A first page across of the title columns alone prints no column of its own: the unit after
+    // them is parted on it instead where that takes no page across more, at the scale taken.
+    if (!layout.columnBreaks.empty() && layout.columnBreaks.front() == pixels.titlesEnd() + 1) {
+        pixels.setPartsBesideTitles(true);
+        std::vector<int> parted = breaksOn(pageColumnPixels(p, layout.zoom));
+        if (parted.size() <= layout.columnBreaks.size()) layout.columnBreaks = std::move(parted);
+    }
     return layout;
 }
 
@@ -1548,34 +1596,130 @@ int pagesDown(const Worksheet& sheet, const Rect& area, double scale) { return i
 
 std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
 
-// Which parts of a text's merged area parted at page breaks show the text: each of them as tall as
-// what it shows needs. A turned text runs along its part's height, and a part shorter than its
-// longest word would print the word broken inside ("Полдни/к"); a text or figure written across
-// needs its line of type, which a shorter part (a product's row at a page's end under a large
-// size) would clip. Such a part stays empty. Where no part is tall enough, the one that needs
-// least grows to it while the pages down stay as they are; failing that, the tallest shows it.
-std::vector<bool> partsShowingText(Worksheet& sheet, const Cell& text, const QString& shown, const std::vector<Rect>& parts) {
-    std::vector<bool> shows(parts.size(), true);
-    const double need = text.style->orientation == 0
-                            ? text.style->font.size * kOneLineSpacing
-                            : turnedWordPoints(shown, text.style->font);
+// The height part's last row takes to make the part `need` points tall, in whole pixels, where
+// that keeps the pages down at `breaks`; none where it does not.
+std::optional<double> grownLastRow(const Worksheet& sheet, const Rect& part, double need, const std::vector<int>& breaks) {
+    const double row = rowPoints(sheet, part.bottom);
+    const double grown = wholePixelsUp(row + need - rowsPoints(sheet, part.top, part.bottom));
+    if (rowBreaksWith(sheet, part.bottom, grown - row) != breaks) return std::nullopt;
+    return grown;
+}
+
+// The parts of a text's merged area as tall as `need` marked to show it, else the one that grows
+// to it while the pages down stay as they are, the tallest tried first; none where none can.
+std::optional<std::vector<bool>> partsHolding(Worksheet& sheet, const std::vector<Rect>& parts, double need) {
     const auto height = [&](const Rect& r) { return rowsPoints(sheet, r.top, r.bottom); };
+    std::vector<bool> shows(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) shows[i] = height(parts[i]) >= need;
     if (std::find(shows.begin(), shows.end(), true) != shows.end()) return shows;
     std::vector<size_t> order(parts.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return height(parts[a]) > height(parts[b]); });
     const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
-    for (const size_t i : order) {
-        const int last = parts[i].bottom;
-        const double grown = wholePixelsUp(rowPoints(sheet, last) + need - height(parts[i]));
-        if (rowBreaksWith(sheet, last, grown - rowPoints(sheet, last)) != breaks) continue;
-        sheet.setRowHeight(last, grown);
-        shows[i] = true;
-        return shows;
+    for (const size_t i : order)
+        if (const std::optional<double> grown = grownLastRow(sheet, parts[i], need, breaks)) {
+            sheet.setRowHeight(parts[i].bottom, *grown);
+            shows[i] = true;
+            return shows;
+        }
+    return std::nullopt;
+}
+
+// The least height at which a reader wraps a turned text at its words in no more lines than its
+// columns of `across` points hold, as a part of its area must be to show it whole: the estimate
+// from its length (turnedTextPoints) may leave a long word a line of its own and the text a line
+// more than they hold, its end clipped. Whole pixels up from that estimate, to its line's length.
+double turnedTextWrappedPoints(const QString& shown, const Style& style, double across) {
+    double points = turnedTextPoints(shown, style, across);
+    if (!style.wrapText) return points;
+    const int held = turnedLinesHeld(style, across);
+    const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
+    const auto characters = [](double along) { return (along - kTurnedTextPadding) / (7 * kPointsPerPixel); };
+    while (points < line && readerWrappedLines(shown, style.font, characters(points)) > held) points += kPointsPerPixel;
+    return points;
+}
+
+// A turned text wrapped over `across` points of columns shared among the parts of its area, in its
+// words' order: each part the most of the words left that it holds in the lines its columns hold,
+// grown to them while the pages down stay as they are, the last part the rest. None where the last
+// cannot hold them, or a part would show the text whole; the rows are then as they were. Each
+// part's words, else.
+std::optional<std::vector<QString>> turnedTextInPieces(Worksheet& sheet, const QString& shown, const Style& style,
+                                                       const std::vector<Rect>& parts, double across) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+    const auto piece = [&](qsizetype from, qsizetype to) { return words.mid(from, to - from).join(u' '); };
+    const auto need = [&](qsizetype from, qsizetype to) { return turnedTextWrappedPoints(piece(from, to), style, across); };
+    const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
+    const auto holds = [&](const Rect& part, double points) {
+        return rowsPoints(sheet, part.top, part.bottom) >= points || grownLastRow(sheet, part, points, breaks);
+    };
+    std::vector<std::pair<int, std::optional<double>>> grown;  // each row grown, with its height before
+    const auto grow = [&](const Rect& part, double points) {
+        if (rowsPoints(sheet, part.top, part.bottom) >= points) return;
+        grown.emplace_back(part.bottom, sheet.rowHeight(part.bottom));
+        sheet.setRowHeight(part.bottom, *grownLastRow(sheet, part, points, breaks));
+    };
+    std::vector<QString> pieces;
+    qsizetype from = 0;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        qsizetype to = from;
+        while (to < words.size() && holds(parts[i], need(from, to + 1))) ++to;
+        if (to == words.size()) break;
+        if (to > from) grow(parts[i], need(from, to));
+        pieces.push_back(piece(from, to));
+        from = to;
     }
-    shows[order.front()] = true;
-    return shows;
+    if (pieces.size() + 1 == parts.size() && from > 0 && holds(parts.back(), need(from, words.size()))) {
+        grow(parts.back(), need(from, words.size()));
+        pieces.push_back(piece(from, words.size()));
+        return pieces;
+    }
+    for (auto row = grown.rbegin(); row != grown.rend(); ++row) {
+        if (row->second) sheet.setRowHeight(row->first, *row->second);
+        else sheet.clearRowHeight(row->first);
+    }
+    return std::nullopt;
+}
+
+// What each part of a text's merged area parted at page breaks shows (nothing: an invalid value):
+// the text where the part is as tall as what it shows needs. A turned text runs along its part's
+// height, and a part shorter than its longest word would print the word broken inside
+// ("Полдни/к"); a text or figure written across needs its line of type, which a shorter part (a
+// product's row at a page's end under a large size) would clip. Such a part stays empty. Where no
+// part is tall enough, the one that needs least grows to it while the pages down stay as they are
+// (partsHolding); failing that, the tallest shows it. A turned text wrapped in its columns shows
+// where a part holds it in the lines they hold, or grows to them so: a part as tall as its longest
+// word alone wraps it in more lines than its columns hold, the last ones clipped («…и с и» printed
+// «иси»). Where none can, its words are shared among the parts that so hold them, in their order
+// (turnedTextInPieces); only where they cannot either, a part as tall as its longest word shows it.
+std::vector<QVariant> partsShowingText(Worksheet& sheet, const Cell& text, const QString& shown, const std::vector<Rect>& parts) {
+    const auto valuesWhere = [&](const std::vector<bool>& shows) {
+        std::vector<QVariant> values(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (shows[i]) values[i] = text.value;
+        return values;
+    };
+    const bool turned = text.style->orientation != 0;
+    if (turned && text.style->wrapText && !parts.empty()) {
+        const double across = columnPixels(columnsWidth(sheet, parts.front().left, parts.front().right)) * kPointsPerPixel;
+        if (const std::optional<std::vector<bool>> whole = partsHolding(sheet, parts, turnedTextWrappedPoints(shown, *text.style, across)))
+            return valuesWhere(*whole);
+        if (const std::optional<std::vector<QString>> pieces = turnedTextInPieces(sheet, shown, *text.style, parts, across)) {
+            std::vector<QVariant> values(parts.size());
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (!(*pieces)[i].isEmpty()) values[i] = (*pieces)[i];
+            return values;
+        }
+    }
+    const double need = turned ? turnedWordPoints(shown, text.style->font) : text.style->font.size * kOneLineSpacing;
+    if (const std::optional<std::vector<bool>> shows = partsHolding(sheet, parts, need)) return valuesWhere(*shows);
+    std::vector<bool> shows(parts.size());
+    const auto tallest = std::max_element(parts.begin(), parts.end(), [&](const Rect& a, const Rect& b) {
+        return rowsPoints(sheet, a.top, a.bottom) < rowsPoints(sheet, b.top, b.bottom);
+    });
+    if (tallest != parts.end()) shows[size_t(tallest - parts.begin())] = true;
+    return valuesWhere(shows);
 }
 
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
@@ -1604,18 +1748,18 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
                 top = at;
             }
         parts.push_back({top, m.left, m.bottom, m.right});
-        const std::vector<bool> shows = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
+        const std::vector<QVariant> shown = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
         // The first part is the text's own cell: a figure there keeps its value for the formulas
         // that read it, hidden where that part does not show it.
         const bool figure = text.value.typeId() != QMetaType::QString;
         for (size_t i = 0; i < parts.size(); ++i) {
             const Rect& r = parts[i];
             Cell& cell = sheet.cellForWrite(r.top, r.left);
-            cell.value = shows[i] || (figure && i == 0) ? text.value : QVariant();
+            cell.value = figure && i == 0 ? text.value : shown[i];
             cell.style = text.style;
             if (!r.singleCell()) sheet.merge(r);
         }
-        if (figure && !shows.front()) sheet.applyStyle({m.top, m.left, m.top, m.left}, [](Style& s) { s.numberFormat = kHiddenValueFormat; });
+        if (figure && !shown.front().isValid()) sheet.applyStyle({m.top, m.left, m.top, m.left}, [](Style& s) { s.numberFormat = kHiddenValueFormat; });
     }
 }
 
@@ -1699,24 +1843,62 @@ std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, c
     return found;
 }
 
+// The row the closing block's page starts at, later than the block's first, where page `k` before
+// it holds less than a third of a page of the table and the page before cannot spare it rows (the
+// first page, its title over a row of the table): the closing block moved whole takes the table's
+// last merged block with the signatures (the totals under their turned caption), and its rows
+// stay with page k instead, the closing page keeping the table's last row. The first row from which
+// page k holds the third, each page holding its rows with the turned texts parted there grown
+// (turnedPartGrowth) and each text written across keeping its lines in both parts. None where no
+// row does.
+std::optional<int> laterClosingStart(const Worksheet& sheet, const BlockPages& pages, const RowModel& m, size_t k, const ClosedTable& t) {
+    if (k + 1 >= pages.starts.size() || pages.starts[k + 1] != m.table.closing) return std::nullopt;
+    const int start = pages.starts[k];
+    const double page = m.roomFrom(start), third = m.later / 3;
+    const auto table = [&](int end) { return rowsPoints(sheet, std::max(start, t.first), std::min(end, t.end)); };
+    if (table(m.table.closing - 1) >= third) return std::nullopt;
+    for (int r = m.table.closing + 1; r <= t.end; ++r) {
+        const double used = rowsPoints(sheet, start, r - 1);
+        if (used > page) break;
+        if (table(r - 1) < third || !partsHoldTheirLines(sheet, r)) continue;
+        if (rowsPoints(sheet, r, m.table.closingEnd) + turnedPartGrowth(sheet, r, page - used) <= m.roomFrom(r)) return r;
+    }
+    return std::nullopt;
+}
+
 // A closed table's pages down, from the last, each given a third of a page of the table by the
 // page before where that can spare it (fullerPage): the last page, and a page before a block that
 // moved whole to the next (the signatures with the table's last rows, a product kept whole), which
 // would print a few rows alone. A page is started earlier only where the pages after it stay as
-// they were laid; each such start becomes a break of the form's own.
+// they were laid; each such start becomes a break of the form's own. A page before the closing
+// block still short of the third takes the table's rows of that block instead where they give it
+// (laterClosingStart) and the pages stay as many, every other one starting where it did.
 void fillShortPagesDown(Worksheet& sheet, RowModel& m, BlockPages& pages, const ClosedTable& table) {
     for (size_t k = pages.starts.size() - 1; k > 0; --k) {
-        const auto start = fullerPage(sheet, pages, m, k, table);
-        if (!start) continue;
-        RowModel moved = m;
-        moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
-        BlockPages laid = layBlocks(sheet, moved);
-        if (laid.starts.size() != pages.starts.size() || laid.starts[k] != *start ||
-            !std::equal(laid.starts.begin() + long(k) + 1, laid.starts.end(), pages.starts.begin() + long(k) + 1))
-            continue;
-        sheet.pageSetup().addRowBreak(*start);
-        m = std::move(moved);
-        pages = std::move(laid);
+        if (const auto start = fullerPage(sheet, pages, m, k, table)) {
+            RowModel moved = m;
+            moved.manual.insert(std::upper_bound(moved.manual.begin(), moved.manual.end(), *start), *start);
+            BlockPages laid = layBlocks(sheet, moved);
+            if (laid.starts.size() == pages.starts.size() && laid.starts[k] == *start &&
+                std::equal(laid.starts.begin() + long(k) + 1, laid.starts.end(), pages.starts.begin() + long(k) + 1)) {
+                sheet.pageSetup().addRowBreak(*start);
+                m = std::move(moved);
+                pages = std::move(laid);
+            }
+        }
+        if (const auto closing = laterClosingStart(sheet, pages, m, k, table)) {
+            RowModel moved = m;
+            moved.blocks.erase(m.table.closing);
+            moved.blocks.emplace(*closing, m.table.closingEnd);
+            moved.table.closing = *closing;
+            BlockPages laid = layBlocks(sheet, moved);
+            std::vector<int> expected = pages.starts;
+            expected[k + 1] = *closing;
+            if (laid.starts == expected) {
+                m = std::move(moved);
+                pages = std::move(laid);
+            }
+        }
     }
 }
 
@@ -1881,7 +2063,6 @@ std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more) {
 }  // namespace
 
 int wrappedLines(const QString& text, const FontStyle& font, double width) {
-    constexpr double kWrapSlack = 1.2;
     return width > 0 ? int(std::ceil((textWidthInCharacters(text, font) + 1) * kWrapSlack / width - 1e-9)) : 0;
 }
 

@@ -416,6 +416,45 @@ TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsWholeInThePartItIsGivenOrMovesWho
     }
 }
 
+// A dish's name turned over rows 40 to 58, wrapped in the two lines its column holds, is parted by
+// the page that starts at row 49: neither part holds it in two lines, nor grows to that with the
+// pages as they are (the first page has 13 points to spare), and a part as tall as its longest
+// word alone wraps it in more lines than the column holds, its end clipped. Its words are shared
+// between the parts in their order instead, each holding its own in two lines.
+TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWords) {
+    const QString name = QStringLiteral("Блюдо 24 Компот говядины витаминизированный и с и");
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 90; ++r) s.setValue(r, 1, r);
+    const Rect area{40, 2, 58, 2};
+    s.merge(area);
+    s.setValue(area.top, 2, name);
+    s.applyStyle({area.top, 2, area.top, 2}, [](Style& st) {
+        st.orientation = 90;
+        st.wrapText = true;
+        st.font.size = 20;
+    });
+    s.setColumnWidth(2, 9);
+    s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+    keepMergedBlocksWhole(s);
+    const std::vector<int>& breaks = s.pageSetup().rowBreaks;
+    ASSERT_EQ(breaks.front(), 49);
+    const std::vector<Rect> parts{{40, 2, 48, 2}, {49, 2, 58, 2}};
+    QStringList shown;
+    for (const Rect& part : parts) {
+        EXPECT_EQ(s.mergeAt(part.top, 2), part);
+        const QString piece = s.text(part.top, 2);
+        EXPECT_FALSE(piece.isEmpty()) << part.top;
+        shown << piece;
+        // Each piece in no more than two lines along its part.
+        double height = 0;
+        for (int r = part.top; r <= part.bottom; ++r) height += rowPoints(s, r);
+        EXPECT_LE(readerWrappedLines(piece, s.styleAt(part.top, 2).font, (height - 6) / 5.25), 2) << piece.toStdString();
+    }
+    EXPECT_EQ(shown.join(u' ').toStdString(), name.toStdString());
+    EXPECT_EQ(readerRowBreaks(s), breaks);
+}
+
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
 // a page's end would part moves whole to the next page, also where it starts the rows repeated on
 // each page: the page it starts then shows them once, as rows, and holds a full page; it keeps
@@ -537,6 +576,32 @@ TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTa
         keepMergedBlocksWhole(s);
         EXPECT_EQ(p.rowBreaks, c.breaks);
     }
+}
+
+// The table's last block (totals under a turned caption, rows 33 to 35) goes with the signatures
+// (rows 37 to 56) to the last page, and the page before it holds one row of 120 points, under the
+// third of a page it should, while the first page (a title, the repeated heading and one tall row)
+// has no row to give. It keeps the totals' first rows instead, the last page the last of them with
+// the signatures, and the caption shows whole in one of its parts.
+TEST(KeepMergedBlocksWhole, APageBeforeTheClosingBlockTakesTheTablesRowsOfIt) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 56; ++r)
+        if (r != 36) s.setValue(r, 3, r);
+    s.setRowHeight(31, 200);
+    s.setRowHeight(32, 120);
+    const QString total = QStringLiteral("Итого");
+    s.merge({33, 1, 35, 1});
+    s.setValue(33, 1, total);
+    s.applyStyle({33, 1, 33, 1}, [](Style& st) { st.orientation = 90; });
+    PageSetup& p = s.pageSetup();
+    p.printTitleRows = std::pair{11, 30};
+    p.closingRows = std::pair{37, 56};
+    keepMergedBlocksWhole(s);
+    EXPECT_EQ(p.rowBreaks, (std::vector<int>{32, 35}));
+    const std::vector<Rect> parts{{33, 1, 34, 1}, {35, 1, 35, 1}};
+    EXPECT_EQ(s.mergeAt(33, 1), parts.front());
+    EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
 }
 
 // Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
@@ -837,6 +902,24 @@ TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
             from = start;
         }
     }
+}
+
+// A block of columns that the first page cannot hold beside the repeated columns and a column
+// before them (20 characters) but a later page holds beside the repeated ones (three columns of 52
+// characters) starts there all the same, parted where the page ends, in as many pages across:
+// moved on whole, it left the first page the repeated columns alone, no column of its own.
+TEST(FitReadably, TheFirstPageHoldsAColumnPastTheRepeatedOnes) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    wideForm(s, 1, 1);
+    s.pageSetup().printTitleColumns = std::pair{2, 3};
+    s.setColumnWidth(1, 20);
+    for (int c = 4; c <= 6; ++c) s.setColumnWidth(c, 52);
+    fitReadably(s);
+    const PageSetup& p = s.pageSetup();
+    ASSERT_FALSE(p.columnBreaks.empty());
+    EXPECT_GT(p.columnBreaks.front(), 4);
+    EXPECT_EQ(p.columnBreaks.size(), 1u);
 }
 
 // A form that would rather part a block than take a band more (the cook's copy) takes, of the
