@@ -540,6 +540,13 @@ bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
     return !laid.empty() && pages.bands.size() >= laid.size() && std::equal(laid.begin(), laid.end(), pages.bands.begin());
 }
 
+// Whether the first page across holds a column of the table's dishes: ended before them, it holds
+// the repeated columns alone, which every later page across prints again, and the heading laid
+// within it finds no column of its own.
+bool firstBandHoldsTable(const SavedPages& pages, const OkudRun& run) {
+    return pages.bands.size() < 2 || pages.bands.front().second >= kFirstDishColumn - run.removed;
+}
+
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -580,7 +587,8 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     bool headingLoose = false;  // the heading not kept with the first product
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
-    // signatures laid again where asked and they stand alone; none where the names would not widen.
+    // signatures laid again where asked and they stand alone; none where the names would not widen,
+    // nor where the first page across would end before the dishes.
     const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
                              bool relaid) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
@@ -592,6 +600,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
         t.pages = SavedPageLayout(t.copy->sheet());
+        if (!firstBandHoldsTable(t.pages, start)) {
+            book.activate(&sheet);
+            return std::nullopt;
+        }
         if (relaid && t.pages.signaturesAlone(t.run->lastProductRow)) {
             SignaturesLaidAgain(run.app, run.settings, t.run->lastProductRow);
             t.pages = SavedPageLayout(t.copy->sheet());
@@ -640,7 +652,9 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // without a product, or a page of signatures alone, is taken where the layout taken leaves none.
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
-        Try t = *attempt(lines, false);
+        std::optional<Try> tried = attempt(lines, false);
+        if (!tried) continue;
+        Try& t = *tried;
         const bool signs = !closed || !t.pages.signaturesAlone(t.run->lastProductRow);
         const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
@@ -659,7 +673,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     }
     for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
         std::optional<Try> t = attempt(lines, true);
-        if (!t) break;
+        if (!t) continue;
         if (!productlessPage(t->pages, t->run->r)) {
             take(*t);
             alone = false;
@@ -683,7 +697,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     for (const bool wide : {false, true})
         for (int lines = 1; best.signaturesAlone(run.lastProductRow) && lines <= kMostLinesToMend; ++lines) {
             std::optional<Try> t = attempt(lines, wide, true);
-            if (!t) break;
+            if (!t) continue;
             if (!t->pages.signaturesAlone(t->run->lastProductRow) && (!productlessPage(t->pages, t->run->r) || productlessPage(best, run.r)) &&
                 t->pages.pageCount() <= best.pageCount())
                 take(*t);

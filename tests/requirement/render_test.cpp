@@ -1016,7 +1016,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // a third of a page of the table. Form 299 of 17 dishes at 24,5 points left its five signatories
 // alone on the last page down of every band: parted over the pages across, its block set a
 // smaller scale, the pages across then ending elsewhere than those it was parted over, and the
-// parting was refused.
+// parting was refused. OKUD of 5 dishes at 24 points took two lines of dish names whose wider
+// columns ended its first page across before the dishes: that page held the repeated columns
+// alone, every page of it and the heading's own page without a figure.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299" or "OKUD 0504202"
@@ -1048,6 +1050,6 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
-                         ::testing::Values(DrawnForm{1797685641, "form 299"}),
+                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692782, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
