@@ -1049,7 +1049,30 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
     test::expectFullPagesDown(sheet, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
 }
 
+// The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
+// at 20 points laid its heading within the first page across as planned, and the caption of the
+// responsible person, widened to its longest word, made the save end that page a column earlier:
+// the box printed on the second page across.
+TEST_P(DrawnDaysLaidOut, TheCodesBoxStandsOnTheFirstPageAcross) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const bool form299 = std::string_view(GetParam().form) == "form 299";
+    const QString saved = form299 ? requirement::PrintForm299(db(), ctx) : printOkud();
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
+    int right = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("Коды"))
+            right = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}).right;
+    });
+    ASSERT_GT(right, 0) << "no codes box";
+    EXPECT_LT(right, breaks.empty() ? excel::kMaxColumns + 1 : breaks.front());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
-                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692782, "OKUD 0504202"}),
+                         ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692782, "OKUD 0504202"},
+                                           DrawnForm{1797696715, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace
