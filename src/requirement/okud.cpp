@@ -466,11 +466,17 @@ void layOutHeadingAndPages(OkudRun& run) {
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
     if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
-    const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     if (bands.size() < 2) return;
+    // Laid again within the first page across a layout found ending earlier than planned.
+    if (run.firstEdge > 0 && run.firstEdge < bands.front().second) {
+        bands.front().second = run.firstEdge;
+        bands[1].first = run.firstEdge + 1;
+    }
     const int edge = bands.front().second;
     if (kEaterLastColumn - run.removed > edge) {
         OkudHeadingWithin(run, bands);
+        run.headingEdge = edge;
         SettleFigureColumns(*run.app.ActiveWorkbook(), sheet);
     } else {
         keepHeaderOnFirstPageAcross(run, codesRight, edge);
@@ -540,6 +546,22 @@ bool blocksOnTheirPages(const OkudRun& run, const SavedPages& pages) {
     return !laid.empty() && pages.bands.size() >= laid.size() && std::equal(laid.begin(), laid.end(), pages.bands.begin());
 }
 
+// Whether the first page across holds a column of the table's dishes: ended before them, it holds
+// the repeated columns alone, which every later page across prints again, and the heading laid
+// within it finds no column of its own.
+bool firstBandHoldsTable(const SavedPages& pages, const OkudRun& run) {
+    return pages.bands.size() < 2 || pages.bands.front().second >= kFirstDishColumn - run.removed;
+}
+
+// Whether the heading, laid within the first page across, reaches past the end of the first page
+// the save lays out.
+bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
+    return run.headingEdge > 0 && pages.bands.size() >= 2 && run.headingEdge > pages.bands.front().second;
+}
+
+// The times the heading is laid again within a first page across that ended before it.
+constexpr int kHeadingPasses = 2;
+
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -580,23 +602,43 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     bool headingLoose = false;  // the heading not kept with the first product
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
-    // signatures laid again where asked and they stand alone; none where the names would not widen.
-    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
-                             bool relaid) -> std::optional<Try> {
+    // signatures laid again where asked and they stand alone; none where the names would not widen,
+    // nor where the first page across would end before the dishes.
+    const auto layWithin = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide, bool relaid,
+                               int firstEdge) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
         t.run->eaterBlocksAcross = across;
         t.run->acrossBands = onto;
+        t.run->firstEdge = firstEdge;
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         if (headingLoose) looseHeading(t.copy->sheet(), start);
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
         t.pages = SavedPageLayout(t.copy->sheet());
+        if (!firstBandHoldsTable(t.pages, start)) {
+            book.activate(&sheet);
+            return std::nullopt;
+        }
         if (relaid && t.pages.signaturesAlone(t.run->lastProductRow)) {
             SignaturesLaidAgain(run.app, run.settings, t.run->lastProductRow);
             t.pages = SavedPageLayout(t.copy->sheet());
         }
         book.activate(&sheet);
+        return t;
+    };
+    // The heading laid within the first page across as planned may widen its columns (a caption's
+    // longest word) so that the save ends that page a column or more earlier: the title's number
+    // and the codes box laid up to the planned edge then print on the next page. It is laid again
+    // within the page the save found.
+    const auto layOnce = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
+                             bool relaid) -> std::optional<Try> {
+        std::optional<Try> t = layWithin(lines, across, onto, wide, relaid, 0);
+        for (int pass = 0; pass < kHeadingPasses && t && headingPastFirstBand(*t->run, t->pages); ++pass) {
+            std::optional<Try> again = layWithin(lines, across, onto, wide, relaid, t->pages.bands.front().second);
+            if (!again) break;
+            t = std::move(again);
+        }
         return t;
     };
     // The pages across planned before the heading is laid out anew may end elsewhere than once it
@@ -627,7 +669,12 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         run.lastProductRow = t.run->lastProductRow;
         run.productRow = t.run->productRow;
         run.eaterBands = t.run->eaterBands;
+        run.headingEdge = t.run->headingEdge;
     };
+    if (headingPastFirstBand(run, best)) {
+        std::optional<Try> within = lay(1, false, false, false);
+        if (within && !headingPastFirstBand(*within->run, within->pages)) take(*within);
+    }
     if (titleRestAlone(best, run.r)) {
         std::optional<Try> across = lay(1, true, false, false);
         if (across && acrossHolds(*across, best)) take(*across);
@@ -640,7 +687,9 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // without a product, or a page of signatures alone, is taken where the layout taken leaves none.
     constexpr int kMostLines = 8, kMostLinesToMend = 4;
     for (int lines = 2; tryLines && lines <= kMostLines; ++lines) {
-        Try t = *attempt(lines, false);
+        std::optional<Try> tried = attempt(lines, false);
+        if (!tried) continue;
+        Try& t = *tried;
         const bool signs = !closed || !t.pages.signaturesAlone(t.run->lastProductRow);
         const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
@@ -659,7 +708,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     }
     for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
         std::optional<Try> t = attempt(lines, true);
-        if (!t) break;
+        if (!t) continue;
         if (!productlessPage(t->pages, t->run->r)) {
             take(*t);
             alone = false;
@@ -683,7 +732,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     for (const bool wide : {false, true})
         for (int lines = 1; best.signaturesAlone(run.lastProductRow) && lines <= kMostLinesToMend; ++lines) {
             std::optional<Try> t = attempt(lines, wide, true);
-            if (!t) break;
+            if (!t) continue;
             if (!t->pages.signaturesAlone(t->run->lastProductRow) && (!productlessPage(t->pages, t->run->r) || productlessPage(best, run.r)) &&
                 t->pages.pageCount() <= best.pageCount())
                 take(*t);

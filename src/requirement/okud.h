@@ -75,6 +75,9 @@ struct OkudRun {
     std::vector<std::pair<int, int>> eaterBands;
     // The pages across to lay those blocks on where a layout found them other than planned.
     std::vector<std::pair<int, int>> acrossBands;
+    // The last column of the first page across the heading was laid within (0 while not), and
+    // the one to lay it within where a layout found that page ending before the one planned.
+    int headingEdge = 0, firstEdge = 0;
 
     // Columns are counted as the template has them throughout; the working column 1 goes before
     // the products are written, and from then on a column stands one place further left.

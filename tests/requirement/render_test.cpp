@@ -1021,7 +1021,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // parting that let the sheet print at a larger one was refused. The products printout of one dish
 // left its second page down 97,5 points of the table for a third of 112,8, its totals gone whole
 // with the signatures; one of 11 dishes its first page across the repeated columns alone, its
-// signatures a pixel too wide beside them.
+// signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took two lines of dish
+// names whose wider columns ended its first page across before the dishes: that page held the
+// repeated columns alone, every page of it and the heading's own page without a figure.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1062,7 +1064,36 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
-                                           DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"}),
+                                           DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
+                                           DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
+// The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
+// at 20 points laid its heading within the first page across as planned, and the caption of the
+// responsible person, widened to its longest word, made the save end that page a column earlier:
+// the box printed on the second page across. The products printout of 11 dishes left its first
+// page across the repeated columns alone and its codes box on the second.
+class DrawnCodesBox : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
+    int right = 0;
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("Коды"))
+            right = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}).right;
+    });
+    ASSERT_GT(right, 0) << "no codes box";
+    EXPECT_LT(right, breaks.empty() ? excel::kMaxColumns + 1 : breaks.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
+                         ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out

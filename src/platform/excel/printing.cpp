@@ -745,27 +745,35 @@ int pageEndWithin(const ColumnPixels& pixels, std::pair<int, int> unit, double r
 }
 
 // The column breaks that part the blocks of `whole` only where keeping them whole takes a band
-// more than the columns laid as `loose` (each column alone, the form's heading kept) need: each
-// band ends at the last start of a unit of `whole` that leaves the columns after it to the bands
-// left, else where the page ends. The breaks of the whole blocks where they take no band more.
+// more than the columns laid as `loose` (each column alone, the form's heading kept, and where
+// asked the columns a figure prints across) need: each band ends at the last start of a unit of
+// `whole` that leaves the columns after it to the bands left, else where the page ends. The
+// breaks of the whole blocks where they take no band more.
 std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& whole,
                                     const std::vector<std::pair<int, int>>& loose, double page) {
     const std::vector<int> kept = sharedColumnBreaks(pixels, whole, page);
     const std::vector<int> fewest = columnBreaksFor(pixels, loose, page);
     if (fewest.size() >= kept.size()) return kept;
-    const int last = loose.back().second;
     const double later = pixels.laterPage(page);
-    // The later bands columns from..last take, each column alone.
+    // The later bands the columns from `from` on take, laid as columnBreaksFor lays `loose` (the
+    // columns it keeps together, a figure's, on one page): counted each column alone, a band ended
+    // at a whole block could leave the rest a band more than `fewest` counts.
     const auto bandsFrom = [&](int from) {
         int bands = 0;
         double used = 0;
-        for (int c = from; c <= last; ++c) {
-            const double width = pixels.of(c, c);
-            if (bands == 0 || used + width > later) {
-                ++bands;
-                used = 0;
+        const auto newBand = [&] {
+            ++bands;
+            used = 0;
+        };
+        for (const auto& [left, right] : loose) {
+            if (right < from) continue;
+            const int start = std::max(left, from);
+            if (used > 0 && used + pixels.of(start, right) > later) newBand();
+            for (int c = start; c <= right; ++c) {
+                const double width = pixels.of(c, c);
+                if (bands == 0 || (used > 0 && used + width > later)) newBand();
+                used += width;
             }
-            used += width;
         }
         return bands;
     };

@@ -1093,6 +1093,56 @@ TEST(FitReadably, APairUnderAFigureIsNeverPartedForABandFewer) {
     EXPECT_TRUE(looseSavedABand);
 }
 
+// Blocks of three columns of drawn widths, then pairs under figures wider than either column, each
+// block and pair kept whole where that takes no band more, as OKUD's dishes and expense pairs
+// are. Where the blocks whole take more bands, a band ends at a block's start only where the
+// columns after it, each alone but the pairs whole, still fit the bands left: counted each column
+// alone, the pairs took a band more than that count gave them. The bands are as many as the
+// columns alone and the pairs whole take, and none ends inside a pair.
+TEST(FitReadably, BlocksPartedForABandFewerLeaveThePairsUnderFiguresTheirBands) {
+    constexpr unsigned kSeed = 20261;
+    constexpr int kDraws = 60;
+    constexpr double kSmallType = 5;
+    constexpr int kNarrowerThanTheFigure = 4;  // characters: the figure's line at 5 points crosses into the first column
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool parted = false;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int blocks = between(4, 16), pairs = between(3, 12);
+        const int blocksLast = wideForm(s, blocks, 2);
+        std::vector<std::pair<int, int>> loose;
+        for (int c = 4; c <= blocksLast; ++c) {
+            s.setColumnWidth(c, between(8, 24));
+            loose.emplace_back(c, c);
+        }
+        const int last = blocksLast + 2 * pairs;
+        for (int c = blocksLast + 1; c <= last; c += 2) {
+            s.setColumnWidth(c, between(3, 9));
+            s.setColumnWidth(c + 1, between(3, kNarrowerThanTheFigure));
+            s.merge({2, c, 2, c + 1});
+            s.setValue(2, c, 123456789.25);
+            s.applyStyle({2, c, 2, c + 1}, [](Style& st) { st.horizontalAlignment = xlRight; });
+            s.pageSetup().columnBlocks.emplace_back(c, c + 1);
+            loose.emplace_back(c, c + 1);
+        }
+        // Type set under 6 points prints at its size: the sheet at full size, its bands laid by
+        // the widths alone.
+        s.applyStyle({1, 1, 2, last}, [](Style& st) { st.font.size = kSmallType; });
+        s.pageSetup().typeAsChosen = true;
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << blocks << " blocks, " << pairs << " pairs");
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        for (const int at : p.columnBreaks)
+            EXPECT_TRUE(at <= blocksLast || (at - blocksLast) % 2 == 1) << "a band ends inside the pair of columns " << at - 1 << "-" << at;
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        EXPECT_EQ(int(p.columnBreaks.size()) + 1, pagesAcross(s, loose, page));
+        parted = parted || std::any_of(p.columnBreaks.begin(), p.columnBreaks.end(), [&](int at) { return at <= blocksLast && (at - 4) % 3 != 0; });
+    }
+    EXPECT_TRUE(parted);
+}
+
 // The form of 30 blocks, spread over pages side by side at the readable scale (79 %). Its rows fill
 // two pages down at type of 6 points (75 %, 43 rows a page) and take a third at 76 % to 79 %: it
 // prints at 75 %, its bands as they were.
