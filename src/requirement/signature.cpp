@@ -69,6 +69,9 @@ struct Placement {
     // columns hold a group of their own, the signatories dealt out in their order, one under the
     // other on each page, every signatory whole on one. Empty: the block stays on the first.
     std::vector<Group> parts{};
+    // The widths (characters) of the table's columns a part is laid over where they were too
+    // narrow for it, by column: set before the block is written.
+    std::map<int, double> widths{};
 };
 
 // The page across a signatory stands on, the block parted over `parts` pages: the signatories in
@@ -494,15 +497,39 @@ std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::Fon
     return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
 }
 
+// The group laid from column `first` over a page across's own columns up to `last`, by its
+// texts' widths. Where `widen` and those columns are too narrow for a group in its narrowest
+// shape (beside repeated columns most of a page wide, at a large size), its last column is widened
+// by what they lack and the group laid over them so, the width it takes recorded in `widths`: the
+// pages across that keep to their count are checked once the block is written.
+std::optional<Group> partGroup(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first, int last,
+                               bool widen, std::map<int, double>& widths) {
+    const bool hidden = sheet.columnWidth(last).value_or(1) <= 0;
+    if (auto g = groupFrom(sheet, type, names, first, last, false, true); g || !widen || last < first || hidden) return g;
+    const GroupWidths w = groupWidths(type, names, false);
+    const Shape& narrowest = kShapes[std::size(kShapes) - 1];
+    const double needed = std::max(w.caption, shapeFields(narrowest, w).front());
+    const double lack = needed - excel::columnsWidth(sheet, first, last);
+    if (lack <= 0) return std::nullopt;
+    const std::optional<double> was = sheet.columnWidth(last);
+    widenColumn(sheet, last, lack);
+    const double width = *sheet.columnWidth(last);
+    const auto g = groupFrom(sheet, type, names, first, last, false, true);
+    sheet.setColumnWidth(last, was.value_or(excel::Worksheet::kDefaultColumnWidth));
+    if (g) widths[last] = width;
+    return g;
+}
+
 // The block parted over the first `parts` pages across (`bands`, each its own columns), each
-// page's group laid out by its texts' widths over its own columns, the first page's from column
-// `first` (right of the repeated ones); none where a page's columns hold no group.
-std::optional<Placement> partedOver(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                                    const std::vector<std::pair<int, int>>& bands, size_t parts) {
+// page's group laid out by its texts' widths over its own columns (widened where `widen` and
+// they are too narrow, see partGroup), the first page's from column `first` (right of the
+// repeated ones); none where a page's columns hold no group.
+std::optional<Placement> partedOver(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
+                                    const std::vector<std::pair<int, int>>& bands, size_t parts, bool widen) {
     Placement p;
     p.spread = p.stacked = true;
     for (size_t b = 0; p.parts.size() < parts && b < bands.size(); ++b) {
-        const auto g = groupFrom(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, false, true);
+        const auto g = partGroup(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, widen, p.widths);
         // The first page across holds a part; a later one too narrow for a signatory is passed.
         if (!g && b == 0) return std::nullopt;
         if (g) p.parts.push_back(*g);
@@ -527,6 +554,7 @@ public:
 
     // At the place, its captions fitted where `fitted`.
     void write(const Placement& place, bool fitted = true) {
+        for (const auto& [column, width] : place.widths) sheet_.setColumnWidth(column, width);
         writeBlock(app_, topRow_, settings_, place, names_);
         if (fitted) fitSignatureCaptions(sheet_);
         placed_ = place;
@@ -710,10 +738,10 @@ private:
     // Alone on the last page down as the form prints in the end (a large size: the first page
     // across leaves each signatory several lines, the block taller than the room under the
     // table's last rows), the block is parted over the first pages across, each signatory whole
-    // on one page, where that keeps a row of the table on the last page down, the pages across and
-    // the scale as they were (or fewer pages across at the smaller scale the parting's own texts
-    // set, or, ending the form, no more at a larger one), in no more pages down: the fewest pages
-    // across that leave the last page down a third of a page of the table, else the fewest that
+    // on one page, where that keeps a row of the table on the last page down, the pages across (or
+    // fewer) and the scale as they were (or fewer pages across at the smaller scale the parting's
+    // own texts set, or, ending the form, no more at a larger one), in no more pages down: the
+    // fewest pages across that leave the last page down a third of a page of the table, else the fewest that
     // keep a row of it there. The table's last rows print on every page across anyway. Where no
     // parting keeps a row there (the block, parted, still too tall for the page with the table's
     // last rows), the one in the fewest pages down is taken, if fewer than before: it parts down
@@ -739,15 +767,23 @@ private:
         // The block parted over `parts` pages across, written: its place and the pages it prints on.
         // A parting may scale the sheet otherwise (its smallest text is another), the pages across
         // then ending elsewhere than those it was parted over: it is parted once more over those.
+        // So is one that widened the table's columns under a part (a later page across may then
+        // start elsewhere), over the table's own widths again.
         const auto layParted = [&](size_t parts) -> std::optional<std::pair<Placement, SavedPages>> {
-            std::optional<Placement> laid = partedOver(sheet_, type, names_, current.left.captionFirst, bands, parts);
+            const int first = current.left.captionFirst;
+            std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
             if (!laid) return std::nullopt;
             write(*laid);
             SavedPages then = laidAsPrinted();
-            if (then.zoom == now.zoom || then.bands == bands) return std::pair{*laid, then};
-            const std::optional<Placement> again = partedOver(sheet_, type, names_, current.left.captionFirst, then.bands, parts);
-            if (!again) return std::pair{*laid, then};
-            undo();
+            const bool widened = !laid->widths.empty();
+            if ((then.zoom == now.zoom && !widened) || then.bands == bands) return std::pair{*laid, then};
+            if (widened) undo();
+            const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_);
+            if (!again) {
+                if (widened) write(*laid);
+                return std::pair{*laid, then};
+            }
+            if (!widened) undo();
             write(*again);
             return std::pair{*again, laidAsPrinted()};
         };
@@ -766,7 +802,7 @@ private:
             const bool largerType = endsTheForm_ && then.zoom > now.zoom && then.bands.size() <= now.bands.size();
             const bool within = (then.zoom == now.zoom || fewerAcross || largerType) &&
                                 textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
-            const bool fits = within && (then.bands.size() == now.bands.size() || fewerAcross || largerType) && !fit.alone &&
+            const bool fits = within && then.bands.size() <= now.bands.size() && !fit.alone &&
                               !was.better(fit) && (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();

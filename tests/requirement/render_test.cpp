@@ -1018,12 +1018,16 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // smaller scale, the pages across then ending elsewhere than those it was parted over, and the
 // parting was refused. The cook's copy of 21 dishes at 20,5 points left its signatories alone on
 // the last page down of its first band: one under the other they had set a smaller scale, and a
-// parting that let the sheet print at a larger one was refused. The products printout of one dish
-// left its second page down 97,5 points of the table for a third of 112,8, its totals gone whole
-// with the signatures; one of 11 dishes its first page across the repeated columns alone, its
-// signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took two lines of dish
-// names whose wider columns ended its first page across before the dishes: that page held the
-// repeated columns alone, every page of it and the heading's own page without a figure.
+// parting that let the sheet print at a larger one was refused; the one of 14 dishes at 24 points
+// left them alone on the last page down of every band: beside its repeated columns, four fifths of
+// a page, no page across had columns wide enough for a signatory, and the parting, its columns
+// widened, that took two pages across fewer was refused for not taking as many. The products
+// printout of one dish left its second page down 97,5 points of the table for a third of 112,8,
+// its totals gone whole with the signatures; one of 11 dishes its first page across the repeated
+// columns alone, its signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took
+// two lines of dish names whose wider columns ended its first page across before the dishes: that
+// page held the repeated columns alone, every page of it and the heading's own page without a
+// figure.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1065,7 +1069,8 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
-                                           DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"}),
+                                           DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
+                                           DrawnForm{1797692720, "cook's copy"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
