@@ -885,16 +885,26 @@ void ProductsForm::signatures() {
     WriteFittedSignatureBlock(app_, top, s_);
 }
 
+// Whether a page across of `bands` prints nothing of the form above its signatures, under row
+// `tableEnd`: the block parted over the pages across while the heading's fields still stood on the
+// last of them, those fields since moved onto the first, leaves its last part a page across of
+// its own, every page of it without a figure.
+bool signaturesAloneAcross(const excel::Worksheet& sheet, const std::vector<std::pair<int, int>>& bands, int tableEnd) {
+    return std::any_of(bands.begin(), bands.end(), [&](const std::pair<int, int>& band) {
+        return excel::roomIsEmpty(sheet, 1, tableEnd, band.first, band.second);
+    });
+}
+
 // The rows the heading's fields took over the heading, and the heading printed once, move the
 // pages down the block was fitted for: where the signatures then stand alone on the last page
-// down, they are fitted again for the pages as they now fall.
+// down, or on a page across, they are fitted again for the pages as they now fall.
 void ProductsForm::signaturesAgainWhereAlone() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     if (!sheet.pageSetup().closingRows) return;
     const SavedPages laid = SavedPageLayout(sheet);
     // Fitted for the pages across as they fell before the heading took its place, a text of the
     // block may now run over a page's edge: fitted again, it prints whole.
-    const bool alone = laid.signaturesAlone(totalRow());
+    const bool alone = laid.signaturesAlone(totalRow()) || signaturesAloneAcross(sheet, laid.bands, totalRow());
     if (!alone && SignaturesWholeOnTheirPages(sheet)) return;
     const int top = totalRow() + 1;
     // The columns as they are now: the heading's fields placed over them stay.

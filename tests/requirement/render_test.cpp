@@ -1101,6 +1101,36 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                          ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// Every page across prints something of the form above its signatures. The products printout of
+// two products at 22 points parted its signatories over three pages across while its codes box
+// still stood on the third; the box then moved onto the first, and the third page across printed
+// the storekeeper alone, four pages without a figure.
+class DrawnSignaturesBeside : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const excel::Rect area = excel::printedArea(sheet);
+    int top = area.bottom + 1;
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("Бухгалтер")) top = std::min(top, row);
+    });
+    ASSERT_LE(top, area.bottom) << "no signatures";
+    std::vector<int> starts{area.left};
+    for (const int at : excel::readerColumnBreaks(sheet)) starts.push_back(at);
+    for (size_t band = 0; band < starts.size(); ++band) {
+        const int last = band + 1 < starts.size() ? starts[band + 1] - 1 : area.right;
+        EXPECT_FALSE(excel::roomIsEmpty(sheet, 1, top - 1, starts[band], last)) << "page across " << band + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnForm{1797697533, "products"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
 // and no text is cut at a page's edge. The cook's copy of 14 dishes at 24 points, its repeated
