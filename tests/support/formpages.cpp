@@ -642,6 +642,26 @@ void forEachShownCell(const excel::Worksheet& sheet, const std::function<void(in
     });
 }
 
+// The fewest lines a text takes wrapped at its spaces in the width (characters): each line as
+// full as the width takes, the cell's padding not counted and the text a tenth narrower than
+// measured (the fonts a reader prints with in place of the forms' own draw a little narrower), so
+// that a reader's wrapping never takes fewer.
+int fewestLines(const QString& text, const excel::FontStyle& font, double width) {
+    constexpr double kNarrower = 0.9;
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) * kNarrower > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 QStringList textsCutDown(const excel::Worksheet& sheet) {
@@ -682,7 +702,10 @@ QStringList textsCutDown(const excel::Worksheet& sheet) {
             return true;
         };
         if (!(partedAt(area.bottom + 1) || partedAt(area.top)) || cell.style->orientation != 0) return;
-        if (rowsPoints(sheet, area.top, area.bottom) < textLinesPoints(sheet, cell, area, kGlyphs))
+        // Its lines as a reader wraps it at its words, as the form grows its rows to them: counted
+        // from its length, a text of long words takes a line more than it prints in.
+        const int lines = cell.style->wrapText ? fewestLines(text, cell.style->font, excel::columnsWidth(sheet, area.left, area.right)) : 1;
+        if (rowsPoints(sheet, area.top, area.bottom) < lines * cell.style->font.size * kGlyphs)
             cut << name(std::binary_search(breaks.begin(), breaks.end(), area.top) ? area.top : area.bottom + 1);
     });
     return cut;
@@ -712,30 +735,6 @@ void expectRowsHoldTheirType(const excel::Worksheet& sheet) {
             << "R" << row << "C" << column << " «" << sheet.text(row, column).toStdString() << "» of " << size << " points";
     });
 }
-
-namespace {
-
-// The fewest lines a text takes wrapped at its spaces in the width (characters): each line as
-// full as the width takes, the cell's padding not counted and the text a tenth narrower than
-// measured (the fonts a reader prints with in place of the forms' own draw a little narrower), so
-// that a reader's wrapping never takes fewer.
-int fewestLines(const QString& text, const excel::FontStyle& font, double width) {
-    constexpr double kNarrower = 0.9;
-    int lines = 1;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) * kNarrower > width) {
-            ++lines;
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    return lines;
-}
-
-}  // namespace
 
 void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
     // The height of a line's glyphs over the type's size; lines stand no closer.
