@@ -2140,10 +2140,15 @@ double bandRoom(const Worksheet& sheet, bool first) {
     return first ? page : page - titles;
 }
 
+// Whether rows grown for a caption's lines must keep the sheet's pages down, or may take more where
+// nothing else shows the caption unclipped.
+enum class PagesDown { Kept, MayGrow };
+
 // The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
-// area's width, as showsWholeIn counts them, while the sheet keeps its pages down; returns whether
-// the caption shows whole there.
-bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
+// area's width, as showsWholeIn counts them, while the sheet keeps its pages down unless `pages`
+// lets them grow; returns whether the caption shows whole there.
+bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count,
+                  PagesDown pages = PagesDown::Kept) {
     const FontStyle& font = caption.style->font;
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
@@ -2153,7 +2158,8 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > kMaxRowHeight) return false;
     const double grown = height - rowPoints(sheet, area.bottom);
-    if (rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size()) return false;
+    if (pages == PagesDown::Kept && rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size())
+        return false;
     sheet.setRowHeight(area.bottom, height);
     return true;
 }
@@ -2204,9 +2210,11 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
 // the rows (a reader's own breaks alone miss the blocks kept whole) and moves the table's first
 // row under the heading onto no later page (a first page then held the title alone, and the form
 // laid its heading anew in more pages across): the rows grown are the heading's, printed on every
-// page, and so grow as little as the width lets them. Whether it then shows whole, the column and
-// the row as they were where not.
-bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+// page, and so grow as little as the width lets them. With `pages` letting them grow, the pages
+// down may be more, the table's first row still on its page. Whether it then shows whole, the
+// column and the row as they were where not.
+bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand,
+                           PagesDown pages = PagesDown::Kept) {
     const QString text = caption.value.toString();
     const FontStyle& font = caption.style->font;
     const auto lines = [&] {
@@ -2231,12 +2239,12 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
     const auto was = laid();
     const auto keepsPages = [&] {
         const auto now = laid();
-        return now.first <= was.first && now.second <= was.second;
+        return (pages == PagesDown::MayGrow || now.first <= was.first) && now.second <= was.second;
     };
     const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const std::optional<double> height = sheet.rowHeight(piece.bottom);
     if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() <= fewest; }) &&
-        growForLines(sheet, caption, text, piece, LineCount::ByWords) && keepsPages()) {
+        growForLines(sheet, caption, text, piece, LineCount::ByWords, pages) && keepsPages()) {
         wrapWhereWider(sheet, caption, piece);
         return true;
     }
@@ -2246,13 +2254,25 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
     return false;
 }
 
+// Whether a caption over the area surely takes more lines than its rows hold, its first line then
+// printed clipped: wrapped at its words even as the narrower fonts a reader prints with in place
+// of the forms' own draw them, it takes more lines than showsWholeIn counts the rows hold.
+bool printsClipped(const Worksheet& sheet, const Cell& caption, const Rect& area) {
+    constexpr double kReaderNarrower = 0.9;
+    const FontStyle& font = caption.style->font;
+    const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
+    return wordWrappedLines(caption.value.toString(), font, columnsWidth(sheet, area.left, area.right) / kReaderNarrower) > lines;
+}
+
 // A caption's piece widened to show it whole in the lines a reader wraps it in; else, where the
 // estimate from its width alone keeps it, in the lines a reader wraps it in with its rows grown to
 // them while the pages stay as they are, failing that by that estimate as before; else left
 // empty: a caption cut to a few letters reads as another. A dish's name over the last columns of
 // a page across is narrower than the rows were laid out for: kept by the estimate, it printed in
-// more lines than its rows hold, its first line clipped. A piece the estimate leaves empty grows
-// no rows: a taller heading moves the pages a form weighs its other layouts by.
+// more lines than its rows hold, its first line clipped; where no width and no growth within the
+// pages hold it and it surely prints clipped (printsClipped), its rows grow to its lines at the
+// cost of pages down, as a clipped name is no name. A piece the estimate leaves empty grows no
+// rows: a taller heading moves the pages a form weighs its other layouts by.
 void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     if (widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWords)) return;
     const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
@@ -2261,7 +2281,11 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
         return;
     }
     sheet.setColumnWidth(piece.right, width);
-    if (!widenedAndGrownToShow(sheet, caption, piece, band, firstBand))
+    if (widenedAndGrownToShow(sheet, caption, piece, band, firstBand)) return;
+    widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth);
+    if (!printsClipped(sheet, caption, piece)) return;
+    sheet.setColumnWidth(piece.right, width);
+    if (!widenedAndGrownToShow(sheet, caption, piece, band, firstBand, PagesDown::MayGrow))
         widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth);
 }
 

@@ -1501,6 +1501,62 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPa
     }
 }
 
+// A dish's name over a narrow piece at the end of a full page across, the piece after the break
+// too narrow for its longest word, the table's rows filling their last page down: no width and no
+// growth within the pages hold it. Form 299's name of 1797696706 (three lines by the estimate
+// from its width, four as a reader wraps it, even in its narrower fonts) printed its first line
+// clipped: the heading grows to the lines a reader wraps it in, at the cost of a page down, its
+// first row still on the first page. A name the narrower fonts wrap within the rows (form 299's of
+// 1797605701) prints whole by the estimate: the pages stay.
+TEST(SplitCaptionsAtBreaks, AHeadingGrowsAtAPageDownOnlyForAPieceThatWouldPrintClipped) {
+    struct Case {
+        const char* name;
+        double size, headingRow, pieceFirst, pieceSecond;  // the piece's columns as the form laid them
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"Блюдо 12 сметанном сметанном сметанном", 18, 35.25, 11.5703125, 14.2890625, true},
+        {"Блюдо 3 Творожные с яичные", 16.5, 22.5, 11.42578125, 14.42578125, false},
+    };
+    constexpr double kTitle = 60, kTableRow = 15;
+    constexpr double kGlyphs = 1.1, kPadding = 1;  // a line's glyphs over its size; a cell's padding
+    constexpr int kFirstRow = 5, kBreak = 7;
+    for (const Case& c : cases) {
+        const QString caption = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, 5, 4, 8}, caption, c.size);
+        for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
+        for (const auto& [column, width] : {std::pair{5, c.pieceFirst}, std::pair{6, c.pieceSecond}}) s.setColumnWidth(column, width);
+        for (const int column : {kBreak, 8}) s.setColumnWidth(column, 1);
+        for (const int row : {3, 4}) s.setRowHeight(row, c.headingRow);
+        s.setValue(1, 1, QStringLiteral("Меню-требование"));
+        for (const int row : {1, 2}) s.setRowHeight(row, kTitle / 2);
+        // The table's rows up to the last that its second page down holds.
+        int last = kFirstRow - 1;
+        const auto addRow = [&] {
+            ++last;
+            s.setValue(last, 1, last);
+            s.setRowHeight(last, kTableRow);
+        };
+        for (addRow(); readerRowBreaks(s).size() < 2;) addRow();
+        s.setValue(last, 1, QVariant());
+        s.clearRowHeight(last);
+        const size_t before = readerRowBreaks(s).size();
+        splitCaptionsAtBreaks(s);
+        EXPECT_EQ(s.value(3, 5).toString().toStdString(), caption.toStdString());
+        EXPECT_GT(readerRowBreaks(s).front(), kFirstRow);
+        if (!c.clipped) {
+            EXPECT_EQ(readerRowBreaks(s).size(), before);
+            EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), 2 * c.headingRow);
+            continue;
+        }
+        const FontStyle& font = s.styleAt(3, 5).font;
+        EXPECT_LE(wordWrappedLines(caption, font, columnsWidth(s, 5, kBreak - 1) - kPadding) * c.size * kGlyphs, rowsPoints(s, 3, 4));
+        EXPECT_GT(readerRowBreaks(s).size(), before);
+    }
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (a long caption's column widened for it),
