@@ -1049,18 +1049,28 @@ protected:
         return printOkud();
     }
 
+    // The day's form printed and read back as saved; none (the test failed) where it did not print.
+    const excel::Worksheet* printedSheet() {
+        const QString saved = printForm(GetParam().form);
+        EXPECT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+        if (saved.isEmpty()) return nullptr;
+        book_ = excel::readXlsx(saved);
+        EXPECT_NE(book_, nullptr) << saved.toStdString();
+        return book_ ? book_->ActiveSheet() : nullptr;
+    }
+
     DrawnDay drawn;
+
+private:
+    std::unique_ptr<excel::Workbook> book_;
 };
 
 TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const std::string_view form = GetParam().form;
-    const bool form299 = form == "form 299";
-    const QString saved = printForm(form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const bool form299 = std::string_view(GetParam().form) == "form 299";
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const excel::Worksheet& sheet = *printed;
     const QStringList empty = test::pagesWithoutAFigure(sheet, form299);
     EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
     test::expectFullPagesDown(sheet, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
@@ -1082,11 +1092,9 @@ class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const excel::Worksheet& sheet = *printed;
     const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
     int right = 0;
     sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
@@ -1109,11 +1117,9 @@ class DrawnSignaturesBeside : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const excel::Worksheet& sheet = *printed;
     const excel::Rect area = excel::printedArea(sheet);
     int top = area.bottom + 1;
     sheet.forEachCell(area, [&](int row, int column, const excel::Cell&) {
@@ -1142,11 +1148,9 @@ class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
     SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const excel::Worksheet& sheet = *book->ActiveSheet();
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const excel::Worksheet& sheet = *printed;
     const std::vector<int> breaks = excel::readerColumnBreaks(sheet);
     EXPECT_EQ(breaks, sheet.pageSetup().columnBreaks);
     EXPECT_LE(int(breaks.size()) + 1, test::pageBound(sheet).first);
