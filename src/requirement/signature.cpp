@@ -741,11 +741,11 @@ private:
     // on one page, where that keeps a row of the table on the last page down, the pages across (or
     // fewer) and the scale as they were (or fewer pages across at the smaller scale the parting's
     // own texts set, or, ending the form, no more at a larger one), in no more pages down: the
-    // fewest pages across that leave the last page down a third of a page of the table, else the fewest that
-    // keep a row of it there. The table's last rows print on every page across anyway. Where no
-    // parting keeps a row there (the block, parted, still too tall for the page with the table's
-    // last rows), the one in the fewest pages down is taken, if fewer than before: it parts down
-    // between its signatories only.
+    // fewest pages across that leave the last page down a third of a page of the table, else the
+    // fewest that keep a row of it there. The table's last rows print on every page across anyway.
+    // Where no parting keeps a row there (the block, parted, still too tall for the page with the
+    // table's last rows), the one in the fewest pages down is taken, if fewer than before: it parts
+    // down between its signatories only.
     // Where the form places nothing after the block, it is parted too where it is not alone but
     // takes more than half a page, only in fewer pages down: stacked in the first page across it
     // leaves the others blank beside it. (A form whose later steps move the first page across's
