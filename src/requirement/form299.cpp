@@ -981,6 +981,8 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // The day's outputs stand between the heading and the first product, which goes with them.
     if (pages.printTitleRows)
         pages.rowBlocks.emplace_back(pages.printTitleRows->first, std::max(pages.printTitleRows->second + 1, run.firstProductRow() + 1));
+    // Those outputs print once, under the heading: a page down is filled with products, not with them.
+    pages.tableFirst = run.firstProductRow();
     // The eater table's captions, the unit's, the dish names, the captions of the total columns
     // and the products' names break between their words only; the signatures then find the
     // columns final.

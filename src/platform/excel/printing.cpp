@@ -1971,9 +1971,10 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
         const int tableEnd = p.tableEnd.value_or(lastPrintedRow(sheet, m.table.first, p.closingRows->first - 1));
         printHeadingOnceForClosing(sheet, area, scale, tableEnd, m, pages);
         // A heading printed once is the table's heading all the same: its rows are no rows of the
-        // table that a page keeps.
+        // table that a page keeps, nor are those the form keeps between it and the table's first.
         const auto heading = tableHeadingRows(p);
-        fillShortPagesDown(sheet, m, pages, {heading ? heading->first : 0, heading ? heading->second + 1 : m.table.first, tableEnd});
+        const int tableFirst = p.tableFirst.value_or(heading ? heading->second + 1 : m.table.first);
+        fillShortPagesDown(sheet, m, pages, {heading ? heading->first : 0, tableFirst, tableEnd});
     }
     for (const int r : everyBreak ? pages.added : pages.blockBreaks) p.addRowBreak(r);
     partMergedTextsAtRowBreaks(sheet);

@@ -821,6 +821,10 @@ void Worksheet::shift(const Shift& s) {
                 pageSetup_.closingRows = moveSpan(pageSetup_.closingRows->first, pageSetup_.closingRows->second, s.pos, s.count);
             if (pageSetup_.headingRows)
                 pageSetup_.headingRows = moveSpan(pageSetup_.headingRows->first, pageSetup_.headingRows->second, s.pos, s.count);
+            if (pageSetup_.tableFirst) {
+                const auto span = moveSpan(*pageSetup_.tableFirst, *pageSetup_.tableFirst, s.pos, s.count);
+                pageSetup_.tableFirst = span ? std::optional<int>(span->first) : std::nullopt;
+            }
             std::vector<int> breaks;
             for (const int row : pageSetup_.rowBreaks)
                 if (const auto span = moveSpan(row, row, s.pos, s.count); span && span->first > 1) breaks.push_back(span->first);

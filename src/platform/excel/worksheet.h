@@ -112,6 +112,11 @@ struct PageSetup {
     // page of a few of its rows (fillLastPage); the rows under it (signatures) do not count. The
     // model's own, no file keeps it.
     std::optional<int> tableEnd;
+    // Where set, the first row of the sheet's table under its heading: the rows between them (a
+    // form's outputs of the day, printed once under its repeated heading) belong to the heading,
+    // not to the table's rows a page down is filled with (keepMergedBlocksWhole). The model's own,
+    // no file keeps it; it moves with inserted and deleted rows.
+    std::optional<int> tableFirst;
     // The rows that close the form (its signatures): printed once, whole, on the page of the
     // table's last rows, never in a band of columns that repeats; the model's own as well.
     std::optional<std::pair<int, int>> closingRows;
