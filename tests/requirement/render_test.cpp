@@ -1027,7 +1027,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // columns alone, its signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
-// figure.
+// figure. Form 299 of 4 products at 17,5 points left the page after its title the heading, the
+// day's outputs and one product, 68,25 points of products for a third of 89,2: the outputs had
+// counted as products.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1080,7 +1082,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "cook's copy"}),
+                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701266, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes

@@ -578,6 +578,45 @@ TEST(KeepMergedBlocksWhole, APageBeforeABlockMovedWholeHoldsAThirdOfAPageOfTheTa
     }
 }
 
+// A title of 20 rows, a repeated heading of 27 (21 to 47) kept with the day's outputs (48 to 50)
+// and the first product, products of 5, 5, 3 and 3 rows (51 to 66), and signatures (68 to 75)
+// that take the last product with them: the last page down takes products of the page before
+// towards a third of a page (7 rows). Where the form names the first product its table's first
+// row, the outputs count with the heading: the page before keeps two products, 10 rows, and the
+// last takes one; counted as the table's, they let it keep one product and give two. Rows
+// inserted above move the table's first row with the rest.
+TEST(KeepMergedBlocksWhole, RowsBetweenTheHeadingAndTheTablesFirstCountWithTheHeading) {
+    const struct {
+        const char* name;
+        bool named;
+        int inserted;
+        std::vector<int> breaks;
+    } cases[] = {
+        {"the first product named", true, 0, {21, 61}},
+        {"rows inserted above", true, 2, {23, 63}},
+        {"no first row named", false, 0, {21, 56}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 75; ++r)
+            if (r != 67) s.setValue(r, 3, r);
+        for (const auto& [first, last] : {std::pair{51, 55}, {56, 60}, {61, 63}, {64, 66}}) {
+            s.merge({first, 1, last, 1});
+            s.setValue(first, 1, QStringLiteral("Продукт"));
+        }
+        PageSetup& p = s.pageSetup();
+        p.printTitleRows = std::pair{21, 47};
+        p.rowBlocks = {{21, 55}};
+        p.closingRows = std::pair{68, 75};
+        if (c.named) p.tableFirst = 51;
+        if (c.inserted > 0) s.insertRows(10, c.inserted);
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(p.rowBreaks, c.breaks);
+    }
+}
+
 // The table's last block (totals under a turned caption, rows 33 to 35) goes with the signatures
 // (rows 37 to 56) to the last page, and the page before it holds one row of 120 points, under the
 // third of a page it should, while the first page (a title, the repeated heading and one tall row)
