@@ -74,6 +74,17 @@ std::vector<TableType> tableTypes(dao::Database& db, long long dayMenuId) {
     return types;
 }
 
+// The rows of the form's heading above the table (to `last`) left empty and of no height of their
+// own (the codes box's, moved beside the title or under the eater table) keep a line of the
+// general type where that takes less than the standard row: at 4 points the standard row is a gap
+// of four lines, and it took a form that fitted one page down onto two.
+void emptyHeadingRowsToType(excel::Worksheet& sheet, int last, const std::optional<double>& size) {
+    if (!size) return;
+    for (int row = 1; row < last; ++row)
+        if (!sheet.rowHeight(row) && excel::roomIsEmpty(sheet, row, row, 1, excel::kMaxColumns))
+            sheet.setRowHeight(row, excel::lineOfTypePoints(*size));
+}
+
 // The least room (characters) the values of the heading's fields take beside their captions on
 // the first page across: a surname with initials on a line.
 constexpr double kFieldRoom = 12;
@@ -1030,6 +1041,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
+    emptyHeadingRowsToType(*app.ActiveSheet(), run.row(12) + moved, run.size);
     // Laid again from a page of their own, the signatures take the first laying that shares a page
     // with the table's last rows, one under the other at a large size; laid again from there, the
     // laying that ends the form parts them over the pages across where that takes a page down fewer.

@@ -870,6 +870,29 @@ TEST_F(PrintedType, Form299KeepsItsCodesBoxOnTheFirstPageWhereTheStackedEaterTab
     }
 }
 
+// Form 299 at a small general type whose large quantities leave the first page across no room
+// beside the eater table: the codes box leaves its rows above the table, and a row it leaves empty
+// keeps a line of the general type, not the standard row's height (at 4 points a gap of four lines,
+// which took a form of one page down onto two).
+TEST_F(PrintedType, Form299KeepsTheRowsItsHeadingLeavesEmptyToALineOfItsType) {
+    serveDay(9, 3);
+    for (const Sizes& sizes : {Sizes{"4", "18", "15"}, Sizes{"5,5", "20", "20"}}) {
+        SCOPED_TRACE(std::string(sizes.general) + "/" + sizes.first + "/" + sizes.second);
+        const auto book = printForm299At(db(), ctx, sizes);
+        ASSERT_NE(book, nullptr);
+        const excel::Worksheet& sheet = *book->ActiveSheet();
+        const double line = excel::lineOfTypePoints(QString::fromUtf8(sizes.general).replace(u',', u'.').toDouble());
+        QStringList empty, tall;
+        for (int row = 1; row < tableHeadingTop(sheet); ++row) {
+            if (!excel::roomIsEmpty(sheet, row, row, 1, excel::kMaxColumns)) continue;
+            empty << QString::number(row);
+            if (excel::rowPoints(sheet, row) > line) tall << QString::number(row);
+        }
+        ASSERT_FALSE(empty.isEmpty()) << "the codes box kept its rows";
+        EXPECT_TRUE(tall.isEmpty()) << "rows taller than a line of the general type: " << tall.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 // Form 299 of one eater type on a narrow first page across: the rows inserted under the stacked
 // table take the field beside them (the storekeeper's) down with them; it goes under the table
 // with the others, not left alone on a later page across. At 23,5 points the page leaves the
