@@ -1031,7 +1031,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // day's outputs and one product, 68,25 points of products for a third of 89,2: the outputs had
 // counted as products. One of 2 products at 23,5 points left that page one product, 90,75 points
 // for a third of 118,2, the other on the last page with the signatories one under the other:
-// parted over the pages across, they print with both products in a page down fewer.
+// parted over the pages across, they print with both products in a page down fewer. One at 4
+// points took two pages down for 1,5 points, the row under its title a gap of the standard
+// row's height once the codes box left it; a line of its type, the form fits one.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1085,7 +1087,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
                                            DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701266, "form 299"},
-                                           DrawnForm{1797701275, "form 299"}),
+                                           DrawnForm{1797701275, "form 299"}, DrawnForm{1797696678, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
