@@ -768,7 +768,9 @@ private:
         // A parting may scale the sheet otherwise (its smallest text is another), the pages across
         // then ending elsewhere than those it was parted over: it is parted once more over those.
         // So is one that widened the table's columns under a part (a later page across may then
-        // start elsewhere), over the table's own widths again.
+        // start elsewhere), over the table's own widths again, and one whose pages across end
+        // elsewhere at the same scale and cut a part (its merged fields move the breaks of the
+        // later pages, which share their columns evenly).
         const auto layParted = [&](size_t parts) -> std::optional<std::pair<Placement, SavedPages>> {
             const int first = current.left.captionFirst;
             std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
@@ -776,7 +778,9 @@ private:
             write(*laid);
             SavedPages then = laidAsPrinted();
             const bool widened = !laid->widths.empty();
-            if ((then.zoom == now.zoom && !widened) || then.bands == bands) return std::pair{*laid, then};
+            const bool sameScale = then.zoom == now.zoom && !widened;
+            if (then.bands == bands || (sameScale && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands)))
+                return std::pair{*laid, then};
             if (widened) undo();
             const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_);
             if (!again) {
