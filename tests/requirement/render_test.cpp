@@ -1027,7 +1027,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // columns alone, its signatures a pixel too wide beside them; one of 55 products at 25 points left
 // four signatories alone on the last page down of each of its 24 pages across: parted one to a
 // page, the block's fields moved the breaks of the later pages, which then cut two of its parts,
-// and the parting was refused. OKUD of 5 dishes at 24 points took
+// and the parting was refused; two dishes at 24,5 points and seven at 22,5, once their
+// heading's fields took their place printed on one page across, left the block alone on the last
+// page down, fitted beside the leading columns as though they repeated on a later page, the rest
+// of the page blank beside it. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
 // figure.
@@ -1083,7 +1086,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"}),
+                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
+                                           DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
