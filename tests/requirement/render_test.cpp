@@ -1024,7 +1024,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // widened, that took two pages across fewer was refused for not taking as many. The products
 // printout of one dish left its second page down 97,5 points of the table for a third of 112,8,
 // its totals gone whole with the signatures; one of 11 dishes its first page across the repeated
-// columns alone, its signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took
+// columns alone, its signatures a pixel too wide beside them; one of 55 products at 25 points left
+// four signatories alone on the last page down of each of its 24 pages across: parted one to a
+// page, the block's fields moved the breaks of the later pages, which then cut two of its parts,
+// and the parting was refused; two dishes at 24,5 points and seven at 22,5, once their
+// heading's fields took their place printed on one page across, left the block alone on the last
+// page down, fitted beside the leading columns as though they repeated on a later page, the rest
+// of the page blank beside it. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
 // figure. Form 299 of 4 products at 17,5 points left the page after its title the heading, the
@@ -1086,8 +1092,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701266, "form 299"},
-                                           DrawnForm{1797701275, "form 299"}, DrawnForm{1797696678, "form 299"}),
+                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
+                                           DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
+                                           DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
+                                           DrawnForm{1797696678, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
