@@ -562,6 +562,10 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
+// How many times the pages of the layout taken a try may print that gives a product to every page
+// after the first under a heading parted over two pages.
+constexpr size_t kMostPagesForAProduct = 2;
+
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -575,9 +579,10 @@ struct Try {
 // The names then take more lines in wider columns and their row grows less, on as few lines as
 // save a page down without a page more across. Where the heading with its first product is taller
 // than a page, a page would print heading rows alone: the names take as few lines as let a page
-// hold them, though the wider columns take more pages across, and then as many more as save a
-// page down without a page more across. Where the title and the eater table stacked in the first
-// page's columns are themselves taller than a page and leave the next page their last rows alone,
+// hold them, though the wider columns take more pages across (up to twice the pages where the
+// heading still parts over two, its product on the second), and then as many more as save a page
+// down without a page more across. Where the title and the eater table stacked in the first page's columns are
+// themselves taller than a page and leave the next page their last rows alone,
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
@@ -679,6 +684,15 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> across = lay(1, true, false, false);
         if (across && acrossHolds(*across, best)) take(*across);
     }
+    // Whether a try leaves every page after the first a product at a price worth paying: its wider
+    // columns may print more pages across, but where the heading still parts over two pages (its
+    // product beside the second part) no more than kMostPagesForAProduct times the pages of the
+    // layout taken. Past that, a page of the heading's rows costs the reader less than every page
+    // down printed again in the bands added (15 dishes at 24 points took 110 pages for 40).
+    const auto fillsProductlessPage = [&](const Try& t) {
+        return !productlessPage(t.pages, t.run->r) &&
+               (!headingParted(t.pages, t.run->r) || t.pages.pageCount() <= kMostPagesForAProduct * best.pageCount());
+    };
     bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !best.signaturesAlone(run.lastProductRow);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
@@ -693,7 +707,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         const bool signs = !closed || !t.pages.signaturesAlone(t.run->lastProductRow);
         const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
-        const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r) && signs;
+        const bool fills = alone && lines <= kMostLinesToMend && fillsProductlessPage(t) && signs;
         const bool moreBands = t.pages.bands.size() > best.bands.size();
         const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && kept;
         if (mends || fills || fewerDown) take(t);
@@ -709,7 +723,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
         std::optional<Try> t = attempt(lines, true);
         if (!t) continue;
-        if (!productlessPage(t->pages, t->run->r)) {
+        if (fillsProductlessPage(*t)) {
             take(*t);
             alone = false;
         }

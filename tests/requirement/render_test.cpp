@@ -1027,7 +1027,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // columns alone, its signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
-// figure.
+// figure. OKUD of 21 dishes at 24,5 points moved its product heading whole off a first page a hair
+// under a third of a page empty: taller with its first product than a page, it then printed alone
+// on the second page down; so did OKUD of 6 dishes at 24,5 points with its names on four lines in
+// wider columns, and it kept them as they stood, its heading over two pages of its own.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1080,7 +1083,25 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
+                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"},
                                            DrawnForm{1797692720, "cook's copy"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
+// A heading of turned dish names that parts over two pages down whatever their lines keeps the
+// names' columns where wider ones, bringing its first product beside the heading's second part,
+// would print more than twice the pages. OKUD of 15 dishes at 24 points, its names on one line in
+// 4 pages across, took them on four lines in 11 (110 pages for 40).
+class DrawnHeadingPartedAnyway : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingPartedAnyway, KeepsThePagesAcrossOfTheNamesAsTheyStand) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    constexpr int kBandsOfTheNamesAsTheyStand = 4;
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    EXPECT_LE(int(excel::readerColumnBreaks(*printed).size()) + 1, kBandsOfTheNamesAsTheyStand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingPartedAnyway, ::testing::Values(DrawnForm{1797700003, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
