@@ -693,6 +693,11 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         return !productlessPage(t.pages, t.run->r) &&
                (!headingParted(t.pages, t.run->r) || t.pages.pageCount() <= kMostPagesForAProduct * best.pageCount());
     };
+    // The first such try whose heading still parts over two pages, held back: taken only where no
+    // try keeps the heading whole on one page with its product, as the products' names in wider
+    // columns did for 7 dishes at 22,5 points (taken first, the dish names on three lines parted
+    // the heading and left the third page down 117,75 points of the table for 148,5).
+    std::optional<Try> partedFill;
     bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !best.signaturesAlone(run.lastProductRow);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
@@ -710,6 +715,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         const bool fills = alone && lines <= kMostLinesToMend && fillsProductlessPage(t) && signs;
         const bool moreBands = t.pages.bands.size() > best.bands.size();
         const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && kept;
+        if (fills && !mends && !fewerDown && headingParted(t.pages, t.run->r)) {
+            if (!partedFill) partedFill = std::move(tried);
+            continue;
+        }
         if (mends || fills || fewerDown) take(t);
         if (mends || fills) {
             parted = headingParted(best, run.r);
@@ -722,11 +731,17 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     }
     for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
         std::optional<Try> t = attempt(lines, true);
-        if (!t) continue;
-        if (fillsProductlessPage(*t)) {
-            take(*t);
-            alone = false;
+        if (!t || !fillsProductlessPage(*t)) continue;
+        if (headingParted(t->pages, t->run->r)) {
+            if (!partedFill) partedFill = std::move(t);
+            continue;
         }
+        take(*t);
+        alone = false;
+    }
+    if (alone && partedFill) {
+        take(*partedFill);
+        alone = false;
     }
     // A single product kept with the heading above it and with the signatures under it may take
     // more than a page: the signatures then part, their last ones on a page alone. The product goes

@@ -1104,6 +1104,24 @@ TEST_P(DrawnHeadingPartedAnyway, KeepsThePagesAcrossOfTheNamesAsTheyStand) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingPartedAnyway, ::testing::Values(DrawnForm{1797700003, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// A heading of turned dish names taller than a page with its first product stands whole on one
+// page with it where a try of the names' lines or the products' names' widths lets it: OKUD of 7
+// dishes at 22,5 points took its dish names on three lines that parted the heading over two pages,
+// where the products' names in wider columns held it whole with its product.
+class DrawnHeadingWhole : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingWhole, NoPageDownPartsItFromItsFirstProduct) {
+    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const auto heading = test::tableHeading(*printed);
+    ASSERT_TRUE(heading.has_value());
+    for (const int b : excel::readerRowBreaks(*printed)) EXPECT_FALSE(heading->first < b && b <= heading->firstRowLast) << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1797700887, "OKUD 0504202"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
 // responsible person, widened to its longest word, made the save end that page a column earlier:
