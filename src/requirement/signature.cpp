@@ -594,6 +594,7 @@ public:
     // one under the other where they do not fit side by side.
     void writeFitted() {
         std::vector<std::pair<int, int>> bands = printedBands(sheet_);
+        const std::optional<int> oneBand = bands.size() == 1 ? std::optional{bands.front().second} : std::nullopt;
         Placement place = placementOn(sheet_, bands);
         for (const bool stacked : {false, true}) {
             if (place.stacked && !stacked) continue;
@@ -609,10 +610,26 @@ public:
             undo();
         }
         place.stacked = true;
+        if (oneBand && writeWithinBand(*oneBand)) return;
         if (!writeByWidths(place, bands)) write(place);
     }
 
 private:
+    // A sheet of one page across that the template's places spread (their columns widened for
+    // their captions at a large size): the block laid out by its texts' widths from the
+    // template's first column over that page's columns (ending at `last`) keeps the sheet on one
+    // page, where it can, under the table's leading columns too, instead of beside them as
+    // though they repeated on a later page. Whether it did; the block is then written there.
+    bool writeWithinBand(int last) {
+        const excel::FontStyle type = signatureType(sheet_, topRow_, kLeft.captionFirst, settings_);
+        const auto laid = laidOut(sheet_, type, names_, kLeft.captionFirst, last);
+        if (!laid) return false;
+        write(*laid);
+        if (withinFirstBand(sheet_, 1)) return true;
+        undo();
+        return false;
+    }
+
     // The block's own columns may part the table's otherwise: its last column is moved left
     // until the pages across, the block in place, keep it on the first. Whether a place was
     // found; the block is written there.
@@ -768,7 +785,9 @@ private:
         // A parting may scale the sheet otherwise (its smallest text is another), the pages across
         // then ending elsewhere than those it was parted over: it is parted once more over those.
         // So is one that widened the table's columns under a part (a later page across may then
-        // start elsewhere), over the table's own widths again.
+        // start elsewhere), over the table's own widths again, and one whose pages across end
+        // elsewhere at the same scale and cut a part (its merged fields move the breaks of the
+        // later pages, which share their columns evenly).
         const auto layParted = [&](size_t parts) -> std::optional<std::pair<Placement, SavedPages>> {
             const int first = current.left.captionFirst;
             std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
@@ -776,7 +795,9 @@ private:
             write(*laid);
             SavedPages then = laidAsPrinted();
             const bool widened = !laid->widths.empty();
-            if ((then.zoom == now.zoom && !widened) || then.bands == bands) return std::pair{*laid, then};
+            const bool sameScale = then.zoom == now.zoom && !widened;
+            if (then.bands == bands || (sameScale && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands)))
+                return std::pair{*laid, then};
             if (widened) undo();
             const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_);
             if (!again) {

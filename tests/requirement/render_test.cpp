@@ -1024,7 +1024,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // widened, that took two pages across fewer was refused for not taking as many. The products
 // printout of one dish left its second page down 97,5 points of the table for a third of 112,8,
 // its totals gone whole with the signatures; one of 11 dishes its first page across the repeated
-// columns alone, its signatures a pixel too wide beside them. OKUD of 5 dishes at 24 points took
+// columns alone, its signatures a pixel too wide beside them; one of 55 products at 25 points left
+// four signatories alone on the last page down of each of its 24 pages across: parted one to a
+// page, the block's fields moved the breaks of the later pages, which then cut two of its parts,
+// and the parting was refused; two dishes at 24,5 points and seven at 22,5, once their
+// heading's fields took their place printed on one page across, left the block alone on the last
+// page down, fitted beside the leading columns as though they repeated on a later page, the rest
+// of the page blank beside it. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
 // figure. OKUD of 21 dishes at 24,5 points moved its product heading whole off a first page a hair
@@ -1084,7 +1090,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
                                            DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "cook's copy"}),
+                                           DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
+                                           DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // A heading of turned dish names that parts over two pages down whatever their lines keeps the
