@@ -581,8 +581,8 @@ struct Try {
 // than a page, a page would print heading rows alone: the names take as few lines as let a page
 // hold them, though the wider columns take more pages across (up to twice the pages where the
 // heading still parts over two, its product on the second), and then as many more as save a page
-// down without a page more across. Where the title and the eater table stacked in the first page's columns are
-// themselves taller than a page and leave the next page their last rows alone,
+// down without a page more across. Where the title and the eater table stacked in the first
+// page's columns are themselves taller than a page and leave the next page their last rows alone,
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
