@@ -1042,10 +1042,6 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
     emptyHeadingRowsToType(*app.ActiveSheet(), run.row(12) + moved, run.size);
-    // Laid again from a page of their own, the signatures take the first laying that shares a page
-    // with the table's last rows, one under the other at a large size; laid again from there, the
-    // laying that ends the form parts them over the pages across where that takes a page down fewer.
-    SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();

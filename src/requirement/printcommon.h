@@ -194,6 +194,7 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
 // stood alone, then parted over the first pages across as a block that ends the form. The first
 // that leaves no page of it alone, or saves a page down (takes no more where it was cut), on the
 // same pages across, and cuts no text where it cut none, is taken; else it is put back as it was.
+// One taken, the block is laid again once more from there.
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode

@@ -920,17 +920,16 @@ void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
     sheet.pageSetup() = written.pages;
 }
 
-}  // namespace
-
-void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
+// The block laid again once, as SignaturesLaidAgain says: whether a laying was taken.
+bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     const auto closing = sheet.pageSetup().closingRows;
-    if (!closing) return;
+    if (!closing) return false;
     const SavedPages was = SavedPageLayout(sheet);
     const bool alone = was.signaturesAlone(tableEnd);
     // The pages across may now end inside a text the block was parted or placed by.
     const bool cut = !SignaturesWholeOnTheirPages(sheet);
-    if (was.bands.empty() || (!alone && !cut && was.closingPoints <= was.pageRoom / 2)) return;
+    if (was.bands.empty() || (!alone && !cut && was.closingPoints <= was.pageRoom / 2)) return false;
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
@@ -941,12 +940,23 @@ void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings,
     if (alone) {
         TakeOffSignatureBlock(sheet, closing->first, written.columns);
         WriteSignatureBlock(app, closing->first, settings);
-        if (better()) return;
+        if (better()) return true;
         putBack(sheet, written);
     }
     TakeOffSignatureBlock(sheet, closing->first, written.columns);
     WriteFittedSignatureBlock(app, closing->first, settings, true);
-    if (!better()) putBack(sheet, written);
+    if (better()) return true;
+    putBack(sheet, written);
+    return false;
+}
+
+}  // namespace
+
+void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
+    // Laid again from a page of its own, the block takes the first laying that shares a page with
+    // the table's last rows (one under the other at a large size); laid again from there, the
+    // laying that ends the form may part it over the pages across in a page down fewer.
+    if (laidAgainOnce(app, settings, tableEnd)) laidAgainOnce(app, settings, tableEnd);
 }
 
 }  // namespace requirement
