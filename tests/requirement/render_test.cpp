@@ -1053,9 +1053,16 @@ void PrintTo(const DrawnForm& f, std::ostream* os) { *os << f.form << ", seed " 
 
 class DrawnDaysLaidOut : public DrawnDays, public ::testing::WithParamInterface<DrawnForm> {
 protected:
+    // Every failure of a drawn day's test names the form, the seed and the day.
     void SetUp() override {
         SheetPrintFixture::SetUp();
         drawn = serveDrawnDay(GetParam().seed);
+        trace_.emplace(__FILE__, __LINE__, std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
+    }
+
+    void TearDown() override {
+        trace_.reset();
+        SheetPrintFixture::TearDown();
     }
 
     QString printForm(std::string_view form) {
@@ -1079,10 +1086,10 @@ protected:
 
 private:
     std::unique_ptr<excel::Workbook> book_;
+    std::optional<::testing::ScopedTrace> trace_;
 };
 
 TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const bool form299 = std::string_view(GetParam().form) == "form 299";
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
@@ -1110,7 +1117,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
 class DrawnHeadingPartedAnyway : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingPartedAnyway, KeepsThePagesAcrossOfTheNamesAsTheyStand) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     constexpr int kBandsOfTheNamesAsTheyStand = 4;
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
@@ -1127,7 +1133,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingPartedAnyway, ::testing::Values(Draw
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, NoPageDownPartsItFromItsFirstProduct) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
     const auto heading = test::tableHeading(*printed);
@@ -1146,7 +1151,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1
 class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
     const excel::Worksheet& sheet = *printed;
@@ -1171,7 +1175,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
 class DrawnSignaturesBeside : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
     const excel::Worksheet& sheet = *printed;
@@ -1202,7 +1205,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnFo
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
-    SCOPED_TRACE(std::string(GetParam().form) + ", seed " + std::to_string(GetParam().seed) + ": " + drawn.describe());
     const excel::Worksheet* printed = printedSheet();
     ASSERT_NE(printed, nullptr);
     const excel::Worksheet& sheet = *printed;
