@@ -758,8 +758,10 @@ private:
     // on one page, where that keeps a row of the table on the last page down, the pages across (or
     // fewer) and the scale as they were (or fewer pages across at the smaller scale the parting's
     // own texts set, or, ending the form, no more at a larger one), in no more pages down: the
-    // fewest pages across that leave the last page down a third of a page of the table, else the
-    // fewest that keep a row of it there. The table's last rows print on every page across anyway.
+    // fewest pages across that leave the last page down a third of a page of the table, else of
+    // those that keep a row of it there the one in the fewest pages down (parted over more pages
+    // across, each part is shorter), the fewest pages across first. The table's last rows print on
+    // every page across anyway.
     // Where no parting keeps a row there (the block, parted, still too tall for the page with the
     // table's last rows), the one in the fewest pages down is taken, if fewer than before: it parts
     // down between its signatories only.
@@ -779,8 +781,9 @@ private:
         undo();
         // The pages across of the table alone: the block's own widenings are undone.
         const std::vector<std::pair<int, int>> bands = printedBands(sheet_);
-        std::optional<Placement> kept;  // the first that keeps a row of the table on the last page
-        std::optional<std::pair<size_t, Placement>> fewest;  // else the one in the fewest pages down, by them
+        // The one that keeps a row of the table on the last page in the fewest pages down, the fewest
+        // pages across first; else the one in the fewest pages down; each by its pages down.
+        std::optional<std::pair<size_t, Placement>> kept, fewest;
         // The block parted over `parts` pages across, written: its place and the pages it prints on.
         // A parting may scale the sheet otherwise (its smallest text is another), the pages across
         // then ending elsewhere than those it was parted over: it is parted once more over those.
@@ -827,7 +830,7 @@ private:
                               !was.better(fit) && (was.alone || fit.pages < was.pages);
             if (fits && then.lastPageTable >= then.pageRoom / 3) return;
             undo();
-            if (fits && !kept) kept = laid;
+            if (fits && (!kept || fit.pages < kept->first)) kept.emplace(fit.pages, laid);
             // No page down holds the table's last rows with the whole block: parted down between its
             // signatories, it is alone on fewer pages (and on no more pages across: stacked, it may
             // have run past the table's last page across).
@@ -835,8 +838,8 @@ private:
                 (!fewest || fit.pages < fewest->first))
                 fewest.emplace(fit.pages, laid);
         }
-        if (!kept && fewest) kept = fewest->second;
-        write(kept.value_or(current), kept || wasFitted);
+        if (!kept) kept = fewest;
+        write(kept ? kept->second : current, kept || wasFitted);
     }
 
     excel::Application& app_;

@@ -1021,7 +1021,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // parting that let the sheet print at a larger one was refused; the one of 14 dishes at 24 points
 // left them alone on the last page down of every band: beside its repeated columns, four fifths of
 // a page, no page across had columns wide enough for a signatory, and the parting, its columns
-// widened, that took two pages across fewer was refused for not taking as many. The products
+// widened, that took two pages across fewer was refused for not taking as many. One of 3 products
+// at 24 points parted its signatories over three pages across, the first parting that kept a
+// product with them, where over five they print in a page down fewer (15 pages for 10), its pages
+// down each a product alone. The products
 // printout of one dish left its second page down 97,5 points of the table for a third of 112,8,
 // its totals gone whole with the signatures; one of 11 dishes its first page across the repeated
 // columns alone, its signatures a pixel too wide beside them; one of 55 products at 25 points left
@@ -1107,7 +1110,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
-                                           DrawnForm{1797696678, "form 299"}),
+                                           DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // A heading of turned dish names that parts over two pages down whatever their lines keeps the
