@@ -776,6 +776,7 @@ void OkudFinish(OkudRun& run) {
     // break between their words only (measured where they stand now that the working column is
     // gone); the signatures and then the header find the columns final.
     const UnitCaption unit = unitCaption(run);
+    OkudLowerRowsToType(run);
     excel::fitCaptionWords(*run.app.ActiveSheet(), {kFirstEaterRow - 1, kEaterFirstColumn - run.removed, kFirstEaterRow - 1,
                                                      kEaterLastColumn - run.removed});
     excel::fitCaptionWords(*run.app.ActiveSheet(), {run.r + 1, 1, run.r + kDishRow, run.L - run.removed});

@@ -105,6 +105,12 @@ void OkudQuantities(OkudRun& run);
 void OkudTotals(OkudRun& run);
 void OkudFinish(OkudRun& run);
 
+// Shown in one cell over its two rows, a product's quantities leave its lower row empty, and an
+// empty row keeps the standard height: at a small type that is more than the line the product's
+// type takes, and the pair took a page down more than its lines need. Without the portion's
+// quantity the lower row takes a line of the largest type of the upper one.
+void OkudLowerRowsToType(OkudRun& run);
+
 // The cells of one row of the eater table: a type's figures, or the totals.
 struct OkudEaterCells {
     excel::Range planned, eaters, plannedAll, stored;

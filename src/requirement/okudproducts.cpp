@@ -173,6 +173,20 @@ void OkudQuantities(OkudRun& run) {
     }
 }
 
+void OkudLowerRowsToType(OkudRun& run) {
+    if (run.two) return;
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int right = run.L - run.removed;
+    for (const auto& [id, row] : run.productRow) {
+        if (sheet.rowHeight(row + 1)) continue;
+        double largest = 0;
+        sheet.forEachCell({row, 1, row, right}, [&](int, int, const excel::Cell& cell) {
+            if (cell.hasContent()) largest = std::max(largest, cell.style->font.size);
+        });
+        if (largest > 0) sheet.setRowHeight(row + 1, excel::lineOfTypePoints(largest));
+    }
+}
+
 void OkudTotals(OkudRun& run) {
     const bool two = run.two;
     std::sort(run.filled.begin(), run.filled.end());

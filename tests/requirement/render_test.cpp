@@ -1113,6 +1113,21 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// The rows print in no more pages down than they need, each row and each block a page may not part
+// whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
+// lower row, empty under the figures shown over both, at the standard height, and the table with
+// its signatures took three pages down for two.
+class DrawnPagesDown : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    EXPECT_LE(int(excel::readerRowBreaks(*printed).size()) + 1, test::pageBound(*printed).second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // A heading of turned dish names that parts over two pages down whatever their lines keeps the
 // names' columns where wider ones, bringing its first product beside the heading's second part,
 // would print more than twice the pages. OKUD of 15 dishes at 24 points, its names on one line in
