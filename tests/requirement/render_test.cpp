@@ -1046,7 +1046,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // for a third of 118,2, the other on the last page with the signatories one under the other:
 // parted over the pages across, they print with both products in a page down fewer. One at 4
 // points took two pages down for 1,5 points, the row under its title a gap of the standard
-// row's height once the codes box left it; a line of its type, the form fits one.
+// row's height once the codes box left it; a line of its type, the form fits one. OKUD of 4
+// products at 23,5 points under a heading repeated on every page left its second page down two
+// products, 85,5 points for a third of 101,1: the page before could spare it only its first
+// product's lower row, kept whole with the heading.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1110,7 +1113,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
-                                           DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"}),
+                                           DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
+                                           DrawnForm{1797760032, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

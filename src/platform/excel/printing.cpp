@@ -1840,6 +1840,16 @@ struct ClosedTable {
     int headingFirst = 0, first = 0, end = 0;
 };
 
+// Whether a page may start at `row` inside the table's first row, which the sheet keeps whole with
+// the heading above it: a heading repeated on every page then prints over each part, each part
+// holding its lines. A heading printed once keeps the row whole: its lower part would start the
+// next page under no heading.
+bool firstRowPartedUnderHeading(const Worksheet& sheet, const RowModel& m, const ClosedTable& t, int row) {
+    if (!sheet.pageSetup().printTitleRows || t.headingFirst <= 0 || row <= t.first) return false;
+    const int block = blockStartAt(m.blocks, row);
+    return block < row && block <= t.headingFirst && row <= m.blocks.at(block) && partsHoldTheirLines(sheet, row);
+}
+
 // The row page `k` (not the first) of a closed table's pages down starts at so that it holds a
 // third of a page of the table's rows, or as many as fit under the rows it holds and the page before
 // can spare while it keeps a third: rows of the page before move onto it, whole blocks, or a block
@@ -1860,8 +1870,9 @@ std::optional<int> fullerPage(const Worksheet& sheet, const BlockPages& pages, c
         return t.headingFirst;
     std::optional<int> found;
     for (int r = start - 1; r > before; --r) {
-        // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part.
-        if (!pageMayStartAt(sheet, m, r)) continue;
+        // Never inside a block the sheet keeps whole (a signatory), nor one a page may not part; the
+        // table's first row kept with the heading only below its first part.
+        if (!pageMayStartAt(sheet, m, r) && !firstRowPartedUnderHeading(sheet, m, t, r)) continue;
         // The page before keeps a third of a page of the table as well; the first page, under the
         // form's own heading, a row of it.
         const double kept = rowsPoints(sheet, std::max(before, t.first), std::min(r - 1, t.end));
