@@ -1047,6 +1047,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // parted over the pages across, they print with both products in a page down fewer. One at 4
 // points took two pages down for 1,5 points, the row under its title a gap of the standard
 // row's height once the codes box left it; a line of its type, the form fits one.
+// The products printout of 3 dishes at 21,5 points, over two pages across, left four signatories
+// alone on its last page down of both: parted over the pages across they fit that page with the
+// table's last row only, not with all the totals under their caption.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1110,7 +1113,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
-                                           DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"}),
+                                           DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
+                                           DrawnForm{1797760004, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // A heading of turned dish names that parts over two pages down whatever their lines keeps the

@@ -1413,6 +1413,21 @@ void keepTableWithClosingStart(const Worksheet& sheet, RowModel& m, const std::p
     m.blocks.emplace(closing.first, first->second);
 }
 
+bool partsHoldTheirLines(const Worksheet& sheet, int at);
+
+// A closing block taller than a page with the whole of the table's last merged block (the totals
+// under their turned caption) takes the last rows of that block it has room for instead, the
+// most that a page holds with it whole: kept from the block's first row, the signatories would
+// start a page of their own under the table however short they are (parted over the pages
+// across). The rows above it stay a block of their own. None where no row of the table fits.
+std::optional<int> laterClosingFirst(const Worksheet& sheet, const RowModel& m, const std::pair<int, int>& closing) {
+    const int signatures = sheet.pageSetup().closingRows->first;
+    for (int r = closing.first + 1; r < signatures; ++r)
+        if (partsHoldTheirLines(sheet, r) && rowsPoints(sheet, r, closing.second) + turnedPartGrowth(sheet, r, 0) <= m.roomFrom(r))
+            return r;
+    return std::nullopt;
+}
+
 RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool tableWithClosing = true) {
     const PageSetup& p = sheet.pageSetup();
     RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}, {}};
@@ -1422,7 +1437,12 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
         m.titlesFirst = p.printTitleRows->first;
     }
     m.blocks = wholeBlocks(sheet, area, m.later);
-    const auto closing = closingBlock(sheet, m.blocks);
+    auto closing = closingBlock(sheet, m.blocks);
+    if (closing && rowsPoints(sheet, closing->first, closing->second) > m.roomFrom(closing->first) && m.blocks.count(closing->first))
+        if (const auto later = laterClosingFirst(sheet, m, *closing)) {
+            m.blocks[closing->first] = *later - 1;
+            closing->first = *later;
+        }
     // A closing block that starts at the repeated rows shows them as rows, with the first page's room.
     if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.roomFrom(closing->first)) {
         m.blocks.erase(m.blocks.lower_bound(closing->first), m.blocks.upper_bound(closing->second));

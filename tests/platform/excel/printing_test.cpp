@@ -643,6 +643,41 @@ TEST(KeepMergedBlocksWhole, APageBeforeTheClosingBlockTakesTheTablesRowsOfIt) {
     EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
 }
 
+// The table's last block (totals under a turned caption, rows 54 to 60) with the signatures (62 to
+// 104) is taller than a page, but its last rows with them are not: the signatures' page takes the
+// most of those rows that it holds, on one page across and spread across pages, instead of the
+// signatures starting a page of their own under the table. The caption is parted there and shows.
+TEST(KeepMergedBlocksWhole, SignaturesTooTallWithTheTotalsTakeTheirLastRows) {
+    for (const bool spread : {false, true}) {
+        SCOPED_TRACE(spread ? "spread across pages" : "one page across");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 104; ++r)
+            if (r != 61) s.setValue(r, 3, r);
+        const QString total = QStringLiteral("Итого");
+        s.merge({54, 1, 60, 1});
+        s.setValue(54, 1, total);
+        s.applyStyle({54, 1, 54, 1}, [](Style& st) { st.orientation = 90; });
+        PageSetup& p = s.pageSetup();
+        p.closingRows = std::pair{62, 104};
+        if (spread) {
+            s.setValue(1, 8, 1);
+            p.addColumnBreak(5);
+        }
+        const double page = pageRowPoints(s, printScale(s, 1, spread ? 8 : 3));
+        keepMergedBlocksWhole(s);
+        ASSERT_FALSE(p.rowBreaks.empty());
+        const int last = p.rowBreaks.back();
+        EXPECT_GT(last, 54);
+        EXPECT_LE(last, 60);
+        EXPECT_LE(rowsPoints(s, last, 104), page);
+        EXPECT_GT(rowsPoints(s, last - 1, 104), page);  // the most rows that fit
+        const std::vector<Rect> parts{{54, 1, last - 1, 1}, {last, 1, 60, 1}};
+        EXPECT_EQ(s.mergeAt(last, 1), parts.back());
+        EXPECT_GE(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
+    }
+}
+
 // Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
 // and an empty row) are parted between their blocks: the first stays with the table's last row,
 // so that the page they start on holds rows of the table, where that takes no page more, and as
