@@ -1048,8 +1048,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // points took two pages down for 1,5 points, the row under its title a gap of the standard
 // row's height once the codes box left it; a line of its type, the form fits one.
 // The products printout of 3 dishes at 21,5 points, over two pages across, left four signatories
-// alone on its last page down of both: parted over the pages across they fit that page with the
-// table's last row only, not with all the totals under their caption.
+// alone on its last page down of both, and one of a dish and 9 products at 24 points four of them
+// there in a page down more: parted over the pages across they fit a page with the table's last
+// rows only, not with all the totals under their caption. One of 14 dishes at 23,5 points left
+// its signatories there too: fitted again once the heading's fields had taken their place, as
+// the block that ends the form, they part over both pages across beside the totals.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1114,7 +1117,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
                                            DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
-                                           DrawnForm{1797760004, "products"}),
+                                           DrawnForm{1797760004, "products"}, DrawnForm{1797697487, "products"},
+                                           DrawnForm{1797696645, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // A heading of turned dish names that parts over two pages down whatever their lines keeps the

@@ -1632,11 +1632,13 @@ BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) { return layBloc
 int lastPrintedRow(const Worksheet& sheet, int first, int last);
 
 // The closing rows whole with the table's last rows (ClosingKept::WithLastRows) instead of as
-// `laid` keeps them, where laid so they print on a page down of their own that this leaves them
-// not, in no more pages down, and they print on every page across: a page across they leave
-// blank would print the table's last rows on a page of its own.
+// `laid` keeps them, where the sheet lets them (PageSetup::closingTakesLastRows), laid so they
+// print on a page down of their own that this leaves them not, in no more pages down, and they
+// print on every page across: a page across they leave blank would print the table's last rows
+// on a page of its own.
 RowModel closingWithLastRows(const Worksheet& sheet, const Rect& area, double scale, RowModel laid) {
     const PageSetup& p = sheet.pageSetup();
+    if (!p.closingTakesLastRows) return laid;
     RowModel last = rowModel(sheet, area, scale, ClosingKept::WithLastRows);
     if (!last.table.closing) return laid;
     const std::vector<std::pair<int, int>> bands = bandsAtBreaks(area, p.columnBreaks);

@@ -671,6 +671,7 @@ TEST(KeepMergedBlocksWhole, SignaturesTooTallWithTheTotalsTakeTheirLastRows) {
         s.applyStyle({54, 1, 54, 1}, [](Style& st) { st.orientation = 90; });
         PageSetup& p = s.pageSetup();
         p.closingRows = std::pair{62, 104};
+        p.closingTakesLastRows = true;
         if (c.spread) {
             s.setValue(1, 8, 1);
             p.addColumnBreak(5);
