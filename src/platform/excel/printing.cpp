@@ -1652,7 +1652,8 @@ RowModel closingWithLastRows(const Worksheet& sheet, const Rect& area, double sc
 }
 
 // The rows' model at a scale: the closing rows' first block kept with the table's last rows
-// where that takes no page down more than laying them freely.
+// where that takes no page down more than laying them freely; either way, the closing rows whole
+// with the table's last rows instead where closingWithLastRows takes them.
 RowModel closedRowModel(const Worksheet& sheet, const Rect& area, double scale) {
     RowModel kept = rowModel(sheet, area, scale);
     if (!sheet.pageSetup().closingRows || kept.table.closing) return kept;
