@@ -560,6 +560,8 @@ void ProductsForm::headings() {
         writeText(cell(r, 5), types[size_t(k)].shname);
     }
     block(R + 1, 4, R + n + 1, 4).Merge();
+    // At a large size the signatures may take the totals' last rows with them, parting the caption.
+    app_.ActiveSheet()->pageSetup().closingTakesLastRows = true;
     block(R + n + 1, 5, R + n + 1, 8).Merge();
     sized(cell(R + n + 1, 5));
     cell(R + n + 1, 5).setHorizontalAlignment(excel::xlRight);
@@ -897,7 +899,10 @@ bool signaturesAloneAcross(const excel::Worksheet& sheet, const std::vector<std:
 
 // The rows the heading's fields took over the heading, and the heading printed once, move the
 // pages down the block was fitted for: where the signatures then stand alone on the last page
-// down, or on a page across, they are fitted again for the pages as they now fall.
+// down, or on a page across, they are fitted again for the pages as they now fall, as the block
+// that ends the form: the heading's fields have their place, and only the small moves of a page
+// across's end below follow, so a part may widen a page's last column and the parting may take
+// the larger scale its texts set.
 void ProductsForm::signaturesAgainWhereAlone() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     if (!sheet.pageSetup().closingRows) return;
@@ -909,7 +914,7 @@ void ProductsForm::signaturesAgainWhereAlone() {
     const int top = totalRow() + 1;
     // The columns as they are now: the heading's fields placed over them stay.
     TakeOffSignatureBlock(sheet, top, ColumnsBeforeSignatureBlock(sheet));
-    WriteFittedSignatureBlock(app_, top, s_);
+    WriteFittedSignatureBlock(app_, top, s_, true);
     RepeatHeadingWhereRoom(sheet);
 }
 

@@ -1050,6 +1050,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // products at 23,5 points under a heading repeated on every page left its second page down two
 // products, 85,5 points for a third of 101,1: the page before could spare it only its first
 // product's lower row, kept whole with the heading.
+// The products printout of 3 dishes at 21,5 points, over two pages across, left four signatories
+// alone on its last page down of both, and one of a dish and 9 products at 24 points four of them
+// there in a page down more: parted over the pages across they fit a page with the table's last
+// rows only, not with all the totals under their caption. One of 14 dishes at 23,5 points left
+// its signatories there too: fitted again once the heading's fields had taken their place, as
+// the block that ends the form, they part over both pages across beside the totals.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1114,7 +1120,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
                                            DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
-                                           DrawnForm{1797760032, "OKUD 0504202"}),
+                                           DrawnForm{1797760032, "OKUD 0504202"}, DrawnForm{1797760004, "products"},
+                                           DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

@@ -1413,7 +1413,27 @@ void keepTableWithClosingStart(const Worksheet& sheet, RowModel& m, const std::p
     m.blocks.emplace(closing.first, first->second);
 }
 
-RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool tableWithClosing = true) {
+bool partsHoldTheirLines(const Worksheet& sheet, int at);
+
+// How the rows' model keeps the closing rows that no page holds with the table's last block: the
+// first of them with that block (WithTable), where they fall (Free), or whole with the last rows
+// of that block a page holds with them (WithLastRows, see laterClosingFirst).
+enum class ClosingKept { WithTable, Free, WithLastRows };
+
+// A closing block taller than a page with the whole of the table's last merged block (the totals
+// under their turned caption) may take the last rows of that block it has room for instead, the
+// most that a page holds with it whole: kept from the block's first row, the signatories would
+// start a page of their own under the table however short they are (parted over the pages
+// across). The rows above it stay a block of their own. None where no row of the table fits.
+std::optional<int> laterClosingFirst(const Worksheet& sheet, const RowModel& m, const std::pair<int, int>& closing) {
+    const int signatures = sheet.pageSetup().closingRows->first;
+    for (int r = closing.first + 1; r < signatures; ++r)
+        if (partsHoldTheirLines(sheet, r) && rowsPoints(sheet, r, closing.second) + turnedPartGrowth(sheet, r, 0) <= m.roomFrom(r))
+            return r;
+    return std::nullopt;
+}
+
+RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, ClosingKept kept = ClosingKept::WithTable) {
     const PageSetup& p = sheet.pageSetup();
     RowModel m{area, 0, pageRowPoints(sheet, scale), {}, p.rowBreaks, {}, {}};
     m.first = m.later;
@@ -1422,7 +1442,13 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
         m.titlesFirst = p.printTitleRows->first;
     }
     m.blocks = wholeBlocks(sheet, area, m.later);
-    const auto closing = closingBlock(sheet, m.blocks);
+    auto closing = closingBlock(sheet, m.blocks);
+    if (kept == ClosingKept::WithLastRows && closing && rowsPoints(sheet, closing->first, closing->second) > m.roomFrom(closing->first) &&
+        m.blocks.count(closing->first))
+        if (const auto later = laterClosingFirst(sheet, m, *closing)) {
+            m.blocks[closing->first] = *later - 1;
+            closing->first = *later;
+        }
     // A closing block that starts at the repeated rows shows them as rows, with the first page's room.
     if (closing && rowsPoints(sheet, closing->first, closing->second) <= m.roomFrom(closing->first)) {
         m.blocks.erase(m.blocks.lower_bound(closing->first), m.blocks.upper_bound(closing->second));
@@ -1432,7 +1458,7 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, bool t
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
     if (!p.printTitleRows) m.heading = p.headingRows;
-    if (closing && !m.table.closing && tableWithClosing) keepTableWithClosingStart(sheet, m, *closing);
+    if (closing && !m.table.closing && kept == ClosingKept::WithTable) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
     for (const auto& [first, last] : whole)
@@ -1603,17 +1629,40 @@ BlockPages layBlocksFrom(const Worksheet& sheet, const RowModel& m, int from, do
 
 BlockPages layBlocks(const Worksheet& sheet, const RowModel& m) { return layBlocksFrom(sheet, m, m.area.top, 0, m.first, Parting::Rules); }
 
+int lastPrintedRow(const Worksheet& sheet, int first, int last);
+
+// The closing rows whole with the table's last rows (ClosingKept::WithLastRows) instead of as
+// `laid` keeps them, where the sheet lets them (PageSetup::closingTakesLastRows), laid so they
+// print on a page down of their own that this leaves them not, in no more pages down, and they
+// print on every page across: a page across they leave blank would print the table's last rows
+// on a page of its own.
+RowModel closingWithLastRows(const Worksheet& sheet, const Rect& area, double scale, RowModel laid) {
+    const PageSetup& p = sheet.pageSetup();
+    if (!p.closingTakesLastRows) return laid;
+    RowModel last = rowModel(sheet, area, scale, ClosingKept::WithLastRows);
+    if (!last.table.closing) return laid;
+    const std::vector<std::pair<int, int>> bands = bandsAtBreaks(area, p.columnBreaks);
+    const bool everyBand = std::all_of(bands.begin(), bands.end(), [&](const std::pair<int, int>& band) {
+        return !roomIsEmpty(sheet, p.closingRows->first, p.closingRows->second, band.first, band.second);
+    });
+    const int tableEnd = lastPrintedRow(sheet, laid.table.first, p.closingRows->first - 1);
+    const BlockPages was = layBlocks(sheet, laid), then = layBlocks(sheet, last);
+    const bool alone = was.starts.size() > 1 && was.starts.back() > tableEnd;
+    return everyBand && alone && then.starts.back() <= tableEnd && then.starts.size() <= was.starts.size() ? last : laid;
+}
+
 // The rows' model at a scale: the closing rows' first block kept with the table's last rows
-// where that takes no page down more than laying them freely.
+// where that takes no page down more than laying them freely; either way, the closing rows whole
+// with the table's last rows instead where closingWithLastRows takes them.
 RowModel closedRowModel(const Worksheet& sheet, const Rect& area, double scale) {
     RowModel kept = rowModel(sheet, area, scale);
     if (!sheet.pageSetup().closingRows || kept.table.closing) return kept;
     // Spread across pages, the table's last rows moved to a page of their own would take a page in
     // every band: the closing rows then start where they fall.
-    RowModel free = rowModel(sheet, area, scale, false);
-    return sheet.pageSetup().columnBreaks.empty() && layBlocks(sheet, kept).starts.size() <= layBlocks(sheet, free).starts.size()
-               ? kept
-               : free;
+    RowModel free = rowModel(sheet, area, scale, ClosingKept::Free);
+    const bool withTable =
+        sheet.pageSetup().columnBreaks.empty() && layBlocks(sheet, kept).starts.size() <= layBlocks(sheet, free).starts.size();
+    return closingWithLastRows(sheet, area, scale, withTable ? std::move(kept) : std::move(free));
 }
 
 // The first row of each page down the rows of the area take at the scale, as keepMergedBlocksWhole

@@ -140,6 +140,11 @@ struct PageSetup {
     // they leave the last page the closing rows alone and, printed once, they do not, in fewer
     // pages down (keepMergedBlocksWhole). The model's own, no file keeps it.
     bool headingOnceForClosing = false;
+    // Set where the table's last merged block (totals under a turned caption) may be parted for
+    // the closing rows: where no page holds them with all of it, they take its last rows a page
+    // holds with them instead of starting a page of their own (keepMergedBlocksWhole). The
+    // model's own, no file keeps it.
+    bool closingTakesLastRows = false;
     bool operator==(const PageSetup&) const = default;
 };
 

@@ -643,6 +643,59 @@ TEST(KeepMergedBlocksWhole, APageBeforeTheClosingBlockTakesTheTablesRowsOfIt) {
     EXPECT_EQ(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
 }
 
+// The table's last block (totals under a turned caption, rows 54 to 60) with the signatures (62 to
+// 104) is taller than a page, but its last rows with them are not: the signatures' page takes the
+// most of those rows that it holds, on one page across and spread across pages with the
+// signatures parted over them, instead of the signatures starting a page of their own under the
+// table; the caption is parted there and shows. Spread with the signatures on the first page
+// across alone, those rows moved would print on a page of their own on the second: the
+// signatures start where they fall.
+TEST(KeepMergedBlocksWhole, SignaturesTooTallWithTheTotalsTakeTheirLastRows) {
+    const struct {
+        const char* name;
+        bool spread, partedAcross, withLastRows;
+    } cases[] = {
+        {"one page across", false, false, true},
+        {"parted over the pages across", true, true, true},
+        {"on the first page across", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 104; ++r)
+            if (r != 61) s.setValue(r, 3, r);
+        const QString total = QStringLiteral("Итого");
+        s.merge({54, 1, 60, 1});
+        s.setValue(54, 1, total);
+        s.applyStyle({54, 1, 54, 1}, [](Style& st) { st.orientation = 90; });
+        PageSetup& p = s.pageSetup();
+        p.closingRows = std::pair{62, 104};
+        p.closingTakesLastRows = true;
+        if (c.spread) {
+            s.setValue(1, 8, 1);
+            p.addColumnBreak(5);
+        }
+        if (c.partedAcross)
+            for (int r = 62; r <= 104; ++r) s.setValue(r, 8, r);
+        const double page = pageRowPoints(s, printScale(s, 1, c.spread ? 8 : 3));
+        keepMergedBlocksWhole(s);
+        ASSERT_FALSE(p.rowBreaks.empty());
+        const int last = p.rowBreaks.back();
+        if (!c.withLastRows) {
+            EXPECT_GT(last, 61);
+            continue;
+        }
+        EXPECT_GT(last, 54);
+        EXPECT_LE(last, 60);
+        EXPECT_LE(rowsPoints(s, last, 104), page);
+        EXPECT_GT(rowsPoints(s, last - 1, 104), page);  // the most rows that fit
+        const std::vector<Rect> parts{{54, 1, last - 1, 1}, {last, 1, 60, 1}};
+        EXPECT_EQ(s.mergeAt(last, 1), parts.back());
+        EXPECT_GE(std::count_if(parts.begin(), parts.end(), [&](const Rect& r) { return s.text(r.top, 1) == total; }), 1);
+    }
+}
+
 // Signatures taller than a page (five blocks of 12 rows, rows 42 to 101, under a table of 40 rows
 // and an empty row) are parted between their blocks: the first stays with the table's last row,
 // so that the page they start on holds rows of the table, where that takes no page more, and as
