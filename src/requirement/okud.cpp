@@ -562,10 +562,6 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
-// How many times the pages of the layout taken a try may print that gives a product to every page
-// after the first under a heading parted over two pages.
-constexpr size_t kMostPagesForAProduct = 2;
-
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -579,9 +575,8 @@ struct Try {
 // The names then take more lines in wider columns and their row grows less, on as few lines as
 // save a page down without a page more across. Where the heading with its first product is taller
 // than a page, a page would print heading rows alone: the names take as few lines as let a page
-// hold them, though the wider columns take more pages across (up to twice the pages where the
-// heading still parts over two, its product on the second), and then as many more as save a page
-// down without a page more across. Where the title and the eater table stacked in the first
+// hold them, though the wider columns take more pages across, and then as many more as save a
+// page down without a page more across. Where the title and the eater table stacked in the first
 // page's columns are themselves taller than a page and leave the next page their last rows alone,
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
@@ -684,20 +679,6 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> across = lay(1, true, false, false);
         if (across && acrossHolds(*across, best)) take(*across);
     }
-    // Whether a try leaves every page after the first a product at a price worth paying: its wider
-    // columns may print more pages across, but where the heading still parts over two pages (its
-    // product beside the second part) no more than kMostPagesForAProduct times the pages of the
-    // layout taken. Past that, a page of the heading's rows costs the reader less than every page
-    // down printed again in the bands added (15 dishes at 24 points took 110 pages for 40).
-    const auto fillsProductlessPage = [&](const Try& t) {
-        return !productlessPage(t.pages, t.run->r) &&
-               (!headingParted(t.pages, t.run->r) || t.pages.pageCount() <= kMostPagesForAProduct * best.pageCount());
-    };
-    // The first such try whose heading still parts over two pages, held back: taken only where no
-    // try keeps the heading whole on one page with its product, as the products' names in wider
-    // columns did for 7 dishes at 22,5 points (taken first, the dish names on three lines parted
-    // the heading and left the third page down 117,75 points of the table for 148,5).
-    std::optional<Try> partedFill;
     bool parted = headingParted(best, run.r), alone = productlessPage(best, run.r), closed = !best.signaturesAlone(run.lastProductRow);
     // Tried where a page parts the heading from its product or the first page holds no product.
     const bool tryLines = parted || !(best.rowBreaks.empty() || best.rowBreaks.front() > run.r + kFirstProductRow);
@@ -712,13 +693,9 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         const bool signs = !closed || !t.pages.signaturesAlone(t.run->lastProductRow);
         const bool kept = (!productlessPage(t.pages, t.run->r) || alone) && signs;
         const bool mends = parted && lines <= kMostLinesToMend && !headingParted(t.pages, t.run->r) && kept;
-        const bool fills = alone && lines <= kMostLinesToMend && fillsProductlessPage(t) && signs;
+        const bool fills = alone && lines <= kMostLinesToMend && !productlessPage(t.pages, t.run->r) && signs;
         const bool moreBands = t.pages.bands.size() > best.bands.size();
         const bool fewerDown = !moreBands && t.pages.rowBreaks.size() < best.rowBreaks.size() && kept;
-        if (fills && !mends && !fewerDown && headingParted(t.pages, t.run->r)) {
-            if (!partedFill) partedFill = std::move(tried);
-            continue;
-        }
         if (mends || fills || fewerDown) take(t);
         if (mends || fills) {
             parted = headingParted(best, run.r);
@@ -731,17 +708,11 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     }
     for (int lines = 1; alone && lines <= kMostLinesToMend; ++lines) {
         std::optional<Try> t = attempt(lines, true);
-        if (!t || !fillsProductlessPage(*t)) continue;
-        if (headingParted(t->pages, t->run->r)) {
-            if (!partedFill) partedFill = std::move(t);
-            continue;
+        if (!t) continue;
+        if (!productlessPage(t->pages, t->run->r)) {
+            take(*t);
+            alone = false;
         }
-        take(*t);
-        alone = false;
-    }
-    if (alone && partedFill) {
-        take(*partedFill);
-        alone = false;
     }
     // A single product kept with the heading above it and with the signatures under it may take
     // more than a page: the signatures then part, their last ones on a page alone. The product goes

@@ -1036,11 +1036,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // of the page blank beside it. OKUD of 5 dishes at 24 points took
 // two lines of dish names whose wider columns ended its first page across before the dishes: that
 // page held the repeated columns alone, every page of it and the heading's own page without a
-// figure. OKUD of 21 dishes at 24,5 points moved its product heading whole off a first page a hair
-// under a third of a page empty: taller with its first product than a page, it then printed alone
-// on the second page down; so did OKUD of 6 dishes at 24,5 points with its names on four lines in
-// wider columns, and it kept them as they stood, its heading over two pages of its own.
-// Form 299 of 4 products at 17,5 points left the page after its title the heading, the
+// figure. Form 299 of 4 products at 17,5 points left the page after its title the heading, the
 // day's outputs and one product, 68,25 points of products for a third of 89,2: the outputs had
 // counted as products. One of 2 products at 23,5 points left that page one product, 90,75 points
 // for a third of 118,2, the other on the last page with the signatories one under the other:
@@ -1115,7 +1111,6 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797692782, "OKUD 0504202"}, DrawnForm{1797696715, "OKUD 0504202"},
-                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"},
                                            DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797701302, "products"},
                                            DrawnForm{1797685462, "products"}, DrawnForm{1797700887, "products"},
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
@@ -1137,39 +1132,6 @@ TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
-
-// A heading of turned dish names that parts over two pages down whatever their lines keeps the
-// names' columns where wider ones, bringing its first product beside the heading's second part,
-// would print more than twice the pages. OKUD of 15 dishes at 24 points, its names on one line in
-// 4 pages across, took them on four lines in 11 (110 pages for 40).
-class DrawnHeadingPartedAnyway : public DrawnDaysLaidOut {};
-
-TEST_P(DrawnHeadingPartedAnyway, KeepsThePagesAcrossOfTheNamesAsTheyStand) {
-    constexpr int kBandsOfTheNamesAsTheyStand = 4;
-    const excel::Worksheet* printed = printedSheet();
-    ASSERT_NE(printed, nullptr);
-    EXPECT_LE(int(excel::readerColumnBreaks(*printed).size()) + 1, kBandsOfTheNamesAsTheyStand);
-}
-
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingPartedAnyway, ::testing::Values(DrawnForm{1797700003, "OKUD 0504202"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
-
-// A heading of turned dish names taller than a page with its first product stands whole on one
-// page with it where a try of the names' lines or the products' names' widths lets it: OKUD of 7
-// dishes at 22,5 points took its dish names on three lines that parted the heading over two pages,
-// where the products' names in wider columns held it whole with its product.
-class DrawnHeadingWhole : public DrawnDaysLaidOut {};
-
-TEST_P(DrawnHeadingWhole, NoPageDownPartsItFromItsFirstProduct) {
-    const excel::Worksheet* printed = printedSheet();
-    ASSERT_NE(printed, nullptr);
-    const auto heading = test::tableHeading(*printed);
-    ASSERT_TRUE(heading.has_value());
-    for (const int b : excel::readerRowBreaks(*printed)) EXPECT_FALSE(heading->first < b && b <= heading->firstRowLast) << b;
-}
-
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1797700887, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes

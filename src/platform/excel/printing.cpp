@@ -1385,7 +1385,6 @@ struct RowModel {
     TableRows table;
     std::set<int> unparted;  // the blocks, by their first row, that move whole: those the sheet keeps whole
     int titlesFirst = 0;     // the first repeated row: a page starting there shows them as rows, with `first`'s room
-    std::optional<std::pair<int, int>> heading = std::nullopt;  // the table's heading where printed once
     // The room of a page starting at `row`, the first excepted.
     double roomFrom(int row) const { return row == titlesFirst ? first : later; }
     // Whether the block starting at `row` is moved whole to the next page, never parted.
@@ -1457,7 +1456,6 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, Closin
         m.table.closingEnd = closing->second;
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
-    if (!p.printTitleRows) m.heading = p.headingRows;
     if (closing && !m.table.closing && kept == ClosingKept::WithTable) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
@@ -1537,16 +1535,6 @@ int latestPartingRow(const Worksheet& sheet, int r, int last, double room) {
     return r;
 }
 
-// Whether a page starting at row `r`, among the rows of the table's heading printed once, cannot
-// hold them from there on with the table's first row (a merged block of rows, as a product's name
-// over its two) under them: it prints heading rows alone.
-bool headingAloneFrom(const Worksheet& sheet, const RowModel& m, int r) {
-    if (!m.heading || r < m.heading->first || r > m.heading->second) return false;
-    const int first = m.heading->second + 1;
-    const auto block = m.blocks.find(first);
-    return rowsPoints(sheet, r, block != m.blocks.end() ? block->second : first) > m.roomFrom(r);
-}
-
 // The row the next page starts at where the block from r to `last` does not fit the room the page
 // has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
 // the room is less than a third of a page, the page holds more than headings and it costs no page
@@ -1561,23 +1549,13 @@ int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, doubl
         const double grown = turnedPartGrowth(sheet, at, page - used - rowsPoints(sheet, r, at - 1));
         return 1 + pagesAfter(sheet, m, at, grown, m.roomFrom(at)) <= fewest;
     };
-    // The first row of each parting, the merged areas it keeps whole the largest first.
-    const auto partings = [&] {
-        std::vector<int> rows;
-        for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None}) rows.push_back(partingRow(sheet, r, last, page - used, k));
-        return rows;
-    }();
-    const auto parts = [&](int at) { return at > r && costless(at) && partsHoldTheirLines(sheet, at); };
     const bool whole = r > m.table.first && page - used < m.later / 3;
-    // Moved whole, a block of the heading printed once may leave the next page heading rows alone,
-    // the table's first row pushed past it, where parted it leaves that page room for that row.
-    if (whole && headingAloneFrom(sheet, m, r))
-        for (const int at : partings)
-            if (parts(at) && !headingAloneFrom(sheet, m, at)) return at;
     if (whole && costless(r)) return r;
-    const int kept = partings.front();
-    for (const int at : partings)
-        if (parts(at)) return at;
+    const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
+    for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
+        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k);
+            at > r && costless(at) && partsHoldTheirLines(sheet, at))
+            return at;
     // No parting takes as few pages: the block moves whole, unless that leaves the room empty.
     return whole || kept <= r || !partsHoldTheirLines(sheet, kept) ? r : kept;
 }
