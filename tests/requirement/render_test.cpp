@@ -1209,4 +1209,33 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
+// Days the sweep drew on which a word printed broken inside, rendered through LibreOffice. The
+// products printout of 21 dishes at 18 points parted two dishes' turned names on one page: the
+// first's part, grown to show its name in the two lines its column holds, took the room the
+// pages were laid to give the second's part, whose longest word then printed broken ("Блюд/о").
+class DrawnWordsWhole : public DrawnDaysLaidOut {
+protected:
+    // Rendered: LibreOffice's program too, which the days laid out alone do without.
+    void SetUp() override {
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+        DrawnDaysLaidOut::SetUp();
+    }
+};
+
+TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, {saved}, dir.path());
+    ASSERT_TRUE(pdfs.front().ok) << pdfs.front().error.toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdfs.front());
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole, ::testing::Values(DrawnForm{1797830119, "products"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace

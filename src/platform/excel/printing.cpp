@@ -1779,6 +1779,19 @@ std::vector<QVariant> partsShowingText(Worksheet& sheet, const Cell& text, const
     return valuesWhere(shows);
 }
 
+// The parts the page breaks down part merged area `m` into, from its first row.
+std::vector<Rect> partsAtBreaks(const Rect& m, const std::vector<int>& breaks) {
+    std::vector<Rect> parts;
+    int top = m.top;
+    for (const int at : breaks)
+        if (m.top < at && at <= m.bottom) {
+            parts.push_back({top, m.left, at - 1, m.right});
+            top = at;
+        }
+    parts.push_back({top, m.left, m.bottom, m.right});
+    return parts;
+}
+
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
 // there too, each part holding the text: a reader prints a merged text once, centred on the whole
 // area, and a page's edge would cut it or leave it on neither page.
@@ -1794,17 +1807,17 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
         if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
     }
+    // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
+    // holds the longest word of grows a part to it, before another text's part on the same page,
+    // grown to show its text in more lines, takes that room.
+    for (const Rect& m : parted) {
+        const Cell& cell = *sheet.cell(m.top, m.left);
+        if (cell.style->orientation != 0) partsHolding(sheet, partsAtBreaks(m, breaks), turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
+    }
     for (const Rect& m : parted) {
         const Cell text = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
-        std::vector<Rect> parts;
-        int top = m.top;
-        for (const int at : breaks)
-            if (m.top < at && at <= m.bottom) {
-                parts.push_back({top, m.left, at - 1, m.right});
-                top = at;
-            }
-        parts.push_back({top, m.left, m.bottom, m.right});
+        const std::vector<Rect> parts = partsAtBreaks(m, breaks);
         const std::vector<QVariant> shown = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
         // The first part is the text's own cell: a figure there keeps its value for the formulas
         // that read it, hidden where that part does not show it.
