@@ -324,7 +324,6 @@ int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
 }
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
-    constexpr double kMaxRowHeight = 409.5;
     struct Need {
         Rect area;
         double points, fontSize;  // what the text needs
@@ -398,7 +397,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         for (int r = first; r <= area.bottom; ++r) {
             const double row = height(r, fontSize, oneLine, down, inPixels);
             was += row + share;
-            const double set = std::min(kMaxRowHeight, std::max(row, whole ? wholePixelsUp(was - grown) : was - grown));
+            const double set = std::min(Worksheet::kMaxRowHeight, std::max(row, whole ? wholePixelsUp(was - grown) : was - grown));
             sheet.setRowHeight(r, set);
             grown += set;
         }
@@ -1658,7 +1657,8 @@ std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more);
 std::optional<double> grownLastRow(const Worksheet& sheet, const Rect& part, double need, const std::vector<int>& breaks) {
     const double row = rowPoints(sheet, part.bottom);
     const double grown = wholePixelsUp(row + need - rowsPoints(sheet, part.top, part.bottom));
-    if (rowBreaksWith(sheet, part.bottom, grown - row) != breaks) return std::nullopt;
+    // A row grows no taller than a sheet keeps it: the part would show its text short.
+    if (grown > Worksheet::kMaxRowHeight || rowBreaksWith(sheet, part.bottom, grown - row) != breaks) return std::nullopt;
     return grown;
 }
 
@@ -2226,11 +2226,10 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
     const FontStyle& font = caption.style->font;
     const double width = columnsWidth(sheet, area.left, area.right);
     if (longestWordWidth(text, font) > width) return false;
-    constexpr double kMaxRowHeight = 409.5;
     const double more = captionLines(text, font, width, count) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
-    if (height > kMaxRowHeight) return false;
+    if (height > Worksheet::kMaxRowHeight) return false;
     const double grown = height - rowPoints(sheet, area.bottom);
     if (pages == PagesDown::Kept && rowBreaksWith(sheet, area.bottom, grown).size() > rowBreaksWith(sheet, area.bottom, 0).size())
         return false;

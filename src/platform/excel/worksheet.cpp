@@ -530,7 +530,7 @@ std::optional<double> Worksheet::columnWidth(int column) const {
 }
 
 void Worksheet::setRowHeight(int row, double points) {
-    if (points >= 0 && points <= 409.5) rowHeights_[row] = points;
+    if (points >= 0 && points <= kMaxRowHeight) rowHeights_[row] = points;
 }
 
 void Worksheet::setColumnWidth(int column, double width) {

@@ -162,6 +162,8 @@ public:
     static constexpr double kDefaultRowHeight = 15.0;
     static constexpr double kDefaultColumnWidth = 8.43;
     static constexpr double kMaxColumnWidth = 255;
+    // The tallest row a sheet keeps, in points; a taller height is not set.
+    static constexpr double kMaxRowHeight = 409.5;
 
     Worksheet(Workbook* book, QString name);
 

@@ -455,6 +455,60 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
+// Dishes' names turned over their rows, of drawn words, sizes and column widths, wrapped or not,
+// under rows of drawn heights, as the products printout lays its dishes: however the pages part
+// them, each part that shows a name is as tall as its longest word, and the reader starts its
+// pages where the sheet says. A part to grow taller than a row may be (409,5 points) shows its
+// name only where it grew: set taller, the row keeps its height and the name prints broken.
+TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnSheet) {
+    constexpr unsigned kSeed = 20262;
+    constexpr int kDraws = 3000;
+    static const QStringList words = {QStringLiteral("Блюдо"),       QStringLiteral("Суп"),
+                                      QStringLiteral("сухофруктов"), QStringLiteral("сметанном"),
+                                      QStringLiteral("и"),           QStringLiteral("витаминизированный"),
+                                      QStringLiteral("10"),          QStringLiteral("Компот")};
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int draw = 0; draw < kDraws; ++draw) {
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        s.setColumnWidth(2, between(5, 14));
+        const bool wrap = between(0, 1) == 1;
+        const double size = between(16, 40) / 2.0;
+        int top = 1;
+        for (int dish = between(8, 30); dish > 0; --dish) {
+            const int rows = between(1, 6);
+            QStringList name;
+            for (int w = between(1, 4); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+            for (int r = top; r < top + rows; ++r) {
+                s.setValue(r, 1, r);
+                if (between(0, 3) == 0) s.setRowHeight(r, between(15, 60));
+            }
+            if (rows > 1) s.merge({top, 2, top + rows - 1, 2});
+            s.setValue(top, 2, name.join(u' '));
+            s.applyStyle({top, 2, top, 2}, [&](Style& st) {
+                st.orientation = 90;
+                st.wrapText = wrap;
+                st.font.size = size;
+            });
+            top += rows;
+        }
+        fitTextHeights(s);
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
+        for (int r = 1; r < top; ++r) {
+            const QString shown = s.text(r, 2);
+            if (shown.isEmpty()) continue;
+            const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+            double points = 0;
+            for (int row = part.top; row <= part.bottom; ++row) points += rowPoints(s, row);
+            EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
+        }
+    }
+}
+
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
 // a page's end would part moves whole to the next page, also where it starts the rows repeated on
 // each page: the page it starts then shows them once, as rows, and holds a full page; it keeps
