@@ -23,6 +23,8 @@ namespace {
 constexpr double kTitlePoints = 12;
 // The dish columns' width: a portion's grams above the quantity need it all.
 constexpr double kDishColumnWidth = 5.5;
+// The product's name, merged over columns 2 to 7 of its two rows.
+constexpr int kNameColumn = 2;
 
 // By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
 std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
@@ -203,6 +205,20 @@ void codesBesideUnits(const CookCopyRun& run, excel::Worksheet& document) {
     document.setColumnWidth(P, 0);
 }
 
+// Shown alone in one cell over a product's two rows, its quantities leave the lower row empty, and
+// an empty row keeps the standard height: at a small general type that is more than the name's
+// second line takes, and the products took a page down more than their lines need. The upper row
+// takes a line of its largest type (the quantities') when saved; the lower one a line of the
+// name's type, the pair holding its two lines and the figures' one.
+void lowerRowsToType(const CookCopyRun& run, excel::Worksheet& document) {
+    if (run.two) return;
+    for (const auto& [id, R] : run.productRow) {
+        const int lower = R + 1 - kDroppedRows;
+        if (document.rowHeight(lower)) continue;
+        document.setRowHeight(lower, excel::lineOfTypePoints(document.styleAt(R - kDroppedRows, kNameColumn).font.size));
+    }
+}
+
 }  // namespace
 
 void CookCopyProducts(CookCopyRun& run) {
@@ -333,6 +349,7 @@ void CookCopyLayout(CookCopyRun& run) {
     pages.printTitleColumns = std::pair{1, 9};
     pages.columnBlocks.emplace_back(run.P, run.L);
     codesBesideUnits(run, *app.ActiveSheet());
+    lowerRowsToType(run, *app.ActiveSheet());
 }
 
 }  // namespace requirement

@@ -186,6 +186,37 @@ TEST_F(CookCopy, QuantitiesAloneTakeTheWidthOfTheirFigures) {
     for (int column = 10; column <= 15; ++column) EXPECT_GE(at->Cells(16, column).ColumnWidth(), 5.5) << column;
 }
 
+// Shown alone over a product's two rows, the quantities leave its lower row empty: that row takes
+// a line of the name's type, the standard row at most, and the pair still holds the name's lines
+// and the figures' line. At 5 points the standard row made each product a third taller than
+// its lines, and a day of 34 products took a page down more.
+TEST_F(CookCopy, QuantitiesAloneLeaveTheLowerRowALineOfTheNamesType) {
+    const long long a = product(QStringLiteral("Крупа манная пшеничная высшего сорта для детского питания")),
+                    c = product(QStringLiteral("Сахар"));
+    twoDishes({{small, {{a, 30}}}, {big, {{a, 45}}}}, {{small, {{c, 10}}}, {big, {{c, 12}}}});
+    const auto setUser = [](const char* key, const char* value) {
+        settings::SaveSetting(QStringLiteral("User"), QString::fromUtf8(key), QString::fromUtf8(value));
+    };
+    setUser("ChOdin", "0");
+    setUser("Schrif1", "11");
+    for (const char* size : {"5", "8", "14"}) {
+        SCOPED_TRACE(size);
+        setUser("Schrif", size);
+        ASSERT_TRUE(print()) << test::messages().lastText().toStdString();
+        const excel::Worksheet& document = *at->ActiveSheet();
+        const double general = document.styleAt(16, 2).font.size, line = excel::lineOfTypePoints(general);
+        // The sugar's name takes a line; the grain's long one may grow its rows for more.
+        EXPECT_DOUBLE_EQ(document.rowHeight(19).value_or(excel::Worksheet::kDefaultRowHeight), line);
+        for (const int row : {16, 18}) {
+            SCOPED_TRACE(row);
+            const double pair = excel::rowsPoints(document, row, row + 1);
+            EXPECT_GE(pair, excel::lineOfTypePoints(11) + line);
+            const int lines = excel::wordWrappedLines(text(row, 2), document.styleAt(row, 2).font, excel::columnsWidth(document, 2, 7));
+            EXPECT_GE(pair, lines * general * 1.1);
+        }
+    }
+}
+
 TEST_F(CookCopy, OneEaterTypeHasNoTotals) {
     const long long p = product(QStringLiteral("Крупа"));
     dayMenuOf(2);

@@ -1122,7 +1122,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
 // The rows print in no more pages down than they need, each row and each block a page may not part
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
 // lower row, empty under the figures shown over both, at the standard height, and the table with
-// its signatures took three pages down for two.
+// its signatures took three pages down for two; so did the cook's copy of 34 products at 5 points,
+// four pages down for three.
 class DrawnPagesDown : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
@@ -1131,7 +1132,7 @@ TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
     EXPECT_LE(int(excel::readerRowBreaks(*printed).size()) + 1, test::pageBound(*printed).second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}),
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
