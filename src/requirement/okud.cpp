@@ -455,9 +455,9 @@ bool widenNameColumns(excel::Worksheet& sheet, const OkudRun& run, const RowHeig
 // side (the codes box's values merged over the columns they need), a first page across that ends
 // before the eater table does takes the heading and the table laid out anew within it; otherwise
 // the heading's texts move left into it where they can. The first page's edge is the save's own
-// (its figures' columns settled, its widths in whole pixels): planned on the sheet as it stands,
-// it may end a column later, and the title's number and the codes box moved up to it print on the
-// next page.
+// (its figures' columns settled, its widths in whole pixels, its pages named in their footer, whose
+// room may set another scale): planned on the sheet as it stands, it may end a column or two
+// later, and the title's number and the codes box moved up to it print on the next page.
 void layOutHeadingAndPages(OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     // The row under the product table; the signatures place themselves by the columns as they are.
@@ -466,7 +466,7 @@ void layOutHeadingAndPages(OkudRun& run) {
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
     if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
-    std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    std::vector<std::pair<int, int>> bands = SavedPageLayout(sheet).bands;
     if (bands.size() < 2) return;
     // Laid again within the first page across a layout found ending earlier than planned.
     if (run.firstEdge > 0 && run.firstEdge < bands.front().second) {

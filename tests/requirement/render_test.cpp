@@ -1138,7 +1138,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797
 // at 20 points laid its heading within the first page across as planned, and the caption of the
 // responsible person, widened to its longest word, made the save end that page a column earlier:
 // the box printed on the second page across. The products printout of 11 dishes left its first
-// page across the repeated columns alone and its codes box on the second.
+// page across the repeated columns alone and its codes box on the second. OKUD of 15 dishes at 10
+// points kept its box by the first page's edge laid out before its pages were named in their
+// footer, whose room set the save a smaller scale and ended that page two columns earlier: «Коды»
+// printed on the second page across, its frame cut.
 class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
@@ -1156,7 +1159,8 @@ TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
-                         ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"}),
+                         ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"},
+                                           DrawnForm{1797790102, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // Every page across prints something of the form above its signatures. The products printout of
