@@ -534,6 +534,27 @@ bool productlessPage(const SavedPages& pages, int r) {
     return std::count_if(breaks.begin(), breaks.end(), [r](int b) { return b <= r + kFirstProductRow; }) >= 2;
 }
 
+// Whether a page down after the first, as the save lays the sheet out, holds less of the table's
+// rows (its products and the signatures closing them, rows r + kFirstProductRow on) than a third
+// of the room the page leaves under the product heading where it prints the heading once.
+bool pageDownShort(const excel::Worksheet& sheet, int r) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return false;
+    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const excel::PageSetup& p = laid.pageSetup();
+    const std::vector<int>& breaks = p.rowBreaks;
+    const excel::Rect area = excel::printedArea(laid);
+    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
+    const int headingFirst = r + 1, tableFirst = r + kFirstProductRow;
+    for (size_t k = 0; k < breaks.size(); ++k) {
+        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : area.bottom;
+        const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
+        const double headed = p.printTitleRows ? 0 : excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
+        if (table < (room - headed) / 3) return true;
+    }
+    return false;
+}
+
 // The heading let go of its first product: a page may end between them.
 void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {
     std::vector<std::pair<int, int>>& blocks = sheet.pageSetup().rowBlocks;
@@ -737,7 +758,29 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
                 t->pages.pageCount() <= best.pageCount())
                 take(*t);
         }
+    // A page down after the first may hold less than a third of a page of the table: the heading,
+    // printed once, over the first products on a page of its own and the signatures with the last
+    // ones on the next. The dish names on more lines, or the products' names in wider columns as
+    // well, may take the table in fewer pages down: of the tries that leave no page down so short,
+    // no page of signatures alone and no page after the first without a product that the layout
+    // taken did not leave so, the one in the fewest pages, and no more than taken, is taken.
+    if (pageDownShort(chosen ? chosen->sheet() : sheet, run.r)) {
+        std::optional<Try> fuller;
+        for (const bool wide : {false, true})
+            for (int lines = wide ? 1 : 2; lines <= kMostLinesToMend; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) ||
+                    t->pages.signaturesAlone(t->run->lastProductRow) || (productlessPage(t->pages, t->run->r) && !productlessPage(best, run.r)) ||
+                    pageDownShort(t->copy->sheet(), t->run->r))
+                    continue;
+                fuller = std::move(t);
+            }
+        if (fuller) take(*fuller);
+    }
     if (chosen) chosen->replace(sheet);
+    // Still so, signatures taller than half a page that took the table's last products with them
+    // may, laid again (parted over the pages across), take them in a page down fewer.
+    if (pageDownShort(*run.app.ActiveSheet(), run.r)) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);
 }
 
 }  // namespace
