@@ -762,15 +762,19 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // printed once, over the first products on a page of its own and the signatures with the last
     // ones on the next. The dish names on more lines, or the products' names in wider columns as
     // well, may take the table in fewer pages down: of the tries that leave no page down so short,
-    // no page of signatures alone and no page after the first without a product that the layout
-    // taken did not leave so, the one in the fewest pages, and no more than taken, is taken.
+    // no page of signatures alone, and no page after the first without a product nor a heading
+    // parted from its product that the layout taken did not leave so, the one in the fewest pages,
+    // and no more than taken, is taken.
     if (pageDownShort(chosen ? chosen->sheet() : sheet, run.r)) {
         std::optional<Try> fuller;
+        const auto worse = [&](const Try& t) {
+            return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
+                   (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
+        };
         for (const bool wide : {false, true})
             for (int lines = wide ? 1 : 2; lines <= kMostLinesToMend; ++lines) {
                 std::optional<Try> t = attempt(lines, wide);
-                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) ||
-                    t->pages.signaturesAlone(t->run->lastProductRow) || (productlessPage(t->pages, t->run->r) && !productlessPage(best, run.r)) ||
+                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
                     pageDownShort(t->copy->sheet(), t->run->r))
                     continue;
                 fuller = std::move(t);
