@@ -1171,6 +1171,21 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                                            DrawnForm{1797790102, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// Every caption written across prints within its rows, on every page across it is parted over.
+// OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a
+// piece that took four lines in rows of three, no width or growth of the heading holding it there,
+// while the next page across showed it whole.
+class DrawnCaptions : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnCaptions, PrintWithinTheirRows) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    test::expectCaptionsWithinTheirRows(*printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // Every page across prints something of the form above its signatures. The products printout of
 // two products at 22 points parted its signatories over three pages across while its codes box
 // still stood on the third; the box then moved onto the first, and the third page across printed
