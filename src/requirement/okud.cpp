@@ -765,7 +765,8 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // no page of signatures alone, and no page after the first without a product nor a heading
     // parted from its product that the layout taken did not leave so, the one in the fewest pages,
     // and no more than taken, is taken.
-    if (pageDownShort(chosen ? chosen->sheet() : sheet, run.r)) {
+    bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
+    if (pageShort) {
         std::optional<Try> fuller;
         const auto worse = [&](const Try& t) {
             return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
@@ -779,12 +780,15 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
                     continue;
                 fuller = std::move(t);
             }
-        if (fuller) take(*fuller);
+        if (fuller) {
+            take(*fuller);
+            pageShort = false;
+        }
     }
     if (chosen) chosen->replace(sheet);
     // Still so, signatures taller than half a page that took the table's last products with them
     // may, laid again (parted over the pages across), take them in a page down fewer.
-    if (pageDownShort(*run.app.ActiveSheet(), run.r)) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);
+    if (pageShort) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);
 }
 
 }  // namespace
