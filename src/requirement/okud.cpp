@@ -455,9 +455,9 @@ bool widenNameColumns(excel::Worksheet& sheet, const OkudRun& run, const RowHeig
 // side (the codes box's values merged over the columns they need), a first page across that ends
 // before the eater table does takes the heading and the table laid out anew within it; otherwise
 // the heading's texts move left into it where they can. The first page's edge is the save's own
-// (its figures' columns settled, its widths in whole pixels): planned on the sheet as it stands,
-// it may end a column later, and the title's number and the codes box moved up to it print on the
-// next page.
+// (its figures' columns settled, its widths in whole pixels, its pages named in their footer, whose
+// room may set another scale): planned on the sheet as it stands, it may end a column or two
+// later, and the title's number and the codes box moved up to it print on the next page.
 void layOutHeadingAndPages(OkudRun& run) {
     excel::Worksheet& sheet = *run.app.ActiveSheet();
     // The row under the product table; the signatures place themselves by the columns as they are.
@@ -466,7 +466,7 @@ void layOutHeadingAndPages(OkudRun& run) {
     const int codesRight = excel::widenTextBox(sheet, kCodesColumn - run.removed, kCodesRow, kCodesLastRow);
     typeCaptionsWholeAtBreaks(sheet, run.r + kTypeRow, kFirstDishColumn - run.removed, run.E - 1 - run.removed);
     if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
-    std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
+    std::vector<std::pair<int, int>> bands = SavedPageLayout(sheet).bands;
     if (bands.size() < 2) return;
     // Laid again within the first page across a layout found ending earlier than planned.
     if (run.firstEdge > 0 && run.firstEdge < bands.front().second) {
@@ -532,6 +532,27 @@ bool titleRestAlone(const SavedPages& pages, int r) {
 bool productlessPage(const SavedPages& pages, int r) {
     const std::vector<int>& breaks = pages.rowBreaks;
     return std::count_if(breaks.begin(), breaks.end(), [r](int b) { return b <= r + kFirstProductRow; }) >= 2;
+}
+
+// Whether a page down after the first, as the save lays the sheet out, holds less of the table's
+// rows (its products and the signatures closing them, rows r + kFirstProductRow on) than a third
+// of the room the page leaves under the product heading where it prints the heading once.
+bool pageDownShort(const excel::Worksheet& sheet, int r) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return false;
+    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const excel::PageSetup& p = laid.pageSetup();
+    const std::vector<int>& breaks = p.rowBreaks;
+    const excel::Rect area = excel::printedArea(laid);
+    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
+    const int headingFirst = r + 1, tableFirst = r + kFirstProductRow;
+    for (size_t k = 0; k < breaks.size(); ++k) {
+        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : area.bottom;
+        const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
+        const double headed = p.printTitleRows ? 0 : excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
+        if (table < (room - headed) / 3) return true;
+    }
+    return false;
 }
 
 // The heading let go of its first product: a page may end between them.
@@ -737,7 +758,37 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
                 t->pages.pageCount() <= best.pageCount())
                 take(*t);
         }
+    // A page down after the first may hold less than a third of a page of the table: the heading,
+    // printed once, over the first products on a page of its own and the signatures with the last
+    // ones on the next. The dish names on more lines, or the products' names in wider columns as
+    // well, may take the table in fewer pages down: of the tries that leave no page down so short,
+    // no page of signatures alone, and no page after the first without a product nor a heading
+    // parted from its product that the layout taken did not leave so, the one in the fewest pages,
+    // and no more than taken, is taken.
+    bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
+    if (pageShort) {
+        std::optional<Try> fuller;
+        const auto worse = [&](const Try& t) {
+            return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
+                   (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
+        };
+        for (const bool wide : {false, true})
+            for (int lines = wide ? 1 : 2; lines <= kMostLinesToMend; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
+                    pageDownShort(t->copy->sheet(), t->run->r))
+                    continue;
+                fuller = std::move(t);
+            }
+        if (fuller) {
+            take(*fuller);
+            pageShort = false;
+        }
+    }
     if (chosen) chosen->replace(sheet);
+    // Still so, signatures taller than half a page that took the table's last products with them
+    // may, laid again (parted over the pages across), take them in a page down fewer.
+    if (pageShort) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);
 }
 
 }  // namespace

@@ -1045,7 +1045,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // row's height once the codes box left it; a line of its type, the form fits one. OKUD of 4
 // products at 23,5 points under a heading repeated on every page left its second page down two
 // products, 85,5 points for a third of 101,1: the page before could spare it only its first
-// product's lower row, kept whole with the heading.
+// product's lower row, kept whole with the heading. OKUD of 11 dishes at 13 points and one of 25
+// dishes at 15,5 points printed their heading once over the first products on a page of its own,
+// 60 and 44,25 points of the table for a third of 88,6 and 82,7, the signatories with the rest
+// on the next: the dish names on more lines, or the products' names wider, take the table in a
+// page down fewer. One of 6 products at 23,5 points left 123,75 points for a third of 173,8 on
+// the page before its signatories, a page tall with its last product: parted over the pages
+// across, they take the last three with them.
 // The products printout of 3 dishes at 21,5 points, over two pages across, left four signatories
 // alone on its last page down of both, and one of a dish and 9 products at 24 points four of them
 // there in a page down more: parted over the pages across they fit a page with the table's last
@@ -1116,7 +1122,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797701266, "form 299"}, DrawnForm{1797701275, "form 299"},
                                            DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
                                            DrawnForm{1797760032, "OKUD 0504202"}, DrawnForm{1797760004, "products"},
-                                           DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"}),
+                                           DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
+                                           DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
+                                           DrawnForm{1797790011, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
@@ -1139,7 +1147,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797
 // at 20 points laid its heading within the first page across as planned, and the caption of the
 // responsible person, widened to its longest word, made the save end that page a column earlier:
 // the box printed on the second page across. The products printout of 11 dishes left its first
-// page across the repeated columns alone and its codes box on the second.
+// page across the repeated columns alone and its codes box on the second. OKUD of 15 dishes at 10
+// points kept its box by the first page's edge laid out before its pages were named in their
+// footer, whose room set the save a smaller scale and ended that page two columns earlier: «Коды»
+// printed on the second page across, its frame cut.
 class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
@@ -1157,7 +1168,23 @@ TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
-                         ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"}),
+                         ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"},
+                                           DrawnForm{1797790102, "OKUD 0504202"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
+// Every caption written across prints within its rows, on every page across it is parted over.
+// OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a
+// piece that took four lines in rows of three, no width or growth of the heading holding it there,
+// while the next page across showed it whole.
+class DrawnCaptions : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnCaptions, PrintWithinTheirRows) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    test::expectCaptionsWithinTheirRows(*printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // Every page across prints something of the form above its signatures. The products printout of

@@ -2384,6 +2384,18 @@ void showInSomePiece(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
 }
 
+// A piece that still prints the caption surely clipped (printsClipped: no width its band allows and
+// no growth of its rows holds it) is left empty where another piece shows it unclipped: the
+// expense caption over the last columns of a page across at 24,5 points printed in four lines
+// where its rows held three, its first line cut, while the next page across showed it whole.
+void emptyClippedPieces(Worksheet& sheet, const std::vector<Rect>& pieces) {
+    const auto shows = [&](const Rect& piece) { return !sheet.text(piece.top, piece.left).isEmpty(); };
+    const auto clipped = [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); };
+    if (std::none_of(pieces.begin(), pieces.end(), [&](const Rect& piece) { return shows(piece) && !clipped(piece); })) return;
+    for (const Rect& piece : pieces)
+        if (shows(piece) && clipped(piece)) sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+}
+
 }  // namespace
 
 void splitCaptionsAtBreaks(Worksheet& sheet) {
@@ -2423,7 +2435,9 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
                 left = at;
             }
         piece(m.right);
-        if (across) showInSomePiece(sheet, caption, pieces, bands, area.left);
+        if (!across) continue;
+        showInSomePiece(sheet, caption, pieces, bands, area.left);
+        emptyClippedPieces(sheet, pieces);
     }
 }
 

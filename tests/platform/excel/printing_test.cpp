@@ -1703,6 +1703,40 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsAtAPageDownOnlyForAPieceThatWouldPrintC
     }
 }
 
+// A caption parted at a break whose piece at the end of a full page across no width holds in the
+// heading's lines, nor its rows grown while the table's first row keeps the first page: OKUD's bold
+// «Расход продуктов питания (количество)» at 24,5 points took four lines there in rows that hold
+// three, its first line clipped, while the piece on the next page across showed it whole. The
+// clipped piece is left empty, the heading's rows and the pages down as they were.
+TEST(SplitCaptionsAtBreaks, APieceThatWouldPrintClippedIsLeftEmptyWhereAnotherShowsTheCaption) {
+    constexpr double kSize = 24.5, kGroupRow = 28.5, kTypeRow = 66, kGlyphs = 1.1;
+    constexpr double kClippedPiece = 15.64, kWholePiece = 18.14;  // each of a piece's two columns, as the form laid them
+    constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7, kTitleSpare = 5;
+    const QString caption = QStringLiteral("Расход продуктов питания (количество)");
+    Workbook book;
+    Worksheet& s = headingPartedAt(book, kBreak, {3, 5, 4, 8}, caption, kSize, true);
+    for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
+    for (const int column : {5, 6}) s.setColumnWidth(column, kClippedPiece);
+    for (const int column : {kBreak, 8}) s.setColumnWidth(column, kWholePiece);
+    s.setRowHeight(3, kGroupRow);
+    s.setRowHeight(4, kTypeRow);
+    for (int row = kFirstRow; row <= kLastRow; ++row) s.setValue(row, 1, row);
+    // The title leaves the first page a few points beside the heading and the table's first row.
+    s.setValue(1, 1, QStringLiteral("Меню-требование"));
+    const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, kFirstRow) - kTitleSpare;
+    for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
+    const std::vector<int> breaks = readerRowBreaks(s);
+    ASSERT_FALSE(breaks.empty());
+    ASSERT_GT(breaks.front(), kFirstRow);
+    splitCaptionsAtBreaks(s);
+    EXPECT_TRUE(s.value(3, 5).toString().isEmpty());
+    EXPECT_EQ(s.value(3, kBreak).toString().toStdString(), caption.toStdString());
+    const FontStyle& font = s.styleAt(3, kBreak).font;
+    EXPECT_LE(wordWrappedLines(caption, font, columnsWidth(s, kBreak, 8)) * kSize * kGlyphs, rowsPoints(s, 3, 4));
+    EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), kGroupRow + kTypeRow);
+    EXPECT_EQ(readerRowBreaks(s), breaks);
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (a long caption's column widened for it),
