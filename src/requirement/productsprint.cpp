@@ -1255,6 +1255,21 @@ std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
     return end;
 }
 
+// The names of the pairs from column `first` that the save parted at its breaks across joined
+// again over their pairs: the save lays the heading's rows before it parts them, and a part of a
+// single column asked the row a name's whole length, as tall as a row may be on any lines tried.
+void joinPartedNames(excel::Worksheet& laid, int names, int first, size_t pairs) {
+    for (size_t k = 0; k < pairs; ++k) {
+        const int column = first + 2 * int(k);
+        const excel::Rect pair{names, column, names, column + 1};
+        if (laid.mergeAt(names, column) == pair) continue;
+        for (const int c : {column, column + 1})
+            if (const auto part = laid.mergeAt(names, c)) laid.unmerge(*part);
+        laid.cellForWrite(names, column + 1).value = QVariant();
+        laid.merge(pair);
+    }
+}
+
 // The products' turned names tried on more lines on a copy of the sheet laid out as the save lays
 // it: each try widens the pairs from the widths as laid and lays the heading's rows anew.
 class NameLinesTrial {
@@ -1262,6 +1277,7 @@ public:
     // names..last: the heading's rows, the names' row first; first: the first pair's first column.
     NameLinesTrial(excel::Worksheet& laid, int names, int last, int first, size_t pairs)
         : laid_(laid), names_(names), last_(last), first_(first) {
+        joinPartedNames(laid, names, first, pairs);
         for (size_t k = 0; k < pairs; ++k) {
             const int column = first + 2 * int(k);
             lengths_.push_back(excel::textWidthInCharacters(laid.text(names, column), laid.styleAt(names, column).font));
