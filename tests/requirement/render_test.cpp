@@ -1187,6 +1187,28 @@ TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnForm{1797697533, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// Every word of a drawn day's form prints whole, as the text of its PDF reads it. The products
+// printout of 25 dishes turned the name «Блюдо 15 и с и», whose words of a letter the text of the
+// PDF runs together («иси», the end of «подписи»), though they print with their spaces.
+class DrawnWordsWhole : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
+    QString why;
+    program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const test::RenderedPdf pdf = render(saved);
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdf);
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole, ::testing::Values(DrawnForm{1797790069, "products"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
 // and no text is cut at a page's edge. The cook's copy of 14 dishes at 24 points, its repeated
