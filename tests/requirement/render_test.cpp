@@ -1117,7 +1117,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797696678, "form 299"}, DrawnForm{1797740047, "cook's copy"},
                                            DrawnForm{1797760032, "OKUD 0504202"}, DrawnForm{1797760004, "products"},
                                            DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
-                                           DrawnForm{1797790007, "products"}),
+                                           DrawnForm{1797790007, "products"}, DrawnForm{1797800136, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
