@@ -1364,7 +1364,7 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     const excel::PageSetup& p = laid.pageSetup();
     const double page = excel::pageRowPoints(laid, p.zoom / 100.0);
     // A page of the heading over less than a third of the table's rows it leaves room for asks
-    // the names lines that leave that third.
+    // the names' lines that leave that third.
     const bool little = !pageOfHeadingAlone(p.rowBreaks, names, last);
     if (little && !headingOverLittleTable(laid, p.rowBreaks, names, last, page)) return std::nullopt;
     const double room = headingRoom(laid, last + 1, page);
@@ -1372,8 +1372,8 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     NameLinesTrial trial(laid, names, last, kFirstProductColumn - 1, products.size());
     const std::vector<double> perLine = trial.choices();
     const auto fits = [&](double chars) {
-        const double heading = trial.headingHeight(chars);
-        return heading <= room && (!little || rowsWithin(laid, last + 1, page - heading) >= (page - heading) / 3);
+        const double height = trial.headingHeight(chars);
+        return height <= room && (!little || rowsWithin(laid, last + 1, page - height) >= (page - height) / 3);
     };
     if (perLine.empty() || !fits(perLine.back())) return std::nullopt;
     // The heading is lower as a line takes fewer characters: the most that still fit.
