@@ -1189,7 +1189,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnFo
 
 // Every word of a drawn day's form prints whole, as the text of its PDF reads it. The products
 // printout of 25 dishes turned the name «Блюдо 15 и с и», whose words of a letter the text of the
-// PDF runs together («иси», the end of «подписи»), though they print with their spaces.
+// PDF runs together («иси», the end of «подписи»), though they print with their spaces; one of 10
+// dishes at 15 points, two dish names parted at page breaks on one page, grew the first to all
+// its lines and left the second a part shorter than its longest word: «витаминизир».
 class DrawnWordsWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
@@ -1206,7 +1208,7 @@ TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole, ::testing::Values(DrawnForm{1797790069, "products"}),
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole, ::testing::Values(DrawnForm{1797790069, "products"}, DrawnForm{1797800053, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out

@@ -1798,9 +1798,7 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
         if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
     }
-    for (const Rect& m : parted) {
-        const Cell text = *sheet.cell(m.top, m.left);
-        sheet.unmerge(m);
+    const auto partsOf = [&](const Rect& m) {
         std::vector<Rect> parts;
         int top = m.top;
         for (const int at : breaks)
@@ -1809,6 +1807,20 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
                 top = at;
             }
         parts.push_back({top, m.left, m.bottom, m.right});
+        return parts;
+    };
+    // Every turned text parted first has a part as tall as its longest word, the room the pages
+    // were laid with (turnedPartGrowth): grown first to all its lines, a dish's name took the
+    // room a later one's part on its page was laid with, and that one printed «витаминизир».
+    for (const Rect& m : parted) {
+        const Cell& text = *sheet.cell(m.top, m.left);
+        if (text.style->orientation != 0 && text.value.typeId() == QMetaType::QString)
+            partsHolding(sheet, partsOf(m), turnedWordPoints(sheet.text(m.top, m.left), text.style->font));
+    }
+    for (const Rect& m : parted) {
+        const Cell text = *sheet.cell(m.top, m.left);
+        sheet.unmerge(m);
+        const std::vector<Rect> parts = partsOf(m);
         const std::vector<QVariant> shown = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
         // The first part is the text's own cell: a figure there keeps its value for the formulas
         // that read it, hidden where that part does not show it.
