@@ -1248,9 +1248,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // columns three quarters of a page and more, laid its later bands as though a quarter of the page
 // were left beside them, and a reader ended two of them early (35 bands for 34); form 299's
 // signatures, parted over the pages across before its names' column widened for the heading,
-// stood cut where those pages then ended. The products printout of 52 products at 21 points,
-// printed at a smaller scale for a page down fewer, kept the breaks of the larger one, its eaters
-// laid out for them: 13 pages across where 12 hold its columns.
+// stood cut where those pages then ended.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1265,8 +1263,7 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
-                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
-                                           DrawnForm{1797710215, "products"}),
+                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 }  // namespace

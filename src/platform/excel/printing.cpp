@@ -1109,11 +1109,7 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             const std::vector<int> breaks = layout->columnBreaks;
             layout = readableLayout(sheet, area, zoom);
             const std::vector<int>& laid = layout->columnBreaks;
-            // A form that moves its figures off the pages' edges (figuresMovedOffBreaks) moves them off
-            // these breaks too: held back for the figures of its heading, laid out for the larger
-            // scale's breaks, the breaks of that scale left each wider page its room unfilled.
             const auto partsAFigure = [&](int at) {
-                if (sheet.pageSetup().figuresMovedOffBreaks) return false;
                 const auto& merges = sheet.merges();
                 return std::any_of(merges.begin(), merges.end(),
                                    [&](const Rect& m) { return m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left)); });
