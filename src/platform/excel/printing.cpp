@@ -1501,12 +1501,13 @@ double linesAcrossPoints(const Worksheet& sheet, const Cell& cell, const QString
 }
 
 // Whether merged area `m` is a caption written across among the rows of the table's heading
-// printed once: parted at a page's end, the part that holds its lines shows it and the other
-// stays empty (partsShowingText), the heading's other part printing on the next page under it.
+// printed once, where the sheet lets them part (PageSetup::headingPartedAtCaptions): parted at a
+// page's end, the part that holds its lines shows it and the other stays empty (partsShowingText),
+// the heading's other part printing on the next page under it.
 bool captionOfHeadingPrintedOnce(const Worksheet& sheet, const Cell& cell, const Rect& m) {
     const PageSetup& p = sheet.pageSetup();
-    return !p.printTitleRows && p.headingRows && p.headingRows->first <= m.top && m.bottom <= p.headingRows->second &&
-           cell.style->orientation == 0 && isCaption(&cell);
+    return p.headingPartedAtCaptions && !p.printTitleRows && p.headingRows && p.headingRows->first <= m.top &&
+           m.bottom <= p.headingRows->second && cell.style->orientation == 0 && isCaption(&cell);
 }
 
 // Whether a page starting at row `at` leaves each text or figure written across that it parts

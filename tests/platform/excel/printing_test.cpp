@@ -862,18 +862,20 @@ TEST(KeepMergedBlocksWhole, TheFirstPageKeepsARowUnderAHeadingPrintedOnce) {
 // The table's heading printed once (rows 30-60) runs over the first page's end (row 49 starts the
 // next), a caption of large type merged down all its rows (a total column's, wrapped word by word
 // in its narrow column) too tall for the part under the page's end. Moved whole, the heading would
-// take a page down more: it is parted there, the caption shown in the part above that holds its
-// lines and the part below left empty, as no part of the table's own rows would be.
+// take a page down more: where the sheet lets it, it is parted there, the caption shown in the
+// part above that holds its lines and the part below left empty, as no part of the table's own
+// rows would be.
 TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceIsPartedWhereOnePartHoldsItsCaption) {
     const QString caption = QStringLiteral("Отпуск продуктов питания со склада детям на день по меню");
     constexpr double kSize = 20, kWidth = 12;
     const struct {
         const char* name;
-        bool heading;
+        bool heading, lets;
         std::vector<int> breaks;
     } cases[] = {
-        {"a heading printed once", true, {49, 97}},
-        {"rows of the table", false, {30, 78}},
+        {"a heading printed once", true, true, {49, 97}},
+        {"a heading the sheet keeps whole", true, false, {30, 78}},
+        {"rows of the table", false, true, {30, 78}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -892,10 +894,11 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceIsPartedWhereOnePartHoldsItsCapti
         ASSERT_GT(lines, rowsPoints(s, 49, 60));
         ASSERT_LE(lines, rowsPoints(s, 30, 48));
         if (c.heading) s.pageSetup().headingRows = std::pair{30, 60};
+        s.pageSetup().headingPartedAtCaptions = c.lets;
         s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
-        if (!c.heading) continue;
+        if (c.breaks.front() != 49) continue;
         EXPECT_EQ(s.mergeAt(30, 2), std::optional<Rect>({30, 2, 48, 2}));
         EXPECT_EQ(s.text(30, 2), caption);
         EXPECT_EQ(s.mergeAt(49, 2), std::optional<Rect>({49, 2, 60, 2}));
