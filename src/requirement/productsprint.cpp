@@ -183,6 +183,27 @@ bool pageOfHeadingAlone(const std::vector<int>& breaks, int names, int last) {
     return false;
 }
 
+// Whether the later page down that prints a table's heading (rows names..last), by the rows
+// `breaks` start pages at, holds under it less of the table's rows than a third of what the
+// heading leaves of its `page` points: a page down keeps that third of the table.
+bool headingOverLittleTable(const excel::Worksheet& sheet, const std::vector<int>& breaks, int names, int last, double page) {
+    const auto next = std::upper_bound(breaks.begin(), breaks.end(), names);
+    if (next == breaks.begin() || next == breaks.end() || *next <= last) return false;
+    const double heading = excel::rowsPoints(sheet, std::max(*std::prev(next), names), last);
+    return excel::rowsPoints(sheet, last + 1, *next - 1) < (page - heading) / 3;
+}
+
+// The points of the rows from `first` on that a page's `room` holds, each row whole.
+double rowsWithin(const excel::Worksheet& sheet, int first, double room) {
+    double taken = 0;
+    for (int r = first, end = excel::printedArea(sheet).bottom; r <= end; ++r) {
+        const double row = excel::rowPoints(sheet, r);
+        if (taken + row > room) break;
+        taken += row;
+    }
+    return taken;
+}
+
 // The most a table's heading printed once may take of a page of `page` points for the save to lay
 // its first rows, from `first` on, on that page with it: their first block whole (the rows the
 // merged areas from the first row take, where a page holds them), else a part of it. The save
@@ -1255,6 +1276,21 @@ std::optional<int> ProductsForm::headingPastFirstPageAcross() const {
     return end;
 }
 
+// The names of the pairs from column `first` that the save parted at its breaks across joined
+// again over their pairs: the save lays the heading's rows before it parts them, and a part of a
+// single column asked the row a name's whole length, as tall as a row may be on any lines tried.
+void joinPartedNames(excel::Worksheet& laid, int names, int first, size_t pairs) {
+    for (size_t k = 0; k < pairs; ++k) {
+        const int column = first + 2 * int(k);
+        const excel::Rect pair{names, column, names, column + 1};
+        if (laid.mergeAt(names, column) == pair) continue;
+        for (const int c : {column, column + 1})
+            if (const auto part = laid.mergeAt(names, c)) laid.unmerge(*part);
+        laid.cellForWrite(names, column + 1).value = QVariant();
+        laid.merge(pair);
+    }
+}
+
 // The products' turned names tried on more lines on a copy of the sheet laid out as the save lays
 // it: each try widens the pairs from the widths as laid and lays the heading's rows anew.
 class NameLinesTrial {
@@ -1262,6 +1298,7 @@ public:
     // names..last: the heading's rows, the names' row first; first: the first pair's first column.
     NameLinesTrial(excel::Worksheet& laid, int names, int last, int first, size_t pairs)
         : laid_(laid), names_(names), last_(last), first_(first) {
+        joinPartedNames(laid, names, first, pairs);
         for (size_t k = 0; k < pairs; ++k) {
             const int column = first + 2 * int(k);
             lengths_.push_back(excel::textWidthInCharacters(laid.text(names, column), laid.styleAt(names, column).font));
@@ -1310,11 +1347,12 @@ private:
 };
 
 // Where the table's heading printed once is, with its first rows, taller than a page, so that a
-// page prints heading rows alone: the lines each product's turned name takes for the
-// heading and its first rows to share a page, as the save lays them out. The names take as few as
-// do, the longest on the most: each line in no more characters than the others' (each line widens
-// its pair, and every page across prints the heading). None where no page holds the heading
-// alone, or no names' lines up to the most make room for its first rows.
+// page prints heading rows alone, or over less than a third of the table's rows it leaves room
+// for: the lines each product's turned name takes for the heading and its first rows (that third)
+// to share a page, as the save lays them out. The names take as few as do, the longest on the
+// most: each line in no more characters than the others' (each line widens its pair, and every
+// page across prints the heading). None where no page holds the heading so, or no names' lines up
+// to the most make room for its first rows.
 std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const auto heading = sheet.pageSetup().headingRows;
@@ -1324,12 +1362,19 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     excel::Worksheet& laid = *copy->sheet(app_.ActiveWorkbook()->indexOf(&sheet));
     const int names = heading->first, last = heading->second;
     const excel::PageSetup& p = laid.pageSetup();
-    if (!pageOfHeadingAlone(p.rowBreaks, names, last)) return std::nullopt;
-    const double room = headingRoom(laid, last + 1, excel::pageRowPoints(laid, p.zoom / 100.0));
+    const double page = excel::pageRowPoints(laid, p.zoom / 100.0);
+    // A page of the heading over less than a third of the table's rows it leaves room for asks
+    // the names' lines that leave that third.
+    const bool little = !pageOfHeadingAlone(p.rowBreaks, names, last);
+    if (little && !headingOverLittleTable(laid, p.rowBreaks, names, last, page)) return std::nullopt;
+    const double room = headingRoom(laid, last + 1, page);
     // The working column 2 is gone: the pairs stand a column to the left.
     NameLinesTrial trial(laid, names, last, kFirstProductColumn - 1, products.size());
     const std::vector<double> perLine = trial.choices();
-    const auto fits = [&](double chars) { return trial.headingHeight(chars) <= room; };
+    const auto fits = [&](double chars) {
+        const double height = trial.headingHeight(chars);
+        return height <= room && (!little || rowsWithin(laid, last + 1, page - height) >= (page - height) / 3);
+    };
     if (perLine.empty() || !fits(perLine.back())) return std::nullopt;
     // The heading is lower as a line takes fewer characters: the most that still fit.
     std::vector<int> lines = trial.linesAt(*std::partition_point(perLine.begin(), perLine.end(), [&](double chars) { return !fits(chars); }));

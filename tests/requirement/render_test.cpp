@@ -1128,7 +1128,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797760032, "OKUD 0504202"}, DrawnForm{1797760004, "products"},
                                            DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
-                                           DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797850078, "form 299"}),
+                                           DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
+                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
@@ -1218,13 +1219,42 @@ TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnForm{1797697533, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
+// Every word of a drawn day's form prints whole, as the text of its PDF reads it. The products
+// printout of 25 dishes turned the name «Блюдо 15 и с и», whose words of a letter the text of the
+// PDF runs together («иси», the end of «подписи»), though they print with their spaces; one of 10
+// dishes at 15 points, two dish names parted at page breaks on one page, grew the first to all
+// its lines and left the second a part shorter than its longest word: «витаминизир»; so did one
+// of 21 dishes at 18 points: «Блюд/о», «сухоф/руктов».
+class DrawnWordsWhole : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
+    QString why;
+    program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const test::RenderedPdf pdf = render(saved);
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdf);
+    EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
+                         ::testing::Values(DrawnForm{1797790069, "products"}, DrawnForm{1797800053, "products"},
+                                           DrawnForm{1797830119, "products"}),
+                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
 // and no text is cut at a page's edge. The cook's copy of 14 dishes at 24 points, its repeated
 // columns three quarters of a page and more, laid its later bands as though a quarter of the page
 // were left beside them, and a reader ended two of them early (35 bands for 34); form 299's
 // signatures, parted over the pages across before its names' column widened for the heading,
-// stood cut where those pages then ended.
+// stood cut where those pages then ended. The products printout of 52 products at 21 points,
+// printed at a smaller scale for a page down fewer, kept the breaks of the larger one, its eaters
+// laid out for them: 13 pages across where 12 hold its columns.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1239,35 +1269,8 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
-                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
+                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
+                                           DrawnForm{1797710215, "products"}),
                          [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 
-// Days the sweep drew on which a word printed broken inside, rendered through LibreOffice. The
-// products printout of 21 dishes at 18 points parted two dishes' turned names on one page: the
-// first's part, grown to show its name in the two lines its column holds, took the room the
-// pages were laid to give the second's part, whose longest word then printed broken ("Блюд/о").
-class DrawnWordsWhole : public DrawnDaysLaidOut {
-protected:
-    // Rendered: LibreOffice's program too, which the days laid out alone do without.
-    void SetUp() override {
-        QString why;
-        program = test::libreOfficeProgram(&why);
-        if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
-        DrawnDaysLaidOut::SetUp();
-    }
-};
-
-TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, {saved}, dir.path());
-    ASSERT_TRUE(pdfs.front().ok) << pdfs.front().error.toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdfs.front());
-    EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole, ::testing::Values(DrawnForm{1797830119, "products"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
 }  // namespace

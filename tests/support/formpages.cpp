@@ -756,16 +756,29 @@ void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
     static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
     constexpr qsizetype kShortest = 3;
-    QSet<QString> words;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QSet<QString> words, shortRuns;
     const auto add = [&](const QString& text) {
         for (const QString& w : text.split(notLetters, Qt::SkipEmptyParts)) words.insert(w);
+        // A reader's text runs words of a letter or two together where they print with their
+        // spaces («Блюдо 15 и с и» read as «Блюдо 15 иси»): such a run is no word broken.
+        QStringList run;  // the short words just before
+        for (const QString& w : text.split(blanks, Qt::SkipEmptyParts)) {
+            if (w.size() >= kShortest || w.contains(notLetters)) {
+                run.clear();
+                continue;
+            }
+            QString joined = w;
+            for (qsizetype k = run.size() - 1; k >= 0; --k) shortRuns.insert(joined.prepend(run[k]));
+            run << w;
+        }
     };
     forEachShownCell(sheet, [&](int row, int column, const excel::Cell&) { add(sheet.text(row, column)); });
     add(sheet.pageSetup().footer + QStringLiteral(" Лист из"));
     QStringList broken;
     QSet<QString> seen;
     for (const QString& piece : pdf.flowText.split(notLetters, Qt::SkipEmptyParts)) {
-        if (piece.size() < kShortest || words.contains(piece) || seen.contains(piece)) continue;
+        if (piece.size() < kShortest || words.contains(piece) || shortRuns.contains(piece) || seen.contains(piece)) continue;
         seen.insert(piece);
         for (const QString& word : words)
             if (word.size() > piece.size() && (word.startsWith(piece) || word.endsWith(piece))) {

@@ -111,7 +111,7 @@ void expectRowsHoldTheirType(const excel::Worksheet& sheet);
 void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet);
 // The words of the sheet's texts that the PDF prints broken inside, each as "piece of word": a
 // printed piece of three letters or more that is no word of the sheet, its footer or its date,
-// but the start or the end of one.
+// nor words of a letter or two of one text run together, but the start or the end of one.
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf);
 
 // Expects of a form's codes box: "Коды" and the day's date beside "Дата" framed in the sheet's

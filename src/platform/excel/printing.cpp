@@ -1109,7 +1109,11 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             const std::vector<int> breaks = layout->columnBreaks;
             layout = readableLayout(sheet, area, zoom);
             const std::vector<int>& laid = layout->columnBreaks;
+            // A form that moves its figures off the pages' edges (figuresMovedOffBreaks) moves them off
+            // these breaks too: held back for the figures of its heading, laid out for the larger
+            // scale's breaks, the breaks of that scale left each wider page its room unfilled.
             const auto partsAFigure = [&](int at) {
+                if (sheet.pageSetup().figuresMovedOffBreaks) return false;
                 const auto& merges = sheet.merges();
                 return std::any_of(merges.begin(), merges.end(),
                                    [&](const Rect& m) { return m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left)); });
@@ -1835,10 +1839,12 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
     }
     // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
     // holds the longest word of grows a part to it, before another text's part on the same page,
-    // grown to show its text in more lines, takes that room.
+    // grown to show its text in more lines, takes that room (a later dish's name then printed
+    // «Блюд/о» or «витаминизир»).
     for (const Rect& m : parted) {
         const Cell& cell = *sheet.cell(m.top, m.left);
-        if (cell.style->orientation != 0) partsHolding(sheet, partsAtBreaks(m, breaks), turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
+        if (cell.style->orientation != 0 && cell.value.typeId() == QMetaType::QString)
+            partsHolding(sheet, partsAtBreaks(m, breaks), turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
     }
     for (const Rect& m : parted) {
         const Cell text = *sheet.cell(m.top, m.left);
