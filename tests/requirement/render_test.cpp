@@ -1069,6 +1069,9 @@ struct DrawnForm {
 
 void PrintTo(const DrawnForm& f, std::ostream* os) { *os << f.form << ", seed " << f.seed; }
 
+// A drawn day's test is named by its place in its list; its form and seed print with its parameter.
+std::string dayName(const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); }
+
 class DrawnDaysLaidOut : public DrawnDays, public ::testing::WithParamInterface<DrawnForm> {
 protected:
     // Every failure of a drawn day's test names the form, the seed and the day.
@@ -1130,7 +1133,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
                                            DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
@@ -1146,7 +1149,7 @@ TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
@@ -1175,7 +1178,7 @@ TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                          ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"},
                                            DrawnForm{1797790102, "OKUD 0504202"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // Every caption written across prints within its rows, on every page across it is parted over.
 // OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a
@@ -1190,7 +1193,7 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of
 // two products at 22 points parted its signatories over three pages across while its codes box
@@ -1217,7 +1220,7 @@ TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnForm{1797697533, "products"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // Every word of a drawn day's form prints whole, as the text of its PDF reads it. The products
 // printout of 25 dishes turned the name «Блюдо 15 и с и», whose words of a letter the text of the
@@ -1244,7 +1247,7 @@ TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
                          ::testing::Values(DrawnForm{1797790069, "products"}, DrawnForm{1797800053, "products"},
                                            DrawnForm{1797830119, "products"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
@@ -1268,6 +1271,6 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
-                         [](const ::testing::TestParamInfo<DrawnForm>& info) { return "Day" + std::to_string(info.index); });
+                         dayName);
 
 }  // namespace
