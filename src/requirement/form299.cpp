@@ -1039,6 +1039,9 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (const std::optional<double> width =
             nameWidthWithHeading(*app.ActiveSheet(), run.typeRow, run.row(12), run.firstProductRow(), kNameFirst, kNameLast))
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
+    // Where no width brings it there, the heading printed once may part at a page's end, a caption
+    // merged down its rows shown in the part that holds it, rather than print its rows alone.
+    app.ActiveSheet()->pageSetup().headingPartedAtCaptions = true;
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
     emptyHeadingRowsToType(*app.ActiveSheet(), run.row(12) + moved, run.size);

@@ -1411,7 +1411,7 @@ void keepTableWithClosingStart(const Worksheet& sheet, RowModel& m, const std::p
     m.blocks.emplace(closing.first, first->second);
 }
 
-bool partsHoldTheirLines(const Worksheet& sheet, int at);
+bool partsHoldTheirLines(const Worksheet& sheet, int at, double spare = 0);
 
 // How the rows' model keeps the closing rows that no page holds with the table's last block: the
 // first of them with that block (WithTable), where they fall (Free), or whole with the last rows
@@ -1491,23 +1491,42 @@ int partingRow(const Worksheet& sheet, int first, int last, double room, Kept ke
     return row;
 }
 
+// The points text `text` of a cell written across over merged area `m` takes: its lines wrapped at
+// its words in the area's columns (a word alone stays on its line: a reader breaks it inside only
+// where it is wider than its cell), each a line of its type.
+double linesAcrossPoints(const Worksheet& sheet, const Cell& cell, const QString& text, const Rect& m) {
+    const bool wraps = cell.style->wrapText && isCaption(&cell) && text.trimmed().contains(u' ');
+    const int lines = wraps ? std::max(1, wrappedLines(text, cell.style->font, columnsWidth(sheet, m.left, m.right))) : 1;
+    return lines * cell.style->font.size * kOneLineSpacing;
+}
+
+// Whether merged area `m` is a caption written across among the rows of the table's heading
+// printed once, where the sheet lets them part (PageSetup::headingPartedAtCaptions): parted at a
+// page's end, the part that holds its lines shows it and the other stays empty (partsShowingText),
+// the heading's other part printing on the next page under it.
+bool captionOfHeadingPrintedOnce(const Worksheet& sheet, const Cell& cell, const Rect& m) {
+    const PageSetup& p = sheet.pageSetup();
+    return p.headingPartedAtCaptions && !p.printTitleRows && p.headingRows && p.headingRows->first <= m.top &&
+           m.bottom <= p.headingRows->second && cell.style->orientation == 0 && isCaption(&cell);
+}
+
 // Whether a page starting at row `at` leaves each text or figure written across that it parts
 // whole on both pages: each part as tall as the lines it takes in its columns (partMergedTextsAtRowBreaks
 // writes it in each). A shorter part would clip it, or, left empty, leave its rows' figures on a
 // page with no name (a product's first row at a page's end). Turned captions parted get their
-// room when parted (partsShowingText).
-bool partsHoldTheirLines(const Worksheet& sheet, int at) {
+// room when parted (partsShowingText). A caption of the heading printed once needs one part that
+// holds it, the other left empty: the part before `at` may grow into the `spare` points its page
+// leaves under it (partsHolding grows it where the pages stay as they are).
+bool partsHoldTheirLines(const Worksheet& sheet, int at, double spare) {
     for (const Rect& m : sheet.merges()) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
         // A figure computed across rows is written once: parted, its formula would print on neither part whole.
         if (!cell->formula.isEmpty()) return false;
-        // A word alone stays on its line (a reader breaks it inside only where it is wider than its cell).
-        const bool wraps = cell->style->wrapText && isCaption(cell) && sheet.text(m.top, m.left).trimmed().contains(u' ');
-        const int lines = wraps ? std::max(1, wrappedLines(sheet.text(m.top, m.left), cell->style->font, columnsWidth(sheet, m.left, m.right))) : 1;
-        const double need = lines * cell->style->font.size * kOneLineSpacing;
-        if (rowsPoints(sheet, m.top, at - 1) < need || rowsPoints(sheet, at, m.bottom) < need) return false;
+        const double need = linesAcrossPoints(sheet, *cell, sheet.text(m.top, m.left), m);
+        const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+        if (captionOfHeadingPrintedOnce(sheet, *cell, m) ? std::max(above + spare, below) < need : std::min(above, below) < need) return false;
     }
     return true;
 }
@@ -1530,7 +1549,8 @@ int pagesAfter(const Worksheet& sheet, const RowModel& m, int from, double used,
 // it, each part holding its lines; r (moved whole) where none may.
 int latestPartingRow(const Worksheet& sheet, int r, int last, double room) {
     for (const Kept k : {Kept::None, Kept::Smallest, Kept::Largest})
-        if (const int at = partingRow(sheet, r, last, room, k); at > r && partsHoldTheirLines(sheet, at)) return at;
+        if (const int at = partingRow(sheet, r, last, room, k); at > r && partsHoldTheirLines(sheet, at, room - rowsPoints(sheet, r, at - 1)))
+            return at;
     return r;
 }
 
@@ -1550,13 +1570,13 @@ int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, doubl
     };
     const bool whole = r > m.table.first && page - used < m.later / 3;
     if (whole && costless(r)) return r;
+    const auto holds = [&](int at) { return partsHoldTheirLines(sheet, at, page - used - rowsPoints(sheet, r, at - 1)); };
     const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
     for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
-        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k);
-            at > r && costless(at) && partsHoldTheirLines(sheet, at))
+        if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k); at > r && costless(at) && holds(at))
             return at;
     // No parting takes as few pages: the block moves whole, unless that leaves the room empty.
-    return whole || kept <= r || !partsHoldTheirLines(sheet, kept) ? r : kept;
+    return whole || kept <= r || !holds(kept) ? r : kept;
 }
 
 // Rows from..area.bottom laid on pages, the first of them holding `used` points of its `page`.
@@ -1769,6 +1789,12 @@ std::vector<QVariant> partsShowingText(Worksheet& sheet, const Cell& text, const
             return values;
         }
     }
+    // A caption of the heading printed once shows in the parts that hold its lines, else in the one
+    // grown to them while the pages stay as they are: a shorter part would print it clipped.
+    const Rect area = parts.empty() ? Rect{} : Rect{parts.front().top, parts.front().left, parts.back().bottom, parts.back().right};
+    if (!turned && !parts.empty() && captionOfHeadingPrintedOnce(sheet, text, area))
+        if (const std::optional<std::vector<bool>> shows = partsHolding(sheet, parts, linesAcrossPoints(sheet, text, shown, area)))
+            return valuesWhere(*shows);
     const double need = turned ? turnedWordPoints(shown, text.style->font) : text.style->font.size * kOneLineSpacing;
     if (const std::optional<std::vector<bool>> shows = partsHolding(sheet, parts, need)) return valuesWhere(*shows);
     std::vector<bool> shows(parts.size());
@@ -2027,6 +2053,23 @@ void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale
 
 }  // namespace
 
+namespace {
+
+// Whether a page down after the first holds rows of the table's heading and none of the table's.
+bool headingRowsAlone(const Worksheet& sheet, const BlockPages& pages) {
+    const PageSetup& p = sheet.pageSetup();
+    const auto heading = tableHeadingRows(p);
+    if (!heading) return false;
+    const int tableFirst = p.tableFirst.value_or(heading->second + 1);
+    for (size_t k = 1; k < pages.starts.size(); ++k) {
+        const int last = k + 1 < pages.starts.size() ? pages.starts[k + 1] - 1 : printedArea(sheet).bottom;
+        if (last < tableFirst && last >= heading->first) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void keepMergedBlocksWhole(Worksheet& sheet) {
     PageSetup& p = sheet.pageSetup();
     // A sheet shrunk to a number of pages tall has the reader scale it, not break it.
@@ -2040,6 +2083,14 @@ void keepMergedBlocksWhole(Worksheet& sheet) {
     const bool everyBreak = p.closingRows || !p.columnBreaks.empty();
     if (m.blocks.empty() && !everyBreak) return;
     BlockPages pages = layBlocks(sheet, m);
+    // A heading parted at its captions leaves no page down of heading rows alone, or is not parted:
+    // where the heading with its first row is taller than a page whatever it parts, its pieces
+    // would only print on more pages.
+    if (p.headingPartedAtCaptions && headingRowsAlone(sheet, pages)) {
+        p.headingPartedAtCaptions = false;
+        m = closedRowModel(sheet, area, scale);
+        pages = layBlocks(sheet, m);
+    }
     // A table closed by its signatures prints no page down of a few of its rows, its last nor one
     // before a block moved whole: every band of columns would pay a page for them.
     if (p.closingRows) {

@@ -145,6 +145,11 @@ struct PageSetup {
     // holds with them instead of starting a page of their own (keepMergedBlocksWhole). The
     // model's own, no file keeps it.
     bool closingTakesLastRows = false;
+    // Set where the table's heading printed once may be parted at a page's end though a caption
+    // merged down its rows holds its lines in one part only, shown there, the other left empty:
+    // kept whole, a heading that cannot go with its first row prints its rows alone on a page
+    // (keepMergedBlocksWhole). The model's own, no file keeps it.
+    bool headingPartedAtCaptions = false;
     bool operator==(const PageSetup&) const = default;
 };
 

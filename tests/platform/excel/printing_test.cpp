@@ -859,6 +859,56 @@ TEST(KeepMergedBlocksWhole, TheFirstPageKeepsARowUnderAHeadingPrintedOnce) {
     }
 }
 
+// The table's heading printed once (rows 30-60) runs over the first page's end (row 49 starts the
+// next), a caption of large type merged down all its rows (a total column's, wrapped word by word
+// in its narrow column) too tall for the part under the page's end. Moved whole, the heading would
+// take a page down more: where the sheet lets it, it is parted there, the caption shown in the
+// part above that holds its lines and the part below left empty, as no part of the table's own
+// rows would be. A heading that runs over the next page too (to row 100) is not parted: its rows
+// would print alone on that page whatever it parts.
+TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceIsPartedWhereOnePartHoldsItsCaption) {
+    const QString caption = QStringLiteral("Отпуск продуктов питания со склада детям на день по меню");
+    constexpr double kSize = 20, kWidth = 12;
+    const struct {
+        const char* name;
+        bool heading, lets;
+        std::vector<int> breaks;
+        int headingLast = 60;
+    } cases[] = {
+        {"a heading printed once", true, true, {49, 97}},
+        {"a heading the sheet keeps whole", true, false, {30, 78}},
+        {"rows of the table", false, true, {30, 78}},
+        {"a heading over a page of its rows alone", true, true, {30, 78}, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 120; ++r) s.setValue(r, 1, r);
+        s.setColumnWidth(2, kWidth);
+        s.merge({30, 2, 60, 2});
+        s.setValue(30, 2, caption);
+        s.applyStyle({30, 2, 30, 2}, [&](Style& st) {
+            st.font.size = kSize;
+            st.wrapText = true;
+        });
+        // Its lines fit the 19 rows above the page's end, not the 12 under it.
+        const double lines = wrappedLines(caption, s.styleAt(30, 2).font, kWidth) * kSize * 1.15;
+        ASSERT_GT(lines, rowsPoints(s, 49, 60));
+        ASSERT_LE(lines, rowsPoints(s, 30, 48));
+        if (c.heading) s.pageSetup().headingRows = std::pair{30, c.headingLast};
+        s.pageSetup().headingPartedAtCaptions = c.lets;
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+        if (c.breaks.front() != 49) continue;
+        EXPECT_EQ(s.mergeAt(30, 2), std::optional<Rect>({30, 2, 48, 2}));
+        EXPECT_EQ(s.text(30, 2), caption);
+        EXPECT_EQ(s.mergeAt(49, 2), std::optional<Rect>({49, 2, 60, 2}));
+        EXPECT_TRUE(s.text(49, 2).isEmpty());
+    }
+}
+
 // A table of one row (34) under its repeated heading (31-33), kept with it, and signatures to
 // row 77: from the heading on, they take 47 rows, more than a later page leaves under the heading
 // (45) but no more than a page that starts at the heading and shows it once as rows. They start
