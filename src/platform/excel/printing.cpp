@@ -2051,10 +2051,6 @@ void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale
     p.headingRows = heading;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a page down after the first holds rows of the table's heading and none of the table's.
 bool headingRowsAlone(const Worksheet& sheet, const BlockPages& pages) {
     const PageSetup& p = sheet.pageSetup();

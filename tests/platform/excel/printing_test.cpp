@@ -1603,6 +1603,16 @@ Worksheet& headingPartedAt(Workbook& book, int at, const Rect& area, const QStri
     return s;
 }
 
+// The table's rows firstRow..lastRow under the repeated heading (rows 3 and 4) and a title in rows
+// 1 and 2 that leaves the first page, which holds the repeated rows as its own, `slack` points
+// beside the heading and the table's first row.
+void titleLeaving(Worksheet& s, int firstRow, int lastRow, double slack) {
+    for (int row = firstRow; row <= lastRow; ++row) s.setValue(row, 1, row);
+    s.setValue(1, 1, QStringLiteral("Меню-требование"));
+    const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, firstRow) - slack;
+    for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
+}
+
 // Dish names of drawn words and sizes (8 to 25 points) in the repeated rows, merged over four
 // columns that the break at column 7 parts, the page across before it drawn from half full to
 // full: a piece that shows the name holds its longest word and the lines a reader wraps it in
@@ -1678,11 +1688,7 @@ TEST(SplitCaptionsAtBreaks, AHeadingGrowsForAPieceOnlyWhereItsFirstRowKeepsItsPa
         for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
         for (const auto& [column, width] : {std::pair{5, kPieceFirst}, std::pair{6, kPieceSecond}}) s.setColumnWidth(column, width);
         for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
-        for (int row = kFirstRow; row <= kLastRow; ++row) s.setValue(row, 1, row);
-        // The title in rows 1 and 2; the first page holds the repeated rows as its own.
-        s.setValue(1, 1, QStringLiteral("Меню-требование"));
-        const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, kFirstRow) - slack;
-        for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
+        titleLeaving(s, kFirstRow, kLastRow, slack);
         const std::vector<int> breaks = readerRowBreaks(s);
         ASSERT_FALSE(breaks.empty());
         ASSERT_GT(breaks.front(), kFirstRow);
@@ -1770,11 +1776,8 @@ TEST(SplitCaptionsAtBreaks, APieceThatWouldPrintClippedIsLeftEmptyWhereAnotherSh
     for (const int column : {kBreak, 8}) s.setColumnWidth(column, kWholePiece);
     s.setRowHeight(3, kGroupRow);
     s.setRowHeight(4, kTypeRow);
-    for (int row = kFirstRow; row <= kLastRow; ++row) s.setValue(row, 1, row);
     // The title leaves the first page a few points beside the heading and the table's first row.
-    s.setValue(1, 1, QStringLiteral("Меню-требование"));
-    const double title = pageRowPoints(s, 1) + rowsPoints(s, 3, 4) - rowsPoints(s, 3, kFirstRow) - kTitleSpare;
-    for (const int row : {1, 2}) s.setRowHeight(row, title / 2);
+    titleLeaving(s, kFirstRow, kLastRow, kTitleSpare);
     const std::vector<int> breaks = readerRowBreaks(s);
     ASSERT_FALSE(breaks.empty());
     ASSERT_GT(breaks.front(), kFirstRow);
