@@ -126,7 +126,11 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     excel::fitMergedTexts(document, 2, 7, first, last, 2);
     excel::fitMergedTexts(document, 8, 9, first, last, 1);
     for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
-    run.app.Columns(run.P + 1, run.P + run.N + (run.N > 1 ? 1 : 0)).AutoFit();
+    const int lastSum = run.P + run.N + (run.N > 1 ? 1 : 0);
+    run.app.Columns(run.P + 1, lastSum).AutoFit();
+    // Fitted to their figures, the sums of a type without portions on the day are as narrow as
+    // their number: its name above them would break inside a word («Ти/п 4»).
+    excel::fitCaptionWords(document, {heading, run.P + 1, kTypeRow + 2 - kDroppedRows, lastSum});
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
 }
 

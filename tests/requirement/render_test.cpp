@@ -1227,7 +1227,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnFo
 // PDF runs together («иси», the end of «подписи»), though they print with their spaces; one of 10
 // dishes at 15 points, two dish names parted at page breaks on one page, grew the first to all
 // its lines and left the second a part shorter than its longest word: «витаминизир»; so did one
-// of 21 dishes at 18 points: «Блюд/о», «сухоф/руктов».
+// of 21 dishes at 18 points: «Блюд/о», «сухоф/руктов». The cook's copy of a type without portions
+// on the day fitted its sums' column to their number alone: «Ти/п 4».
 class DrawnWordsWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
@@ -1246,7 +1247,7 @@ TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
                          ::testing::Values(DrawnForm{1797790069, "products"}, DrawnForm{1797800053, "products"},
-                                           DrawnForm{1797830119, "products"}),
+                                           DrawnForm{1797830119, "products"}, DrawnForm{1797920013, "cook's copy"}),
                          dayName);
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out

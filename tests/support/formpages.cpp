@@ -755,7 +755,9 @@ void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
 
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
     static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
-    constexpr qsizetype kShortest = 3;
+    // Words of a letter or two a reader may run together; a piece of two letters is checked too,
+    // a word broken after its first two («Ти/п 4»).
+    constexpr qsizetype kShortWord = 3, kShortestPiece = 2;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QSet<QString> words, shortRuns;
     const auto add = [&](const QString& text) {
@@ -764,7 +766,7 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
         // spaces («Блюдо 15 и с и» read as «Блюдо 15 иси»): such a run is no word broken.
         QStringList run;  // the short words just before
         for (const QString& w : text.split(blanks, Qt::SkipEmptyParts)) {
-            if (w.size() >= kShortest || w.contains(notLetters)) {
+            if (w.size() >= kShortWord || w.contains(notLetters)) {
                 run.clear();
                 continue;
             }
@@ -778,7 +780,7 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
     QStringList broken;
     QSet<QString> seen;
     for (const QString& piece : pdf.flowText.split(notLetters, Qt::SkipEmptyParts)) {
-        if (piece.size() < kShortest || words.contains(piece) || shortRuns.contains(piece) || seen.contains(piece)) continue;
+        if (piece.size() < kShortestPiece || words.contains(piece) || shortRuns.contains(piece) || seen.contains(piece)) continue;
         seen.insert(piece);
         for (const QString& word : words)
             if (word.size() > piece.size() && (word.startsWith(piece) || word.endsWith(piece))) {
