@@ -998,11 +998,14 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             if (forms[i].codesBox) expectHeadingFiguresWhole(sheet);
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             test::expectCaptionsWithinTheirRows(sheet);
+            test::expectTurnedTextsWithinTheirColumns(sheet);
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);
             EXPECT_TRUE(cut.isEmpty()) << "texts cut by a page down: " << cut.join(QStringLiteral("; ")).toStdString();
             if (!forms[i].wordsWhole) expectWordsWhole();
+            const QStringList over = test::wordsPrintedOver(pdfs[i]);
+            EXPECT_TRUE(over.isEmpty()) << "words printed over others: " << over.join(QStringLiteral("; ")).toStdString();
             std::printf("draw %d, %s: %d pages (%d × %d), bound %d (%d × %d)\n", GetParam(), forms[i].name, pages.pages,
                         pages.printedBands, pages.printedDown, pages.bound(), pages.bands, pages.down);
         });

@@ -753,6 +753,35 @@ void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
     });
 }
 
+void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet) {
+    // A reader's lines stand about 1.2 times their type's size apart and keep a few points of the
+    // row's height at their ends; its fonts may print a little narrower than the forms' own.
+    constexpr double kLinePitch = 1.2, kEnds = 2, kNarrower = 0.95;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.style->orientation == 0 || !cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        const QString text = sheet.text(row, column);
+        const excel::FontStyle& font = cell.style->font;
+        const double along = rowsPoints(sheet, area.top, area.bottom) - kEnds;
+        int lines = 1;
+        QString line;
+        for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && excel::textPoints(longer, font) * kNarrower > along) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        const int held = std::max(1, int(columnPoints(sheet, area.left, area.right) / (font.size * kLinePitch)));
+        EXPECT_LE(lines, held) << "R" << row << "C" << column << " «" << text.toStdString() << "» of " << font.size << " points in "
+                               << rowsPoints(sheet, area.top, area.bottom) << " points of rows";
+    });
+}
+
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf) {
     static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
     // Words of a letter or two a reader may run together; a piece of two letters is checked too,
@@ -789,6 +818,41 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
             }
     }
     return broken;
+}
+
+QStringList wordsPrintedOver(const RenderedPdf& pdf) {
+    // A word box holds a line's room above and below its glyphs, a fifth of its height each side
+    // (the width of a turned word's box); two words share at least this much of the smaller one.
+    constexpr double kLineRoom = 0.2, kShared = 0.25;
+    using Word = RenderedPdf::Word;
+    const auto glyphs = [](const Word& w) {
+        Word g = w;
+        const double across = std::min(w.right - w.left, w.bottom - w.top) * kLineRoom;
+        if (w.right - w.left < w.bottom - w.top) {
+            g.left += across;
+            g.right -= across;
+        } else {
+            g.top += across;
+            g.bottom -= across;
+        }
+        return g;
+    };
+    const auto area = [](const Word& w) { return (w.right - w.left) * (w.bottom - w.top); };
+    QStringList over;
+    for (size_t page = 0; page < pdf.pageWords.size(); ++page) {
+        std::vector<Word> words;
+        for (const Word& w : pdf.pageWords[page]) words.push_back(glyphs(w));
+        for (size_t i = 0; i < words.size(); ++i)
+            for (size_t j = i + 1; j < words.size(); ++j) {
+                const Word& a = words[i];
+                const Word& b = words[j];
+                const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+                const double down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+                if (across > 0 && down > 0 && across * down > kShared * std::min(area(a), area(b)))
+                    over << QStringLiteral("page %1: «%2» over «%3»").arg(page + 1).arg(a.text, b.text);
+            }
+    }
+    return over;
 }
 
 namespace {

@@ -109,10 +109,20 @@ void expectRowsHoldTheirType(const excel::Worksheet& sheet);
 // merged area's) as tall as the fewest lines it takes there: a taller one prints its top and
 // bottom lines outside its cell.
 void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet);
+// Expects of the saved sheet that every turned and wrapped text, wrapped at its words as a reader
+// wraps it along its rows (its lines no longer than they are tall), takes no more lines than its
+// columns are wide for: a line more prints over its neighbour's column or outside its cell.
+void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet);
 // The words of the sheet's texts that the PDF prints broken inside, each as "piece of word": a
-// printed piece of three letters or more that is no word of the sheet, its footer or its date,
+// printed piece of two letters or more that is no word of the sheet, its footer or its date,
 // nor words of a letter or two of one text run together, but the start or the end of one.
 QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& pdf);
+
+// The words of the PDF that print over another word, each as "page N: «word» over «word»": a
+// text wrapped to more lines than its cell holds runs into its neighbour's, a block laid over
+// another covers it. Two boxes count where, each narrowed across its lines by the room a line
+// keeps above and below its glyphs, they share a good part of the smaller one.
+QStringList wordsPrintedOver(const RenderedPdf& pdf);
 
 // Expects of a form's codes box: "Коды" and the day's date beside "Дата" framed in the sheet's
 // heading, printed whole on the first page (the date on its caption's line) and on no later page.

@@ -57,6 +57,13 @@ double turnedPoints(double characters, double printed) {
     return std::max(characters * 7 * kPointsPerPixel + kTurnedTextPadding, printed + kTurnedEndsRoom);
 }
 
+// The characters a turned line may hold in a cell `along` points tall, as turnedPoints counts
+// them: at a large size by their printed length, as a reader wraps it.
+double turnedCharactersWithin(double along) {
+    const double counted = (along - kTurnedTextPadding) / (7 * kPointsPerPixel);
+    return std::min(counted, charactersPrintedIn(along - kTurnedEndsRoom));
+}
+
 // The height a turned text's longest word needs of its cell, in points.
 double turnedWordPoints(const QString& shown, const FontStyle& font) {
     return turnedPoints(longestWordWidth(shown, font), longestWordPoints(shown, font));
@@ -80,6 +87,29 @@ double turnedTextPoints(const QString& shown, const Style& style, double across)
     const double need = lines > 1 ? text * kWrapSlack / lines + kTurnedTextPadding
                                   : turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
     return style.wrapText ? std::max(need, turnedWordPoints(shown, style.font)) : need;
+}
+
+// A character of a cell's width kept for its padding where a reader wraps its text.
+constexpr double kWrapPaddingCharacters = 1;
+
+// The lines a reader wraps a text to at its words within `width` characters, its padding kept.
+int paddedWordLines(const QString& text, const FontStyle& font, double width) {
+    return wordWrappedLines(text, font, width - kWrapPaddingCharacters);
+}
+
+// The least height at which a reader wraps a turned text at its words in no more lines than its
+// columns of `across` points hold, its lines counted by `lines` (by default as the estimate from
+// its whole width counts them too, as a part of its area must be to show it whole): the estimate
+// from its length (turnedTextPoints) may leave a long word a line of its own and the text a line
+// more than they hold, its end clipped. Whole pixels up from that estimate, to its line's length.
+double turnedTextWrappedPoints(const QString& shown, const Style& style, double across,
+                               int (*lines)(const QString&, const FontStyle&, double) = readerWrappedLines) {
+    double points = turnedTextPoints(shown, style, across);
+    if (!style.wrapText) return points;
+    const int held = turnedLinesHeld(style, across);
+    const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
+    while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
+    return points;
 }
 
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
@@ -349,7 +379,9 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         double need = 0;
         if (turned) {
             // A turned line is as long as the row is tall: the longest word must fit it whole.
-            need = turnedTextPoints(shown, *cell.style, across);
+            // as long as a reader's lines wrapped at its words: the estimate from its whole length
+            // may leave a long word a line of its own, one more than the columns hold.
+            need = turnedTextWrappedPoints(shown, *cell.style, across, paddedWordLines);
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max({1, int(std::ceil(text * kWrapSlack / across)),
@@ -1702,19 +1734,6 @@ std::optional<std::vector<bool>> partsHolding(Worksheet& sheet, const std::vecto
     return std::nullopt;
 }
 
-// The least height at which a reader wraps a turned text at its words in no more lines than its
-// columns of `across` points hold, as a part of its area must be to show it whole: the estimate
-// from its length (turnedTextPoints) may leave a long word a line of its own and the text a line
-// more than they hold, its end clipped. Whole pixels up from that estimate, to its line's length.
-double turnedTextWrappedPoints(const QString& shown, const Style& style, double across) {
-    double points = turnedTextPoints(shown, style, across);
-    if (!style.wrapText) return points;
-    const int held = turnedLinesHeld(style, across);
-    const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
-    const auto characters = [](double along) { return (along - kTurnedTextPadding) / (7 * kPointsPerPixel); };
-    while (points < line && readerWrappedLines(shown, style.font, characters(points)) > held) points += kPointsPerPixel;
-    return points;
-}
 
 // A turned text wrapped over `across` points of columns shared among the parts of its area, in its
 // words' order: each part the most of the words left that it holds in the lines its columns hold,
@@ -2198,8 +2217,7 @@ int wrappedLines(const QString& text, const FontStyle& font, double width) {
 }
 
 int readerWrappedLines(const QString& text, const FontStyle& font, double width) {
-    constexpr double kPadding = 1;
-    return std::max(wrappedLines(text, font, width), wordWrappedLines(text, font, width - kPadding));
+    return std::max(wrappedLines(text, font, width), paddedWordLines(text, font, width));
 }
 
 namespace {

@@ -177,6 +177,8 @@ double printedPoints(double characters) {
 
 double textPoints(const QString& text, const FontStyle& font) { return printedPoints(textWidthInCharacters(text, font)); }
 
+double charactersPrintedIn(double points) { return (points / kPointsPerPixel + kPaddingPixels) / standardDigitPixels(); }
+
 // The widest word's width holds a character of room more.
 double longestWordPoints(const QString& text, const FontStyle& font) { return printedPoints(longestWordWidth(text, font) - 1); }
 

@@ -16,6 +16,8 @@ double longestWordWidth(const QString& text, const FontStyle& font);
 // alone, no padding.
 double textPoints(const QString& text, const FontStyle& font);
 double longestWordPoints(const QString& text, const FontStyle& font);
+// The characters of the standard width a text printed `points` long holds: textPoints' inverse.
+double charactersPrintedIn(double points);
 // The width of the digit "0" of the standard font in pixels at 96 dots an inch, by the font's
 // design: the unit a reader lays the column widths out in. About 7.43 for the standard font,
 // Calibri, measured by Carlito (the same metrics); where neither is installed, the font that

@@ -2300,6 +2300,61 @@ TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
     }
 }
 
+// Turned names of drawn words at drawn sizes in drawn widths: each row is tall enough that a reader,
+// wrapping the name at its words along the row (each line's printed length and the room at its
+// ends within the row's height), takes no more lines than the layout gives its column, unless the
+// row is as tall as a row may be. Grown by the estimate from the name's whole length alone, a row
+// left a long word a line of its own: the name printed a line over its neighbour's column.
+TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
+    constexpr unsigned kSeed = 20263;
+    constexpr int kDraws = 400;
+    // A reader keeps a point or two of the row at a line's ends; its fonts may print a little
+    // narrower than the measures.
+    constexpr double kEndsRoom = 2, kLinePitch = 1.25, kNarrower = 0.97;
+    static const QStringList words = {QStringLiteral("Блюдо"),  QStringLiteral("23"),     QStringLiteral("витаминизированный"),
+                                      QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
+                                      QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int draw = 0; draw < kDraws; ++draw) {
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        QStringList name;
+        for (int w = between(2, 9); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+        const QString text = name.join(u' ');
+        s.setValue(1, 1, text);
+        const double size = between(16, 50) / 2.0;
+        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+            st.orientation = 90;
+            st.wrapText = true;
+            st.font.size = size;
+            st.font.bold = between(0, 1);
+        });
+        s.setColumnWidth(1, between(30, 160) / 10.0);
+        fitTextHeights(s);
+        // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
+        const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
+        if (along >= Worksheet::kMaxRowHeight) continue;
+        const FontStyle& font = s.styleAt(1, 1).font;
+        const double across = (*s.columnWidth(1) * 7 + 5) * 0.75;
+        const int held = std::max(1, int(across / (size * kLinePitch)));
+        int lines = 1;
+        QString line;
+        for (const QString& word : name) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
+                               << *s.columnWidth(1) << " characters wide";
+    }
+}
+
 // Four dishes of six rows each, every name turned over its rows and about three times as tall as
 // them: each row takes an even share of its name's height, so the pages may end inside a dish and
 // the dishes take the three pages their height needs. Grown in each dish's last row alone, no
@@ -2360,7 +2415,9 @@ TEST(FitTurnedColumns, TurnedTextsTakeTheLinesTheirColumnIsFittedTo) {
     s.Columns(1).setColumnWidth(1);  // room for one line
     s.Rows(1).setRowHeight(10);
     fitTextHeights(s);
-    EXPECT_GT(*s.rowHeight(1), twoLines * 1.5);
+    // On one line the caption takes its whole length, more than the longer of its two lines.
+    EXPECT_GE(*s.rowHeight(1), textPoints(caption, s.styleAt(1, 1).font));
+    EXPECT_GT(*s.rowHeight(1), twoLines);
 }
 
 TEST(NameCurrency, CaptionsNameTheCurrencyInUse) {
