@@ -786,8 +786,11 @@ double wordsWidthFor(const QString& text, const excel::FontStyle& font, int line
     return high;
 }
 
-// The lines fewer the first product's name may be tried in.
+// The lines fewer the products' names may be tried in.
 constexpr int kFewerNameLines = 3;
+
+// The character of a name's columns that the cell's padding takes.
+constexpr double kNamePadding = 1;
 
 // The heading placed within the first page across and repeated where it has room: returns the
 // rows it moved the table's rows down by (the rows it inserted above the table).
@@ -798,6 +801,12 @@ int placeHeading(excel::Worksheet& sheet, int tableEnd, int headingRow) {
     // Last: the heading's rows are as tall as its names need once the columns are final.
     repeatHeadingWhereRoom(sheet);
     return closingTop() - before;
+}
+
+// Whether a page down starts at the table's first product: the heading printed once stands alone
+// on the page before.
+bool headingAloneAbove(const SavedPages& pages, int firstProduct) {
+    return std::find(pages.rowBreaks.begin(), pages.rowBreaks.end(), firstProduct) != pages.rowBreaks.end();
 }
 
 // The heading placed on a copy of the book, the names' last column `nameLast` first widened to
@@ -818,8 +827,7 @@ PlacedTrial placedOnCopy(const excel::Worksheet& sheet, int tableEnd, int headin
     PlacedTrial placed{SavedPageLayout(trial), false};
     // The save may print a repeated heading once (where repeated it would leave the signatures a
     // page alone): the pages laid tell, whatever the sheet asks.
-    const std::vector<int>& breaks = placed.pages.rowBreaks;
-    placed.headingAlone = std::find(breaks.begin(), breaks.end(), product) != breaks.end();
+    placed.headingAlone = headingAloneAbove(placed.pages, product);
     return placed;
 }
 
@@ -838,19 +846,132 @@ std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int ta
     if (!sheet.Parent() || !name || !name->hasContent()) return std::nullopt;
     const PlacedTrial laid = placedOnCopy(sheet, tableEnd, headingRow, firstProduct, nameLast, std::nullopt);
     if (laid.pages.bands.empty() || !laid.headingAlone) return std::nullopt;
-    constexpr double kPadding = 1;
     const QString text = sheet.text(firstProduct, nameFirst);
     const excel::FontStyle& font = name->style->font;
     const double width = excel::columnsWidth(sheet, nameFirst, nameLast);
     const int lines = excel::wordWrappedLines(text, font, width);
     const double was = sheet.columnWidth(nameLast).value_or(excel::Worksheet::kDefaultColumnWidth);
     for (int fewer = lines - 1; fewer >= std::max(1, lines - kFewerNameLines); --fewer) {
-        const double more = wordsWidthFor(text, font, fewer) + kPadding - width;
+        const double more = wordsWidthFor(text, font, fewer) + kNamePadding - width;
         if (more <= 0) continue;
         const PlacedTrial then = placedOnCopy(sheet, tableEnd, headingRow, firstProduct, nameLast, was + more);
         if (!then.headingAlone && !then.pages.bands.empty() && then.pages.pageCount() <= laid.pages.pageCount()) return was + more;
     }
     return std::nullopt;
+}
+
+// Whether a page down after the first, as the save lays the sheet out, holds less of the table's
+// rows (its products from the page set-up's first table row, on the last page with the signatures
+// under them) than a third of the room the page leaves under the heading's rows it prints: the
+// heading printed once, or the day's outputs under a repeated heading.
+bool pageDownShort(const excel::Worksheet& sheet) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return false;
+    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const excel::PageSetup& p = laid.pageSetup();
+    const auto heading = p.printTitleRows ? p.printTitleRows : p.headingRows;
+    if (!p.tableFirst || !heading) return false;
+    const std::vector<int>& breaks = p.rowBreaks;
+    const int bottom = excel::printedArea(laid).bottom;
+    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
+    for (size_t k = 0; k < breaks.size(); ++k) {
+        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
+        // A page that starts at the repeated rows shows them as rows, with their room.
+        const bool titlesAsRows = p.printTitleRows && first <= p.printTitleRows->first;
+        const double titles = titlesAsRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
+        const double table = excel::rowsPoints(laid, std::max(first, *p.tableFirst), last);
+        const double headed = excel::rowsPoints(laid, std::max(first, heading->first), std::min(last, *p.tableFirst - 1));
+        if (table < (room + titles - headed) / 3) return true;
+    }
+    return false;
+}
+
+// A product's name as written in the names' columns: its text and its type.
+struct ProductName {
+    QString text;
+    excel::FontStyle font;
+};
+
+// Each product takes two rows, its name in the first.
+constexpr int kRowsAProduct = 2;
+
+// The products' names of rows `first` to `last` in column `column`.
+std::vector<ProductName> productNames(const excel::Worksheet& sheet, int first, int last, int column) {
+    std::vector<ProductName> names;
+    for (int row = first; row <= last; row += kRowsAProduct)
+        if (const excel::Cell* cell = sheet.cell(row, column); cell && cell->hasContent()) names.push_back({sheet.text(row, column), cell->style->font});
+    return names;
+}
+
+// The most lines a name takes wrapped at its words in `width` characters.
+int mostNameLines(const std::vector<ProductName>& names, double width) {
+    int lines = 0;
+    for (const ProductName& name : names) lines = std::max(lines, excel::wordWrappedLines(name.text, name.font, width));
+    return lines;
+}
+
+// The least width (characters) in which every name takes no more than `lines` lines.
+double widthForNameLines(const std::vector<ProductName>& names, int lines) {
+    double width = 0;
+    for (const ProductName& name : names) width = std::max(width, wordsWidthFor(name.text, name.font, lines));
+    return width;
+}
+
+// The heading placed within the first page across, the rows it leaves empty kept to a line of the
+// general type, and the signatures laid again where they stand alone: the pages down of the
+// active sheet as the form prints them. Returns the rows the heading moved the table's rows down by.
+int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    // Where no width brings its first product onto its page, the heading printed once may part at
+    // a page's end, a caption merged down its rows shown in the part that holds it, rather than
+    // print its rows alone.
+    sheet.pageSetup().headingPartedAtCaptions = true;
+    // Rows the heading inserts above the table move its rows down, the signatures' with them.
+    const int moved = placeHeading(sheet, run.typeRow, run.row(12));
+    emptyHeadingRowsToType(sheet, run.row(12) + moved, run.size);
+    SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
+    return moved;
+}
+
+// Where a page down after the first holds less than a third of a page of the table (a few
+// products under a repeated heading, the next one kept with the signatures, which fill the last
+// page), the products' names take a line fewer, up to a few, in a wider names' column
+// (`nameFirst`..`nameLast`): their rows lower, the page before the signatures may hold them with
+// the last products. Each width is tried on a copy of the sheet as it stood before its heading was
+// placed (`unplaced`), its heading placed and its signatures laid again; the first that leaves no
+// page down so short is taken where it prints at the same scale on no more pages, no page of
+// signatures alone and no heading alone above its first product that the layout taken did not
+// leave so. The sheet taken is the active one.
+void namesWiderForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+                             int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (!pageDownShort(sheet)) return;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    const SavedPages was = SavedPageLayout(sheet);
+    const bool signaturesAlone = was.signaturesAlone(run.lastProductRow + moved);
+    const bool headingAlone = headingAloneAbove(was, run.firstProductRow() + moved);
+    const excel::Worksheet& start = unplaced.sheet();
+    const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
+    const double width = excel::columnsWidth(start, nameFirst, nameLast);
+    const double last = start.columnWidth(nameLast).value_or(excel::Worksheet::kDefaultColumnWidth);
+    const int lines = mostNameLines(names, width);
+    for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer) {
+        const double more = widthForNameLines(names, lines - fewer) + kNamePadding - width;
+        if (more <= 0) continue;
+        SheetCopy tried(book, unplaced.sheet());
+        book.activate(&tried.sheet());
+        tried.sheet().setColumnWidth(nameLast, last + more);
+        const int then = placeHeadingAndSignatures(app, run);
+        const SavedPages pages = SavedPageLayout(tried.sheet());
+        const bool taken = pages.zoom == was.zoom && pages.bands.size() <= was.bands.size() && pages.pageCount() <= was.pageCount() &&
+                           (signaturesAlone || !pages.signaturesAlone(run.lastProductRow + then)) &&
+                           (headingAlone || !headingAloneAbove(pages, run.firstProductRow() + then)) && !pageDownShort(tried.sheet());
+        book.activate(&sheet);
+        if (taken) {
+            tried.replace(sheet);
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -1039,13 +1160,11 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     if (const std::optional<double> width =
             nameWidthWithHeading(*app.ActiveSheet(), run.typeRow, run.row(12), run.firstProductRow(), kNameFirst, kNameLast))
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
-    // Where no width brings it there, the heading printed once may part at a page's end, a caption
-    // merged down its rows shown in the part that holds it, rather than print its rows alone.
-    app.ActiveSheet()->pageSetup().headingPartedAtCaptions = true;
-    // Rows the heading inserts above the table move its rows down, the signatures' with them.
-    const int moved = placeHeading(*app.ActiveSheet(), run.typeRow, run.row(12));
-    emptyHeadingRowsToType(*app.ActiveSheet(), run.row(12) + moved, run.size);
-    SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
+    {
+        const SheetCopy unplaced(book, *app.ActiveSheet());
+        const int moved = placeHeadingAndSignatures(app, run);
+        namesWiderForShortPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+    }
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);

@@ -483,33 +483,6 @@ void layOutHeadingAndPages(OkudRun& run) {
     }
 }
 
-// A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
-// it took the sheet's place. The sheet copied stays active.
-class SheetCopy {
-public:
-    SheetCopy(excel::Workbook& book, excel::Worksheet& of) : book_(book), sheet_(book.copySheet(&of, &of)) {
-        book.activate(&of);
-    }
-    ~SheetCopy() {
-        if (sheet_) book_.deleteSheet(sheet_);
-    }
-    SheetCopy(const SheetCopy&) = delete;
-    SheetCopy& operator=(const SheetCopy&) = delete;
-    excel::Worksheet& sheet() const { return *sheet_; }
-    // The copy in the place of `form`: that sheet goes and the copy takes its name, active.
-    void replace(excel::Worksheet& form) {
-        const QString name = form.Name();
-        book_.deleteSheet(&form);
-        sheet_->setName(name);
-        book_.activate(sheet_);
-        sheet_ = nullptr;
-    }
-
-private:
-    excel::Workbook& book_;
-    excel::Worksheet* sheet_;
-};
-
 // Whether a page starts inside the product heading or its first product (rows r+1 to the
 // product's lower row): that page, or the one before, prints heading rows and no product.
 bool headingParted(const SavedPages& pages, int r) {

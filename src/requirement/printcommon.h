@@ -142,6 +142,34 @@ SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // what the save prints, its rows' heights among it; none for a sheet of no book.
 std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet);
 
+// A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
+// it took the sheet's place: a form lays its pages out otherwise on it and keeps the better
+// laying. The sheet copied stays active.
+class SheetCopy {
+public:
+    SheetCopy(excel::Workbook& book, excel::Worksheet& of) : book_(book), sheet_(book.copySheet(&of, &of)) {
+        book.activate(&of);
+    }
+    ~SheetCopy() {
+        if (sheet_) book_.deleteSheet(sheet_);
+    }
+    SheetCopy(const SheetCopy&) = delete;
+    SheetCopy& operator=(const SheetCopy&) = delete;
+    excel::Worksheet& sheet() const { return *sheet_; }
+    // The copy in the place of `form`: that sheet goes and the copy takes its name, active.
+    void replace(excel::Worksheet& form) {
+        const QString name = form.Name();
+        book_.deleteSheet(&form);
+        sheet_->setName(name);
+        book_.activate(sheet_);
+        sheet_ = nullptr;
+    }
+
+private:
+    excel::Workbook& book_;
+    excel::Worksheet* sheet_;
+};
+
 // The height (points) a text wrapped at its words in `width` takes, every line at the text's own
 // size however large (not the standard row's height a line of small type is given). Columns only
 // as wide as the text's longest word leave each line much of the width unused, so the lines are

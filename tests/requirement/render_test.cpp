@@ -1065,6 +1065,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // page, on a page down of its own, 11 pages down for 10: a caption merged down the heading's rows
 // held its lines only over all of them, and no page's end could part the heading; parted after
 // the dish names, the caption shows on the first part and the second goes with the products.
+// Form 299 of 4 products at 15 points under a heading repeated on every page left its second page
+// down two products, 98,25 points for a third of 107,5, the last product kept with the signatories
+// on the next: its products' names a line fewer in a wider column, the signatories part over the
+// pages across beside all of them, in a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1135,7 +1139,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
-                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"}),
+                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
+                                           DrawnForm{1797870095, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
