@@ -400,6 +400,7 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {false, false, false}, {true, false, false}, {true, false, true}, {true, true, false}, {true, true, true}};
+constexpr size_t kNarrowest = std::size(kShapes) - 1;
 
 // The place of a group's shape among kShapes: fewer lines, a smaller rank.
 int shapeRank(const Group& g) {
@@ -497,24 +498,53 @@ std::optional<Placement> laidOut(const excel::Worksheet& sheet, const excel::Fon
     return Placement{*left, right && !right->captionAbove ? *right : *left, true, !right || right->captionAbove};
 }
 
+// The group laid from column `first` over a page across's own columns up to `last`, those
+// widened by what they lack for it to stand in the shape kShapes[shape] (its role on one line
+// beside its fields in the first): the widths taken recorded in `widths`, the sheet's own put
+// back; none where the group would not stand in that shape or a shorter one. The pages across
+// that keep to their count are checked once the block is written.
+std::optional<Group> widenedTo(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first, int last,
+                               size_t shape, std::map<int, double>& widths) {
+    const bool oneLine = shape == 0;
+    const auto lacks = wideningFor(sheet, shapeFields(kShapes[shape], groupWidths(type, names, oneLine)), first, last);
+    if (!lacks || lacks->empty()) return std::nullopt;
+    std::map<int, std::optional<double>> was;
+    for (const auto& [column, lack] : *lacks) {
+        was[column] = sheet.columnWidth(column);
+        widenColumn(sheet, column, lack);
+    }
+    auto g = groupFrom(sheet, type, names, first, last, oneLine, true);
+    if (g && size_t(shapeRank(*g)) > shape) g.reset();
+    for (const auto& [column, width] : was) {
+        if (g) widths[column] = *sheet.columnWidth(column);
+        sheet.setColumnWidth(column, width.value_or(excel::Worksheet::kDefaultColumnWidth));
+    }
+    return g;
+}
+
 // The group laid from column `first` over a page across's own columns up to `last`, by its
 // texts' widths. Where `widen` and those columns are too narrow for a group in its narrowest
 // shape (beside repeated columns most of a page wide, at a large size), its last column is widened
 // by what they lack and the group laid over them so, the width it takes recorded in `widths`: the
 // pages across that keep to their count are checked once the block is written.
+// Where a `shape` of fewer lines than the group's own is asked, the columns are first widened
+// by what they lack for it to stand in that shape.
 std::optional<Group> partGroup(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first, int last,
-                               bool widen, std::map<int, double>& widths) {
+                               bool widen, std::map<int, double>& widths, size_t shape = kNarrowest) {
     const bool hidden = sheet.columnWidth(last).value_or(1) <= 0;
-    if (auto g = groupFrom(sheet, type, names, first, last, false, true); g || !widen || last < first || hidden) return g;
+    auto g = groupFrom(sheet, type, names, first, last, false, true);
+    if (widen && !hidden && last >= first && shape < (g ? size_t(shapeRank(*g)) : kNarrowest))
+        if (auto wider = widenedTo(sheet, type, names, first, last, shape, widths)) return wider;
+    if (g || !widen || last < first || hidden) return g;
     const GroupWidths w = groupWidths(type, names, false);
-    const Shape& narrowest = kShapes[std::size(kShapes) - 1];
+    const Shape& narrowest = kShapes[kNarrowest];
     const double needed = std::max(w.caption, shapeFields(narrowest, w).front());
     const double lack = needed - excel::columnsWidth(sheet, first, last);
     if (lack <= 0) return std::nullopt;
     const std::optional<double> was = sheet.columnWidth(last);
     widenColumn(sheet, last, lack);
     const double width = *sheet.columnWidth(last);
-    const auto g = groupFrom(sheet, type, names, first, last, false, true);
+    g = groupFrom(sheet, type, names, first, last, false, true);
     sheet.setColumnWidth(last, was.value_or(excel::Worksheet::kDefaultColumnWidth));
     if (g) widths[last] = width;
     return g;
@@ -523,13 +553,15 @@ std::optional<Group> partGroup(excel::Worksheet& sheet, const excel::FontStyle& 
 // The block parted over the first `parts` pages across (`bands`, each its own columns), each
 // page's group laid out by its texts' widths over its own columns (widened where `widen` and
 // they are too narrow, see partGroup), the first page's from column `first` (right of the
-// repeated ones); none where a page's columns hold no group.
+// repeated ones); none where a page's columns hold no group. Where `shape` is one of fewer
+// lines than the narrowest, a page's columns too narrow for a group in it are widened first
+// (see partGroup).
 std::optional<Placement> partedOver(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                                    const std::vector<std::pair<int, int>>& bands, size_t parts, bool widen) {
+                                    const std::vector<std::pair<int, int>>& bands, size_t parts, bool widen, size_t shape = kNarrowest) {
     Placement p;
     p.spread = p.stacked = true;
     for (size_t b = 0; p.parts.size() < parts && b < bands.size(); ++b) {
-        const auto g = partGroup(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, widen, p.widths);
+        const auto g = partGroup(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, widen, p.widths, shape);
         // The first page across holds a part; a later one too narrow for a signatory is passed.
         if (!g && b == 0) return std::nullopt;
         if (g) p.parts.push_back(*g);
@@ -769,6 +801,11 @@ private:
     // takes more than half a page, only in fewer pages down: stacked in the first page across it
     // leaves the others blank beside it. (A form whose later steps move the first page across's
     // end could lose a page across for the parts kept whole on theirs.)
+    // Parted over the columns as the table leaves them, the block may still be too tall for the
+    // room under the table's last rows at a large size, a part in more lines (its fields one
+    // under the other, its name's caption on two) for want of a few characters: it is then parted
+    // over pages' columns widened for its parts to stand in fewer lines, where the pages across
+    // and the scale stay.
     void partAcrossPages() {
         if (!placed_.spread || !placed_.parts.empty()) return;
         const SavedPages now = laidAsPrinted();
@@ -791,9 +828,9 @@ private:
         // start elsewhere), over the table's own widths again, and one whose pages across end
         // elsewhere at the same scale and cut a part (its merged fields move the breaks of the
         // later pages, which share their columns evenly).
-        const auto layParted = [&](size_t parts) -> std::optional<std::pair<Placement, SavedPages>> {
-            const int first = current.left.captionFirst;
-            std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
+        const int first = current.left.captionFirst;
+        const auto layParted = [&](size_t parts, size_t shape) -> std::optional<std::pair<Placement, SavedPages>> {
+            std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_, shape);
             if (!laid) return std::nullopt;
             write(*laid);
             SavedPages then = laidAsPrinted();
@@ -802,7 +839,7 @@ private:
             if (then.bands == bands || (sameScale && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands)))
                 return std::pair{*laid, then};
             if (widened) undo();
-            const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_);
+            const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_, shape);
             if (!again) {
                 if (widened) write(*laid);
                 return std::pair{*laid, then};
@@ -811,32 +848,49 @@ private:
             write(*again);
             return std::pair{*again, laidAsPrinted()};
         };
-        for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
-            const auto parted = layParted(parts);
-            if (!parted) break;
-            const Placement& laid = parted->first;
-            const SavedPages& then = parted->second;
-            const Fit fit = fitOf(then);
-            // A parting whose smallest text scales the sheet a little smaller is taken where that
-            // prints it in fewer pages across: the type stays as readable as the scale allows. One
-            // that scales it larger in no more pages across is taken too where the form places
-            // nothing after the block: stacked on the first page, the block had set a smaller
-            // scale to save a page down that it took all the same.
-            const bool fewerAcross = then.zoom < now.zoom && then.bands.size() < now.bands.size();
-            const bool largerType = endsTheForm_ && then.zoom > now.zoom && then.bands.size() <= now.bands.size();
-            const bool within = (then.zoom == now.zoom || fewerAcross || largerType) &&
-                                textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
-            const bool fits = within && then.bands.size() <= now.bands.size() && !fit.alone &&
-                              !was.better(fit) && (was.alone || fit.pages < was.pages);
-            if (fits && then.lastPageTable >= then.pageRoom / 3) return;
-            undo();
-            if (fits && (!kept || fit.pages < kept->first)) kept.emplace(fit.pages, laid);
-            // No page down holds the table's last rows with the whole block: parted down between its
-            // signatories, it is alone on fewer pages (and on no more pages across: stacked, it may
-            // have run past the table's last page across).
-            if (within && then.bands.size() <= now.bands.size() && was.alone && fit.pages < was.pages &&
-                (!fewest || fit.pages < fewest->first))
-                fewest.emplace(fit.pages, laid);
+        // A parting over columns widened for a shape of fewer lines that widens them as the plain
+        // one does is that one.
+        const auto widerThanPlain = [&](const Placement& tried, size_t parts) {
+            const std::optional<Placement> plain = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
+            return !plain || tried.widths != plain->widths;
+        };
+        // Parted over the columns as they are first, as days were parted before; then over pages'
+        // columns widened for parts of fewer lines, the fewest first.
+        std::vector<size_t> shapes{kNarrowest};
+        for (size_t shape = 0; shape < kNarrowest; ++shape) shapes.push_back(shape);
+        for (const size_t shape : shapes) {
+            for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
+                if (shape != kNarrowest) {
+                    const std::optional<Placement> tried = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_, shape);
+                    if (!tried) break;
+                    if (!widerThanPlain(*tried, parts)) continue;
+                }
+                const auto parted = layParted(parts, shape);
+                if (!parted) break;
+                const Placement& laid = parted->first;
+                const SavedPages& then = parted->second;
+                const Fit fit = fitOf(then);
+                // A parting whose smallest text scales the sheet a little smaller is taken where
+                // that prints it in fewer pages across: the type stays as readable as the scale
+                // allows. One that scales it larger in no more pages across is taken too where the
+                // form places nothing after the block: stacked on the first page, the block had set
+                // a smaller scale to save a page down that it took all the same.
+                const bool fewerAcross = then.zoom < now.zoom && then.bands.size() < now.bands.size();
+                const bool largerType = endsTheForm_ && then.zoom > now.zoom && then.bands.size() <= now.bands.size();
+                const bool within = (then.zoom == now.zoom || fewerAcross || largerType) &&
+                                    textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+                const bool fits = within && then.bands.size() <= now.bands.size() && !fit.alone &&
+                                  !was.better(fit) && (was.alone || fit.pages < was.pages);
+                if (fits && then.lastPageTable >= then.pageRoom / 3) return;
+                undo();
+                if (fits && (!kept || fit.pages < kept->first)) kept.emplace(fit.pages, laid);
+                // No page down holds the table's last rows with the whole block: parted down
+                // between its signatories, it is alone on fewer pages (and on no more pages
+                // across: stacked, it may have run past the table's last page across).
+                if (within && then.bands.size() <= now.bands.size() && was.alone && fit.pages < was.pages &&
+                    (!fewest || fit.pages < fewest->first))
+                    fewest.emplace(fit.pages, laid);
+            }
         }
         if (!kept) kept = fewest;
         write(kept ? kept->second : current, kept || wasFitted);

@@ -1061,6 +1061,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // rows only, not with all the totals under their caption. One of 14 dishes at 23,5 points left
 // its signatories there too: fitted again once the heading's fields had taken their place, as
 // the block that ends the form, they part over both pages across beside the totals.
+// Parted one to a page across over the columns as the table left them, the signatories of the
+// products printout of 6 dishes at 22 points, and of two at 23 points, each took the name's
+// caption on two lines or the fields one under the other, too tall for the room under the
+// table's last rows: they stood alone on the last page down. So did those of form 299 of 7
+// dishes at 20,5 points, and of one dish at 18,5 points the last page down held 72 points of the
+// table for a third of 76,5: a page's columns widened by the few characters they lacked, each
+// part takes its name's caption on one line beside the signing field.
 // Form 299 of 24 dishes at 22,5 points printed its heading, with its first product taller than a
 // page, on a page down of its own, 11 pages down for 10: a caption merged down the heading's rows
 // held its lines only over all of them, and no page's end could part the heading; parted after
@@ -1140,7 +1147,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
                                            DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
-                                           DrawnForm{1797870095, "form 299"}),
+                                           DrawnForm{1797870095, "form 299"}, DrawnForm{1797697533, "products"},
+                                           DrawnForm{1797800067, "products"}, DrawnForm{1797830062, "products"},
+                                           DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
