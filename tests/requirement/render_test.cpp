@@ -1255,7 +1255,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // columns three quarters of a page and more, laid its later bands as though a quarter of the page
 // were left beside them, and a reader ended two of them early (35 bands for 34); form 299's
 // signatures, parted over the pages across before its names' column widened for the heading,
-// stood cut where those pages then ended.
+// stood cut where those pages then ended. The products printout of 52 products at 21 points,
+// printed at a smaller scale for a page down fewer, kept the larger scale's breaks for a figure of
+// its eaters block they parted, which it moves onto its page itself: 13 pages across for 12.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1270,7 +1272,8 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
-                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
+                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
+                                           DrawnForm{1797710215, "products"}),
                          dayName);
 
 }  // namespace
