@@ -1057,7 +1057,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // there in a page down more: parted over the pages across they fit a page with the table's last
 // rows only, not with all the totals under their caption. One of 14 dishes at 23,5 points left
 // its signatories there too: fitted again once the heading's fields had taken their place, as
-// the block that ends the form, they part over both pages across beside the totals.
+// the block that ends the form, they part over both pages across beside the totals. One of 2
+// dishes at 19 points left its second page down the second dish alone under the repeated
+// heading, 120 points for a third of 148,2, its totals gone with the signatures: the dishes'
+// names in a wider column, a line fewer, take the table in a page down fewer.
 // Form 299 of 24 dishes at 22,5 points printed its heading, with its first product taller than a
 // page, on a page down of its own, 11 pages down for 10: a caption merged down the heading's rows
 // held its lines only over all of them, and no page's end could part the heading; parted after
@@ -1132,7 +1135,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
-                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"}),
+                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
+                                           DrawnForm{1797830031, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
