@@ -510,23 +510,7 @@ bool productlessPage(const SavedPages& pages, int r) {
 // Whether a page down after the first, as the save lays the sheet out, holds less of the table's
 // rows (its products and the signatures closing them, rows r + kFirstProductRow on) than a third
 // of the room the page leaves under the product heading where it prints the heading once.
-bool pageDownShort(const excel::Worksheet& sheet, int r) {
-    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    if (!book) return false;
-    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
-    const excel::PageSetup& p = laid.pageSetup();
-    const std::vector<int>& breaks = p.rowBreaks;
-    const excel::Rect area = excel::printedArea(laid);
-    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
-    const int headingFirst = r + 1, tableFirst = r + kFirstProductRow;
-    for (size_t k = 0; k < breaks.size(); ++k) {
-        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : area.bottom;
-        const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
-        const double headed = p.printTitleRows ? 0 : excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
-        if (table < (room - headed) / 3) return true;
-    }
-    return false;
-}
+bool pageDownShort(const excel::Worksheet& sheet, int r) { return PageDownShortOfAThird(sheet, r + 1, r + kFirstProductRow); }
 
 // The heading let go of its first product: a page may end between them.
 void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -235,6 +236,24 @@ std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet) 
     std::unique_ptr<excel::Workbook> copy = book->clone();
     layOutAsSaved(*copy, *copy->sheet(book->indexOf(&sheet)), true);
     return copy;
+}
+
+bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return false;
+    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const excel::PageSetup& p = laid.pageSetup();
+    const std::vector<int>& breaks = p.rowBreaks;
+    const int bottom = excel::printedArea(laid).bottom;
+    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
+    for (size_t k = 0; k < breaks.size(); ++k) {
+        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
+        const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
+        // A repeated heading takes its room of every page already.
+        const double headed = p.printTitleRows ? 0 : excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
+        if (table < (room - headed) / 3) return true;
+    }
+    return false;
 }
 
 double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width) {

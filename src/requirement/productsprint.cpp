@@ -36,6 +36,10 @@ constexpr int kNamesRow = 15;
 // first row otherwise: each line widens its pair of columns by one of type, and every page across
 // prints the heading.
 constexpr int kMostNameLines = 6;
+// The tries of the dishes' names in a wider column on fewer lines, each a line fewer, and the
+// width a try is found to (characters).
+constexpr int kFewerLinesTries = 2;
+constexpr double kWidthFound = 0.1;
 // What a medium line of a frame takes of the row above it beyond a thin one, in points: a line
 // is drawn across the rows' edge, half into each row.
 constexpr double kMediumLineRoom = 1.5;
@@ -169,10 +173,13 @@ void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) 
 // What a print before asks of the next filling: the last column of the first page across the
 // heading's fields are placed for, where the save's first page ended elsewhere than planned; the
 // lines each product's turned name takes at least (in the products' order; none asked: as its
-// columns leave it), where the heading printed once was, with its first row, taller than a page.
+// columns leave it), where the heading printed once was, with its first row, taller than a page;
+// the width the dishes' names' column takes at least, where a page down held less than a third
+// of the table.
 struct Filling {
     std::optional<int> edge;
     std::vector<int> nameLines;
+    std::optional<double> dishNamesWidth;
 };
 
 // Whether a page, by the rows `breaks` start pages at, prints rows of a table's heading (rows
@@ -229,7 +236,7 @@ class ProductsForm {
 public:
     ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, const Filling& filling)
         : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(filling.edge),
-          nameLines_(filling.nameLines) {}
+          nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -256,6 +263,7 @@ public:
     void widenForNameLines();
     void signatures();
     void signaturesAgainWhereAlone();
+    bool pageDownShort() const;
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
     void placeHeadingFields(int edge);
@@ -266,6 +274,8 @@ public:
     int eatersBlockEnd() const;
     std::optional<int> headingPastFirstPageAcross() const;
     std::optional<std::vector<int>> nameLinesForFirstRow() const;
+    std::vector<double> dishNameWidthsForFewerLines() const;
+    int dishNameColumn() const { return s_.groupByDishes() ? 4 : 5; }  // the working column 2 gone
     bool raiseFields(int edge, int lift);
     void cleanUp();
 
@@ -302,6 +312,7 @@ private:
     const QDate date_;
     const std::optional<int> edge_;
     const std::vector<int> nameLines_;
+    const std::optional<double> dishNamesWidth_;
     double namesRowHeight_ = excel::Worksheet::kDefaultRowHeight;  // the form's, before the names grow it
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
@@ -714,6 +725,11 @@ void ProductsForm::fitLeadingColumns() {
     excel::fitCaptionWords(sheet, {kFirstDishRow, 5, lastDishRow(), 5});
     for (const int c : {6, 7})
         app_.Columns(c).setColumnWidth(std::max(kFigure, sheet.columnWidth(c).value_or(kFigure)));
+    // Wider where the filling asks: the dishes' names on fewer lines, their rows lower.
+    if (dishNamesWidth_) {
+        const int c = dishNameColumn();
+        sheet.setColumnWidth(c, std::max(*dishNamesWidth_, sheet.columnWidth(c).value_or(*dishNamesWidth_)));
+    }
 }
 
 // At a large type the columns repeated on every page across (the meal, the dish or the type, the
@@ -729,8 +745,7 @@ void ProductsForm::repeatFewerLeadingColumns() {
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
     const double most = excel::columnsWidth(sheet, bands.front().first, bands.front().second) * kMostRepeatedShare;
-    // The working column 2 is gone: the dish's name stands a column to the left.
-    const int dish = s_.groupByDishes() ? 4 : 5;
+    const int dish = dishNameColumn();
     const int repeated = titles->second;
     while (titles->second > dish && excel::columnsWidth(sheet, titles->first, titles->second) > most) --titles->second;
     // The first page across then ends beside the eaters block, whose labels a break would cut:
@@ -937,6 +952,14 @@ void ProductsForm::signaturesAgainWhereAlone() {
     TakeOffSignatureBlock(sheet, top, ColumnsBeforeSignatureBlock(sheet));
     WriteFittedSignatureBlock(app_, top, s_, true);
     RepeatHeadingWhereRoom(sheet);
+}
+
+// Whether a page down after the first, as the save lays the sheet out, holds less than a third of
+// what it leaves the table's rows, from the first dish to the signatures.
+bool ProductsForm::pageDownShort() const {
+    const excel::PageSetup& p = app_.ActiveSheet()->pageSetup();
+    const auto heading = p.printTitleRows ? p.printTitleRows : p.headingRows;
+    return heading && PageDownShortOfAThird(*app_.ActiveSheet(), heading->first, heading->second + 1);
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date
@@ -1383,6 +1406,45 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     return lines;
 }
 
+// The widths of the dishes' names' column (characters) at which the names written across it, each
+// in a row of the table, take a line fewer at most than the most they take now, then two fewer:
+// each lowers the tallest of their rows. None where no name wraps.
+std::vector<double> ProductsForm::dishNameWidthsForFewerLines() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int column = dishNameColumn(), down = rowsOverHeading();
+    std::vector<std::pair<QString, excel::FontStyle>> names;
+    double widest = 0;
+    for (int r = kFirstDishRow + down; r <= lastDishRow() + down; ++r) {
+        const excel::Style& style = sheet.styleAt(r, column);
+        const excel::Rect area = sheet.mergeAt(r, column).value_or(excel::Rect{r, column, r, column});
+        const QString text = sheet.text(r, column);
+        if (text.isEmpty() || style.orientation != 0 || !style.wrapText || area.top != r || area.right != column) continue;
+        names.emplace_back(text, style.font);
+        widest = std::max(widest, excel::textWidthInCharacters(text, style.font));
+    }
+    // As the rows are fitted to their texts: the lines of the whole text's width or of its words.
+    const auto most = [&](double width) {
+        int lines = 1;
+        for (const auto& [text, font] : names)
+            lines = std::max({lines, excel::wrappedLines(text, font, width), excel::wordWrappedLines(text, font, width)});
+        return lines;
+    };
+    const double now = excel::columnsWidth(sheet, column, column);
+    const int lines = most(now);
+    std::vector<double> widths;
+    for (int fewer = 1; fewer <= kFewerLinesTries && lines - fewer >= 1; ++fewer) {
+        // Wide enough for the longest on one line and its padding, the names take one line each.
+        double narrow = now, wide = std::max(now, widest + 2);
+        if (most(wide) > lines - fewer) break;
+        while (wide - narrow > kWidthFound) {
+            const double width = (narrow + wide) / 2;
+            (most(width) <= lines - fewer ? wide : narrow) = width;
+        }
+        widths.push_back(wide);
+    }
+    return widths;
+}
+
 // The title's date after "на", where the title found no room on the first page across, stands
 // where it stood and a later page across may start inside the columns it prints over: it would
 // print cut, half on each page. It moves right onto that page, over the empty cells of its row
@@ -1529,6 +1591,73 @@ bool eatersGiven(dao::Database& db, long long dayMenuId) {
     return true;
 }
 
+// What every filling of the form reads: the day's eaters, dish rows and products.
+struct FormData {
+    dao::Database& db;
+    const RequirementPrintContext& ctx;
+    const std::vector<EaterType>& types;
+    const std::vector<DishRow>& rows;
+    const std::vector<PrintedProduct>& products;
+};
+
+// The form filled once, in an application of its own, with its book.
+struct FilledForm {
+    std::unique_ptr<excel::Application> app;
+    std::unique_ptr<ProductsForm> form;
+    excel::Workbook* book = nullptr;
+};
+
+FilledForm fillForm(const FormData& data, const Filling& filling) {
+    FilledForm f;
+    f.app = std::make_unique<excel::Application>();
+    f.form = std::make_unique<ProductsForm>(data.db, data.ctx, *f.app, filling);
+    ProductsForm& form = *f.form;
+    form.types = data.types;
+    form.rows = data.rows;
+    form.products = data.products;
+    f.book = &f.app->addWorkbook(excel::templatePath(kProductsTemplate));
+    if (excel::Worksheet* sheet = f.app->Worksheets(QStringLiteral("Лист1"))) sheet->Select();
+    // Its sizes are the print settings': the pages planned while it is filled (where its heading
+    // goes) are those the save lays out, a size set under 6 points printing at that size.
+    f.app->ActiveSheet()->pageSetup().typeAsChosen = true;
+    form.header();
+    printProgress(QStringLiteral("1%"));
+    form.eaters();
+    form.dishRows();
+    form.headings();
+    form.productColumns();
+    form.totals();
+    form.cleanUp();
+    return f;
+}
+
+// A heading whose fields the save's first page across ends before is filled again with the
+// fields placed for that page; the sheet may then print at another scale again. A heading
+// printed once that a page cannot hold with its first row is filled again with its products'
+// names on more lines, the fields placed anew.
+FilledForm fillPlaced(const FormData& data, Filling filling) {
+    constexpr int kPlacings = 3, kNameTries = 2;
+    for (int placing = 1, tries = 0;; ++placing) {
+        FilledForm filled = fillForm(data, filling);
+        if (tries < kNameTries)
+            if (std::optional<std::vector<int>> lines = filled.form->nameLinesForFirstRow()) {
+                filling.edge.reset();
+                filling.nameLines = std::move(*lines);
+                placing = 0;
+                ++tries;
+                continue;
+            }
+        // Filled again only for a first page other than the one the fields were placed for.
+        if (placing < kPlacings)
+            if (const std::optional<int> firstPageEnd = filled.form->headingPastFirstPageAcross();
+                firstPageEnd && firstPageEnd != filling.edge) {
+                filling.edge = *firstPageEnd;
+                continue;
+            }
+        return filled;
+    }
+}
+
 }  // namespace
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -1549,47 +1678,23 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         return {};
     }
     const std::vector<PrintedProduct> products = StoredProducts(db, ctx.requirementId, false);
-    // A heading whose fields the save's first page across ends before is filled again with the
-    // fields placed for that page; the sheet may then print at another scale again. A heading
-    // printed once that a page cannot hold with its first row is filled again with its products'
-    // names on more lines, the fields placed anew.
-    constexpr int kPlacings = 3, kNameTries = 2;
-    Filling filling;
-    for (int placing = 1, tries = 0;; ++placing) {
-        excel::Application app;
-        ProductsForm form(db, ctx, app, filling);
-        form.types = types;
-        form.rows = rows;
-        form.products = products;
-        excel::Workbook& book = app.addWorkbook(excel::templatePath(kProductsTemplate));
-        if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
-        // Its sizes are the print settings': the pages planned while it is filled (where its heading
-        // goes) are those the save lays out, a size set under 6 points printing at that size.
-        app.ActiveSheet()->pageSetup().typeAsChosen = true;
-        form.header();
-        printProgress(QStringLiteral("1%"));
-        form.eaters();
-        form.dishRows();
-        form.headings();
-        form.productColumns();
-        form.totals();
-        form.cleanUp();
-        if (tries < kNameTries)
-            if (std::optional<std::vector<int>> lines = form.nameLinesForFirstRow()) {
-                filling = {std::nullopt, std::move(*lines)};
-                placing = 0;
-                ++tries;
-                continue;
+    const FormData data{db, ctx, types, rows, products};
+    FilledForm filled = fillPlaced(data, {});
+    // A page down short of a third of the table's rows: the dishes' names in a wider column take
+    // fewer lines, their rows lower, and the pages down may part the table otherwise; taken where
+    // that leaves no page down so short in no more pages, the least widening first.
+    if (filled.form->pageDownShort()) {
+        const size_t pages = SavedPageLayout(*filled.app->ActiveSheet()).pageCount();
+        for (const double width : filled.form->dishNameWidthsForFewerLines()) {
+            FilledForm tried = fillPlaced(data, {std::nullopt, {}, width});
+            if (!tried.form->pageDownShort() && SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= pages) {
+                filled = std::move(tried);
+                break;
             }
-        // Filled again only for a first page other than the one the fields were placed for.
-        if (placing < kPlacings)
-            if (const std::optional<int> firstPageEnd = form.headingPastFirstPageAcross(); firstPageEnd && firstPageEnd != filling.edge) {
-                filling.edge = *firstPageEnd;
-                continue;
-            }
-        if (form.costError) calc::ReportCalcError(*form.costError);
-        return savePrintout(book, QStringLiteral("Меню-требование (по продуктам) на"), form.date());
+        }
     }
+    if (filled.form->costError) calc::ReportCalcError(*filled.form->costError);
+    return savePrintout(*filled.book, QStringLiteral("Меню-требование (по продуктам) на"), filled.form->date());
 }
 
 }  // namespace requirement

@@ -1060,7 +1060,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // there in a page down more: parted over the pages across they fit a page with the table's last
 // rows only, not with all the totals under their caption. One of 14 dishes at 23,5 points left
 // its signatories there too: fitted again once the heading's fields had taken their place, as
-// the block that ends the form, they part over both pages across beside the totals.
+// the block that ends the form, they part over both pages across beside the totals. One of 2
+// dishes at 19 points left its second page down the second dish alone under the repeated
+// heading, 120 points for a third of 148,2, its totals gone with the signatures: the dishes'
+// names in a wider column, a line fewer, take the table in a page down fewer.
 // Parted one to a page across over the columns as the table left them, the signatories of the
 // products printout of 6 dishes at 22 points, and of two at 23 points, each took the name's
 // caption on two lines or the fields one under the other, too tall for the room under the
@@ -1149,7 +1152,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
                                            DrawnForm{1797870095, "form 299"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797800067, "products"}, DrawnForm{1797830062, "products"},
-                                           DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"}),
+                                           DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"},
+                                           DrawnForm{1797830031, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
@@ -1273,7 +1277,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // columns three quarters of a page and more, laid its later bands as though a quarter of the page
 // were left beside them, and a reader ended two of them early (35 bands for 34); form 299's
 // signatures, parted over the pages across before its names' column widened for the heading,
-// stood cut where those pages then ended.
+// stood cut where those pages then ended. The products printout of 52 products at 21 points,
+// printed at a smaller scale for a page down fewer, kept the larger scale's breaks for a figure of
+// its eaters block they parted, which it moves onto its page itself: 13 pages across for 12.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1288,7 +1294,8 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
-                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"}),
+                         ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
+                                           DrawnForm{1797710215, "products"}),
                          dayName);
 
 }  // namespace

@@ -1137,14 +1137,21 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
     for (int zoom = layout->zoom - 1; zoom >= layout->smallestZoom; --zoom)
         if (pagesDown(sheet, area, zoom / 100.0) < down) {
             // Taken where it saves a band, parts no figure merged over columns, and keeps on the
-            // first band across what the form placed there (its heading, its signatures).
+            // first band across what the form placed there (its heading, its signatures). A form
+            // that moves its figures off the pages' edges (figuresMovedOffBreaks) moves those of
+            // its heading above the table onto their pages itself: only a figure of the table
+            // holds its breaks back.
             const std::vector<int> breaks = layout->columnBreaks;
             layout = readableLayout(sheet, area, zoom);
             const std::vector<int>& laid = layout->columnBreaks;
+            const PageSetup& p = sheet.pageSetup();
+            const auto heading = tableHeadingRows(p);
+            const int movedAbove = p.figuresMovedOffBreaks && heading ? heading->first : 0;
             const auto partsAFigure = [&](int at) {
                 const auto& merges = sheet.merges();
-                return std::any_of(merges.begin(), merges.end(),
-                                   [&](const Rect& m) { return m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left)); });
+                return std::any_of(merges.begin(), merges.end(), [&](const Rect& m) {
+                    return m.bottom >= movedAbove && m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left));
+                });
             };
             if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
                 (!laid.empty() && laid.front() < breaks.front()))
