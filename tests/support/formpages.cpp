@@ -754,9 +754,9 @@ void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
 }
 
 void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet) {
-    // A reader's lines stand about 1.2 times their type's size apart and keep a few points of the
-    // row's height at their ends; its fonts may print a little narrower than the forms' own.
-    constexpr double kLinePitch = 1.2, kEnds = 2, kNarrower = 0.95;
+    // A reader sets a turned text's lines its type's size apart and keeps a few points of the row's
+    // height at their ends; its fonts may print a little narrower than the forms' own.
+    constexpr double kLinePitch = 1, kEnds = 2, kNarrower = 0.95;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->orientation == 0 || !cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;

@@ -97,19 +97,30 @@ int paddedWordLines(const QString& text, const FontStyle& font, double width) {
     return wordWrappedLines(text, font, width - kWrapPaddingCharacters);
 }
 
-// The least height at which a reader wraps a turned text at its words in no more lines than its
-// columns of `across` points hold, its lines counted by `lines` (by default as the estimate from
-// its whole width counts them too, as a part of its area must be to show it whole): the estimate
-// from its length (turnedTextPoints) may leave a long word a line of its own and the text a line
-// more than they hold, its end clipped. Whole pixels up from that estimate, to its line's length.
-double turnedTextWrappedPoints(const QString& shown, const Style& style, double across,
-                               int (*lines)(const QString&, const FontStyle&, double) = readerWrappedLines) {
+// The least height at which a reader wraps a turned text at its words in no more than `held`
+// lines, counted by `lines`: the estimate from its length (turnedTextPoints) may leave a long word
+// a line of its own and the text a line more than they hold, its end clipped. Whole pixels up from
+// that estimate, to its line's length.
+double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
+                           int (*lines)(const QString&, const FontStyle&, double)) {
     double points = turnedTextPoints(shown, style, across);
     if (!style.wrapText) return points;
-    const int held = turnedLinesHeld(style, across);
     const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
     while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
     return points;
+}
+
+// The same in the lines its columns of `across` points hold as the layout counts them, each line
+// counted as the estimate from its whole width counts it too: as a part of its area must be to
+// show it whole.
+double turnedTextWrappedPoints(const QString& shown, const Style& style, double across) {
+    return turnedPointsHolding(shown, style, across, turnedLinesHeld(style, across), readerWrappedLines);
+}
+
+// The lines of a turned text a reader prints across columns `printed` points wide as it lays them
+// out (by the standard digit's real width): it sets them its type's size apart.
+int readerTurnedLinesHeld(const Style& style, double printed) {
+    return style.wrapText ? std::max(1, int(printed / style.font.size)) : 1;
 }
 
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
@@ -381,7 +392,8 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
             // A turned line is as long as the row is tall: the longest word must fit it whole.
             // as long as a reader's lines wrapped at its words: the estimate from its whole length
             // may leave a long word a line of its own, one more than the columns hold.
-            need = turnedTextWrappedPoints(shown, *cell.style, across, paddedWordLines);
+            const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
+            need = turnedPointsHolding(shown, *cell.style, across, readerTurnedLinesHeld(*cell.style, printed), paddedWordLines);
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max({1, int(std::ceil(text * kWrapSlack / across)),

@@ -2302,15 +2302,15 @@ TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
 
 // Turned names of drawn words at drawn sizes in drawn widths: each row is tall enough that a reader,
 // wrapping the name at its words along the row (each line's printed length and the room at its
-// ends within the row's height), takes no more lines than the layout gives its column, unless the
+// ends within the row's height), takes no more lines than it prints across its column, unless the
 // row is as tall as a row may be. Grown by the estimate from the name's whole length alone, a row
 // left a long word a line of its own: the name printed a line over its neighbour's column.
 TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     constexpr unsigned kSeed = 20263;
     constexpr int kDraws = 400;
-    // A reader keeps a point or two of the row at a line's ends; its fonts may print a little
-    // narrower than the measures.
-    constexpr double kEndsRoom = 2, kLinePitch = 1.25, kNarrower = 0.97;
+    // A reader sets a turned text's lines its type's size apart and keeps a point or two of the row
+    // at a line's ends; its fonts may print a little narrower than the measures.
+    constexpr double kEndsRoom = 2, kLinePitch = 1, kNarrower = 0.97;
     static const QStringList words = {QStringLiteral("Блюдо"),  QStringLiteral("23"),     QStringLiteral("витаминизированный"),
                                       QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
@@ -2337,7 +2337,8 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
         if (along >= Worksheet::kMaxRowHeight) continue;
         const FontStyle& font = s.styleAt(1, 1).font;
-        const double across = (*s.columnWidth(1) * 7 + 5) * 0.75;
+        // Across the column as a reader lays it out, by the standard digit's real width.
+        const double across = (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75;
         const int held = std::max(1, int(across / (size * kLinePitch)));
         int lines = 1;
         QString line;
