@@ -860,30 +860,13 @@ std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int ta
     return std::nullopt;
 }
 
-// Whether a page down after the first, as the save lays the sheet out, holds less of the table's
-// rows (its products from the page set-up's first table row, on the last page with the signatures
-// under them) than a third of the room the page leaves under the heading's rows it prints: the
-// heading printed once, or the day's outputs under a repeated heading.
+// Whether a page down after the first holds less of the table's rows than a third of the room the
+// page leaves under the heading's rows it prints: the heading printed once, or the day's outputs
+// under a repeated heading.
 bool pageDownShort(const excel::Worksheet& sheet) {
-    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    if (!book) return false;
-    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
-    const excel::PageSetup& p = laid.pageSetup();
+    const excel::PageSetup& p = sheet.pageSetup();
     const auto heading = p.printTitleRows ? p.printTitleRows : p.headingRows;
-    if (!p.tableFirst || !heading) return false;
-    const std::vector<int>& breaks = p.rowBreaks;
-    const int bottom = excel::printedArea(laid).bottom;
-    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
-    for (size_t k = 0; k < breaks.size(); ++k) {
-        const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
-        // A page that starts at the repeated rows shows them as rows, with their room.
-        const bool titlesAsRows = p.printTitleRows && first <= p.printTitleRows->first;
-        const double titles = titlesAsRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
-        const double table = excel::rowsPoints(laid, std::max(first, *p.tableFirst), last);
-        const double headed = excel::rowsPoints(laid, std::max(first, heading->first), std::min(last, *p.tableFirst - 1));
-        if (table < (room + titles - headed) / 3) return true;
-    }
-    return false;
+    return p.tableFirst && heading && PageDownShortOfAThird(sheet, heading->first, *p.tableFirst);
 }
 
 // A product's name as written in the names' columns: its text and its type.

@@ -249,9 +249,12 @@ bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int 
     for (size_t k = 0; k < breaks.size(); ++k) {
         const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
         const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
-        // A repeated heading takes its room of every page already.
-        const double headed = p.printTitleRows ? 0 : excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
-        if (table < (room - headed) / 3) return true;
+        // A repeated heading takes its room of every page already; a page that starts at the
+        // repeated rows shows them as rows, with their room.
+        const bool titlesAsRows = p.printTitleRows && first <= p.printTitleRows->first;
+        const double titles = titlesAsRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
+        const double headed = excel::rowsPoints(laid, std::max(first, headingFirst), std::min(last, tableFirst - 1));
+        if (table < (room + titles - headed) / 3) return true;
     }
     return false;
 }
