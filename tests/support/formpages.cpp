@@ -642,17 +642,13 @@ void forEachShownCell(const excel::Worksheet& sheet, const std::function<void(in
     });
 }
 
-// The fewest lines a text takes wrapped at its spaces in the width (characters): each line as
-// full as the width takes, the cell's padding not counted and the text a tenth narrower than
-// measured (the fonts a reader prints with in place of the forms' own draw a little narrower), so
-// that a reader's wrapping never takes fewer.
-int fewestLines(const QString& text, const excel::FontStyle& font, double width) {
-    constexpr double kNarrower = 0.9;
+// The lines a text takes wrapped at its spaces, each line as full as `fits` lets it be.
+int linesWrapped(const QString& text, const std::function<bool(const QString&)>& fits) {
     int lines = 1;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && excel::textWidthInCharacters(longer, font) * kNarrower > width) {
+        if (!line.isEmpty() && !fits(longer)) {
             ++lines;
             line = word;
         } else {
@@ -660,6 +656,15 @@ int fewestLines(const QString& text, const excel::FontStyle& font, double width)
         }
     }
     return lines;
+}
+
+// The fewest lines a text takes wrapped at its spaces in the width (characters): each line as
+// full as the width takes, the cell's padding not counted and the text a tenth narrower than
+// measured (the fonts a reader prints with in place of the forms' own draw a little narrower), so
+// that a reader's wrapping never takes fewer.
+int fewestLines(const QString& text, const excel::FontStyle& font, double width) {
+    constexpr double kNarrower = 0.9;
+    return linesWrapped(text, [&](const QString& line) { return excel::textWidthInCharacters(line, font) * kNarrower <= width; });
 }
 
 }  // namespace
@@ -757,7 +762,6 @@ void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet) {
     // A reader sets a turned text's lines its type's size apart and keeps a few points of the row's
     // height at their ends; its fonts may print a little narrower than the forms' own.
     constexpr double kLinePitch = 1, kEnds = 2, kNarrower = 0.95;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->orientation == 0 || !cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
         const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
@@ -765,17 +769,7 @@ void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet) {
         const QString text = sheet.text(row, column);
         const excel::FontStyle& font = cell.style->font;
         const double along = rowsPoints(sheet, area.top, area.bottom) - kEnds;
-        int lines = 1;
-        QString line;
-        for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
-            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && excel::textPoints(longer, font) * kNarrower > along) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-        }
+        const int lines = linesWrapped(text, [&](const QString& line) { return excel::textPoints(line, font) * kNarrower <= along; });
         const int held = std::max(1, int(columnPoints(sheet, area.left, area.right) / (font.size * kLinePitch)));
         EXPECT_LE(lines, held) << "R" << row << "C" << column << " «" << text.toStdString() << "» of " << font.size << " points in "
                                << rowsPoints(sheet, area.top, area.bottom) << " points of rows";

@@ -455,6 +455,18 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
+// Draws `draws` sheets: each a fresh sheet handed to `draw` with a source of whole numbers between
+// two bounds, seeded by `seed`; a failure names the seed and the draw that replay it.
+void forEachDrawnSheet(unsigned seed, int draws, const std::function<void(Worksheet&, const std::function<int(int, int)>&)>& draw) {
+    std::mt19937 random(seed);
+    const std::function<int(int, int)> between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int n = 0; n < draws; ++n) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << n);
+        Workbook book;
+        draw(*book.ActiveSheet(), between);
+    }
+}
+
 // Dishes' names turned over their rows, of drawn words, sizes and column widths, wrapped or not,
 // under rows of drawn heights, as the products printout lays its dishes: however the pages part
 // them, each part that shows a name is as tall as its longest word, and the reader starts its
@@ -467,12 +479,7 @@ TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnShe
                                       QStringLiteral("сухофруктов"), QStringLiteral("сметанном"),
                                       QStringLiteral("и"),           QStringLiteral("витаминизированный"),
                                       QStringLiteral("10"),          QStringLiteral("Компот")};
-    std::mt19937 random(kSeed);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int draw = 0; draw < kDraws; ++draw) {
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw);
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
+    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
         s.setColumnWidth(2, between(5, 14));
         const bool wrap = between(0, 1) == 1;
         const double size = between(16, 40) / 2.0;
@@ -506,7 +513,7 @@ TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnShe
             for (int row = part.top; row <= part.bottom; ++row) points += rowPoints(s, row);
             EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
         }
-    }
+    });
 }
 
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
@@ -2314,12 +2321,7 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     static const QStringList words = {QStringLiteral("Блюдо"),  QStringLiteral("23"),     QStringLiteral("витаминизированный"),
                                       QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
-    std::mt19937 random(kSeed);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int draw = 0; draw < kDraws; ++draw) {
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw);
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
+    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
         QStringList name;
         for (int w = between(2, 9); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
         const QString text = name.join(u' ');
@@ -2335,7 +2337,7 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         fitTextHeights(s);
         // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
-        if (along >= Worksheet::kMaxRowHeight) continue;
+        if (along >= Worksheet::kMaxRowHeight) return;
         const FontStyle& font = s.styleAt(1, 1).font;
         // Across the column as a reader lays it out, by the standard digit's real width.
         const double across = (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75;
@@ -2353,7 +2355,7 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         }
         EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
                                << *s.columnWidth(1) << " characters wide";
-    }
+    });
 }
 
 // Four dishes of six rows each, every name turned over its rows and about three times as tall as
