@@ -583,6 +583,10 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
+// How many times the pages of the layout taken a heading parted at its captions may print for a
+// product on every page after the first.
+constexpr size_t kMostPagesForAProduct = 2;
+
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -621,6 +625,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     bool headingLoose = false;  // the heading not kept with the first product
+    bool captionsParted = false;  // the heading printed once let part at a page's end at its captions
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
     // signatures laid again where asked and they stand alone; none where the names would not widen,
@@ -633,6 +638,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         t.run->firstEdge = firstEdge;
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         if (headingLoose) looseHeading(t.copy->sheet(), start);
+        t.copy->sheet().pageSetup().headingPartedAtCaptions = captionsParted;
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -734,6 +740,32 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             take(*t);
             alone = false;
         }
+    }
+    // Still so, the heading with its first product is taller than a page on any of those lines:
+    // it may part at a page's end where a caption merged down its rows shows whole in one part, the
+    // other left empty, so that the page after the title holds the rest of it with that product.
+    // Of the names' lines and widths tried so, the one in the fewest pages that leaves every page
+    // after the first a product and no page of signatures alone that the layout taken did not, in
+    // no more than kMostPagesForAProduct times its pages: past that, a page of the heading's rows
+    // costs the reader less than every page down printed again in the pages across added (14
+    // dishes at 24 points would take 396 pages for 110).
+    if (alone) {
+        captionsParted = true;
+        std::optional<Try> fewest;
+        const size_t most = kMostPagesForAProduct * best.pageCount();
+        for (const bool wide : {false, true})
+            for (int lines = 1; lines <= kMostLines; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (!t || productlessPage(t->pages, t->run->r) || (closed && t->pages.signaturesAlone(t->run->lastProductRow)) ||
+                    t->pages.pageCount() > (fewest ? fewest->pages.pageCount() - 1 : most))
+                    continue;
+                fewest = std::move(t);
+            }
+        if (fewest) {
+            take(*fewest);
+            alone = false;
+        }
+        captionsParted = fewest.has_value();
     }
     // A single product kept with the heading above it and with the signatures under it may take
     // more than a page: the signatures then part, their last ones on a page alone. The product goes

@@ -1062,6 +1062,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // page, on a page down of its own, 11 pages down for 10: a caption merged down the heading's rows
 // held its lines only over all of them, and no page's end could part the heading; parted after
 // the dish names, the caption shows on the first part and the second goes with the products.
+// OKUD of 21 dishes at 24,5 points and one of 6 dishes at 24,5 points printed their heading, with
+// its first product taller than a page on any lines of dish names, on a page down of its own: parted
+// at the first page's end where its caption shows whole in one part, its dish names on as few
+// lines as let it, the second page holds the rest of it with the first product.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1132,7 +1136,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797697487, "products"}, DrawnForm{1797696645, "products"},
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
-                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"}),
+                                           DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
+                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
