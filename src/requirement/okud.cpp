@@ -62,6 +62,16 @@ void makeEaterRow(const OkudRun& run, int row) {
     mergeSpans(run, row);
 }
 
+// A type smaller than the standard row's leaves each row of the eater table a line of it: at the
+// standard height, seven types at 4 points took the room a page down needs, and the table's last
+// products printed on a page down of their own under a third of a page.
+void eaterRowsToType(const OkudRun& run) {
+    if (!run.size) return;
+    const double line = excel::lineOfTypePoints(*run.size);
+    if (line >= excel::Worksheet::kDefaultRowHeight) return;
+    for (int row = kFirstEaterRow; row < run.r; ++row) run.app.Rows(row).setRowHeight(line);
+}
+
 std::optional<double> storedCost(OkudRun& run, StoredRequirementCosts& costs, qint64 type) {
     try {
         return costs.of(type);
@@ -176,6 +186,7 @@ void OkudEaterTypes(OkudRun& run) {
     run.sized(run.cell(r, kStaffColumn));
     ++run.r;
     excel::SetRangeBorders(run.block(kFirstEaterRow, kEaterFirstColumn, run.r - 1, kEaterLastColumn));
+    eaterRowsToType(run);
 }
 
 namespace {

@@ -1065,7 +1065,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // OKUD of 21 dishes at 24,5 points and one of 6 dishes at 24,5 points printed their heading, with
 // its first product taller than a page on any lines of dish names, on a page down of its own: parted
 // at the first page's end where its caption shows whole in one part, its dish names on as few
-// lines as let it, the second page holds the rest of it with the first product.
+// lines as let it, the second page holds the rest of it with the first product. OKUD of 15
+// dishes at 4 points with seven types of eaters left its last four products 162 points for a third
+// of 173,8 on a page down of their own: the eater table's rows, a line of their type instead of the
+// standard row, leave the form one page down.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1137,7 +1140,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797700900, "OKUD 0504202"}, DrawnForm{1797730029, "OKUD 0504202"},
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
                                            DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
-                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"}),
+                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"},
+                                           DrawnForm{1797718856, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
