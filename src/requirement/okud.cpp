@@ -617,11 +617,12 @@ struct Try {
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
-// then take fewer lines), on as few lines as do. No try leaves signatures alone on a page where
-// the layout taken does not; where it still leaves them so, they are laid again in the tries,
-// parted over the pages across, and the first that leaves them beside the table in no more pages
-// is taken. Each try lays the pages out anew, the heading's place on the first page across
-// included, on a copy of the sheet as it stood before.
+// then take fewer lines), on as few lines as do; where none does either, the heading may part at
+// a page's end at its captions, its rest going with the first product. No try leaves signatures
+// alone on a page where the layout taken does not; where it still leaves them so, they are laid
+// again in the tries, parted over the pages across, and the first that leaves them beside the
+// table in no more pages is taken. Each try lays the pages out anew, the heading's place on the
+// first page across included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
