@@ -62,16 +62,6 @@ void makeEaterRow(const OkudRun& run, int row) {
     mergeSpans(run, row);
 }
 
-// A type smaller than the standard row's leaves each row of the eater table a line of it: at the
-// standard height, seven types at 4 points took the room a page down needs, and the table's last
-// products printed on a page down of their own under a third of a page.
-void eaterRowsToType(const OkudRun& run) {
-    if (!run.size) return;
-    const double line = excel::lineOfTypePoints(*run.size);
-    if (line >= excel::Worksheet::kDefaultRowHeight) return;
-    for (int row = kFirstEaterRow; row < run.r; ++row) run.app.Rows(row).setRowHeight(line);
-}
-
 std::optional<double> storedCost(OkudRun& run, StoredRequirementCosts& costs, qint64 type) {
     try {
         return costs.of(type);
@@ -186,7 +176,6 @@ void OkudEaterTypes(OkudRun& run) {
     run.sized(run.cell(r, kStaffColumn));
     ++run.r;
     excel::SetRangeBorders(run.block(kFirstEaterRow, kEaterFirstColumn, run.r - 1, kEaterLastColumn));
-    eaterRowsToType(run);
 }
 
 namespace {
@@ -566,6 +555,19 @@ bool pageDownShort(const excel::Worksheet& sheet, int r) {
     return false;
 }
 
+// A line of the form's type where it is less than the standard row the eater table's rows keep;
+// none at a larger type.
+std::optional<double> eaterLineOfType(const OkudRun& run) {
+    if (!run.size || excel::lineOfTypePoints(*run.size) >= excel::Worksheet::kDefaultRowHeight) return std::nullopt;
+    return excel::lineOfTypePoints(*run.size);
+}
+
+// The eater table's rows (its types and total, above row r) each a line of the form's type.
+void eaterRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
+    if (const std::optional<double> line = eaterLineOfType(run))
+        for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+}
+
 // The heading let go of its first product: a page may end between them.
 void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {
     std::vector<std::pair<int, int>>& blocks = sheet.pageSetup().rowBlocks;
@@ -638,6 +640,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     bool headingLoose = false;  // the heading not kept with the first product
     bool captionsParted = false;  // the heading printed once let part at a page's end at its captions
+    bool eaterRowsLowered = false;  // the eater table's rows a line of the form's type each
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
     // signatures laid again where asked and they stand alone; none where the names would not widen,
@@ -651,6 +654,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         if (headingLoose) looseHeading(t.copy->sheet(), start);
         t.copy->sheet().pageSetup().headingPartedAtCaptions = captionsParted;
+        if (eaterRowsLowered) eaterRowsToType(t.copy->sheet(), start);
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -808,22 +812,35 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // well, may take the table in fewer pages down: of the tries that leave no page down so short,
     // no page of signatures alone, and no page after the first without a product nor a heading
     // parted from its product that the layout taken did not leave so, the one in the fewest pages,
-    // and no more than taken, is taken.
+    // and no more than taken, is taken. Where none is, at a type smaller than the standard row's,
+    // the eater table's rows a line of it each may leave the table the room, the names as they
+    // stand among the tries: at the standard height, 15 dishes at 4 points with seven types of
+    // eaters left their last four products 162 points for a third of 173,8 on a page down of their
+    // own, where the form fits one.
     bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
     if (pageShort) {
-        std::optional<Try> fuller;
         const auto worse = [&](const Try& t) {
             return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
                    (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
         };
-        for (const bool wide : {false, true})
-            for (int lines = wide ? 1 : 2; lines <= kMostLinesToMend; ++lines) {
-                std::optional<Try> t = attempt(lines, wide);
-                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
-                    pageDownShort(t->copy->sheet(), t->run->r))
-                    continue;
-                fuller = std::move(t);
-            }
+        const auto fullest = [&](int fewestLines) {
+            std::optional<Try> fuller;
+            for (const bool wide : {false, true})
+                for (int lines = wide ? 1 : fewestLines; lines <= kMostLinesToMend; ++lines) {
+                    std::optional<Try> t = attempt(lines, wide);
+                    if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
+                        pageDownShort(t->copy->sheet(), t->run->r))
+                        continue;
+                    fuller = std::move(t);
+                }
+            return fuller;
+        };
+        std::optional<Try> fuller = fullest(2);
+        if (!fuller && eaterLineOfType(start)) {
+            eaterRowsLowered = true;
+            fuller = fullest(1);
+            eaterRowsLowered = fuller.has_value();
+        }
         if (fuller) {
             take(*fuller);
             pageShort = false;
