@@ -562,10 +562,21 @@ std::optional<double> eaterLineOfType(const OkudRun& run) {
     return excel::lineOfTypePoints(*run.size);
 }
 
-// The eater table's rows (its types and total, above row r) each a line of the form's type.
-void eaterRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
-    if (const std::optional<double> line = eaterLineOfType(run))
-        for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+// The eater table's rows (its types and total, above row r) each a line of the form's type, and
+// the rows of the codes box with the fields beside it each a line of the largest type they show
+// where that is less than their height.
+void titleRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
+    const std::optional<double> line = eaterLineOfType(run);
+    if (!line) return;
+    for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
+        double largest = 0;
+        sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int, const excel::Cell& cell) {
+            if (cell.hasContent()) largest = std::max(largest, cell.style->font.size);
+        });
+        const double lineOfRow = excel::lineOfTypePoints(largest);
+        if (largest > 0 && lineOfRow < excel::rowPoints(sheet, row)) sheet.setRowHeight(row, lineOfRow);
+    }
 }
 
 // The heading let go of its first product: a page may end between them.
@@ -640,7 +651,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     bool headingLoose = false;  // the heading not kept with the first product
     bool captionsParted = false;  // the heading printed once let part at a page's end at its captions
-    bool eaterRowsLowered = false;  // the eater table's rows a line of the form's type each
+    bool titleRowsLowered = false;  // the eater table's and the codes box's rows a line of their type
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
     // signatures laid again where asked and they stand alone; none where the names would not widen,
@@ -654,7 +665,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         if (headingLoose) looseHeading(t.copy->sheet(), start);
         t.copy->sheet().pageSetup().headingPartedAtCaptions = captionsParted;
-        if (eaterRowsLowered) eaterRowsToType(t.copy->sheet(), start);
+        if (titleRowsLowered) titleRowsToType(t.copy->sheet(), start);
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -813,10 +824,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // no page of signatures alone, and no page after the first without a product nor a heading
     // parted from its product that the layout taken did not leave so, the one in the fewest pages,
     // and no more than taken, is taken. Where none is, at a type smaller than the standard row's,
-    // the eater table's rows a line of it each may leave the table the room, the names as they
-    // stand among the tries: at the standard height, 15 dishes at 4 points with seven types of
-    // eaters left their last four products 162 points for a third of 173,8 on a page down of their
-    // own, where the form fits one.
+    // the eater table's rows a line of it each and the codes box's rows a line of theirs may leave
+    // the table the room, the names as they stand among the tries: at the standard height, 15
+    // dishes at 4 points with seven types of eaters left their last four products 162 points for a
+    // third of 173,8 on a page down of their own, where the form fits one.
     bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
     if (pageShort) {
         const auto worse = [&](const Try& t) {
@@ -837,9 +848,9 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         };
         std::optional<Try> fuller = fullest(2);
         if (!fuller && eaterLineOfType(start)) {
-            eaterRowsLowered = true;
+            titleRowsLowered = true;
             fuller = fullest(1);
-            eaterRowsLowered = fuller.has_value();
+            titleRowsLowered = fuller.has_value();
         }
         if (fuller) {
             take(*fuller);

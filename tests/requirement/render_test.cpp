@@ -1068,7 +1068,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // lines as let it, the second page holds the rest of it with the first product. OKUD of 15
 // dishes at 4 points with seven types of eaters left its last four products 162 points for a third
 // of 173,8 on a page down of their own: the eater table's rows, a line of their type instead of the
-// standard row, leave the form one page down.
+// standard row, leave the form one page down; so do they and the rows of the codes box beside
+// the fields, a line of their largest type, for one dish and 25 products at 5,5 points, which left
+// its second product with the signatories 162 points for the third.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1141,7 +1143,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790011, "OKUD 0504202"}, DrawnForm{1797790007, "products"},
                                            DrawnForm{1797800136, "products"}, DrawnForm{1797850078, "form 299"},
                                            DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797701311, "OKUD 0504202"},
-                                           DrawnForm{1797718856, "OKUD 0504202"}),
+                                           DrawnForm{1797718856, "OKUD 0504202"}, DrawnForm{1797790084, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
