@@ -512,6 +512,30 @@ bool productlessPage(const SavedPages& pages, int r) {
 // of the room the page leaves under the product heading where it prints the heading once.
 bool pageDownShort(const excel::Worksheet& sheet, int r) { return PageDownShortOfAThird(sheet, r + 1, r + kFirstProductRow); }
 
+// A line of the form's type where it is less than the standard row the eater table's rows keep;
+// none at a larger type.
+std::optional<double> eaterLineOfType(const OkudRun& run) {
+    if (!run.size || excel::lineOfTypePoints(*run.size) >= excel::Worksheet::kDefaultRowHeight) return std::nullopt;
+    return excel::lineOfTypePoints(*run.size);
+}
+
+// The eater table's rows (its types and total, above row r) each a line of the form's type, and
+// the rows of the codes box with the fields beside it each a line of the largest type they show
+// where that is less than their height.
+void titleRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
+    const std::optional<double> line = eaterLineOfType(run);
+    if (!line) return;
+    for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+    for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
+        double largest = 0;
+        sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int, const excel::Cell& cell) {
+            if (cell.hasContent()) largest = std::max(largest, cell.style->font.size);
+        });
+        const double lineOfRow = excel::lineOfTypePoints(largest);
+        if (largest > 0 && lineOfRow < excel::rowPoints(sheet, row)) sheet.setRowHeight(row, lineOfRow);
+    }
+}
+
 // The heading let go of its first product: a page may end between them.
 void looseHeading(excel::Worksheet& sheet, const OkudRun& run) {
     std::vector<std::pair<int, int>>& blocks = sheet.pageSetup().rowBlocks;
@@ -540,6 +564,10 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
+// How many times the pages of the layout taken a heading parted at its captions may print for a
+// product on every page after the first.
+constexpr size_t kMostPagesForAProduct = 2;
+
 // A layout tried on a copy of the sheet, with the run as it left it and the pages the save lays.
 struct Try {
     std::unique_ptr<SheetCopy> copy;
@@ -559,11 +587,12 @@ struct Try {
 // the table's blocks stand side by side on the first pages across, so that the title and the table
 // take one page. Where no number of lines leaves every page after the first a product, the
 // products' names widen their columns as well (their first one and the captions under the names
-// then take fewer lines), on as few lines as do. No try leaves signatures alone on a page where
-// the layout taken does not; where it still leaves them so, they are laid again in the tries,
-// parted over the pages across, and the first that leaves them beside the table in no more pages
-// is taken. Each try lays the pages out anew, the heading's place on the first page across
-// included, on a copy of the sheet as it stood before.
+// then take fewer lines), on as few lines as do; where none does either, the heading may part at
+// a page's end at its captions, its rest going with the first product. No try leaves signatures
+// alone on a page where the layout taken does not; where it still leaves them so, they are laid
+// again in the tries, parted over the pages across, and the first that leaves them beside the
+// table in no more pages is taken. Each try lays the pages out anew, the heading's place on the
+// first page across included, on a copy of the sheet as it stood before.
 void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows) {
     excel::Workbook& book = *run.app.ActiveWorkbook();
     excel::Worksheet& sheet = *run.app.ActiveSheet();
@@ -578,6 +607,8 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     std::unique_ptr<SheetCopy> chosen;  // the best try, none while the sheet as laid is
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed;
     bool headingLoose = false;  // the heading not kept with the first product
+    bool captionsParted = false;  // the heading printed once let part at a page's end at its captions
+    bool titleRowsLowered = false;  // the eater table's and the codes box's rows a line of their type
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
     // signatures laid again where asked and they stand alone; none where the names would not widen,
@@ -590,6 +621,8 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         t.run->firstEdge = firstEdge;
         if (wide && !widenNameColumns(t.copy->sheet(), start, nameRows)) return std::nullopt;
         if (headingLoose) looseHeading(t.copy->sheet(), start);
+        t.copy->sheet().pageSetup().headingPartedAtCaptions = captionsParted;
+        if (titleRowsLowered) titleRowsToType(t.copy->sheet(), start);
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
@@ -692,6 +725,32 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             alone = false;
         }
     }
+    // Still so, the heading with its first product is taller than a page on any of those lines:
+    // it may part at a page's end where a caption merged down its rows shows whole in one part, the
+    // other left empty, so that the page after the title holds the rest of it with that product.
+    // Of the names' lines and widths tried so, the one in the fewest pages that leaves every page
+    // after the first a product and no page of signatures alone that the layout taken did not, in
+    // no more than kMostPagesForAProduct times its pages: past that, a page of the heading's rows
+    // costs the reader less than every page down printed again in the pages across added (14
+    // dishes at 24 points would take 396 pages for 110).
+    if (alone) {
+        captionsParted = true;
+        std::optional<Try> fewest;
+        const size_t most = kMostPagesForAProduct * best.pageCount();
+        for (const bool wide : {false, true})
+            for (int lines = 1; lines <= kMostLines; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (!t || productlessPage(t->pages, t->run->r) || (closed && t->pages.signaturesAlone(t->run->lastProductRow)) ||
+                    t->pages.pageCount() > (fewest ? fewest->pages.pageCount() - 1 : most))
+                    continue;
+                fewest = std::move(t);
+            }
+        if (fewest) {
+            take(*fewest);
+            alone = false;
+        }
+        captionsParted = fewest.has_value();
+    }
     // A single product kept with the heading above it and with the signatures under it may take
     // more than a page: the signatures then part, their last ones on a page alone. The product goes
     // with the signatures instead, the heading ending the page of the title.
@@ -721,22 +780,35 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // well, may take the table in fewer pages down: of the tries that leave no page down so short,
     // no page of signatures alone, and no page after the first without a product nor a heading
     // parted from its product that the layout taken did not leave so, the one in the fewest pages,
-    // and no more than taken, is taken.
+    // and no more than taken, is taken. Where none is, at a type smaller than the standard row's,
+    // the eater table's rows a line of it each and the codes box's rows a line of theirs may leave
+    // the table the room, the names as they stand among the tries: at the standard height, 15
+    // dishes at 4 points with seven types of eaters left their last four products 162 points for a
+    // third of 173,8 on a page down of their own, where the form fits one.
     bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
     if (pageShort) {
-        std::optional<Try> fuller;
         const auto worse = [&](const Try& t) {
             return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
                    (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
         };
-        for (const bool wide : {false, true})
-            for (int lines = wide ? 1 : 2; lines <= kMostLinesToMend; ++lines) {
-                std::optional<Try> t = attempt(lines, wide);
-                if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
-                    pageDownShort(t->copy->sheet(), t->run->r))
-                    continue;
-                fuller = std::move(t);
-            }
+        const auto fullest = [&](int fewestLines) {
+            std::optional<Try> fuller;
+            for (const bool wide : {false, true})
+                for (int lines = wide ? 1 : fewestLines; lines <= kMostLinesToMend; ++lines) {
+                    std::optional<Try> t = attempt(lines, wide);
+                    if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
+                        pageDownShort(t->copy->sheet(), t->run->r))
+                        continue;
+                    fuller = std::move(t);
+                }
+            return fuller;
+        };
+        std::optional<Try> fuller = fullest(2);
+        if (!fuller && eaterLineOfType(start)) {
+            titleRowsLowered = true;
+            fuller = fullest(1);
+            titleRowsLowered = fuller.has_value();
+        }
         if (fuller) {
             take(*fuller);
             pageShort = false;

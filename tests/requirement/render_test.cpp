@@ -1079,6 +1079,15 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // down two products, 98,25 points for a third of 107,5, the last product kept with the signatories
 // on the next: its products' names a line fewer in a wider column, the signatories part over the
 // pages across beside all of them, in a page down fewer.
+// OKUD of 21 dishes at 24,5 points and one of 6 dishes at 24,5 points printed their heading, with
+// its first product taller than a page on any lines of dish names, on a page down of its own: parted
+// at the first page's end where its caption shows whole in one part, its dish names on as few
+// lines as let it, the second page holds the rest of it with the first product. OKUD of 15
+// dishes at 4 points with seven types of eaters left its last four products 162 points for a third
+// of 173,8 on a page down of their own: the eater table's rows, a line of their type instead of the
+// standard row, leave the form one page down; so do they and the rows of the codes box beside
+// the fields, a line of their largest type, for one dish and 25 products at 5,5 points, which left
+// its second product with the signatories 162 points for the third.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1153,7 +1162,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797870095, "form 299"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797800067, "products"}, DrawnForm{1797830062, "products"},
                                            DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"},
-                                           DrawnForm{1797830031, "products"}),
+                                           DrawnForm{1797830031, "products"}, DrawnForm{1797696725, "OKUD 0504202"},
+                                           DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
+                                           DrawnForm{1797790084, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

@@ -1435,6 +1435,7 @@ struct RowModel {
     TableRows table;
     std::set<int> unparted;  // the blocks, by their first row, that move whole: those the sheet keeps whole
     int titlesFirst = 0;     // the first repeated row: a page starting there shows them as rows, with `first`'s room
+    std::optional<std::pair<int, int>> heading = std::nullopt;  // the heading printed once that may part at its captions
     // The room of a page starting at `row`, the first excepted.
     double roomFrom(int row) const { return row == titlesFirst ? first : later; }
     // Whether the block starting at `row` is moved whole to the next page, never parted.
@@ -1506,6 +1507,7 @@ RowModel rowModel(const Worksheet& sheet, const Rect& area, double scale, Closin
         m.table.closingEnd = closing->second;
     }
     m.table.first = p.printTitleRows ? p.printTitleRows->second + 1 : area.top;
+    if (p.headingPartedAtCaptions && !p.printTitleRows) m.heading = p.headingRows;
     if (closing && !m.table.closing && kept == ClosingKept::WithTable) keepTableWithClosingStart(sheet, m, *closing);
     std::vector<std::pair<int, int>> whole = p.rowBlocks;
     if (m.titlesFirst > 0) whole.push_back(*p.printTitleRows);
@@ -1605,6 +1607,16 @@ int latestPartingRow(const Worksheet& sheet, int r, int last, double room) {
     return r;
 }
 
+// Whether a page starting at row `r`, among the rows of the heading printed once that may part at
+// its captions, cannot hold them from there on with the table's first row (a merged block of rows,
+// as a product's name over its two) under them: it prints heading rows alone.
+bool headingAloneFrom(const Worksheet& sheet, const RowModel& m, int r) {
+    if (!m.heading || r < m.heading->first || r > m.heading->second) return false;
+    const int first = m.heading->second + 1;
+    const auto block = m.blocks.find(first);
+    return rowsPoints(sheet, r, block != m.blocks.end() ? block->second : first) > m.roomFrom(r);
+}
+
 // The row the next page starts at where the block from r to `last` does not fit the room the page
 // has left, `used` points of `page` taken. Moved whole, a block leaves that room empty: it is, where
 // the room is less than a third of a page, the page holds more than headings and it costs no page
@@ -1620,9 +1632,15 @@ int nextPageAt(const Worksheet& sheet, const RowModel& m, int r, int last, doubl
         return 1 + pagesAfter(sheet, m, at, grown, m.roomFrom(at)) <= fewest;
     };
     const bool whole = r > m.table.first && page - used < m.later / 3;
-    if (whole && costless(r)) return r;
     const auto holds = [&](int at) { return partsHoldTheirLines(sheet, at, page - used - rowsPoints(sheet, r, at - 1)); };
     const int kept = partingRow(sheet, r, last, page - used, Kept::Largest);
+    // Moved whole, a block of the heading may leave the next page heading rows alone, where parted
+    // it leaves that page the table's first row under them.
+    if (whole && headingAloneFrom(sheet, m, r))
+        for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
+            if (const int at = partingRow(sheet, r, last, page - used, k); at > r && holds(at) && !headingAloneFrom(sheet, m, at))
+                return at;
+    if (whole && costless(r)) return r;
     for (const Kept k : {Kept::Largest, Kept::Smallest, Kept::None})
         if (const int at = k == Kept::Largest ? kept : partingRow(sheet, r, last, page - used, k); at > r && costless(at) && holds(at))
             return at;

@@ -916,6 +916,47 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceIsPartedWhereOnePartHoldsItsCapti
     }
 }
 
+// The table's heading printed once (rows 40-86) starts under the first page's end by less than
+// a third of a page (row 49 starts the next), and with the table's first row (87-88, merged) it
+// takes more than a page: moved whole, it would print its rows alone on the second page down, the
+// first row pushed onto the third. Where the sheet lets it part at its captions, it is parted at
+// the page's end instead, its caption shown in the part under it, and the second page holds the
+// rest of it with the first row; else it moves whole.
+TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceTallerThanAPageWithItsFirstRowIsPartedAtThePagesEnd) {
+    const QString caption = QStringLiteral("Отпуск продуктов питания со склада детям на день по меню");
+    constexpr double kSize = 20, kWidth = 12;
+    for (const bool lets : {true, false}) {
+        SCOPED_TRACE(lets ? "let part" : "kept whole");
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        for (int r = 1; r <= 120; ++r) s.setValue(r, 1, r);
+        s.setColumnWidth(2, kWidth);
+        s.merge({40, 2, 86, 2});
+        s.setValue(40, 2, caption);
+        s.applyStyle({40, 2, 40, 2}, [&](Style& st) {
+            st.font.size = kSize;
+            st.wrapText = true;
+        });
+        s.merge({87, 3, 88, 3});
+        s.setValue(87, 3, QStringLiteral("Первая строка"));
+        // Its lines fit the part under the page's end, not the 9 rows above it.
+        const double lines = wrappedLines(caption, s.styleAt(40, 2).font, kWidth) * kSize * 1.15;
+        ASSERT_GT(lines, rowsPoints(s, 40, 48));
+        ASSERT_LE(lines, rowsPoints(s, 49, 86));
+        s.pageSetup().headingRows = std::pair{40, 86};
+        s.pageSetup().headingPartedAtCaptions = lets;
+        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+        keepMergedBlocksWhole(s);
+        const std::vector<int>& breaks = s.pageSetup().rowBreaks;
+        ASSERT_FALSE(breaks.empty());
+        EXPECT_EQ(breaks.front(), lets ? 49 : 40);
+        if (!lets) continue;
+        EXPECT_GT(breaks.size() < 2 ? 121 : breaks[1], 88);
+        EXPECT_TRUE(s.text(40, 2).isEmpty());
+        EXPECT_EQ(s.text(49, 2), caption);
+    }
+}
+
 // A table of one row (34) under its repeated heading (31-33), kept with it, and signatures to
 // row 77: from the heading on, they take 47 rows, more than a later page leaves under the heading
 // (45) but no more than a page that starts at the heading and shows it once as rows. They start
