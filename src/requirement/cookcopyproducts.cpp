@@ -141,8 +141,13 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
 void fitDishColumns(const CookCopyRun& run, excel::Worksheet& document) {
     if (run.P <= kFirstColumn) return;
     if (!run.two) document.autoFitColumns({kNumberRow - kDroppedRows, kFirstColumn, run.B - kDroppedRows, run.P - 1});
-    for (int c = kFirstColumn; c < run.P; ++c)
-        document.setColumnWidth(c, run.two ? kDishColumnWidth : std::min(kDishColumnWidth, document.columnWidth(c).value_or(kDishColumnWidth)));
+    for (int c = kFirstColumn; c < run.P; ++c) {
+        const double figures = run.two ? kDishColumnWidth : std::min(kDishColumnWidth, document.columnWidth(c).value_or(kDishColumnWidth));
+        // Never narrower than a line of its turned caption: a type of one-digit figures printed
+        // its name over its neighbour's («Тип 5» over «Тип 4»).
+        excel::fitTurnedColumns(document, c, c, kTypeRow - kDroppedRows, kTypeRow + 2 - kDroppedRows, 1);
+        document.setColumnWidth(c, std::max(figures, document.columnWidth(c).value_or(0)));
+    }
 }
 
 // A cell given the look of another (its format, type and alignment), keeping its own lines.

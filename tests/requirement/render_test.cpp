@@ -1282,6 +1282,34 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
                                            DrawnForm{1797830119, "products"}, DrawnForm{1797920013, "cook's copy"}),
                          dayName);
 
+// Every word of a drawn day's form prints clear of the others, and every turned name in no more
+// lines than its column holds. OKUD of 25 dishes at 20,5 points and one of 12 at 23,5 points grew
+// their rows of turned names by the estimate from a name's whole length: a long word took a line
+// of its own, and the name printed a third line over its neighbour's column, its first clipped at
+// the row's top. The cook's copy of 2 dishes and seven types at 17 points fitted the columns of
+// one-digit figures to them alone: «Тип 5» printed over «Тип 4».
+class DrawnWordsApart : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
+    QString why;
+    program = test::libreOfficeProgram(&why);
+    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
+    const QString saved = printForm(GetParam().form);
+    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
+    const test::RenderedPdf pdf = render(saved);
+    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
+    const auto book = excel::readXlsx(saved);
+    ASSERT_NE(book, nullptr);
+    test::expectTurnedTextsWithinTheirColumns(*book->ActiveSheet());
+    const QStringList over = test::wordsPrintedOver(pdf);
+    EXPECT_TRUE(over.isEmpty()) << over.join(QStringLiteral("; ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
+                         ::testing::Values(DrawnForm{1797920053, "OKUD 0504202"}, DrawnForm{1797920012, "OKUD 0504202"},
+                                           DrawnForm{20261218, "cook's copy"}),
+                         dayName);
+
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,
 // and no text is cut at a page's edge. The cook's copy of 14 dishes at 24 points, its repeated
