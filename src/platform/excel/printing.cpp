@@ -389,9 +389,10 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
         double need = 0;
         if (turned) {
-            // A turned line is as long as the row is tall: the longest word must fit it whole.
-            // as long as a reader's lines wrapped at its words: the estimate from its whole length
-            // may leave a long word a line of its own, one more than the columns hold.
+            // A turned line is as long as the row is tall: the longest word must fit it whole, and
+            // the text the lines a reader sets across its columns, wrapped at its words (the
+            // estimate from its whole length may leave a long word a line of its own, one more
+            // than the columns hold).
             const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
             need = turnedPointsHolding(shown, *cell.style, across, readerTurnedLinesHeld(*cell.style, printed), paddedWordLines);
         } else {
@@ -1770,7 +1771,6 @@ std::optional<std::vector<bool>> partsHolding(Worksheet& sheet, const std::vecto
         }
     return std::nullopt;
 }
-
 
 // A turned text wrapped over `across` points of columns shared among the parts of its area, in its
 // words' order: each part the most of the words left that it holds in the lines its columns hold,
