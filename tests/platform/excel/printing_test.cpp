@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace excel;
@@ -25,6 +26,30 @@ Border border(Worksheet& s, int row, int column, Side side) { return s.styleAt(r
 
 const Border medium{xlContinuous, xlMedium, xlAutomatic};
 const Border thin{xlContinuous, xlThin, xlAutomatic};
+
+// The lines a reader wraps a turned text to at its words along a cell `along` points tall: each
+// line's printed length, a little narrower in its fonts, with a point or two of room at its ends.
+// And the lines its columns `across` points wide hold at its size.
+int turnedReaderLines(const QString& text, const FontStyle& font, double along) {
+    constexpr double kEndsRoom = 2, kNarrower = 0.97;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+int turnedLinesAcross(double across, double size) {
+    constexpr double kLinePitch = 1.25;
+    return std::max(1, int(across / (size * kLinePitch)));
+}
 
 TEST(SetRangeBorders, ThreeByFourBlockGetsAMediumFrameThinInsideAndNoDiagonals) {
     Application app;
@@ -457,9 +482,11 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
 
 // Dishes' names turned over their rows, of drawn words, sizes and column widths, wrapped or not,
 // under rows of drawn heights, as the products printout lays its dishes: however the pages part
-// them, each part that shows a name is as tall as its longest word, and the reader starts its
-// pages where the sheet says. A part to grow taller than a row may be (409,5 points) shows its
-// name only where it grew: set taller, the row keeps its height and the name prints broken.
+// them, each part that shows a name is as tall as its longest word, a wrapped one as the lines its
+// column holds (shown whole in a part as tall as its longest word, a dish's name printed a line
+// over the next column), and the reader starts its pages where the sheet says. A part to grow
+// taller than a row may be (409,5 points) shows its name only where it grew: set taller, the row
+// keeps its height and the name prints broken.
 TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnSheet) {
     constexpr unsigned kSeed = 20262;
     constexpr int kDraws = 3000;
@@ -474,6 +501,7 @@ TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnShe
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
         s.setColumnWidth(2, between(5, 14));
+        const double across = (*s.columnWidth(2) * 7 + 5) * 0.75;
         const bool wrap = between(0, 1) == 1;
         const double size = between(16, 40) / 2.0;
         int top = 1;
@@ -495,6 +523,15 @@ TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnShe
             top += rows;
         }
         fitTextHeights(s);
+        // Each dish's first row with the lines its name takes over its rows as fitted.
+        std::map<int, int> fitted;
+        for (int r = 1; r < top; ++r)
+            if (!s.text(r, 2).isEmpty()) {
+                const Rect dish = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+                double points = 0;
+                for (int row = dish.top; row <= dish.bottom; ++row) points += rowPoints(s, row);
+                fitted[r] = turnedReaderLines(s.text(r, 2), s.styleAt(r, 2).font, points);
+            }
         s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
         keepMergedBlocksWhole(s);
         EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
@@ -503,8 +540,19 @@ TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnShe
             if (shown.isEmpty()) continue;
             const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
             double points = 0;
-            for (int row = part.top; row <= part.bottom; ++row) points += rowPoints(s, row);
+            bool tallest = false;  // a row as tall as a row may be: the part cannot grow for more lines
+            for (int row = part.top; row <= part.bottom; ++row) {
+                points += rowPoints(s, row);
+                tallest = tallest || rowPoints(s, row) >= Worksheet::kMaxRowHeight;
+            }
             EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
+            // Wrapped, in no more lines than its column holds, nor than its dish's rows as fitted
+            // wrap it in: a line more prints over the next column.
+            const int held = std::max(turnedLinesAcross(across, size), std::prev(fitted.upper_bound(r))->second);
+            if (wrap && !tallest) {
+                EXPECT_LE(turnedReaderLines(shown, s.styleAt(r, 2).font, points), held)
+                    << "row " << r << " «" << shown.toStdString() << "» in " << points << " points";
+            }
         }
     }
 }
@@ -2308,9 +2356,6 @@ TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
 TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     constexpr unsigned kSeed = 20263;
     constexpr int kDraws = 400;
-    // A reader keeps a point or two of the row at a line's ends; its fonts may print a little
-    // narrower than the measures.
-    constexpr double kEndsRoom = 2, kLinePitch = 1.25, kNarrower = 0.97;
     static const QStringList words = {QStringLiteral("Блюдо"),  QStringLiteral("23"),     QStringLiteral("витаминизированный"),
                                       QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
@@ -2336,20 +2381,8 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
         if (along >= Worksheet::kMaxRowHeight) continue;
-        const FontStyle& font = s.styleAt(1, 1).font;
         const double across = (*s.columnWidth(1) * 7 + 5) * 0.75;
-        const int held = std::max(1, int(across / (size * kLinePitch)));
-        int lines = 1;
-        QString line;
-        for (const QString& word : name) {
-            const QString longer = line.isEmpty() ? word : line + u' ' + word;
-            if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-        }
+        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = turnedLinesAcross(across, size);
         EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
                                << *s.columnWidth(1) << " characters wide";
     }
