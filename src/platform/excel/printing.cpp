@@ -1852,7 +1852,7 @@ std::vector<QVariant> partsShowingText(Worksheet& sheet, const Cell& text, const
     };
     const bool turned = text.style->orientation != 0;
     if (turned && text.style->wrapText && !parts.empty()) {
-        const double across = columnPixels(columnsWidth(sheet, parts.front().left, parts.front().right)) * kPointsPerPixel;
+        const double across = areaAcross(sheet, parts.front());
         if (const std::optional<std::vector<bool>> whole = partsHolding(sheet, parts, turnedTextWrappedPoints(shown, *text.style, across)))
             return valuesWhere(*whole);
         if (const std::optional<std::vector<QString>> pieces = turnedTextInPieces(sheet, shown, *text.style, parts, across)) {
