@@ -1365,11 +1365,11 @@ std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const st
 // The points of columns a merged area's text wraps across.
 double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
 
-// The words of a turned text wrapped across `across` points that a part `points` tall holds from
-// its first, the most it holds in the lines its columns hold, as turnedTextInPieces shares them.
-qsizetype firstWordsHeld(const QStringList& words, const Style& style, double across, double points) {
+// The words of a turned text wrapped across `across` points that a part holds from its first, the
+// most whose height in the lines its columns hold it `holds`, as turnedTextInPieces shares them.
+qsizetype firstWordsHeld(const QStringList& words, const Style& style, double across, const std::function<bool(double)>& holds) {
     qsizetype to = 0;
-    while (to < words.size() && turnedTextWrappedPoints(words.mid(0, to + 1).join(u' '), style, across) <= points) ++to;
+    while (to < words.size() && holds(turnedTextWrappedPoints(words.mid(0, to + 1).join(u' '), style, across))) ++to;
     return to;
 }
 
@@ -1410,12 +1410,17 @@ TurnedPartGrowth turnedPartPlan(const Worksheet& sheet, const Rect& m, const Cel
         if (plan && plan->below <= 0) return *plan;
         static const QRegularExpression space(QStringLiteral("\\s+"));
         const QStringList words = shown.split(space, Qt::SkipEmptyParts);
-        const qsizetype held = firstWordsHeld(words, style, across, above + spare);
+        // The part before grows within its page's room, in whole pixels, as a reader lays its rows.
+        const auto heldAbove = [&](double need) {
+            const double by = growth(at - 1, above, need);
+            return by <= spare && mayGrow(at - 1, by);
+        };
+        const qsizetype held = firstWordsHeld(words, style, across, heldAbove);
         if (held > 0 && held < words.size()) {
             const double first = turnedTextWrappedPoints(words.mid(0, held).join(u' '), style, across);
             const double rest = turnedTextWrappedPoints(words.mid(held).join(u' '), style, across);
             const TurnedPartGrowth shared{growth(at - 1, above, first), growth(m.bottom, below, rest)};
-            if (mayGrow(at - 1, shared.above) && mayGrow(m.bottom, shared.below) && (!plan || shared.below < plan->below)) plan = shared;
+            if (mayGrow(m.bottom, shared.below) && (!plan || shared.below < plan->below)) plan = shared;
         }
         if (plan) return *plan;
     }

@@ -488,70 +488,72 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
 // taller than a row may be (409,5 points) shows its name only where it grew: set taller, the row
 // keeps its height and the name prints broken.
 TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnSheet) {
-    constexpr unsigned kSeed = 20262;
+    constexpr unsigned kSeeds[] = {20262, 777};
     constexpr int kDraws = 3000;
     static const QStringList words = {QStringLiteral("Блюдо"),       QStringLiteral("Суп"),
                                       QStringLiteral("сухофруктов"), QStringLiteral("сметанном"),
                                       QStringLiteral("и"),           QStringLiteral("витаминизированный"),
                                       QStringLiteral("10"),          QStringLiteral("Компот")};
-    std::mt19937 random(kSeed);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int draw = 0; draw < kDraws; ++draw) {
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw);
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        s.setColumnWidth(2, between(5, 14));
-        const double across = (*s.columnWidth(2) * 7 + 5) * 0.75;
-        const bool wrap = between(0, 1) == 1;
-        const double size = between(16, 40) / 2.0;
-        int top = 1;
-        for (int dish = between(8, 30); dish > 0; --dish) {
-            const int rows = between(1, 6);
-            QStringList name;
-            for (int w = between(1, 4); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
-            for (int r = top; r < top + rows; ++r) {
-                s.setValue(r, 1, r);
-                if (between(0, 3) == 0) s.setRowHeight(r, between(15, 60));
+    for (const unsigned seed : kSeeds) {
+        std::mt19937 random(seed);
+        const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        for (int draw = 0; draw < kDraws; ++draw) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << draw);
+            Workbook book;
+            Worksheet& s = *book.ActiveSheet();
+            s.setColumnWidth(2, between(5, 14));
+            const double across = (*s.columnWidth(2) * 7 + 5) * 0.75;
+            const bool wrap = between(0, 1) == 1;
+            const double size = between(16, 40) / 2.0;
+            int top = 1;
+            for (int dish = between(8, 30); dish > 0; --dish) {
+                const int rows = between(1, 6);
+                QStringList name;
+                for (int w = between(1, 4); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+                for (int r = top; r < top + rows; ++r) {
+                    s.setValue(r, 1, r);
+                    if (between(0, 3) == 0) s.setRowHeight(r, between(15, 60));
+                }
+                if (rows > 1) s.merge({top, 2, top + rows - 1, 2});
+                s.setValue(top, 2, name.join(u' '));
+                s.applyStyle({top, 2, top, 2}, [&](Style& st) {
+                    st.orientation = 90;
+                    st.wrapText = wrap;
+                    st.font.size = size;
+                });
+                top += rows;
             }
-            if (rows > 1) s.merge({top, 2, top + rows - 1, 2});
-            s.setValue(top, 2, name.join(u' '));
-            s.applyStyle({top, 2, top, 2}, [&](Style& st) {
-                st.orientation = 90;
-                st.wrapText = wrap;
-                st.font.size = size;
-            });
-            top += rows;
-        }
-        fitTextHeights(s);
-        // Each dish's first row with the lines its name takes over its rows as fitted.
-        std::map<int, int> fitted;
-        for (int r = 1; r < top; ++r)
-            if (!s.text(r, 2).isEmpty()) {
-                const Rect dish = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+            fitTextHeights(s);
+            // Each dish's first row with the lines its name takes over its rows as fitted.
+            std::map<int, int> fitted;
+            for (int r = 1; r < top; ++r)
+                if (!s.text(r, 2).isEmpty()) {
+                    const Rect dish = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+                    double points = 0;
+                    for (int row = dish.top; row <= dish.bottom; ++row) points += rowPoints(s, row);
+                    fitted[r] = turnedReaderLines(s.text(r, 2), s.styleAt(r, 2).font, points);
+                }
+            s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+            keepMergedBlocksWhole(s);
+            EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
+            for (int r = 1; r < top; ++r) {
+                const QString shown = s.text(r, 2);
+                if (shown.isEmpty()) continue;
+                const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
                 double points = 0;
-                for (int row = dish.top; row <= dish.bottom; ++row) points += rowPoints(s, row);
-                fitted[r] = turnedReaderLines(s.text(r, 2), s.styleAt(r, 2).font, points);
-            }
-        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
-        keepMergedBlocksWhole(s);
-        EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
-        for (int r = 1; r < top; ++r) {
-            const QString shown = s.text(r, 2);
-            if (shown.isEmpty()) continue;
-            const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
-            double points = 0;
-            bool tallest = false;  // a row as tall as a row may be: the part cannot grow for more lines
-            for (int row = part.top; row <= part.bottom; ++row) {
-                points += rowPoints(s, row);
-                tallest = tallest || rowPoints(s, row) >= Worksheet::kMaxRowHeight;
-            }
-            EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
-            // Wrapped, in no more lines than its column holds, nor than its dish's rows as fitted
-            // wrap it in: a line more prints over the next column.
-            const int held = std::max(turnedLinesAcross(across, size), std::prev(fitted.upper_bound(r))->second);
-            if (wrap && !tallest) {
-                EXPECT_LE(turnedReaderLines(shown, s.styleAt(r, 2).font, points), held)
-                    << "row " << r << " «" << shown.toStdString() << "» in " << points << " points";
+                bool tallest = false;  // a row as tall as a row may be: the part cannot grow for more lines
+                for (int row = part.top; row <= part.bottom; ++row) {
+                    points += rowPoints(s, row);
+                    tallest = tallest || rowPoints(s, row) >= Worksheet::kMaxRowHeight;
+                }
+                EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
+                // Wrapped, in no more lines than its column holds, nor than its dish's rows as fitted
+                // wrap it in: a line more prints over the next column.
+                const int held = std::max(turnedLinesAcross(across, size), std::prev(fitted.upper_bound(r))->second);
+                if (wrap && !tallest) {
+                    EXPECT_LE(turnedReaderLines(shown, s.styleAt(r, 2).font, points), held)
+                        << "row " << r << " «" << shown.toStdString() << "» in " << points << " points";
+                }
             }
         }
     }
