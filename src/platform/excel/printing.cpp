@@ -1948,8 +1948,10 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         const Cell& cell = *sheet.cell(m.top, m.left);
         if (cell.style->orientation == 0 || cell.value.typeId() != QMetaType::QString) continue;
         const std::vector<Rect> parts = partsAtBreaks(m, breaks);
-        if (parts.size() == 2 && growAsPlanned(sheet, parts, turnedPartPlan(sheet, m, cell, parts.back().top, spareUnder(sheet, parts.front().bottom))))
-            continue;
+        if (parts.size() == 2) {
+            const double spare = spareUnder(sheet, parts.front().bottom);
+            if (growAsPlanned(sheet, parts, turnedPartPlan(sheet, m, cell, parts.back().top, spare))) continue;
+        }
         partsHolding(sheet, parts, turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
     }
     for (const Rect& m : parted) {
