@@ -1227,6 +1227,24 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}),
                          dayName);
 
+// Every turned text wrapped in its columns prints in no more lines than they hold. The products
+// printout parted its dishes at page breaks and showed a name whole in a part only as tall as its
+// longest word: of 16 dishes at 16,5 points, «Блюдо 6 Компот сухофруктов Суп» printed in four
+// lines in a column of two, over the next column, its first line cut; of 10 dishes at 7 points,
+// a name printed in three lines for two; of 23 dishes at 20,5 points, three names so.
+class DrawnTurnedTexts : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    test::expectTurnedTextsWithinTheirColumns(*printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
+                         ::testing::Values(DrawnForm{1797920035, "products"}, DrawnForm{1797920005, "products"},
+                                           DrawnForm{1797920053, "products"}),
+                         dayName);
+
 // Every page across prints something of the form above its signatures. The products printout of
 // two products at 22 points parted its signatories over three pages across while its codes box
 // still stood on the third; the box then moved onto the first, and the third page across printed

@@ -1382,28 +1382,87 @@ std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const st
     return std::pair{top, closing->second};
 }
 
+// The points of columns a merged area's text wraps across.
+double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
+
+// The words of a turned text wrapped across `across` points that a part holds from its first, the
+// most whose height in the lines its columns hold it `holds`, as turnedTextInPieces shares them.
+qsizetype firstWordsHeld(const QStringList& words, const Style& style, double across, const std::function<bool(double)>& holds) {
+    qsizetype to = 0;
+    while (to < words.size() && holds(turnedTextWrappedPoints(words.mid(0, to + 1).join(u' '), style, across))) ++to;
+    return to;
+}
+
+// The points the parts of a turned text grow by where a page starting at `at` parts it: the part
+// before `at`, within its page's `spare` points, and the part from `at`, which the page it starts
+// then holds that much less of.
+struct TurnedPartGrowth {
+    double above = 0, below = 0;
+};
+
+// How the parts of turned text `m` grow where a page starting at `at` parts it, its page leaving
+// `spare` points under the part before: the least the next page holds less of to show the text
+// as partsShowingText does, no part shorter than it needs. Wrapped, the text shows in the lines
+// its columns hold, as fitTextHeights gave its rows (a part as tall as its longest word alone
+// prints it in more lines, over the next column): whole in the part before where its page has the
+// room, else whole in the part after, else its words shared between them in their order
+// (turnedTextInPieces), whichever takes least; else, and where no row may grow to that, a part
+// as tall as its longest word. The part that grows grows in its last row.
+TurnedPartGrowth turnedPartPlan(const Worksheet& sheet, const Rect& m, const Cell& cell, int at, double spare) {
+    const QString shown = sheet.text(m.top, m.left);
+    const Style& style = *cell.style;
+    const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+    const auto growth = [&](int row, double part, double need) {
+        return std::max(0.0, wholePixelsUp(rowPoints(sheet, row) + need - part) - rowPoints(sheet, row));
+    };
+    const auto mayGrow = [&](int row, double by) { return rowPoints(sheet, row) + by <= Worksheet::kMaxRowHeight; };
+    // Grown to `need`: the part before where it is the taller and its page has the room, else the one after.
+    const auto grownTo = [&](double need) -> std::optional<TurnedPartGrowth> {
+        if (above >= need || below >= need) return TurnedPartGrowth{};
+        if (const double by = growth(at - 1, above, need); above >= below && by <= spare && mayGrow(at - 1, by)) return TurnedPartGrowth{by, 0};
+        if (const double by = growth(m.bottom, below, need); mayGrow(m.bottom, by)) return TurnedPartGrowth{0, by};
+        return std::nullopt;
+    };
+    const double word = turnedWordPoints(shown, style.font);
+    if (style.wrapText) {
+        const double across = areaAcross(sheet, m);
+        std::optional<TurnedPartGrowth> plan = grownTo(turnedTextWrappedPoints(shown, style, across));
+        if (plan && plan->below <= 0) return *plan;
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+        // The part before grows within its page's room, in whole pixels, as a reader lays its rows.
+        const auto heldAbove = [&](double need) {
+            const double by = growth(at - 1, above, need);
+            return by <= spare && mayGrow(at - 1, by);
+        };
+        const qsizetype held = firstWordsHeld(words, style, across, heldAbove);
+        if (held > 0 && held < words.size()) {
+            const double first = turnedTextWrappedPoints(words.mid(0, held).join(u' '), style, across);
+            const double rest = turnedTextWrappedPoints(words.mid(held).join(u' '), style, across);
+            const TurnedPartGrowth shared{growth(at - 1, above, first), growth(m.bottom, below, rest)};
+            if (mayGrow(m.bottom, shared.below) && (!plan || shared.below < plan->below)) plan = shared;
+        }
+        if (plan) return *plan;
+    }
+    return grownTo(word).value_or(TurnedPartGrowth{});
+}
+
 }  // namespace
 
 // The points the part of each turned text that a page starting at `at` starts with must grow by
-// where neither part is as tall as the text's longest word: a shorter part prints the word broken
-// inside ("витаминизирова/нный"). As partsShowingText does, the taller part grows where its page
-// has the room (`spare` points under the part before `at`), else the other one, and the page it
-// starts then holds that much less.
+// to show it (turnedPartPlan): a shorter part prints its longest word broken inside
+// ("витаминизирова/нный"), or its lines over the next column. As partsShowingText does, the
+// part before `at` grows where its page has the room (`spare` points under it), else the part
+// after, and the page it starts then holds that much less.
 double turnedPartGrowth(const Worksheet& sheet, int at, double spare) {
     double growth = 0;
     for (const Rect& m : sheet.merges()) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation == 0) continue;
-        const double need = turnedWordPoints(sheet.text(m.top, m.left), cell->style->font);
-        const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
-        if (above >= need || below >= need) continue;
-        const double aboveGrowth = wholePixelsUp(rowPoints(sheet, at - 1) + need - above) - rowPoints(sheet, at - 1);
-        if (above >= below && aboveGrowth <= spare) {
-            spare -= aboveGrowth;
-            continue;
-        }
-        growth += wholePixelsUp(rowPoints(sheet, m.bottom) + need - below) - rowPoints(sheet, m.bottom);
+        const TurnedPartGrowth plan = turnedPartPlan(sheet, m, *cell, at, spare);
+        spare -= plan.above;
+        growth += plan.below;
     }
     return growth;
 }
@@ -1835,7 +1894,7 @@ std::vector<QVariant> partsShowingText(Worksheet& sheet, const Cell& text, const
     };
     const bool turned = text.style->orientation != 0;
     if (turned && text.style->wrapText && !parts.empty()) {
-        const double across = columnPixels(columnsWidth(sheet, parts.front().left, parts.front().right)) * kPointsPerPixel;
+        const double across = areaAcross(sheet, parts.front());
         if (const std::optional<std::vector<bool>> whole = partsHolding(sheet, parts, turnedTextWrappedPoints(shown, *text.style, across)))
             return valuesWhere(*whole);
         if (const std::optional<std::vector<QString>> pieces = turnedTextInPieces(sheet, shown, *text.style, parts, across)) {
@@ -1874,6 +1933,35 @@ std::vector<Rect> partsAtBreaks(const Rect& m, const std::vector<int>& breaks) {
     return parts;
 }
 
+// The points row `row` may grow by with the reader's pages down as they are, in whole pixels.
+double spareUnder(const Worksheet& sheet, int row) {
+    const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
+    int low = 0, high = int(Worksheet::kMaxRowHeight / kPointsPerPixel);  // in pixels: `low` keeps them
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (rowBreaksWith(sheet, row, mid * kPointsPerPixel) == breaks) low = mid;
+        else high = mid - 1;
+    }
+    return low * kPointsPerPixel;
+}
+
+// Grows the last rows of a turned text's two parts as `plan` says, where that keeps the pages
+// down as they are; whether they are as planned.
+bool growAsPlanned(Worksheet& sheet, const std::vector<Rect>& parts, const TurnedPartGrowth& plan) {
+    if (plan.above <= 0 && plan.below <= 0) return true;
+    const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
+    const int first = parts.front().bottom, last = parts.back().bottom;
+    const std::optional<double> wasFirst = sheet.rowHeight(first), wasLast = sheet.rowHeight(last);
+    if (plan.above > 0) sheet.setRowHeight(first, rowPoints(sheet, first) + plan.above);
+    if (plan.below > 0) sheet.setRowHeight(last, rowPoints(sheet, last) + plan.below);
+    if (rowBreaksWith(sheet, 0, 0) == breaks) return true;
+    for (const auto& [row, was] : {std::pair{first, wasFirst}, std::pair{last, wasLast}}) {
+        if (was) sheet.setRowHeight(row, *was);
+        else sheet.clearRowHeight(row);
+    }
+    return false;
+}
+
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
 // there too, each part holding the text: a reader prints a merged text once, centred on the whole
 // area, and a page's edge would cut it or leave it on neither page.
@@ -1890,13 +1978,18 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
     }
     // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
-    // holds the longest word of grows a part to it, before another text's part on the same page,
-    // grown to show its text in more lines, takes that room (a later dish's name then printed
-    // «Блюд/о» or «витаминизир»).
+    // holds grows a part to it, its lines or else its longest word, before another text's part on
+    // the same page, grown to show its text in more lines, takes that room (a later dish's name
+    // then printed «Блюд/о» or «витаминизир»).
     for (const Rect& m : parted) {
         const Cell& cell = *sheet.cell(m.top, m.left);
-        if (cell.style->orientation != 0 && cell.value.typeId() == QMetaType::QString)
-            partsHolding(sheet, partsAtBreaks(m, breaks), turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
+        if (cell.style->orientation == 0 || cell.value.typeId() != QMetaType::QString) continue;
+        const std::vector<Rect> parts = partsAtBreaks(m, breaks);
+        if (parts.size() == 2) {
+            const double spare = spareUnder(sheet, parts.front().bottom);
+            if (growAsPlanned(sheet, parts, turnedPartPlan(sheet, m, cell, parts.back().top, spare))) continue;
+        }
+        partsHolding(sheet, parts, turnedWordPoints(sheet.text(m.top, m.left), cell.style->font));
     }
     for (const Rect& m : parted) {
         const Cell text = *sheet.cell(m.top, m.left);

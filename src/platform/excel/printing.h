@@ -120,9 +120,11 @@ double rowPoints(const Worksheet& sheet, int row);
 // The points rows first..last take, each as rowPoints lays it out.
 double rowsPoints(const Worksheet& sheet, int first, int last);
 // The points the page starting at row `at` starts with where it parts texts turned down rows: a
-// part shorter than its text's longest word would print the word broken inside, so where neither
-// part is that tall, the part above grows where its page has `spare` points left, else the one
-// below, and the page holds that much less.
+// part shorter than its text's longest word would print the word broken inside, and one of a
+// wrapped text shorter than the lines its columns hold would print a line over the next column.
+// Where neither part is that tall, the part above grows where its page has `spare` points left,
+// else the one below (or a wrapped text's words are shared between them, whichever takes the
+// page less), and the page holds that much less.
 double turnedPartGrowth(const Worksheet& sheet, int at, double spare);
 // The one rule of the print scale. A sheet fitted to one page wide keeps it while its smallest
 // type prints at kMinPrintedPoints or more (or at full size); a wider one prints at the scale that

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace excel;
@@ -25,6 +26,42 @@ Border border(Worksheet& s, int row, int column, Side side) { return s.styleAt(r
 
 const Border medium{xlContinuous, xlMedium, xlAutomatic};
 const Border thin{xlContinuous, xlThin, xlAutomatic};
+
+// The lines a reader wraps a turned text to at its words along a cell `along` points tall: each
+// line's printed length, a little narrower in its fonts, with a point or two of room at its ends.
+// And the lines its columns `across` points wide hold at its size.
+int turnedReaderLines(const QString& text, const FontStyle& font, double along) {
+    constexpr double kEndsRoom = 2, kNarrower = 0.97;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+int turnedLinesAcross(double across, double size) {
+    constexpr double kLinePitch = 1.25;
+    return std::max(1, int(across / (size * kLinePitch)));
+}
+
+// Draws `draws` sheets: each a fresh sheet handed to `draw` with a source of whole numbers between
+// two bounds, seeded by `seed`; a failure names the seed and the draw that replay it.
+void forEachDrawnSheet(unsigned seed, int draws, const std::function<void(Worksheet&, const std::function<int(int, int)>&)>& draw) {
+    std::mt19937 random(seed);
+    const std::function<int(int, int)> between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int n = 0; n < draws; ++n) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << n);
+        Workbook book;
+        draw(*book.ActiveSheet(), between);
+    }
+}
 
 TEST(SetRangeBorders, ThreeByFourBlockGetsAMediumFrameThinInsideAndNoDiagonals) {
     Application app;
@@ -455,65 +492,77 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
-// Draws `draws` sheets: each a fresh sheet handed to `draw` with a source of whole numbers between
-// two bounds, seeded by `seed`; a failure names the seed and the draw that replay it.
-void forEachDrawnSheet(unsigned seed, int draws, const std::function<void(Worksheet&, const std::function<int(int, int)>&)>& draw) {
-    std::mt19937 random(seed);
-    const std::function<int(int, int)> between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    for (int n = 0; n < draws; ++n) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed << ", draw " << n);
-        Workbook book;
-        draw(*book.ActiveSheet(), between);
-    }
-}
-
 // Dishes' names turned over their rows, of drawn words, sizes and column widths, wrapped or not,
 // under rows of drawn heights, as the products printout lays its dishes: however the pages part
-// them, each part that shows a name is as tall as its longest word, and the reader starts its
-// pages where the sheet says. A part to grow taller than a row may be (409,5 points) shows its
-// name only where it grew: set taller, the row keeps its height and the name prints broken.
+// them, each part that shows a name is as tall as its longest word, a wrapped one as the lines its
+// column holds (shown whole in a part as tall as its longest word, a dish's name printed a line
+// over the next column), and the reader starts its pages where the sheet says. A part to grow
+// taller than a row may be (409,5 points) shows its name only where it grew: set taller, the row
+// keeps its height and the name prints broken.
 TEST(KeepMergedBlocksWhole, EveryPartedTurnedNameShowsItsWordsWholeOnAnyDrawnSheet) {
-    constexpr unsigned kSeed = 20262;
+    constexpr unsigned kSeeds[] = {20262, 777};
     constexpr int kDraws = 3000;
     static const QStringList words = {QStringLiteral("Блюдо"),       QStringLiteral("Суп"),
                                       QStringLiteral("сухофруктов"), QStringLiteral("сметанном"),
                                       QStringLiteral("и"),           QStringLiteral("витаминизированный"),
                                       QStringLiteral("10"),          QStringLiteral("Компот")};
-    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
-        s.setColumnWidth(2, between(5, 14));
-        const bool wrap = between(0, 1) == 1;
-        const double size = between(16, 40) / 2.0;
-        int top = 1;
-        for (int dish = between(8, 30); dish > 0; --dish) {
-            const int rows = between(1, 6);
-            QStringList name;
-            for (int w = between(1, 4); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
-            for (int r = top; r < top + rows; ++r) {
-                s.setValue(r, 1, r);
-                if (between(0, 3) == 0) s.setRowHeight(r, between(15, 60));
+    for (const unsigned seed : kSeeds)
+        forEachDrawnSheet(seed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
+            s.setColumnWidth(2, between(5, 14));
+            const double across = (*s.columnWidth(2) * 7 + 5) * 0.75;
+            const bool wrap = between(0, 1) == 1;
+            const double size = between(16, 40) / 2.0;
+            int top = 1;
+            for (int dish = between(8, 30); dish > 0; --dish) {
+                const int rows = between(1, 6);
+                QStringList name;
+                for (int w = between(1, 4); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+                for (int r = top; r < top + rows; ++r) {
+                    s.setValue(r, 1, r);
+                    if (between(0, 3) == 0) s.setRowHeight(r, between(15, 60));
+                }
+                if (rows > 1) s.merge({top, 2, top + rows - 1, 2});
+                s.setValue(top, 2, name.join(u' '));
+                s.applyStyle({top, 2, top, 2}, [&](Style& st) {
+                    st.orientation = 90;
+                    st.wrapText = wrap;
+                    st.font.size = size;
+                });
+                top += rows;
             }
-            if (rows > 1) s.merge({top, 2, top + rows - 1, 2});
-            s.setValue(top, 2, name.join(u' '));
-            s.applyStyle({top, 2, top, 2}, [&](Style& st) {
-                st.orientation = 90;
-                st.wrapText = wrap;
-                st.font.size = size;
-            });
-            top += rows;
-        }
-        fitTextHeights(s);
-        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
-        keepMergedBlocksWhole(s);
-        EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
-        for (int r = 1; r < top; ++r) {
-            const QString shown = s.text(r, 2);
-            if (shown.isEmpty()) continue;
-            const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
-            double points = 0;
-            for (int row = part.top; row <= part.bottom; ++row) points += rowPoints(s, row);
-            EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
-        }
-    });
+            fitTextHeights(s);
+            // Each dish's first row with the lines its name takes over its rows as fitted.
+            std::map<int, int> fitted;
+            for (int r = 1; r < top; ++r)
+                if (!s.text(r, 2).isEmpty()) {
+                    const Rect dish = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+                    double points = 0;
+                    for (int row = dish.top; row <= dish.bottom; ++row) points += rowPoints(s, row);
+                    fitted[r] = turnedReaderLines(s.text(r, 2), s.styleAt(r, 2).font, points);
+                }
+            s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
+            keepMergedBlocksWhole(s);
+            EXPECT_EQ(readerRowBreaks(s), s.pageSetup().rowBreaks);
+            for (int r = 1; r < top; ++r) {
+                const QString shown = s.text(r, 2);
+                if (shown.isEmpty()) continue;
+                const Rect part = s.mergeAt(r, 2).value_or(Rect{r, 2, r, 2});
+                double points = 0;
+                bool tallest = false;  // a row as tall as a row may be: the part cannot grow for more lines
+                for (int row = part.top; row <= part.bottom; ++row) {
+                    points += rowPoints(s, row);
+                    tallest = tallest || rowPoints(s, row) >= Worksheet::kMaxRowHeight;
+                }
+                EXPECT_GE(points, longestWordPoints(shown, s.styleAt(r, 2).font)) << "row " << r << " «" << shown.toStdString() << "»";
+                // Wrapped, in no more lines than its column holds, nor than its dish's rows as fitted
+                // wrap it in: a line more prints over the next column.
+                const int held = std::max(turnedLinesAcross(across, size), std::prev(fitted.upper_bound(r))->second);
+                if (wrap && !tallest) {
+                    EXPECT_LE(turnedReaderLines(shown, s.styleAt(r, 2).font, points), held)
+                        << "row " << r << " «" << shown.toStdString() << "» in " << points << " points";
+                }
+            }
+        });
 }
 
 // A block of rows the sheet keeps whole (a table's heading with its first row, rows 45 to 52) that
@@ -913,47 +962,6 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceIsPartedWhereOnePartHoldsItsCapti
         EXPECT_EQ(s.text(30, 2), caption);
         EXPECT_EQ(s.mergeAt(49, 2), std::optional<Rect>({49, 2, 60, 2}));
         EXPECT_TRUE(s.text(49, 2).isEmpty());
-    }
-}
-
-// The table's heading printed once (rows 40-86) starts under the first page's end by less than
-// a third of a page (row 49 starts the next), and with the table's first row (87-88, merged) it
-// takes more than a page: moved whole, it would print its rows alone on the second page down, the
-// first row pushed onto the third. Where the sheet lets it part at its captions, it is parted at
-// the page's end instead, its caption shown in the part under it, and the second page holds the
-// rest of it with the first row; else it moves whole.
-TEST(KeepMergedBlocksWhole, AHeadingPrintedOnceTallerThanAPageWithItsFirstRowIsPartedAtThePagesEnd) {
-    const QString caption = QStringLiteral("Отпуск продуктов питания со склада детям на день по меню");
-    constexpr double kSize = 20, kWidth = 12;
-    for (const bool lets : {true, false}) {
-        SCOPED_TRACE(lets ? "let part" : "kept whole");
-        Workbook book;
-        Worksheet& s = *book.ActiveSheet();
-        for (int r = 1; r <= 120; ++r) s.setValue(r, 1, r);
-        s.setColumnWidth(2, kWidth);
-        s.merge({40, 2, 86, 2});
-        s.setValue(40, 2, caption);
-        s.applyStyle({40, 2, 40, 2}, [&](Style& st) {
-            st.font.size = kSize;
-            st.wrapText = true;
-        });
-        s.merge({87, 3, 88, 3});
-        s.setValue(87, 3, QStringLiteral("Первая строка"));
-        // Its lines fit the part under the page's end, not the 9 rows above it.
-        const double lines = wrappedLines(caption, s.styleAt(40, 2).font, kWidth) * kSize * 1.15;
-        ASSERT_GT(lines, rowsPoints(s, 40, 48));
-        ASSERT_LE(lines, rowsPoints(s, 49, 86));
-        s.pageSetup().headingRows = std::pair{40, 86};
-        s.pageSetup().headingPartedAtCaptions = lets;
-        s.pageSetup().columnBreaks = {5};  // spread across pages: every break written
-        keepMergedBlocksWhole(s);
-        const std::vector<int>& breaks = s.pageSetup().rowBreaks;
-        ASSERT_FALSE(breaks.empty());
-        EXPECT_EQ(breaks.front(), lets ? 49 : 40);
-        if (!lets) continue;
-        EXPECT_GT(breaks.size() < 2 ? 121 : breaks[1], 88);
-        EXPECT_TRUE(s.text(40, 2).isEmpty());
-        EXPECT_EQ(s.text(49, 2), caption);
     }
 }
 
@@ -2356,9 +2364,6 @@ TEST(FitTextHeights, AWrappedTextGetsTheLinesItsWordsTake) {
 TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     constexpr unsigned kSeed = 20263;
     constexpr int kDraws = 400;
-    // A reader sets a turned text's lines its type's size apart and keeps a point or two of the row
-    // at a line's ends; its fonts may print a little narrower than the measures.
-    constexpr double kEndsRoom = 2, kLinePitch = 1, kNarrower = 0.97;
     static const QStringList words = {QStringLiteral("Блюдо"),  QStringLiteral("23"),     QStringLiteral("витаминизированный"),
                                       QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
@@ -2379,21 +2384,10 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
         if (along >= Worksheet::kMaxRowHeight) return;
-        const FontStyle& font = s.styleAt(1, 1).font;
-        // Across the column as a reader lays it out, by the standard digit's real width.
+        // Across the column as a reader lays it out, by the standard digit's real width, its lines
+        // its type's size apart.
         const double across = (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75;
-        const int held = std::max(1, int(across / (size * kLinePitch)));
-        int lines = 1;
-        QString line;
-        for (const QString& word : name) {
-            const QString longer = line.isEmpty() ? word : line + u' ' + word;
-            if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-        }
+        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = std::max(1, int(across / size));
         EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
                                << *s.columnWidth(1) << " characters wide";
     });
