@@ -1124,15 +1124,33 @@ protected:
         const QString saved = printForm(GetParam().form);
         EXPECT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
         if (saved.isEmpty()) return nullptr;
+        savedPath_ = saved;
         book_ = excel::readXlsx(saved);
         EXPECT_NE(book_, nullptr) << saved.toStdString();
         return book_ ? book_->ActiveSheet() : nullptr;
+    }
+
+    // The day's form printed, read back as saved and rendered by LibreOffice into `pdf`; none (the
+    // test failed, or was skipped without LibreOffice) where any of them could not be.
+    const excel::Worksheet* renderedSheet(test::RenderedPdf& pdf) {
+        QString why;
+        program = test::libreOfficeProgram(&why);
+        if (program.isEmpty()) {
+            [&] { GTEST_SKIP() << why.toStdString(); }();
+            return nullptr;
+        }
+        const excel::Worksheet* sheet = printedSheet();
+        if (!sheet) return nullptr;
+        pdf = render(savedPath_);
+        EXPECT_TRUE(pdf.ok) << pdf.error.toStdString();
+        return pdf.ok ? sheet : nullptr;
     }
 
     DrawnDay drawn;
 
 private:
     std::unique_ptr<excel::Workbook> book_;
+    QString savedPath_;
     std::optional<::testing::ScopedTrace> trace_;
 };
 
@@ -1282,16 +1300,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnFo
 class DrawnWordsWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
-    QString why;
-    program = test::libreOfficeProgram(&why);
-    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const test::RenderedPdf pdf = render(saved);
-    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    const QStringList broken = test::wordsBrokenInside(*book->ActiveSheet(), pdf);
+    test::RenderedPdf pdf;
+    const excel::Worksheet* sheet = renderedSheet(pdf);
+    if (!sheet) return;
+    const QStringList broken = test::wordsBrokenInside(*sheet, pdf);
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
 }
 
@@ -1309,16 +1321,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 class DrawnWordsApart : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
-    QString why;
-    program = test::libreOfficeProgram(&why);
-    if (program.isEmpty()) GTEST_SKIP() << why.toStdString();
-    const QString saved = printForm(GetParam().form);
-    ASSERT_FALSE(saved.isEmpty()) << test::messages().lastText().toStdString();
-    const test::RenderedPdf pdf = render(saved);
-    ASSERT_TRUE(pdf.ok) << pdf.error.toStdString();
-    const auto book = excel::readXlsx(saved);
-    ASSERT_NE(book, nullptr);
-    test::expectTurnedTextsWithinTheirColumns(*book->ActiveSheet());
+    test::RenderedPdf pdf;
+    const excel::Worksheet* sheet = renderedSheet(pdf);
+    if (!sheet) return;
+    test::expectTurnedTextsWithinTheirColumns(*sheet);
     const QStringList over = test::wordsPrintedOver(pdf);
     EXPECT_TRUE(over.isEmpty()) << over.join(QStringLiteral("; ")).toStdString();
 }
