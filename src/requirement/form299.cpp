@@ -865,7 +865,7 @@ std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int ta
 // under a repeated heading.
 bool pageDownShort(const excel::Worksheet& sheet) {
     const excel::PageSetup& p = sheet.pageSetup();
-    const auto heading = p.printTitleRows ? p.printTitleRows : p.headingRows;
+    const auto heading = excel::tableHeadingRows(p);
     return p.tableFirst && heading && PageDownShortOfAThird(sheet, heading->first, *p.tableFirst);
 }
 

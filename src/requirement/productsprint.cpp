@@ -958,7 +958,7 @@ void ProductsForm::signaturesAgainWhereAlone() {
 // what it leaves the table's rows, from the first dish to the signatures.
 bool ProductsForm::pageDownShort() const {
     const excel::PageSetup& p = app_.ActiveSheet()->pageSetup();
-    const auto heading = p.printTitleRows ? p.printTitleRows : p.headingRows;
+    const auto heading = excel::tableHeadingRows(p);
     return heading && PageDownShortOfAThird(*app_.ActiveSheet(), heading->first, heading->second + 1);
 }
 

@@ -125,9 +125,6 @@ int readerTurnedLinesHeld(const Style& style, double printed) {
 
 bool landscape(const PageSetup& p) { return p.orientation == xlLandscape; }
 
-// The rows of the table's heading, repeated on each page or printed once.
-std::optional<std::pair<int, int>> tableHeadingRows(const PageSetup& p) { return p.printTitleRows ? p.printTitleRows : p.headingRows; }
-
 // The width between the side margins, in points.
 double printableWidth(const PageSetup& p) {
     return ((landscape(p) ? kA4HeightInches : kA4WidthInches) - p.leftMargin - p.rightMargin) * kPointsPerInch;
@@ -147,7 +144,12 @@ double printedPixels(const Worksheet& sheet, int first, int last) {
     return pixels;
 }
 
+// The points of columns a merged area's text wraps across.
+double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
+
 }  // namespace
+
+std::optional<std::pair<int, int>> tableHeadingRows(const PageSetup& p) { return p.printTitleRows ? p.printTitleRows : p.headingRows; }
 
 void SetRangeBorders(const Application& excel, bool outlineOnly) { SetRangeBorders(excel.Selection(), outlineOnly); }
 
@@ -386,7 +388,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         const QString shown = cell.formula.isEmpty() ? displayText(cell.value, cell.style->numberFormat) : sheet.text(row, column);
         const double text = textWidthInCharacters(shown, cell.style->font) * 7 * kPointsPerPixel;
         const double lineHeight = cell.style->font.size * kWrappedLineSpacing;
-        const double across = columnPixels(columnsWidth(sheet, area.left, area.right)) * kPointsPerPixel;
+        const double across = areaAcross(sheet, area);
         double need = 0;
         if (turned) {
             // A turned line is as long as the row is tall: the longest word must fit it whole, and
@@ -1381,9 +1383,6 @@ std::optional<std::pair<int, int>> closingBlock(const Worksheet& sheet, const st
         if (first <= top && top <= last) top = first;
     return std::pair{top, closing->second};
 }
-
-// The points of columns a merged area's text wraps across.
-double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
 
 // The words of a turned text wrapped across `across` points that a part holds from its first, the
 // most whose height in the lines its columns hold it `holds`, as turnedTextInPieces shares them.

@@ -35,6 +35,10 @@ void copyTemplateRows(const Worksheet& from, int first, int last, Worksheet& to,
 // The page set-up alone, by the same rule.
 void copyPageSetup(const Worksheet& from, int first, int last, Worksheet& to, int at);
 
+// The rows of the table's heading, repeated on each page or printed once; none for a sheet that
+// names no heading.
+std::optional<std::pair<int, int>> tableHeadingRows(const PageSetup& p);
+
 // The side margin of the wide forms (inches), and the sum of column widths (characters) that an
 // A4 page holds at full size between two such margins, upright and on its side.
 inline constexpr double kNarrowMargin = 0.4;
