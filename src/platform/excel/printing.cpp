@@ -144,6 +144,27 @@ double printedPixels(const Worksheet& sheet, int first, int last) {
     return pixels;
 }
 
+// The standard digit LibreOffice lays a page's columns out by, in pixels: it prints a column of
+// the file's n pixels n/7 of these wide, padding and all (measured: between 7,39 and 7,41).
+constexpr double kReaderDigitPixels = 7.4;
+
+// A column as it takes a page across: the wider of its width by the digit's real width and the
+// file's pixels as LibreOffice scales them. Its padding scaled too, a narrow column prints wider
+// than its digits and padding: 41 columns of about 3 characters printed 12 pixels wider, and a
+// band planned within its margin ended a column early on a page of its own.
+double columnPagePixels(const Worksheet& sheet, int column, double digit) {
+    const double width = sheet.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth);
+    return std::max(columnPrintedPixels(sheet, column, digit), columnPixels(width) * kReaderDigitPixels / kFileDigitPixels);
+}
+
+// Columns first..last so laid out on a page across.
+double pagePixels(const Worksheet& sheet, int first, int last) {
+    const double digit = standardDigitPixels();
+    double pixels = 0;
+    for (int c = first; c <= last; ++c) pixels += columnPagePixels(sheet, c, digit);
+    return pixels;
+}
+
 // The points of columns a merged area's text wraps across.
 double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
 
@@ -674,7 +695,7 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
     return units;
 }
 
-// Each column's width as printedPixels gives it, looked up once for the many layouts tried: a
+// Each column's width as pagePixels gives it, looked up once for the many layouts tried: a
 // run of columns is summed in the same order, to the same figure.
 class ColumnPixels {
 public:
@@ -707,7 +728,7 @@ private:
         if (c >= int(widths_.size())) {
             const int from = int(widths_.size());
             widths_.resize(std::size_t(c) + 1);
-            for (int k = from; k <= c; ++k) widths_[std::size_t(k)] = columnPrintedPixels(sheet_, k, digit_);
+            for (int k = from; k <= c; ++k) widths_[std::size_t(k)] = columnPagePixels(sheet_, k, digit_);
         }
         return widths_[std::size_t(c)];
     }
@@ -2406,7 +2427,7 @@ double bandRoom(const Worksheet& sheet, bool first) {
     const PageSetup& p = sheet.pageSetup();
     const Rect area = printedArea(sheet);
     const double page = printableWidth(p) * kBandMargin / printScale(sheet, area.left, area.right) / kPointsPerPixel;
-    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    const double titles = p.printTitleColumns ? pagePixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     return first ? page : page - titles;
 }
 
@@ -2455,7 +2476,7 @@ bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std:
     for (double more = kStep; width + more <= line + kStep; more += kStep) {
         // As the file keeps it: the reader lays the band out by the width saved.
         sheet.setColumnWidth(piece.right, savedColumnWidth(was + more));
-        if (printedPixels(sheet, band.first, band.second) > room) break;
+        if (pagePixels(sheet, band.first, band.second) > room) break;
         if (takes()) {
             wrapWhereWider(sheet, caption, piece);
             return true;
@@ -2941,10 +2962,11 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
     const double scale = printScale(sheet, area.left, area.right);
     // The margin the save keeps across a spread sheet: a band it planned that runs into it is one a
     // reader may end early. A sheet fitted to its width is scaled to it by the reader.
-    const double page = printableWidth(p) * (fitsOnePageWide(p) ? 1 : kBandMargin) / scale / kPointsPerPixel;
-    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
-    return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks,
-                        [&](int c) { return printedPixels(sheet, c, c); });
+    const bool fitted = fitsOnePageWide(p);
+    const double page = printableWidth(p) * (fitted ? 1 : kBandMargin) / scale / kPointsPerPixel;
+    const auto pixels = [&](int first, int last) { return fitted ? printedPixels(sheet, first, last) : pagePixels(sheet, first, last); };
+    const double titles = p.printTitleColumns ? pixels(p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks, [&](int c) { return pixels(c, c); });
 }
 
 std::vector<int> readerRowBreaks(const Worksheet& sheet) { return rowBreaksWith(sheet, 0, 0); }

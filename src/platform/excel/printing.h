@@ -150,8 +150,8 @@ inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
 // The share of a page's width a band of columns fills, so that a reader's own breaks never come
 // first: readers lay columns out a little differently from the model (the fonts a machine prints
 // with), and a band a hair too wide would end a column early and cost a page across in every band
-// after it. The widths are those the file keeps (settleColumnWidths), so half a percent is enough:
-// LibreOffice lays the forms' columns out narrower than the model.
+// after it. The widths are those the file keeps (settleColumnWidths), each the wider of its digits
+// and padding and LibreOffice's own measure of it, so half a percent is enough.
 inline constexpr double kBandMargin = 0.995;
 void fitReadably(Worksheet& sheet);
 // The width a column has read back from the saved file: the file keeps whole pixels of the
