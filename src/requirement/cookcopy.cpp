@@ -90,6 +90,29 @@ void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int numbe
     centred(kOutputRow, col.output);
 }
 
+// The signatures under the table, as the block that ends the form. At a large size the repeated
+// columns, the products' names above all, may take most of each page across and leave the first
+// too narrow a room beside them for the block's words at any of its places: the names then take a
+// line more each, up to kMostNameLines, until the block prints whole; where none does, the names
+// keep their lines and the block stands as first written. On two lines, names of up to 79
+// characters at 24,5 points took 79 % of every page and left «диетсестра» cut on 68 pages across.
+void writeSignatures(CookCopyRun& run) {
+    constexpr int kMostNameLines = 5;
+    excel::Worksheet& sheet = *run.app.ActiveSheet();
+    const int top = run.B - kDroppedRows + kSignatureGap;
+    const ColumnsBeforeSignatures first = ColumnsBeforeSignatureBlock(sheet);
+    WriteFittedSignatureBlock(run.app, top, run.settings, true);
+    if (SignaturesWholeOnTheirPages(sheet)) return;
+    for (int lines = kNameLines + 1; lines <= kMostNameLines; ++lines) {
+        TakeOffSignatureBlock(sheet, top, first);
+        CookCopyNamesInLines(run, sheet, lines);
+        WriteFittedSignatureBlock(run.app, top, run.settings, true);
+        if (SignaturesWholeOnTheirPages(sheet)) return;
+    }
+    TakeOffSignatureBlock(sheet, top, first);
+    WriteFittedSignatureBlock(run.app, top, run.settings, true);
+}
+
 }  // namespace
 
 CookCopyRun::CookCopyRun(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -185,7 +208,7 @@ QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx) {
     // each later page a row of dishes or the signatures alone. The signatures find the pages final:
     // nothing is placed after them.
     RepeatHeadingWhereRoom(*app.ActiveSheet());
-    WriteFittedSignatureBlock(app, run.B - kDroppedRows + kSignatureGap, run.settings, true);
+    writeSignatures(run);
     app.DisplayAlerts = false;
     if (excel::Worksheet* work = app.Worksheets(QStringLiteral("Лист1"))) work->Delete();
     app.Cells(4, 13).Select();

@@ -78,6 +78,11 @@ void CookCopyQuantities(CookCopyRun& run);
 void CookCopySums(CookCopyRun& run);
 void CookCopyLayout(CookCopyRun& run);
 
+// The products' names on the document fitted to `lines` lines each (the two of their rows at
+// first), their caption's words whole.
+inline constexpr int kNameLines = 2;
+void CookCopyNamesInLines(const CookCopyRun& run, excel::Worksheet& document, int lines);
+
 // Prints the cook's copy and saves it; returns the path, empty when refused, failed or not saved.
 QString PrintCookCopy(dao::Database& db, const RequirementPrintContext& ctx);
 

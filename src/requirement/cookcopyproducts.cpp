@@ -24,7 +24,7 @@ constexpr double kTitlePoints = 12;
 // The dish columns' width: a portion's grams above the quantity need it all.
 constexpr double kDishColumnWidth = 5.5;
 // The product's name, merged over columns 2 to 7 of its two rows.
-constexpr int kNameColumn = 2;
+constexpr int kNameColumn = 2, kLastNameColumn = 7;
 
 // By trimmed code as text when SortShif reads 1, else by trimmed name in Russian order.
 std::vector<PrintedProduct> productsOf(const CookCopyRun& run) {
@@ -123,9 +123,9 @@ void copyToDocument(excel::Application& app, const excel::Range& source) {
 void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     const int first = kBaseRow + 1 - kDroppedRows, last = run.B - kDroppedRows, heading = kHeadTop - kDroppedRows;
     document.setColumnWidth(1, 1);
-    excel::fitMergedTexts(document, 2, 7, first, last, 2);
+    CookCopyNamesInLines(run, document, kNameLines);
     excel::fitMergedTexts(document, 8, 9, first, last, 1);
-    for (const int c : {2, 8}) excel::fitLongestWord(document, heading, c);
+    excel::fitLongestWord(document, heading, 8);
     const int lastSum = run.P + run.N + (run.N > 1 ? 1 : 0);
     run.app.Columns(run.P + 1, lastSum).AutoFit();
     // Fitted to their figures, the sums of a type without portions on the day are as narrow as
@@ -133,6 +133,15 @@ void fitLeadingColumns(const CookCopyRun& run, excel::Worksheet& document) {
     excel::fitCaptionWords(document, {heading, run.P + 1, kTypeRow + 2 - kDroppedRows, lastSum});
     excel::fitColumnsToTexts(document, run.P, run.P, heading, first, last, excel::kListColumnMaxWidth);
 }
+
+}  // namespace
+
+void CookCopyNamesInLines(const CookCopyRun& run, excel::Worksheet& document, int lines) {
+    excel::fitMergedTexts(document, kNameColumn, kLastNameColumn, kBaseRow + 1 - kDroppedRows, run.B - kDroppedRows, lines);
+    excel::fitLongestWord(document, kHeadTop - kDroppedRows, kNameColumn);
+}
+
+namespace {
 
 // The dish columns kDishColumnWidth wide; holding a product's quantity alone, each as wide as its
 // figures (its number, portions and output among them) where that is narrower, so that a heavy
@@ -235,7 +244,7 @@ void CookCopyProducts(CookCopyRun& run) {
     int R = kBaseRow + 1;
     for (const PrintedProduct& p : productsOf(run)) {
         productCell(run, R, 1, 1, QVariant(), 0);
-        productCell(run, R, 2, 7, p.name, excel::xlLeft);
+        productCell(run, R, kNameColumn, kLastNameColumn, p.name, excel::xlLeft);
         productCell(run, R, 8, 9, p.unit, excel::xlCenter);
         productCell(run, R, run.P, run.P, p.code, excel::xlCenter);
         if (merged)
