@@ -1342,7 +1342,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
 // signatures, parted over the pages across before its names' column widened for the heading,
 // stood cut where those pages then ended. The products printout of 52 products at 21 points,
 // printed at a smaller scale for a page down fewer, kept the larger scale's breaks for a figure of
-// its eaters block they parted, which it moves onto its page itself: 13 pages across for 12.
+// its eaters block they parted, which it moves onto its page itself: 13 pages across for 12. The
+// cook's copy of 16 dishes at 24,5 points, names of up to 79 characters on two lines taking most of
+// each page across, left its signatories no place whole beside them: «Врач (диетсестра)» and
+// «Материально ответственное лицо» stood cut over three pages across.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1358,7 +1361,7 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
-                                           DrawnForm{1797710215, "products"}),
+                                           DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"}),
                          dayName);
 
 }  // namespace

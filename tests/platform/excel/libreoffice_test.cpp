@@ -186,6 +186,41 @@ TEST_F(LibreOffice, SavedPrintoutsKeepEachMergedBlockOnOnePage) {
     files::setProgramFolder(QString());
 }
 
+// As many columns of one width as the layout lays on one page across print on one page: a reader
+// scales each column's padding with its digit, so that many narrow columns print wider than their
+// digits and padding, many wide ones narrower. 85 columns of one character planned on one landscape
+// page printed on two.
+TEST_F(LibreOffice, ColumnsPlannedOnOnePageAcrossPrintOnIt) {
+    const double widths[] = {1, 2, 2.86, 4, 10, 20};
+    QStringList files;
+    for (const double width : widths) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        PageSetup& p = s.pageSetup();
+        p.orientation = xlLandscape;
+        p.leftMargin = p.rightMargin = 0.3;
+        // Columns added while the layout keeps them on one page; the last one that breaks it goes.
+        int columns = 0;
+        while (readerColumnBreaks(s).empty()) {
+            ++columns;
+            s.setColumnWidth(columns, width);
+            s.setValue(1, columns, columns);
+        }
+        s.setColumnWidth(columns, Worksheet::kDefaultColumnWidth);
+        s.setValue(1, columns, QVariant());
+        settleColumnWidths(s);
+        ASSERT_TRUE(readerColumnBreaks(s).empty()) << width;
+        files << dir.file(QStringLiteral("width%1.xlsx").arg(files.size()));
+        ASSERT_TRUE(book.SaveAs(files.back()));
+    }
+    const std::vector<test::RenderedPdf> pdfs = test::renderPdfs(program, files, dir.path());
+    ASSERT_EQ(pdfs.size(), std::size(widths));
+    for (size_t k = 0; k < pdfs.size(); ++k) {
+        ASSERT_TRUE(pdfs[k].ok) << pdfs[k].error.toStdString();
+        EXPECT_EQ(pdfs[k].pages, 1) << "columns " << widths[k] << " characters wide";
+    }
+}
+
 // A caption of the repeated heading over columns that the pages across part prints on each page
 // whole: a part of one narrow column on a page with room is widened for it, never cut to a few
 // letters ("ие блюд", "…уживающего п…").
