@@ -2961,7 +2961,8 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
     const Rect area = printedArea(sheet);
     const double scale = printScale(sheet, area.left, area.right);
     // The margin the save keeps across a spread sheet: a band it planned that runs into it is one a
-    // reader may end early. A sheet fitted to its width is scaled to it by the reader.
+    // reader may end early. A sheet fitted to its width is scaled to it by the reader, measured as
+    // its scale is (printScale).
     const bool fitted = fitsOnePageWide(p);
     const double page = printableWidth(p) * (fitted ? 1 : kBandMargin) / scale / kPointsPerPixel;
     const auto pixels = [&](int first, int last) { return fitted ? printedPixels(sheet, first, last) : pagePixels(sheet, first, last); };
