@@ -95,7 +95,8 @@ void writeColumn(const CookCopyRun& run, int c, const CookColumn& col, int numbe
 // too narrow a room beside them for the block's words at any of its places: the names then take a
 // line more each, up to kMostNameLines, until the block prints whole; where none does, the names
 // keep their lines and the block stands as first written. On two lines, names of up to 79
-// characters at 24,5 points took 79 % of every page and left «диетсестра» cut on 68 pages across.
+// characters at 24,5 points took nearly four fifths of every page and left «диетсестра» cut on 68
+// pages across.
 void writeSignatures(CookCopyRun& run) {
     constexpr int kMostNameLines = 5;
     excel::Worksheet& sheet = *run.app.ActiveSheet();
