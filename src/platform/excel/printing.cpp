@@ -151,10 +151,12 @@ constexpr double kReaderDigitPixels = 7.4;
 // A column as it takes a page across: the wider of its width by the digit's real width and the
 // file's pixels as LibreOffice scales them. Its padding scaled too, a narrow column prints wider
 // than its digits and padding: 41 columns of about 3 characters printed 12 pixels wider, and a
-// band planned within its margin ended a column early on a page of its own.
+// band planned within its margin ended a column early on a page of its own. The margin a band
+// keeps (kBandMargin) is for the first measure; LibreOffice's own fills the whole page.
 double columnPagePixels(const Worksheet& sheet, int column, double digit) {
     const double width = sheet.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth);
-    return std::max(columnPrintedPixels(sheet, column, digit), columnPixels(width) * kReaderDigitPixels / kFileDigitPixels);
+    const double reader = columnPixels(width) * kReaderDigitPixels / kFileDigitPixels;
+    return std::max(columnPrintedPixels(sheet, column, digit), reader * kBandMargin);
 }
 
 // Columns first..last so laid out on a page across.
