@@ -385,6 +385,23 @@ void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, in
     sheet.setRowHeight(row, kDishRowHeight);
 }
 
+// The dishes' columns widened where a name needs more than the tallest row a row may be, measured
+// at the widths the save gives them (figures wider than a narrow column widen it first): measured
+// as they stand, a name in a column the save widens for its figures anyway may seem to lack a line
+// and keep its row the tallest for nothing.
+void widenNamesForTallestRow(excel::Worksheet& sheet, const OkudRun& run) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return;
+    excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed, row = run.r + kDishRow;
+    std::map<int, std::optional<double>> settled;
+    for (int c = first; c <= last; ++c) settled[c] = laid.columnWidth(c);
+    if (!excel::widenTurnedForTallestRow(laid, first, last, row)) return;
+    for (const auto& [c, width] : settled)
+        if (laid.columnWidth(c) != width) sheet.setColumnWidth(c, *laid.columnWidth(c));
+    sheet.setRowHeight(row, excel::Worksheet::kMaxRowHeight);
+}
+
 // The product names' rows as they stood before they were made to hold the names' lines: each
 // row's own height, none for a row of no height of its own.
 using RowHeights = std::map<int, std::optional<double>>;
@@ -600,6 +617,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         layOutHeadingAndPages(run);
         return;
     }
+    widenNamesForTallestRow(sheet, run);
     const SheetCopy untouched(book, sheet);
     const OkudRun start = run;
     layOutHeadingAndPages(run);

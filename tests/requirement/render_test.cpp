@@ -1249,7 +1249,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // printout parted its dishes at page breaks and showed a name whole in a part only as tall as its
 // longest word: of 16 dishes at 16,5 points, «Блюдо 6 Компот сухофруктов Суп» printed in four
 // lines in a column of two, over the next column, its first line cut; of 10 dishes at 7 points,
-// a name printed in three lines for two; of 23 dishes at 20,5 points, three names so.
+// a name printed in three lines for two; of 23 dishes at 20,5 points, three names so. OKUD of 16
+// dishes at 25 points left five names too long for the tallest row a row may be in columns of one
+// line: each printed in two, over the next column, its first line cut.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1260,7 +1262,7 @@ TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                          ::testing::Values(DrawnForm{1797920035, "products"}, DrawnForm{1797920005, "products"},
-                                           DrawnForm{1797920053, "products"}),
+                                           DrawnForm{1797920053, "products"}, DrawnForm{1797990082, "OKUD 0504202"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

@@ -64,6 +64,11 @@ double turnedCharactersWithin(double along) {
     return std::min(counted, charactersPrintedIn(along - kTurnedEndsRoom));
 }
 
+// The height a turned text needs of its cell on one line, in points.
+double turnedLinePoints(const QString& shown, const FontStyle& font) {
+    return turnedPoints(textWidthInCharacters(shown, font), textPoints(shown, font));
+}
+
 // The height a turned text's longest word needs of its cell, in points.
 double turnedWordPoints(const QString& shown, const FontStyle& font) {
     return turnedPoints(longestWordWidth(shown, font), longestWordPoints(shown, font));
@@ -85,7 +90,7 @@ double turnedTextPoints(const QString& shown, const Style& style, double across)
     const double text = textWidthInCharacters(shown, style.font) * 7 * kPointsPerPixel;
     const int lines = turnedLinesHeld(style, across);
     const double need = lines > 1 ? text * kWrapSlack / lines + kTurnedTextPadding
-                                  : turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
+                                  : turnedLinePoints(shown, style.font);
     return style.wrapText ? std::max(need, turnedWordPoints(shown, style.font)) : need;
 }
 
@@ -105,7 +110,7 @@ double turnedPointsHolding(const QString& shown, const Style& style, double acro
                            int (*lines)(const QString&, const FontStyle&, double)) {
     double points = turnedTextPoints(shown, style, across);
     if (!style.wrapText) return points;
-    const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
+    const double line = turnedLinePoints(shown, style.font);
     while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
     return points;
 }
@@ -343,6 +348,36 @@ void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int fir
         const double pixels = (lines * size * kLineSpacing + kRoom) / kPointsPerPixel;
         sheet.setColumnWidth(c, (pixels - 5) / 7);
     }
+}
+
+bool widenTurnedForTallestRow(Worksheet& sheet, int firstColumn, int lastColumn, int row) {
+    // A reader sets a turned text's lines its type's size apart across the column's printed width;
+    // a pixel over that keeps the line once the file rounds the width to its whole pixels.
+    constexpr int kMostLines = 16;
+    constexpr double kPixel = 1;
+    const double digit = standardDigitPixels();
+    const double characters = turnedCharactersWithin(Worksheet::kMaxRowHeight);
+    bool widened = false;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        const Cell* cell = sheet.cell(row, c);
+        if (!cell || !cell->hasContent() || cell->style->orientation == 0 || !cell->style->wrapText || sheet.mergeAt(row, c)) continue;
+        const Style& style = *cell->style;
+        const QString shown = sheet.text(row, c);
+        // On one line where the tallest row holds it whole, as fitTextHeights counts it.
+        const int lines = turnedLinePoints(shown, style.font) <= Worksheet::kMaxRowHeight ? 1 : paddedWordLines(shown, style.font, characters);
+        for (int pass = 0; pass < kMostLines; ++pass) {
+            const int held = readerTurnedLinesHeld(style, printedPixels(sheet, c, c) * kPointsPerPixel);
+            if (lines <= held) break;
+            const double pixels = (held + 1) * style.font.size / kPointsPerPixel + kPixel;
+            const double width = std::ceil((pixels - kFileCellPadding) / digit * kFileDigitPixels) / kFileDigitPixels;
+            sheet.setColumnWidth(c, std::max(width, sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth)));
+            widened = true;
+        }
+    }
+    // The row stays as tall as it would have grown: the other texts were wrapped to that height,
+    // and lowered to the widened texts' need, one a hair longer than measured takes a line more.
+    if (widened) sheet.setRowHeight(row, Worksheet::kMaxRowHeight);
+    return widened;
 }
 
 void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {

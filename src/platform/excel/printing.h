@@ -72,6 +72,13 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
 // words into those lines and the row grows (fitTextHeights) rather than the column widen.
 void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines);
 
+// Columns first..last, whose wrapped texts turned in row `row` need a taller row than a row may
+// be for the lines their columns hold, each widened a line of its type at a time until the tallest
+// row holds them: at that height the reader would wrap a line more than the column holds, over the
+// next column, its first line cut. The row is then set to the tallest, as it would have grown.
+// Returns whether any column widened.
+bool widenTurnedForTallestRow(Worksheet& sheet, int firstColumn, int lastColumn, int row);
+
 // The cell (or the merged area it lies in) made at least as wide as the longest word of its text
 // at its own font, its last column widened: a wrapped caption breaks between words, never inside
 // one. The page's scale shrinks words and columns alike, so this holds at any scale.

@@ -2393,6 +2393,51 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     });
 }
 
+// A turned name too long for the tallest row a row may be, at its column's lines, takes its column
+// a line of its type wider at a time: at that row a reader then wraps it in no more lines than its
+// column holds, a line fewer would not do, and the row stays the tallest. A name the row holds
+// keeps its column. Left so, a reader wrapped it a line more, over the next column.
+TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksOnAnyDrawnSheet) {
+    constexpr unsigned kSeed = 20264;
+    constexpr int kDraws = 300;
+    static const QStringList words = {QStringLiteral("Блюдо"),    QStringLiteral("23"),     QStringLiteral("витаминизированный"),
+                                      QStringLiteral("в"),        QStringLiteral("сметанном"), QStringLiteral("из"),
+                                      QStringLiteral("клецками"), QStringLiteral("Суп"),    QStringLiteral("пастеризованное")};
+    int widened = 0;
+    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
+        QStringList name;
+        for (int w = between(3, 14); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+        const QString text = name.join(u' ');
+        s.setValue(1, 1, text);
+        const double size = between(30, 50) / 2.0;
+        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+            st.orientation = 90;
+            st.wrapText = true;
+            st.font.size = size;
+            st.font.bold = between(0, 1);
+        });
+        const double width = between(50, 120) / 10.0;
+        s.setColumnWidth(1, width);
+        const auto across = [&] { return (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75; };
+        widenTurnedForTallestRow(s, 1, 1, 1);
+        const bool wider = *s.columnWidth(1) > width;
+        widened += wider;
+        fitTextHeights(s);
+        const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
+        const std::string shown = "«" + text.toStdString() + "» of " + std::to_string(size) + " points, " +
+                                  std::to_string(*s.columnWidth(1)) + " characters wide";
+        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), std::max(1, int(across() / size))) << shown;
+        if (!wider) return;
+        EXPECT_DOUBLE_EQ(along, Worksheet::kMaxRowHeight) << shown;
+        // A line of type narrower, the name needs more than the tallest row again.
+        s.setColumnWidth(1, (*s.columnWidth(1) * standardDigitPixels() - size / 0.75) / standardDigitPixels());
+        s.clearRowHeight(1);
+        fitTextHeights(s);
+        EXPECT_DOUBLE_EQ(s.rowHeight(1).value_or(0), Worksheet::kMaxRowHeight) << shown;
+    });
+    EXPECT_GT(widened, 0);
+}
+
 // Four dishes of six rows each, every name turned over its rows and about three times as tall as
 // them: each row takes an even share of its name's height, so the pages may end inside a dish and
 // the dishes take the three pages their height needs. Grown in each dish's last row alone, no
