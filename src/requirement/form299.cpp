@@ -900,10 +900,25 @@ double widthForNameLines(const std::vector<ProductName>& names, int lines) {
     return width;
 }
 
+// A heading printed once let go of its first product: a page may then end among its rows, at a
+// caption merged down them shown whole in one part (PageSetup::headingPartedAtCaptions), where
+// the layout finds the first product still under the part after. Kept with that product as one
+// block, a heading that the room under the eater table does not hold with it starts a page of its
+// own. A repeated heading keeps the block: a reader parting its rows would print them again.
+void looseHeadingPrintedOnce(excel::Worksheet& sheet) {
+    excel::PageSetup& p = sheet.pageSetup();
+    if (p.printTitleRows || !p.headingRows) return;
+    const int first = p.headingRows->first;
+    std::erase_if(p.rowBlocks, [&](const std::pair<int, int>& block) { return block.first == first; });
+}
+
+// How the heading is placed: kept with its first product, or let go of it where printed once.
+enum class HeadingHold { WithFirstProduct, Loose };
+
 // The heading placed within the first page across, the rows it leaves empty kept to a line of the
 // general type, and the signatures laid again where they stand alone: the pages down of the
 // active sheet as the form prints them. Returns the rows the heading moved the table's rows down by.
-int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run) {
+int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run, HeadingHold hold = HeadingHold::WithFirstProduct) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     // Where no width brings its first product onto its page, the heading printed once may part at
     // a page's end, a caption merged down its rows shown in the part that holds it, rather than
@@ -911,9 +926,35 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run) {
     sheet.pageSetup().headingPartedAtCaptions = true;
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(sheet, run.typeRow, run.row(12));
+    if (hold == HeadingHold::Loose) looseHeadingPrintedOnce(sheet);
     emptyHeadingRowsToType(sheet, run.row(12) + moved, run.size);
     SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     return moved;
+}
+
+// The pages the form printed before a try, and what they left wrong already: a try may leave a
+// page of signatures alone, or the heading alone above its first product, only where they did.
+struct LaidBefore {
+    SavedPages pages;
+    bool signaturesAlone = false, headingAlone = false;
+};
+
+LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int moved) {
+    LaidBefore was{SavedPageLayout(sheet), false, false};
+    was.signaturesAlone = was.pages.signaturesAlone(run.lastProductRow + moved);
+    was.headingAlone = headingAloneAbove(was.pages, run.firstProductRow() + moved);
+    return was;
+}
+
+// Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
+// page down short of a third of the table and prints at the scale of the layout before, on no
+// more pages, no page of signatures alone and no heading alone above its first product that the
+// layout before did not leave so.
+bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved) {
+    const SavedPages pages = SavedPageLayout(tried);
+    return pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() && pages.pageCount() <= was.pages.pageCount() &&
+           (was.signaturesAlone || !pages.signaturesAlone(run.lastProductRow + moved)) &&
+           (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) && !pageDownShort(tried);
 }
 
 // Where a page down after the first holds less than a third of a page of the table (a few
@@ -921,18 +962,14 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run) {
 // page), the products' names take a line fewer, up to a few, in a wider names' column
 // (`nameFirst`..`nameLast`): their rows lower, the page before the signatures may hold them with
 // the last products. Each width is tried on a copy of the sheet as it stood before its heading was
-// placed (`unplaced`), its heading placed and its signatures laid again; the first that leaves no
-// page down so short is taken where it prints at the same scale on no more pages, no page of
-// signatures alone and no heading alone above its first product that the layout taken did not
-// leave so. The sheet taken is the active one.
+// placed (`unplaced`), its heading placed and its signatures laid again; the first that triedTaken
+// takes replaces the active sheet.
 void namesWiderForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     if (!pageDownShort(sheet)) return;
     excel::Workbook& book = *app.ActiveWorkbook();
-    const SavedPages was = SavedPageLayout(sheet);
-    const bool signaturesAlone = was.signaturesAlone(run.lastProductRow + moved);
-    const bool headingAlone = headingAloneAbove(was, run.firstProductRow() + moved);
+    const LaidBefore was = laidBefore(sheet, run, moved);
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
     const double width = excel::columnsWidth(start, nameFirst, nameLast);
@@ -945,16 +982,32 @@ void namesWiderForShortPages(excel::Application& app, const Form299Run& run, con
         book.activate(&tried.sheet());
         tried.sheet().setColumnWidth(nameLast, last + more);
         const int then = placeHeadingAndSignatures(app, run);
-        const SavedPages pages = SavedPageLayout(tried.sheet());
-        const bool taken = pages.zoom == was.zoom && pages.bands.size() <= was.bands.size() && pages.pageCount() <= was.pageCount() &&
-                           (signaturesAlone || !pages.signaturesAlone(run.lastProductRow + then)) &&
-                           (headingAlone || !headingAloneAbove(pages, run.firstProductRow() + then)) && !pageDownShort(tried.sheet());
+        const bool taken = triedTaken(tried.sheet(), run, was, then);
         book.activate(&sheet);
         if (taken) {
             tried.replace(sheet);
             return;
         }
     }
+}
+
+// Where a page down after the first still holds less than a third of a page of the table under
+// the heading printed once (a heading most of a page tall kept with its first product, the last
+// one kept with the signatures), the heading is let go of its first product
+// (looseHeadingPrintedOnce): the first page may then end among its rows, under the eater table,
+// and the page after hold the rest of it with the products and the signatures. Tried on a copy of
+// the sheet as it stood before its heading was placed (`unplaced`), taken where triedTaken takes it.
+void headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    SheetCopy tried(book, unplaced.sheet());
+    book.activate(&tried.sheet());
+    const int then = placeHeadingAndSignatures(app, run, HeadingHold::Loose);
+    const bool taken = triedTaken(tried.sheet(), run, was, then);
+    book.activate(&sheet);
+    if (taken) tried.replace(sheet);
 }
 
 }  // namespace
@@ -1147,6 +1200,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         const SheetCopy unplaced(book, *app.ActiveSheet());
         const int moved = placeHeadingAndSignatures(app, run);
         namesWiderForShortPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+        headingLooseForShortPages(app, run, unplaced, moved);
     }
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();

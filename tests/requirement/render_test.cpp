@@ -1088,6 +1088,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // standard row, leave the form one page down; so do they and the rows of the codes box beside
 // the fields, a line of their largest type, for one dish and 25 products at 5,5 points, which left
 // its second product with the signatories 162 points for the third.
+// Form 299 of 22 dishes and 2 products at 19,5 points printed its heading once, 338 points of a
+// 547-point page, kept whole with its first product on the second page down: 51 points of the
+// table for a third of 209, the last product kept with the signatories on the third. Let go of
+// its first product, the heading parts at the first page's end under the eater table, and the
+// second page holds the rest of it with both products and the signatories, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1182,7 +1187,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"},
                                            DrawnForm{1797830031, "products"}, DrawnForm{1797696725, "OKUD 0504202"},
                                            DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
-                                           DrawnForm{1797790084, "OKUD 0504202"}),
+                                           DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
