@@ -924,14 +924,19 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run) {
 // placed (`unplaced`), its heading placed and its signatures laid again; the first that leaves no
 // page down so short is taken where it prints at the same scale on no more pages, no page of
 // signatures alone and no heading alone above its first product that the layout taken did not
-// leave so. The sheet taken is the active one.
-void namesWiderForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+// leave so. So do the names where the signatures stand alone on the last page down (at a large
+// size, taller than the room a tall name's row leaves under the table): the first width that
+// leaves them beside the table's last rows is taken where it prints at the same scale on no more
+// pages, or in fewer pages in all, a page across more or a scale apart (the parted signatures
+// then fit the room). The sheet taken is the active one.
+void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
-    if (!pageDownShort(sheet)) return;
     excel::Workbook& book = *app.ActiveWorkbook();
     const SavedPages was = SavedPageLayout(sheet);
     const bool signaturesAlone = was.signaturesAlone(run.lastProductRow + moved);
+    const bool wasShort = pageDownShort(sheet);
+    if (!wasShort && !signaturesAlone) return;
     const bool headingAlone = headingAloneAbove(was, run.firstProductRow() + moved);
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
@@ -946,8 +951,12 @@ void namesWiderForShortPages(excel::Application& app, const Form299Run& run, con
         tried.sheet().setColumnWidth(nameLast, last + more);
         const int then = placeHeadingAndSignatures(app, run);
         const SavedPages pages = SavedPageLayout(tried.sheet());
-        const bool taken = pages.zoom == was.zoom && pages.bands.size() <= was.bands.size() && pages.pageCount() <= was.pageCount() &&
-                           (signaturesAlone || !pages.signaturesAlone(run.lastProductRow + then)) &&
+        // The same scale on no more pages; from signatures alone (no page down short), any scale
+        // and pages across that print the form in fewer pages in all.
+        const bool samePages = pages.zoom == was.zoom && pages.bands.size() <= was.bands.size() && pages.pageCount() <= was.pageCount();
+        const bool fewerPages = !wasShort && pages.pageCount() < was.pageCount();
+        const bool taken = (samePages || fewerPages) &&
+                           (!pages.signaturesAlone(run.lastProductRow + then) || (wasShort && signaturesAlone)) &&
                            (headingAlone || !headingAloneAbove(pages, run.firstProductRow() + then)) && !pageDownShort(tried.sheet());
         book.activate(&sheet);
         if (taken) {
@@ -1146,7 +1155,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
         const int moved = placeHeadingAndSignatures(app, run);
-        namesWiderForShortPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+        namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
     }
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();

@@ -1088,6 +1088,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // standard row, leave the form one page down; so do they and the rows of the codes box beside
 // the fields, a line of their largest type, for one dish and 25 products at 5,5 points, which left
 // its second product with the signatories 162 points for the third.
+// Form 299 of a dish at 20 points, and one at 25 points, left all its signatories but the first
+// alone on the last page down: under the heading, a product's name of six lines left the room
+// for one of them. Its name a line or two fewer in a wider column, they part over a page across
+// more beside it, in fewer pages.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1182,7 +1186,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"},
                                            DrawnForm{1797830031, "products"}, DrawnForm{1797696725, "OKUD 0504202"},
                                            DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
-                                           DrawnForm{1797790084, "OKUD 0504202"}),
+                                           DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797990091, "form 299"},
+                                           DrawnForm{1797830001, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
