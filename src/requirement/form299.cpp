@@ -936,11 +936,11 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run, He
 // page of signatures alone, or the heading alone above its first product, only where they did.
 struct LaidBefore {
     SavedPages pages;
-    bool signaturesAlone = false, headingAlone = false;
+    bool signaturesAlone = false, headingAlone = false, shortPage = false;
 };
 
 LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int moved) {
-    LaidBefore was{SavedPageLayout(sheet), false, false};
+    LaidBefore was{SavedPageLayout(sheet), false, false, pageDownShort(sheet)};
     was.signaturesAlone = was.pages.signaturesAlone(run.lastProductRow + moved);
     was.headingAlone = headingAloneAbove(was.pages, run.firstProductRow() + moved);
     return was;
@@ -949,11 +949,14 @@ LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int 
 // Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
 // page down short of a third of the table and prints at the scale of the layout before, on no
 // more pages, no page of signatures alone and no heading alone above its first product that the
-// layout before did not leave so.
+// layout before did not leave so. From signatures alone with no page down short, a try must
+// leave them beside the table, and may print at any scale and pages across in fewer pages in all.
 bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved) {
     const SavedPages pages = SavedPageLayout(tried);
-    return pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() && pages.pageCount() <= was.pages.pageCount() &&
-           (was.signaturesAlone || !pages.signaturesAlone(run.lastProductRow + moved)) &&
+    const bool samePages = pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() &&
+                           pages.pageCount() <= was.pages.pageCount();
+    const bool fewerPages = !was.shortPage && pages.pageCount() < was.pages.pageCount();
+    return (samePages || fewerPages) && ((was.shortPage && was.signaturesAlone) || !pages.signaturesAlone(run.lastProductRow + moved)) &&
            (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) && !pageDownShort(tried);
 }
 
@@ -963,13 +966,16 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
 // (`nameFirst`..`nameLast`): their rows lower, the page before the signatures may hold them with
 // the last products. Each width is tried on a copy of the sheet as it stood before its heading was
 // placed (`unplaced`), its heading placed and its signatures laid again; the first that triedTaken
-// takes replaces the active sheet.
-void namesWiderForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+// takes replaces the active sheet. So do the names where the signatures stand alone on the last
+// page down (at a large size, taller than the room a tall name's row leaves under the table):
+// there triedTaken takes the first width that leaves them beside the table's last rows, also in
+// fewer pages in all, a page across more or a scale apart (the parted signatures then fit).
+void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
-    if (!pageDownShort(sheet)) return;
     excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
+    if (!was.shortPage && !was.signaturesAlone) return;
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
     const double width = excel::columnsWidth(start, nameFirst, nameLast);
@@ -1199,7 +1205,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
         const int moved = placeHeadingAndSignatures(app, run);
-        namesWiderForShortPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+        namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
         headingLooseForShortPages(app, run, unplaced, moved);
     }
     printProgress(QStringLiteral("100%"));

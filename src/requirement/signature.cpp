@@ -874,10 +874,13 @@ private:
                 // that prints it in fewer pages across: the type stays as readable as the scale
                 // allows. One that scales it larger in no more pages across is taken too where the
                 // form places nothing after the block: stacked on the first page, the block had set
-                // a smaller scale to save a page down that it took all the same.
+                // a smaller scale to save a page down that it took all the same. So is one smaller
+                // that takes the block from a page down of its own to the table's last rows in fewer
+                // pages down: the parts' texts set the scale that gives the page the room.
                 const bool fewerAcross = then.zoom < now.zoom && then.bands.size() < now.bands.size();
                 const bool largerType = endsTheForm_ && then.zoom > now.zoom && then.bands.size() <= now.bands.size();
-                const bool within = (then.zoom == now.zoom || fewerAcross || largerType) &&
+                const bool besideTable = then.zoom < now.zoom && was.alone && !fit.alone && fit.pages < was.pages;
+                const bool within = (then.zoom == now.zoom || fewerAcross || largerType || besideTable) &&
                                     textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
                 const bool fits = within && then.bands.size() <= now.bands.size() && !fit.alone &&
                                   !was.better(fit) && (was.alone || fit.pages < was.pages);

@@ -1093,6 +1093,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // table for a third of 209, the last product kept with the signatories on the third. Let go of
 // its first product, the heading parts at the first page's end under the eater table, and the
 // second page holds the rest of it with both products and the signatories, a page down fewer.
+// Form 299 of a dish at 20 points, and one at 25 points, left all its signatories but the first
+// alone on the last page down: under the heading, a product's name of six lines left the room
+// for one of them. Its name a line or two fewer in a wider column, they part over a page across
+// more beside it, in fewer pages. One at 23 points left them there too, parted over the pages
+// across at the scale the table set: the parts' own texts set a smaller one, whose pages hold
+// them with the table's last rows, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1187,7 +1193,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{20261223, "form 299"}, DrawnForm{1797850008, "form 299"},
                                            DrawnForm{1797830031, "products"}, DrawnForm{1797696725, "OKUD 0504202"},
                                            DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
-                                           DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"}),
+                                           DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
+                                           DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
+                                           DrawnForm{1797692673, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
