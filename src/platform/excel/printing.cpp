@@ -2570,6 +2570,14 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
         widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth);
 }
 
+// The points rows give a turned text as fitTextHeights counts them: their heights as set, the part
+// of a pixel a reader drops taken from the room it keeps at the text's ends.
+double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
+    double points = 0;
+    for (int r = area.top; r <= area.bottom; ++r) points += sheet.rowHeight(r).value_or(rowPoints(sheet, r));
+    return points;
+}
+
 // A turned caption's piece wrapped in the lines its own columns hold, narrower than the area its
 // rows were grown for: its last column widened while its band keeps to its page until its rows hold
 // those lines, else its rows grown to them where the table's first row stays on its page (a taller
@@ -2578,7 +2586,7 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
 void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString shown = caption.value.toString();
     const auto need = [&] { return turnedAreaPoints(sheet, piece, shown, *caption.style); };
-    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return rowsPoints(sheet, piece.top, piece.bottom) >= need(); })) return;
+    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsPoints(sheet, piece) >= need(); })) return;
     // The least its band's room lets it need: widened to that, its rows grow the least.
     double least = need();
     widenedUntil(sheet, caption, piece, band, firstBand, [&] {
@@ -2644,7 +2652,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
     const QString shown = caption.value.toString();
     emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
-        return rowsPoints(sheet, piece.top, piece.bottom) < turnedAreaPoints(sheet, piece, shown, *caption.style);
+        return turnedRowsPoints(sheet, piece) < turnedAreaPoints(sheet, piece, shown, *caption.style);
     });
 }
 
