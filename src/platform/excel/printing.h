@@ -89,6 +89,10 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 
+// The height the turned text of merged area `area` (in its first cell) needs of its rows as
+// fitTextHeights grows them: its longest word whole, and no more lines than its columns hold.
+double turnedTextNeed(const Worksheet& sheet, const Rect& area);
+
 // The rows of the printed area that have no height of their own made as tall as their
 // largest type needs, in whole pixels, never taller than the standard height: a form in small
 // type does not spend a page on the room of the standard row. A row with nothing in it stays.
