@@ -101,13 +101,17 @@ int paddedWordLines(const QString& text, const FontStyle& font, double width) {
 // lines, counted by `lines`: the estimate from its length (turnedTextPoints) may leave a long word
 // a line of its own and the text a line more than they hold, its end clipped. Whole pixels up from
 // that estimate, to its line's length.
-double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
-                           int (*lines)(const QString&, const FontStyle&, double)) {
-    double points = turnedTextPoints(shown, style, across);
+double turnedPointsHoldingFrom(double points, const QString& shown, const Style& style, int held,
+                               int (*lines)(const QString&, const FontStyle&, double)) {
     if (!style.wrapText) return points;
     const double line = turnedPoints(textWidthInCharacters(shown, style.font), textPoints(shown, style.font));
     while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
     return points;
+}
+
+double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
+                           int (*lines)(const QString&, const FontStyle&, double)) {
+    return turnedPointsHoldingFrom(turnedTextPoints(shown, style, across), shown, style, held, lines);
 }
 
 // The same in the lines its columns of `across` points hold as the layout counts them, each line
@@ -153,6 +157,14 @@ double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(c
 double turnedAreaPoints(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
     const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
     return turnedPointsHolding(shown, style, areaAcross(sheet, area), readerTurnedLinesHeld(style, printed), paddedWordLines);
+}
+
+// The least of that a reader needs: wrapped, the height from its longest word's at which it sets
+// the text in no more lines than the columns hold, short of the estimate from its whole length.
+double turnedReaderPoints(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
+    if (!style.wrapText) return turnedTextPoints(shown, style, areaAcross(sheet, area));
+    const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
+    return turnedPointsHoldingFrom(turnedWordPoints(shown, style.font), shown, style, readerTurnedLinesHeld(style, printed), paddedWordLines);
 }
 
 }  // namespace
@@ -456,7 +468,7 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
 }
 
 double turnedTextNeed(const Worksheet& sheet, const Rect& area) {
-    return turnedAreaPoints(sheet, area, sheet.text(area.top, area.left), sheet.styleAt(area.top, area.left));
+    return turnedReaderPoints(sheet, area, sheet.text(area.top, area.left), sheet.styleAt(area.top, area.left));
 }
 
 namespace {
@@ -2589,7 +2601,7 @@ double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
 // as it is where neither holds it.
 void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString shown = caption.value.toString();
-    const auto need = [&] { return turnedAreaPoints(sheet, piece, shown, *caption.style); };
+    const auto need = [&] { return turnedReaderPoints(sheet, piece, shown, *caption.style); };
     if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsPoints(sheet, piece) >= need(); })) return;
     // The least its band's room lets it need: widened to that, its rows grow the least.
     double least = need();
@@ -2602,8 +2614,11 @@ void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, st
     for (int r = piece.top; r <= piece.bottom; ++r) heights[r] = sheet.rowHeight(r);
     const PagesDownLaid was = pagesDownLaid(sheet);
     widenedUntil(sheet, caption, piece, band, firstBand, [&] { return need() <= least; });
-    fitTextHeights(sheet, piece.top, piece.bottom);
-    if (pagesDownLaid(sheet).keeps(was, PagesDown::MayGrow)) return;
+    const double grown = sheet.rowHeight(piece.bottom).value_or(rowPoints(sheet, piece.bottom)) + need() - turnedRowsPoints(sheet, piece);
+    if (grown <= Worksheet::kMaxRowHeight) {
+        sheet.setRowHeight(piece.bottom, grown);
+        if (pagesDownLaid(sheet).keeps(was, PagesDown::MayGrow)) return;
+    }
     sheet.setColumnWidth(piece.right, width);
     for (const auto& [r, height] : heights) {
         if (height) sheet.setRowHeight(r, *height);
@@ -2656,7 +2671,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
     const QString shown = caption.value.toString();
     emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
-        return turnedRowsPoints(sheet, piece) < turnedAreaPoints(sheet, piece, shown, *caption.style);
+        return turnedRowsPoints(sheet, piece) < turnedReaderPoints(sheet, piece, shown, *caption.style);
     });
 }
 

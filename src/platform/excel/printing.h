@@ -89,8 +89,9 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 
-// The height the turned text of merged area `area` (in its first cell) needs of its rows as
-// fitTextHeights grows them: its longest word whole, and no more lines than its columns hold.
+// The least height the turned text of merged area `area` (in its first cell) needs of its rows for
+// a reader to set it: its longest word whole, and no more lines than its columns hold as a reader
+// lays them out (fitTextHeights grows the rows to an estimate that may ask more).
 double turnedTextNeed(const Worksheet& sheet, const Rect& area);
 
 // The rows of the printed area that have no height of their own made as tall as their
