@@ -97,10 +97,8 @@ int paddedWordLines(const QString& text, const FontStyle& font, double width) {
     return wordWrappedLines(text, font, width - kWrapPaddingCharacters);
 }
 
-// The least height at which a reader wraps a turned text at its words in no more than `held`
-// lines, counted by `lines`: the estimate from its length (turnedTextPoints) may leave a long word
-// a line of its own and the text a line more than they hold, its end clipped. Whole pixels up from
-// that estimate, to its line's length.
+// The least height from `points` at which a reader wraps a turned text at its words in no more
+// than `held` lines, counted by `lines`: whole pixels up from there, to its line's length.
 double turnedPointsHoldingFrom(double points, const QString& shown, const Style& style, int held,
                                int (*lines)(const QString&, const FontStyle&, double)) {
     if (!style.wrapText) return points;
@@ -109,6 +107,8 @@ double turnedPointsHoldingFrom(double points, const QString& shown, const Style&
     return points;
 }
 
+// The same from the estimate from its length (turnedTextPoints), which may leave a long word a line
+// of its own and the text a line more than they hold, its end clipped.
 double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
                            int (*lines)(const QString&, const FontStyle&, double)) {
     return turnedPointsHoldingFrom(turnedTextPoints(shown, style, across), shown, style, held, lines);
