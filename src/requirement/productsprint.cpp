@@ -36,9 +36,6 @@ constexpr int kNamesRow = 15;
 // first row otherwise: each line widens its pair of columns by one of type, and every page across
 // prints the heading.
 constexpr int kMostNameLines = 6;
-// The most lines a pair is widened to for its name in the tallest row: a bound on the tries (at
-// the largest type a line of that row holds some thirty characters).
-constexpr int kMostTallestRowLines = 10;
 // The tries of the dishes' names in a wider column on fewer lines, each a line fewer, and the
 // width a try is found to (characters).
 constexpr int kFewerLinesTries = 2;
@@ -264,7 +261,6 @@ public:
     bool holdFiguresOfPartedPairs(const std::vector<std::pair<int, int>>& bands);
     bool keepTitleDateOnOnePage(const std::vector<std::pair<int, int>>& bands);
     void widenForNameLines();
-    void widenForTallestNameRow();
     void signatures();
     void signaturesAgainWhereAlone();
     bool pageDownShort() const;
@@ -849,21 +845,6 @@ void ProductsForm::widenForNameLines() {
     sheet.setRowHeight(kNamesRow, namesRowHeight_);
 }
 
-// Each product's pair of columns widened (never narrowed) by lines of its name's type until the
-// name's row, as tall as a sheet keeps a row, holds the lines its name takes: in a narrower pair
-// a long name at a large size takes a line more than the pair holds however tall its row grows,
-// and prints it over the next pair. The working column 2 is gone: the pairs stand a column to the
-// left.
-void ProductsForm::widenForTallestNameRow() {
-    excel::Worksheet& sheet = *app_.ActiveSheet();
-    for (size_t k = 0; k < products.size(); ++k) {
-        const int column = kFirstProductColumn - 1 + 2 * int(k);
-        const excel::Rect name{kNamesRow, column, kNamesRow, column + 1};
-        for (int lines = 1; lines <= kMostTallestRowLines && excel::turnedTextNeed(sheet, name) > excel::Worksheet::kMaxRowHeight; ++lines)
-            widenPairForLines(sheet, kNamesRow, column, lines);
-    }
-}
-
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
@@ -880,7 +861,6 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(sheet, {15, 2, 17, 7});
     excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
     repeatFewerLeadingColumns();
-    widenForTallestNameRow();
     widenForNameLines();
     holdPairFiguresInSecondColumns();
     signatures();

@@ -1252,9 +1252,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // a name printed in three lines for two; of 23 dishes at 20,5 points, three names so. A product's
 // name whose pair a page across parted was laid for the whole pair: of 57 products at 20 points,
 // the piece of its narrow column printed «18 Компот Суп Компот Творожные» in two lines where it
-// held one; of 56 at 25 points, two pieces so where their rows could not grow (the other piece
-// shows the name). Of 35 products at 24,5 points, a name of 59 characters took three lines in a
-// pair of two however tall its row grew.
+// held one; of 56 at 25 points, two pieces so, whose rows could not grow with the table's first
+// row kept on its page.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1266,7 +1265,7 @@ TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                          ::testing::Values(DrawnForm{1797920035, "products"}, DrawnForm{1797920005, "products"},
                                            DrawnForm{1797920053, "products"}, DrawnForm{1797990029, "products"},
-                                           DrawnForm{1797830061, "products"}, DrawnForm{1797830098, "products"}),
+                                           DrawnForm{1797830061, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

@@ -467,10 +467,6 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     }
 }
 
-double turnedTextNeed(const Worksheet& sheet, const Rect& area) {
-    return turnedReaderPoints(sheet, area, sheet.text(area.top, area.left), sheet.styleAt(area.top, area.left));
-}
-
 namespace {
 
 // The height a line of type of the size takes in whole pixels, in points: 1.2 times its size, the

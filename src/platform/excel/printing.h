@@ -89,11 +89,6 @@ void fitCaptionWords(Worksheet& sheet, const Rect& area);
 // Only the cells whose area starts in rows firstRow..lastRow when given.
 void fitTextHeights(Worksheet& sheet, int firstRow = 1, int lastRow = kMaxRows);
 
-// The least height the turned text of merged area `area` (in its first cell) needs of its rows for
-// a reader to set it: its longest word whole, and no more lines than its columns hold as a reader
-// lays them out (fitTextHeights grows the rows to an estimate that may ask more).
-double turnedTextNeed(const Worksheet& sheet, const Rect& area);
-
 // The rows of the printed area that have no height of their own made as tall as their
 // largest type needs, in whole pixels, never taller than the standard height: a form in small
 // type does not spend a page on the room of the standard row. A row with nothing in it stays.
