@@ -1847,8 +1847,7 @@ TEST(SplitCaptionsAtBreaks, APieceThatWouldPrintClippedIsLeftEmptyWhereAnotherSh
 }
 
 // The lines a reader sets a turned text in within `along` points of its rows, each line's printed
-// length along them and a few points kept at their ends, and the lines a column of `width`
-// characters holds across, its type's size apart.
+// length along them and a few points kept at their ends.
 int turnedLinesSet(const QString& text, const FontStyle& font, double along) {
     constexpr double kEnds = 2;
     int lines = 1;
@@ -1865,21 +1864,25 @@ int turnedLinesSet(const QString& text, const FontStyle& font, double along) {
     return lines;
 }
 
+// The lines of its type a column of `width` characters holds across, their type's size apart.
 int turnedLinesHeldIn(double width, const FontStyle& font) {
     constexpr double kPointsPerPixel = 0.75, kPaddingPixels = 5;
     return std::max(1, int((width * standardDigitPixels() + kPaddingPixels) * kPointsPerPixel / font.size));
 }
 
-// A product's name turned up its pair of columns in the repeated rows, the pair parted by the break at column 7: its first column, narrow, ends the page
-// across before (products 1797990029: «18 Компот Суп Компот Творожные» printed two lines where its
-// piece held one, over the next column). Each piece that shows the name holds the lines a reader
+// A product's name turned up its pair of columns in the repeated rows, the pair parted by the
+// break at column 7: its first column, narrow, ends the page across before (products 1797990029:
+// «18 Компот Суп Компот Творожные» printed two lines where its piece held one, over the next
+// column). Each piece that shows the name holds the lines a reader
 // sets it in: widened where its page across has room, else its rows grown where the table's first
 // row keeps its page, else left empty while the other piece shows the name, the rows as they were.
 TEST(SplitCaptionsAtBreaks, EachPieceShowingATurnedNameHoldsTheLinesAReaderSetsItIn) {
     enum class Fit { Widens, Grows, Empty };
     struct Case {
         const char* what;
-        double before, slack;  // the width of the columns before the pair; the first page's room beside the heading and first row
+        // The width of the columns before the pair; the first page's room beside the heading and
+        // the table's first row.
+        double before, slack;
         Fit fit;
     };
     const Case cases[] = {
