@@ -164,7 +164,8 @@ double turnedAreaPoints(const Worksheet& sheet, const Rect& area, const QString&
 double turnedReaderPoints(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
     if (!style.wrapText) return turnedTextPoints(shown, style, areaAcross(sheet, area));
     const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
-    return turnedPointsHoldingFrom(turnedWordPoints(shown, style.font), shown, style, readerTurnedLinesHeld(style, printed), paddedWordLines);
+    const int held = readerTurnedLinesHeld(style, printed);
+    return turnedPointsHoldingFrom(turnedWordPoints(shown, style.font), shown, style, held, paddedWordLines);
 }
 
 }  // namespace
@@ -2715,7 +2716,8 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
             continue;
         }
         showInSomePiece(sheet, caption, pieces, bands, area.left);
-        emptyClippedPieces(sheet, pieces, [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); });
+        emptyClippedPieces(sheet, pieces,
+                           [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); });
     }
 }
 
