@@ -1262,9 +1262,13 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // printout parted its dishes at page breaks and showed a name whole in a part only as tall as its
 // longest word: of 16 dishes at 16,5 points, «Блюдо 6 Компот сухофруктов Суп» printed in four
 // lines in a column of two, over the next column, its first line cut; of 10 dishes at 7 points,
-// a name printed in three lines for two; of 23 dishes at 20,5 points, three names so. OKUD of 16
-// dishes at 25 points left five names too long for the tallest row a row may be in columns of one
-// line: each printed in two, over the next column, its first line cut.
+// a name printed in three lines for two; of 23 dishes at 20,5 points, three names so. A product's
+// name whose pair a page across parted was laid for the whole pair: of 57 products at 20 points,
+// the piece of its narrow column printed «18 Компот Суп Компот Творожные» in two lines where it
+// held one; of 56 at 25 points, two pieces so, whose rows could not grow with the table's first
+// row kept on its page.
+// OKUD of 16 dishes at 25 points left five names too long for the tallest row a row may be in
+// columns of one line: each printed in two, over the next column, its first line cut.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1275,7 +1279,8 @@ TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                          ::testing::Values(DrawnForm{1797920035, "products"}, DrawnForm{1797920005, "products"},
-                                           DrawnForm{1797920053, "products"}, DrawnForm{1797990082, "OKUD 0504202"}),
+                                           DrawnForm{1797920053, "products"}, DrawnForm{1797990029, "products"},
+                                           DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

@@ -102,17 +102,21 @@ int paddedWordLines(const QString& text, const FontStyle& font, double width) {
     return wordWrappedLines(text, font, width - kWrapPaddingCharacters);
 }
 
-// The least height at which a reader wraps a turned text at its words in no more than `held`
-// lines, counted by `lines`: the estimate from its length (turnedTextPoints) may leave a long word
-// a line of its own and the text a line more than they hold, its end clipped. Whole pixels up from
-// that estimate, to its line's length.
-double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
-                           int (*lines)(const QString&, const FontStyle&, double)) {
-    double points = turnedTextPoints(shown, style, across);
+// The least height from `points` at which a reader wraps a turned text at its words in no more
+// than `held` lines, counted by `lines`: whole pixels up from there, to its line's length.
+double turnedPointsHoldingFrom(double points, const QString& shown, const Style& style, int held,
+                               int (*lines)(const QString&, const FontStyle&, double)) {
     if (!style.wrapText) return points;
     const double line = turnedLinePoints(shown, style.font);
     while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
     return points;
+}
+
+// The same from the estimate from its length (turnedTextPoints), which may leave a long word a line
+// of its own and the text a line more than they hold, its end clipped.
+double turnedPointsHolding(const QString& shown, const Style& style, double across, int held,
+                           int (*lines)(const QString&, const FontStyle&, double)) {
+    return turnedPointsHoldingFrom(turnedTextPoints(shown, style, across), shown, style, held, lines);
 }
 
 // The same in the lines its columns of `across` points hold as the layout counts them, each line
@@ -174,6 +178,23 @@ double pagePixels(const Worksheet& sheet, int first, int last) {
 
 // The points of columns a merged area's text wraps across.
 double areaAcross(const Worksheet& sheet, const Rect& m) { return columnPixels(columnsWidth(sheet, m.left, m.right)) * kPointsPerPixel; }
+
+// The height a turned text needs of its area's rows: its longest word whole, and the lines a reader
+// sets across its columns, wrapped at its words (the estimate from its whole length may leave a
+// long word a line of its own, one more than the columns hold).
+double turnedAreaPoints(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
+    const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
+    return turnedPointsHolding(shown, style, areaAcross(sheet, area), readerTurnedLinesHeld(style, printed), paddedWordLines);
+}
+
+// The least of that a reader needs: wrapped, the height from its longest word's at which it sets
+// the text in no more lines than the columns hold, short of the estimate from its whole length.
+double turnedReaderPoints(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
+    if (!style.wrapText) return turnedTextPoints(shown, style, areaAcross(sheet, area));
+    const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
+    const int held = readerTurnedLinesHeld(style, printed);
+    return turnedPointsHoldingFrom(turnedWordPoints(shown, style.font), shown, style, held, paddedWordLines);
+}
 
 }  // namespace
 
@@ -449,12 +470,8 @@ void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
         const double across = areaAcross(sheet, area);
         double need = 0;
         if (turned) {
-            // A turned line is as long as the row is tall: the longest word must fit it whole, and
-            // the text the lines a reader sets across its columns, wrapped at its words (the
-            // estimate from its whole length may leave a long word a line of its own, one more
-            // than the columns hold).
-            const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
-            need = turnedPointsHolding(shown, *cell.style, across, readerTurnedLinesHeld(*cell.style, printed), paddedWordLines);
+            // A turned line is as long as the row is tall.
+            need = turnedAreaPoints(sheet, area, shown, *cell.style);
         } else {
             // One line fits any row; readers do not all grow a row for the lines of its cells.
             const int lines = across > 0 ? std::max({1, int(std::ceil(text * kWrapSlack / across)),
@@ -2531,6 +2548,26 @@ bool widenedToShow(Worksheet& sheet, const Cell& caption, const Rect& piece, std
     return widenedUntil(sheet, caption, piece, band, firstBand, [&] { return showsWholeIn(sheet, caption, text, piece, count); });
 }
 
+// The pages down a sheet's rows take at its scale, and the one of them that holds the table's first
+// row under its heading.
+struct PagesDownLaid {
+    size_t pages;
+    std::ptrdiff_t firstRowPage;
+    // Whether rows so laid keep the table's first row on the page it was on in `was`, and its pages
+    // down unless `pages` lets them grow.
+    bool keeps(const PagesDownLaid& was, PagesDown grow) const {
+        return (grow == PagesDown::MayGrow || pages <= was.pages) && firstRowPage <= was.firstRowPage;
+    }
+};
+
+PagesDownLaid pagesDownLaid(const Worksheet& sheet) {
+    const Rect area = printedArea(sheet);
+    const auto heading = tableHeadingRows(sheet.pageSetup());
+    const int firstRow = heading ? heading->second + 1 : area.top;
+    const std::vector<int> starts = pageStartsDown(sheet, area, printScale(sheet, area.left, area.right));
+    return {starts.size(), std::upper_bound(starts.begin(), starts.end(), firstRow) - starts.begin()};
+}
+
 // A caption's piece that no width its band allows shows whole in the lines its rows hold, widened
 // to the fewest lines a reader wraps it in there (the narrowest width that takes them) and its last
 // row grown to those lines (growForLines) where that takes no page down more as the layout lays
@@ -2554,20 +2591,8 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
         return false;
     });
     if (fewest == std::numeric_limits<int>::max()) return false;
-    const Rect area = printedArea(sheet);
-    const double scale = printScale(sheet, area.left, area.right);
-    // The pages down, and the one that holds the table's first row under its heading.
-    const auto heading = tableHeadingRows(sheet.pageSetup());
-    const int firstRow = heading ? heading->second + 1 : area.top;
-    const auto laid = [&] {
-        const std::vector<int> starts = pageStartsDown(sheet, area, scale);
-        return std::pair{starts.size(), std::upper_bound(starts.begin(), starts.end(), firstRow) - starts.begin()};
-    };
-    const auto was = laid();
-    const auto keepsPages = [&] {
-        const auto now = laid();
-        return (pages == PagesDown::MayGrow || now.first <= was.first) && now.second <= was.second;
-    };
+    const PagesDownLaid was = pagesDownLaid(sheet);
+    const auto keepsPages = [&] { return pagesDownLaid(sheet).keeps(was, pages); };
     const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const std::optional<double> height = sheet.rowHeight(piece.bottom);
     if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() <= fewest; }) &&
@@ -2616,6 +2641,46 @@ void fitCaptionPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, s
         widenedToShow(sheet, caption, piece, band, firstBand, LineCount::ByWidth);
 }
 
+// The points rows give a turned text as fitTextHeights counts them: their heights as set, the part
+// of a pixel a reader drops taken from the room it keeps at the text's ends.
+double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
+    double points = 0;
+    for (int r = area.top; r <= area.bottom; ++r) points += sheet.rowHeight(r).value_or(rowPoints(sheet, r));
+    return points;
+}
+
+// A turned caption's piece wrapped in the lines its own columns hold, narrower than the area its
+// rows were grown for: its last column widened while its band keeps to its page until its rows hold
+// those lines, else its rows grown to them where the table's first row stays on its page (a taller
+// heading prints on every page, and moved the first row off its page it would print alone). Left
+// as it is where neither holds it.
+void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    const QString shown = caption.value.toString();
+    const auto need = [&] { return turnedReaderPoints(sheet, piece, shown, *caption.style); };
+    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsPoints(sheet, piece) >= need(); })) return;
+    // The least its band's room lets it need: widened to that, its rows grow the least.
+    double least = need();
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] {
+        least = std::min(least, need());
+        return false;
+    });
+    const double width = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
+    std::map<int, std::optional<double>> heights;
+    for (int r = piece.top; r <= piece.bottom; ++r) heights[r] = sheet.rowHeight(r);
+    const PagesDownLaid was = pagesDownLaid(sheet);
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] { return need() <= least; });
+    const double grown = sheet.rowHeight(piece.bottom).value_or(rowPoints(sheet, piece.bottom)) + need() - turnedRowsPoints(sheet, piece);
+    if (grown <= Worksheet::kMaxRowHeight) {
+        sheet.setRowHeight(piece.bottom, grown);
+        if (pagesDownLaid(sheet).keeps(was, PagesDown::MayGrow)) return;
+    }
+    sheet.setColumnWidth(piece.right, width);
+    for (const auto& [r, height] : heights) {
+        if (height) sheet.setRowHeight(r, *height);
+        else sheet.clearRowHeight(r);
+    }
+}
+
 // The band of `bands` that holds the column.
 std::pair<int, int> bandOf(const std::vector<std::pair<int, int>>& bands, int column) {
     const auto band = std::find_if(bands.rbegin(), bands.rend(), [&](const std::pair<int, int>& b) { return b.first <= column; });
@@ -2638,16 +2703,31 @@ void showInSomePiece(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
 }
 
-// A piece that still prints the caption surely clipped (printsClipped: no width its band allows and
-// no growth of its rows holds it) is left empty where another piece shows it unclipped: the
+// A piece that still prints the caption clipped (`clipped`: across, printsClipped, where no width its
+// band allows and no growth of its rows holds it) is left empty where another piece shows it unclipped: the
 // expense caption over the last columns of a page across at 24,5 points printed in four lines
 // where its rows held three, its first line cut, while the next page across showed it whole.
-void emptyClippedPieces(Worksheet& sheet, const std::vector<Rect>& pieces) {
+void emptyClippedPieces(Worksheet& sheet, const std::vector<Rect>& pieces, const std::function<bool(const Rect&)>& clipped) {
     const auto shows = [&](const Rect& piece) { return !sheet.text(piece.top, piece.left).isEmpty(); };
-    const auto clipped = [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); };
     if (std::none_of(pieces.begin(), pieces.end(), [&](const Rect& piece) { return shows(piece) && !clipped(piece); })) return;
     for (const Rect& piece : pieces)
         if (shows(piece) && clipped(piece)) sheet.cellForWrite(piece.top, piece.left).value = QVariant();
+}
+
+// A turned caption's pieces each fitted to wrap in the lines its own columns hold (fitTurnedPiece);
+// one that still takes more is left empty where another shows the caption in its lines: its last
+// line would print over the next column, or past its page's edge.
+void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces, const std::vector<std::pair<int, int>>& bands,
+                     int firstColumn) {
+    if (caption.style->orientation == 0 || !caption.style->wrapText || caption.value.typeId() != QMetaType::QString) return;
+    for (const Rect& piece : pieces) {
+        const std::pair<int, int> band = bandOf(bands, piece.left);
+        fitTurnedPiece(sheet, caption, piece, band, band.first == firstColumn);
+    }
+    const QString shown = caption.value.toString();
+    emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
+        return turnedRowsPoints(sheet, piece) < turnedReaderPoints(sheet, piece, shown, *caption.style);
+    });
 }
 
 }  // namespace
@@ -2689,9 +2769,13 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
                 left = at;
             }
         piece(m.right);
-        if (!across) continue;
+        if (!across) {
+            fitTurnedPieces(sheet, caption, pieces, bands, area.left);
+            continue;
+        }
         showInSomePiece(sheet, caption, pieces, bands, area.left);
-        emptyClippedPieces(sheet, pieces);
+        emptyClippedPieces(sheet, pieces,
+                           [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); });
     }
 }
 

@@ -1846,6 +1846,85 @@ TEST(SplitCaptionsAtBreaks, APieceThatWouldPrintClippedIsLeftEmptyWhereAnotherSh
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
+// The lines a reader sets a turned text in within `along` points of its rows, each line's printed
+// length along them and a few points kept at their ends.
+int turnedLinesSet(const QString& text, const FontStyle& font, double along) {
+    constexpr double kEnds = 2;
+    int lines = 1;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && textPoints(longer, font) > along - kEnds) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines;
+}
+
+// The lines of its type a column of `width` characters holds across, their type's size apart.
+int turnedLinesHeldIn(double width, const FontStyle& font) {
+    constexpr double kPointsPerPixel = 0.75, kPaddingPixels = 5;
+    return std::max(1, int((width * standardDigitPixels() + kPaddingPixels) * kPointsPerPixel / font.size));
+}
+
+// A product's name turned up its pair of columns in the repeated rows, the pair parted by the
+// break at column 7: its first column, narrow, ends the page across before (products 1797990029:
+// «18 Компот Суп Компот Творожные» printed two lines where its piece held one, over the next
+// column). Each piece that shows the name holds the lines a reader
+// sets it in: widened where its page across has room, else its rows grown where the table's first
+// row keeps its page, else left empty while the other piece shows the name, the rows as they were.
+TEST(SplitCaptionsAtBreaks, EachPieceShowingATurnedNameHoldsTheLinesAReaderSetsItIn) {
+    enum class Fit { Widens, Grows, Empty };
+    struct Case {
+        const char* what;
+        // The width of the columns before the pair; the first page's room beside the heading and
+        // the table's first row.
+        double before, slack;
+        Fit fit;
+    };
+    const Case cases[] = {
+        {"room across", 10, 5, Fit::Widens},
+        {"room down", 30, 400, Fit::Grows},
+        {"no room", 30, 5, Fit::Empty},
+    };
+    // The pair's columns as the form laid them, and the rows the wide one holds the name in.
+    constexpr double kSize = 20, kNarrow = 6.42578125, kWide = 15.28515625, kHeadingRow = 75;
+    constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7;
+    const QString name = QStringLiteral("18 Компот Суп Компот Творожные");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workbook book;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, kBreak - 1, 4, kBreak}, name, kSize);
+        s.applyStyle({3, kBreak - 1, 3, kBreak - 1}, [](Style& st) { st.orientation = 90; });
+        for (int column = 1; column < kBreak - 2; ++column) s.setColumnWidth(column, c.before);
+        s.setColumnWidth(kBreak - 1, kNarrow);
+        s.setColumnWidth(kBreak, kWide);
+        for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
+        titleLeaving(s, kFirstRow, kLastRow, c.slack);
+        const double rows = rowsPoints(s, 3, 4);
+        const std::vector<int> breaks = readerRowBreaks(s);
+        ASSERT_FALSE(breaks.empty());
+        ASSERT_GT(breaks.front(), kFirstRow);
+        const FontStyle& font = s.styleAt(3, kBreak - 1).font;
+        ASSERT_GT(turnedLinesSet(name, font, rows), turnedLinesHeldIn(kNarrow, font));
+        ASSERT_LE(turnedLinesSet(name, font, rows), turnedLinesHeldIn(kWide, font));
+        splitCaptionsAtBreaks(s);
+        EXPECT_EQ(s.value(3, kBreak).toString().toStdString(), name.toStdString());
+        for (const int column : {kBreak - 1, kBreak}) {
+            if (s.value(3, column).toString().isEmpty()) continue;
+            SCOPED_TRACE(column);
+            EXPECT_LE(turnedLinesSet(name, font, rowsPoints(s, 3, 4)), turnedLinesHeldIn(columnsWidth(s, column, column), font));
+        }
+        EXPECT_EQ(s.value(3, kBreak - 1).toString().isEmpty(), c.fit == Fit::Empty);
+        EXPECT_EQ(columnsWidth(s, kBreak - 1, kBreak - 1) > kNarrow, c.fit == Fit::Widens);
+        EXPECT_EQ(rowsPoints(s, 3, 4) > rows, c.fit == Fit::Grows);
+        EXPECT_GT(readerRowBreaks(s).front(), kFirstRow);
+    }
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (a long caption's column widened for it),
