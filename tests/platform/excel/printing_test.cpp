@@ -51,6 +51,29 @@ int turnedLinesAcross(double across, double size) {
     return std::max(1, int(across / (size * kLinePitch)));
 }
 
+// A name of `fewest`..`most` words drawn from `words`, turned and wrapped in the first cell at a
+// size drawn between `smallest` and `largest` halves of a point, bold or not; returns its size.
+double drawTurnedName(Worksheet& s, const std::function<int(int, int)>& between, const QStringList& words, int fewest, int most,
+                      int smallest, int largest) {
+    QStringList name;
+    for (int w = between(fewest, most); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
+    s.setValue(1, 1, name.join(u' '));
+    const double size = between(smallest, largest) / 2.0;
+    s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+        st.orientation = 90;
+        st.wrapText = true;
+        st.font.size = size;
+        st.font.bold = between(0, 1);
+    });
+    return size;
+}
+
+// The lines of `size`-point type the first column holds across as a reader lays it out, by the
+// standard digit's real width, its lines its type's size apart.
+int readerLinesAcrossFirstColumn(const Worksheet& s, double size) {
+    return std::max(1, int((*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75 / size));
+}
+
 // Draws `draws` sheets: each a fresh sheet handed to `draw` with a source of whole numbers between
 // two bounds, seeded by `seed`; a failure names the seed and the draw that replay it.
 void forEachDrawnSheet(unsigned seed, int draws, const std::function<void(Worksheet&, const std::function<int(int, int)>&)>& draw) {
@@ -2447,26 +2470,14 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
                                       QStringLiteral("в"),      QStringLiteral("сухофруктов"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),   QStringLiteral("пастеризованное")};
     forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
-        QStringList name;
-        for (int w = between(2, 9); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
-        const QString text = name.join(u' ');
-        s.setValue(1, 1, text);
-        const double size = between(16, 50) / 2.0;
-        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
-            st.orientation = 90;
-            st.wrapText = true;
-            st.font.size = size;
-            st.font.bold = between(0, 1);
-        });
+        const double size = drawTurnedName(s, between, words, 2, 9, 16, 50);
+        const QString text = s.text(1, 1);
         s.setColumnWidth(1, between(30, 160) / 10.0);
         fitTextHeights(s);
         // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
         if (along >= Worksheet::kMaxRowHeight) return;
-        // Across the column as a reader lays it out, by the standard digit's real width, its lines
-        // its type's size apart.
-        const double across = (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75;
-        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = std::max(1, int(across / size));
+        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = readerLinesAcrossFirstColumn(s, size);
         EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
                                << *s.columnWidth(1) << " characters wide";
     });
@@ -2484,20 +2495,10 @@ TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksO
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),    QStringLiteral("пастеризованное")};
     int widened = 0;
     forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
-        QStringList name;
-        for (int w = between(3, 14); w > 0; --w) name << words[between(0, int(words.size()) - 1)];
-        const QString text = name.join(u' ');
-        s.setValue(1, 1, text);
-        const double size = between(30, 50) / 2.0;
-        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
-            st.orientation = 90;
-            st.wrapText = true;
-            st.font.size = size;
-            st.font.bold = between(0, 1);
-        });
+        const double size = drawTurnedName(s, between, words, 3, 14, 30, 50);
+        const QString text = s.text(1, 1);
         const double width = between(50, 120) / 10.0;
         s.setColumnWidth(1, width);
-        const auto across = [&] { return (*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75; };
         widenTurnedForTallestRow(s, 1, 1, 1);
         const bool wider = *s.columnWidth(1) > width;
         widened += wider;
@@ -2505,7 +2506,7 @@ TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksO
         const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
         const std::string shown = "«" + text.toStdString() + "» of " + std::to_string(size) + " points, " +
                                   std::to_string(*s.columnWidth(1)) + " characters wide";
-        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), std::max(1, int(across() / size))) << shown;
+        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerLinesAcrossFirstColumn(s, size)) << shown;
         if (!wider) return;
         EXPECT_DOUBLE_EQ(along, Worksheet::kMaxRowHeight) << shown;
         // A line of type narrower, the name needs more than the tallest row again.
