@@ -1337,7 +1337,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // their rows of turned names by the estimate from a name's whole length: a long word took a line
 // of its own, and the name printed a third line over its neighbour's column, its first clipped at
 // the row's top. The cook's copy of 2 dishes and seven types at 17 points fitted the columns of
-// one-digit figures to them alone: «Тип 5» printed over «Тип 4».
+// one-digit figures to them alone: «Тип 5» printed over «Тип 4». OKUD of 6 dishes at 22 points
+// grew its row of names to a name's line and four points, and the reader, dropping the part of a
+// pixel, kept less room at its ends than a line so long at that size takes: the name wrapped in
+// two lines in a column of one, over its neighbours.
 class DrawnWordsApart : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
@@ -1351,7 +1354,7 @@ TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
                          ::testing::Values(DrawnForm{1797920053, "OKUD 0504202"}, DrawnForm{1797920012, "OKUD 0504202"},
-                                           DrawnForm{20261218, "cook's copy"}),
+                                           DrawnForm{20261218, "cook's copy"}, DrawnForm{1798010052, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out

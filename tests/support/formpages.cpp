@@ -760,16 +760,17 @@ void expectCaptionsWithinTheirRows(const excel::Worksheet& sheet) {
 
 void expectTurnedTextsWithinTheirColumns(const excel::Worksheet& sheet) {
     // A reader sets a turned text's lines its type's size apart and keeps a few points of the row's
-    // height at their ends; its fonts may print a little narrower than the forms' own.
-    constexpr double kLinePitch = 1, kEnds = 2, kNarrower = 0.95;
+    // height at their ends, more at a large size: a name of 22 points 264 long in one line wrapped
+    // in a row 3,4 points longer.
+    constexpr double kLinePitch = 1, kEnds = 2, kEndsOfSize = 0.16;
     forEachShownCell(sheet, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->orientation == 0 || !cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
         const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
         const QString text = sheet.text(row, column);
         const excel::FontStyle& font = cell.style->font;
-        const double along = rowsPoints(sheet, area.top, area.bottom) - kEnds;
-        const int lines = linesWrapped(text, [&](const QString& line) { return excel::textPoints(line, font) * kNarrower <= along; });
+        const double along = rowsPoints(sheet, area.top, area.bottom) - std::max(kEnds, font.size * kEndsOfSize);
+        const int lines = linesWrapped(text, [&](const QString& line) { return excel::textPoints(line, font) <= along; });
         const int held = std::max(1, int(columnPoints(sheet, area.left, area.right) / (font.size * kLinePitch)));
         EXPECT_LE(lines, held) << "R" << row << "C" << column << " «" << text.toStdString() << "» of " << font.size << " points in "
                                << rowsPoints(sheet, area.top, area.bottom) << " points of rows";

@@ -64,9 +64,16 @@ double turnedCharactersWithin(double along) {
     return std::min(counted, charactersPrintedIn(along - kTurnedEndsRoom));
 }
 
+// The room a reader keeps at the ends of a turned line as long as a text at a large size, in points
+// of its size, and the part of a pixel it drops of the row set to that: a name of 22 points, 263,6
+// long as measured, wrapped in a row of 267 points and held in one of 267,75.
+constexpr double kTurnedLineEndsOfSize = 0.16;
+
 // The height a turned text needs of its cell on one line, in points.
 double turnedLinePoints(const QString& shown, const FontStyle& font) {
-    return turnedPoints(textWidthInCharacters(shown, font), textPoints(shown, font));
+    const double printed = textPoints(shown, font);
+    return std::max(turnedPoints(textWidthInCharacters(shown, font), printed),
+                    printed + font.size * kTurnedLineEndsOfSize + kPointsPerPixel);
 }
 
 // The height a turned text's longest word needs of its cell, in points.

@@ -28,16 +28,18 @@ const Border medium{xlContinuous, xlMedium, xlAutomatic};
 const Border thin{xlContinuous, xlThin, xlAutomatic};
 
 // The lines a reader wraps a turned text to at its words along a cell `along` points tall: each
-// line's printed length, a little narrower in its fonts, with a point or two of room at its ends.
+// line's printed length with the room it keeps at its ends, two points and more at a large size (a
+// name of 22 points in one line of 264 wrapped in a row 3,4 points longer, and held it in one 4,2
+// points longer).
 // And the lines its columns `across` points wide hold at its size.
 int turnedReaderLines(const QString& text, const FontStyle& font, double along) {
-    constexpr double kEndsRoom = 2, kNarrower = 0.97;
+    constexpr double kEndsRoom = 2, kEndsRoomOfSize = 0.16;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     int lines = 1;
     QString line;
     for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && textPoints(longer, font) * kNarrower + kEndsRoom > along) {
+        if (!line.isEmpty() && textPoints(longer, font) + std::max(kEndsRoom, font.size * kEndsRoomOfSize) > along) {
             ++lines;
             line = word;
         } else {
@@ -68,10 +70,11 @@ double drawTurnedName(Worksheet& s, const std::function<int(int, int)>& between,
     return size;
 }
 
-// The lines of `size`-point type the first column holds across as a reader lays it out, by the
-// standard digit's real width, its lines its type's size apart.
-int readerLinesAcrossFirstColumn(const Worksheet& s, double size) {
-    return std::max(1, int((*s.columnWidth(1) * standardDigitPixels() + 5) * 0.75 / size));
+// The lines of `size` points a reader sets a turned text in across column `column`: as it lays the
+// column out, by the standard digit's real width, its lines the type's size apart.
+int readerTurnedLines(const Worksheet& s, int column, double size) {
+    const double across = (s.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth) * standardDigitPixels() + 5) * 0.75;
+    return std::max(1, int(across / size));
 }
 
 // Draws `draws` sheets: each a fresh sheet handed to `draw` with a source of whole numbers between
@@ -2474,10 +2477,10 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
         const QString text = s.text(1, 1);
         s.setColumnWidth(1, between(30, 160) / 10.0);
         fitTextHeights(s);
-        // As set: the part of a pixel a reader drops only narrows the room at the line's ends.
-        const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
+        // In whole pixels, as a reader prints the row.
+        const double along = rowPoints(s, 1);
         if (along >= Worksheet::kMaxRowHeight) return;
-        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = readerLinesAcrossFirstColumn(s, size);
+        const int lines = turnedReaderLines(text, s.styleAt(1, 1).font, along), held = readerTurnedLines(s, 1, size);
         EXPECT_LE(lines, held) << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, "
                                << *s.columnWidth(1) << " characters wide";
     });
@@ -2503,10 +2506,10 @@ TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksO
         const bool wider = *s.columnWidth(1) > width;
         widened += wider;
         fitTextHeights(s);
-        const double along = s.rowHeight(1).value_or(Worksheet::kDefaultRowHeight);
+        const double along = rowPoints(s, 1);
         const std::string shown = "«" + text.toStdString() + "» of " + std::to_string(size) + " points, " +
                                   std::to_string(*s.columnWidth(1)) + " characters wide";
-        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerLinesAcrossFirstColumn(s, size)) << shown;
+        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerTurnedLines(s, 1, size)) << shown;
         if (!wider) return;
         EXPECT_DOUBLE_EQ(along, Worksheet::kMaxRowHeight) << shown;
         // A line of type narrower, the name needs more than the tallest row again.
