@@ -39,6 +39,8 @@ constexpr int kMostNameLines = 6;
 // The tries of the dishes' names in a wider column on fewer lines, each a line fewer, and the
 // width a try is found to (characters).
 constexpr int kFewerLinesTries = 2;
+// The tries of the dishes' names written upwards in a wider column on more lines, each a line more.
+constexpr int kMoreTurnedLinesTries = 3;
 constexpr double kWidthFound = 0.1;
 // What a medium line of a frame takes of the row above it beyond a thin one, in points: a line
 // is drawn across the rows' edge, half into each row.
@@ -1406,6 +1408,17 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     return lines;
 }
 
+// The widths of a column of names written upwards, `now` characters wide, at which they take a
+// line more than it holds now, then two more...: a name of a dish spans its rows, and on more
+// lines it is shorter, those rows lower.
+std::vector<double> turnedNameWidthsForMoreLines(double size, double now) {
+    int lines = 1;
+    while (excel::turnedColumnWidth(size, lines + 1) <= now + kWidthFound) ++lines;
+    std::vector<double> widths;
+    for (int more = 1; more <= kMoreTurnedLinesTries; ++more) widths.push_back(excel::turnedColumnWidth(size, lines + more));
+    return widths;
+}
+
 // The widths of the dishes' names' column (characters) at which the names written across it, each
 // in a row of the table, take a line fewer at most than the most they take now, then two fewer:
 // each lowers the tallest of their rows. None where no name wraps.
@@ -1413,12 +1426,16 @@ std::vector<double> ProductsForm::dishNameWidthsForFewerLines() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const int column = dishNameColumn(), down = rowsOverHeading();
     std::vector<std::pair<QString, excel::FontStyle>> names;
-    double widest = 0;
+    double widest = 0, turned = 0;  // turned: the largest type of a name written upwards
     for (int r = kFirstDishRow + down; r <= lastDishRow() + down; ++r) {
         const excel::Style& style = sheet.styleAt(r, column);
         const excel::Rect area = sheet.mergeAt(r, column).value_or(excel::Rect{r, column, r, column});
         const QString text = sheet.text(r, column);
-        if (text.isEmpty() || style.orientation != 0 || !style.wrapText || area.top != r || area.right != column) continue;
+        if (text.isEmpty() || !style.wrapText || area.top != r || area.right != column) continue;
+        if (style.orientation != 0) {
+            turned = std::max(turned, style.font.size);
+            continue;
+        }
         names.emplace_back(text, style.font);
         widest = std::max(widest, excel::textWidthInCharacters(text, style.font));
     }
@@ -1430,6 +1447,7 @@ std::vector<double> ProductsForm::dishNameWidthsForFewerLines() const {
         return lines;
     };
     const double now = excel::columnsWidth(sheet, column, column);
+    if (names.empty() && turned > 0) return turnedNameWidthsForMoreLines(turned, now);
     const int lines = most(now);
     std::vector<double> widths;
     for (int fewer = 1; fewer <= kFewerLinesTries && lines - fewer >= 1; ++fewer) {
@@ -1631,6 +1649,12 @@ FilledForm fillForm(const FormData& data, const Filling& filling) {
     return f;
 }
 
+// Whether the sheet, as the save lays it out, shows every turned text in the lines its columns hold.
+bool turnedNamesHeld(const excel::Worksheet& sheet) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    return !book || excel::turnedTextsHeld(*book->sheet(sheet.Parent()->indexOf(&sheet)));
+}
+
 // A heading whose fields the save's first page across ends before is filled again with the
 // fields placed for that page; the sheet may then print at another scale again. A heading
 // printed once that a page cannot hold with its first row is filled again with its products'
@@ -1685,9 +1709,13 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     // that leaves no page down so short in no more pages, the least widening first.
     if (filled.form->pageDownShort()) {
         const size_t pages = SavedPageLayout(*filled.app->ActiveSheet()).pageCount();
+        // The wider column is repeated on every page across and leaves the pages across less room
+        // for the products' turned names: taken where those still show in their lines.
+        const bool namesHeld = turnedNamesHeld(*filled.app->ActiveSheet());
         for (const double width : filled.form->dishNameWidthsForFewerLines()) {
             FilledForm tried = fillPlaced(data, {std::nullopt, {}, width});
-            if (!tried.form->pageDownShort() && SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= pages) {
+            if (!tried.form->pageDownShort() && SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= pages &&
+                (turnedNamesHeld(*tried.app->ActiveSheet()) || !namesHeld)) {
                 filled = std::move(tried);
                 break;
             }

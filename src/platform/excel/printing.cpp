@@ -364,17 +364,21 @@ void fitColumnsToTexts(Worksheet& sheet, int firstColumn, int lastColumn, int he
     }
 }
 
-void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
+double turnedColumnWidth(double size, int lines) {
     // The lines as fitTextHeights counts them in a turned cell, and a little room for the cell's edges.
     constexpr double kLineSpacing = 1.25, kRoom = 1;
+    const double pixels = (lines * size * kLineSpacing + kRoom) / kPointsPerPixel;
+    return (pixels - 5) / 7;
+}
+
+void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines) {
     for (int c = firstColumn; c <= lastColumn; ++c) {
         double size = 0;
         sheet.forEachCell({firstRow, c, lastRow, c}, [&](int, int, const Cell& cell) {
             if (cell.hasContent() && cell.style->orientation != 0) size = std::max(size, cell.style->font.size);
         });
         if (size <= 0) continue;
-        const double pixels = (lines * size * kLineSpacing + kRoom) / kPointsPerPixel;
-        sheet.setColumnWidth(c, (pixels - 5) / 7);
+        sheet.setColumnWidth(c, turnedColumnWidth(size, lines));
     }
 }
 
@@ -2784,6 +2788,19 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
         emptyClippedPieces(sheet, pieces,
                            [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); });
     }
+}
+
+bool turnedTextsHeld(const Worksheet& sheet) {
+    bool held = true;
+    sheet.forEachCell(printedArea(sheet), [&](int row, int column, const Cell& cell) {
+        if (!held || !cell.hasContent() || cell.style->orientation == 0 || !cell.style->wrapText ||
+            cell.value.typeId() != QMetaType::QString)
+            return;
+        const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        held = turnedRowsPoints(sheet, area) >= turnedReaderPoints(sheet, area, cell.value.toString(), *cell.style);
+    });
+    return held;
 }
 
 namespace {

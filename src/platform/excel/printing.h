@@ -71,6 +71,8 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
 // wide as `lines` lines of its largest such type: a turned caption or group name wraps at its
 // words into those lines and the row grows (fitTextHeights) rather than the column widen.
 void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int firstRow, int lastRow, int lines);
+// The width (characters) fitTurnedColumns gives a column for `lines` lines of turned type of `size` points.
+double turnedColumnWidth(double size, int lines);
 
 // Columns first..last, whose wrapped texts turned in row `row` need a taller row than a row may
 // be for the lines their columns hold, each widened a line of its type at a time until the tallest
@@ -250,6 +252,9 @@ bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, i
 // column break parts is parted there too, each part holding the caption: each page across shows
 // it above its own columns.
 void splitCaptionsAtBreaks(Worksheet& sheet);
+// Whether every text written upwards and wrapped shows in the lines its columns hold within its
+// rows, as a reader sets it, over the sheet's printed area.
+bool turnedTextsHeld(const Worksheet& sheet);
 // A sheet spread across pages prints its title columns on every row of each later page, cutting
 // there a text merged over their edge: such a text is parted at the edge, the columns left of it
 // holding it where it shows whole there (wrapped at its words), else, a caption, the columns
