@@ -1195,7 +1195,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
                                            DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
-                                           DrawnForm{1797692673, "form 299"}),
+                                           DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
