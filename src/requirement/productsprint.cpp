@@ -1409,7 +1409,7 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
 }
 
 // The widths of a column of names written upwards, `now` characters wide, at which they take a
-// line more than it holds now, then two more...: a name of a dish spans its rows, and on more
+// line more than it holds now, then two more and so on: a dish's name spans its rows, and on more
 // lines it is shorter, those rows lower.
 std::vector<double> turnedNameWidthsForMoreLines(double size, double now) {
     int lines = 1;
@@ -1421,7 +1421,8 @@ std::vector<double> turnedNameWidthsForMoreLines(double size, double now) {
 
 // The widths of the dishes' names' column (characters) at which the names written across it, each
 // in a row of the table, take a line fewer at most than the most they take now, then two fewer:
-// each lowers the tallest of their rows. None where no name wraps.
+// each lowers the tallest of their rows. Names written upwards take more lines in them instead
+// (turnedNameWidthsForMoreLines). None where no name wraps.
 std::vector<double> ProductsForm::dishNameWidthsForFewerLines() const {
     const excel::Worksheet& sheet = *app_.ActiveSheet();
     const int column = dishNameColumn(), down = rowsOverHeading();
@@ -1705,14 +1706,16 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     const FormData data{db, ctx, types, rows, products};
     FilledForm filled = fillPlaced(data, {});
     // A page down short of a third of the table's rows: the dishes' names in a wider column take
-    // fewer lines, their rows lower, and the pages down may part the table otherwise; taken where
-    // that leaves no page down so short in no more pages, the least widening first.
+    // fewer lines (or, written upwards, are shorter), their rows lower, and the pages down may part
+    // the table otherwise; taken where that leaves no page down so short in no more pages, the
+    // least widening first.
     if (filled.form->pageDownShort()) {
         const size_t pages = SavedPageLayout(*filled.app->ActiveSheet()).pageCount();
         // The wider column is repeated on every page across and leaves the pages across less room
         // for the products' turned names: taken where those still show in their lines.
-        const bool namesHeld = turnedNamesHeld(*filled.app->ActiveSheet());
-        for (const double width : filled.form->dishNameWidthsForFewerLines()) {
+        const std::vector<double> widths = filled.form->dishNameWidthsForFewerLines();
+        const bool namesHeld = !widths.empty() && turnedNamesHeld(*filled.app->ActiveSheet());
+        for (const double width : widths) {
             FilledForm tried = fillPlaced(data, {std::nullopt, {}, width});
             if (!tried.form->pageDownShort() && SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= pages &&
                 (turnedNamesHeld(*tried.app->ActiveSheet()) || !namesHeld)) {

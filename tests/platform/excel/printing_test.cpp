@@ -2521,6 +2521,29 @@ TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksO
     EXPECT_GT(widened, 0);
 }
 
+// A dish's name written upwards over two rows, two lines of its type wide: its rows grown to it
+// hold it, and lowered to less than its lines need (a page across narrowed its column, or its rows
+// were set for another width) they print it clipped.
+TEST(TurnedTextsHeld, AsTheirRowsHoldTheirLines) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.merge({1, 1, 2, 1});
+    s.setValue(1, 1, QStringLiteral("Запеканка творожная со сметанным соусом и сухофруктами"));
+    s.applyStyle({1, 1, 1, 1}, [](Style& st) {
+        st.orientation = 90;
+        st.wrapText = true;
+        st.font.size = 20;
+    });
+    s.setColumnWidth(1, turnedColumnWidth(20, 2));
+    fitTextHeights(s);
+    EXPECT_TRUE(turnedTextsHeld(s));
+    for (const int r : {1, 2}) s.setRowHeight(r, rowPoints(s, r) / 2);
+    EXPECT_FALSE(turnedTextsHeld(s));
+    // Wide enough for more lines, the lower rows hold it again.
+    s.setColumnWidth(1, turnedColumnWidth(20, 4));
+    EXPECT_TRUE(turnedTextsHeld(s));
+}
+
 // Four dishes of six rows each, every name turned over its rows and about three times as tall as
 // them: each row takes an even share of its name's height, so the pages may end inside a dish and
 // the dishes take the three pages their height needs. Grown in each dish's last row alone, no
