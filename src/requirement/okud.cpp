@@ -771,11 +771,20 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     }
     // A single product kept with the heading above it and with the signatures under it may take
     // more than a page: the signatures then part, their last ones on a page alone. The product goes
-    // with the signatures instead, the heading ending the page of the title.
-    if (!closed && run.lastProductRow == run.r + kFirstProductRow + 1) {
+    // with the signatures instead, the heading ending the page of the title: the dish names on as
+    // many lines as the heading then needs to stand under the title, the fewest first, then the
+    // products' names in wider columns as well, in no more pages. Asked of the layout taken by now:
+    // one taken for a page it left without a product may have left the signatures alone instead.
+    if (best.signaturesAlone(run.lastProductRow) && run.lastProductRow == run.r + kFirstProductRow + 1) {
         headingLoose = true;
-        std::optional<Try> t = attempt(1, false);
-        if (t && !t->pages.signaturesAlone(t->run->lastProductRow) && !productlessPage(t->pages, t->run->r)) take(*t);
+        bool closedUnder = false;
+        for (const bool wide : {false, true})
+            for (int lines = 1; !closedUnder && lines <= kMostLinesToMend; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                closedUnder = t && !t->pages.signaturesAlone(t->run->lastProductRow) && !productlessPage(t->pages, t->run->r) &&
+                              t->pages.pageCount() <= best.pageCount();
+                if (closedUnder) take(*t);
+            }
     }
     // Written before the pages were chosen, the signatures may still stand alone on the last page
     // down where, laid again (parted over the pages across), they would stand beside the table's

@@ -1099,6 +1099,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // more beside it, in fewer pages. One at 23 points left them there too, parted over the pages
 // across at the scale the table set: the parts' own texts set a smaller one, whose pages hold
 // them with the table's last rows, a page down fewer.
+// OKUD of 3 dishes and a single product at 20,5 points left its signatories but the first alone
+// on the last page down: the heading with its product filled the second page, and let go of it on
+// two lines of dish names still stood too tall under the title. On three lines it ends the first
+// page, and the product goes with the signatories on the second, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1195,7 +1199,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797701311, "OKUD 0504202"}, DrawnForm{1797718856, "OKUD 0504202"},
                                            DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
-                                           DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"}),
+                                           DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
+                                           DrawnForm{1798080036, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
