@@ -392,7 +392,7 @@ void widenForNameLines(excel::Worksheet& sheet, int first, int last, int row, in
 void widenNamesForTallestRow(excel::Worksheet& sheet, const OkudRun& run) {
     const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
     if (!book) return;
-    excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
     const int first = kFirstDishColumn - run.removed, last = run.E - 1 - run.removed, row = run.r + kDishRow;
     std::map<int, std::optional<double>> settled;
     for (int c = first; c <= last; ++c) settled[c] = laid.columnWidth(c);

@@ -238,10 +238,14 @@ std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet) 
     return copy;
 }
 
+excel::Worksheet& SavedLayoutSheet(excel::Workbook& laidBook, const excel::Worksheet& sheet) {
+    return *laidBook.sheet(sheet.Parent()->indexOf(&sheet));
+}
+
 bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
     const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
     if (!book) return false;
-    const excel::Worksheet& laid = *book->sheet(sheet.Parent()->indexOf(&sheet));
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
     const excel::PageSetup& p = laid.pageSetup();
     const std::vector<int>& breaks = p.rowBreaks;
     const int bottom = excel::printedArea(laid).bottom;

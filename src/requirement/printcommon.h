@@ -141,6 +141,8 @@ SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // A copy of the sheet's book with the sheet laid out so (at the same index), for a form to measure
 // what the save prints, its rows' heights among it; none for a sheet of no book.
 std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet);
+// The sheet as laid out in the copy SavedLayoutBook made of its book.
+excel::Worksheet& SavedLayoutSheet(excel::Workbook& laidBook, const excel::Worksheet& sheet);
 // Whether a page down after the first, as the save lays the sheet out, holds less of the table's
 // rows (from tableFirst on, the signatures closing them counted with them) than a third of the
 // room the page leaves them under the table's heading printed once on it (its rows from

@@ -1384,7 +1384,7 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     if (!heading || products.empty()) return std::nullopt;
     const std::unique_ptr<excel::Workbook> copy = SavedLayoutBook(sheet);
     if (!copy) return std::nullopt;
-    excel::Worksheet& laid = *copy->sheet(app_.ActiveWorkbook()->indexOf(&sheet));
+    excel::Worksheet& laid = SavedLayoutSheet(*copy, sheet);
     const int names = heading->first, last = heading->second;
     const excel::PageSetup& p = laid.pageSetup();
     const double page = excel::pageRowPoints(laid, p.zoom / 100.0);
@@ -1653,7 +1653,7 @@ FilledForm fillForm(const FormData& data, const Filling& filling) {
 // Whether the sheet, as the save lays it out, shows every turned text in the lines its columns hold.
 bool turnedNamesHeld(const excel::Worksheet& sheet) {
     const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    return !book || excel::turnedTextsHeld(*book->sheet(sheet.Parent()->indexOf(&sheet)));
+    return !book || excel::turnedTextsHeld(SavedLayoutSheet(*book, sheet));
 }
 
 // A heading whose fields the save's first page across ends before is filled again with the
