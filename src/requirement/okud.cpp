@@ -811,18 +811,28 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // the eater table's rows a line of it each and the codes box's rows a line of theirs may leave
     // the table the room, the names as they stand among the tries: at the standard height, 15
     // dishes at 4 points with seven types of eaters left their last four products 162 points for a
-    // third of 173,8 on a page down of their own, where the form fits one.
+    // third of 173,8 on a page down of their own, where the form fits one. Where none is still, the
+    // eater table's blocks may stand side by side: stacked, 22 dishes at 24 points ended the first
+    // page with the staff's block but its total, which took the next page's room over the heading
+    // and left it one product, 30 points for a third of 108,3.
     bool pageShort = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
     if (pageShort) {
         const auto worse = [&](const Try& t) {
             return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
                    (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
         };
-        const auto fullest = [&](int fewestLines) {
+        // The blocks side by side count only where each stands on its page across and the title's
+        // last rows have a product under them.
+        const auto sideBySide = [&](int lines, bool wide) -> std::optional<Try> {
+            std::optional<Try> t = lay(lines, true, wide, false);
+            if (!t || !blocksOnTheirPages(*t->run, t->pages) || titleRestAlone(t->pages, t->run->r)) return std::nullopt;
+            return t;
+        };
+        const auto fullest = [&](int fewestLines, bool across) {
             std::optional<Try> fuller;
             for (const bool wide : {false, true})
                 for (int lines = wide ? 1 : fewestLines; lines <= kMostLinesToMend; ++lines) {
-                    std::optional<Try> t = attempt(lines, wide);
+                    std::optional<Try> t = across ? sideBySide(lines, wide) : attempt(lines, wide);
                     if (!t || t->pages.pageCount() > (fuller ? fuller->pages.pageCount() - 1 : best.pageCount()) || worse(*t) ||
                         pageDownShort(t->copy->sheet(), t->run->r))
                         continue;
@@ -830,12 +840,13 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
                 }
             return fuller;
         };
-        std::optional<Try> fuller = fullest(2);
+        std::optional<Try> fuller = fullest(2, false);
         if (!fuller && eaterLineOfType(start)) {
             titleRowsLowered = true;
-            fuller = fullest(1);
+            fuller = fullest(1, false);
             titleRowsLowered = fuller.has_value();
         }
+        if (!fuller) fuller = fullest(1, true);
         if (fuller) {
             take(*fuller);
             pageShort = false;

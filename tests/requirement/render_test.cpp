@@ -1103,6 +1103,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // on the last page down: the heading with its product filled the second page, and let go of it on
 // two lines of dish names still stood too tall under the title. On three lines it ends the first
 // page, and the product goes with the signatories on the second, a page down fewer.
+// OKUD of 22 dishes at 24 points stacked its eater table's blocks in the first page's columns and
+// ended that page over the staff's total: the total took the next page's room over the heading
+// and left it one product, 30 points for a third of 108,3. The blocks side by side end on the
+// first page, and the second holds two products.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1200,7 +1204,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
-                                           DrawnForm{1798080036, "OKUD 0504202"}),
+                                           DrawnForm{1798080036, "OKUD 0504202"},
+                                           DrawnForm{1797736803, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
