@@ -1103,6 +1103,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // on the last page down: the heading with its product filled the second page, and let go of it on
 // two lines of dish names still stood too tall under the title. On three lines it ends the first
 // page, and the product goes with the signatories on the second, a page down fewer.
+// OKUD of 3 dishes and 52 products at 23 points parted its signatories over five pages across, the
+// storekeeper on the last, whose columns then held only the title and the codes box: moved to the
+// first page across, they left him alone on a page of his own. Parted over the table's own pages
+// across only, every signatory prints beside its figures.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1200,7 +1204,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
-                                           DrawnForm{1798080036, "OKUD 0504202"}),
+                                           DrawnForm{1798080036, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
