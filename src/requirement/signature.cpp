@@ -6,6 +6,7 @@
 #include "database/access.h"
 #include "platform/excel/constants.h"
 #include "platform/excel/printing.h"
+#include "platform/excel/style.h"
 #include "platform/excel/textwidth.h"
 
 #include <algorithm>
@@ -550,17 +551,35 @@ std::optional<Group> partGroup(excel::Worksheet& sheet, const excel::FontStyle& 
     return g;
 }
 
+// Whether the columns from `first` to `last` show a figure of the sheet above row `topRow`: a
+// number that prints (not a date), in a row and a column that print.
+bool showsAFigure(const excel::Worksheet& sheet, int first, int last, int topRow) {
+    bool shows = false;
+    sheet.forEachCell({1, first, topRow - 1, last}, [&](int row, int column, const excel::Cell& cell) {
+        if (shows || !cell.hasContent() || excel::isDateFormat(cell.style->numberFormat)) return;
+        if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return;
+        const int type = sheet.value(row, column).typeId();
+        const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+        shows = number && !sheet.text(row, column).trimmed().isEmpty();
+    });
+    return shows;
+}
+
 // The block parted over the first `parts` pages across (`bands`, each its own columns), each
 // page's group laid out by its texts' widths over its own columns (widened where `widen` and
 // they are too narrow, see partGroup), the first page's from column `first` (right of the
 // repeated ones); none where a page's columns hold no group. Where `shape` is one of fewer
 // lines than the narrowest, a page's columns too narrow for a group in it are widened first
-// (see partGroup).
+// (see partGroup). A later page across that shows no figure above the block (`topRow`) holds no
+// part: its columns hold the form's heading alone (the title, the codes box), which the form
+// may still move to the first page across, and a part there would print on a page of its own.
 std::optional<Placement> partedOver(excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                                    const std::vector<std::pair<int, int>>& bands, size_t parts, bool widen, size_t shape = kNarrowest) {
+                                    int topRow, const std::vector<std::pair<int, int>>& bands, size_t parts, bool widen,
+                                    size_t shape = kNarrowest) {
     Placement p;
     p.spread = p.stacked = true;
     for (size_t b = 0; p.parts.size() < parts && b < bands.size(); ++b) {
+        if (b > 0 && !showsAFigure(sheet, bands[b].first, bands[b].second, topRow)) continue;
         const auto g = partGroup(sheet, type, names, b == 0 ? first : bands[b].first, bands[b].second, widen, p.widths, shape);
         // The first page across holds a part; a later one too narrow for a signatory is passed.
         if (!g && b == 0) return std::nullopt;
@@ -830,7 +849,7 @@ private:
         // later pages, which share their columns evenly).
         const int first = current.left.captionFirst;
         const auto layParted = [&](size_t parts, size_t shape) -> std::optional<std::pair<Placement, SavedPages>> {
-            std::optional<Placement> laid = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_, shape);
+            std::optional<Placement> laid = partedOver(sheet_, type, names_, first, topRow_, bands, parts, endsTheForm_, shape);
             if (!laid) return std::nullopt;
             write(*laid);
             SavedPages then = laidAsPrinted();
@@ -839,7 +858,7 @@ private:
             if (then.bands == bands || (sameScale && textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands)))
                 return std::pair{*laid, then};
             if (widened) undo();
-            const std::optional<Placement> again = partedOver(sheet_, type, names_, first, then.bands, parts, endsTheForm_, shape);
+            const std::optional<Placement> again = partedOver(sheet_, type, names_, first, topRow_, then.bands, parts, endsTheForm_, shape);
             if (!again) {
                 if (widened) write(*laid);
                 return std::pair{*laid, then};
@@ -851,7 +870,7 @@ private:
         // A parting over columns widened for a shape of fewer lines that widens them as the plain
         // one does is that one.
         const auto widerThanPlain = [&](const Placement& tried, size_t parts) {
-            const std::optional<Placement> plain = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_);
+            const std::optional<Placement> plain = partedOver(sheet_, type, names_, first, topRow_, bands, parts, endsTheForm_);
             return !plain || tried.widths != plain->widths;
         };
         // Parted over the columns as they are first, as days were parted before; then over pages'
@@ -861,7 +880,8 @@ private:
         for (const size_t shape : shapes) {
             for (size_t parts = 2; parts <= std::min(bands.size(), std::size(kSignatories)); ++parts) {
                 if (shape != kNarrowest) {
-                    const std::optional<Placement> tried = partedOver(sheet_, type, names_, first, bands, parts, endsTheForm_, shape);
+                    const std::optional<Placement> tried =
+                        partedOver(sheet_, type, names_, first, topRow_, bands, parts, endsTheForm_, shape);
                     if (!tried) break;
                     if (!widerThanPlain(*tried, parts)) continue;
                 }

@@ -359,3 +359,37 @@ TEST_F(PrintFixture, TheSignaturesSkipHiddenColumns) {
     });
     EXPECT_EQ(texts, 15);  // five roles, five of each caption under the lines
 }
+
+// Pages across whose columns hold the form's heading alone, no figure of the table (a title, a
+// codes box the form may still move to the first page across), take no part of the signatures
+// parted over the pages across: one there would print on a page of its own. The table's figures
+// end with its first page across, or with its second.
+TEST_F(PrintFixture, SignaturesPartOnlyOverPagesAcrossThatShowTheTable) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
+    const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
+    const SpreadTable table{{}, {11, 11, 11}, 49};
+    for (const size_t figureBands : {1, 2}) {
+        SCOPED_TRACE(std::to_string(figureBands) + " pages across of figures");
+        excel::Application app;
+        app.addWorkbook();
+        excel::Worksheet& sheet = *app.ActiveSheet();
+        writeSpreadTable(app, table);
+        const std::vector<std::pair<int, int>> bands = requirement::SavedColumnBands(sheet);
+        ASSERT_GT(bands.size(), figureBands + 1);
+        const int figuresEnd = bands[figureBands - 1].second;
+        sheet.clearContents({1, figuresEnd + 1, table.rows, 40});
+        for (int column = figuresEnd + 1; column <= 40; ++column) sheet.setValue(1, column, QStringLiteral("Коды"));
+        const int top = table.rows + 2;
+        requirement::WriteFittedSignatureBlock(app, top, requirement::PrintSettings::read());
+        const requirement::SavedPages pages = requirement::SavedPageLayout(sheet);
+        ASSERT_FALSE(pages.bands.empty());
+        for (const auto& [first, last] : pages.bands) {
+            if (first <= figuresEnd) continue;
+            const std::map<int, QStringList> texts = blockTexts(sheet, top, first, last);
+            for (const auto& [row, shown] : texts)
+                for (const QString& text : shown)
+                    EXPECT_FALSE(roles.contains(text))
+                        << text.toStdString() << " at row " << row << " on the page across from column " << first;
+        }
+    }
+}

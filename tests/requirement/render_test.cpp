@@ -1107,6 +1107,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // ended that page over the staff's total: the total took the next page's room over the heading
 // and left it one product, 30 points for a third of 108,3. The blocks side by side end on the
 // first page, and the second holds two products.
+// OKUD of 3 dishes and 52 products at 23 points parted its signatories over five pages across, the
+// storekeeper on the last, whose columns then held only the title and the codes box: moved to the
+// first page across, they left him alone on a page of his own. Parted over the table's own pages
+// across only, every signatory prints beside its figures.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1205,7 +1209,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
                                            DrawnForm{1798080036, "OKUD 0504202"},
-                                           DrawnForm{1797736803, "OKUD 0504202"}),
+                                           DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
