@@ -970,12 +970,13 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
 // page down (at a large size, taller than the room a tall name's row leaves under the table):
 // there triedTaken takes the first width that leaves them beside the table's last rows, also in
 // fewer pages in all, a page across more or a scale apart (the parted signatures then fit).
-void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+// Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
-    if (!was.shortPage && !was.signaturesAlone) return;
+    if (!was.shortPage && !was.signaturesAlone) return moved;
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
     const double width = excel::columnsWidth(start, nameFirst, nameLast);
@@ -992,9 +993,10 @@ void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, co
         book.activate(&sheet);
         if (taken) {
             tried.replace(sheet);
-            return;
+            return then;
         }
     }
+    return moved;
 }
 
 // Where a page down after the first still holds less than a third of a page of the table under
@@ -1003,14 +1005,40 @@ void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, co
 // (looseHeadingPrintedOnce): the first page may then end among its rows, under the eater table,
 // and the page after hold the rest of it with the products and the signatures. Tried on a copy of
 // the sheet as it stood before its heading was placed (`unplaced`), taken where triedTaken takes it.
-void headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+// Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+int headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
-    if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return;
+    if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return moved;
     excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
     SheetCopy tried(book, unplaced.sheet());
     book.activate(&tried.sheet());
     const int then = placeHeadingAndSignatures(app, run, HeadingHold::Loose);
+    const bool taken = triedTaken(tried.sheet(), run, was, then);
+    book.activate(&sheet);
+    if (!taken) return moved;
+    tried.replace(sheet);
+    return then;
+}
+
+// Where the signatories still stand alone on the last page down, the save lays the table's
+// columns at the largest readable scale once the block is parted over the pages across beside
+// the table's last rows (no page down is left for a smaller one to save), and there the blocks of
+// columns kept whole take a page across more than the smaller scale the stacked block printed at,
+// which parts one of them. The save is then let part a block for a band fewer
+// (PageSetup::fewerBandsOverWholeBlocks): the parted signatures keep the stacked block's scale
+// and pages across. Tried on a copy of the sheet as it stood before its heading was placed
+// (`unplaced`), taken where triedTaken takes it.
+void blocksPartedForLoneSignatures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (sheet.pageSetup().fewerBandsOverWholeBlocks) return;
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    if (!was.signaturesAlone) return;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    SheetCopy tried(book, unplaced.sheet());
+    book.activate(&tried.sheet());
+    tried.sheet().pageSetup().fewerBandsOverWholeBlocks = true;
+    const int then = placeHeadingAndSignatures(app, run);
     const bool taken = triedTaken(tried.sheet(), run, was, then);
     book.activate(&sheet);
     if (taken) tried.replace(sheet);
@@ -1204,9 +1232,10 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
-        const int moved = placeHeadingAndSignatures(app, run);
-        namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
-        headingLooseForShortPages(app, run, unplaced, moved);
+        int moved = placeHeadingAndSignatures(app, run);
+        moved = namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+        moved = headingLooseForShortPages(app, run, unplaced, moved);
+        blocksPartedForLoneSignatures(app, run, unplaced, moved);
     }
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();

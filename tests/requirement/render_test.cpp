@@ -1103,6 +1103,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // on the last page down: the heading with its product filled the second page, and let go of it on
 // two lines of dish names still stood too tall under the title. On three lines it ends the first
 // page, and the product goes with the signatories on the second, a page down fewer.
+// Form 299 of 14 dishes and 44 products at 24,5 points left its signatories alone on the last
+// page down: parted over the pages across beside the table's last rows, they left no page down
+// for the smaller scale the stacked block had taken, and at the largest readable one the blocks
+// of columns kept whole took a page across more. Let part a block of columns for a band fewer,
+// the table keeps that smaller scale and its pages across, the signatories under its last rows.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1200,7 +1205,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790084, "OKUD 0504202"}, DrawnForm{1797830021, "form 299"},
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
-                                           DrawnForm{1798080036, "OKUD 0504202"}),
+                                           DrawnForm{1798080036, "OKUD 0504202"}, DrawnForm{1797830056, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
