@@ -946,16 +946,22 @@ LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int 
     return was;
 }
 
+// The pages a try may print on against the layout before: at its scale, or, for a try that
+// widens columns to lower a page's rows, on any pages across in fewer pages in all.
+enum class PagesAllowed { AtTheScale, FewerInAll };
+
 // Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
 // page down short of a third of the table and prints at the scale of the layout before, on no
 // more pages, no page of signatures alone and no heading alone above its first product that the
 // layout before did not leave so. From signatures alone with no page down short, a try must
-// leave them beside the table, and may print at any scale and pages across in fewer pages in all.
-bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved) {
+// leave them beside the table, and may print at any scale and pages across in fewer pages in all;
+// so may a try that `allowed` lets.
+bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved,
+                PagesAllowed allowed = PagesAllowed::AtTheScale) {
     const SavedPages pages = SavedPageLayout(tried);
     const bool samePages = pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() &&
                            pages.pageCount() <= was.pages.pageCount();
-    const bool fewerPages = !was.shortPage && pages.pageCount() < was.pages.pageCount();
+    const bool fewerPages = (!was.shortPage || allowed == PagesAllowed::FewerInAll) && pages.pageCount() < was.pages.pageCount();
     return (samePages || fewerPages) && ((was.shortPage && was.signaturesAlone) || !pages.signaturesAlone(run.lastProductRow + moved)) &&
            (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) && !pageDownShort(tried);
 }
@@ -970,12 +976,13 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
 // page down (at a large size, taller than the room a tall name's row leaves under the table):
 // there triedTaken takes the first width that leaves them beside the table's last rows, also in
 // fewer pages in all, a page across more or a scale apart (the parted signatures then fit).
-void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+// Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
-    if (!was.shortPage && !was.signaturesAlone) return;
+    if (!was.shortPage && !was.signaturesAlone) return moved;
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
     const double width = excel::columnsWidth(start, nameFirst, nameLast);
@@ -992,9 +999,10 @@ void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, co
         book.activate(&sheet);
         if (taken) {
             tried.replace(sheet);
-            return;
+            return then;
         }
     }
+    return moved;
 }
 
 // Where a page down after the first still holds less than a third of a page of the table under
@@ -1003,14 +1011,104 @@ void namesWiderForFullerPages(excel::Application& app, const Form299Run& run, co
 // (looseHeadingPrintedOnce): the first page may then end among its rows, under the eater table,
 // and the page after hold the rest of it with the products and the signatures. Tried on a copy of
 // the sheet as it stood before its heading was placed (`unplaced`), taken where triedTaken takes it.
-void headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+// Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+int headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
-    if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return;
+    if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return moved;
     excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
     SheetCopy tried(book, unplaced.sheet());
     book.activate(&tried.sheet());
     const int then = placeHeadingAndSignatures(app, run, HeadingHold::Loose);
+    const bool taken = triedTaken(tried.sheet(), run, was, then);
+    book.activate(&sheet);
+    if (!taken) return moved;
+    tried.replace(sheet);
+    return then;
+}
+
+// A dish's caption over its columns: the merged area, its text and its type.
+struct DishCaption {
+    excel::Rect area;
+    QString text;
+    excel::FontStyle font;
+};
+
+// The template's row the dishes' captions start in, merged down the rows under it.
+constexpr int kDishCaptionRow = 13;
+
+// The captions of the children's dishes on the sheet before its heading is placed.
+std::vector<DishCaption> dishCaptions(const excel::Worksheet& sheet, const Form299Run& run) {
+    std::vector<DishCaption> captions;
+    for (const excel::Rect& m : sheet.merges())
+        if (m.top == run.row(kDishCaptionRow) && m.left >= run.firstDishColumn && m.right < run.dayOutputColumn)
+            if (const excel::Cell* cell = sheet.cell(m.top, m.left); cell && cell->hasContent())
+                captions.push_back({m, sheet.text(m.top, m.left), cell->style->font});
+    return captions;
+}
+
+// The dishes' captions widened, each where it takes more, to take no more than `lines` lines:
+// the last column of each takes the room.
+void dishCaptionsInLines(excel::Worksheet& sheet, const std::vector<DishCaption>& captions, int lines) {
+    for (const DishCaption& c : captions) {
+        const double more = wordsWidthFor(c.text, c.font, lines) + kNamePadding - excel::columnsWidth(sheet, c.area.left, c.area.right);
+        if (more > 0) sheet.setColumnWidth(c.area.right, sheet.columnWidth(c.area.right).value_or(excel::Worksheet::kDefaultColumnWidth) + more);
+    }
+}
+
+// Where a page down after the first still holds less than a third of a page of the table (at a
+// large size the heading printed once, with a first product taller than the room the heading
+// leaves, each on a page down of its own), the dishes' names take a line fewer, up to a few, in
+// wider columns: their rows lower, the page after the title may end under the dish names and
+// the next hold the rest of the heading with the product and the signatures. Each width is tried
+// on a copy of the sheet as it stood before its heading was placed (`unplaced`), the heading kept
+// with its first product, then let go of it; the first that triedTaken takes, on any pages across
+// in fewer pages in all, replaces the active sheet. Returns the rows the heading of the sheet it
+// leaves moved the table's rows down by.
+int dishNamesFewerForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (!pageDownShort(sheet)) return moved;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    const excel::Worksheet& start = unplaced.sheet();
+    const std::vector<DishCaption> captions = dishCaptions(start, run);
+    int lines = 0;
+    for (const DishCaption& c : captions)
+        lines = std::max(lines, excel::wordWrappedLines(c.text, c.font, excel::columnsWidth(start, c.area.left, c.area.right)));
+    for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer)
+        for (const HeadingHold hold : {HeadingHold::WithFirstProduct, HeadingHold::Loose}) {
+            SheetCopy tried(book, unplaced.sheet());
+            dishCaptionsInLines(tried.sheet(), captions, lines - fewer);
+            book.activate(&tried.sheet());
+            const int then = placeHeadingAndSignatures(app, run, hold);
+            const bool taken = triedTaken(tried.sheet(), run, was, then, PagesAllowed::FewerInAll);
+            book.activate(&sheet);
+            if (taken) {
+                tried.replace(sheet);
+                return then;
+            }
+        }
+    return moved;
+}
+
+// Where the signatories still stand alone on the last page down, the save lays the table's
+// columns at the largest readable scale once the block is parted over the pages across beside
+// the table's last rows (no page down is left for a smaller one to save), and there the blocks of
+// columns kept whole take a page across more than the smaller scale the stacked block printed at,
+// which parts one of them. The save is then let part a block for a band fewer
+// (PageSetup::fewerBandsOverWholeBlocks): the parted signatures keep the stacked block's scale
+// and pages across. Tried on a copy of the sheet as it stood before its heading was placed
+// (`unplaced`), taken where triedTaken takes it.
+void blocksPartedForLoneSignatures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    if (sheet.pageSetup().fewerBandsOverWholeBlocks) return;
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    if (!was.signaturesAlone) return;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    SheetCopy tried(book, unplaced.sheet());
+    book.activate(&tried.sheet());
+    tried.sheet().pageSetup().fewerBandsOverWholeBlocks = true;
+    const int then = placeHeadingAndSignatures(app, run);
     const bool taken = triedTaken(tried.sheet(), run, was, then);
     book.activate(&sheet);
     if (taken) tried.replace(sheet);
@@ -1204,9 +1302,11 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
-        const int moved = placeHeadingAndSignatures(app, run);
-        namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
-        headingLooseForShortPages(app, run, unplaced, moved);
+        int moved = placeHeadingAndSignatures(app, run);
+        moved = namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
+        moved = headingLooseForShortPages(app, run, unplaced, moved);
+        moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
+        blocksPartedForLoneSignatures(app, run, unplaced, moved);
     }
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();

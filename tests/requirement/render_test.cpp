@@ -1111,6 +1111,16 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // storekeeper on the last, whose columns then held only the title and the codes box: moved to the
 // first page across, they left him alone on a page of his own. Parted over the table's own pages
 // across only, every signatory prints beside its figures.
+// Form 299 of 14 dishes and 44 products at 24,5 points left its signatories alone on the last
+// page down: parted over the pages across beside the table's last rows, they left no page down
+// for the smaller scale the stacked block had taken, and at the largest readable one the blocks
+// of columns kept whole took a page across more. Let part a block of columns for a band fewer,
+// the table keeps that smaller scale and its pages across, the signatories under its last rows.
+// Form 299 of 23 dishes and a product at 21,5 points printed its heading once on a page down of
+// its own, 426 points of a 530-point page, the product with the signatories on the next: the
+// page after the title held 235 points more, 7 too few for the dish names of eight lines. Their
+// names a line fewer in wider columns, that page ends under them, and the next holds the rest of
+// the heading, the product and the signatories parted over the pages across, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1209,7 +1219,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797990091, "form 299"}, DrawnForm{1797830001, "form 299"},
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
                                            DrawnForm{1798080036, "OKUD 0504202"},
-                                           DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"}),
+                                           DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
+                                           DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
