@@ -10,6 +10,7 @@
 #include "platform/ui/status.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace requirement {
@@ -966,6 +967,25 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
            (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) && !pageDownShort(tried);
 }
 
+// A layout tried on a copy of the sheet as it stood before its heading was placed (`unplaced`),
+// changed by `change`, its heading placed held so: where triedTaken takes it, the copy replaces
+// the active sheet and the rows its heading moved the table's rows down by are returned.
+std::optional<int> takenOnCopy(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, const LaidBefore& was,
+                               const std::function<void(excel::Worksheet&)>& change, HeadingHold hold = HeadingHold::WithFirstProduct,
+                               PagesAllowed allowed = PagesAllowed::AtTheScale) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    excel::Workbook& book = *app.ActiveWorkbook();
+    SheetCopy tried(book, unplaced.sheet());
+    change(tried.sheet());
+    book.activate(&tried.sheet());
+    const int then = placeHeadingAndSignatures(app, run, hold);
+    const bool taken = triedTaken(tried.sheet(), run, was, then, allowed);
+    book.activate(&sheet);
+    if (!taken) return std::nullopt;
+    tried.replace(sheet);
+    return then;
+}
+
 // Where a page down after the first holds less than a third of a page of the table (a few
 // products under a repeated heading, the next one kept with the signatures, which fill the last
 // page), the products' names take a line fewer, up to a few, in a wider names' column
@@ -980,7 +1000,6 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
 int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
                              int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
-    excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
     if (!was.shortPage && !was.signaturesAlone) return moved;
     const excel::Worksheet& start = unplaced.sheet();
@@ -991,16 +1010,8 @@ int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, con
     for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer) {
         const double more = widthForNameLines(names, lines - fewer) + kNamePadding - width;
         if (more <= 0) continue;
-        SheetCopy tried(book, unplaced.sheet());
-        book.activate(&tried.sheet());
-        tried.sheet().setColumnWidth(nameLast, last + more);
-        const int then = placeHeadingAndSignatures(app, run);
-        const bool taken = triedTaken(tried.sheet(), run, was, then);
-        book.activate(&sheet);
-        if (taken) {
-            tried.replace(sheet);
-            return then;
-        }
+        const auto widened = [&](excel::Worksheet& tried) { tried.setColumnWidth(nameLast, last + more); };
+        if (const auto then = takenOnCopy(app, run, unplaced, was, widened)) return *then;
     }
     return moved;
 }
@@ -1015,16 +1026,8 @@ int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, con
 int headingLooseForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     if (sheet.pageSetup().printTitleRows || !pageDownShort(sheet)) return moved;
-    excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
-    SheetCopy tried(book, unplaced.sheet());
-    book.activate(&tried.sheet());
-    const int then = placeHeadingAndSignatures(app, run, HeadingHold::Loose);
-    const bool taken = triedTaken(tried.sheet(), run, was, then);
-    book.activate(&sheet);
-    if (!taken) return moved;
-    tried.replace(sheet);
-    return then;
+    return takenOnCopy(app, run, unplaced, was, [](excel::Worksheet&) {}, HeadingHold::Loose).value_or(moved);
 }
 
 // A dish's caption over its columns: the merged area, its text and its type.
@@ -1068,7 +1071,6 @@ void dishCaptionsInLines(excel::Worksheet& sheet, const std::vector<DishCaption>
 int dishNamesFewerForShortPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     if (!pageDownShort(sheet)) return moved;
-    excel::Workbook& book = *app.ActiveWorkbook();
     const LaidBefore was = laidBefore(sheet, run, moved);
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<DishCaption> captions = dishCaptions(start, run);
@@ -1077,16 +1079,8 @@ int dishNamesFewerForShortPages(excel::Application& app, const Form299Run& run, 
         lines = std::max(lines, excel::wordWrappedLines(c.text, c.font, excel::columnsWidth(start, c.area.left, c.area.right)));
     for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer)
         for (const HeadingHold hold : {HeadingHold::WithFirstProduct, HeadingHold::Loose}) {
-            SheetCopy tried(book, unplaced.sheet());
-            dishCaptionsInLines(tried.sheet(), captions, lines - fewer);
-            book.activate(&tried.sheet());
-            const int then = placeHeadingAndSignatures(app, run, hold);
-            const bool taken = triedTaken(tried.sheet(), run, was, then, PagesAllowed::FewerInAll);
-            book.activate(&sheet);
-            if (taken) {
-                tried.replace(sheet);
-                return then;
-            }
+            const auto narrower = [&](excel::Worksheet& tried) { dishCaptionsInLines(tried, captions, lines - fewer); };
+            if (const auto then = takenOnCopy(app, run, unplaced, was, narrower, hold, PagesAllowed::FewerInAll)) return *then;
         }
     return moved;
 }
@@ -1104,14 +1098,7 @@ void blocksPartedForLoneSignatures(excel::Application& app, const Form299Run& ru
     if (sheet.pageSetup().fewerBandsOverWholeBlocks) return;
     const LaidBefore was = laidBefore(sheet, run, moved);
     if (!was.signaturesAlone) return;
-    excel::Workbook& book = *app.ActiveWorkbook();
-    SheetCopy tried(book, unplaced.sheet());
-    book.activate(&tried.sheet());
-    tried.sheet().pageSetup().fewerBandsOverWholeBlocks = true;
-    const int then = placeHeadingAndSignatures(app, run);
-    const bool taken = triedTaken(tried.sheet(), run, was, then);
-    book.activate(&sheet);
-    if (taken) tried.replace(sheet);
+    takenOnCopy(app, run, unplaced, was, [](excel::Worksheet& tried) { tried.pageSetup().fewerBandsOverWholeBlocks = true; });
 }
 
 }  // namespace
