@@ -470,8 +470,10 @@ int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
             } else {
                 line = longer;
             }
-            if (wordWidth > width) {
-                lines += int(std::ceil(wordWidth / width - 1e-9)) - 1;
+            // A word as wide as the width within the rounding fills its line: the next word
+            // starts a line of its own. One wider fills more, its last line shared with the next.
+            if (const int filled = int(std::ceil(wordWidth / width - 1e-9)); filled > 1) {
+                lines += filled - 1;
                 line.clear();
             }
         }
