@@ -2685,6 +2685,15 @@ double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
     return points;
 }
 
+// Whether the area's rows, as fitTextHeights counts them, hold its turned text as a reader sets
+// it, within the rounding of the sums the two measures add: rows grown to a piece's need held
+// it a hair short of that need, and with no piece taken as holding the name, the one that could
+// not hold it was left showing it too, a line over the next column.
+bool turnedRowsHold(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
+    constexpr double kRounding = 1e-6;
+    return turnedRowsPoints(sheet, area) + kRounding >= turnedReaderPoints(sheet, area, shown, style);
+}
+
 // A turned caption's piece wrapped in the lines its own columns hold, narrower than the area its
 // rows were grown for: its last column widened while its band keeps to its page until its rows hold
 // those lines, else its rows grown to them where the table's first row stays on its page (a taller
@@ -2693,7 +2702,7 @@ double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
 void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString shown = caption.value.toString();
     const auto need = [&] { return turnedReaderPoints(sheet, piece, shown, *caption.style); };
-    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsPoints(sheet, piece) >= need(); })) return;
+    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsHold(sheet, piece, shown, *caption.style); })) return;
     // The least its band's room lets it need: widened to that, its rows grow the least.
     double least = need();
     widenedUntil(sheet, caption, piece, band, firstBand, [&] {
@@ -2762,7 +2771,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
     const QString shown = caption.value.toString();
     emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
-        return turnedRowsPoints(sheet, piece) < turnedReaderPoints(sheet, piece, shown, *caption.style);
+        return !turnedRowsHold(sheet, piece, shown, *caption.style);
     });
 }
 
@@ -2823,7 +2832,7 @@ bool turnedTextsHeld(const Worksheet& sheet) {
             return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
-        held = turnedRowsPoints(sheet, area) >= turnedReaderPoints(sheet, area, cell.value.toString(), *cell.style);
+        held = turnedRowsHold(sheet, area, cell.value.toString(), *cell.style);
     });
     return held;
 }
