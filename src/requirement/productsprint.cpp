@@ -851,9 +851,9 @@ void ProductsForm::widenForNameLines() {
 // Each product's pair of columns widened (never narrowed) a line of its name's type at a time where
 // even the tallest row a row may be cannot hold the name in the lines the pair holds as a reader
 // sets them: there a long name at a large size takes a line more, printed over the next pair.
-// Measured on the sheet as the save lays it out, with the widths the file keeps; a name the save
-// parts at a page across is fitted piece by piece there. The working column 2 is gone: the pairs
-// stand a column to the left.
+// Measured on the sheet as the save lays it out, with the widths the file keeps, which the pairs
+// then take; a name the save parts at a page across is fitted piece by piece there. The working
+// column 2 is gone: the pairs stand a column to the left.
 void ProductsForm::widenPairsForTallestNameRow() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
