@@ -263,6 +263,7 @@ public:
     bool holdFiguresOfPartedPairs(const std::vector<std::pair<int, int>>& bands);
     bool keepTitleDateOnOnePage(const std::vector<std::pair<int, int>>& bands);
     void widenForNameLines();
+    void widenPairsForTallestNameRow();
     void signatures();
     void signaturesAgainWhereAlone();
     bool pageDownShort() const;
@@ -847,6 +848,29 @@ void ProductsForm::widenForNameLines() {
     sheet.setRowHeight(kNamesRow, namesRowHeight_);
 }
 
+// Each product's pair of columns widened (never narrowed) a line of its name's type at a time where
+// even the tallest row a row may be cannot hold the name in the lines the pair holds as a reader
+// sets them: there a long name at a large size takes a line more, printed over the next pair.
+// Measured on the sheet as the save lays it out, with the widths the file keeps, which the pairs
+// then take; a name the save parts at a page across is fitted piece by piece there. The working
+// column 2 is gone: the pairs stand a column to the left.
+void ProductsForm::widenPairsForTallestNameRow() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return;
+    excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    std::vector<excel::Rect> names;
+    for (size_t k = 0; k < products.size(); ++k) {
+        const int column = kFirstProductColumn - 1 + 2 * int(k);
+        const excel::Rect pair{kNamesRow, column, kNamesRow, column + 1};
+        if (laid.mergeAt(kNamesRow, column) == pair) names.push_back(pair);
+    }
+    if (!excel::widenTurnedAreasForTallestRow(laid, names)) return;
+    for (const excel::Rect& pair : names)
+        for (const int c : {pair.left, pair.right})
+            if (laid.columnWidth(c) != sheet.columnWidth(c)) sheet.setColumnWidth(c, *laid.columnWidth(c));
+}
+
 void ProductsForm::cleanUp() {
     for (int r = kFirstDishRow; r <= lastDishRow(); ++r) cell(r, 1).ClearContents();
     app_.Columns(2).Delete();
@@ -863,6 +887,7 @@ void ProductsForm::cleanUp() {
     excel::fitCaptionWords(sheet, {15, 2, 17, 7});
     excel::fitCaptionWords(sheet, {15, kFirstProductColumn - 1, 17, lastProductColumn() - 1});
     repeatFewerLeadingColumns();
+    widenPairsForTallestNameRow();
     widenForNameLines();
     holdPairFiguresInSecondColumns();
     signatures();

@@ -1293,7 +1293,12 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // held one; of 56 at 25 points, two pieces so, whose rows could not grow with the table's first
 // row kept on its page.
 // OKUD of 16 dishes at 25 points left five names too long for the tallest row a row may be in
-// columns of one line: each printed in two, over the next column, its first line cut.
+// columns of one line: each printed in two, over the next column, its first line cut. The products
+// printout left names of 59 to 78 characters at 24,5 points in pairs of two lines however tall
+// their row grew: each printed in three, its last over the next pair; and a piece of a parted pair
+// at 12,5 points taken as holding «14 молоко сметанном Компот» in two lines printed three; of 55
+// products at 25 points, a piece no row could hold printed three lines for two where the other
+// piece, its rows grown to its need, was taken as a hair short of it.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1305,7 +1310,10 @@ TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                          ::testing::Values(DrawnForm{1797920035, "products"}, DrawnForm{1797920005, "products"},
                                            DrawnForm{1797920053, "products"}, DrawnForm{1797990029, "products"},
-                                           DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"}),
+                                           DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"},
+                                           DrawnForm{1797736823, "products"}, DrawnForm{1797830098, "products"},
+                                           DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
+                                           DrawnForm{1798110070, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

@@ -382,30 +382,53 @@ void fitTurnedColumns(Worksheet& sheet, int firstColumn, int lastColumn, int fir
     }
 }
 
-bool widenTurnedForTallestRow(Worksheet& sheet, int firstColumn, int lastColumn, int row) {
-    // A reader sets a turned text's lines its type's size apart across the column's printed width;
-    // a pixel over that keeps the line once the file rounds the width to its whole pixels.
+namespace {
+
+// The area's columns widened a line of its turned text's type at a time, the room shared evenly
+// between them, until the tallest row a row may be holds the text in the lines a reader sets
+// across them: its type's size apart across their printed width, a pixel over that kept once the
+// file rounds each width to its whole pixels. Returns whether any column widened.
+bool widenTurnedAreaForTallestRow(Worksheet& sheet, const Rect& area) {
     constexpr int kMostLines = 16;
     constexpr double kPixel = 1;
+    const Cell* cell = sheet.cell(area.top, area.left);
+    if (area.bottom != area.top || !cell || !cell->hasContent() || cell->style->orientation == 0 || !cell->style->wrapText) return false;
+    const Style& style = *cell->style;
+    const QString shown = sheet.text(area.top, area.left);
     const double digit = standardDigitPixels();
-    const double characters = turnedCharactersWithin(Worksheet::kMaxRowHeight);
+    // On one line where the tallest row holds it whole, as fitTextHeights counts it.
+    const int lines = turnedLinePoints(shown, style.font) <= Worksheet::kMaxRowHeight
+                          ? 1
+                          : paddedWordLines(shown, style.font, turnedCharactersWithin(Worksheet::kMaxRowHeight));
+    const int columns = area.right - area.left + 1;
     bool widened = false;
-    for (int c = firstColumn; c <= lastColumn; ++c) {
-        const Cell* cell = sheet.cell(row, c);
-        if (!cell || !cell->hasContent() || cell->style->orientation == 0 || !cell->style->wrapText || sheet.mergeAt(row, c)) continue;
-        const Style& style = *cell->style;
-        const QString shown = sheet.text(row, c);
-        // On one line where the tallest row holds it whole, as fitTextHeights counts it.
-        const int lines = turnedLinePoints(shown, style.font) <= Worksheet::kMaxRowHeight ? 1 : paddedWordLines(shown, style.font, characters);
-        for (int pass = 0; pass < kMostLines; ++pass) {
-            const int held = readerTurnedLinesHeld(style, printedPixels(sheet, c, c) * kPointsPerPixel);
-            if (lines <= held) break;
-            const double pixels = (held + 1) * style.font.size / kPointsPerPixel + kPixel;
-            const double width = std::ceil((pixels - kFileCellPadding) / digit * kFileDigitPixels) / kFileDigitPixels;
-            sheet.setColumnWidth(c, std::max(width, sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth)));
-            widened = true;
+    for (int pass = 0; pass < kMostLines; ++pass) {
+        const double printed = printedPixels(sheet, area.left, area.right);
+        const int held = readerTurnedLinesHeld(style, printed * kPointsPerPixel);
+        if (lines <= held) break;
+        const double lack = (held + 1) * style.font.size / kPointsPerPixel + kPixel - printed;
+        for (int c = area.left; c <= area.right; ++c) {
+            const double width = sheet.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth);
+            sheet.setColumnWidth(c, std::ceil((width + lack / columns / digit) * kFileDigitPixels) / kFileDigitPixels);
         }
+        widened = true;
     }
+    return widened;
+}
+
+}  // namespace
+
+bool widenTurnedAreasForTallestRow(Worksheet& sheet, const std::vector<Rect>& areas) {
+    bool widened = false;
+    for (const Rect& area : areas) widened = widenTurnedAreaForTallestRow(sheet, area) || widened;
+    return widened;
+}
+
+bool widenTurnedForTallestRow(Worksheet& sheet, int firstColumn, int lastColumn, int row) {
+    std::vector<Rect> cells;
+    for (int c = firstColumn; c <= lastColumn; ++c)
+        if (!sheet.mergeAt(row, c)) cells.push_back({row, c, row, c});
+    const bool widened = widenTurnedAreasForTallestRow(sheet, cells);
     // The row stays as tall as it would have grown: the other texts were wrapped to that height,
     // and lowered to the widened texts' need, one a hair longer than measured takes a line more.
     if (widened) sheet.setRowHeight(row, Worksheet::kMaxRowHeight);
@@ -447,8 +470,10 @@ int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
             } else {
                 line = longer;
             }
-            if (wordWidth > width) {
-                lines += int(std::ceil(wordWidth / width - 1e-9)) - 1;
+            // A word as wide as the width within the rounding fills its line: the next word
+            // starts a line of its own. One wider fills more, its last line shared with the next.
+            if (const int filled = int(std::ceil(wordWidth / width - 1e-9)); filled > 1) {
+                lines += filled - 1;
                 line.clear();
             }
         }
@@ -2660,6 +2685,15 @@ double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
     return points;
 }
 
+// Whether the area's rows, as fitTextHeights counts them, hold its turned text as a reader sets
+// it, within the rounding of the sums the two measures add: rows grown to a piece's need held
+// it a hair short of that need, and with no piece taken as holding the name, the one that could
+// not hold it was left showing it too, a line over the next column.
+bool turnedRowsHold(const Worksheet& sheet, const Rect& area, const QString& shown, const Style& style) {
+    constexpr double kRounding = 1e-6;
+    return turnedRowsPoints(sheet, area) + kRounding >= turnedReaderPoints(sheet, area, shown, style);
+}
+
 // A turned caption's piece wrapped in the lines its own columns hold, narrower than the area its
 // rows were grown for: its last column widened while its band keeps to its page until its rows hold
 // those lines, else its rows grown to them where the table's first row stays on its page (a taller
@@ -2668,7 +2702,7 @@ double turnedRowsPoints(const Worksheet& sheet, const Rect& area) {
 void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
     const QString shown = caption.value.toString();
     const auto need = [&] { return turnedReaderPoints(sheet, piece, shown, *caption.style); };
-    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsPoints(sheet, piece) >= need(); })) return;
+    if (widenedUntil(sheet, caption, piece, band, firstBand, [&] { return turnedRowsHold(sheet, piece, shown, *caption.style); })) return;
     // The least its band's room lets it need: widened to that, its rows grow the least.
     double least = need();
     widenedUntil(sheet, caption, piece, band, firstBand, [&] {
@@ -2737,7 +2771,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
     }
     const QString shown = caption.value.toString();
     emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
-        return turnedRowsPoints(sheet, piece) < turnedReaderPoints(sheet, piece, shown, *caption.style);
+        return !turnedRowsHold(sheet, piece, shown, *caption.style);
     });
 }
 
@@ -2798,7 +2832,7 @@ bool turnedTextsHeld(const Worksheet& sheet) {
             return;
         const Rect area = sheet.mergeAt(row, column).value_or(Rect{row, column, row, column});
         if (area.top != row || area.left != column) return;
-        held = turnedRowsPoints(sheet, area) >= turnedReaderPoints(sheet, area, cell.value.toString(), *cell.style);
+        held = turnedRowsHold(sheet, area, cell.value.toString(), *cell.style);
     });
     return held;
 }

@@ -80,6 +80,9 @@ double turnedColumnWidth(double size, int lines);
 // next column, its first line cut. The row is then set to the tallest, as it would have grown.
 // Returns whether any column widened.
 bool widenTurnedForTallestRow(Worksheet& sheet, int firstColumn, int lastColumn, int row);
+// The same for the wrapped turned texts of `areas` (merged or single cells, each of one row), an
+// area's room shared evenly between its columns; the rows keep their heights.
+bool widenTurnedAreasForTallestRow(Worksheet& sheet, const std::vector<Rect>& areas);
 
 // The cell (or the merged area it lies in) made at least as wide as the longest word of its text
 // at its own font, its last column widened: a wrapped caption breaks between words, never inside

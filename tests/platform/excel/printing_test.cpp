@@ -72,8 +72,10 @@ double drawTurnedName(Worksheet& s, const std::function<int(int, int)>& between,
 
 // The lines of `size` points a reader sets a turned text in across column `column`: as it lays the
 // column out, by the standard digit's real width, its lines the type's size apart.
-int readerTurnedLines(const Worksheet& s, int column, double size) {
-    const double across = (s.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth) * standardDigitPixels() + 5) * 0.75;
+int readerTurnedLines(const Worksheet& s, int column, double size, int lastColumn = 0) {
+    double across = 0;
+    for (int c = column; c <= std::max(column, lastColumn); ++c)
+        across += (s.columnWidth(c).value_or(Worksheet::kDefaultColumnWidth) * standardDigitPixels() + 5) * 0.75;
     return std::max(1, int(across / size));
 }
 
@@ -2486,39 +2488,83 @@ TEST(FitTextHeights, ATurnedNameHoldsTheLinesAReaderWrapsItToOnAnyDrawnSheet) {
     });
 }
 
+// Turned names of drawn words at drawn sizes in drawn widths: the lowest row the layout takes as
+// holding a name holds it as a reader wraps it, in no more lines than its column holds. Where a
+// word was as wide as a line within the rounding, the next word was counted onto its line: at the
+// height of its longest word, «14 молоко сметанном Компот» of 12,5 points was taken as held in two
+// lines where a reader printed three, over the next column.
+TEST(TurnedTextsHeld, TheLowestRowTakenAsHoldingANameHoldsItsReadersLinesOnAnyDrawnSheet) {
+    constexpr unsigned kSeed = 20265;
+    constexpr int kDraws = 150;
+    constexpr double kPixel = 0.75;
+    static const QStringList words = {QStringLiteral("14"),     QStringLiteral("молоко"), QStringLiteral("сметанном"),
+                                      QStringLiteral("Компот"), QStringLiteral("с"),      QStringLiteral("клецками"),
+                                      QStringLiteral("Суп"),    QStringLiteral("пастеризованное")};
+    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
+        const double size = drawTurnedName(s, between, words, 2, 6, 16, 40);
+        const QString text = s.text(1, 1);
+        s.setColumnWidth(1, between(30, 120) / 10.0);
+        double along = kPixel;
+        for (s.setRowHeight(1, along); !turnedTextsHeld(s) && along < Worksheet::kMaxRowHeight; s.setRowHeight(1, along)) along += kPixel;
+        if (!turnedTextsHeld(s)) return;
+        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerTurnedLines(s, 1, size))
+            << "«" << text.toStdString() << "» of " << size << " points in " << along << " points, " << *s.columnWidth(1)
+            << " characters wide";
+    });
+}
+
 // A turned name too long for the tallest row a row may be, at its column's lines, takes its column
 // a line of its type wider at a time: at that row a reader then wraps it in no more lines than its
 // column holds, a line fewer would not do, and the row stays the tallest. A name the row holds
-// keeps its column. Left so, a reader wrapped it a line more, over the next column.
+// keeps its column. Left so, a reader wrapped it a line more, over the next column. A name merged
+// over a pair of columns (a product's) is widened so across the pair, the room shared evenly, and
+// its row grown to it as fitTextHeights grows it.
 TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksOnAnyDrawnSheet) {
     constexpr unsigned kSeed = 20264;
     constexpr int kDraws = 300;
+    constexpr double kPixel = 1.0 / 7;
     static const QStringList words = {QStringLiteral("Блюдо"),    QStringLiteral("23"),     QStringLiteral("витаминизированный"),
                                       QStringLiteral("в"),        QStringLiteral("сметанном"), QStringLiteral("из"),
                                       QStringLiteral("клецками"), QStringLiteral("Суп"),    QStringLiteral("пастеризованное")};
-    int widened = 0;
-    forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
-        const double size = drawTurnedName(s, between, words, 3, 14, 30, 50);
-        const QString text = s.text(1, 1);
-        const double width = between(50, 120) / 10.0;
-        s.setColumnWidth(1, width);
-        widenTurnedForTallestRow(s, 1, 1, 1);
-        const bool wider = *s.columnWidth(1) > width;
-        widened += wider;
-        fitTextHeights(s);
-        const double along = rowPoints(s, 1);
-        const std::string shown = "«" + text.toStdString() + "» of " + std::to_string(size) + " points, " +
-                                  std::to_string(*s.columnWidth(1)) + " characters wide";
-        EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerTurnedLines(s, 1, size)) << shown;
-        if (!wider) return;
-        EXPECT_DOUBLE_EQ(along, Worksheet::kMaxRowHeight) << shown;
-        // A line of type narrower, the name needs more than the tallest row again.
-        s.setColumnWidth(1, (*s.columnWidth(1) * standardDigitPixels() - size / 0.75) / standardDigitPixels());
-        s.clearRowHeight(1);
-        fitTextHeights(s);
-        EXPECT_DOUBLE_EQ(s.rowHeight(1).value_or(0), Worksheet::kMaxRowHeight) << shown;
-    });
-    EXPECT_GT(widened, 0);
+    for (const int columns : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        int widened = 0;
+        forEachDrawnSheet(kSeed, kDraws, [&](Worksheet& s, const std::function<int(int, int)>& between) {
+            const double size = drawTurnedName(s, between, words, 3, 14, 30, 50);
+            const QString text = s.text(1, 1);
+            const double width = between(50, 120) / 10.0;
+            const Rect area{1, 1, 1, columns};
+            for (int c = 1; c <= columns; ++c) s.setColumnWidth(c, width / columns);
+            if (columns == 1) {
+                widenTurnedForTallestRow(s, 1, 1, 1);
+            } else {
+                s.merge(area);
+                widenTurnedAreasForTallestRow(s, {area});
+                EXPECT_NEAR(*s.columnWidth(1), *s.columnWidth(columns), kPixel);
+            }
+            const double wide = columnsWidth(s, 1, columns);
+            const bool wider = wide > width + 1e-9;
+            widened += wider;
+            fitTextHeights(s);
+            const double along = rowPoints(s, 1);
+            const std::string shown = "«" + text.toStdString() + "» of " + std::to_string(size) + " points, " + std::to_string(wide) +
+                                      " characters wide";
+            EXPECT_LE(turnedReaderLines(text, s.styleAt(1, 1).font, along), readerTurnedLines(s, 1, size, columns)) << shown;
+            if (!wider) return;
+            // One column stays the tallest; a pair's row keeps no height of its own and grows to
+            // its name as it is now wide.
+            if (columns == 1) {
+                EXPECT_DOUBLE_EQ(along, Worksheet::kMaxRowHeight) << shown;
+            }
+            // A line of type narrower, the name needs more than the tallest row again.
+            const double narrower = size / 0.75 / standardDigitPixels() / columns;
+            for (int c = 1; c <= columns; ++c) s.setColumnWidth(c, *s.columnWidth(c) - narrower);
+            s.clearRowHeight(1);
+            fitTextHeights(s);
+            EXPECT_DOUBLE_EQ(s.rowHeight(1).value_or(0), Worksheet::kMaxRowHeight) << shown;
+        });
+        EXPECT_GT(widened, 0);
+    }
 }
 
 // A dish's name written upwards over two rows, two lines of its type wide: its rows grown to it
