@@ -2,6 +2,7 @@
 // (one named in 90 characters), four types of eaters, 40 products (one named in 120 characters).
 // Slow; skipped without LibreOffice.
 #include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbookfile.h"
 #include "requirement/cookcopy.h"
@@ -1197,6 +1198,18 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
     test::expectFullPagesDown(sheet, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
 }
 
+// The columns take no more pages across than their widths need at the sheet's scale (form 299 a
+// band more where its staff's columns stand apart): 14 dishes for seven types of eaters at 4,5
+// points filled a later page across of OKUD within a ten-thousandth of a pixel, and each of them
+// ended a column early, nine pages across for eight.
+TEST_P(DrawnDaysLaidOut, ColumnsTakeNoPageAcrossMoreThanTheirWidthsNeed) {
+    const bool form299 = std::string_view(GetParam().form) == "form 299";
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const int bands = int(excel::readerColumnBreaks(*printed).size()) + 1;
+    EXPECT_LE(bands, test::pageBound(*printed).first + (form299 ? 1 : 0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                          ::testing::Values(DrawnForm{1797685641, "form 299"}, DrawnForm{1797692726, "cook's copy"},
                                            DrawnForm{1797692675, "products"}, DrawnForm{1797696728, "products"},
@@ -1220,7 +1233,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797692673, "form 299"}, DrawnForm{1798040036, "products"},
                                            DrawnForm{1798080036, "OKUD 0504202"},
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
-                                           DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"}),
+                                           DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
+                                           DrawnForm{1797790035, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

@@ -146,6 +146,17 @@ double printableWidth(const PageSetup& p) {
     return ((landscape(p) ? kA4HeightInches : kA4WidthInches) - p.leftMargin - p.rightMargin) * kPointsPerInch;
 }
 
+// What a band of columns spread across holds at the scale, in pixels at full size: the share
+// kBandMargin of the page between its margins, and a hair more. Columns that fill the share to
+// within the hair still print on the page: their widths are sums of scaled pixels (the repeated
+// ones by a reader's widths, the others by their digits), and the margin kept is five pixels, not
+// a hundredth. Measured to the ten-thousandth, 18 dish columns 0,0004 pixels over a later page's
+// room left it a column short, and every later page after it, a page across more.
+double bandPagePixels(const PageSetup& p, double scale) {
+    constexpr double kBandRoundingPixels = 0.01;
+    return printableWidth(p) * kBandMargin / scale / kPointsPerPixel + kBandRoundingPixels;
+}
+
 // A column as the reader lays it out at full size, in pixels: in digits of the font it prints
 // with, and padded.
 double columnPrintedPixels(const Worksheet& sheet, int column, double digit) {
@@ -1110,9 +1121,7 @@ struct ReadableLayout {
 };
 
 // What a band of columns holds at the zoom, in pixels at full size: the page's width, its margin kept.
-double pageColumnPixels(const PageSetup& p, int zoom) {
-    return printableWidth(p) * kBandMargin / (zoom / 100.0) / kPointsPerPixel;
-}
+double pageColumnPixels(const PageSetup& p, int zoom) { return bandPagePixels(p, zoom / 100.0); }
 
 // Whether the sheet asks to fit its width to one page, which readableLayout may undo.
 bool fitsOnePageWide(const PageSetup& p) { return p.fitToPage && p.fitToPagesWide == 1; }
@@ -2516,7 +2525,7 @@ namespace {
 double bandRoom(const Worksheet& sheet, bool first) {
     const PageSetup& p = sheet.pageSetup();
     const Rect area = printedArea(sheet);
-    const double page = printableWidth(p) * kBandMargin / printScale(sheet, area.left, area.right) / kPointsPerPixel;
+    const double page = bandPagePixels(p, printScale(sheet, area.left, area.right));
     const double titles = p.printTitleColumns ? pagePixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     return first ? page : page - titles;
 }
@@ -3143,7 +3152,7 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
     // reader may end early. A sheet fitted to its width is scaled to it by the reader, measured as
     // its scale is (printScale).
     const bool fitted = fitsOnePageWide(p);
-    const double page = printableWidth(p) * (fitted ? 1 : kBandMargin) / scale / kPointsPerPixel;
+    const double page = fitted ? printableWidth(p) / scale / kPointsPerPixel : bandPagePixels(p, scale);
     const auto pixels = [&](int first, int last) { return fitted ? printedPixels(sheet, first, last) : pagePixels(sheet, first, last); };
     const double titles = p.printTitleColumns ? pixels(p.printTitleColumns->first, p.printTitleColumns->second) : 0;
     return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks, [&](int c) { return pixels(c, c); });

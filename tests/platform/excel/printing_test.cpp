@@ -1289,6 +1289,37 @@ TEST(FitReadably, ALaterBandHoldsWhatThePageLeavesBesideWideTitleColumns) {
     }
 }
 
+// Pages across that their columns fill to within a hair over the band's share of the page hold
+// them, and a reader makes the same breaks; a few hundredths of a pixel over, a page across ends a
+// column earlier. Measured to the ten-thousandth of a pixel, 18 dish columns of OKUD 0,0004 pixels
+// over their room took a page across more than their widths need.
+TEST(FitReadably, ABandFilledWithinAHairOfItsPageHoldsItsColumns) {
+    constexpr int kPerBand = 18, kBands = 3;
+    constexpr double kColumn = 5.43, kTitle = 11;
+    for (const auto& [over, bands] : {std::pair{0.0004, kBands}, {0.005, kBands}, {0.05, kBands + 1}}) {
+        SCOPED_TRACE(over);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, kPerBand * kBands / 3, 1);
+        PageSetup& p = s.pageSetup();
+        p.columnBlocks.clear();
+        // At 6 points, chosen so, the sheet spreads at full size.
+        p.typeAsChosen = true;
+        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = 6; });
+        for (int c = 4; c <= last; ++c) s.setColumnWidth(c, kColumn);
+        // The title columns take what leaves kPerBand columns `over` pixels more than their room.
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / 0.75, digit = standardDigitPixels();
+        s.setColumnWidth(1, kTitle);
+        s.setColumnWidth(2, kTitle);
+        const double third = page - pixelsOf(s, 4, 3 + kPerBand) + over - pixelsOf(s, 1, 2);
+        s.setColumnWidth(3, (third - 5) / digit);
+        fitReadably(s);
+        EXPECT_EQ(p.zoom, 100);
+        EXPECT_EQ(int(p.columnBreaks.size()) + 1, bands);
+        EXPECT_EQ(readerColumnBreaks(s), p.columnBreaks);
+    }
+}
+
 // The wide form with a row of figures merged over pairs of its columns from the fourth, set in
 // 8-point type and aligned right: `figure` in each. Returns the last column.
 int figuresInPairs(Worksheet& s, int pairs, double figure) {
