@@ -1312,7 +1312,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // their row grew: each printed in three, its last over the next pair; and a piece of a parted pair
 // at 12,5 points taken as holding «14 молоко сметанном Компот» in two lines printed three; of 55
 // products at 25 points, a piece no row could hold printed three lines for two where the other
-// piece, its rows grown to its need, was taken as a hair short of it.
+// piece, its rows grown to its need, was taken as a hair short of it. Of 24 dishes at 18,5 points,
+// a page moved up to fill the one before parted a dish's name one row from its end, with no room
+// counted for that row to grow: «Блюдо 24 витаминизированный из клецками в из» printed whole in
+// the part its longest word fits, three lines in a column of two.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1327,7 +1330,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"},
                                            DrawnForm{1797736823, "products"}, DrawnForm{1797830098, "products"},
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
-                                           DrawnForm{1798110070, "products"}),
+                                           DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

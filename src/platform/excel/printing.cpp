@@ -1843,9 +1843,13 @@ BlockPages layBlocksFrom(const Worksheet& sheet, const RowModel& m, int from, do
     double grown = 0;  // what the turned texts the parting leaves short grow by on that page
     for (int r = from; r <= area.bottom; ++r) {
         if (r > from && std::binary_search(m.manual.begin(), m.manual.end(), r)) {
+            // A page the form starts inside a turned text's rows holds what its part there grows
+            // by, as one a block parted at starts: counted from nought, a break moved up to fill
+            // a page parted a dish's name whose part then found no room to show it in its lines.
+            const double spare = page - used;
             pages.starts.push_back(r);
-            used = 0;
             page = m.roomFrom(r);
+            used = turnedPartGrowth(sheet, r, spare);
             parted = 0;
         }
         if (r == parted) {

@@ -520,6 +520,40 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
+// A page the form itself starts at row 46 parts a dish's name turned over rows 45 to 47, neither
+// part as tall as its longest word, the first page without the room to grow its part: the part on
+// the next page grows to the word, and that page holds that much less, the reader breaking it
+// where the sheet says. Counted from nought, the next page took its full rows, the part found no
+// room to grow, and the name showed broken in a part two rows tall.
+TEST(KeepMergedBlocksWhole, APageTheFormStartsInsideATurnedNameHoldsWhatItsPartGrowsBy) {
+    const QString word = QStringLiteral("Витаминизированный");
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
+    const Rect caption{45, 2, 47, 2};
+    s.merge(caption);
+    s.setValue(caption.top, 2, word);
+    s.applyStyle({caption.top, 2, caption.top, 2}, [](Style& st) {
+        st.orientation = 90;
+        st.font.size = 25;
+        st.font.bold = true;
+    });
+    PageSetup& p = s.pageSetup();
+    p.rowBreaks = {46};
+    p.columnBreaks = {5};  // spread across pages: every break written
+    keepMergedBlocksWhole(s);
+    ASSERT_FALSE(p.rowBreaks.empty());
+    EXPECT_EQ(p.rowBreaks.front(), 46);
+    EXPECT_EQ(readerRowBreaks(s), p.rowBreaks);
+    const Rect shown{46, 2, 47, 2};
+    EXPECT_EQ(s.mergeAt(shown.top, 2), shown);
+    EXPECT_EQ(s.text(shown.top, 2), word);
+    double points = 0;
+    for (int r = shown.top; r <= shown.bottom; ++r) points += rowPoints(s, r);
+    EXPECT_GE(points, longestWordPoints(word, s.styleAt(shown.top, 2).font));
+    EXPECT_TRUE(s.text(caption.top, 2).isEmpty());
+}
+
 // Dishes' names turned over their rows, of drawn words, sizes and column widths, wrapped or not,
 // under rows of drawn heights, as the products printout lays its dishes: however the pages part
 // them, each part that shows a name is as tall as its longest word, a wrapped one as the lines its
