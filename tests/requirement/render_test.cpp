@@ -1312,7 +1312,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // their row grew: each printed in three, its last over the next pair; and a piece of a parted pair
 // at 12,5 points taken as holding «14 молоко сметанном Компот» in two lines printed three; of 55
 // products at 25 points, a piece no row could hold printed three lines for two where the other
-// piece, its rows grown to its need, was taken as a hair short of it.
+// piece, its rows grown to its need, was taken as a hair short of it. OKUD of 22 dishes at 21,5
+// points measured a name in a column its eater type's caption widened, a caption the pages across
+// as laid then merged over the next dish: the column narrowed, and the name printed in two lines
+// in a column of one, over the next.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1327,7 +1330,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"},
                                            DrawnForm{1797736823, "products"}, DrawnForm{1797830098, "products"},
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
-                                           DrawnForm{1798110070, "products"}),
+                                           DrawnForm{1798110070, "products"}, DrawnForm{1797742418, "OKUD 0504202"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of
