@@ -853,6 +853,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         }
     }
     if (chosen) chosen->replace(sheet);
+    // The heading's captions are parted at the pages across as laid, not as they stood when the
+    // names were first measured: an eater type's caption then merged over two dishes no longer
+    // widens its column, and a name measured at the wider width would lack a line.
+    widenNamesForTallestRow(*run.app.ActiveSheet(), run);
     // Still so, signatures taller than half a page that took the table's last products with them
     // may, laid again (parted over the pages across), take them in a page down fewer.
     if (pageShort) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);

@@ -1315,7 +1315,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // piece, its rows grown to its need, was taken as a hair short of it. Of 24 dishes at 18,5 points,
 // a page moved up to fill the one before parted a dish's name one row from its end, with no room
 // counted for that row to grow: «Блюдо 24 витаминизированный из клецками в из» printed whole in
-// the part its longest word fits, three lines in a column of two.
+// the part its longest word fits, three lines in a column of two. OKUD of 22 dishes at 21,5
+// points measured a name in a column its eater type's caption widened, a caption the pages across
+// as laid then merged over the next dish: the column narrowed, and the name printed in two lines
+// in a column of one, over the next.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1330,7 +1333,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797830061, "products"}, DrawnForm{1797990082, "OKUD 0504202"},
                                            DrawnForm{1797736823, "products"}, DrawnForm{1797830098, "products"},
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
-                                           DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"}),
+                                           DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"},
+                                           DrawnForm{1797742418, "OKUD 0504202"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of
