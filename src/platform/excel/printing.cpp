@@ -2565,9 +2565,10 @@ void wrapWhereWider(Worksheet& sheet, const Cell& caption, const Rect& piece) {
 // wrapped at its words where its one line is still wider. Whether one was taken, the column as it
 // was where none.
 template <typename Takes>
-bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes) {
+bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes,
+                  const QString& shown) {
     const double width = columnsWidth(sheet, piece.left, piece.right);
-    const double line = textWidthInCharacters(caption.value.toString(), caption.style->font) + 1;
+    const double line = textWidthInCharacters(shown, caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const double room = bandRoom(sheet, firstBand);
     if (takes()) return true;
@@ -2583,6 +2584,11 @@ bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std:
     }
     sheet.setColumnWidth(piece.right, was);
     return false;
+}
+
+template <typename Takes>
+bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes) {
+    return widenedUntil(sheet, caption, piece, band, firstBand, takes, caption.value.toString());
 }
 
 // A caption's piece too narrow to show it whole, widened (widenedUntil) until it does in the lines
@@ -2889,18 +2895,37 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet) {
         const int edge = partsAtBreaks(p.columnBreaks, left, right).front().second;
         const std::vector<Rect> areas = headingColumnAreas(sheet, headingEnd, left, right);
         const std::pair<int, int> band = bandOf(bands, left);
-        // The figures as the columns are, then the captions, their part's last column widened
-        // for them while its band keeps to its page.
+        // The figures, then the captions, their part's last column widened for them while its band
+        // keeps to its page: a figure on its one line, a caption in the lines its rows hold, else
+        // its last row grown to them where that takes no page down more.
+        const bool firstBand = band.first == printed.left;
+        // A form that moves its figures off the pages' edges itself keeps its columns' widths.
+        const bool widensForFigures = !p.figuresMovedOffBreaks;
         const auto holds = [&](bool captions) {
             return std::all_of(areas.begin(), areas.end(), [&](const Rect& m) {
                 const Cell* cell = sheet.cell(m.top, m.left);
                 if (!cell || !cell->hasContent() || isFigure(cell) == captions) return true;
                 const Rect part{m.top, m.left, m.bottom, edge};
-                return showsWholeIn(sheet, *cell, sheet.text(m.top, m.left), part) ||
-                       (captions && isCaption(cell) && widenedToShow(sheet, *cell, part, band, band.first == printed.left));
+                const QString shown = sheet.text(m.top, m.left);
+                const auto shows = [&] { return showsWholeIn(sheet, *cell, shown, part); };
+                if (shows()) return true;
+                if (!captions) return widensForFigures && widenedUntil(sheet, *cell, part, band, firstBand, shows, shown);
+                return isCaption(cell) && (widenedToShow(sheet, *cell, part, band, firstBand) ||
+                                           widenedAndGrownToShow(sheet, *cell, part, band, firstBand));
             });
         };
-        if (holds(false) && holds(true)) narrowAreasTo(sheet, areas, edge);
+        // Where some text does not hold, the column and the rows as they were.
+        const std::optional<double> width = sheet.columnWidth(edge);
+        std::vector<std::pair<int, std::optional<double>>> heights;
+        for (const Rect& m : areas) heights.emplace_back(m.bottom, sheet.rowHeight(m.bottom));
+        if (holds(false) && holds(true)) {
+            narrowAreasTo(sheet, areas, edge);
+            continue;
+        }
+        for (const auto& [row, height] : heights)
+            if (height) sheet.setRowHeight(row, *height);
+            else sheet.clearRowHeight(row);
+        if (sheet.columnWidth(edge) != width) sheet.setColumnWidth(edge, width.value_or(Worksheet::kDefaultColumnWidth));
     }
 }
 
