@@ -1241,7 +1241,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
 // lower row, empty under the figures shown over both, at the standard height, and the table with
 // its signatures took three pages down for two; so did the cook's copy of 34 products at 5 points,
-// four pages down for three.
+// four pages down for three. Form 299 of 56 products at 3,5 points kept each product's two rows
+// whole where its sums stood merged over them, and took five pages down for four.
 class DrawnPagesDown : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
@@ -1250,7 +1251,9 @@ TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
     EXPECT_LE(int(excel::readerRowBreaks(*printed).size()) + 1, test::pageBound(*printed).second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"}),
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown,
+                         ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"},
+                                           DrawnForm{1797741532, "form 299"}),
                          dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes

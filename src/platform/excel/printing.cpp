@@ -1754,10 +1754,14 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at, double spare) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
-        // A figure computed across rows is written once: parted, its formula would print on neither part whole.
-        if (!cell->formula.isEmpty()) return false;
         const double need = linesAcrossPoints(sheet, *cell, sheet.text(m.top, m.left), m);
         const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+        // A figure computed across rows is written once, in its own cell: parted, it prints in the
+        // part above, which must hold its line (a copy below would count twice in the totals).
+        if (!cell->formula.isEmpty()) {
+            if (above < need) return false;
+            continue;
+        }
         if (captionOfHeadingPrintedOnce(sheet, *cell, m) ? std::max(above + spare, below) < need : std::min(above, below) < need) return false;
     }
     return true;
@@ -2081,6 +2085,15 @@ bool growAsPlanned(Worksheet& sheet, const std::vector<Rect>& parts, const Turne
     return false;
 }
 
+// A formula's merged area parted into `parts`: the first, its own cell, keeps the formula, the
+// others its look alone.
+void partFormulaArea(Worksheet& sheet, const Cell& formula, const std::vector<Rect>& parts) {
+    for (const Rect& r : parts) {
+        sheet.cellForWrite(r.top, r.left).style = formula.style;
+        if (!r.singleCell()) sheet.merge(r);
+    }
+}
+
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
 // there too, each part holding the text: a reader prints a merged text once, centred on the whole
 // area, and a page's edge would cut it or leave it on neither page.
@@ -2092,9 +2105,12 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
     for (const Rect& m : sheet.merges()) {
         if (titles && m.top <= titles->second && titles->first <= m.bottom) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
-        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
+        if (!cell || !cell->hasContent()) continue;
         const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
-        if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
+        if (at == breaks.end() || *at > m.bottom) continue;
+        // A formula's figure shows in its own cell alone, where its part holds its line.
+        if (!cell->formula.isEmpty() && rowsPoints(sheet, m.top, *at - 1) < cell->style->font.size * kOneLineSpacing) continue;
+        parted.push_back(m);
     }
     // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
     // holds grows a part to it, its lines or else its longest word, before another text's part on
@@ -2114,6 +2130,10 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         const Cell text = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
         const std::vector<Rect> parts = partsAtBreaks(m, breaks);
+        if (!text.formula.isEmpty()) {
+            partFormulaArea(sheet, text, parts);
+            continue;
+        }
         const std::vector<QVariant> shown = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
         // The first part is the text's own cell: a figure there keeps its value for the formulas
         // that read it, hidden where that part does not show it.

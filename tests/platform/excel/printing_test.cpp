@@ -392,7 +392,8 @@ TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
 // hold it: a figure's line of type, or a name wrapped in its column to three lines (a product's
 // name over its two rows). A part would clip it, or leave the product's first row on a page with
 // no name: the block moves whole. A figure computed over the rows (a product's sum) is written once,
-// not in each part: its block moves whole too.
+// not in each part: it stays in the part above, which must hold its line, the part below left empty
+// (a copy would count twice in the totals), or its block moves whole.
 TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
     const struct {
         const char* name;
@@ -405,7 +406,8 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
         {"a figure in large type", 6.547, 20, {48}, {}},
         {"a name of one line", QStringLiteral("Суп"), 8, {49}, {}},
         {"a name of three lines", QStringLiteral("Бутерброд с яичными клецками"), 8, {48}, {}},
-        {"a figure computed", QVariant(), 8, {48}, QStringLiteral("=A1+A2")},
+        {"a figure computed", QVariant(), 8, {49}, QStringLiteral("=A1+A2")},
+        {"a figure computed in large type", QVariant(), 20, {48}, QStringLiteral("=A1+A2")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +425,10 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
         });
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+        if (c.formula.isEmpty() || c.breaks != std::vector<int>{49}) continue;
+        EXPECT_FALSE(s.mergeAt(48, 2));
+        EXPECT_EQ(s.cell(48, 2)->formula, c.formula);
+        EXPECT_FALSE(s.cell(49, 2) && (s.cell(49, 2)->hasContent() || !s.cell(49, 2)->formula.isEmpty()));
     }
 }
 
