@@ -1256,6 +1256,19 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown,
                                            DrawnForm{1797741532, "form 299"}),
                          dayName);
 
+// No figure of the form's heading stands merged over columns a page across parts. Form 299 of a
+// day at 24,5 points left the eater table's costs merged over the break, the figures too wide for
+// the column before it.
+class DrawnHeadingFigures : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingFigures, StandWithinTheirPageAcross) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    expectHeadingFiguresWhole(*printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures, ::testing::Values(DrawnForm{1797741520, "form 299"}), dayName);
+
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
 // responsible person, widened to its longest word, made the save end that page a column earlier:
