@@ -1241,7 +1241,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
 // lower row, empty under the figures shown over both, at the standard height, and the table with
 // its signatures took three pages down for two; so did the cook's copy of 34 products at 5 points,
-// four pages down for three.
+// four pages down for three. Form 299 of 56 products at 3,5 points kept each product's two rows
+// whole where its sums stood merged over them, and took five pages down for four.
 class DrawnPagesDown : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
@@ -1250,8 +1251,23 @@ TEST_P(DrawnPagesDown, NoMoreThanTheRowsNeed) {
     EXPECT_LE(int(excel::readerRowBreaks(*printed).size()) + 1, test::pageBound(*printed).second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown, ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"}),
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown,
+                         ::testing::Values(DrawnForm{1797760069, "OKUD 0504202"}, DrawnForm{1797710223, "cook's copy"},
+                                           DrawnForm{1797741532, "form 299"}),
                          dayName);
+
+// No figure of the form's heading stands merged over columns a page across parts. Form 299 of a
+// day at 24,5 points left the eater table's costs merged over the break, the figures too wide for
+// the column before it.
+class DrawnHeadingFigures : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingFigures, StandWithinTheirPageAcross) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    expectHeadingFiguresWhole(*printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures, ::testing::Values(DrawnForm{1797741520, "form 299"}), dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the

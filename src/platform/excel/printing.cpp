@@ -1754,10 +1754,14 @@ bool partsHoldTheirLines(const Worksheet& sheet, int at, double spare) {
         if (m.top >= at || m.bottom < at) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
         if (!cell || !cell->hasContent() || cell->style->orientation != 0) continue;
-        // A figure computed across rows is written once: parted, its formula would print on neither part whole.
-        if (!cell->formula.isEmpty()) return false;
         const double need = linesAcrossPoints(sheet, *cell, sheet.text(m.top, m.left), m);
         const double above = rowsPoints(sheet, m.top, at - 1), below = rowsPoints(sheet, at, m.bottom);
+        // A figure computed across rows is written once, in its own cell: parted, it prints in the
+        // part above, which must hold its line (a copy below would count twice in the totals).
+        if (!cell->formula.isEmpty()) {
+            if (above < need) return false;
+            continue;
+        }
         if (captionOfHeadingPrintedOnce(sheet, *cell, m) ? std::max(above + spare, below) < need : std::min(above, below) < need) return false;
     }
     return true;
@@ -2085,6 +2089,15 @@ bool growAsPlanned(Worksheet& sheet, const std::vector<Rect>& parts, const Turne
     return false;
 }
 
+// A formula's merged area parted into `parts`: the first, its own cell, keeps the formula, the
+// others its look alone.
+void partFormulaArea(Worksheet& sheet, const Cell& formula, const std::vector<Rect>& parts) {
+    for (const Rect& r : parts) {
+        sheet.cellForWrite(r.top, r.left).style = formula.style;
+        if (!r.singleCell()) sheet.merge(r);
+    }
+}
+
 // Each merged area of a text that a page break down parts, outside the repeated rows, is parted
 // there too, each part holding the text: a reader prints a merged text once, centred on the whole
 // area, and a page's edge would cut it or leave it on neither page.
@@ -2096,9 +2109,12 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
     for (const Rect& m : sheet.merges()) {
         if (titles && m.top <= titles->second && titles->first <= m.bottom) continue;
         const Cell* cell = sheet.cell(m.top, m.left);
-        if (!cell || !cell->hasContent() || !cell->formula.isEmpty()) continue;
+        if (!cell || !cell->hasContent()) continue;
         const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
-        if (at != breaks.end() && *at <= m.bottom) parted.push_back(m);
+        if (at == breaks.end() || *at > m.bottom) continue;
+        // A formula's figure shows in its own cell alone, where its part holds its line.
+        if (!cell->formula.isEmpty() && rowsPoints(sheet, m.top, *at - 1) < cell->style->font.size * kOneLineSpacing) continue;
+        parted.push_back(m);
     }
     // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
     // holds grows a part to it, its lines or else its longest word, before another text's part on
@@ -2118,6 +2134,10 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         const Cell text = *sheet.cell(m.top, m.left);
         sheet.unmerge(m);
         const std::vector<Rect> parts = partsAtBreaks(m, breaks);
+        if (!text.formula.isEmpty()) {
+            partFormulaArea(sheet, text, parts);
+            continue;
+        }
         const std::vector<QVariant> shown = partsShowingText(sheet, text, sheet.text(m.top, m.left), parts);
         // The first part is the text's own cell: a figure there keeps its value for the formulas
         // that read it, hidden where that part does not show it.
@@ -2569,9 +2589,10 @@ void wrapWhereWider(Worksheet& sheet, const Cell& caption, const Rect& piece) {
 // wrapped at its words where its one line is still wider. Whether one was taken, the column as it
 // was where none.
 template <typename Takes>
-bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes) {
+bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes,
+                  const QString& shown) {
     const double width = columnsWidth(sheet, piece.left, piece.right);
-    const double line = textWidthInCharacters(caption.value.toString(), caption.style->font) + 1;
+    const double line = textWidthInCharacters(shown, caption.style->font) + 1;
     const double was = sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth);
     const double room = bandRoom(sheet, firstBand);
     if (takes()) return true;
@@ -2587,6 +2608,11 @@ bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std:
     }
     sheet.setColumnWidth(piece.right, was);
     return false;
+}
+
+template <typename Takes>
+bool widenedUntil(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand, Takes takes) {
+    return widenedUntil(sheet, caption, piece, band, firstBand, takes, caption.value.toString());
 }
 
 // A caption's piece too narrow to show it whole, widened (widenedUntil) until it does in the lines
@@ -2893,18 +2919,37 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet) {
         const int edge = partsAtBreaks(p.columnBreaks, left, right).front().second;
         const std::vector<Rect> areas = headingColumnAreas(sheet, headingEnd, left, right);
         const std::pair<int, int> band = bandOf(bands, left);
-        // The figures as the columns are, then the captions, their part's last column widened
-        // for them while its band keeps to its page.
+        // The figures, then the captions, their part's last column widened for them while its band
+        // keeps to its page: a figure on its one line, a caption in the lines its rows hold, else
+        // its last row grown to them where that takes no page down more.
+        const bool firstBand = band.first == printed.left;
+        // A form that moves its figures off the pages' edges itself keeps its columns' widths.
+        const bool widensForFigures = !p.figuresMovedOffBreaks;
         const auto holds = [&](bool captions) {
             return std::all_of(areas.begin(), areas.end(), [&](const Rect& m) {
                 const Cell* cell = sheet.cell(m.top, m.left);
                 if (!cell || !cell->hasContent() || isFigure(cell) == captions) return true;
                 const Rect part{m.top, m.left, m.bottom, edge};
-                return showsWholeIn(sheet, *cell, sheet.text(m.top, m.left), part) ||
-                       (captions && isCaption(cell) && widenedToShow(sheet, *cell, part, band, band.first == printed.left));
+                const QString shown = sheet.text(m.top, m.left);
+                const auto shows = [&] { return showsWholeIn(sheet, *cell, shown, part); };
+                if (shows()) return true;
+                if (!captions) return widensForFigures && widenedUntil(sheet, *cell, part, band, firstBand, shows, shown);
+                return isCaption(cell) && (widenedToShow(sheet, *cell, part, band, firstBand) ||
+                                           widenedAndGrownToShow(sheet, *cell, part, band, firstBand));
             });
         };
-        if (holds(false) && holds(true)) narrowAreasTo(sheet, areas, edge);
+        // Where some text does not hold, the column and the rows as they were.
+        const std::optional<double> width = sheet.columnWidth(edge);
+        std::vector<std::pair<int, std::optional<double>>> heights;
+        for (const Rect& m : areas) heights.emplace_back(m.bottom, sheet.rowHeight(m.bottom));
+        if (holds(false) && holds(true)) {
+            narrowAreasTo(sheet, areas, edge);
+            continue;
+        }
+        for (const auto& [row, height] : heights)
+            if (height) sheet.setRowHeight(row, *height);
+            else sheet.clearRowHeight(row);
+        if (sheet.columnWidth(edge) != width) sheet.setColumnWidth(edge, width.value_or(Worksheet::kDefaultColumnWidth));
     }
 }
 

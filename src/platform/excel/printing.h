@@ -266,7 +266,9 @@ void keepTextsWithinTitleColumns(Worksheet& sheet);
 // A figure of the form's heading (above the table's heading rows) merged over columns a column
 // break parts would print its frame cut and the figure on a page apart from its row: where the
 // part its cell starts shows every text of those columns' areas (the figures of a table there and
-// its caption), each such area ends at the break, the columns after it left blank and unframed.
+// its caption), its last column widened for them while its band keeps to its page (for a figure
+// only where the form does not move its figures off the breaks itself), each such area ends at the
+// break, the columns after it left blank and unframed.
 void keepHeadingFiguresWithinBands(Worksheet& sheet);
 // A caption merged over columns that a column break parts, outside the repeated heading rows (a
 // title, a heading's line), is kept whole on one page across: its area ends at the first break

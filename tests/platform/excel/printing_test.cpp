@@ -392,7 +392,8 @@ TEST(KeepMergedBlocksWhole, APartedTextShowsOnlyInPartsTallEnoughForIt) {
 // hold it: a figure's line of type, or a name wrapped in its column to three lines (a product's
 // name over its two rows). A part would clip it, or leave the product's first row on a page with
 // no name: the block moves whole. A figure computed over the rows (a product's sum) is written once,
-// not in each part: its block moves whole too.
+// not in each part: it stays in the part above, which must hold its line, the part below left empty
+// (a copy would count twice in the totals), or its block moves whole.
 TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
     const struct {
         const char* name;
@@ -405,7 +406,8 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
         {"a figure in large type", 6.547, 20, {48}, {}},
         {"a name of one line", QStringLiteral("Суп"), 8, {49}, {}},
         {"a name of three lines", QStringLiteral("Бутерброд с яичными клецками"), 8, {48}, {}},
-        {"a figure computed", QVariant(), 8, {48}, QStringLiteral("=A1+A2")},
+        {"a figure computed", QVariant(), 8, {49}, QStringLiteral("=A1+A2")},
+        {"a figure computed in large type", QVariant(), 20, {48}, QStringLiteral("=A1+A2")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +425,10 @@ TEST(KeepMergedBlocksWhole, ABlockIsPartedOnlyWhereEachPartHoldsItsTextWhole) {
         });
         keepMergedBlocksWhole(s);
         EXPECT_EQ(s.pageSetup().rowBreaks, c.breaks);
+        if (c.formula.isEmpty() || c.breaks != std::vector<int>{49}) continue;
+        EXPECT_FALSE(s.mergeAt(48, 2));
+        EXPECT_EQ(s.cell(48, 2)->formula, c.formula);
+        EXPECT_FALSE(s.cell(49, 2) && (s.cell(49, 2)->hasContent() || !s.cell(49, 2)->formula.isEmpty()));
     }
 }
 
@@ -2020,24 +2026,30 @@ TEST(SplitCaptionsAtBreaks, EachPieceShowingATurnedNameHoldsTheLinesAReaderSetsI
 
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
-// figures end at the break where column 6 shows them (a long caption's column widened for it),
-// the rest left blank and unframed; a figure wider than the part, and the table's own rows below
-// the heading, stay as they are.
+// figures end at the break where column 6 shows them (its width grown for a long caption or a
+// figure wider than it while its band keeps to its page), the rest left blank and unframed; a
+// figure no width its band allows shows, and the table's own rows below the heading, stay as they
+// are.
 TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereItsPartShowsIt) {
     const QString longCaption = QStringLiteral("Стоимость по меню-требованию на 1 чел.");
+    constexpr double kFullBand = 16;  // columns 1 to 5 so wide that their band has no room left
     const struct {
         QString caption;
         QVariant figure;
         bool narrowed;
+        bool widened;
+        double before = 10;  // the width of columns 1 to 5
     } cases[] = {
-        {QStringLiteral("Код"), 15, true},
-        {longCaption, 0.0, true},
-        {QStringLiteral("Код"), 123456789012.5, false},
+        {QStringLiteral("Код"), 15, true, false},
+        {longCaption, 0.0, true, true},
+        {QStringLiteral("Код"), 123456789012.5, true, true},
+        {QStringLiteral("Код"), 123456789012.5, false, false, kFullBand},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption.toStdString() + " " + c.figure.toString().toStdString());
+        SCOPED_TRACE(c.caption.toStdString() + " " + c.figure.toString().toStdString() + " " + std::to_string(c.before));
         Workbook book;
         Worksheet& s = twelveColumns(book);
+        for (int column = 1; column <= 5; ++column) s.setColumnWidth(column, c.before);
         PageSetup& p = s.pageSetup();
         p.printTitleColumns = std::pair{1, 3};
         p.printTitleRows = std::pair{8, 9};
@@ -2055,6 +2067,7 @@ TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereIt
         EXPECT_EQ(s.mergeAt(10, 6), std::optional<Rect>({10, 6, 10, 8}));
         if (!c.narrowed) {
             for (const int row : {1, 3, 4}) EXPECT_EQ(s.mergeAt(row, 6)->right, 8) << row;
+            EXPECT_EQ(s.columnWidth(6), 10);
             continue;
         }
         EXPECT_EQ(s.mergeAt(1, 6), std::optional<Rect>({1, 6, 2, 6}));
@@ -2067,7 +2080,7 @@ TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereIt
         }
         EXPECT_EQ(s.value(1, 6).toString(), c.caption);
         EXPECT_FALSE(s.cell(4, 6)->formula.isEmpty());
-        EXPECT_EQ(s.columnWidth(6).value_or(0) > 10, c.caption == longCaption);
+        EXPECT_EQ(s.columnWidth(6).value_or(0) > 10, c.widened);
     }
 }
 
