@@ -980,8 +980,8 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
 
 // The column edges a figure prints across, asked of the few edges a layout breaks at: the edge
 // before column `at` is crossed where a figure (a number, a date, a formula's value) merged over
-// columns prints its line over it, measured at its size and alignment. A break there prints it
-// cut, or on neither page. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
+// columns prints its line over it or past it, measured at its size and alignment. A break there
+// prints it cut, on neither page, or on the page after its cell's. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
 // which keep them whole on one part or show them on each.
 class CrossedEdges {
 public:
@@ -1010,8 +1010,10 @@ private:
         const double line = textWidthInCharacters(shown, cell->style->font);
         const int align = cell->style->horizontalAlignment;
         const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
+        // A line wholly past the edge is crossed too: it prints on a page its cell does not start
+        // on, which then holds a figure of another page across and none of its own.
         const double edge = columnsWidth(sheet_, m.left, at - 1);
-        return start < edge - kClear && start + line > edge + kClear;
+        return start + line > edge + kClear;
     }
     const Worksheet& sheet_;
     Rect area_;
