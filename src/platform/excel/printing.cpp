@@ -1010,10 +1010,15 @@ private:
         const double line = textWidthInCharacters(shown, cell->style->font);
         const int align = cell->style->horizontalAlignment;
         const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
-        // A line wholly past the edge is crossed too: it prints on a page its cell does not start
-        // on, which then holds a figure of another page across and none of its own.
         const double edge = columnsWidth(sheet_, m.left, at - 1);
+        // A line wholly past the edge of a block the sheet keeps whole is crossed too: it prints
+        // on a page its cell does not start on, which then holds no figure of its own.
+        if (start >= edge - kClear) return start + line > edge + kClear && inBlock(m);
         return start + line > edge + kClear;
+    }
+    bool inBlock(const Rect& m) const {
+        const auto& blocks = sheet_.pageSetup().columnBlocks;
+        return std::any_of(blocks.begin(), blocks.end(), [&](const std::pair<int, int>& b) { return b.first <= m.left && m.right <= b.second; });
     }
     const Worksheet& sheet_;
     Rect area_;
