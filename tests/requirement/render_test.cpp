@@ -1122,6 +1122,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // page after the title held 235 points more, 7 too few for the dish names of eight lines. Their
 // names a line fewer in wider columns, that page ends under them, and the next holds the rest of
 // the heading, the product and the signatories parted over the pages across, a page down fewer.
+// OKUD of a dish at 24 points ended its first page across before the last column of the staff's
+// expense pair: the pair's figures, merged over both columns, printed whole past that edge, on a
+// page across that held none of their cells and no figure of its own. Kept with the cell they
+// start in, the pair goes whole to the next page across, in no more pages.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1234,7 +1238,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1798080036, "OKUD 0504202"},
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
-                                           DrawnForm{1797790035, "OKUD 0504202"}),
+                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

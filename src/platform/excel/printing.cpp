@@ -980,8 +980,8 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
 
 // The column edges a figure prints across, asked of the few edges a layout breaks at: the edge
 // before column `at` is crossed where a figure (a number, a date, a formula's value) merged over
-// columns prints its line over it, measured at its size and alignment. A break there prints it
-// cut, or on neither page. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
+// columns prints its line over it or past it, measured at its size and alignment. A break there
+// prints it cut, on neither page, or on the page after its cell's. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
 // which keep them whole on one part or show them on each.
 class CrossedEdges {
 public:
@@ -1011,7 +1011,14 @@ private:
         const int align = cell->style->horizontalAlignment;
         const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
         const double edge = columnsWidth(sheet_, m.left, at - 1);
-        return start < edge - kClear && start + line > edge + kClear;
+        // A line wholly past the edge of a block the sheet keeps whole is crossed too: it prints
+        // on a page its cell does not start on, which then holds no figure of its own.
+        if (start >= edge - kClear) return start + line > edge + kClear && inBlock(m);
+        return start + line > edge + kClear;
+    }
+    bool inBlock(const Rect& m) const {
+        const auto& blocks = sheet_.pageSetup().columnBlocks;
+        return std::any_of(blocks.begin(), blocks.end(), [&](const std::pair<int, int>& b) { return b.first <= m.left && m.right <= b.second; });
     }
     const Worksheet& sheet_;
     Rect area_;
