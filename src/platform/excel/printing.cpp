@@ -981,8 +981,9 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
 // The column edges a figure prints across, asked of the few edges a layout breaks at: the edge
 // before column `at` is crossed where a figure (a number, a date, a formula's value) merged over
 // columns prints its line over it or past it, measured at its size and alignment. A break there
-// prints it cut, on neither page, or on the page after its cell's. Captions are left to keepTextsWithinBands and splitCaptionsAtBreaks,
-// which keep them whole on one part or show them on each.
+// prints it cut, on neither page, or on the page after its cell's. Captions are left to
+// keepTextsWithinBands and splitCaptionsAtBreaks, which keep them whole on one part or show them
+// on each.
 class CrossedEdges {
 public:
     CrossedEdges(const Worksheet& sheet, const Rect& area) : sheet_(sheet), area_(area) {}
