@@ -487,6 +487,22 @@ TEST(KeepMergedBlocksWhole, ATurnedCaptionShowsWholeInThePartItIsGivenOrMovesWho
     }
 }
 
+namespace {
+
+// A sheet numbered down its first column for `rows` rows, `text` turned upwards in the merged
+// `area`, styled further by `style`.
+void turnedCaptionUnderNumberedRows(Worksheet& s, int rows, const Rect& area, const QString& text, const std::function<void(Style&)>& style) {
+    for (int r = 1; r <= rows; ++r) s.setValue(r, 1, r);
+    s.merge(area);
+    s.setValue(area.top, area.left, text);
+    s.applyStyle({area.top, area.left, area.top, area.left}, [&](Style& st) {
+        st.orientation = 90;
+        style(st);
+    });
+}
+
+}  // namespace
+
 // A dish's name turned over rows 40 to 58, wrapped in the two lines its column holds, is parted by
 // the page that starts at row 49: neither part holds it in two lines, nor grows to that with the
 // pages as they are (the first page has 13 points to spare), and a part as tall as its longest
@@ -496,12 +512,7 @@ TEST(KeepMergedBlocksWhole, ATurnedNameNoPartHoldsIsSharedBetweenThePartsAtItsWo
     const QString name = QStringLiteral("Блюдо 24 Компот говядины витаминизированный и с и");
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
-    for (int r = 1; r <= 90; ++r) s.setValue(r, 1, r);
-    const Rect area{40, 2, 58, 2};
-    s.merge(area);
-    s.setValue(area.top, 2, name);
-    s.applyStyle({area.top, 2, area.top, 2}, [](Style& st) {
-        st.orientation = 90;
+    turnedCaptionUnderNumberedRows(s, 90, {40, 2, 58, 2}, name, [](Style& st) {
         st.wrapText = true;
         st.font.size = 20;
     });
@@ -535,12 +546,8 @@ TEST(KeepMergedBlocksWhole, APageTheFormStartsInsideATurnedNameHoldsWhatItsPartG
     const QString word = QStringLiteral("Витаминизированный");
     Workbook book;
     Worksheet& s = *book.ActiveSheet();
-    for (int r = 1; r <= 144; ++r) s.setValue(r, 1, r);
     const Rect caption{45, 2, 47, 2};
-    s.merge(caption);
-    s.setValue(caption.top, 2, word);
-    s.applyStyle({caption.top, 2, caption.top, 2}, [](Style& st) {
-        st.orientation = 90;
+    turnedCaptionUnderNumberedRows(s, 144, caption, word, [](Style& st) {
         st.font.size = 25;
         st.font.bold = true;
     });
