@@ -2120,8 +2120,10 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
         if (!cell || !cell->hasContent()) continue;
         const auto at = std::upper_bound(breaks.begin(), breaks.end(), m.top);
         if (at == breaks.end() || *at > m.bottom) continue;
-        // A formula's figure shows in its own cell alone, where its part holds its line.
-        if (!cell->formula.isEmpty() && rowsPoints(sheet, m.top, *at - 1) < cell->style->font.size * kOneLineSpacing) continue;
+        // A formula's figure shows in its own cell alone, where its part holds its line, as
+        // partsHoldTheirLines measures it.
+        if (!cell->formula.isEmpty() && rowsPoints(sheet, m.top, *at - 1) < linesAcrossPoints(sheet, *cell, sheet.text(m.top, m.left), m))
+            continue;
         parted.push_back(m);
     }
     // First the growth the pages were laid with (turnedPartGrowth): a turned text that no part
