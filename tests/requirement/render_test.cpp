@@ -1126,6 +1126,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // expense pair: the pair's figures, merged over both columns, printed whole past that edge, on a
 // page across that held none of their cells and no figure of its own. Kept with the cell they
 // start in, the pair goes whole to the next page across, in no more pages.
+// The cook's copy of a dish of one product at 18,5 points, one page wide, left its last three
+// signatories alone under the repeated heading on its second page down: the heading printed once
+// was refused for taking as many pages down, as though the table's last row moved on took a page
+// in every band across. Printed once, the heading ends the first page, and the product goes with
+// all the signatories on the second.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1238,7 +1243,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1798080036, "OKUD 0504202"},
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
-                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"}),
+                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
+                                           DrawnForm{1797745373, "cook's copy"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

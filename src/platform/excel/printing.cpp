@@ -2332,9 +2332,10 @@ size_t closingAlonePages(const BlockPages& pages, int tableEnd) {
 // The repeated heading printed once where the sheet lets it and, repeated, it leaves the closing
 // rows pages alone while, printed once, it leaves them fewer, in fewer pages down: at a large
 // size the signatories parted over pages need more room than the heading leaves a page beside a
-// row of the table. As many pages down would print the table's last rows on a page of every band
-// across, where the signatures alone take one in the first. It stays the table's heading to the
-// pages across. `m` and `pages` are then laid anew.
+// row of the table. Spread across pages, as many pages down would print the table's last rows on
+// a page of every band across, where the signatures alone take one in the first; a sheet one page
+// wide takes as many too, the signatures alone printing a page of headings and names with no
+// figure. It stays the table's heading to the pages across. `m` and `pages` are then laid anew.
 void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale, int tableEnd, RowModel& m, BlockPages& pages) {
     PageSetup& p = sheet.pageSetup();
     const size_t alone = closingAlonePages(pages, tableEnd);
@@ -2344,7 +2345,8 @@ void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale
     p.printTitleRows.reset();
     RowModel once = closedRowModel(sheet, area, scale);
     BlockPages laid = layBlocks(sheet, once);
-    if (closingAlonePages(laid, tableEnd) < alone && laid.starts.size() < pages.starts.size()) {
+    const size_t mostPages = p.columnBreaks.empty() ? pages.starts.size() : pages.starts.size() - 1;
+    if (closingAlonePages(laid, tableEnd) < alone && laid.starts.size() <= mostPages) {
         m = std::move(once);
         pages = std::move(laid);
         return;

@@ -1062,12 +1062,15 @@ TEST(KeepMergedBlocksWhole, AClosingBlockFromTheRepeatedRowsStartsAPageOfItsOwn)
 // (more than a page under the heading). Under a table to row 80, the repeated heading leaves the
 // last signatory a page of its own, the fourth: where the sheet lets the heading print once, it
 // does, in three pages, the last with the table's last rows over the signatories; else it stays
-// repeated. Under a table to row 60, the signatories end on a page of their own either way, in
-// three pages: the heading stays repeated. Nine signatories, the repeated heading leaves them
-// pages alone that the heading printed once leaves one, in a page fewer: it prints once though
-// that one stays alone; eleven, where printed once it leaves them no fewer in fewer pages: it
-// stays repeated. The page the signatories start on takes rows of the table from the page before
-// towards a third of a page, as many as its room leaves.
+// repeated. Under a table to row 60, the repeated heading leaves the last two signatories a page
+// of their own, the third, where printed once the heading lets them all go with the table's last
+// row, in as many pages: one page wide, it prints once; spread across pages, it stays repeated,
+// the table's last rows moved taking a page in every band where the signatories take one in the
+// first alone. Nine signatories, the repeated heading leaves them pages alone that the heading
+// printed once leaves one, in a page fewer: it prints once though that one stays alone; eleven,
+// where printed once it leaves them no fewer in fewer pages: it stays repeated. The page the
+// signatories start on takes rows of the table from the page before towards a third of a page,
+// as many as its room leaves.
 TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignaturesAlone) {
     const struct {
         int tableEnd;
@@ -1075,21 +1078,28 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignatures
         std::vector<int> breaks;
         bool repeated;
         int signatories = 5;
+        bool across = false;  // spread over two pages across
     } cases[] = {
         {80, true, {49, 74}, false},
         {80, false, {49, 76, 114}, true},
-        {60, true, {48, 86}, true},
+        {60, true, {43, 60}, false},
+        {60, true, {48, 86}, true, 5, true},
         {60, true, {46, 94}, false, 9},
         {60, true, {48, 86, 118}, true, 11},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.tableEnd) + (c.once ? ", may print once" : ""));
+        SCOPED_TRACE(std::to_string(c.tableEnd) + (c.once ? ", may print once" : "") + (c.across ? ", across" : ""));
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
         const int top = c.tableEnd + 2, last = top + 8 * c.signatories - 1;
         for (int r = 1; r <= last; ++r)
             if (r != c.tableEnd + 1) s.setValue(r, 3, r);
         PageSetup& p = s.pageSetup();
+        if (c.across) {
+            constexpr int kSecondBand = 20;
+            s.setValue(1, kSecondBand + 1, 1);
+            p.addColumnBreak(kSecondBand);
+        }
         p.printTitleRows = std::pair{1, 10};
         p.closingRows = std::pair{top, last};
         for (int r = top; r <= last; r += 8) p.rowBlocks.emplace_back(r, r + 7);
