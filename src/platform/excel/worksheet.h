@@ -138,7 +138,8 @@ struct PageSetup {
     bool figuresMovedOffBreaks = false;
     // Set where the repeated heading rows may print once for the closing rows: where, repeated,
     // they leave the last page the closing rows alone and, printed once, they do not, in fewer
-    // pages down (keepMergedBlocksWhole). The model's own, no file keeps it.
+    // pages down, or as many on a sheet one page wide (keepMergedBlocksWhole). The model's own,
+    // no file keeps it.
     bool headingOnceForClosing = false;
     // Set where the table's last merged block (totals under a turned caption) may be parted for
     // the closing rows: where no page holds them with all of it, they take its last rows a page
