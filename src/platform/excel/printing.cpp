@@ -2330,12 +2330,13 @@ size_t closingAlonePages(const BlockPages& pages, int tableEnd) {
 }
 
 // The repeated heading printed once where the sheet lets it and, repeated, it leaves the closing
-// rows pages alone while, printed once, it leaves them fewer, in fewer pages down: at a large
-// size the signatories parted over pages need more room than the heading leaves a page beside a
-// row of the table. Spread across pages, as many pages down would print the table's last rows on
-// a page of every band across, where the signatures alone take one in the first; a sheet one page
-// wide takes as many too, the signatures alone printing a page of headings and names with no
-// figure. It stays the table's heading to the pages across. `m` and `pages` are then laid anew.
+// rows pages alone while, printed once, it leaves them fewer, in fewer pages down, or in as many
+// on a sheet one page wide: at a large size the signatories parted over pages need more room than
+// the heading leaves a page beside a row of the table. Spread across pages, as many pages down
+// would print the table's last rows on a page of every band across, where the signatures alone
+// take one in the first; one page wide, the signatures alone print a page of the heading and
+// names with no figure. It stays the table's heading to the pages across. `m` and `pages` are then
+// laid anew.
 void printHeadingOnceForClosing(Worksheet& sheet, const Rect& area, double scale, int tableEnd, RowModel& m, BlockPages& pages) {
     PageSetup& p = sheet.pageSetup();
     const size_t alone = closingAlonePages(pages, tableEnd);
