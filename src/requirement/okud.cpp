@@ -578,6 +578,14 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
     return run.headingEdge > 0 && pages.bands.size() >= 2 && run.headingEdge > pages.bands.front().second;
 }
 
+// Whether the product heading prints whole on a page that ends over the first product (rows r+1
+// to r + kFirstProductRow - 1 on one page, the product starting the next).
+bool headingWholeOverItsPage(const SavedPages& pages, int r) {
+    const std::vector<int>& breaks = pages.rowBreaks;
+    const bool endsOverProduct = std::find(breaks.begin(), breaks.end(), r + kFirstProductRow) != breaks.end();
+    return endsOverProduct && std::none_of(breaks.begin(), breaks.end(), [r](int b) { return r + 1 < b && b < r + kFirstProductRow; });
+}
+
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
@@ -851,6 +859,43 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             take(*fuller);
             pageShort = false;
         }
+    }
+    // Still a page after the first holds no product: on no lines of names tried above does the
+    // heading stand with its first product within the pages those steps allow. The names take more
+    // lines in wider columns, the heading shorter, on as many pages across as the columns then need:
+    // of the tries that leave every page after the first a product, no page down short and no
+    // page of signatures alone that the layout taken did not, the one in the fewest pages. Where
+    // even the shortest heading of those lines cannot share a page with its product (a page of 523
+    // points, 18 dishes at 23,5 points: 403,5 of heading and a 132,8-point product), the heading is
+    // let go of it and prints whole on a page down of its own, the product starting the next: of the
+    // names' lines and widths that let a page hold it, no page of signatures alone added, the one in
+    // the fewest pages.
+    closed = !best.signaturesAlone(run.lastProductRow);
+    if (productlessPage(best, run.r)) {
+        std::optional<Try> shorter;
+        for (const bool wide : {false, true})
+            for (int lines = wide ? 1 : 2; lines <= kMostLines; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (!t || productlessPage(t->pages, t->run->r) || headingParted(t->pages, t->run->r) ||
+                    (closed && t->pages.signaturesAlone(t->run->lastProductRow)) || pageDownShort(t->copy->sheet(), t->run->r) ||
+                    (shorter && t->pages.pageCount() >= shorter->pages.pageCount()))
+                    continue;
+                shorter = std::move(t);
+            }
+        if (shorter) take(*shorter);
+    }
+    if (productlessPage(best, run.r) && !headingWholeOverItsPage(best, run.r)) {
+        headingLoose = true;
+        std::optional<Try> own;
+        for (const bool wide : {false, true})
+            for (int lines = 1; lines <= kMostLines; ++lines) {
+                std::optional<Try> t = attempt(lines, wide);
+                if (t && headingWholeOverItsPage(t->pages, t->run->r) && !(closed && t->pages.signaturesAlone(t->run->lastProductRow)) &&
+                    (!own || t->pages.pageCount() < own->pages.pageCount()))
+                    own = std::move(t);
+            }
+        if (own) take(*own);
+        headingLoose = false;
     }
     if (chosen) chosen->replace(sheet);
     // The heading's captions are parted at the pages across as laid, not as they stood when the

@@ -473,9 +473,9 @@ TEST_F(FiveTypesDay, EveryFormHoldsItsHeadingWholeOnItsFirstPage) {
 // product with both its rows. The form's title, the heading and the first product's upper row
 // fit the first page: packing the rows freely counts one page fewer than a layout can give.
 // A form's sheet whose table heading (row 2, `headingHeight` points) prints once: a title of
-// `titleHeight` points above it, four products of two rows each under it (199,5 points), their
-// number, name and unit merged down both. A page holds 733,7 points of rows.
-void productsUnderAHeadingPrintedOnce(excel::Worksheet& sheet, double titleHeight, double headingHeight = 300) {
+// `titleHeight` points above it, four products of two rows each under it (`productRowHeight`
+// points a row: 199,5 a product), their number, name and unit merged down both. A page holds 733,7 points of rows.
+void productsUnderAHeadingPrintedOnce(excel::Worksheet& sheet, double titleHeight, double headingHeight = 300, double productRowHeight = 99.75) {
     sheet.pageSetup().printTitleColumns = std::pair{1, 3};
     sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
     sheet.setValue(1, 5, QStringLiteral("Учреждение"));
@@ -490,8 +490,8 @@ void productsUnderAHeadingPrintedOnce(excel::Worksheet& sheet, double titleHeigh
         sheet.setValue(row, 3, QStringLiteral("кг"));
         sheet.setValue(row, 4, 1.5);
         for (int column = 1; column <= 3; ++column) sheet.merge({row, column, row + 1, column});
-        sheet.setRowHeight(row, 99.75);
-        sheet.setRowHeight(row + 1, 99.75);
+        sheet.setRowHeight(row, productRowHeight);
+        sheet.setRowHeight(row + 1, productRowHeight);
     }
 }
 
@@ -585,14 +585,16 @@ TEST(TableHeading, IsFoundPrintedOnceByItsCaptions) {
 }
 
 // A heading printed once is no row of the table: a page down that holds it with no product holds
-// none of the table, and on a later page it takes of the room the third of the table is counted
-// in, as a repeated heading does.
+// none of the table (but one that holds it whole where with its first product it overruns a
+// page), and on a later page it takes of the room the third of the table is counted in, as a
+// repeated heading does.
 TEST(FullPagesDown, CountAHeadingPrintedOnceAsTheHeadingNotAsTheTable) {
     const struct {
         const char* layout;
         double titleHeight, headingHeight;
         std::vector<int> breaks;
         bool full;
+        double productRowHeight = 99.75;
     } cases[] = {
         {"the title, the heading and a product, then three", 100, 300, {5}, true},
         {"the title and the heading with no product that the page holds, then the products", 100, 300, {3, 7}, false},
@@ -601,12 +603,15 @@ TEST(FullPagesDown, CountAHeadingPrintedOnceAsTheHeadingNotAsTheTable) {
         {"the title, the heading alone, then the products", 300, 300, {2, 3, 7}, false},
         {"the title, the heading and a product (under a third of the 603,7 left), three", 409.5, 130, {2, 5}, false},
         {"the title, the heading and two products, then two", 409.5, 130, {2, 7}, true},
+        // A heading that with its first product overruns a page takes a page of its own.
+        {"the title, a heading taller with a product than a page alone, then the products", 300, 409.5, {2, 3, 7}, true, 170},
+        {"the title, a heading a page holds with a product alone, then the products", 300, 409.5, {2, 3, 7}, false, 150},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
         excel::Workbook book;
         excel::Worksheet& sheet = *book.ActiveSheet();
-        productsUnderAHeadingPrintedOnce(sheet, c.titleHeight, c.headingHeight);
+        productsUnderAHeadingPrintedOnce(sheet, c.titleHeight, c.headingHeight, c.productRowHeight);
         for (const int row : c.breaks) sheet.pageSetup().addRowBreak(row);
         ::testing::TestPartResultArray failures;
         {
@@ -1244,7 +1249,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
                                            DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
-                                           DrawnForm{1797745373, "cook's copy"}),
+                                           DrawnForm{1797745373, "cook's copy"},
+                                           DrawnForm{1797970020, "form 299"}, DrawnForm{1797970020, "OKUD 0504202"},
+                                           DrawnForm{1797692720, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

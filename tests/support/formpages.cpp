@@ -400,16 +400,22 @@ int rowShowing(const excel::Worksheet& sheet, int first, const QStringList& capt
     return found;
 }
 
-// Whether the table's first row is its only one, kept with the signatures under it (all of them
-// where a page holds them, else their first row), and with the rows above it they overrun the
-// first page: it then holds none of the table.
+// The last row that goes with the table's first row: its own, or, where it is the table's only
+// one, that of the signatures kept with it under it (all of them where a page holds them, else
+// their first row).
+int lastWithFirstRow(const excel::Worksheet& sheet, const TableHeading& heading, const QStringList& closing, double page) {
+    const int closingFirst = closing.isEmpty() ? 0 : rowShowing(sheet, heading.firstRowLast + 1, closing);
+    if (!closingFirst || lastPrintedRow(sheet, heading.firstRow, closingFirst - 1) > heading.firstRowLast) return heading.firstRowLast;
+    const excel::Rect area = excel::printedArea(sheet);
+    return rowsPoints(sheet, closingFirst, area.bottom) <= page ? area.bottom : closingFirst;
+}
+
+// Whether the table's first row is its only one, kept with the signatures under it, and with the
+// rows above it they overrun the first page: it then holds none of the table.
 bool onlyRowGoesWithClosing(const excel::Worksheet& sheet, const TableHeading& heading, const QStringList& closing, double firstPage,
                             double page) {
-    const int closingFirst = closing.isEmpty() ? 0 : rowShowing(sheet, heading.firstRowLast + 1, closing);
-    if (!closingFirst || lastPrintedRow(sheet, heading.firstRow, closingFirst - 1) > heading.firstRowLast) return false;
-    const excel::Rect area = excel::printedArea(sheet);
-    const int end = rowsPoints(sheet, closingFirst, area.bottom) <= page ? area.bottom : closingFirst;
-    return rowsPoints(sheet, area.top, end) > firstPage;
+    const int end = lastWithFirstRow(sheet, heading, closing, page);
+    return end != heading.firstRowLast && rowsPoints(sheet, excel::printedArea(sheet).top, end) > firstPage;
 }
 
 }  // namespace
@@ -430,11 +436,18 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
     const double firstPage = m.pageHeight + m.titlesHeight;
     const bool headingOverAPage = rowsPoints(sheet, area.top, heading ? heading->firstRowLast : tableFirst) > firstPage ||
                                   (heading && onlyRowGoesWithClosing(sheet, *heading, closing, firstPage, m.pageHeight));
+    // A heading that with the table's first row (and what goes with it) is taller than a page
+    // prints whole on a page down of its own, which starts the table: the row starts the next.
+    const auto headingOwnPage = [&](int first, int last) {
+        return heading && first <= heading->first && last == heading->firstRow - 1 &&
+               rowsPoints(sheet, first, lastWithFirstRow(sheet, *heading, closing, m.pageHeight)) > m.pageHeight;
+    };
     for (size_t page = 0; page <= breaks.size(); ++page) {
         const int first = page == 0 ? area.top : breaks[page - 1];
         const int last = page < breaks.size() ? breaks[page] - 1 : area.bottom;
         const double table = rowsPoints(sheet, std::max(first, tableFirst), std::min(last, tableLast));
         SCOPED_TRACE(QStringLiteral("page down %1, rows %2-%3").arg(page + 1).arg(first).arg(last).toStdString());
+        if (page > 0 && headingOwnPage(first, last)) continue;
         if (page > 0 || !headingOverAPage) {
             EXPECT_GT(table, 0);
         }

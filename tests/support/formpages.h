@@ -55,7 +55,8 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet);
 // Expects of the saved sheet's pages down that none holds the heading alone (but a first page
 // that the rows above the table and its first row overrun, or, where that row is the table's only
 // one and goes with the signatures, whose first row shows one of `closing`, those rows with the
-// signatures), and that each but the first holds at least a third of the room its headings leave
+// signatures, and a heading taller with the table's first row than a page, whole on a page of its
+// own above that row), and that each but the first holds at least a third of the room its headings leave
 // of the table's rows (the rows between the table's heading, repeated or printed once, and the
 // signatures).
 void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closing = {});
