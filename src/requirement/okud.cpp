@@ -871,29 +871,28 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // names' lines and widths that let a page hold it, no page of signatures alone added, the one in
     // the fewest pages.
     closed = !best.signaturesAlone(run.lastProductRow);
-    if (productlessPage(best, run.r)) {
-        std::optional<Try> shorter;
+    // Of the names' lines (from `fewestLines` in the product columns as they are, from one in the
+    // wider ones) that `fits` takes, no page of signatures alone added, the try in the fewest pages.
+    const auto fewestPagesOf = [&](int fewestLines, const auto& fits) {
+        std::optional<Try> found;
         for (const bool wide : {false, true})
-            for (int lines = wide ? 1 : 2; lines <= kMostLines; ++lines) {
+            for (int lines = wide ? 1 : fewestLines; lines <= kMostLines; ++lines) {
                 std::optional<Try> t = attempt(lines, wide);
-                if (!t || productlessPage(t->pages, t->run->r) || headingParted(t->pages, t->run->r) ||
-                    (closed && t->pages.signaturesAlone(t->run->lastProductRow)) || pageDownShort(t->copy->sheet(), t->run->r) ||
-                    (shorter && t->pages.pageCount() >= shorter->pages.pageCount()))
-                    continue;
-                shorter = std::move(t);
+                if (t && fits(*t) && !(closed && t->pages.signaturesAlone(t->run->lastProductRow)) &&
+                    (!found || t->pages.pageCount() < found->pages.pageCount()))
+                    found = std::move(t);
             }
+        return found;
+    };
+    if (productlessPage(best, run.r)) {
+        std::optional<Try> shorter = fewestPagesOf(2, [&](const Try& t) {
+            return !productlessPage(t.pages, t.run->r) && !headingParted(t.pages, t.run->r) && !pageDownShort(t.copy->sheet(), t.run->r);
+        });
         if (shorter) take(*shorter);
     }
     if (productlessPage(best, run.r) && !headingWholeOverItsPage(best, run.r)) {
         headingLoose = true;
-        std::optional<Try> own;
-        for (const bool wide : {false, true})
-            for (int lines = 1; lines <= kMostLines; ++lines) {
-                std::optional<Try> t = attempt(lines, wide);
-                if (t && headingWholeOverItsPage(t->pages, t->run->r) && !(closed && t->pages.signaturesAlone(t->run->lastProductRow)) &&
-                    (!own || t->pages.pageCount() < own->pages.pageCount()))
-                    own = std::move(t);
-            }
+        std::optional<Try> own = fewestPagesOf(1, [&](const Try& t) { return headingWholeOverItsPage(t.pages, t.run->r); });
         if (own) take(*own);
         headingLoose = false;
     }
