@@ -13,30 +13,35 @@
 namespace {
 
 // A form of the table's shape, its rows' heights given in shares of a page's height: a title, the
-// heading (repeated on every page where asked), products of two rows each, their number, name and
-// unit merged over both and a figure in the upper, then the signatories' rows, a page down starting
-// at each of `closingBreaks` (the signatories' rows counted from 0).
+// heading (repeated on every page, or starting a page, where asked), products of two rows each,
+// their number, name and unit merged over both and a figure in the upper, then the signatories'
+// rows, a page down starting at each of `closingBreaks` (the signatories' rows counted from 0).
 struct Layout {
     double title, heading;
     std::vector<double> products, closing;
     std::vector<int> closingBreaks;
     bool headingRepeated = false;
+    bool breakBeforeHeading = false;
 };
 
 void layOut(excel::Worksheet& sheet, const Layout& l) {
     constexpr double kPixel = 0.75;  // points: rows print in whole pixels
     const double page = excel::pageRowPoints(sheet, 1);
     const auto setShare = [&](int row, double share) {
-        sheet.setRowHeight(row, std::floor(share * page / kPixel) * kPixel);
+        const double points = std::floor(share * page / kPixel) * kPixel;
+        ASSERT_LE(points, excel::Worksheet::kMaxRowHeight) << "a row a sheet keeps";
+        sheet.setRowHeight(row, points);
     };
     sheet.pageSetup().printTitleColumns = std::pair{1, 3};
     sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
+    sheet.setValue(1, 5, 15.0);  // the eaters of the day: the title's page shows a figure of its own
     setShare(1, l.title);
     const QString captions[] = {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Единица измерения"),
                                 QStringLiteral("Количество")};
     for (int column = 1; column <= 4; ++column) sheet.setValue(2, column, captions[column - 1]);
     setShare(2, l.heading);
     if (l.headingRepeated) sheet.pageSetup().printTitleRows = std::pair{2, 2};
+    if (l.breakBeforeHeading) sheet.pageSetup().addRowBreak(2);
     int row = 3;
     for (size_t k = 0; k < l.products.size(); ++k, row += 2) {
         sheet.setValue(row, 1, double(k + 1));
@@ -56,8 +61,9 @@ void layOut(excel::Worksheet& sheet, const Layout& l) {
 }
 
 // Only where the page above is full and the last product cannot go down with the signatories
-// (with them it overruns a page, the repeated heading counted, or it leaves that page no product)
-// may they stand alone; a page of them that is not the last is a fault whatever its measures.
+// (with them it overruns a page, the repeated heading counted, or it leaves that page no product
+// and the page before no room for the heading) may they stand alone; a page of them that is not
+// the last is a fault whatever its measures.
 TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGoWithThem) {
     const struct {
         const char* layout;
@@ -68,6 +74,10 @@ TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGo
          {0.05, 0.05, {0.44, 0.44}, {0.3, 0.3}, {0}}, {}},
         {"a single product, which taken down would leave the page above its heading alone",
          {0.3, 0.3, {0.3}, {0.3, 0.3}, {0}}, {}},
+        {"a single product under a heading printed once on a page of its own, which the first page has no room for",
+         {0.55, 0.5, {0.3}, {0.3, 0.3}, {0}, false, true}, {}},
+        {"the same where the first page has room for the heading: it goes up, the product down",
+         {0.3, 0.5, {0.3}, {0.3, 0.3}, {0}, false, true}, {3}},
         {"the page above has room for the signatories", {0.1, 0.1, {0.2}, {0.15, 0.15}, {0}}, {2}},
         {"the last product fits a page with the signatories", {0.05, 0.15, {0.3, 0.3}, {0.3, 0.3}, {0}}, {2}},
         {"the same under a repeated heading, which leaves a later page too little for them",

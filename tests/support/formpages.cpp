@@ -496,14 +496,18 @@ std::pair<int, int> lastFigureBlock(const excel::Worksheet& sheet, const excel::
     return block;
 }
 
-// Whether the last page down, rows `last` on, which shows no figure, holds the signatories where
-// nothing of the table can go with them (a user takes them on a page of their own only where the
-// table fills the page above): it holds only rows under the table's last block of figures; the
-// page above, rows `above` to `last` - 1, has no room for them; and that block, taken down with
-// them, leaves the page above no row of the table or, with them (and the repeated heading),
-// overruns a page.
-bool closingAloneUnavoidably(const excel::Worksheet& sheet, int above, int last) {
+// Whether the last page down, which shows no figure, holds the signatories where nothing of the
+// table can go with them (a user takes them on a page of their own only where the table fills
+// the page above), the pages down starting at `downStarts`: the last holds only rows under the
+// table's last block of figures, and the page above has no room for them; and that block, taken
+// down, overruns a page with them (and the repeated heading), or leaves the page above no row of
+// the table while the first page, where it is the page before, cannot take the rows left there
+// either (a heading printed once over a single product goes up to it where it fits, the product
+// down with them).
+bool closingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<int>& downStarts) {
     constexpr double kRounding = 1e-6;
+    const size_t pages = downStarts.size();
+    const int above = downStarts[pages - 2], last = downStarts[pages - 1];
     const excel::Rect area = excel::printedArea(sheet);
     const int tableFirst = tableFirstRow(sheet);
     const auto [blockTop, blockBottom] = lastFigureBlock(sheet, area, tableFirst);
@@ -512,9 +516,13 @@ bool closingAloneUnavoidably(const excel::Worksheet& sheet, int above, int last)
     const Measures m = measure(sheet);
     const double closing = rowsPoints(sheet, last, end);
     if (rowsPoints(sheet, above, last - 1) + closing <= pageDownRoom(sheet, m, above) + kRounding) return false;
+    if (rowsPoints(sheet, blockTop, end) > pageDownRoom(sheet, m, blockTop) + kRounding) return true;
     const int aboveTable = std::max(above, tableFirst);
-    const bool aboveKeepsATableRow = lastPrintedRow(sheet, aboveTable, blockTop - 1) >= aboveTable;
-    return !aboveKeepsATableRow || rowsPoints(sheet, blockTop, end) > pageDownRoom(sheet, m, blockTop) + kRounding;
+    if (lastPrintedRow(sheet, aboveTable, blockTop - 1) >= aboveTable) return false;
+    // The rows left there go up only onto the first page, the one page that may hold a heading
+    // with no row of the table under it.
+    const int before = pages > 2 ? downStarts[pages - 3] : 0;
+    return before != area.top || rowsPoints(sheet, area.top, blockTop - 1) > pageDownRoom(sheet, m, area.top) + kRounding;
 }
 
 }  // namespace
@@ -558,8 +566,7 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     // The signatories on a last page down of their own are left out where nothing of the table can
     // go with them (closingAloneUnavoidably).
     const size_t lastDown = downStarts.size() - 1;
-    const bool closingAlone =
-        lastDown > 0 && !downShows(lastDown) && closingAloneUnavoidably(sheet, downStarts[lastDown - 1], downStarts[lastDown]);
+    const bool closingAlone = lastDown > 0 && !downShows(lastDown) && closingAloneUnavoidably(sheet, downStarts);
     QStringList out;
     for (size_t band = 0; band < bandStarts.size(); ++band) {
         const bool byHand = lastBandByHand && band + 1 == bandStarts.size() && band > 0;

@@ -99,8 +99,9 @@ QStringList textsCutDown(const excel::Worksheet& sheet);
 // date and the names of products hold numbers too. A last page down of the signatories alone
 // (rows under the table's last row of figures only) is left out only where the table fills the
 // page above: those rows do not fit beside its rows, and the table's last block of figures with
-// its merged cells, taken down with them, leaves that page no row of the table or overruns a page
-// with them (and the repeated heading).
+// its merged cells, taken down with them, overruns a page with them (and the repeated heading), or
+// leaves that page no row of the table where the first page, the one before it, has no room for
+// what it leaves there.
 QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
