@@ -100,8 +100,8 @@ QStringList textsCutDown(const excel::Worksheet& sheet);
 // (rows under the table's last row of figures only) is left out only where the table fills the
 // page above: those rows do not fit beside its rows, and the table's last block of figures with
 // its merged cells, taken down with them, overruns a page with them (and the repeated heading), or
-// leaves that page no row of the table where the first page, the one before it, has no room for
-// what it leaves there.
+// leaves that page no row of the table while what is left there cannot go up (onto the first
+// page, where that is the page before: it alone may hold a heading with no product).
 QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
