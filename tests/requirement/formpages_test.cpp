@@ -5,6 +5,8 @@
 
 #include "support/formpages.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,10 +93,10 @@ TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGo
         layOut(sheet, c.rows);
         ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
         const QStringList empty = test::pagesWithoutAFigure(sheet);
-        ASSERT_EQ(empty.size(), qsizetype(c.empty.size())) << empty.join(QStringLiteral("; ")).toStdString();
-        for (size_t k = 0; k < c.empty.size(); ++k)
-            EXPECT_TRUE(empty[qsizetype(k)].startsWith(QStringLiteral("band 1, page down %1 ").arg(c.empty[k])))
-                << empty[qsizetype(k)].toStdString();
+        std::vector<int> down;
+        static const QRegularExpression pageDown(QStringLiteral("^band 1, page down (\\d+) "));
+        for (const QString& page : empty) down.push_back(pageDown.match(page).captured(1).toInt());
+        EXPECT_EQ(down, c.empty) << empty.join(QStringLiteral("; ")).toStdString();
     }
 }
 
