@@ -1005,6 +1005,8 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             if (!forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
             test::expectCaptionsWithinTheirRows(sheet);
             test::expectTurnedTextsWithinTheirColumns(sheet);
+            // The signatories alone on the last page down pass only where the table fills the page
+            // above and its last product cannot go down with them.
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);

@@ -388,6 +388,21 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {
 
 namespace {
 
+// The table's first row under its heading, repeated or printed once (tableHeading); the row under
+// the repeated rows, else the printed area's first, where no heading is found.
+int tableFirstRow(const excel::Worksheet& sheet) {
+    const auto heading = tableHeading(sheet);
+    const auto titles = sheet.pageSetup().printTitleRows;
+    return heading ? heading->firstRow : titles ? titles->second + 1 : excel::printedArea(sheet).top;
+}
+
+// The room of a page down starting at `first` for rows of its own: the repeated rows' too where
+// the page starts at them (the first page prints them once, as its own rows).
+double pageDownRoom(const excel::Worksheet& sheet, const Measures& m, int first) {
+    const auto titles = sheet.pageSetup().printTitleRows;
+    return m.pageHeight + (titles && first <= titles->first ? m.titlesHeight : 0);
+}
+
 // The first row from `first` down that shows one of the captions, 0 where none does.
 int rowShowing(const excel::Worksheet& sheet, int first, const QStringList& captions) {
     const excel::Rect area = excel::printedArea(sheet);
@@ -425,11 +440,10 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
     const std::vector<int> breaks = excel::readerRowBreaks(sheet);
     if (breaks.empty()) return;
     const excel::Rect area = excel::printedArea(sheet);
-    const auto titles = p.printTitleRows;
     // The table's rows start under its heading, repeated or printed once: a page of the heading
     // alone holds none of them.
     const auto heading = tableHeading(sheet);
-    const int tableFirst = heading ? heading->firstRow : titles ? titles->second + 1 : area.top;
+    const int tableFirst = tableFirstRow(sheet);
     const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
     const Measures m = measure(sheet);
     // A first page that cannot hold the rows above the table and its first row holds none of it.
@@ -454,12 +468,77 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
         if (page > 0) {
             // The heading on the page, printed once or starting it at the repeated rows, takes of
             // its room as a repeated one does.
-            const double room = m.pageHeight + (titles && first <= titles->first ? m.titlesHeight : 0);
+            const double room = pageDownRoom(sheet, m, first);
             const double headed = heading ? rowsPoints(sheet, std::max(first, heading->first), std::min(last, tableFirst - 1)) : 0;
             EXPECT_GE(table, (room - headed) / 3 - 0.5);
         }
     }
 }
+
+namespace {
+
+// Whether the cell prints a figure: a number that shows, a zero shown as "0.00" too, not a date,
+// in a column and a row that print.
+bool printsAFigure(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell) {
+    if (!cell.hasContent() || excel::isDateFormat(cell.style->numberFormat)) return false;
+    if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return false;
+    const int type = sheet.value(row, column).typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+    return number && !sheet.text(row, column).trimmed().isEmpty();
+}
+
+// The rows of the table's last block that prints a figure, in any column: the last row that
+// prints one, with the areas merged down over it that no page parts (a product's number, name and
+// unit over its two rows), none above the table's first row. {0, 0} where no row prints one.
+std::pair<int, int> lastFigureBlock(const excel::Worksheet& sheet, const excel::Rect& area, int tableFirst) {
+    int last = 0;
+    sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
+        if (row > last && printsAFigure(sheet, row, column, cell)) last = row;
+    });
+    if (last < tableFirst) return {0, 0};
+    std::pair<int, int> block{last, last};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const excel::Rect& a : sheet.merges()) {
+            if (a.top == a.bottom || a.top < tableFirst || a.bottom < block.first || a.top > block.second) continue;
+            if (a.top >= block.first && a.bottom <= block.second) continue;
+            block = {std::min(block.first, a.top), std::max(block.second, a.bottom)};
+            grown = true;
+        }
+    }
+    return block;
+}
+
+// Whether the last page down, which shows no figure, holds the signatories where nothing of the
+// table can go with them (a user takes them on a page of their own only where the table fills
+// the page above), the pages down starting at `downStarts`: the last holds only rows under the
+// table's last block of figures, and the page above has no room for them; and that block, taken
+// down, overruns a page with them (and the repeated heading), or leaves the page above no row of
+// the table while the first page, where it is the page before, cannot take the rows left there
+// either (a heading printed once over a single product goes up to it where it fits, the product
+// down with them).
+bool closingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<int>& downStarts) {
+    constexpr double kRounding = 1e-6;
+    const size_t pages = downStarts.size();
+    const int above = downStarts[pages - 2], last = downStarts[pages - 1];
+    const excel::Rect area = excel::printedArea(sheet);
+    const int tableFirst = tableFirstRow(sheet);
+    const auto [blockTop, blockBottom] = lastFigureBlock(sheet, area, tableFirst);
+    const int end = lastPrintedRow(sheet, last, area.bottom);
+    if (blockTop == 0 || blockBottom >= last || end < last) return false;
+    const Measures m = measure(sheet);
+    const double closing = rowsPoints(sheet, last, end);
+    if (rowsPoints(sheet, above, last - 1) + closing <= pageDownRoom(sheet, m, above) + kRounding) return false;
+    if (rowsPoints(sheet, blockTop, end) > pageDownRoom(sheet, m, blockTop) + kRounding) return true;
+    const int aboveTable = std::max(above, tableFirst);
+    if (lastPrintedRow(sheet, aboveTable, blockTop - 1) >= aboveTable) return false;
+    // The rows left there go up only onto the first page, the one page that may hold a heading
+    // with no row of the table under it.
+    const int before = pages > 2 ? downStarts[pages - 3] : 0;
+    return before != area.top || rowsPoints(sheet, area.top, blockTop - 1) > pageDownRoom(sheet, m, area.top) + kRounding;
+}
+
+}  // namespace
 
 QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand) {
     const excel::PageSetup& p = sheet.pageSetup();
@@ -481,11 +560,7 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     // not a date, in a column and a row that print, the repeated columns not counted.
     std::vector<bool> shows(bandStarts.size() * downStarts.size());
     sheet.forEachCell(area, [&](int row, int column, const excel::Cell& cell) {
-        if (!cell.hasContent() || isTitleColumn(column) || excel::isDateFormat(cell.style->numberFormat)) return;
-        if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return;
-        const int type = sheet.value(row, column).typeId();
-        const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
-        if (number && !sheet.text(row, column).trimmed().isEmpty())
+        if (!isTitleColumn(column) && printsAFigure(sheet, row, column, cell))
             shows[pageOf(bandStarts, column) * downStarts.size() + pageOf(downStarts, row)] = true;
     });
     const auto bandShows = [&](size_t band) {
@@ -501,12 +576,17 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     // A page of a table's rows whose figures stand on another page across, in a band that shows
     // figures elsewhere, is the table's own: a product used by no dish of that band leaves its
     // cells there empty. A page is empty where its whole band or its whole page down shows none.
+    // The signatories on a last page down of their own are left out where nothing of the table can
+    // go with them (closingAloneUnavoidably).
+    const size_t lastDown = downStarts.size() - 1;
+    const bool closingAlone = lastDown > 0 && !downShows(lastDown) && closingAloneUnavoidably(sheet, downStarts);
     QStringList out;
     for (size_t band = 0; band < bandStarts.size(); ++band) {
         const bool byHand = lastBandByHand && band + 1 == bandStarts.size() && band > 0;
         if (byHand) continue;
         for (size_t down = 0; down < downStarts.size(); ++down) {
             if (shows[band * downStarts.size() + down] || (bandShows(band) && downShows(down))) continue;
+            if (down == lastDown && closingAlone) continue;
             const int left = bandStarts[band], right = band + 1 < bandStarts.size() ? bandStarts[band + 1] - 1 : area.right;
             const int top = downStarts[down], bottom = down + 1 < downStarts.size() ? downStarts[down + 1] - 1 : area.bottom;
             out << QStringLiteral("band %1, page down %2 (rows %3-%4, columns %5-%6)").arg(band + 1).arg(down + 1).arg(top).arg(bottom).arg(left).arg(right);

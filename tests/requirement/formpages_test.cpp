@@ -1,0 +1,103 @@
+// The render tests' measure of a form's pages without a figure, on small sheets laid out by hand:
+// the signatories on a last page down of their own pass only where the table fills the page above.
+#include "platform/excel/printing.h"
+#include "platform/excel/workbook.h"
+
+#include "support/formpages.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A form of the table's shape, its rows' heights given in shares of a page's height: a title, the
+// heading (repeated on every page, or starting a page, where asked), products of two rows each,
+// their number, name and unit merged over both and a figure in the upper, then the signatories'
+// rows, a page down starting at each of `closingBreaks` (the signatories' rows counted from 0).
+struct Layout {
+    double title, heading;
+    std::vector<double> products, closing;
+    std::vector<int> closingBreaks;
+    bool headingRepeated = false;
+    bool breakBeforeHeading = false;
+};
+
+void layOut(excel::Worksheet& sheet, const Layout& l) {
+    constexpr double kPixel = 0.75;  // points: rows print in whole pixels
+    const double page = excel::pageRowPoints(sheet, 1);
+    const auto setShare = [&](int row, double share) {
+        const double points = std::floor(share * page / kPixel) * kPixel;
+        ASSERT_LE(points, excel::Worksheet::kMaxRowHeight) << "a row a sheet keeps";
+        sheet.setRowHeight(row, points);
+    };
+    sheet.pageSetup().printTitleColumns = std::pair{1, 3};
+    sheet.setValue(1, 1, QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ"));
+    sheet.setValue(1, 5, 15.0);  // the eaters of the day: the title's page shows a figure of its own
+    setShare(1, l.title);
+    const QString captions[] = {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Единица измерения"),
+                                QStringLiteral("Количество")};
+    for (int column = 1; column <= 4; ++column) sheet.setValue(2, column, captions[column - 1]);
+    setShare(2, l.heading);
+    if (l.headingRepeated) sheet.pageSetup().printTitleRows = std::pair{2, 2};
+    if (l.breakBeforeHeading) sheet.pageSetup().addRowBreak(2);
+    int row = 3;
+    for (size_t k = 0; k < l.products.size(); ++k, row += 2) {
+        sheet.setValue(row, 1, double(k + 1));
+        sheet.setValue(row, 2, QStringLiteral("Продукт %1").arg(k + 1));
+        sheet.setValue(row, 3, QStringLiteral("кг"));
+        sheet.setValue(row, 4, 1.5);
+        for (int column = 1; column <= 3; ++column) sheet.merge({row, column, row + 1, column});
+        setShare(row, l.products[k] / 2);
+        setShare(row + 1, l.products[k] / 2);
+    }
+    const QString signatories[] = {QStringLiteral("Бухгалтер"), QStringLiteral("Кладовщик")};
+    for (size_t k = 0; k < l.closing.size(); ++k) {
+        sheet.setValue(row + int(k), 2, signatories[k % 2]);
+        setShare(row + int(k), l.closing[k]);
+    }
+    for (const int at : l.closingBreaks) sheet.pageSetup().addRowBreak(row + at);
+}
+
+// Only where the page above is full and the last product cannot go down with the signatories
+// (with them it overruns a page, the repeated heading counted, or it leaves that page no product
+// and the page before no room for the heading) may they stand alone; a page of them that is not
+// the last is a fault whatever its measures.
+TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGoWithThem) {
+    const struct {
+        const char* layout;
+        Layout rows;
+        std::vector<int> empty;  // the pages down reported
+    } cases[] = {
+        {"the table fills the page above; its last product with the signatories overruns a page",
+         {0.05, 0.05, {0.44, 0.44}, {0.3, 0.3}, {0}}, {}},
+        {"a single product, which taken down would leave the page above its heading alone",
+         {0.3, 0.3, {0.3}, {0.3, 0.3}, {0}}, {}},
+        {"a single product under a heading printed once on a page of its own, which the first page has no room for",
+         {0.55, 0.5, {0.3}, {0.3, 0.3}, {0}, false, true}, {}},
+        {"the same where the first page has room for the heading: it goes up, the product down",
+         {0.3, 0.5, {0.3}, {0.3, 0.3}, {0}, false, true}, {3}},
+        {"the page above has room for the signatories", {0.1, 0.1, {0.2}, {0.15, 0.15}, {0}}, {2}},
+        {"the last product fits a page with the signatories", {0.05, 0.15, {0.3, 0.3}, {0.3, 0.3}, {0}}, {2}},
+        {"the same under a repeated heading, which leaves a later page too little for them",
+         {0.05, 0.15, {0.3, 0.3}, {0.3, 0.3}, {0}, true}, {}},
+        {"the signatories over two pages down: the first is not the last", {0.05, 0.05, {0.44, 0.44}, {0.3, 0.3, 0.3, 0.3}, {0, 2}}, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        layOut(sheet, c.rows);
+        ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
+        const QStringList empty = test::pagesWithoutAFigure(sheet);
+        std::vector<int> down;
+        static const QRegularExpression pageDown(QStringLiteral("^band 1, page down (\\d+) "));
+        for (const QString& page : empty) down.push_back(pageDown.match(page).captured(1).toInt());
+        EXPECT_EQ(down, c.empty) << empty.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+}  // namespace
