@@ -92,11 +92,13 @@ TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGo
         excel::Worksheet& sheet = *book.ActiveSheet();
         layOut(sheet, c.rows);
         ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
-        const QStringList empty = test::pagesWithoutAFigure(sheet);
+        const QStringList empty = test::pagesWithoutAFigure(sheet, false, test::Closing::AloneWhereUnavoidable);
         std::vector<int> down;
         static const QRegularExpression pageDown(QStringLiteral("^band 1, page down (\\d+) "));
         for (const QString& page : empty) down.push_back(pageDown.match(page).captured(1).toInt());
         EXPECT_EQ(down, c.empty) << empty.join(QStringLiteral("; ")).toStdString();
+        // Days whose layout is known to hold the signatories beside the table report every page.
+        EXPECT_FALSE(test::pagesWithoutAFigure(sheet).isEmpty());
     }
 }
 

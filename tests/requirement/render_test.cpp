@@ -1007,7 +1007,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             test::expectTurnedTextsWithinTheirColumns(sheet);
             // The signatories alone on the last page down pass only where the table fills the page
             // above and its last product cannot go down with them.
-            const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand);
+            const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand, test::Closing::AloneWhereUnavoidable);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);
             EXPECT_TRUE(cut.isEmpty()) << "texts cut by a page down: " << cut.join(QStringLiteral("; ")).toStdString();

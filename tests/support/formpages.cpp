@@ -540,7 +540,7 @@ bool closingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<in
 
 }  // namespace
 
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand) {
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand, Closing closing) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
     const auto isTitleColumn = [&](int column) {
@@ -576,10 +576,11 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     // A page of a table's rows whose figures stand on another page across, in a band that shows
     // figures elsewhere, is the table's own: a product used by no dish of that band leaves its
     // cells there empty. A page is empty where its whole band or its whole page down shows none.
-    // The signatories on a last page down of their own are left out where nothing of the table can
-    // go with them (closingAloneUnavoidably).
+    // The signatories on a last page down of their own are left out, where asked, where nothing of
+    // the table can go with them (closingAloneUnavoidably).
     const size_t lastDown = downStarts.size() - 1;
-    const bool closingAlone = lastDown > 0 && !downShows(lastDown) && closingAloneUnavoidably(sheet, downStarts);
+    const bool closingAlone = closing == Closing::AloneWhereUnavoidable && lastDown > 0 && !downShows(lastDown) &&
+                              closingAloneUnavoidably(sheet, downStarts);
     QStringList out;
     for (size_t band = 0; band < bandStarts.size(); ++band) {
         const bool byHand = lastBandByHand && band + 1 == bandStarts.size() && band > 0;

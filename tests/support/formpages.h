@@ -97,13 +97,16 @@ QStringList textsCutDown(const excel::Worksheet& sheet);
 // page of the table's rows whose figures all stand on other pages across is not one: a product no
 // dish of its band uses leaves its cells there empty. The last band is left out where it holds a
 // block the store fills in by hand (`lastBandByHand`). A page's text cannot tell: the footer's
-// date and the names of products hold numbers too. A last page down of the signatories alone
-// (rows under the table's last row of figures only) is left out only where the table fills the
-// page above: those rows do not fit beside its rows, and the table's last block of figures with
-// its merged cells, taken down with them, overruns a page with them (and the repeated heading), or
-// leaves that page no row of the table while what is left there cannot go up (onto the first
-// page, where that is the page before: it alone may hold a heading with no product).
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false);
+// date and the names of products hold numbers too. With `closing` Closing::AloneWhereUnavoidable,
+// a last page down of the signatories alone (rows under the table's last row of figures only) is
+// left out where the table fills the page above: those rows do not fit beside its rows, and the
+// table's last block of figures with its merged cells, taken down with them, overruns a page with
+// them (and the repeated heading), or leaves that page no row of the table while what is left
+// there cannot go up (onto the first page, where that is the page before: it alone may hold a
+// heading with no product). The sheet alone cannot tell whether the signatories side by side or a
+// shorter heading would have held them: days the layout is known to hold keep Closing::Reported.
+enum class Closing { Reported, AloneWhereUnavoidable };
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false, Closing closing = Closing::Reported);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
 // scale, or, where its size was set below 6, at that size.
