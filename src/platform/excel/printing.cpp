@@ -101,6 +101,12 @@ double turnedTextPoints(const QString& shown, const Style& style, double across)
     return style.wrapText ? std::max(need, turnedWordPoints(shown, style.font)) : need;
 }
 
+// The words a turned text is shared among its parts by, in their order.
+QStringList turnedWords(const QString& text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.split(space, Qt::SkipEmptyParts);
+}
+
 // A character of a cell's width kept for its padding where a reader wraps its text.
 constexpr double kWrapPaddingCharacters = 1;
 
@@ -1555,8 +1561,7 @@ TurnedPartGrowth turnedPartPlan(const Worksheet& sheet, const Rect& m, const Cel
         const double across = areaAcross(sheet, m);
         std::optional<TurnedPartGrowth> plan = grownTo(turnedTextWrappedPoints(shown, style, across));
         if (plan && plan->below <= 0) return *plan;
-        static const QRegularExpression space(QStringLiteral("\\s+"));
-        const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+        const QStringList words = turnedWords(shown);
         // The part before grows within its page's room, in whole pixels, as a reader lays its rows.
         const auto heldAbove = [&](double need) {
             const double by = growth(at - 1, above, need);
@@ -1973,8 +1978,7 @@ std::optional<std::vector<bool>> partsHolding(Worksheet& sheet, const std::vecto
 // part's words, else.
 std::optional<std::vector<QString>> turnedTextInPieces(Worksheet& sheet, const QString& shown, const Style& style,
                                                        const std::vector<Rect>& parts, double across) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+    const QStringList words = turnedWords(shown);
     const auto piece = [&](qsizetype from, qsizetype to) { return words.mid(from, to - from).join(u' '); };
     const auto need = [&](qsizetype from, qsizetype to) { return turnedTextWrappedPoints(piece(from, to), style, across); };
     const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
@@ -2819,8 +2823,7 @@ bool turnedPieceHolds(const Worksheet& sheet, const Rect& piece) {
 // where the last cannot hold the rest: a piece of its words on each page across reads on, where
 // the whole in each printed a line over the next column.
 void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList words = caption.value.toString().split(space, Qt::SkipEmptyParts);
+    const QStringList words = turnedWords(caption.value.toString());
     const auto holds = [&](const Rect& piece, qsizetype from, qsizetype to) {
         return turnedRowsHold(sheet, piece, words.mid(from, to - from).join(u' '), *caption.style);
     };
