@@ -2063,6 +2063,7 @@ TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThe
         for (int column = kBreak + 1; column <= 12; ++column) s.setColumnWidth(column, kSecondPage);
         for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
         titleLeaving(s, kFirstRow, kLastRow, kSlack);
+        // A figure in the last column: the second page across prints every column up to it.
         s.setValue(kFirstRow, 12, kFirstRow);
         const double rows = rowsPoints(s, 3, 4);
         const std::vector<int> breaks = readerRowBreaks(s);
