@@ -1353,7 +1353,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{17977
 // the part its longest word fits, three lines in a column of two. OKUD of 22 dishes at 21,5
 // points measured a name in a column its eater type's caption widened, a caption the pages across
 // as laid then merged over the next dish: the column narrowed, and the name printed in two lines
-// in a column of one, over the next.
+// in a column of one, over the next. Of 28 products at 25 points, a pair parted across pages
+// whose pieces no width their pages had held in the heading's rows printed its name three lines
+// in each for two.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1369,7 +1371,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797736823, "products"}, DrawnForm{1797830098, "products"},
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
                                            DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"},
-                                           DrawnForm{1797742418, "OKUD 0504202"}),
+                                           DrawnForm{1797742418, "OKUD 0504202"}, DrawnForm{1798040054, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

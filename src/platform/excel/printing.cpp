@@ -101,6 +101,12 @@ double turnedTextPoints(const QString& shown, const Style& style, double across)
     return style.wrapText ? std::max(need, turnedWordPoints(shown, style.font)) : need;
 }
 
+// The words a turned text is shared among its parts by, in their order.
+QStringList turnedWords(const QString& text) {
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.split(space, Qt::SkipEmptyParts);
+}
+
 // A character of a cell's width kept for its padding where a reader wraps its text.
 constexpr double kWrapPaddingCharacters = 1;
 
@@ -1555,8 +1561,7 @@ TurnedPartGrowth turnedPartPlan(const Worksheet& sheet, const Rect& m, const Cel
         const double across = areaAcross(sheet, m);
         std::optional<TurnedPartGrowth> plan = grownTo(turnedTextWrappedPoints(shown, style, across));
         if (plan && plan->below <= 0) return *plan;
-        static const QRegularExpression space(QStringLiteral("\\s+"));
-        const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+        const QStringList words = turnedWords(shown);
         // The part before grows within its page's room, in whole pixels, as a reader lays its rows.
         const auto heldAbove = [&](double need) {
             const double by = growth(at - 1, above, need);
@@ -1973,8 +1978,7 @@ std::optional<std::vector<bool>> partsHolding(Worksheet& sheet, const std::vecto
 // part's words, else.
 std::optional<std::vector<QString>> turnedTextInPieces(Worksheet& sheet, const QString& shown, const Style& style,
                                                        const std::vector<Rect>& parts, double across) {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList words = shown.split(space, Qt::SkipEmptyParts);
+    const QStringList words = turnedWords(shown);
     const auto piece = [&](qsizetype from, qsizetype to) { return words.mid(from, to - from).join(u' '); };
     const auto need = [&](qsizetype from, qsizetype to) { return turnedTextWrappedPoints(piece(from, to), style, across); };
     const std::vector<int> breaks = rowBreaksWith(sheet, 0, 0);
@@ -2811,9 +2815,43 @@ void emptyClippedPieces(Worksheet& sheet, const std::vector<Rect>& pieces, const
         if (shows(piece) && clipped(piece)) sheet.cellForWrite(piece.top, piece.left).value = QVariant();
 }
 
+// Whether the piece shows its turned text in the lines its columns hold within its rows.
+bool turnedPieceHolds(const Worksheet& sheet, const Rect& piece) {
+    return turnedRowsHold(sheet, piece, sheet.text(piece.top, piece.left), sheet.styleAt(piece.top, piece.left));
+}
+
+// A turned caption that no piece shows whole in the lines its columns hold, its words shared among
+// the pieces in their order: each piece the most of the words left that it holds within its rows as
+// they are (they are the heading's, on every page), the last the rest, each some. Left as it is
+// where the last cannot hold the rest: a piece of its words on each page across reads on, where
+// the whole in each printed a line over the next column.
+void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
+    const QStringList words = turnedWords(caption.value.toString());
+    const auto holds = [&](const Rect& piece, qsizetype from, qsizetype to) {
+        return turnedRowsHold(sheet, piece, words.mid(from, to - from).join(u' '), *caption.style);
+    };
+    std::vector<qsizetype> ends;
+    qsizetype from = 0;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        qsizetype to = from;
+        while (to + 1 < words.size() && holds(pieces[i], from, to + 1)) ++to;
+        if (to == from) return;
+        ends.push_back(to);
+        from = to;
+    }
+    if (from == 0 || !holds(pieces.back(), from, words.size())) return;
+    ends.push_back(words.size());
+    from = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        sheet.cellForWrite(pieces[i].top, pieces[i].left).value = words.mid(from, ends[i] - from).join(u' ');
+        from = ends[i];
+    }
+}
+
 // A turned caption's pieces each fitted to wrap in the lines its own columns hold (fitTurnedPiece);
 // one that still takes more is left empty where another shows the caption in its lines: its last
-// line would print over the next column, or past its page's edge.
+// line would print over the next column, or past its page's edge. Where none does, its words are
+// shared among them (shareTurnedWords).
 void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces, const std::vector<std::pair<int, int>>& bands,
                      int firstColumn) {
     if (caption.style->orientation == 0 || !caption.style->wrapText || caption.value.typeId() != QMetaType::QString) return;
@@ -2821,10 +2859,9 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
         const std::pair<int, int> band = bandOf(bands, piece.left);
         fitTurnedPiece(sheet, caption, piece, band, band.first == firstColumn);
     }
-    const QString shown = caption.value.toString();
-    emptyClippedPieces(sheet, pieces, [&](const Rect& piece) {
-        return !turnedRowsHold(sheet, piece, shown, *caption.style);
-    });
+    const auto clipped = [&](const Rect& piece) { return !turnedPieceHolds(sheet, piece); };
+    if (std::all_of(pieces.begin(), pieces.end(), clipped)) shareTurnedWords(sheet, caption, pieces);
+    emptyClippedPieces(sheet, pieces, clipped);
 }
 
 }  // namespace

@@ -2041,6 +2041,69 @@ TEST(SplitCaptionsAtBreaks, EachPieceShowingATurnedNameHoldsTheLinesAReaderSetsI
     }
 }
 
+// A product's name turned up its pair of columns in the repeated rows, the pair parted by the
+// break at column 7 where neither page across has room to widen its piece nor the first page to
+// grow the heading (products 1798040054: «19 Суп яичные запеченная с молоко Компот соусе и из»
+// at 25 points printed three lines in each piece, whose columns hold two, the last over the next
+// column). Its words are shared between the pieces in their order, each holding the lines a reader
+// sets its part in; a name whose rest the second piece cannot hold either stays whole in both. The
+// columns, the rows and the pages down stay as they were.
+TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThem) {
+    struct Case {
+        const char* name;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"19 Суп яичные запеченная с молоко Компот соусе и из", true},
+        {"19 Суп яичные запеченная с молоко Компот соусе и из Творожные пастеризованное клецками картофельный", false},
+    };
+    // Each column of the pair as the form laid it, the columns filling each page across but for
+    // less than the piece would take to hold a line more, and the rows the name has.
+    constexpr double kSize = 25, kPiece = 8.71, kBefore = 27, kFirstPageLast = 8, kSecondPage = 23.7, kHeadingRow = 127.2;
+    constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7, kSlack = 5;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, kBreak - 1, 4, kBreak}, name, kSize);
+        s.applyStyle({3, kBreak - 1, 3, kBreak - 1}, [](Style& st) { st.orientation = 90; });
+        for (int column = 1; column < kBreak - 2; ++column) s.setColumnWidth(column, kBefore);
+        s.setColumnWidth(kBreak - 2, kFirstPageLast);
+        for (const int column : {kBreak - 1, kBreak}) s.setColumnWidth(column, kPiece);
+        for (int column = kBreak + 1; column <= 12; ++column) s.setColumnWidth(column, kSecondPage);
+        for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
+        titleLeaving(s, kFirstRow, kLastRow, kSlack);
+        // A figure in the last column: the second page across prints every column up to it.
+        s.setValue(kFirstRow, 12, kFirstRow);
+        const double rows = rowsPoints(s, 3, 4);
+        const std::vector<int> breaks = readerRowBreaks(s);
+        ASSERT_FALSE(breaks.empty());
+        ASSERT_GT(breaks.front(), kFirstRow);
+        const FontStyle& font = s.styleAt(3, kBreak - 1).font;
+        ASSERT_GT(turnedLinesSet(name, font, rows), turnedLinesHeldIn(kPiece, font));
+        ASSERT_EQ(readerColumnBreaks(s), std::vector<int>{kBreak});
+        splitCaptionsAtBreaks(s);
+        QStringList shown;
+        for (const int column : {kBreak - 1, kBreak}) {
+            SCOPED_TRACE(column);
+            const QString text = s.value(3, column).toString();
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_DOUBLE_EQ(*s.columnWidth(column), kPiece);
+            if (c.shared) {
+                EXPECT_LE(turnedLinesSet(text, font, rows), turnedLinesHeldIn(kPiece, font));
+            } else {
+                EXPECT_EQ(text.toStdString(), name.toStdString());
+            }
+            shown << text;
+        }
+        if (c.shared) {
+            EXPECT_EQ(shown.join(u' ').toStdString(), name.toStdString());
+        }
+        EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), rows);
+        EXPECT_EQ(readerRowBreaks(s), breaks);
+    }
+}
+
 // A column of a table in the form's heading (rows 1 to 4, above the table's heading in rows 8
 // and 9), merged over columns 6 to 8, framed, which the break at column 7 parts: its caption and
 // figures end at the break where column 6 shows them (its width grown for a long caption or a
