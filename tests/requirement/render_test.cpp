@@ -1445,8 +1445,32 @@ TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
                          ::testing::Values(DrawnForm{1797920053, "OKUD 0504202"}, DrawnForm{1797920012, "OKUD 0504202"},
-                                           DrawnForm{20261218, "cook's copy"}, DrawnForm{1798010052, "OKUD 0504202"}),
+                                           DrawnForm{20261218, "cook's copy"}, DrawnForm{1798010052, "OKUD 0504202"},
+                                           DrawnForm{1797747336, "OKUD 0504202"}),
                          dayName);
+
+// A turned word shorter than its line is tall («17», «и» of a name at 4 points) has a box wider
+// than long, as a level word has: read as level, two such words of a name's two lines, 3,9 points
+// apart in boxes 5,2 wide, were taken as printed over each other. Lines printed closer still are.
+TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
+    using Word = test::RenderedPdf::Word;
+    // The name's two lines as the PDF's text boxes them, in points.
+    const std::vector<Word> name{{QStringLiteral("Блюдо"), 492.01, 360.07, 497.21, 371.79},
+                                 {QStringLiteral("17"), 492.01, 355.09, 497.21, 359.09},
+                                 {QStringLiteral("яичные"), 495.89, 358.59, 501.09, 371.79},
+                                 {QStringLiteral("и"), 495.89, 355.48, 501.09, 357.70}};
+    test::RenderedPdf pdf;
+    pdf.pageWords = {name};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).isEmpty()) << test::wordsPrintedOver(pdf).join(QStringLiteral("; ")).toStdString();
+    constexpr double kCloser = 2;  // points the second line moves onto the first
+    std::vector<Word> closer = name;
+    for (size_t i = 2; i < closer.size(); ++i) {
+        closer[i].left -= kCloser;
+        closer[i].right -= kCloser;
+    }
+    pdf.pageWords = {closer};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(QStringLiteral("page 1: «17» over «и»")));
+}
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
 // as the save lays its pages: the breaks saved are a reader's, within the bands the columns need,

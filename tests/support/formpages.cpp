@@ -909,15 +909,42 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
     return broken;
 }
 
+namespace {
+
+// Whether a word of a page prints turned. Its box is as wide across as its line is tall, so a
+// turned word shorter than that («17», «и» of a name at 4 points) has a box wider than long, as a
+// level word has: such a word is told by its line, whose next word shares its box's left and right
+// edges (a level line's, its top and bottom), a space or so away.
+bool printsTurned(const std::vector<RenderedPdf::Word>& page, const RenderedPdf::Word& w) {
+    // Edges the same to a hundredth of a point; the next word of a line under half its height away.
+    constexpr double kSameEdge = 0.01, kSpaceOfLine = 0.5;
+    const auto same = [](double a, double b) { return std::abs(a - b) < kSameEdge; };
+    const auto gap = [](double aFrom, double aTo, double bFrom, double bTo) { return std::max(aFrom, bFrom) - std::min(aTo, bTo); };
+    bool turnedLine = false, levelLine = false;
+    for (const RenderedPdf::Word& o : page) {
+        if (&o == &w) continue;
+        if (same(o.left, w.left) && same(o.right, w.right) &&
+            gap(o.top, o.bottom, w.top, w.bottom) <= (w.right - w.left) * kSpaceOfLine)
+            turnedLine = true;
+        if (same(o.top, w.top) && same(o.bottom, w.bottom) &&
+            gap(o.left, o.right, w.left, w.right) <= (w.bottom - w.top) * kSpaceOfLine)
+            levelLine = true;
+    }
+    if (turnedLine != levelLine) return turnedLine;
+    return w.right - w.left < w.bottom - w.top;
+}
+
+}  // namespace
+
 QStringList wordsPrintedOver(const RenderedPdf& pdf) {
     // A word box holds a line's room above and below its glyphs, a fifth of its height each side
     // (the width of a turned word's box); two words share at least this much of the smaller one.
     constexpr double kLineRoom = 0.2, kShared = 0.25;
     using Word = RenderedPdf::Word;
-    const auto glyphs = [](const Word& w) {
+    const auto glyphs = [](const Word& w, bool turned) {
         Word g = w;
-        const double across = std::min(w.right - w.left, w.bottom - w.top) * kLineRoom;
-        if (w.right - w.left < w.bottom - w.top) {
+        const double across = (turned ? w.right - w.left : w.bottom - w.top) * kLineRoom;
+        if (turned) {
             g.left += across;
             g.right -= across;
         } else {
@@ -930,7 +957,7 @@ QStringList wordsPrintedOver(const RenderedPdf& pdf) {
     QStringList over;
     for (size_t page = 0; page < pdf.pageWords.size(); ++page) {
         std::vector<Word> words;
-        for (const Word& w : pdf.pageWords[page]) words.push_back(glyphs(w));
+        for (const Word& w : pdf.pageWords[page]) words.push_back(glyphs(w, printsTurned(pdf.pageWords[page], w)));
         for (size_t i = 0; i < words.size(); ++i)
             for (size_t j = i + 1; j < words.size(); ++j) {
                 const Word& a = words[i];
