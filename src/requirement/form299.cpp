@@ -1101,6 +1101,30 @@ void blocksPartedForLoneSignatures(excel::Application& app, const Form299Run& ru
     takenOnCopy(app, run, unplaced, was, [](excel::Worksheet& tried) { tried.pageSetup().fewerBandsOverWholeBlocks = true; });
 }
 
+// Where the save parts a block of columns (a dish's, its name merged over them), the pages across
+// may each end after the block their page holds whole to its end, rather than a block early to
+// share the room with the bands after them, where that parts fewer blocks
+// (PageSetup::fullBandsForWholeBlocks): a day of 21 dishes at 20,5 points parted a dish over two of
+// its three columns and printed its name there in five lines in rows of four, the third column
+// unnamed. Tried on a copy of the sheet as it stood before its heading was placed (`unplaced`),
+// taken where triedTaken takes it; the tries after start from that sheet so set. Returns the rows
+// the heading of the sheet it leaves moved the table's rows down by.
+int blocksWholeInFullerBands(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    const auto& blocks = sheet.pageSetup().columnBlocks;
+    const auto parts = [&](const std::pair<int, int>& band) {
+        return std::any_of(blocks.begin(), blocks.end(),
+                           [&](const std::pair<int, int>& b) { return b.first < band.first && band.first <= b.second; });
+    };
+    if (std::none_of(was.pages.bands.begin(), was.pages.bands.end(), parts)) return moved;
+    const auto fuller = [](excel::Worksheet& tried) { tried.pageSetup().fullBandsForWholeBlocks = true; };
+    const std::optional<int> taken = takenOnCopy(app, run, unplaced, was, fuller);
+    if (!taken) return moved;
+    fuller(unplaced.sheet());
+    return *taken;
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -1290,6 +1314,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
         int moved = placeHeadingAndSignatures(app, run);
+        moved = blocksWholeInFullerBands(app, run, unplaced, moved);
         moved = namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = headingLooseForShortPages(app, run, unplaced, moved);
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);

@@ -1320,7 +1320,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
 // Every caption written across prints within its rows, on every page across it is parted over.
 // OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a
 // piece that took four lines in rows of three, no width or growth of the heading holding it there,
-// while the next page across showed it whole.
+// while the next page across showed it whole. Form 299 of 21 dishes at 20,5 points ended a page
+// across a dish before the one its page held whole, and parted a later dish over its columns: its
+// name printed in five lines in rows of four over two of them, the third unnamed.
 class DrawnCaptions : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCaptions, PrintWithinTheirRows) {
@@ -1329,8 +1331,8 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
     test::expectCaptionsWithinTheirRows(*printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions, ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}),
-                         dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
+                         ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}, DrawnForm{1797746076, "form 299"}), dayName);
 
 // Every turned text wrapped in its columns prints in no more lines than they hold. The products
 // printout parted its dishes at page breaks and showed a name whole in a part only as tall as its

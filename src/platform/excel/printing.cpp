@@ -921,10 +921,13 @@ int pageEndWithin(const ColumnPixels& pixels, std::pair<int, int> unit, double r
 // The column breaks that part the blocks of `whole` only where keeping them whole takes a band
 // more than the columns laid as `loose` (each column alone, the form's heading kept, and where
 // asked the columns a figure prints across) need: each band ends at the last start of a unit of
-// `whole` that leaves the columns after it to the bands left, else where the page ends. The
-// breaks of the whole blocks where they take no band more.
+// `whole` on its page that leaves the columns after it to the bands left, else where the page
+// ends. A band so ended leaves the block its page ends with to the bands after it, which share the
+// room; where that parts a later block that bands each ending after the block their page holds
+// whole keep whole, those are taken where `fuller` lets them (PageSetup::fullBandsForWholeBlocks).
+// The breaks of the whole blocks where they take no band more.
 std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vector<std::pair<int, int>>& whole,
-                                    const std::vector<std::pair<int, int>>& loose, double page) {
+                                    const std::vector<std::pair<int, int>>& loose, double page, bool fuller) {
     const std::vector<int> kept = sharedColumnBreaks(pixels, whole, page);
     const std::vector<int> fewest = columnBreaksFor(pixels, loose, page);
     if (fewest.size() >= kept.size()) return kept;
@@ -952,36 +955,48 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
         return bands;
     };
     // A unit wider than its page is parted where the page ends, as a reader parts it: its rest
-    // starts the next band.
-    std::vector<std::pair<int, int>> units = loose;
-    std::vector<int> breaks;
-    for (size_t unit = 0, band = 0; unit < units.size(); ++band) {
-        // The units the page holds from this one, at least one; the first band's (its heading) whole.
-        const int start = units[unit].first;
-        const double room = band == 0 ? page : later;
-        if (const int end = pageEndWithin(pixels, units[unit], room); end < units[unit].second) {
-            breaks.push_back(end + 1);
-            units[unit].first = end + 1;
-            continue;
+    // starts the next band. `blockEnds`: a band may end after a block that ends where its page does.
+    const auto laid = [&](bool blockEnds) {
+        std::vector<std::pair<int, int>> units = loose;
+        std::vector<int> breaks;
+        for (size_t unit = 0, band = 0; unit < units.size(); ++band) {
+            // The units the page holds from this one, at least one; the first band's (its heading) whole.
+            const int start = units[unit].first;
+            const double room = band == 0 ? page : later;
+            if (const int end = pageEndWithin(pixels, units[unit], room); end < units[unit].second) {
+                breaks.push_back(end + 1);
+                units[unit].first = end + 1;
+                continue;
+            }
+            double used = 0;
+            size_t next = unit;
+            for (; next < units.size(); ++next) {
+                const double width = pixels.of(units[next].first, units[next].second);
+                if (next > unit && used + width > room) break;
+                used += width;
+            }
+            if (next == units.size()) break;
+            // Back to the last start of a whole unit on the page that leaves the rest to the bands left.
+            const int end = units[next].first - 1, bandsLeft = int(fewest.size() - band);
+            int at = end + 1;
+            const int lastStart = blockEnds ? end + 1 : end;
+            for (const auto& block : whole)
+                if (block.first > start && block.first <= lastStart && bandsFrom(block.first) <= bandsLeft) at = block.first;
+            while (next > unit + 1 && units[next - 1].first >= at) --next;
+            breaks.push_back(units[next].first);
+            unit = next;
         }
-        double used = 0;
-        size_t next = unit;
-        for (; next < units.size(); ++next) {
-            const double width = pixels.of(units[next].first, units[next].second);
-            if (next > unit && used + width > room) break;
-            used += width;
-        }
-        if (next == units.size()) break;
-        // Back to the last start of a whole unit on the page that leaves the rest to the bands left.
-        const int end = units[next].first - 1, bandsLeft = int(fewest.size() - band);
-        int at = end + 1;
-        for (const auto& block : whole)
-            if (block.first > start && block.first <= end && bandsFrom(block.first) <= bandsLeft) at = block.first;
-        while (next > unit + 1 && units[next - 1].first >= at) --next;
-        breaks.push_back(units[next].first);
-        unit = next;
-    }
-    return breaks;
+        return breaks;
+    };
+    const auto partedBlocks = [&](const std::vector<int>& breaks) {
+        return std::count_if(breaks.begin(), breaks.end(), [&](int at) {
+            return std::any_of(whole.begin(), whole.end(), [&](const std::pair<int, int>& u) { return u.first < at && at <= u.second; });
+        });
+    };
+    std::vector<int> shared = laid(false);
+    if (!fuller) return shared;
+    std::vector<int> full = laid(true);
+    return full.size() <= shared.size() && partedBlocks(full) < partedBlocks(shared) ? full : shared;
 }
 
 // The column edges a figure prints across, asked of the few edges a layout breaks at: the edge
@@ -1218,8 +1233,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
         const auto laidOut = [&](bool keepFigures) {
             const std::vector<std::pair<int, int>> loose = looseOn(page, keepFigures);
-            return breaksClearOfFigures(pixels, partedColumnBreaks(pixels, unitsOn(page, true, true, keepFigures), loose, page), loose, page,
-                                        keptHeading, crossed);
+            const std::vector<int> parted = partedColumnBreaks(pixels, unitsOn(page, true, true, keepFigures), loose, page, p.fullBandsForWholeBlocks);
+            return breaksClearOfFigures(pixels, parted, loose, page, keptHeading, crossed);
         };
         const auto cutsAFigure = [&](const std::vector<int>& breaks) { return std::any_of(breaks.begin(), breaks.end(), std::cref(tableCrossed)); };
         const std::vector<int> laid = laidOut(false);
@@ -1235,7 +1250,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         const double page = pageColumnPixels(p, z);
         const std::vector<std::pair<int, int>> whole = unitsOn(page);
         const size_t wholeBreaks = columnBreaksFor(pixels, whole, page).size();
-        const size_t bands = p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page).size() : wholeBreaks;
+        const size_t bands =
+            p.fewerBandsOverWholeBlocks ? partedColumnBreaks(pixels, whole, looseOn(page), page, p.fullBandsForWholeBlocks).size() : wholeBreaks;
         if (std::pair{bands, wholeBreaks} > std::pair{std::get<0>(fewest), std::get<1>(fewest)}) continue;
         const std::vector<int> laid = breaksOn(page);
         const std::tuple<size_t, size_t, bool> breaks{std::max(bands, laid.size()), wholeBreaks,

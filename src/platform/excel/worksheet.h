@@ -132,6 +132,11 @@ struct PageSetup {
     // sheet takes a smaller readable scale where parting its blocks there saves a band. The
     // model's own, no file keeps it.
     bool fewerBandsOverWholeBlocks = false;
+    // Set where a page across that holds its blocks of columns whole to a block's end may end
+    // there, rather than a block early to share that room with the bands after it, where that
+    // parts fewer blocks (a dish's name parted over its columns takes more lines than its rows
+    // hold): a form sets it where the pages it prints are no more. The model's own, no file keeps it.
+    bool fullBandsForWholeBlocks = false;
     // Set where the form itself moves a figure its columns print across off a page's edge that
     // parts them (the products printout's pairs): the columns across pages are laid as though no
     // figure crossed them. The model's own, no file keeps it.

@@ -1241,6 +1241,37 @@ TEST(FitReadably, ABlockIsPartedWhereWholeBlocksTakeAPageAcrossMore) {
     }
 }
 
+// Blocks of eight columns after a wide first one (38 characters), kept whole a page across more
+// than their columns one by one, on a sheet whose pages may end after the blocks they hold whole:
+// the first page holds two blocks, to the second's end, and ends there, as does every page that
+// holds its blocks whole to a block's end. Ended a block early, its room left to the pages after,
+// the first page left a later block parted that full pages keep whole (a dish's name over two of
+// its three columns printed a line more than its rows held).
+TEST(FitReadably, APageFullToABlocksEndKeepsThatBlock) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    const int last = wideForm(s, 35, 1);
+    constexpr int kSize = 8, kWideFirst = 38;
+    s.setColumnWidth(4, kWideFirst);
+    blocksOf(s, last, kSize);
+    s.pageSetup().fullBandsForWholeBlocks = true;
+    fitReadably(s);
+    const PageSetup& p = s.pageSetup();
+    const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+    std::vector<std::pair<int, int>> columns;
+    for (int c = 4; c <= last; ++c) columns.emplace_back(c, c);
+    ASSERT_GT(pagesAcross(s, p.columnBlocks, page), pagesAcross(s, columns, page));
+    EXPECT_EQ(int(p.columnBreaks.size()) + 1, pagesAcross(s, columns, page));
+    int from = 4;
+    for (const int start : p.columnBreaks) {
+        const double band = pixelsOf(s, 1, 3) + pixelsOf(s, from, start - 1);
+        if ((start - 4) % kSize == 0) {
+            EXPECT_GT(band + pixelsOf(s, start, std::min(last, start + kSize - 1)), page) << "ended before the block at " << start;
+        }
+        from = start;
+    }
+}
+
 // A block of columns that the first page cannot hold beside the repeated columns and a column
 // before them (20 characters) but a later page holds beside the repeated ones (three columns of 52
 // characters) starts there all the same, parted where the page ends, in as many pages across:
