@@ -1126,6 +1126,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // expense pair: the pair's figures, merged over both columns, printed whole past that edge, on a
 // page across that held none of their cells and no figure of its own. Kept with the cell they
 // start in, the pair goes whole to the next page across, in no more pages.
+// The products printout of 4 dishes at 13,5 points kept its stacked signatories whole with the
+// totals, which they took onto a third page down: the second held the last meal's two dishes
+// alone, 87,75 points of the table for a third of 111,3. Parted over the pages across, the
+// signatories stand with the totals under those dishes, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1238,7 +1242,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1798080036, "OKUD 0504202"},
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
-                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"}),
+                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
+                                           DrawnForm{1797747404, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
