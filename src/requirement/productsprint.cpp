@@ -973,7 +973,16 @@ void ProductsForm::signaturesAgainWhereAlone() {
     // Fitted for the pages across as they fell before the heading took its place, a text of the
     // block may now run over a page's edge: fitted again, it prints whole.
     const bool alone = laid.signaturesAlone(totalRow()) || signaturesAloneAcross(sheet, laid.bands, totalRow());
-    if (!alone && SignaturesWholeOnTheirPages(sheet)) return;
+    if (!alone && SignaturesWholeOnTheirPages(sheet)) {
+        // Kept whole with the totals, the block may take them onto a page down of their own and
+        // leave the page above short of a third: laid again (parted over the pages across), it
+        // may stand with them on that page.
+        if (pageDownShort()) {
+            SignaturesLaidAgain(app_, s_, totalRow());
+            RepeatHeadingWhereRoom(sheet);
+        }
+        return;
+    }
     const int top = totalRow() + 1;
     // The columns as they are now: the heading's fields placed over them stay.
     TakeOffSignatureBlock(sheet, top, ColumnsBeforeSignatureBlock(sheet));

@@ -1138,6 +1138,10 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // was refused for taking as many pages down, as though the table's last row moved on took a page
 // in every band across. Printed once, the heading ends the first page, and the product goes with
 // all the signatories on the second.
+// The products printout of 4 dishes at 13,5 points kept its stacked signatories whole with the
+// totals, which they took onto a third page down: the second held the last meal's two dishes
+// alone, 87,75 points of the table for a third of 111,3. Parted over the pages across, the
+// signatories stand with the totals under those dishes, a page down fewer.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1253,7 +1257,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
                                            DrawnForm{1797745373, "cook's copy"},
                                            DrawnForm{1797970020, "form 299"}, DrawnForm{1797970020, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "OKUD 0504202"}),
+                                           DrawnForm{1797692720, "OKUD 0504202"},
+                                           DrawnForm{1797747404, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
