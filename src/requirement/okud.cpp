@@ -642,6 +642,9 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     const auto layWithin = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide, bool relaid,
                                int firstEdge) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
+        // Copying activates the sheet copied: a try given up before its own is laid leaves the
+        // form's sheet the active one, which the steps after the tries lay.
+        book.activate(&sheet);
         t.run->eaterBlocksAcross = across;
         t.run->acrossBands = onto;
         t.run->firstEdge = firstEdge;
