@@ -1126,6 +1126,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // expense pair: the pair's figures, merged over both columns, printed whole past that edge, on a
 // page across that held none of their cells and no figure of its own. Kept with the cell they
 // start in, the pair goes whole to the next page across, in no more pages.
+// The products printout of 25 dishes at 25 points repeated its leading columns as their share of
+// the first page across let while the products' columns were narrow: widened for their figures,
+// they left that page the repeated columns alone, its codes box on a later page across and every
+// page of the first without a figure. Its portions and outputs printed on the first page only,
+// the heading's fields take their rows there, in fewer pages.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1238,7 +1243,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1798080036, "OKUD 0504202"},
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
-                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"}),
+                                           DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
+                                           DrawnForm{1797746022, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
@@ -1280,7 +1286,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures, ::testing::Values(DrawnForm
 // page across the repeated columns alone and its codes box on the second. OKUD of 15 dishes at 10
 // points kept its box by the first page's edge laid out before its pages were named in their
 // footer, whose room set the save a smaller scale and ended that page two columns earlier: «Коды»
-// printed on the second page across, its frame cut.
+// printed on the second page across, its frame cut. The products printout of 25 dishes at 25
+// points, its repeated columns leaving the heading's fields no room beside them, printed its box on
+// the fifth.
 class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
@@ -1299,7 +1307,7 @@ TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                          ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"},
-                                           DrawnForm{1797790102, "OKUD 0504202"}),
+                                           DrawnForm{1797790102, "OKUD 0504202"}, DrawnForm{1797746022, "products"}),
                          dayName);
 
 // Every caption written across prints within its rows, on every page across it is parted over.
