@@ -179,7 +179,7 @@ void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) 
 // the width the dishes' names' column takes at least, where a page down held less than a third
 // of the table; whether the leading columns repeat down to the dish's name only, whatever share
 // of the first page across they take, where repeated as that share lets them they left the
-// codes box no room beside them there.
+// codes box no room beside them there, or the signatories none beside them on the last page down.
 struct Filling {
     std::optional<int> edge;
     std::vector<int> nameLines;
@@ -260,6 +260,7 @@ public:
     int firstUnrepeatedColumn() const;
     bool repeatsPastDishName() const;
     bool codesBoxOnFirstPageAcross() const;
+    int faultsOfRepeatedRoom() const;
     void holdPairFiguresInSecondColumns();
     double pairFigures(int c) const;
     bool pairHoldsFigures(int c) const;
@@ -748,8 +749,9 @@ void ProductsForm::fitLeadingColumns() {
 // across holds, the last of them print on the first page only, down to the dish's name (grouped
 // by types, the dish's name stands after its type's). The share is measured while the products'
 // columns are narrow, before their figures widen them: where the columns so repeated leave the
-// codes box no room beside them on the first page across, the form is filled again with all of
-// them after the dish's name printed there only (fewestRepeated_), their rows the heading's.
+// codes box no room beside them on the first page across, or the signatories none beside them
+// under the table's last rows, the form is filled again with all of them after the dish's name
+// printed on the first page only (fewestRepeated_), their rows there the heading's.
 void ProductsForm::repeatFewerLeadingColumns() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     auto& titles = sheet.pageSetup().printTitleColumns;
@@ -782,6 +784,13 @@ bool ProductsForm::codesBoxOnFirstPageAcross() const {
         if (cell.hasContent() && sheet.text(row, column) == caption) on = excel::shownColumns(sheet, row, column).second <= end;
     });
     return on;
+}
+
+// How many of the faults the room beside the repeated columns may leave the form, as the save
+// lays the pages out: the codes box off the first page across, the signatories alone on the last
+// page down.
+int ProductsForm::faultsOfRepeatedRoom() const {
+    return int(!codesBoxOnFirstPageAcross()) + int(SavedPageLayout(*app_.ActiveSheet()).signaturesAlone(totalRow()));
 }
 
 // The first column the heading's fields may take: past the repeated columns, and never right of
@@ -1759,14 +1768,15 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     const FormData data{db, ctx, types, rows, products};
     Filling chosen;
     FilledForm filled = fillPlaced(data, chosen);
-    // The codes box left to a later page across: the leading columns after the dish's name print
-    // on the first page only and leave the heading's fields their rows, taken where the box then
-    // keeps to the first page in no more pages.
-    if (filled.form->repeatsPastDishName() && !filled.form->codesBoxOnFirstPageAcross()) {
+    // The codes box left to a later page across, or the signatories alone on the last page down:
+    // the leading columns after the dish's name print on the first page only, which leaves the
+    // heading's fields their rows there and every page across more room beside those repeated;
+    // taken where that leaves fewer of those faults in no more pages.
+    if (const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsOfRepeatedRoom() : 0; faults > 0) {
         Filling fewer = chosen;
         fewer.fewestRepeated = true;
         FilledForm tried = fillPlaced(data, fewer);
-        if (tried.form->codesBoxOnFirstPageAcross() &&
+        if (tried.form->faultsOfRepeatedRoom() < faults &&
             SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= SavedPageLayout(*filled.app->ActiveSheet()).pageCount()) {
             filled = std::move(tried);
             chosen = fewer;

@@ -1130,7 +1130,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // the first page across let while the products' columns were narrow: widened for their figures,
 // they left that page the repeated columns alone, its codes box on a later page across and every
 // page of the first without a figure. Its portions and outputs printed on the first page only,
-// the heading's fields take their rows there, in fewer pages.
+// the heading's fields take their rows there, in fewer pages. Printouts of 17 dishes at 24,5
+// points, of 23 at 25, of 12 at 23,5 and of 15 at 24,5 repeated columns over 90 to 95 of a page's
+// 133 characters, and in the room beside them their signatories took 150 to 217 points each, three
+// on a page 435 to 450 where the last rows left 349: they stood alone on the last page down. Those
+// columns printed on the first page only, the signatories go with the last rows, in no more pages.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1244,7 +1248,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797736803, "OKUD 0504202"}, DrawnForm{1797830062, "OKUD 0504202"},
                                            DrawnForm{1797830056, "form 299"}, DrawnForm{1797870043, "form 299"},
                                            DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
-                                           DrawnForm{1797746022, "products"}),
+                                           DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
+                                           DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
+                                           DrawnForm{1797870082, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
