@@ -1745,6 +1745,24 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
     }
 }
 
+// The codes box left to a later page across, or the signatories alone on the last page down:
+// the leading columns after the dish's name print on the first page only, which leaves the
+// heading's fields their rows there and every page across more room beside those repeated.
+// Taken where that leaves fewer of those faults in no more pages, `chosen` then asking it of the
+// fillings after.
+void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledForm& filled) {
+    const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsOfRepeatedRoom() : 0;
+    if (faults == 0) return;
+    Filling fewer = chosen;
+    fewer.fewestRepeated = true;
+    FilledForm tried = fillPlaced(data, fewer);
+    if (tried.form->faultsOfRepeatedRoom() >= faults ||
+        SavedPageLayout(*tried.app->ActiveSheet()).pageCount() > SavedPageLayout(*filled.app->ActiveSheet()).pageCount())
+        return;
+    filled = std::move(tried);
+    chosen = fewer;
+}
+
 }  // namespace
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -1768,20 +1786,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     const FormData data{db, ctx, types, rows, products};
     Filling chosen;
     FilledForm filled = fillPlaced(data, chosen);
-    // The codes box left to a later page across, or the signatories alone on the last page down:
-    // the leading columns after the dish's name print on the first page only, which leaves the
-    // heading's fields their rows there and every page across more room beside those repeated;
-    // taken where that leaves fewer of those faults in no more pages.
-    if (const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsOfRepeatedRoom() : 0; faults > 0) {
-        Filling fewer = chosen;
-        fewer.fewestRepeated = true;
-        FilledForm tried = fillPlaced(data, fewer);
-        if (tried.form->faultsOfRepeatedRoom() < faults &&
-            SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= SavedPageLayout(*filled.app->ActiveSheet()).pageCount()) {
-            filled = std::move(tried);
-            chosen = fewer;
-        }
-    }
+    repeatFewestWhereShortOfRoom(data, chosen, filled);
     // A page down short of a third of the table's rows: the dishes' names in a wider column take
     // fewer lines (or, written upwards, are shorter), their rows lower, and the pages down may part
     // the table otherwise; taken where that leaves no page down so short in no more pages, the
