@@ -1129,8 +1129,9 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // The products printout of 25 dishes at 25 points repeated its leading columns as their share of
 // the first page across let while the products' columns were narrow: widened for their figures,
 // they left that page the repeated columns alone, its codes box on a later page across and every
-// page of the first without a figure. Its portions and outputs printed on the first page only,
-// the heading's fields take their rows there, in fewer pages. Printouts of 17 dishes at 24,5
+// page of the first without a figure; so did one of 17 dishes and 49 products at 25 points. Their
+// portions and outputs printed on the first page only, the heading's fields take their rows
+// there, in fewer pages: 63 for 80, and 64 for 104. Printouts of 17 dishes at 24,5
 // points, of 23 at 25, of 12 at 23,5 and of 15 at 24,5 repeated columns over 90 to 95 of a page's
 // 133 characters, and in the room beside them their signatories took 150 to 217 points each, three
 // on a page 435 to 450 where the last rows left 349: they stood alone on the last page down. Those
@@ -1250,7 +1251,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
                                            DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
-                                           DrawnForm{1797870082, "products"}),
+                                           DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
