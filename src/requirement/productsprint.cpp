@@ -260,7 +260,7 @@ public:
     int firstUnrepeatedColumn() const;
     bool repeatsPastDishName() const;
     bool codesBoxOnFirstPageAcross() const;
-    int faultsOfRepeatedRoom() const;
+    int faultsBesideRepeatedColumns() const;
     void holdPairFiguresInSecondColumns();
     double pairFigures(int c) const;
     bool pairHoldsFigures(int c) const;
@@ -789,7 +789,7 @@ bool ProductsForm::codesBoxOnFirstPageAcross() const {
 // How many of the faults the room beside the repeated columns may leave the form, as the save
 // lays the pages out: the codes box off the first page across, the signatories alone on the last
 // page down.
-int ProductsForm::faultsOfRepeatedRoom() const {
+int ProductsForm::faultsBesideRepeatedColumns() const {
     return int(!codesBoxOnFirstPageAcross()) + int(SavedPageLayout(*app_.ActiveSheet()).signaturesAlone(totalRow()));
 }
 
@@ -1751,12 +1751,12 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
 // Taken where that leaves fewer of those faults in no more pages, `chosen` then asking it of the
 // fillings after.
 void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledForm& filled) {
-    const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsOfRepeatedRoom() : 0;
+    const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsBesideRepeatedColumns() : 0;
     if (faults == 0) return;
     Filling fewer = chosen;
     fewer.fewestRepeated = true;
     FilledForm tried = fillPlaced(data, fewer);
-    if (tried.form->faultsOfRepeatedRoom() >= faults ||
+    if (tried.form->faultsBesideRepeatedColumns() >= faults ||
         SavedPageLayout(*tried.app->ActiveSheet()).pageCount() > SavedPageLayout(*filled.app->ActiveSheet()).pageCount())
         return;
     filled = std::move(tried);
