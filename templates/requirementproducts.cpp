@@ -51,7 +51,7 @@ void buildRequirementProducts(Workbook& book) {
     s.Cells(kMenuNumber.row, kMenuNumber.column - 1).Font().setBold(true);
     loose(s, kTitleDate.row, kTitleDate.column - 1, "на", xlRight);
     // The codes box under the approval: the heading stays within the first page across.
-    loose(s, kCodesRow, kCodesColumn, "Коды", xlCenter);
+    loose(s, kCodesRow, kCodesColumn, kCodesCaption, xlCenter);
     s.Range(s.Cells(kCodesRow + 1, kCodesCaptionColumn), s.Cells(kCodesRow + 4, kCodesColumn)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
 
     // The eaters block: row labels; the printout fills the pairs of columns after them.

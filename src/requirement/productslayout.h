@@ -36,6 +36,7 @@ constexpr Cell kTitleDate = {3, 18};   // "на" before it
 constexpr int kRightColumn = kLastTemplatePairColumn + 1;
 constexpr Cell kDirector = {1, kRightColumn + 4};  // "Утверждаю:" before it, "(руководитель учреждения)" under it
 constexpr int kCodesRow = 4, kCodesCaptionColumn = kRightColumn + 2, kCodesColumn = kRightColumn + 4;
+constexpr char kCodesCaption[] = "Коды";  // over the box's values
 constexpr Cell kPlannedTotal = {12, kRightColumn + 4};  // its caption right-aligned before it
 
 }  // namespace requirement::products

@@ -177,11 +177,14 @@ void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) 
 // lines each product's turned name takes at least (in the products' order; none asked: as its
 // columns leave it), where the heading printed once was, with its first row, taller than a page;
 // the width the dishes' names' column takes at least, where a page down held less than a third
-// of the table.
+// of the table; whether the leading columns repeat down to the dish's name only, whatever share
+// of the first page across they take, where repeated as that share lets them they left the
+// codes box no room beside them there, or the signatories none beside them on the last page down.
 struct Filling {
     std::optional<int> edge;
     std::vector<int> nameLines;
     std::optional<double> dishNamesWidth;
+    bool fewestRepeated = false;
 };
 
 // Whether a page, by the rows `breaks` start pages at, prints rows of a table's heading (rows
@@ -238,7 +241,7 @@ class ProductsForm {
 public:
     ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, const Filling& filling)
         : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(filling.edge),
-          nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth) {}
+          nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth), fewestRepeated_(filling.fewestRepeated) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -255,6 +258,9 @@ public:
     void fitLeadingColumns();
     void repeatFewerLeadingColumns();
     int firstUnrepeatedColumn() const;
+    bool repeatsPastDishName() const;
+    bool codesBoxOnFirstPageAcross() const;
+    int faultsBesideRepeatedColumns() const;
     void holdPairFiguresInSecondColumns();
     double pairFigures(int c) const;
     bool pairHoldsFigures(int c) const;
@@ -316,6 +322,7 @@ private:
     const std::optional<int> edge_;
     const std::vector<int> nameLines_;
     const std::optional<double> dishNamesWidth_;
+    const bool fewestRepeated_;
     double namesRowHeight_ = excel::Worksheet::kDefaultRowHeight;  // the form's, before the names grow it
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
@@ -740,20 +747,50 @@ void ProductsForm::fitLeadingColumns() {
 // room beside them, and each later page holds a product or two (a reader's pages across then
 // differ from the save's). Where they take more than kMostRepeatedShare of what the first page
 // across holds, the last of them print on the first page only, down to the dish's name (grouped
-// by types, the dish's name stands after its type's).
+// by types, the dish's name stands after its type's). The share is measured while the products'
+// columns are narrow, before their figures widen them: where the columns so repeated leave the
+// codes box no room beside them on the first page across, or the signatories none beside them
+// under the table's last rows, the form is filled again with all of them after the dish's name
+// printed on the first page only (fewestRepeated_), their rows there the heading's.
 void ProductsForm::repeatFewerLeadingColumns() {
     excel::Worksheet& sheet = *app_.ActiveSheet();
     auto& titles = sheet.pageSetup().printTitleColumns;
     if (!titles) return;
     const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(sheet);
     if (bands.size() < 2) return;
-    const double most = excel::columnsWidth(sheet, bands.front().first, bands.front().second) * kMostRepeatedShare;
+    const double most = fewestRepeated_ ? 0 : excel::columnsWidth(sheet, bands.front().first, bands.front().second) * kMostRepeatedShare;
     const int dish = dishNameColumn();
     const int repeated = titles->second;
     while (titles->second > dish && excel::columnsWidth(sheet, titles->first, titles->second) > most) --titles->second;
     // The first page across then ends beside the eaters block, whose labels a break would cut:
     // they print whole on one page.
     if (titles->second < repeated) sheet.pageSetup().columnBlocks.emplace_back(kEatersColumn - 1, kEatersLabelLastColumn - 1);
+}
+
+// Whether a column after the dish's name repeats on every page across: one the first page may
+// keep to itself.
+bool ProductsForm::repeatsPastDishName() const {
+    const auto titles = app_.ActiveSheet()->pageSetup().printTitleColumns;
+    return titles && titles->second > dishNameColumn();
+}
+
+// Whether the codes box ends on the first page across as the save lays the pages out.
+bool ProductsForm::codesBoxOnFirstPageAcross() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const int end = SavedColumnBands(sheet).front().second;
+    const QString caption = QString::fromUtf8(kCodesCaption);
+    bool on = false;
+    sheet.forEachCell({1, 1, kLastEatersRow + rowsOverHeading(), excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (cell.hasContent() && sheet.text(row, column) == caption) on = excel::shownColumns(sheet, row, column).second <= end;
+    });
+    return on;
+}
+
+// How many of the faults the room beside the repeated columns may leave the form, as the save
+// lays the pages out: the codes box off the first page across, the signatories alone on the last
+// page down.
+int ProductsForm::faultsBesideRepeatedColumns() const {
+    return int(!codesBoxOnFirstPageAcross()) + int(SavedPageLayout(*app_.ActiveSheet()).signaturesAlone(totalRow()));
 }
 
 // The first column the heading's fields may take: past the repeated columns, and never right of
@@ -1717,6 +1754,24 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
     }
 }
 
+// The codes box left to a later page across, or the signatories alone on the last page down:
+// the leading columns after the dish's name print on the first page only, which leaves the
+// heading's fields their rows there and every page across more room beside those repeated.
+// Taken where that leaves fewer of those faults in no more pages, `chosen` then asking it of the
+// fillings after.
+void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledForm& filled) {
+    const int faults = filled.form->repeatsPastDishName() ? filled.form->faultsBesideRepeatedColumns() : 0;
+    if (faults == 0) return;
+    Filling fewer = chosen;
+    fewer.fewestRepeated = true;
+    FilledForm tried = fillPlaced(data, fewer);
+    if (tried.form->faultsBesideRepeatedColumns() >= faults ||
+        SavedPageLayout(*tried.app->ActiveSheet()).pageCount() > SavedPageLayout(*filled.app->ActiveSheet()).pageCount())
+        return;
+    filled = std::move(tried);
+    chosen = fewer;
+}
+
 }  // namespace
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -1738,7 +1793,9 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     }
     const std::vector<PrintedProduct> products = StoredProducts(db, ctx.requirementId, false);
     const FormData data{db, ctx, types, rows, products};
-    FilledForm filled = fillPlaced(data, {});
+    Filling chosen;
+    FilledForm filled = fillPlaced(data, chosen);
+    repeatFewestWhereShortOfRoom(data, chosen, filled);
     // A page down short of a third of the table's rows: the dishes' names in a wider column take
     // fewer lines (or, written upwards, are shorter), their rows lower, and the pages down may part
     // the table otherwise; taken where that leaves no page down so short in no more pages, the
@@ -1750,7 +1807,9 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
         const std::vector<double> widths = filled.form->dishNameWidthsForFewerLines();
         const bool namesHeld = !widths.empty() && turnedNamesHeld(*filled.app->ActiveSheet());
         for (const double width : widths) {
-            FilledForm tried = fillPlaced(data, {std::nullopt, {}, width});
+            Filling wider = chosen;
+            wider.dishNamesWidth = width;
+            FilledForm tried = fillPlaced(data, wider);
             if (!tried.form->pageDownShort() && SavedPageLayout(*tried.app->ActiveSheet()).pageCount() <= pages &&
                 (turnedNamesHeld(*tried.app->ActiveSheet()) || !namesHeld)) {
                 filled = std::move(tried);

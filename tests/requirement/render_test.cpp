@@ -1142,6 +1142,16 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // totals, which they took onto a third page down: the second held the last meal's two dishes
 // alone, 87,75 points of the table for a third of 111,3. Parted over the pages across, the
 // signatories stand with the totals under those dishes, a page down fewer.
+// The products printout of 25 dishes at 25 points repeated its leading columns as their share of
+// the first page across let while the products' columns were narrow: widened for their figures,
+// they left that page the repeated columns alone, its codes box on a later page across and every
+// page of the first without a figure; so did one of 17 dishes and 49 products at 25 points. Their
+// portions and outputs printed on the first page only, the heading's fields take their rows
+// there, in fewer pages: 63 for 80, and 64 for 104. Printouts of 17 dishes at 24,5
+// points, of 23 at 25, of 12 at 23,5 and of 15 at 24,5 repeated columns over 90 to 95 of a page's
+// 133 characters, and in the room beside them their signatories took 150 to 217 points each, three
+// on a page 435 to 450 where the last rows left 349: they stood alone on the last page down. Those
+// columns printed on the first page only, the signatories go with the last rows, in no more pages.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1258,7 +1268,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797745373, "cook's copy"},
                                            DrawnForm{1797970020, "form 299"}, DrawnForm{1797970020, "OKUD 0504202"},
                                            DrawnForm{1797692720, "OKUD 0504202"},
-                                           DrawnForm{1797747404, "products"}),
+                                           DrawnForm{1797747404, "products"},
+                                           DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
+                                           DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
+                                           DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
@@ -1300,7 +1313,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures, ::testing::Values(DrawnForm
 // page across the repeated columns alone and its codes box on the second. OKUD of 15 dishes at 10
 // points kept its box by the first page's edge laid out before its pages were named in their
 // footer, whose room set the save a smaller scale and ended that page two columns earlier: «Коды»
-// printed on the second page across, its frame cut.
+// printed on the second page across, its frame cut. The products printout of 25 dishes at 25
+// points, its repeated columns leaving the heading's fields no room beside them, printed its box on
+// the fifth.
 class DrawnCodesBox : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
@@ -1319,7 +1334,7 @@ TEST_P(DrawnCodesBox, StandsOnTheFirstPageAcross) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                          ::testing::Values(DrawnForm{1797696715, "OKUD 0504202"}, DrawnForm{1797696728, "products"},
-                                           DrawnForm{1797790102, "OKUD 0504202"}),
+                                           DrawnForm{1797790102, "OKUD 0504202"}, DrawnForm{1797746022, "products"}),
                          dayName);
 
 // Every caption written across prints within its rows, on every page across it is parted over.
