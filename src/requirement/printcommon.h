@@ -228,7 +228,8 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
 // again where it stands, under the columns as they are now: as a form first writes it where it
 // stood alone, then parted over the first pages across as a block that ends the form. The first
 // that leaves no page of it alone, or saves a page down (takes no more where it was cut), on the
-// same pages across, and cuts no text where it cut none, is taken; else it is put back as it was.
+// same pages across (where it was cut, on as many at the same scale, its texts whole), and cuts
+// no text where it cut none, is taken; else it is put back as it was.
 // One taken, the block is laid again once more from there.
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd);
 

@@ -1013,7 +1013,11 @@ bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int t
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
         const SavedPages then = SavedPageLayout(sheet);
-        return (then.bands == was.bands || then.bands.size() < was.bands.size()) && !then.signaturesAlone(tableEnd) &&
+        // Cut by pages across that moved since it was laid, the block laid whole may take pages
+        // across that end elsewhere, as many at the same scale: those it was laid by are gone.
+        const bool wholeOnMoved = cut && then.zoom == was.zoom && then.bands.size() == was.bands.size() &&
+                                  SignaturesWholeOnTheirPages(sheet);
+        return (then.bands == was.bands || wholeOnMoved || then.bands.size() < was.bands.size()) && !then.signaturesAlone(tableEnd) &&
                (cut || SignaturesWholeOnTheirPages(sheet)) &&
                (alone || cut ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };

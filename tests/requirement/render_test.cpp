@@ -1505,7 +1505,11 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
 // its eaters block they parted, which it moves onto its page itself: 13 pages across for 12. The
 // cook's copy of 16 dishes at 24,5 points, names of up to 79 characters on two lines taking most of
 // each page across, left its signatories no place whole beside them: «Врач (диетсестра)» and
-// «Материально ответственное лицо» stood cut over three pages across.
+// «Материально ответственное лицо» stood cut over three pages across. Form 299 of 8 dishes for
+// seven types of eaters at 23 points parted its signatories over the pages across, and its dish
+// names, widened after for a fuller page down, ended those pages a column later: laid again, the
+// block was kept for pages across that ended elsewhere, and two signatories' lines and their
+// «(подпись)» ran over the edge of the page before their own.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1521,7 +1525,8 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
-                                           DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"}),
+                                           DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"},
+                                           DrawnForm{1798360004, "form 299"}),
                          dayName);
 
 }  // namespace
