@@ -830,7 +830,8 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     if (pageShort) {
         const auto worse = [&](const Try& t) {
             return t.pages.signaturesAlone(t.run->lastProductRow) || (productlessPage(t.pages, t.run->r) && !productlessPage(best, run.r)) ||
-                   (headingParted(t.pages, t.run->r) && !headingParted(best, run.r));
+                   (headingParted(t.pages, t.run->r) && !headingParted(best, run.r) &&
+                    !(headingLoose && headingWholeOverItsPage(t.pages, t.run->r)));
         };
         // The blocks side by side count only where each stands on its page across and the title's
         // last rows have a product under them.
@@ -858,6 +859,16 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             titleRowsLowered = fuller.has_value();
         }
         if (!fuller) fuller = fullest(1, true);
+        // Where none is still, the heading let go of its first product may end the title's page
+        // whole, the products starting the next with the signatures: stacked under the heading
+        // with its first product, 2 dishes at 22,5 points left the next page that product alone,
+        // 52,5 points for a third of 96,85, the last one going down with the signatories.
+        if (!fuller) {
+            headingLoose = true;
+            fuller = fullest(1, false);
+            if (!fuller) fuller = fullest(1, true);
+            headingLoose = false;
+        }
         if (fuller) {
             take(*fuller);
             pageShort = false;

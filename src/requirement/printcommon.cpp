@@ -248,8 +248,10 @@ bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int 
     const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
     const excel::PageSetup& p = laid.pageSetup();
     const std::vector<int>& breaks = p.rowBreaks;
-    const int bottom = excel::printedArea(laid).bottom;
-    const double room = excel::pageRowPoints(laid, p.zoom / 100.0);
+    const excel::Rect area = excel::printedArea(laid);
+    const int bottom = area.bottom;
+    // At the scale the page prints with: fitted to a page wide, not at the zoom it keeps.
+    const double room = excel::pageRowPoints(laid, excel::printScale(laid, area.left, area.right));
     for (size_t k = 0; k < breaks.size(); ++k) {
         const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
         const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);

@@ -1152,6 +1152,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // 133 characters, and in the room beside them their signatories took 150 to 217 points each, three
 // on a page 435 to 450 where the last rows left 349: they stood alone on the last page down. Those
 // columns printed on the first page only, the signatories go with the last rows, in no more pages.
+// OKUD of 2 dishes and 2 products at 22,5 points, fitted to a page wide at 80 percent, kept its
+// heading with the first product on a page down of their own, 52,5 points of the table for a third
+// of 96,85, the second product going down with the signatories: the third was counted at the
+// zoom, not at the scale the page prints with. The heading then ends the title's page whole, the
+// products and the signatories share the next, a page down fewer; so does a day of 5 meals whose
+// eater table's blocks stand side by side.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1271,7 +1277,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797747404, "products"},
                                            DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
-                                           DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"}),
+                                           DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"},
+                                           DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
