@@ -1516,7 +1516,10 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
 // seven types of eaters at 23 points parted its signatories over the pages across, and its dish
 // names, widened after for a fuller page down, ended those pages a column later: laid again, the
 // block was kept for pages across that ended elsewhere, and two signatories' lines and their
-// «(подпись)» ran over the edge of the page before their own.
+// «(подпись)» ran over the edge of the page before their own. The products printout of 25 dishes
+// at 19 points kept its title's caption whole on the first page across by running it left into
+// the last repeated column: the second page across repeated its start there, under the number and
+// the date.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1533,7 +1536,7 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
                                            DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"},
-                                           DrawnForm{1798360004, "form 299"}),
+                                           DrawnForm{1798360004, "form 299"}, DrawnForm{1798420006, "products"}),
                          dayName);
 
 }  // namespace

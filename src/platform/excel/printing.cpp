@@ -3083,8 +3083,10 @@ struct MergedBeside {
 // at the column break `at`: the nearest text left of it running right, and the nearest right of it
 // running left (aligned right or centred). `edges` holds the width of columns 1..c at c: a text
 // its characters could not make wider than the columns between it and the break is not measured.
+// A text right of the repeated columns (ending at `titlesRight`) runs into none of them: kept
+// there, its start would print on every page across, under that page's own fields.
 void looseCaptionsOver(const Worksheet& sheet, int row, int at, const std::vector<double>& edges, MergedBeside merged,
-                       std::vector<CaptionOverBreak>& found) {
+                       int titlesRight, std::vector<CaptionOverBreak>& found) {
     // The cells at the break and just before it, from the one search that finds where it parts
     // the row.
     const CellMap& cells = sheet.cells();
@@ -3123,6 +3125,7 @@ void looseCaptionsOver(const Worksheet& sheet, int row, int at, const std::vecto
             if (!emptyCell(sheet, row, c)) right = c - 1;
         for (int c = column - 1; c >= left; --c)
             if (!emptyCell(sheet, row, c)) left = c + 1;
+        if (column > titlesRight) left = std::max(left, titlesRight + 1);
         if (left < at && at <= right) found.push_back({row, column, {row, left, row, right}});
     }
 }
@@ -3165,7 +3168,7 @@ std::vector<CaptionOverBreak> captionsOverBreaks(const Worksheet& sheet) {
     for (int row = area.top; row <= area.bottom; ++row)
         if (!repeated(row, row))
             for (size_t b = 0; b < breaks.size(); ++b)
-                looseCaptionsOver(sheet, row, breaks[b], edges, beside[b][size_t(row - area.top)], found);
+                looseCaptionsOver(sheet, row, breaks[b], edges, beside[b][size_t(row - area.top)], titlesRight, found);
     // A text over two breaks is found at each.
     const auto key = [](const CaptionOverBreak& c) { return std::pair{c.row, c.column}; };
     std::sort(found.begin() + merged, found.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });

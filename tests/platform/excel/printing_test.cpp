@@ -2198,8 +2198,9 @@ TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereIt
 // A sheet spread across pages at column 7, title columns 1 to 3 (10 characters each), rows 10 and
 // 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
 // page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
-// holds it on its lines (a caption aligned right on the last that does); a figure, a word no part
-// holds, the repeated rows' captions and a sheet that is not spread stay as they are.
+// holds it on its lines (a caption aligned right on the last that does), clear of the title
+// columns; a figure, a word no part holds, the repeated rows' captions and a sheet that is not
+// spread stay as they are.
 TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     const QString title = QStringLiteral("Накопительная ведомость расхода продуктов нарастающим итогом");
     const QString shorter = QStringLiteral("Ведомость расхода продуктов за месяц");
@@ -2219,6 +2220,9 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         {{5, 4, 5, 12}, word, {}, {5, 4, 5, 12}, 0},
         {{6, 4, 6, 9}, QStringLiteral("Учреждение"), {}, {6, 7, 6, 9}, 0, xlRight},  // beside its field on the right
         {{7, 5, 7, 5}, QStringLiteral("(руководитель учреждения)"), {}, {7, 5, 7, 6}, 2},
+        // Aligned right at the later page's start, running left past the repeated columns' edge:
+        // kept clear of them, which every page across prints again.
+        {{9, 7, 9, 7}, QStringLiteral("Меню-требование на выдачу продуктов питания №"), {}, {9, 4, 9, 6}, 2, xlRight},
         {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, 0},
     };
     for (const bool spread : {false, true}) {
