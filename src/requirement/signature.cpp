@@ -443,10 +443,11 @@ std::optional<std::map<int, double>> wideningFor(const excel::Worksheet& sheet, 
 // texts at the block's type need (a role breaks between its words, or stands on one line where
 // `oneLine`); none past column `last`, but a field that starts right after it in one column wide
 // enough, unless `withinLast` (a page across of its own, whose next page holds another group).
+// Where `captionWidth` is wider than the role needs, the role beside its fields takes that width.
 std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, int first,
-                               int last, bool oneLine, bool withinLast = false) {
+                               int last, bool oneLine, bool withinLast = false, double captionWidth = 0) {
     const GroupWidths w = groupWidths(type, names, oneLine);
-    const double caption = w.caption, sign = w.sign, name = w.name, wrappedName = w.wrappedName;
+    const double caption = std::max(w.caption, captionWidth), sign = w.sign, name = w.name, wrappedName = w.wrappedName;
     const auto through = [&](int from, double width) { return withinLast && from > last ? 0 : columnsThrough(sheet, from, last, width); };
     // Beside its fields, the role; else above them, over as many columns as they take or it needs.
     Group g{};
@@ -484,6 +485,32 @@ std::optional<Group> groupFrom(const excel::Worksheet& sheet, const excel::FontS
     g.nameCaption = g.nameFirst;
     g.nameCaptionLast = g.nameLast;
     return g;
+}
+
+// The lines the roles of the signatories take in the group, each its own.
+int roleLines(const excel::Worksheet& sheet, const Group& g, const excel::FontStyle& type) {
+    int lines = 0;
+    for (const Signatory& s : kSignatories) lines += roleRows(sheet, g, s, type);
+    return lines;
+}
+
+// The group, its role beside its fields, with the role over more of the columns up to `last`
+// where its fields still stand beside it and the roles then take fewer lines: the fewest columns
+// for the fewest lines. Over the fewest columns its longest word needs, a long role at a large
+// size wraps to lines the columns its fields leave free would have spared.
+Group rolesOverFreeColumns(const excel::Worksheet& sheet, const excel::FontStyle& type, const QStringList& names, const Group& g,
+                           int last, bool oneLine) {
+    Group kept = g;
+    int fewest = roleLines(sheet, g, type);
+    for (int to = g.captionLast + 1; to < last; ++to) {
+        const auto wider = groupFrom(sheet, type, names, g.captionFirst, last, oneLine, false, excel::columnsWidth(sheet, g.captionFirst, to));
+        if (!wider || wider->captionAbove) break;
+        if (const int lines = roleLines(sheet, *wider, type); lines < fewest) {
+            fewest = lines;
+            kept = *wider;
+        }
+    }
+    return kept;
 }
 
 // The block laid over the first band's own columns (from `first` to `last`) by the widths its
@@ -630,6 +657,7 @@ public:
         // Laying the pages out as they print in the end costs a copy of the book: only for a block
         // that may stand alone.
         if (best.alone || best.height > now.pageRoom / 2) partAcrossPages();
+        giveRolesFreeColumns();
         // The block final, the save may print a repeated heading once where it leaves the
         // signatories a page of their own: the block was chosen under the heading repeated.
         sheet_.pageSetup().headingOnceForClosing = true;
@@ -787,6 +815,37 @@ private:
         if (!taken) return;
         undo();
         write(current, wasFitted);
+    }
+
+    // Stacked by their texts' widths on the first page across, the roles beside their fields take
+    // the columns the fields leave free there where that spares them lines, kept where the form
+    // then prints in fewer pages down (or keeps a row of the table on the last) in the same pages
+    // across: a shorter block that no longer stands alone would not be parted across the pages.
+    void giveRolesFreeColumns() {
+        const Placement current = placed_;
+        const bool wasFitted = fitted_;
+        const Group& g = current.left;
+        if (!current.spread || !current.stacked || !current.parts.empty() || !g.byWidths || g.captionAbove) return;
+        const SavedPages now = SavedPageLayout(sheet_);
+        if (now.bands.empty()) return;
+        const excel::FontStyle type = signatureType(sheet_, topRow_, g.captionFirst, settings_);
+        const Group wider = rolesOverFreeColumns(sheet_, type, names_, g, now.bands.front().second, false);
+        if (wider.captionLast == g.captionLast) return;
+        // The widths the block was laid over, its own widenings among them, stay under both.
+        const std::map<int, double> widths = sheet_.columnWidths();
+        const auto rewrite = [&](const Placement& place, bool fitted) {
+            undo();
+            for (const auto& [column, width] : widths) sheet_.setColumnWidth(column, width);
+            write(place, fitted);
+        };
+        Placement place = current;
+        place.left = place.right = wider;
+        rewrite(place, wasFitted);
+        const SavedPages then = SavedPageLayout(sheet_);
+        if (then.bands == now.bands && shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second &&
+            fitOf(then).better(fitOf(now)))
+            return;
+        rewrite(current, wasFitted);
     }
 
     // The pages as the save lays them out in the end, the table's heading as the form then prints

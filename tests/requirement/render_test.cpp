@@ -1158,6 +1158,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // zoom, not at the scale the page prints with. The heading then ends the title's page whole, the
 // products and the signatories share the next, a page down fewer; so does a day of 5 meals whose
 // eater table's blocks stand side by side.
+// The cook's copy of 3 products at 23,5 points stacked its signatories, each role over the fewest
+// columns its longest word needs: "Материально ответственное лицо" took three lines and "Врач
+// (диетсестра)" two, while the columns right of the fields stood empty; the last product went down
+// with them alone, 120,75 points of the table for a third of 173,85. The roles take those columns
+// where that spares lines, and the three products share the second page with the signatories.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1278,7 +1283,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
                                            DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"},
-                                           DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"}),
+                                           DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
+                                           DrawnForm{1798400039, "cook's copy"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
