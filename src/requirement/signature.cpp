@@ -817,17 +817,18 @@ private:
         write(current, wasFitted);
     }
 
-    // Stacked by their texts' widths on the first page across, the roles beside their fields take
+    // Stacked by their texts' widths on a sheet one page wide, the roles beside their fields take
     // the columns the fields leave free there where that spares them lines, kept where the form
-    // then prints in fewer pages down (or keeps a row of the table on the last) in the same pages
-    // across: a shorter block that no longer stands alone would not be parted across the pages.
+    // then prints in fewer pages down: a shorter block that no longer stands alone would not be
+    // parted across the pages, and spread across pages the forms' later tries lay the pages' ends
+    // anew, where the shorter block left OKUD of 5 pages across a page down short of a third.
     void giveRolesFreeColumns() {
         const Placement current = placed_;
         const bool wasFitted = fitted_;
         const Group& g = current.left;
         if (!current.spread || !current.stacked || !current.parts.empty() || !g.byWidths || g.captionAbove) return;
         const SavedPages now = SavedPageLayout(sheet_);
-        if (now.bands.empty()) return;
+        if (now.bands.size() != 1) return;
         const excel::FontStyle type = signatureType(sheet_, topRow_, g.captionFirst, settings_);
         const Group wider = rolesOverFreeColumns(sheet_, type, names_, g, now.bands.front().second, false);
         if (wider.captionLast == g.captionLast) return;
@@ -843,7 +844,7 @@ private:
         rewrite(place, wasFitted);
         const SavedPages then = SavedPageLayout(sheet_);
         if (then.bands == now.bands && shownRight(sheet_, *sheet_.pageSetup().closingRows) <= then.bands.front().second &&
-            fitOf(then).better(fitOf(now)))
+            then.rowBreaks.size() < now.rowBreaks.size())
             return;
         rewrite(current, wasFitted);
     }
