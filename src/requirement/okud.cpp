@@ -459,10 +459,7 @@ bool widenNameColumns(excel::Worksheet& sheet, const OkudRun& run, const RowHeig
     if (lack <= 0 || shown.empty()) return false;
     for (const int c : shown)
         sheet.setColumnWidth(c, sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) + lack / double(shown.size()));
-    for (const auto& [row, height] : before) {
-        if (height) sheet.setRowHeight(row, *height);
-        else sheet.clearRowHeight(row);
-    }
+    for (const auto& [row, height] : before) sheet.restoreRowHeight(row, height);
     FitRowsToWrappedTexts(sheet, {run.r + kFirstProductRow, first, run.lastProductRow, last});
     return true;
 }

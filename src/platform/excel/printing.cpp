@@ -2022,10 +2022,7 @@ std::optional<std::vector<QString>> turnedTextInPieces(Worksheet& sheet, const Q
         pieces.push_back(piece(from, words.size()));
         return pieces;
     }
-    for (auto row = grown.rbegin(); row != grown.rend(); ++row) {
-        if (row->second) sheet.setRowHeight(row->first, *row->second);
-        else sheet.clearRowHeight(row->first);
-    }
+    for (auto row = grown.rbegin(); row != grown.rend(); ++row) sheet.restoreRowHeight(row->first, row->second);
     return std::nullopt;
 }
 
@@ -2110,10 +2107,7 @@ bool growAsPlanned(Worksheet& sheet, const std::vector<Rect>& parts, const Turne
     if (plan.above > 0) sheet.setRowHeight(first, rowPoints(sheet, first) + plan.above);
     if (plan.below > 0) sheet.setRowHeight(last, rowPoints(sheet, last) + plan.below);
     if (rowBreaksWith(sheet, 0, 0) == breaks) return true;
-    for (const auto& [row, was] : {std::pair{first, wasFirst}, std::pair{last, wasLast}}) {
-        if (was) sheet.setRowHeight(row, *was);
-        else sheet.clearRowHeight(row);
-    }
+    for (const auto& [row, was] : {std::pair{first, wasFirst}, std::pair{last, wasLast}}) sheet.restoreRowHeight(row, was);
     return false;
 }
 
@@ -2709,8 +2703,7 @@ bool widenedAndGrownToShow(Worksheet& sheet, const Cell& caption, const Rect& pi
         return true;
     }
     sheet.setColumnWidth(piece.right, width);
-    if (height) sheet.setRowHeight(piece.bottom, *height);
-    else sheet.clearRowHeight(piece.bottom);
+    sheet.restoreRowHeight(piece.bottom, height);
     return false;
 }
 
@@ -2792,10 +2785,7 @@ void fitTurnedPiece(Worksheet& sheet, const Cell& caption, const Rect& piece, st
         if (pagesDownLaid(sheet).keeps(was, PagesDown::MayGrow)) return;
     }
     sheet.setColumnWidth(piece.right, width);
-    for (const auto& [r, height] : heights) {
-        if (height) sheet.setRowHeight(r, *height);
-        else sheet.clearRowHeight(r);
-    }
+    for (const auto& [r, height] : heights) sheet.restoreRowHeight(r, height);
 }
 
 // The band of `bands` that holds the column.
@@ -3012,9 +3002,7 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet) {
             narrowAreasTo(sheet, areas, edge);
             continue;
         }
-        for (const auto& [row, height] : heights)
-            if (height) sheet.setRowHeight(row, *height);
-            else sheet.clearRowHeight(row);
+        for (const auto& [row, height] : heights) sheet.restoreRowHeight(row, height);
         if (sheet.columnWidth(edge) != width) sheet.setColumnWidth(edge, width.value_or(Worksheet::kDefaultColumnWidth));
     }
 }

@@ -245,6 +245,11 @@ public:
     void setRowHeight(int row, double points);
     // The row back to the height the reader gives it (that of its type).
     void clearRowHeight(int row) { rowHeights_.erase(row); }
+    // The row back to a height rowHeight() gave: set, or the reader's where none was.
+    void restoreRowHeight(int row, std::optional<double> points) {
+        if (points) setRowHeight(row, *points);
+        else clearRowHeight(row);
+    }
     void setColumnWidth(int column, double width);
     const std::map<int, double>& rowHeights() const { return rowHeights_; }
     const std::map<int, double>& columnWidths() const { return columnWidths_; }
