@@ -1525,7 +1525,9 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
 // «(подпись)» ran over the edge of the page before their own. The products printout of 25 dishes
 // at 19 points kept its title's caption whole on the first page across by running it left into
 // the last repeated column: the second page across repeated its start there, under the number and
-// the date.
+// the date. Form 299 of 60 products at 20,5 points, its first page across too narrow for the
+// title, kept the title's 8 points running left over the break before its number, on no page
+// whole: the row the number and the date share with it held two of its three lines.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1542,7 +1544,8 @@ TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
                                            DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"},
-                                           DrawnForm{1798360004, "form 299"}, DrawnForm{1798420006, "products"}),
+                                           DrawnForm{1798360004, "form 299"}, DrawnForm{1798420006, "products"},
+                                           DrawnForm{1797754693, "form 299"}),
                          dayName);
 
 }  // namespace

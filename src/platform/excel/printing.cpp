@@ -3045,6 +3045,25 @@ bool rowsFreeBeside(const Worksheet& sheet, int first, int last, int left, int r
     return free;
 }
 
+// Whether rows up to `last` stand in the form's heading above its table's heading: a row grown
+// there moves the table down whole and shows the row's other texts (a title's number and date, a
+// field's value) as they were.
+bool aboveTableHeading(const Worksheet& sheet, int last) {
+    const auto heading = tableHeadingRows(sheet.pageSetup());
+    return heading && last < heading->first;
+}
+
+// The area's last row grown to the caption's lines (growForLines) where the rows, laid as the
+// layout lays them, also keep their pages down and the table's first row on its page: a reader's
+// own breaks alone miss the blocks kept whole. The row as it was where not.
+bool grownKeepingPagesDown(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
+    const PagesDownLaid was = pagesDownLaid(sheet);
+    const std::optional<double> height = sheet.rowHeight(area.bottom);
+    if (growForLines(sheet, caption, text, area, count) && pagesDownLaid(sheet).keeps(was, PagesDown::Kept)) return true;
+    sheet.restoreRowHeight(area.bottom, height);
+    return false;
+}
+
 }  // namespace
 
 namespace {
@@ -3185,9 +3204,11 @@ void keepTextsWithinBands(Worksheet& sheet) {
         // signatures (their legends on as few lines as the page allows), its last column widened
         // while its page holds its band; else in the lines it needs where its rows show nothing
         // else or close the form; its lines counted as a reader wraps it, else by its width
-        // alone; else, in the signatures, its last column widened while its page holds its band
-        // and its rows grown to the fewest lines it then takes (a legend's longest word wider than
-        // any part as it is); else it stays as it is.
+        // alone; else, in the form's heading above the table, in the lines it needs beside its
+        // row's other texts (a title before its number and date), counted the same two ways;
+        // else, in the signatures, its last column widened while its page holds its band and its
+        // rows grown to the fewest lines it then takes (a legend's longest word wider than any
+        // part as it is); else it stays as it is.
         std::optional<Rect> kept;
         const int top = area.top, bottom = area.bottom;  // a structured binding no lambda may capture
         const auto within = [top, bottom](std::pair<int, int> part) { return Rect{top, part.first, bottom, part.second}; };
@@ -3199,6 +3220,10 @@ void keepTextsWithinBands(Worksheet& sheet) {
                     (growable && growForLines(sheet, caption, text, within(*part), count)))
                     kept = within(*part);
             }
+        const bool growsBeside = !growable && aboveTableHeading(sheet, area.bottom);
+        for (const LineCount count : {LineCount::ByWords, LineCount::ByWidth})
+            for (auto part = parts.begin(); growsBeside && !kept && part != parts.end(); ++part)
+                if (grownKeepingPagesDown(sheet, caption, text, within(*part), count)) kept = within(*part);
         for (auto part = parts.begin(); closing && !kept && part != parts.end(); ++part) {
             const std::pair<int, int> band = bandOf(bands, part->first);
             if (widenedAndGrownToShow(sheet, caption, within(*part), band, band.first == printed.left)) kept = within(*part);

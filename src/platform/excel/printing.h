@@ -274,9 +274,11 @@ void keepHeadingFiguresWithinBands(Worksheet& sheet);
 // title, a heading's line), is kept whole on one page across: its area ends at the first break
 // where the part left of it shows the caption wrapped at its words in the lines its rows hold, or,
 // its rows showing nothing else, in the lines it needs, its last row grown while the sheet keeps
-// its pages down; it moves on to a later part only where no earlier one holds it. A caption
-// aligned right (a field's name before its value) tries the parts from its right end instead. A
-// figure keeps its cell, and a caption no part holds stays as it is.
+// its pages down; it moves on to a later part only where no earlier one holds it. A caption of the
+// form's heading above the table that no part holds on its rows' lines grows them so beside their
+// other texts (a title before its number and date). A caption aligned right (a field's name
+// before its value) tries the parts from its right end instead. A figure keeps its cell, and a
+// caption no part holds stays as it is.
 void keepTextsWithinBands(Worksheet& sheet);
 // A sheet with a footer keeps a bottom margin it prints in.
 void roomForFooter(Worksheet& sheet);

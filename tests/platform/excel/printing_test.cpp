@@ -2199,8 +2199,9 @@ TEST(KeepHeadingFiguresWithinBands, AHeadingColumnPartedAtABreakEndsThereWhereIt
 // 11 repeated: a caption merged over the break, or running over its empty cells, is kept on one
 // page across, narrowed to end at the break, wrapped in its row grown for it where the row shows nothing else, else on the part that
 // holds it on its lines (a caption aligned right on the last that does), clear of the title
-// columns; a figure, a word no part holds, the repeated rows' captions and a sheet that is not
-// spread stay as they are.
+// columns, and where no part does, above the repeated rows, wrapped in its row grown beside the
+// row's other text; a figure, a word no part holds, the repeated rows' captions and a sheet that
+// is not spread stay as they are.
 TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     const QString title = QStringLiteral("Накопительная ведомость расхода продуктов нарастающим итогом");
     const QString shorter = QStringLiteral("Ведомость расхода продуктов за месяц");
@@ -2208,10 +2209,11 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
     const struct {
         Rect merged;     // one cell: a text of its own, running over the empty cells right of it
         QVariant value;
-        QString beside;  // another text of the row, in column 1
+        QString beside;  // another text of the row, in column besideColumn
         Rect holder;     // the merged area (or cell) holding the text after
         int lines;       // the lines of type its row is grown to hold, none where it keeps its height
         int align = xlGeneral;
+        int besideColumn = 1;
     } cases[] = {
         {{1, 4, 1, 12}, QStringLiteral("Накопительная ведомость"), {}, {1, 4, 1, 6}, 0},
         {{2, 4, 2, 12}, title, {}, {2, 4, 2, 6}, 3},
@@ -2223,6 +2225,8 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
         // Aligned right at the later page's start, running left past the repeated columns' edge:
         // kept clear of them, which every page across prints again.
         {{9, 7, 9, 7}, QStringLiteral("Меню-требование на выдачу продуктов питания №"), {}, {9, 4, 9, 6}, 2, xlRight},
+        // The same title before its number, which no part holds on its row's line: its row grows.
+        {{8, 7, 8, 7}, QStringLiteral("Меню-требование на выдачу продуктов питания №"), QStringLiteral("007"), {8, 4, 8, 6}, 2, xlRight, 8},
         {{10, 4, 10, 12}, shorter, {}, {10, 4, 10, 12}, 0},
     };
     for (const bool spread : {false, true}) {
@@ -2237,7 +2241,7 @@ TEST(KeepTextsWithinBands, ACaptionOverABreakIsKeptOnOnePageAcross) {
             if (!c.merged.singleCell()) s.merge(c.merged);
             s.setValue(c.merged.top, c.merged.left, c.value);
             s.applyStyle({c.merged.top, c.merged.left, c.merged.top, c.merged.left}, [&](Style& st) { st.horizontalAlignment = c.align; });
-            if (!c.beside.isEmpty()) s.setValue(c.merged.top, 1, c.beside);
+            if (!c.beside.isEmpty()) s.setValue(c.merged.top, c.besideColumn, c.beside);
         }
         keepTextsWithinBands(s);
         for (const auto& c : cases) {
