@@ -495,6 +495,7 @@ void layOutHeadingAndPages(OkudRun& run) {
     } else {
         keepHeaderOnFirstPageAcross(run, codesRight, edge);
     }
+    SignaturesWithinTheTablesPagesAcross(run.app, run.settings, {run.r + 1, run.r + kFirstProductRow, run.lastProductRow});
 }
 
 // Whether a page starts inside the product heading or its first product (rows r+1 to the

@@ -232,6 +232,18 @@ void TakeOffSignatureBlock(excel::Worksheet& sheet, int topRow, const ColumnsBef
 // no text where it cut none, is taken; else it is put back as it was.
 // One taken, the block is laid again once more from there.
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd);
+// The rows of a form's table: its heading's first, its first under the heading, its last.
+struct TableRows {
+    int headingFirst, first, last;
+};
+// A signature block parted over the pages across while the table's heading still reached them
+// may, once the heading moved onto the first, stand on a page across that shows no figure of the
+// table: that page prints for the block alone. It is then written again under the table's own
+// pages across, as the form first writes it, then fitted as a block that ends the form; the first
+// that takes fewer pages across in no more pages, with no page of it alone, its texts whole and no
+// page down short of a third of the table (PageDownShortOfAThird) where none was, is taken; else
+// it is put back as it was.
+void SignaturesWithinTheTablesPagesAcross(excel::Application& app, const PrintSettings& settings, const TableRows& table);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is

@@ -1094,7 +1094,48 @@ bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int t
     return false;
 }
 
+// Whether a page across after the first holds a text of the block and no figure of the table
+// above it: the table's own columns end before that page, which prints for the block alone.
+bool blockAloneOnAPageAcross(const excel::Worksheet& sheet, const std::pair<int, int>& rows,
+                             const std::vector<std::pair<int, int>>& bands) {
+    for (size_t b = 1; b < bands.size(); ++b) {
+        const int first = bands[b].first, last = bands[b].second;
+        bool holds = false;
+        sheet.forEachCell({rows.first, first, rows.second, last},
+                          [&](int, int, const excel::Cell& cell) { holds = holds || cell.hasContent(); });
+        if (holds && !showsAFigure(sheet, first, last, rows.first)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void SignaturesWithinTheTablesPagesAcross(excel::Application& app, const PrintSettings& settings, const TableRows& table) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const auto closing = sheet.pageSetup().closingRows;
+    if (!closing) return;
+    const SavedPages was = SavedPageLayout(sheet);
+    if (was.bands.size() < 2 || !blockAloneOnAPageAcross(sheet, *closing, was.bands)) return;
+    const bool wasShort = PageDownShortOfAThird(sheet, table.headingFirst, table.first);
+    const WrittenSignatures written = writtenSignatures(sheet, *closing);
+    const auto holds = [&] {
+        const SavedPages then = SavedPageLayout(sheet);
+        const auto rows = sheet.pageSetup().closingRows;
+        return rows && then.bands.size() < was.bands.size() && then.pageCount() <= was.pageCount() && !then.signaturesAlone(table.last) &&
+               SignaturesWholeOnTheirPages(sheet) && !blockAloneOnAPageAcross(sheet, *rows, then.bands) &&
+               (wasShort || !PageDownShortOfAThird(sheet, table.headingFirst, table.first));
+    };
+    // As the form first writes it, then fitted as a block that ends the form.
+    for (const bool fitted : {false, true}) {
+        TakeOffSignatureBlock(sheet, closing->first, written.columns);
+        if (fitted)
+            WriteFittedSignatureBlock(app, closing->first, settings, true);
+        else
+            WriteSignatureBlock(app, closing->first, settings);
+        if (holds()) return;
+        putBack(sheet, written);
+    }
+}
 
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     // Laid again from a page of its own, the block takes the first laying that shares a page with

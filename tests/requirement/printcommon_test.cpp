@@ -393,3 +393,38 @@ TEST_F(PrintFixture, SignaturesPartOnlyOverPagesAcrossThatShowTheTable) {
         }
     }
 }
+
+// Parted over the pages across while the table's figures still reached them, the signatures keep
+// a part on a page across whose figures then moved onto the first (the form's heading laid within
+// it): written again, they print on the table's own pages across, none of them a page across of
+// the signatures alone, in no more pages, none of them alone and no page down short of a third.
+TEST_F(PrintFixture, SignaturesLeaveAPageAcrossTheTableNoLongerReaches) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
+    const QStringList roles{"Бухгалтер", "Врач (диетсестра)", "Материально ответственное лицо", "Повар", "Кладовщик"};
+    const SpreadTable table{{}, {11, 11, 11}, 20};
+    excel::Application app;
+    app.addWorkbook();
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    writeSpreadTable(app, table);
+    const int top = table.rows + 2;
+    requirement::WriteFittedSignatureBlock(app, top, requirement::PrintSettings::read());
+    const int figuresEnd = requirement::SavedPageLayout(sheet).bands.front().second;
+    sheet.clearContents({1, figuresEnd + 1, table.rows, 40});
+    const auto rolesPast = [&](int column) {
+        QStringList found;
+        for (const auto& [row, shown] : blockTexts(sheet, top, column, 60))
+            for (const QString& text : shown)
+                if (roles.contains(text)) found << text;
+        return found;
+    };
+    const requirement::SavedPages was = requirement::SavedPageLayout(sheet);
+    ASSERT_FALSE(rolesPast(figuresEnd + 1).isEmpty()) << "the block was not parted past the table's figures";
+    requirement::SignaturesWithinTheTablesPagesAcross(app, requirement::PrintSettings::read(), {1, 1, table.rows});
+    const requirement::SavedPages now = requirement::SavedPageLayout(sheet);
+    EXPECT_TRUE(rolesPast(figuresEnd + 1).isEmpty()) << rolesPast(figuresEnd + 1).join(QStringLiteral(", ")).toStdString();
+    EXPECT_LT(now.bands.size(), was.bands.size());
+    EXPECT_LE(now.pageCount(), was.pageCount());
+    EXPECT_FALSE(requirement::PageDownShortOfAThird(sheet, 1, 1));
+    EXPECT_FALSE(now.signaturesAlone(table.rows));
+    EXPECT_TRUE(requirement::SignaturesWholeOnTheirPages(sheet));
+}

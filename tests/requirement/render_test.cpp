@@ -1163,6 +1163,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // (диетсестра)" two, while the columns right of the fields stood empty; the last product went down
 // with them alone, 120,75 points of the table for a third of 173,85. The roles take those columns
 // where that spares lines, and the three products share the second page with the signatories.
+// OKUD of a dish and 6 products at 24,5 points parted its signatories over two pages across while
+// the eater table still reached the second: laid within the first page across, the table left
+// that page «Повар» and «Кладовщик» beside the repeated names alone, every page of it without a
+// figure. Written again under the table's one page across, they stand one under the other, their
+// roles beside their fields, with the last products, in 3 pages for 4.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1284,7 +1289,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
                                            DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"},
                                            DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
-                                           DrawnForm{1798400039, "cook's copy"}),
+                                           DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
