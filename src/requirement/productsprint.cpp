@@ -987,17 +987,13 @@ void ProductsForm::signatures() {
     WriteFittedSignatureBlock(app_, top, s_);
 }
 
-// Whether the rows and columns of `room` print nothing: a text wrapped in its one cell (a dish's
-// name) prints within it, however far its line would run unwrapped, and a merged area within its
-// own columns; a text of one line runs over its empty neighbours as far as it needs.
+// Whether the rows and columns of `room` print nothing: neither a merged area nor a text over
+// them, a text wrapped in its one cell (a dish's name) within that cell.
 bool roomShowsNothing(const excel::Worksheet& sheet, const excel::Rect& room) {
     bool empty = true;
     sheet.forEachCell({room.top, 1, room.bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        const std::optional<excel::Rect> merged = sheet.mergeAt(row, column);
-        if (!empty || (!cell.hasContent() && !merged)) return;
-        const auto [left, right] = merged                 ? std::pair{merged->left, merged->right}
-                                   : cell.style->wrapText ? std::pair{column, column}
-                                                          : excel::shownColumns(sheet, row, column);
+        if (!empty || (!cell.hasContent() && !sheet.mergeAt(row, column))) return;
+        const auto [left, right] = PrintedColumns(sheet, row, column);
         empty = left > room.right || right < room.left;
     });
     return empty;
