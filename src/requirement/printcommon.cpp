@@ -272,6 +272,12 @@ double WrappedTextPoints(const QString& text, const excel::FontStyle& font, doub
     return excel::wordWrappedLines(text, font, width - kPadding) * font.size * kLineSpacing + kRoom;
 }
 
+std::pair<int, int> PrintedColumns(const excel::Worksheet& sheet, int row, int column) {
+    const excel::Cell* cell = sheet.cell(row, column);
+    if (cell && cell->style->wrapText && !sheet.mergeAt(row, column)) return {column, column};
+    return excel::shownColumns(sheet, row, column);
+}
+
 void FitRowsToWrappedTexts(excel::Worksheet& sheet, const excel::Rect& area) {
     constexpr double kPointsPerPixel = 0.75;
     std::vector<std::pair<excel::Rect, double>> needs;  // each text's area and the height it needs

@@ -186,6 +186,9 @@ double WrappedTextPoints(const QString& text, const excel::FontStyle& font, doub
 // to hold its lines at its own size, its last row grown by what they lack (no row shrinks). A row
 // with no height of its own counts at the least the save gives it.
 void FitRowsToWrappedTexts(excel::Worksheet& sheet, const excel::Rect& area);
+// The columns the text of a cell prints over: a text wrapped in its one cell stays within it,
+// however far its line would run unwrapped; another as excel::shownColumns says.
+std::pair<int, int> PrintedColumns(const excel::Worksheet& sheet, int row, int column);
 
 // The table's heading repeated on every page down only where it leaves each later page more room
 // than it takes itself: at a large type, long names turned up make it nearly a page tall, and

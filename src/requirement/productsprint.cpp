@@ -987,13 +987,25 @@ void ProductsForm::signatures() {
     WriteFittedSignatureBlock(app_, top, s_);
 }
 
+// Whether the rows and columns of `room` print nothing: neither a merged area nor a text over
+// them, a text wrapped in its one cell (a dish's name) within that cell.
+bool roomShowsNothing(const excel::Worksheet& sheet, const excel::Rect& room) {
+    bool empty = true;
+    sheet.forEachCell({room.top, 1, room.bottom, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!empty || (!cell.hasContent() && !sheet.mergeAt(row, column))) return;
+        const auto [left, right] = PrintedColumns(sheet, row, column);
+        empty = left > room.right || right < room.left;
+    });
+    return empty;
+}
+
 // Whether a page across of `bands` prints nothing of the form above its signatures, under row
 // `tableEnd`: the block parted over the pages across while the heading's fields still stood on the
 // last of them, those fields since moved onto the first, leaves its last part a page across of
 // its own, every page of it without a figure.
 bool signaturesAloneAcross(const excel::Worksheet& sheet, const std::vector<std::pair<int, int>>& bands, int tableEnd) {
     return std::any_of(bands.begin(), bands.end(), [&](const std::pair<int, int>& band) {
-        return excel::roomIsEmpty(sheet, 1, tableEnd, band.first, band.second);
+        return roomShowsNothing(sheet, {1, band.first, tableEnd, band.second});
     });
 }
 

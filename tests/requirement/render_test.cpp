@@ -1168,6 +1168,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // that page «Повар» and «Кладовщик» beside the repeated names alone, every page of it without a
 // figure. Written again under the table's one page across, they stand one under the other, their
 // roles beside their fields, with the last products, in 3 pages for 4.
+// The products printout of 9 dishes and 3 products at 23,5 points parted its signatories onto a
+// second page across while the heading's fields stood there; those moved to the first, that page
+// across held the storekeeper and the cook alone on every page down. Its dishes' names, wrapped in
+// their column, were taken as running over it: wrapped names print within their cells, the block
+// is laid again under the table's one page across, and the form prints in 8 pages for 9.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1289,7 +1294,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
                                            DrawnForm{1797870082, "products"}, DrawnForm{1797920061, "products"},
                                            DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
-                                           DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"}),
+                                           DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"},
+                                           DrawnForm{1797753522, "products"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
