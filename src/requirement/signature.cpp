@@ -322,19 +322,12 @@ bool fitSignatureCaptions(excel::Worksheet& sheet) {
 // text the save keeps whole on a page moves a break. Laid out on a copy of its book.
 std::vector<std::pair<int, int>> printedBands(const excel::Worksheet& sheet) { return SavedColumnBands(sheet); }
 
-// The columns a text of the block prints over: a caption wrapped in its one cell stays within it,
-// another runs over its empty neighbours as far as it needs.
-std::pair<int, int> shownBy(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell) {
-    if (cell.style->wrapText && !sheet.mergeAt(row, column)) return {column, column};
-    return excel::shownColumns(sheet, row, column);
-}
-
 // The last column the block's texts print over: its merged cells, and a caption of one cell as
 // far as it is shown over its empty neighbours.
 int shownRight(const excel::Worksheet& sheet, const std::pair<int, int>& rows) {
     int right = blockRight(sheet, rows);
     sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent()) right = std::max(right, shownBy(sheet, row, column, cell).second);
+        if (cell.hasContent()) right = std::max(right, PrintedColumns(sheet, row, column).second);
     });
     return right;
 }
@@ -345,7 +338,7 @@ bool textsWithinBands(const excel::Worksheet& sheet, const std::pair<int, int>& 
     int left = excel::kMaxColumns;
     sheet.forEachCell({rows.first, 1, rows.second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
         if (!cell.hasContent()) return;
-        const std::pair<int, int> shown = shownBy(sheet, row, column, cell);
+        const std::pair<int, int> shown = PrintedColumns(sheet, row, column);
         left = std::min(left, shown.first);
         const auto band = std::find_if(bands.begin(), bands.end(), [&](const std::pair<int, int>& b) { return shown.first <= b.second; });
         within = within && band != bands.end() && shown.second <= band->second;
