@@ -464,6 +464,17 @@ bool widenNameColumns(excel::Worksheet& sheet, const OkudRun& run, const RowHeig
     return true;
 }
 
+// A first page across planned to end before the dishes holds the product columns alone, which
+// every later page repeats: the columns after them were kept off it whole with a block laid under
+// the template's heading (the signatories' over the first dishes), and a heading laid within it
+// would stand in the names' columns a line a word. The page holds what a later one does beside
+// those columns: the first band takes in the next, the heading laid within both.
+void firstBandBesideRepeatedColumns(std::vector<std::pair<int, int>>& bands, int removed) {
+    if (bands.size() < 2 || bands.front().second >= kFirstDishColumn - removed) return;
+    bands[1].first = bands.front().first;
+    bands.erase(bands.begin());
+}
+
 // The signatures written under the table and the pages laid out from the sheet as its blocks and
 // they left it: the table's heading repeated where there is room, and, spread over pages side by
 // side (the codes box's values merged over the columns they need), a first page across that ends
@@ -482,8 +493,10 @@ void layOutHeadingAndPages(OkudRun& run) {
     if (run.Ns > 0) staffCaptionWholeAtBreaks(sheet, {run.r + kGroupRow, run.C - run.removed, run.r + kTypeRow, run.D - run.removed});
     std::vector<std::pair<int, int>> bands = SavedPageLayout(sheet).bands;
     if (bands.size() < 2) return;
+    firstBandBesideRepeatedColumns(bands, run.removed);
     // Laid again within the first page across a layout found ending earlier than planned.
     if (run.firstEdge > 0 && run.firstEdge < bands.front().second) {
+        if (bands.size() < 2) bands.emplace_back(run.firstEdge + 1, bands.front().second);
         bands.front().second = run.firstEdge;
         bands[1].first = run.firstEdge + 1;
     }
@@ -635,10 +648,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     bool titleRowsLowered = false;  // the eater table's and the codes box's rows a line of their type
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
-    // signatures laid again where asked and they stand alone; none where the names would not widen,
-    // nor where the first page across would end before the dishes.
-    const auto layWithin = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide, bool relaid,
-                               int firstEdge) -> std::optional<Try> {
+    // heading laid within the first `firstEdge` columns where given; none where the names would not
+    // widen.
+    const auto layOn = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
+                           int firstEdge) -> std::optional<Try> {
         Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
         // Copying activates the sheet copied: a try given up before its own is laid leaves the
         // form's sheet the active one, which the steps after the tries lay.
@@ -654,15 +667,27 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
         t.pages = SavedPageLayout(t.copy->sheet());
-        if (!firstBandHoldsTable(t.pages, start)) {
-            book.activate(&sheet);
-            return std::nullopt;
-        }
-        if (relaid && t.pages.signaturesAlone(t.run->lastProductRow)) {
-            SignaturesLaidAgain(run.app, run.settings, t.run->lastProductRow);
-            t.pages = SavedPageLayout(t.copy->sheet());
-        }
         book.activate(&sheet);
+        return t;
+    };
+    // Laid so, the signatures laid again where asked and they stand alone; none where the first
+    // page across would end before the dishes. The heading laid beside the repeated columns may
+    // widen its columns past what that page holds beside them, and the save, which ends no page
+    // across inside a figure of the heading, then ends it before the dishes: the heading is laid
+    // again a column narrower.
+    const auto layWithin = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide, bool relaid,
+                               int firstEdge) -> std::optional<Try> {
+        std::optional<Try> t = layOn(lines, across, onto, wide, firstEdge);
+        const auto besideRepeated = [&](const Try& laid) { return laid.run->headingEdge > kFirstDishColumn - start.removed; };
+        for (int pass = 0; pass < kHeadingPasses && t && !firstBandHoldsTable(t->pages, start) && besideRepeated(*t); ++pass)
+            t = layOn(lines, across, onto, wide, t->run->headingEdge - 1);
+        if (!t || !firstBandHoldsTable(t->pages, start)) return std::nullopt;
+        if (relaid && t->pages.signaturesAlone(t->run->lastProductRow)) {
+            book.activate(&t->copy->sheet());
+            SignaturesLaidAgain(run.app, run.settings, t->run->lastProductRow);
+            t->pages = SavedPageLayout(t->copy->sheet());
+            book.activate(&sheet);
+        }
         return t;
     };
     // The heading laid within the first page across as planned may widen its columns (a caption's

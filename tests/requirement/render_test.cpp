@@ -1115,6 +1115,13 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // ended that page over the staff's total: the total took the next page's room over the heading
 // and left it one product, 30 points for a third of 108,3. The blocks side by side end on the
 // first page, and the second holds two products.
+// OKUD of 22 dishes and 60 products at 7,5 points, its signatories laid over the first dishes, kept
+// those dishes whole off a first page across planned for the template's heading: that page held
+// the repeated columns alone, and the title, the codes box and the eater table laid within it
+// stood in a strip of its names' columns, wrapped a word a line and cut, every first page down of
+// the 13 across without a figure. Laid within the columns a later page holds beside the repeated
+// ones, a column fewer where the save then ends the first page before the dishes, the heading
+// prints across the page, in a page down fewer.
 // OKUD of 3 dishes and 52 products at 23 points parted its signatories over five pages across, the
 // storekeeper on the last, whose columns then held only the title and the codes box: moved to the
 // first page across, they left him alone on a page of his own. Parted over the table's own pages
@@ -1288,7 +1295,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797790035, "OKUD 0504202"}, DrawnForm{1797744026, "OKUD 0504202"},
                                            DrawnForm{1797745373, "cook's copy"},
                                            DrawnForm{1797970020, "form 299"}, DrawnForm{1797970020, "OKUD 0504202"},
-                                           DrawnForm{1797692720, "OKUD 0504202"},
+                                           DrawnForm{1797692720, "OKUD 0504202"}, DrawnForm{1797755645, "OKUD 0504202"},
                                            DrawnForm{1797747404, "products"},
                                            DrawnForm{1797746022, "products"}, DrawnForm{1797736026, "products"},
                                            DrawnForm{1797701355, "products"}, DrawnForm{1797760029, "products"},
