@@ -1290,6 +1290,26 @@ void settleColumnWidths(Worksheet& sheet) {
 
 namespace {
 
+// Whether a first band across ended before column `from` rather than after `to` keeps what the
+// form placed on it: no text of its heading above the table shows in those columns, and no text of
+// its signatures runs over the new edge (one that starts there goes whole onto the next page).
+bool firstBandKeepsFormTexts(const Worksheet& sheet, const Rect& area, int from, int to) {
+    const PageSetup& p = sheet.pageSetup();
+    const auto heading = tableHeadingRows(p);
+    if (!heading) return false;
+    bool kept = true;
+    const auto look = [&](int top, int bottom, const auto& moves) {
+        sheet.forEachCell({top, area.left, bottom, area.right}, [&](int row, int column, const Cell& cell) {
+            if (cell.hasContent() && moves(shownColumns(sheet, row, column))) kept = false;
+        });
+    };
+    if (heading->first > area.top)
+        look(area.top, heading->first - 1, [&](const std::pair<int, int>& shown) { return shown.first <= to && shown.second >= from; });
+    if (p.closingRows)
+        look(p.closingRows->first, p.closingRows->second, [&](const std::pair<int, int>& shown) { return shown.first < from && shown.second >= from; });
+    return kept;
+}
+
 // The layout fitReadably gives the sheet: the readable one, at a smaller scale where whole rows
 // leave a page down that their height alone would not need and that scale saves it in every band.
 // A page across only widens then: the columns are laid out again at that scale, which may save a
@@ -1305,7 +1325,10 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             // first band across what the form placed there (its heading, its signatures). A form
             // that moves its figures off the pages' edges (figuresMovedOffBreaks) moves those of
             // its heading above the table onto their pages itself: only a figure of the table
-            // holds its breaks back.
+            // holds its breaks back. A first band that ends earlier at that scale keeps what the
+            // form placed there where the columns it gives up show none of it: OKUD of 20 dishes
+            // at 24 points, its dish columns in blocks of six, kept the larger scale's 7 columns a
+            // band at the smaller one, which holds 8, 21 bands for 19.
             const std::vector<int> breaks = layout->columnBreaks;
             layout = readableLayout(sheet, area, zoom);
             const std::vector<int>& laid = layout->columnBreaks;
@@ -1319,7 +1342,7 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
                 });
             };
             if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
-                (!laid.empty() && laid.front() < breaks.front()))
+                (!laid.empty() && laid.front() < breaks.front() && !firstBandKeepsFormTexts(sheet, area, laid.front(), breaks.front() - 1)))
                 layout->columnBreaks = breaks;
             break;
         }

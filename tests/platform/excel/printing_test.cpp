@@ -2954,3 +2954,55 @@ TEST(MoveLeftOverEmpty, AMoveTakenKeepsEveryOtherCaptionWhole) {
     }
     EXPECT_GT(taken, 0);
 }
+
+// A form of three repeated columns (8 characters) and 20 blocks of six dish columns (16,57
+// characters, as OKUD's dishes at 24 points), in 8-point type under a title in row 1 at
+// `titleColumn`, its table heading repeated, `rows` rows down. Read at 79 % its first band ends
+// before column 12; its 85 rows take a page down fewer at 75 %, where its blocks parted lay a band
+// fewer with a first band ending before column 10. That scale's bands are taken where the columns
+// the first band gives up show none of the title; else the bands stay as laid at 79 %.
+TEST(FitReadably, ASmallerScaleTakesItsOwnBandsWhereItsEarlierFirstEdgeLeavesTheTitleWhole) {
+    constexpr int kBlocks = 20, kBlockColumns = 6, kTitles = 3;
+    const auto form = [&](int titleColumn, int rows) {
+        auto book = std::make_unique<Workbook>();
+        Worksheet& s = *book->ActiveSheet();
+        const int last = kTitles + kBlockColumns * kBlocks;
+        for (int c = 1; c <= last; ++c) {
+            s.setColumnWidth(c, c <= kTitles ? 8 : 16.57);
+            s.setValue(2, c, c);
+        }
+        s.setValue(1, titleColumn, QStringLiteral("Меню"));
+        for (int r = 3; r <= rows; ++r) s.setValue(r, 1, r);
+        s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
+        PageSetup& p = s.pageSetup();
+        p.orientation = xlLandscape;
+        p.leftMargin = p.rightMargin = 0.4;
+        p.fitToPage = true;
+        p.fitToPagesWide = 1;
+        p.fitToPagesTall = 0;
+        p.printTitleColumns = std::make_pair(1, kTitles);
+        p.printTitleRows = std::pair{2, 2};
+        for (int b = 0; b < kBlocks; ++b) p.columnBlocks.emplace_back(kTitles + 1 + kBlockColumns * b, kTitles + kBlockColumns * (b + 1));
+        fitReadably(s);
+        return book;
+    };
+    const std::vector<int> readable = form(1, 10)->ActiveSheet()->pageSetup().columnBreaks;
+    ASSERT_FALSE(readable.empty());
+    EXPECT_EQ(readable.front(), 12);
+    const struct {
+        int titleColumn;
+        bool ownBands;
+    } cases[] = {{1, true}, {9, true}, {10, false}, {11, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.titleColumn);
+        const auto book = form(c.titleColumn, 85);
+        const PageSetup& p = book->ActiveSheet()->pageSetup();
+        EXPECT_EQ(p.zoom, 75);
+        if (c.ownBands) {
+            EXPECT_EQ(p.columnBreaks.size(), readable.size() - 1);
+            EXPECT_EQ(p.columnBreaks.front(), 10);
+        } else {
+            EXPECT_EQ(p.columnBreaks, readable);
+        }
+    }
+}
