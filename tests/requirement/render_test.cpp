@@ -1373,7 +1373,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
 // piece that took four lines in rows of three, no width or growth of the heading holding it there,
 // while the next page across showed it whole. Form 299 of 21 dishes at 20,5 points ended a page
 // across a dish before the one its page held whole, and parted a later dish over its columns: its
-// name printed in five lines in rows of four over two of them, the third unnamed.
+// name printed in five lines in rows of four over two of them, the third unnamed. Of 24 dishes at
+// 22 points, a dish at two meals parted over the last column of a page across and the first of the
+// next printed its name seven lines in each piece, in rows of 167,25 points that the layout kept
+// for six where more would take the first product off the heading's page.
 class DrawnCaptions : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCaptions, PrintWithinTheirRows) {
@@ -1383,7 +1386,9 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
-                         ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}, DrawnForm{1797746076, "form 299"}), dayName);
+                         ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}, DrawnForm{1797746076, "form 299"},
+                                           DrawnForm{1797757179, "form 299"}),
+                         dayName);
 
 // Every turned text wrapped in its columns prints in no more lines than they hold. The products
 // printout parted its dishes at page breaks and showed a name whole in a part only as tall as its

@@ -2608,15 +2608,10 @@ double bandRoom(const Worksheet& sheet, bool first) {
 // nothing else shows the caption unclipped.
 enum class PagesDown { Kept, MayGrow };
 
-// The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
-// area's width, as showsWholeIn counts them, while the sheet keeps its pages down unless `pages`
-// lets them grow; returns whether the caption shows whole there.
-bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count,
-                  PagesDown pages = PagesDown::Kept) {
-    const FontStyle& font = caption.style->font;
-    const double width = columnsWidth(sheet, area.left, area.right);
-    if (longestWordWidth(text, font) > width) return false;
-    const double more = captionLines(text, font, width, count) * typeLinePoints(font.size) - rowsPoints(sheet, area.top, area.bottom);
+// The last of `area`'s rows grown for its rows to take `need` points, while the sheet keeps its
+// pages down as a reader breaks them unless `pages` lets them grow; returns whether they take them.
+bool growRowsTo(Worksheet& sheet, const Rect& area, double need, PagesDown pages) {
+    const double more = need - rowsPoints(sheet, area.top, area.bottom);
     if (more <= 0) return true;
     const double height = wholePixelsUp(rowPoints(sheet, area.bottom) + more);
     if (height > Worksheet::kMaxRowHeight) return false;
@@ -2625,6 +2620,17 @@ bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, co
         return false;
     sheet.setRowHeight(area.bottom, height);
     return true;
+}
+
+// The last of `area`'s rows made tall enough for the caption's lines wrapped at its words in the
+// area's width, as showsWholeIn counts them, while the sheet keeps its pages down unless `pages`
+// lets them grow; returns whether the caption shows whole there.
+bool growForLines(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count,
+                  PagesDown pages = PagesDown::Kept) {
+    const FontStyle& font = caption.style->font;
+    const double width = columnsWidth(sheet, area.left, area.right);
+    if (longestWordWidth(text, font) > width) return false;
+    return growRowsTo(sheet, area, captionLines(text, font, width, count) * typeLinePoints(font.size), pages);
 }
 
 // The caption's cell wrapped at its words where its one line is wider than its piece.
@@ -2738,6 +2744,30 @@ bool printsClipped(const Worksheet& sheet, const Cell& caption, const Rect& area
     const FontStyle& font = caption.style->font;
     const int lines = int(rowsPoints(sheet, area.top, area.bottom) / typeLinePoints(font.size));
     return wordWrappedLines(caption.value.toString(), font, columnsWidth(sheet, area.left, area.right) / kReaderNarrower) > lines;
+}
+
+// A wrapped caption's lines as close as a reader sets them, their glyphs' height over the type's
+// size: seven lines of 22 points printed whole in rows of 167,25.
+constexpr double kCloseSetLineSpacing = 1.1;
+
+// A caption's piece that surely prints clipped, no piece of it showing it unclipped, whose rows hold
+// all its lines as a reader wraps them but the last by the layout's measure: its rows grown to hold
+// them close set, a few points, where that keeps the pages down and the table's first row on its
+// page as the layout lays them. A dish's name parted over the last column of a page across and the
+// first of the next, its rows kept a line short where the layout's lines would take the first
+// product off the heading's page, printed seven lines of 22 points in rows of 167,25 in each piece,
+// its glyphs over its rows' ends. Rows a line or more short grow no line here: the forms weigh
+// their layouts by the heading as laid. The rows as they were where not.
+void grownToCloseSetLines(Worksheet& sheet, const Cell& caption, const Rect& piece) {
+    const double width = columnsWidth(sheet, piece.left, piece.right);
+    const FontStyle& font = caption.style->font;
+    const int lines = captionLines(caption.value.toString(), font, width, LineCount::ByWords);
+    if (rowsPoints(sheet, piece.top, piece.bottom) < (lines - 1) * typeLinePoints(font.size)) return;
+    const double need = lines * font.size * kCloseSetLineSpacing;
+    const PagesDownLaid was = pagesDownLaid(sheet);
+    const std::optional<double> height = sheet.rowHeight(piece.bottom);
+    if (!growRowsTo(sheet, piece, need, PagesDown::Kept) || !pagesDownLaid(sheet).keeps(was, PagesDown::Kept))
+        sheet.restoreRowHeight(piece.bottom, height);
 }
 
 // A caption's piece widened to show it whole in the lines a reader wraps it in; else, where the
@@ -2937,8 +2967,10 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
             continue;
         }
         showInSomePiece(sheet, caption, pieces, bands, area.left);
-        emptyClippedPieces(sheet, pieces,
-                           [&](const Rect& piece) { return printsClipped(sheet, *sheet.cell(piece.top, piece.left), piece); });
+        const auto clipped = [&](const Rect& piece) { return printsClipped(sheet, caption, piece); };
+        emptyClippedPieces(sheet, pieces, clipped);
+        for (const Rect& piece : pieces)
+            if (!sheet.text(piece.top, piece.left).isEmpty() && clipped(piece)) grownToCloseSetLines(sheet, caption, piece);
     }
 }
 

@@ -1993,6 +1993,42 @@ TEST(SplitCaptionsAtBreaks, APieceThatWouldPrintClippedIsLeftEmptyWhereAnotherSh
     EXPECT_EQ(readerRowBreaks(s), breaks);
 }
 
+// A dish's name parted at a break into two one-column pieces, each on a full page across, that
+// neither holds in the heading's lines, their rows unable to grow to the lines as the layout counts
+// them without taking the table's first row off the first page: form 299's bold name of 22 points
+// printed seven lines in each piece in rows of 167,25 points. The rows grow to its lines close set,
+// a few points the first page has, and the pages down stay; with no such room, they stay.
+TEST(SplitCaptionsAtBreaks, PiecesThatAllPrintClippedGrowToTheirLinesCloseSetWithinThePages) {
+    constexpr double kSize = 22, kGroupRow = 33.75, kNameRow = 133.5, kGlyphs = 1.1, kPadding = 1;
+    constexpr double kPiece = 24.57, kFull = 120;  // a piece's column as the form laid it; a column filling its page across
+    constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 6;
+    const QString caption = QStringLiteral("Блюдо 1 запеченная Бутерброд молоко молоко Бутерброд Полдник и");
+    for (const double slack : {5.0, 1.0}) {
+        SCOPED_TRACE(slack);
+        Workbook book;
+        Worksheet& s = headingPartedAt(book, kBreak, {3, 5, 4, kBreak}, caption, kSize, true);
+        for (int column = 1; column < 5; ++column) s.setColumnWidth(column, 30);
+        for (const int column : {5, kBreak}) s.setColumnWidth(column, kPiece);
+        s.setColumnWidth(kBreak + 1, kFull);
+        s.setValue(kFirstRow, kBreak + 1, 1);
+        s.setRowHeight(3, kGroupRow);
+        s.setRowHeight(4, kNameRow);
+        titleLeaving(s, kFirstRow, kLastRow, slack);
+        const std::vector<int> breaks = readerRowBreaks(s);
+        ASSERT_FALSE(breaks.empty());
+        ASSERT_GT(breaks.front(), kFirstRow);
+        splitCaptionsAtBreaks(s);
+        EXPECT_EQ(readerRowBreaks(s), breaks);
+        for (const int column : {5, kBreak}) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(s.value(3, column).toString().toStdString(), caption.toStdString());
+            const int lines = wordWrappedLines(caption, s.styleAt(3, column).font, columnsWidth(s, column, column) - kPadding);
+            if (slack > 1) EXPECT_LE(lines * kSize * kGlyphs, rowsPoints(s, 3, 4));
+            else EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), kGroupRow + kNameRow);
+        }
+    }
+}
+
 // The lines a reader sets a turned text in within `along` points of its rows, each line's printed
 // length along them and a few points kept at their ends.
 int turnedLinesSet(const QString& text, const FontStyle& font, double along) {
