@@ -181,23 +181,28 @@ double printedPixels(const Worksheet& sheet, int first, int last) {
 // the file's n pixels n/7 of these wide, padding and all (measured: between 7,39 and 7,41).
 constexpr double kReaderDigitPixels = 7.4;
 
-// A column as it takes a page across: the wider of its width by the digit's real width and the
-// file's pixels as LibreOffice scales them. Its padding scaled too, a narrow column prints wider
+// Columns as they take a page across, in two measures: their widths by the digit's real width, and
+// the file's pixels as LibreOffice scales them. Its padding scaled too, a narrow column prints wider
 // than its digits and padding: 41 columns of about 3 characters printed 12 pixels wider, and a
 // band planned within its margin ended a column early on a page of its own. The margin a band
-// keeps (kBandMargin) is for the first measure; LibreOffice's own fills the whole page.
-double columnPagePixels(const Worksheet& sheet, int column, double digit) {
+// keeps (kBandMargin) is for the first measure; LibreOffice's own fills the whole page. A band
+// takes the wider of the two summed over its columns, never the sum of each column's wider: the
+// narrow repeated columns wider by the second and the dish columns by the first counted a pixel
+// over each page across, and the cook's copy of 17 dishes at 23 points took 14 bands for 13.
+struct RunPixels {
+    double digits = 0, reader = 0;
+    RunPixels& operator+=(const RunPixels& r) {
+        digits += r.digits;
+        reader += r.reader;
+        return *this;
+    }
+    double page() const { return std::max(digits, reader); }
+};
+
+RunPixels columnPagePixels(const Worksheet& sheet, int column, double digit) {
     const double width = sheet.columnWidth(column).value_or(Worksheet::kDefaultColumnWidth);
     const double reader = columnPixels(width) * kReaderDigitPixels / kFileDigitPixels;
-    return std::max(columnPrintedPixels(sheet, column, digit), reader * kBandMargin);
-}
-
-// Columns first..last so laid out on a page across.
-double pagePixels(const Worksheet& sheet, int first, int last) {
-    const double digit = standardDigitPixels();
-    double pixels = 0;
-    for (int c = first; c <= last; ++c) pixels += columnPagePixels(sheet, c, digit);
-    return pixels;
+    return {columnPrintedPixels(sheet, column, digit), reader * kBandMargin};
 }
 
 // The points of columns a merged area's text wraps across.
@@ -802,19 +807,23 @@ std::vector<std::pair<int, int>> columnUnits(std::vector<std::pair<int, int>> bl
     return units;
 }
 
-// Each column's width as pagePixels gives it, looked up once for the many layouts tried: a
-// run of columns is summed in the same order, to the same figure.
+// Each column's widths as columnPagePixels gives them, looked up once for the many layouts tried:
+// a run of columns is summed in the same order, to the same figure. A run after the title columns
+// takes what the page holding both takes beyond theirs, so that a later band of `laterPage` holds
+// it where its page holds it beside them; a band is measured whole, from its first column.
 class ColumnPixels {
 public:
     explicit ColumnPixels(const Worksheet& sheet) : sheet_(sheet), digit_(standardDigitPixels()) {}
     double of(int first, int last) const {
-        double pixels = 0;
-        for (int c = first; c <= last; ++c) pixels += column(c);
-        return pixels;
+        const int titles = titlesEnd();
+        if (!titles || first <= titles) return summed(first, last).page();
+        RunPixels run = summed(sheet_.pageSetup().printTitleColumns->first, titles);
+        run += summed(first, last);
+        return run.page() - this->titles();
     }
     double titles() const {
         const auto& t = sheet_.pageSetup().printTitleColumns;
-        return t ? of(t->first, t->second) : 0;
+        return t ? summed(t->first, t->second).page() : 0;
     }
     // What a later page across of `page` pixels holds beside the repeated title columns: no more
     // than a reader prints there, however much of the page they take (none left, each column
@@ -831,7 +840,12 @@ public:
     void setPartsBesideTitles(bool parts) { partsBesideTitles_ = parts; }
 
 private:
-    double column(int c) const {
+    RunPixels summed(int first, int last) const {
+        RunPixels run;
+        for (int c = first; c <= last; ++c) run += column(c);
+        return run;
+    }
+    const RunPixels& column(int c) const {
         if (c >= int(widths_.size())) {
             const int from = int(widths_.size());
             widths_.resize(std::size_t(c) + 1);
@@ -841,9 +855,12 @@ private:
     }
     const Worksheet& sheet_;
     double digit_;
-    mutable std::vector<double> widths_;
+    mutable std::vector<RunPixels> widths_;
     bool partsBesideTitles_ = false;
 };
+
+// Columns first..last as ColumnPixels measures them on a page across.
+double pagePixels(const Worksheet& sheet, int first, int last) { return ColumnPixels(sheet).of(first, last); }
 
 // The column breaks that lay the units of columns on pages of the given width (pixels at full
 // size): a page ends before a unit that would run over it, and a unit wider than a page is broken
@@ -854,19 +871,20 @@ std::vector<int> layColumnUnits(const ColumnPixels& pixels, const std::vector<st
                                 bool besideTitles) {
     const int titlesEnd = pixels.titlesEnd();
     std::vector<int> breaks;
-    double used = 0, room = page;
+    int start = 0;  // the page's first column, none before it holds one
+    double room = page;
+    const auto holds = [&](int last) { return !start || pixels.of(start, last) <= room; };
     const auto newPage = [&](int at) {
         breaks.push_back(at);
-        used = 0;
+        start = 0;
         room = pixels.laterPage(page) - less;
     };
     for (const auto& [left, right] : units) {
         const bool parted = besideTitles && breaks.empty() && left == titlesEnd + 1;
-        if (used > 0 && used + pixels.of(left, right) > room && !parted) newPage(left);
+        if (!holds(right) && !parted) newPage(left);
         for (int c = left; c <= right; ++c) {
-            const double width = pixels.of(c, c);
-            if (used > 0 && used + width > room) newPage(c);
-            used += width;
+            if (!holds(c)) newPage(c);
+            if (!start) start = c;
         }
     }
     return breaks;
@@ -936,20 +954,19 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
     // columns it keeps together, a figure's, on one page): counted each column alone, a band ended
     // at a whole block could leave the rest a band more than `fewest` counts.
     const auto bandsFrom = [&](int from) {
-        int bands = 0;
-        double used = 0;
+        int bands = 0, start = 0;  // the band's first column, none before it holds one
+        const auto holds = [&](int last) { return !start || pixels.of(start, last) <= later; };
         const auto newBand = [&] {
             ++bands;
-            used = 0;
+            start = 0;
         };
         for (const auto& [left, right] : loose) {
             if (right < from) continue;
-            const int start = std::max(left, from);
-            if (used > 0 && used + pixels.of(start, right) > later) newBand();
-            for (int c = start; c <= right; ++c) {
-                const double width = pixels.of(c, c);
-                if (bands == 0 || (used > 0 && used + width > later)) newBand();
-                used += width;
+            const int first = std::max(left, from);
+            if (!holds(right)) newBand();
+            for (int c = first; c <= right; ++c) {
+                if (bands == 0 || !holds(c)) newBand();
+                if (!start) start = c;
             }
         }
         return bands;
@@ -968,13 +985,8 @@ std::vector<int> partedColumnBreaks(const ColumnPixels& pixels, const std::vecto
                 units[unit].first = end + 1;
                 continue;
             }
-            double used = 0;
             size_t next = unit;
-            for (; next < units.size(); ++next) {
-                const double width = pixels.of(units[next].first, units[next].second);
-                if (next > unit && used + width > room) break;
-                used += width;
-            }
+            while (next < units.size() && (next == unit || pixels.of(start, units[next].second) <= room)) ++next;
             if (next == units.size()) break;
             // Back to the last start of a whole unit on the page that leaves the rest to the bands left.
             const int end = units[next].first - 1, bandsLeft = int(fewest.size() - band);
@@ -2496,24 +2508,40 @@ int wholeBlockStart(const Worksheet& sheet, int row) {
 
 namespace {
 
-// The breaks a reader makes over positions first..last of the given sizes, pages of `page`
-// (the first of `firstPage`, and so is one starting at `fullFrom`, the first repeated row, which
-// it shows as rows), the manual breaks `manual` starting pages of their own.
-template <typename Size>
-std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Size size,
+// The breaks a reader makes over positions first..last, `span(from, to)` the room positions
+// from..to take on a page, pages of `page` (the first of `firstPage`, and so is one starting at
+// `fullFrom`, the first repeated row, which it shows as rows), the manual breaks `manual` starting
+// pages of their own.
+template <typename Span>
+std::vector<int> readerBreaks(int first, int last, double firstPage, double page, const std::vector<int>& manual, Span span,
                               int fullFrom = 0) {
     std::vector<int> breaks;
-    double used = 0, room = firstPage;
+    int from = first;
+    double room = firstPage;
     for (int i = first; i <= last; ++i) {
         const bool forced = std::binary_search(manual.begin(), manual.end(), i);
-        if (forced || (used > 0 && used + size(i) > room)) {
+        if (forced || (i > from && span(from, i - 1) > 0 && span(from, i) > room)) {
             breaks.push_back(i);
-            used = 0;
+            from = i;
             room = i == fullFrom ? firstPage : page;
         }
-        used += size(i);
     }
     return breaks;
+}
+
+// The room of positions from..to by their sizes, for readerBreaks: summed on from the run asked
+// before where it runs on from the same position, in the same order, to the same figure.
+template <typename Size>
+auto runningSpan(Size size) {
+    return [size, from = 0, to = -1, sum = 0.0](int first, int last) mutable {
+        if (first != from || last < to) {
+            from = first;
+            to = first - 1;
+            sum = 0;
+        }
+        while (to < last) sum += size(++to);
+        return sum;
+    };
 }
 
 // The row breaks a reader makes of the sheet as saved (readerRowBreaks), its row `row` `more`
@@ -2530,7 +2558,7 @@ std::vector<int> rowBreaksWith(const Worksheet& sheet, int row, double more) {
         titles = p.printTitleRows->first;
     }
     return readerBreaks(area.top, area.bottom, first, later, p.rowBreaks,
-                        [&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); }, titles);
+                        runningSpan([&](int r) { return rowPoints(sheet, r) + (r == row ? more : 0); }), titles);
 }
 
 }  // namespace
@@ -3339,9 +3367,10 @@ std::vector<int> readerColumnBreaks(const Worksheet& sheet) {
     // its scale is (printScale).
     const bool fitted = fitsOnePageWide(p);
     const double page = fitted ? printableWidth(p) / scale / kPointsPerPixel : bandPagePixels(p, scale);
-    const auto pixels = [&](int first, int last) { return fitted ? printedPixels(sheet, first, last) : pagePixels(sheet, first, last); };
+    const ColumnPixels across(sheet);
+    const auto pixels = [&](int first, int last) { return fitted ? printedPixels(sheet, first, last) : across.of(first, last); };
     const double titles = p.printTitleColumns ? pixels(p.printTitleColumns->first, p.printTitleColumns->second) : 0;
-    return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks, [&](int c) { return pixels(c, c); });
+    return readerBreaks(area.left, area.right, page, page - titles, p.columnBreaks, pixels);
 }
 
 std::vector<int> readerRowBreaks(const Worksheet& sheet) { return rowBreaksWith(sheet, 0, 0); }

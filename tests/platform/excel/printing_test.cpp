@@ -1408,6 +1408,35 @@ TEST(FitReadably, ABandFilledWithinAHairOfItsPageHoldsItsColumns) {
     }
 }
 
+// A band takes the wider of its two measures summed over its columns (their digits, and the
+// reader's scaled pixels), never each column's wider: narrow repeated columns, wider by the
+// reader's measure, beside wide ones, wider by their digits, fill each page across to within a
+// hair by their digits and hold their columns; a hair over, each page ends a column earlier.
+TEST(FitReadably, NarrowTitlesBesideWideColumnsFillABandByTheWiderMeasureOfTheirSum) {
+    constexpr int kPerBand = 10, kBands = 3;
+    constexpr double kNarrow = 1, kWide = 10.43;
+    for (const auto& [spare, bands] : {std::pair{0.1, kBands}, {-0.1, kBands + 1}}) {
+        SCOPED_TRACE(spare);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int last = wideForm(s, kPerBand * kBands / 3, 1);
+        PageSetup& p = s.pageSetup();
+        p.columnBlocks.clear();
+        p.typeAsChosen = true;
+        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = 6; });
+        for (int c = 4; c <= last; ++c) s.setColumnWidth(c, kWide);
+        s.setColumnWidth(1, kNarrow);
+        s.setColumnWidth(2, kNarrow);
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / 0.75, digit = standardDigitPixels();
+        const double third = page - pixelsOf(s, 4, 3 + kPerBand) - pixelsOf(s, 1, 2) - spare;
+        s.setColumnWidth(3, (third - 5) / digit);
+        fitReadably(s);
+        EXPECT_EQ(p.zoom, 100);
+        EXPECT_EQ(int(p.columnBreaks.size()) + 1, bands);
+        EXPECT_EQ(readerColumnBreaks(s), p.columnBreaks);
+    }
+}
+
 // The wide form with a row of figures merged over pairs of its columns from the fourth, set in
 // 8-point type and aligned right: `figure` in each. Returns the last column.
 int figuresInPairs(Worksheet& s, int pairs, double figure) {
