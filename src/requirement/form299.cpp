@@ -986,6 +986,27 @@ std::optional<int> takenOnCopy(excel::Application& app, const Form299Run& run, c
     return then;
 }
 
+// The products' names of a sheet in their column (`first`..`last`), as they stand before its
+// heading is placed: the most lines one takes, and what the column's last widens by for them to
+// take fewer.
+struct NamesInColumn {
+    NamesInColumn(const excel::Worksheet& sheet, const Form299Run& run, int first, int last)
+        : names(productNames(sheet, run.firstProductRow(), run.lastProductRow, first)), width(excel::columnsWidth(sheet, first, last)),
+          lastColumn(last), lastWidth(sheet.columnWidth(last).value_or(excel::Worksheet::kDefaultColumnWidth)),
+          lines(mostNameLines(names, width)) {}
+    // The characters the column widens by for every name to take `fewer` lines fewer: none or
+    // less where it is wide enough already.
+    double widerBy(int fewer) const { return widthForNameLines(names, lines - fewer) + kNamePadding - width; }
+    // The sheet's column widened by `more` characters.
+    void widen(excel::Worksheet& sheet, double more) const { sheet.setColumnWidth(lastColumn, lastWidth + more); }
+
+    std::vector<ProductName> names;
+    double width;
+    int lastColumn;
+    double lastWidth;
+    int lines;
+};
+
 // Where a page down after the first holds less than a third of a page of the table (a few
 // products under a repeated heading, the next one kept with the signatures, which fill the last
 // page), the products' names take a line fewer, up to a few, in a wider names' column
@@ -1002,15 +1023,11 @@ int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, con
     excel::Worksheet& sheet = *app.ActiveSheet();
     const LaidBefore was = laidBefore(sheet, run, moved);
     if (!was.shortPage && !was.signaturesAlone) return moved;
-    const excel::Worksheet& start = unplaced.sheet();
-    const std::vector<ProductName> names = productNames(start, run.firstProductRow(), run.lastProductRow, nameFirst);
-    const double width = excel::columnsWidth(start, nameFirst, nameLast);
-    const double last = start.columnWidth(nameLast).value_or(excel::Worksheet::kDefaultColumnWidth);
-    const int lines = mostNameLines(names, width);
-    for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer) {
-        const double more = widthForNameLines(names, lines - fewer) + kNamePadding - width;
+    const NamesInColumn names(unplaced.sheet(), run, nameFirst, nameLast);
+    for (int fewer = 1; fewer <= kFewerNameLines && names.lines - fewer >= 1; ++fewer) {
+        const double more = names.widerBy(fewer);
         if (more <= 0) continue;
-        const auto widened = [&](excel::Worksheet& tried) { tried.setColumnWidth(nameLast, last + more); };
+        const auto widened = [&](excel::Worksheet& tried) { names.widen(tried, more); };
         if (const auto then = takenOnCopy(app, run, unplaced, was, widened)) return *then;
     }
     return moved;
@@ -1059,6 +1076,14 @@ void dishCaptionsInLines(excel::Worksheet& sheet, const std::vector<DishCaption>
     }
 }
 
+// The most lines a dish's caption takes wrapped at its words over its columns.
+int mostCaptionLines(const excel::Worksheet& sheet, const std::vector<DishCaption>& captions) {
+    int lines = 0;
+    for (const DishCaption& c : captions)
+        lines = std::max(lines, excel::wordWrappedLines(c.text, c.font, excel::columnsWidth(sheet, c.area.left, c.area.right)));
+    return lines;
+}
+
 // Where a page down after the first still holds less than a third of a page of the table (at a
 // large size the heading printed once, with a first product taller than the room the heading
 // leaves, each on a page down of its own), the dishes' names take a line fewer, up to a few, in
@@ -1074,13 +1099,44 @@ int dishNamesFewerForShortPages(excel::Application& app, const Form299Run& run, 
     const LaidBefore was = laidBefore(sheet, run, moved);
     const excel::Worksheet& start = unplaced.sheet();
     const std::vector<DishCaption> captions = dishCaptions(start, run);
-    int lines = 0;
-    for (const DishCaption& c : captions)
-        lines = std::max(lines, excel::wordWrappedLines(c.text, c.font, excel::columnsWidth(start, c.area.left, c.area.right)));
+    const int lines = mostCaptionLines(start, captions);
     for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer)
         for (const HeadingHold hold : {HeadingHold::WithFirstProduct, HeadingHold::Loose}) {
             const auto narrower = [&](excel::Worksheet& tried) { dishCaptionsInLines(tried, captions, lines - fewer); };
             if (const auto then = takenOnCopy(app, run, unplaced, was, narrower, hold, PagesAllowed::FewerInAll)) return *then;
+        }
+    return moved;
+}
+
+// Where the signatories still stand alone on the last page down when neither the products' names
+// nor the dishes' captions alone take fewer lines for them (a repeated heading of a tall dish
+// caption over a product's tall name leaves the room of one signatory under the table, the
+// block parted over the pages across two to a page), the dishes' captions take a line fewer, up
+// to a few, and with each the products' names as they are, then a line fewer, up to a few: both
+// rows lower, the page under the heading may hold the parted block beside the table's last rows.
+// A dish of 5 lines and a name of 6 at 23 points left four signatories alone on a page down.
+// Each is tried on a copy of the sheet as it stood before its heading was placed (`unplaced`);
+// the first that triedTaken takes, also in fewer pages in all, replaces the active sheet. Returns
+// the rows the heading of the sheet it leaves moved the table's rows down by.
+int namesAndDishesFewerForLoneSignatures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst,
+                                         int nameLast, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const LaidBefore was = laidBefore(sheet, run, moved);
+    if (!was.signaturesAlone) return moved;
+    const excel::Worksheet& start = unplaced.sheet();
+    const NamesInColumn names(start, run, nameFirst, nameLast);
+    const std::vector<DishCaption> captions = dishCaptions(start, run);
+    const int dishLines = mostCaptionLines(start, captions);
+    for (int fewerDish = 1; fewerDish <= kFewerNameLines && dishLines - fewerDish >= 1; ++fewerDish)
+        for (int fewer = 0; fewer <= kFewerNameLines && names.lines - fewer >= 1; ++fewer) {
+            const double more = fewer ? names.widerBy(fewer) : 0;
+            if (fewer && more <= 0) continue;
+            const auto lower = [&](excel::Worksheet& tried) {
+                if (more > 0) names.widen(tried, more);
+                dishCaptionsInLines(tried, captions, dishLines - fewerDish);
+            };
+            if (const auto then = takenOnCopy(app, run, unplaced, was, lower, HeadingHold::WithFirstProduct, PagesAllowed::FewerInAll))
+                return *then;
         }
     return moved;
 }
@@ -1318,6 +1374,7 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         moved = namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = headingLooseForShortPages(app, run, unplaced, moved);
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
+        moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
     }
     printProgress(QStringLiteral("100%"));

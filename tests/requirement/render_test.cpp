@@ -1303,7 +1303,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
                                            DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"},
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
-                                           DrawnForm{1797758625, "cook's copy"}),
+                                           DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
