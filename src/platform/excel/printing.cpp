@@ -2911,8 +2911,8 @@ bool turnedPieceHolds(const Worksheet& sheet, const Rect& piece) {
 // the pieces in their order: each piece the most of the words left that it holds within its rows as
 // they are (they are the heading's, on every page), the last the rest, each some. Left as it is
 // where the last cannot hold the rest: a piece of its words on each page across reads on, where
-// the whole in each printed a line over the next column.
-void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
+// the whole in each printed a line over the next column. Whether they were shared.
+bool shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
     const QStringList words = turnedWords(caption.value.toString());
     const auto holds = [&](const Rect& piece, qsizetype from, qsizetype to) {
         return turnedRowsHold(sheet, piece, words.mid(from, to - from).join(u' '), *caption.style);
@@ -2922,17 +2922,48 @@ void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<R
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
         qsizetype to = from;
         while (to + 1 < words.size() && holds(pieces[i], from, to + 1)) ++to;
-        if (to == from) return;
+        if (to == from) return false;
         ends.push_back(to);
         from = to;
     }
-    if (from == 0 || !holds(pieces.back(), from, words.size())) return;
+    if (from == 0 || !holds(pieces.back(), from, words.size())) return false;
     ends.push_back(words.size());
     from = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         sheet.cellForWrite(pieces[i].top, pieces[i].left).value = words.mid(from, ends[i] - from).join(u' ');
         from = ends[i];
     }
+    return true;
+}
+
+// A turned caption's piece widened within its band's page, by the least that does it, to the most
+// lines a reader sets across its columns there.
+void widenedToMostTurnedLines(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    const auto lines = [&] { return readerTurnedLinesHeld(*caption.style, printedPixels(sheet, piece.left, piece.right) * kPointsPerPixel); };
+    int most = lines();
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] {
+        most = std::max(most, lines());
+        return false;
+    });
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() >= most; });
+}
+
+// The caption's words shared among its pieces (shareTurnedWords) as their columns are, else with
+// each piece widened within its page to the most lines it may take there: a product's name parted
+// by a page across, a line in the first piece and two in the second, printed four lines in each
+// where a few pixels more of the first's page gave it a second line and the two pieces its four.
+// The columns as they were where even so the words are not shared.
+void shareTurnedWordsWidened(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces,
+                             const std::vector<std::pair<int, int>>& bands, int firstColumn) {
+    if (shareTurnedWords(sheet, caption, pieces)) return;
+    std::vector<double> widths;
+    for (const Rect& piece : pieces) {
+        widths.push_back(sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth));
+        const std::pair<int, int> band = bandOf(bands, piece.left);
+        widenedToMostTurnedLines(sheet, caption, piece, band, band.first == firstColumn);
+    }
+    if (shareTurnedWords(sheet, caption, pieces)) return;
+    for (size_t i = 0; i < pieces.size(); ++i) sheet.setColumnWidth(pieces[i].right, widths[i]);
 }
 
 // A turned caption's pieces each fitted to wrap in the lines its own columns hold (fitTurnedPiece);
@@ -2947,7 +2978,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
         fitTurnedPiece(sheet, caption, piece, band, band.first == firstColumn);
     }
     const auto clipped = [&](const Rect& piece) { return !turnedPieceHolds(sheet, piece); };
-    if (std::all_of(pieces.begin(), pieces.end(), clipped)) shareTurnedWords(sheet, caption, pieces);
+    if (std::all_of(pieces.begin(), pieces.end(), clipped)) shareTurnedWordsWidened(sheet, caption, pieces, bands, firstColumn);
     emptyClippedPieces(sheet, pieces, clipped);
 }
 
