@@ -2990,7 +2990,7 @@ void shareTurnedWordsWidened(Worksheet& sheet, const Cell& caption, const std::v
 // A turned caption's pieces each fitted to wrap in the lines its own columns hold (fitTurnedPiece);
 // one that still takes more is left empty where another shows the caption in its lines: its last
 // line would print over the next column, or past its page's edge. Where none does, its words are
-// shared among them (shareTurnedWords).
+// shared among them, widened within their pages where they must be (shareTurnedWordsWidened).
 void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces, const std::vector<std::pair<int, int>>& bands,
                      int firstColumn) {
     if (caption.style->orientation == 0 || !caption.style->wrapText || caption.value.typeId() != QMetaType::QString) return;
