@@ -2907,12 +2907,11 @@ bool turnedPieceHolds(const Worksheet& sheet, const Rect& piece) {
     return turnedRowsHold(sheet, piece, sheet.text(piece.top, piece.left), sheet.styleAt(piece.top, piece.left));
 }
 
-// A turned caption that no piece shows whole in the lines its columns hold, its words shared among
-// the pieces in their order: each piece the most of the words left that it holds within its rows as
-// they are (they are the heading's, on every page), the last the rest, each some. Left as it is
-// where the last cannot hold the rest: a piece of its words on each page across reads on, where
-// the whole in each printed a line over the next column.
-void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
+// Where a turned caption that no piece shows whole in the lines its columns hold may have its words
+// shared among the pieces in their order: each piece the most of the words left that it holds
+// within its rows as they are (they are the heading's, on every page), the last the rest, each
+// some. The end of each piece's words, none where the last cannot hold the rest.
+std::optional<std::vector<qsizetype>> turnedWordEnds(const Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
     const QStringList words = turnedWords(caption.value.toString());
     const auto holds = [&](const Rect& piece, qsizetype from, qsizetype to) {
         return turnedRowsHold(sheet, piece, words.mid(from, to - from).join(u' '), *caption.style);
@@ -2922,23 +2921,76 @@ void shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<R
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
         qsizetype to = from;
         while (to + 1 < words.size() && holds(pieces[i], from, to + 1)) ++to;
-        if (to == from) return;
+        if (to == from) return std::nullopt;
         ends.push_back(to);
         from = to;
     }
-    if (from == 0 || !holds(pieces.back(), from, words.size())) return;
+    if (from == 0 || !holds(pieces.back(), from, words.size())) return std::nullopt;
     ends.push_back(words.size());
-    from = 0;
+    return ends;
+}
+
+// The caption's words shared among its pieces where they may be (turnedWordEnds); left as it is
+// where not: a piece of its words on each page across reads on, where the whole in each printed a
+// line over the next column. Whether they were shared.
+bool shareTurnedWords(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces) {
+    const std::optional<std::vector<qsizetype>> ends = turnedWordEnds(sheet, caption, pieces);
+    if (!ends) return false;
+    const QStringList words = turnedWords(caption.value.toString());
+    qsizetype from = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        sheet.cellForWrite(pieces[i].top, pieces[i].left).value = words.mid(from, ends[i] - from).join(u' ');
-        from = ends[i];
+        sheet.cellForWrite(pieces[i].top, pieces[i].left).value = words.mid(from, (*ends)[i] - from).join(u' ');
+        from = (*ends)[i];
     }
+    return true;
+}
+
+// A turned caption's piece widened within its band's page, by the least that does it, to the most
+// lines a reader sets across its columns there.
+void widenedToMostTurnedLines(Worksheet& sheet, const Cell& caption, const Rect& piece, std::pair<int, int> band, bool firstBand) {
+    const auto lines = [&] { return readerTurnedLinesHeld(*caption.style, printedPixels(sheet, piece.left, piece.right) * kPointsPerPixel); };
+    int most = lines();
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] {
+        most = std::max(most, lines());
+        return false;
+    });
+    widenedUntil(sheet, caption, piece, band, firstBand, [&] { return lines() >= most; });
+}
+
+// The caption's words shared among its pieces (shareTurnedWords) as their columns are, else with
+// the pieces widened within their pages to the most lines they may take there, each then back to
+// the least width that still shares them: the pages' room stays for the captions after. A
+// product's name parted by a page across, a line in the first piece and two in the second, printed
+// four lines in each where a few pixels more of the first's page gave it a second line and the two
+// pieces its four. The columns as they were where even so the words are not shared.
+void shareTurnedWordsWidened(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces,
+                             const std::vector<std::pair<int, int>>& bands, int firstColumn) {
+    if (shareTurnedWords(sheet, caption, pieces)) return;
+    const auto width = [&](const Rect& piece) { return sheet.columnWidth(piece.right).value_or(Worksheet::kDefaultColumnWidth); };
+    std::vector<double> widths;
+    for (const Rect& piece : pieces) {
+        widths.push_back(width(piece));
+        const std::pair<int, int> band = bandOf(bands, piece.left);
+        widenedToMostTurnedLines(sheet, caption, piece, band, band.first == firstColumn);
+    }
+    if (!turnedWordEnds(sheet, caption, pieces)) {
+        for (size_t i = 0; i < pieces.size(); ++i) sheet.setColumnWidth(pieces[i].right, widths[i]);
+        return;
+    }
+    const auto shared = [&] { return turnedWordEnds(sheet, caption, pieces).has_value(); };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const double widened = width(pieces[i]);
+        sheet.setColumnWidth(pieces[i].right, widths[i]);
+        const std::pair<int, int> band = bandOf(bands, pieces[i].left);
+        if (!widenedUntil(sheet, caption, pieces[i], band, band.first == firstColumn, shared)) sheet.setColumnWidth(pieces[i].right, widened);
+    }
+    shareTurnedWords(sheet, caption, pieces);
 }
 
 // A turned caption's pieces each fitted to wrap in the lines its own columns hold (fitTurnedPiece);
 // one that still takes more is left empty where another shows the caption in its lines: its last
 // line would print over the next column, or past its page's edge. Where none does, its words are
-// shared among them (shareTurnedWords).
+// shared among them, widened within their pages where they must be (shareTurnedWordsWidened).
 void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Rect>& pieces, const std::vector<std::pair<int, int>>& bands,
                      int firstColumn) {
     if (caption.style->orientation == 0 || !caption.style->wrapText || caption.value.typeId() != QMetaType::QString) return;
@@ -2947,7 +2999,7 @@ void fitTurnedPieces(Worksheet& sheet, const Cell& caption, const std::vector<Re
         fitTurnedPiece(sheet, caption, piece, band, band.first == firstColumn);
     }
     const auto clipped = [&](const Rect& piece) { return !turnedPieceHolds(sheet, piece); };
-    if (std::all_of(pieces.begin(), pieces.end(), clipped)) shareTurnedWords(sheet, caption, pieces);
+    if (std::all_of(pieces.begin(), pieces.end(), clipped)) shareTurnedWordsWidened(sheet, caption, pieces, bands, firstColumn);
     emptyClippedPieces(sheet, pieces, clipped);
 }
 

@@ -2142,20 +2142,28 @@ TEST(SplitCaptionsAtBreaks, EachPieceShowingATurnedNameHoldsTheLinesAReaderSetsI
 // grow the heading (products 1798040054: «19 Суп яичные запеченная с молоко Компот соусе и из»
 // at 25 points printed three lines in each piece, whose columns hold two, the last over the next
 // column). Its words are shared between the pieces in their order, each holding the lines a reader
-// sets its part in; a name whose rest the second piece cannot hold either stays whole in both. The
-// columns, the rows and the pages down stay as they were.
+// sets its part in; a name whose rest the second piece cannot hold either stays whole in both. A
+// name the pieces share only with a line more in the first is shared so where the first page across
+// has the few pixels that line takes, its piece widened within it (products 1797761613: «6 молоко
+// Бутерброд и Бутерброд пастеризованное соусе и» at 23 points printed four lines in pieces of one
+// and two). The rows and the pages down stay as they were, and the columns where nothing widens.
 TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThem) {
     struct Case {
         const char* name;
-        bool shared;
+        double firstPageLast;  // the width of the column before the pair: the first page's room
+        bool shared, widened;
     };
+    // The columns filling each page across but for less than a piece would take to hold a line
+    // more, or the first page with room for one.
+    constexpr double kFull = 8, kLineMore = 2;
     const Case cases[] = {
-        {"19 Суп яичные запеченная с молоко Компот соусе и из", true},
-        {"19 Суп яичные запеченная с молоко Компот соусе и из Творожные пастеризованное клецками картофельный", false},
+        {"19 Суп яичные запеченная с молоко Компот соусе и из", kFull, true, false},
+        {"19 Суп яичные запеченная с молоко Компот соусе и из Творожные пастеризованное клецками картофельный", kFull, false, false},
+        {"19 Суп яичные запеченная с молоко Компот соусе и из Творожные пастеризованное клецками", kFull, false, false},
+        {"19 Суп яичные запеченная с молоко Компот соусе и из Творожные пастеризованное клецками", kLineMore, true, true},
     };
-    // Each column of the pair as the form laid it, the columns filling each page across but for
-    // less than the piece would take to hold a line more, and the rows the name has.
-    constexpr double kSize = 25, kPiece = 8.71, kBefore = 27, kFirstPageLast = 8, kSecondPage = 23.7, kHeadingRow = 127.2;
+    // Each column of the pair as the form laid it, and the rows the name has.
+    constexpr double kSize = 25, kPiece = 8.71, kBefore = 27, kSecondPage = 23.7, kHeadingRow = 127.2;
     constexpr int kFirstRow = 5, kLastRow = 30, kBreak = 7, kSlack = 5;
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -2164,7 +2172,7 @@ TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThe
         Worksheet& s = headingPartedAt(book, kBreak, {3, kBreak - 1, 4, kBreak}, name, kSize);
         s.applyStyle({3, kBreak - 1, 3, kBreak - 1}, [](Style& st) { st.orientation = 90; });
         for (int column = 1; column < kBreak - 2; ++column) s.setColumnWidth(column, kBefore);
-        s.setColumnWidth(kBreak - 2, kFirstPageLast);
+        s.setColumnWidth(kBreak - 2, c.firstPageLast);
         for (const int column : {kBreak - 1, kBreak}) s.setColumnWidth(column, kPiece);
         for (int column = kBreak + 1; column <= 12; ++column) s.setColumnWidth(column, kSecondPage);
         for (const int row : {3, 4}) s.setRowHeight(row, kHeadingRow);
@@ -2184,9 +2192,14 @@ TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThe
             SCOPED_TRACE(column);
             const QString text = s.value(3, column).toString();
             EXPECT_FALSE(text.isEmpty());
-            EXPECT_DOUBLE_EQ(*s.columnWidth(column), kPiece);
+            const double width = *s.columnWidth(column);
+            if (c.widened && column == kBreak - 1) {
+                EXPECT_GT(width, kPiece);
+            } else {
+                EXPECT_DOUBLE_EQ(width, kPiece);
+            }
             if (c.shared) {
-                EXPECT_LE(turnedLinesSet(text, font, rows), turnedLinesHeldIn(kPiece, font));
+                EXPECT_LE(turnedLinesSet(text, font, rows), turnedLinesHeldIn(width, font));
             } else {
                 EXPECT_EQ(text.toStdString(), name.toStdString());
             }
@@ -2197,6 +2210,7 @@ TEST(SplitCaptionsAtBreaks, ATurnedNameNeitherPieceHoldsSharesItsWordsBetweenThe
         }
         EXPECT_DOUBLE_EQ(rowsPoints(s, 3, 4), rows);
         EXPECT_EQ(readerRowBreaks(s), breaks);
+        EXPECT_EQ(readerColumnBreaks(s), std::vector<int>{kBreak});
     }
 }
 
