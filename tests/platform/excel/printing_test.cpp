@@ -1377,6 +1377,17 @@ TEST(FitReadably, ALaterBandHoldsWhatThePageLeavesBesideWideTitleColumns) {
     }
 }
 
+// The wide form of `blocks` blocks in one row of 6-point type, chosen so: the sheet spreads at
+// full size, its columns free of blocks. Returns the last column.
+int chosenSixPointForm(Worksheet& s, int blocks) {
+    const int last = wideForm(s, blocks, 1);
+    PageSetup& p = s.pageSetup();
+    p.columnBlocks.clear();
+    p.typeAsChosen = true;
+    s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = 6; });
+    return last;
+}
+
 // Pages across that their columns fill to within a hair over the band's share of the page hold
 // them, and a reader makes the same breaks; a few hundredths of a pixel over, a page across ends a
 // column earlier. Measured to the ten-thousandth of a pixel, 18 dish columns of OKUD 0,0004 pixels
@@ -1388,12 +1399,8 @@ TEST(FitReadably, ABandFilledWithinAHairOfItsPageHoldsItsColumns) {
         SCOPED_TRACE(over);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int last = wideForm(s, kPerBand * kBands / 3, 1);
+        const int last = chosenSixPointForm(s, kPerBand * kBands / 3);
         PageSetup& p = s.pageSetup();
-        p.columnBlocks.clear();
-        // At 6 points, chosen so, the sheet spreads at full size.
-        p.typeAsChosen = true;
-        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = 6; });
         for (int c = 4; c <= last; ++c) s.setColumnWidth(c, kColumn);
         // The title columns take what leaves kPerBand columns `over` pixels more than their room.
         const double page = (11.69 - 0.8) * 72 * kBandMargin / 0.75, digit = standardDigitPixels();
@@ -1419,11 +1426,8 @@ TEST(FitReadably, NarrowTitlesBesideWideColumnsFillABandByTheWiderMeasureOfTheir
         SCOPED_TRACE(spare);
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int last = wideForm(s, kPerBand * kBands / 3, 1);
+        const int last = chosenSixPointForm(s, kPerBand * kBands / 3);
         PageSetup& p = s.pageSetup();
-        p.columnBlocks.clear();
-        p.typeAsChosen = true;
-        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = 6; });
         for (int c = 4; c <= last; ++c) s.setColumnWidth(c, kWide);
         s.setColumnWidth(1, kNarrow);
         s.setColumnWidth(2, kNarrow);
