@@ -1113,6 +1113,16 @@ TEST(KeepMergedBlocksWhole, AHeadingPrintsOnceWhereRepeatedItLeavesTheSignatures
     }
 }
 
+// The wide form's page: landscape, fitted to a page wide, its first `titles` columns repeated.
+void wideFormPage(PageSetup& p, int titles) {
+    p.orientation = xlLandscape;
+    p.leftMargin = p.rightMargin = 0.4;
+    p.fitToPage = true;
+    p.fitToPagesWide = 1;
+    p.fitToPagesTall = 0;
+    p.printTitleColumns = std::make_pair(1, titles);
+}
+
 // A date cell narrower than its date takes in the empty cells to its right, and stops at one that
 // holds something; one wide enough stays as it is.
 // A form of three leading columns (12 characters, repeated) and `blocks` blocks of three columns
@@ -1127,12 +1137,7 @@ int wideForm(Worksheet& s, int blocks, int rows) {
     for (int r = 2; r <= rows; ++r) s.setValue(r, 1, r);
     s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
     PageSetup& p = s.pageSetup();
-    p.orientation = xlLandscape;
-    p.leftMargin = p.rightMargin = 0.4;
-    p.fitToPage = true;
-    p.fitToPagesWide = 1;
-    p.fitToPagesTall = 0;
-    p.printTitleColumns = std::make_pair(1, 3);
+    wideFormPage(p, 3);
     for (int b = 0; b < blocks; ++b) p.columnBlocks.emplace_back(4 + 3 * b, 6 + 3 * b);
     return last;
 }
@@ -3058,12 +3063,7 @@ TEST(FitReadably, ASmallerScaleTakesItsOwnBandsWhereItsEarlierFirstEdgeLeavesThe
         for (int r = 3; r <= rows; ++r) s.setValue(r, 1, r);
         s.applyStyle({1, 1, rows, last}, [](Style& st) { st.font.size = 8; });
         PageSetup& p = s.pageSetup();
-        p.orientation = xlLandscape;
-        p.leftMargin = p.rightMargin = 0.4;
-        p.fitToPage = true;
-        p.fitToPagesWide = 1;
-        p.fitToPagesTall = 0;
-        p.printTitleColumns = std::make_pair(1, kTitles);
+        wideFormPage(p, kTitles);
         p.printTitleRows = std::pair{2, 2};
         for (int b = 0; b < kBlocks; ++b) p.columnBlocks.emplace_back(kTitles + 1 + kBlockColumns * b, kTitles + kBlockColumns * (b + 1));
         fitReadably(s);
