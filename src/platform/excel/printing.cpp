@@ -2774,6 +2774,18 @@ bool printsClipped(const Worksheet& sheet, const Cell& caption, const Rect& area
     return wordWrappedLines(caption.value.toString(), font, columnsWidth(sheet, area.left, area.right) / kReaderNarrower) > lines;
 }
 
+// Rows up to `last` grown by `grow`, kept where it grew them and the rows, laid as the layout lays
+// them, keep their pages down and the table's first row on its page; the row `last` as it was
+// where not. Whether they were kept.
+template <typename Grow>
+bool grownWherePagesDownStay(Worksheet& sheet, int last, Grow grow) {
+    const PagesDownLaid was = pagesDownLaid(sheet);
+    const std::optional<double> height = sheet.rowHeight(last);
+    if (grow() && pagesDownLaid(sheet).keeps(was, PagesDown::Kept)) return true;
+    sheet.restoreRowHeight(last, height);
+    return false;
+}
+
 // A wrapped caption's lines as close as a reader sets them, their glyphs' height over the type's
 // size: seven lines of 22 points printed whole in rows of 167,25.
 constexpr double kCloseSetLineSpacing = 1.1;
@@ -2792,10 +2804,7 @@ void grownToCloseSetLines(Worksheet& sheet, const Cell& caption, const Rect& pie
     const int lines = captionLines(caption.value.toString(), font, width, LineCount::ByWords);
     if (rowsPoints(sheet, piece.top, piece.bottom) < (lines - 1) * typeLinePoints(font.size)) return;
     const double need = lines * font.size * kCloseSetLineSpacing;
-    const PagesDownLaid was = pagesDownLaid(sheet);
-    const std::optional<double> height = sheet.rowHeight(piece.bottom);
-    if (!growRowsTo(sheet, piece, need, PagesDown::Kept) || !pagesDownLaid(sheet).keeps(was, PagesDown::Kept))
-        sheet.restoreRowHeight(piece.bottom, height);
+    grownWherePagesDownStay(sheet, piece.bottom, [&] { return growRowsTo(sheet, piece, need, PagesDown::Kept); });
 }
 
 // A caption's piece widened to show it whole in the lines a reader wraps it in; else, where the
@@ -3192,11 +3201,7 @@ bool aboveTableHeading(const Worksheet& sheet, int last) {
 // layout lays them, also keep their pages down and the table's first row on its page: a reader's
 // own breaks alone miss the blocks kept whole. The row as it was where not.
 bool grownKeepingPagesDown(Worksheet& sheet, const Cell& caption, const QString& text, const Rect& area, LineCount count) {
-    const PagesDownLaid was = pagesDownLaid(sheet);
-    const std::optional<double> height = sheet.rowHeight(area.bottom);
-    if (growForLines(sheet, caption, text, area, count) && pagesDownLaid(sheet).keeps(was, PagesDown::Kept)) return true;
-    sheet.restoreRowHeight(area.bottom, height);
-    return false;
+    return grownWherePagesDownStay(sheet, area.bottom, [&] { return growForLines(sheet, caption, text, area, count); });
 }
 
 }  // namespace
