@@ -547,13 +547,12 @@ std::optional<double> eaterLineOfType(const OkudRun& run) {
     return excel::lineOfTypePoints(*run.size);
 }
 
-// The eater table's rows (its types and total, above row r) each a line of the form's type, and
-// the rows of the codes box with the fields beside it each a line of the largest type they show
-// where that is less than their height.
+// The eater table's rows (its types and total, above row r) each a line of the form's type where
+// that is less than the standard row, and the rows of the codes box with the fields beside it
+// each a line of the largest type they show where that is less than their height.
 void titleRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
-    const std::optional<double> line = eaterLineOfType(run);
-    if (!line) return;
-    for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+    if (const std::optional<double> line = eaterLineOfType(run))
+        for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
     for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
         double largest = 0;
         sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int, const excel::Cell& cell) {
@@ -891,6 +890,18 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             fuller = fullest(1, false);
             if (!fuller) fuller = fullest(1, true);
             headingLoose = false;
+        }
+        // Where the title's page is a few points short of that heading still, at a larger type
+        // the codes box's rows may be a line of their own type: 17 dishes and 2 products at 17,5
+        // points left the page under the heading one product, 40,5 points for a third of 147,3,
+        // the other going down with the signatories, where on names of three lines the heading ran
+        // 9,6 points past the title's page over rows of 8 points in the standard row's 15.
+        if (!fuller && !eaterLineOfType(start)) {
+            headingLoose = titleRowsLowered = true;
+            fuller = fullest(1, false);
+            if (!fuller) fuller = fullest(1, true);
+            headingLoose = false;
+            titleRowsLowered = fuller.has_value();
         }
         if (fuller) {
             take(*fuller);
