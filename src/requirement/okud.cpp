@@ -891,11 +891,12 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             if (!fuller) fuller = fullest(1, true);
             headingLoose = false;
         }
-        // Where the title's page is a few points short of that heading still, at a larger type
-        // the codes box's rows may be a line of their own type: 17 dishes and 2 products at 17,5
-        // points left the page under the heading one product, 40,5 points for a third of 147,3,
-        // the other going down with the signatories, where on names of three lines the heading ran
-        // 9,6 points past the title's page over rows of 8 points in the standard row's 15.
+        // Where the title's page is still a few points short of that heading at a larger type,
+        // the codes box's rows, kept at the standard height over their smaller type, may take a
+        // line of it each: 17 dishes and 2 products at 17,5 points left the page under the
+        // heading one product, 40,5 points for a third of 147,3, the other going down with the
+        // signatories, where on names of three lines the heading ran 9,6 points past the title's
+        // page, the box's rows 15 points each for type of 8.
         if (!fuller && !eaterLineOfType(start)) {
             headingLoose = titleRowsLowered = true;
             fuller = fullest(1, false);

@@ -1180,6 +1180,12 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // across held the storekeeper and the cook alone on every page down. Its dishes' names, wrapped in
 // their column, were taken as running over it: wrapped names print within their cells, the block
 // is laid again under the table's one page across, and the form prints in 8 pages for 9.
+// OKUD of 17 dishes and 2 products at 17,5 points printed its heading once over the first product
+// on a page down of their own, 40,5 points of the table for a third of 147,3, the second product
+// going down with the signatories; the heading, 325 points on names of three lines, ran 9,6
+// points past the title's page, whose codes box kept rows of 15 points for type of 8. Those rows
+// a line of their type, the heading ends the title's page whole and the products share the next
+// with the signatories, in 6 pages for 7.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1303,7 +1309,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
                                            DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"},
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
-                                           DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"}),
+                                           DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
+                                           DrawnForm{1797765899, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
