@@ -1185,7 +1185,8 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // going down with the signatories; the heading, 325 points on names of three lines, ran 9,6
 // points past the title's page, whose codes box kept rows of 15 points for type of 8. Those rows
 // a line of their type, the heading ends the title's page whole and the products share the next
-// with the signatories, in 6 pages for 7.
+// with the signatories, in 6 pages for 7; so a day of 4 dishes and 2 products at 14 points, in 2
+// pages for 3.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1310,7 +1311,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"},
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
                                            DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
-                                           DrawnForm{1797765899, "OKUD 0504202"}),
+                                           DrawnForm{1797765899, "OKUD 0504202"}, DrawnForm{1797766157, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
