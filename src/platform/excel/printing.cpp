@@ -1167,8 +1167,19 @@ double pageColumnPixels(const PageSetup& p, int zoom) { return bandPagePixels(p,
 // Whether the sheet asks to fit its width to one page, which readableLayout may undo.
 bool fitsOnePageWide(const PageSetup& p) { return p.fitToPage && p.fitToPagesWide == 1; }
 
+// The blocks of columns laid after a first band of columns first..last, kept whole: a block that
+// starts on it and runs past its end starts after it, as the band parted it.
+void keepFirstBand(std::vector<std::pair<int, int>>& blocks, int first, int last) {
+    for (auto& block : blocks)
+        if (block.first > first && block.first <= last && block.second > last) block.first = last + 1;
+    blocks.emplace_back(first, last);
+}
+
 // zoom: the scale to lay the columns out at, instead of the one that takes the fewest bands.
-std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect& area, std::optional<int> zoom = std::nullopt) {
+// firstBand: the last column the first band holds at least, whole, as it holds the form's heading
+// (the first band of another scale, which the form placed its heading on).
+std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect& area, std::optional<int> zoom = std::nullopt,
+                                             std::optional<int> firstBand = std::nullopt) {
     const PageSetup& p = sheet.pageSetup();
     if (!fitsOnePageWide(p)) return std::nullopt;
     if (area.right < area.left || area.bottom < area.top) return std::nullopt;
@@ -1214,6 +1225,7 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         if (headingRight > area.left && pixels.of(area.left, headingRight) <= page) blocks.emplace_back(area.left, headingRight);
         for (const auto& text : closing)
             if (keepClosing && pixels.of(text.first, text.second) <= page) blocks.push_back(text);
+        if (firstBand) keepFirstBand(blocks, area.left, *firstBand);
         return columnUnits(blocks, area.left, area.right);
     };
     // The columns each alone, the heading whole, and the closing texts whole where that costs no band.
@@ -1242,7 +1254,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // columns a figure prints across are ones no break reaches: those columns are kept together
     // and the bands laid again, a band more rather than a figure printed cut.
     const auto breaksOn = [&](double page) {
-        const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
+        const int keptHeading = std::max(headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0,
+                                         firstBand.value_or(0));
         const auto laidOut = [&](bool keepFigures) {
             const std::vector<std::pair<int, int>> loose = looseOn(page, keepFigures);
             const std::vector<int> parted = partedColumnBreaks(pixels, unitsOn(page, true, true, keepFigures), loose, page, p.fullBandsForWholeBlocks);
@@ -1340,9 +1353,17 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
             // holds its breaks back. A first band that ends earlier at that scale keeps what the
             // form placed there where the columns it gives up show none of it: OKUD of 20 dishes
             // at 24 points, its dish columns in blocks of six, kept the larger scale's 7 columns a
-            // band at the smaller one, which holds 8, 21 bands for 19.
+            // band at the smaller one, which holds 8, 21 bands for 19. One that gives up some of it
+            // keeps the larger scale's first band, the later bands laid at the smaller scale: the
+            // products printout of 35 products at 23,5 points kept the larger scale's three
+            // products a band where three and a half fit, 12 bands for 11.
             const std::vector<int> breaks = layout->columnBreaks;
+            const auto givesUpFormTexts = [&](const std::vector<int>& laid) {
+                return !laid.empty() && !breaks.empty() && laid.front() < breaks.front() &&
+                       !firstBandKeepsFormTexts(sheet, area, laid.front(), breaks.front() - 1);
+            };
             layout = readableLayout(sheet, area, zoom);
+            if (givesUpFormTexts(layout->columnBreaks)) layout = readableLayout(sheet, area, zoom, breaks.front() - 1);
             const std::vector<int>& laid = layout->columnBreaks;
             const PageSetup& p = sheet.pageSetup();
             const auto heading = tableHeadingRows(p);
@@ -1353,8 +1374,7 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
                     return m.bottom >= movedAbove && m.left < at && at <= m.right && isFigure(sheet.cell(m.top, m.left));
                 });
             };
-            if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) ||
-                (!laid.empty() && laid.front() < breaks.front() && !firstBandKeepsFormTexts(sheet, area, laid.front(), breaks.front() - 1)))
+            if (laid.size() >= breaks.size() || std::any_of(laid.begin(), laid.end(), partsAFigure) || givesUpFormTexts(laid))
                 layout->columnBreaks = breaks;
             break;
         }

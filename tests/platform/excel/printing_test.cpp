@@ -3048,8 +3048,9 @@ TEST(MoveLeftOverEmpty, AMoveTakenKeepsEveryOtherCaptionWhole) {
 // `titleColumn`, its table heading repeated, `rows` rows down. Read at 79 % its first band ends
 // before column 12; its 85 rows take a page down fewer at 75 %, where its blocks parted lay a band
 // fewer with a first band ending before column 10. That scale's bands are taken where the columns
-// the first band gives up show none of the title; else the bands stay as laid at 79 %.
-TEST(FitReadably, ASmallerScaleTakesItsOwnBandsWhereItsEarlierFirstEdgeLeavesTheTitleWhole) {
+// the first band gives up show none of the title; else the first band stays as laid at 79 % and
+// the later bands are laid at 75 %, as few as that scale's own.
+TEST(FitReadably, ASmallerScaleTakesItsOwnBandsAfterAFirstBandThatKeepsTheTitle) {
     constexpr int kBlocks = 20, kBlockColumns = 6, kTitles = 3;
     const auto form = [&](int titleColumn, int rows) {
         auto book = std::make_unique<Workbook>();
@@ -3073,19 +3074,15 @@ TEST(FitReadably, ASmallerScaleTakesItsOwnBandsWhereItsEarlierFirstEdgeLeavesThe
     ASSERT_FALSE(readable.empty());
     EXPECT_EQ(readable.front(), 12);
     const struct {
-        int titleColumn;
-        bool ownBands;
-    } cases[] = {{1, true}, {9, true}, {10, false}, {11, false}};
+        int titleColumn, firstBreak;
+    } cases[] = {{1, 10}, {9, 10}, {10, 12}, {11, 12}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.titleColumn);
         const auto book = form(c.titleColumn, 85);
         const PageSetup& p = book->ActiveSheet()->pageSetup();
         EXPECT_EQ(p.zoom, 75);
-        if (c.ownBands) {
-            EXPECT_EQ(p.columnBreaks.size(), readable.size() - 1);
-            EXPECT_EQ(p.columnBreaks.front(), 10);
-        } else {
-            EXPECT_EQ(p.columnBreaks, readable);
-        }
+        EXPECT_EQ(p.columnBreaks.size(), readable.size() - 1);
+        ASSERT_FALSE(p.columnBreaks.empty());
+        EXPECT_EQ(p.columnBreaks.front(), c.firstBreak);
     }
 }
