@@ -1259,7 +1259,8 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 // The columns take no more pages across than their widths need at the sheet's scale (form 299 a
 // band more where its staff's columns stand apart): 14 dishes for seven types of eaters at 4,5
 // points filled a later page across of OKUD within a ten-thousandth of a pixel, and each of them
-// ended a column early, nine pages across for eight.
+// ended a column early, nine pages across for eight; OKUD of 23 dishes at 3 points kept whole the
+// expense pair whose figure stood in its second column, 14 pages across for 13.
 TEST_P(DrawnDaysLaidOut, ColumnsTakeNoPageAcrossMoreThanTheirWidthsNeed) {
     const bool form299 = std::string_view(GetParam().form) == "form 299";
     const excel::Worksheet* printed = printedSheet();
@@ -1303,7 +1304,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797751157, "OKUD 0504202"}, DrawnForm{1797747386, "OKUD 0504202"},
                                            DrawnForm{1798400039, "cook's copy"}, DrawnForm{1797753540, "OKUD 0504202"},
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
-                                           DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"}),
+                                           DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
+                                           DrawnForm{1797764087, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
