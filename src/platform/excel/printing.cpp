@@ -1271,7 +1271,9 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // edges a figure prints across.
     // Where no such break clears every figure of the table, the bands counted by parting the
     // columns a figure prints across are ones no break reaches: those columns are kept together
-    // and the bands laid again, a band more rather than a figure printed cut.
+    // and the bands laid again, a band more rather than a figure printed cut. Breaks that only part
+    // blocks whose figures stand wholly past them stay where that band more is saved: those figures
+    // print whole (blockFiguresPrintWhole).
     const auto breaksOn = [&](double page) {
         const int keptHeading = headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0;
         const auto laidOut = [&](bool keepFigures) {
