@@ -1267,7 +1267,9 @@ TEST_P(DrawnDaysLaidOut, EveryPageDownHoldsTheTable) {
 // band more where its staff's columns stand apart): 14 dishes for seven types of eaters at 4,5
 // points filled a later page across of OKUD within a ten-thousandth of a pixel, and each of them
 // ended a column early, nine pages across for eight; the products printout of 35 products at 23,5
-// points, laid at a smaller scale for a page fewer down, kept the larger scale's bands, 12 for 11.
+// points, laid at a smaller scale for a page fewer down, kept the larger scale's bands, 12 for 11;
+// OKUD of 23 dishes at 3 points kept whole the expense pair whose figure stood in its second
+// column, 14 pages across for 13.
 TEST_P(DrawnDaysLaidOut, ColumnsTakeNoPageAcrossMoreThanTheirWidthsNeed) {
     const bool form299 = std::string_view(GetParam().form) == "form 299";
     const excel::Worksheet* printed = printedSheet();
@@ -1313,7 +1315,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
                                            DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
                                            DrawnForm{1797765899, "OKUD 0504202"}, DrawnForm{1797766157, "OKUD 0504202"},
-                                           DrawnForm{1797766463, "products"}),
+                                           DrawnForm{1797766463, "products"}, DrawnForm{1797764087, "OKUD 0504202"}),
                          dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part

@@ -1024,31 +1024,47 @@ public:
         const auto [known, added] = known_.try_emplace(at, false);
         if (added) {
             const auto& merges = sheet_.merges();
-            known->second = std::any_of(merges.begin(), merges.end(), [&](const Rect& m) { return crosses(m, at); });
+            known->second = std::any_of(merges.begin(), merges.end(), [&](const Rect& m) { return crossing(m, at) != Crossing::None; });
         }
         return known->second;
     }
+    // The columns of the figures that stand wholly past the edge before `at` in blocks kept whole,
+    // from the first one's first to the last one's last, where those are all that cross it; none
+    // where a figure's line runs over the edge or none crosses it.
+    std::optional<std::pair<int, int>> passedBlockFigures(int at) const {
+        std::optional<std::pair<int, int>> span;
+        for (const Rect& m : sheet_.merges()) {
+            const Crossing c = crossing(m, at);
+            if (c == Crossing::Line) return std::nullopt;
+            if (c == Crossing::PastInBlock)
+                span = span ? std::pair{std::min(span->first, m.left), std::max(span->second, m.right)} : std::pair{m.left, m.right};
+        }
+        return span;
+    }
 
 private:
-    bool crosses(const Rect& m, int at) const {
+    enum class Crossing { None, Line, PastInBlock };
+    Crossing crossing(const Rect& m, int at) const {
         // The cell's padding, in characters, and a little room: a line that ends at the edge is whole.
         constexpr double kPadding = 0.5, kClear = 0.1;
-        if (at <= m.left || at > m.right || m.top < area_.top || m.top > area_.bottom) return false;
+        if (at <= m.left || at > m.right || m.top < area_.top || m.top > area_.bottom) return Crossing::None;
         const Cell* cell = sheet_.cell(m.top, m.left);
-        if (!isFigure(cell)) return false;
+        if (!isFigure(cell)) return Crossing::None;
         // A turned figure runs along its rows, over the area's middle.
-        if (cell->style->orientation != 0) return true;
+        if (cell->style->orientation != 0) return Crossing::Line;
         const QString shown = sheet_.text(m.top, m.left);
-        if (shown.trimmed().isEmpty()) return false;
+        if (shown.trimmed().isEmpty()) return Crossing::None;
         const double width = columnsWidth(sheet_, m.left, m.right);
         const double line = textWidthInCharacters(shown, cell->style->font);
         const int align = cell->style->horizontalAlignment;
         const double start = align == xlLeft ? kPadding : align == xlCenter ? (width - line) / 2 : width - kPadding - line;
         const double edge = columnsWidth(sheet_, m.left, at - 1);
+        if (start + line <= edge + kClear) return Crossing::None;
         // A line wholly past the edge of a block the sheet keeps whole is crossed too: it prints
-        // on a page its cell does not start on, which then holds no figure of its own.
-        if (start >= edge - kClear) return start + line > edge + kClear && inBlock(m);
-        return start + line > edge + kClear;
+        // whole, but on a page its cell does not start on, which then holds no figure of its own
+        // unless it holds columns past the block.
+        if (start >= edge - kClear) return inBlock(m) ? Crossing::PastInBlock : Crossing::None;
+        return Crossing::Line;
     }
     bool inBlock(const Rect& m) const {
         const auto& blocks = sheet_.pageSetup().columnBlocks;
@@ -1113,6 +1129,21 @@ std::vector<int> breaksClearOfFigures(const ColumnPixels& pixels, const std::vec
         fullest.push_back(*end);
     }
     return fullest.size() <= breaks.size() ? fullest : breaks;
+}
+
+// Whether every figure the breaks cross (columns first..last parted at them) prints whole on the
+// page after its cell's, in a block of columns kept whole where that costs no band: its line
+// wholly past the break, and the pages on either side holding columns beyond the block, so that
+// each holds figures of its own. Kept whole there, the pair of expense columns whose figure stood
+// in its second column took OKUD of 23 dishes a band more.
+bool blockFiguresPrintWhole(const std::vector<int>& breaks, int first, int last, const CrossedEdges& crossed) {
+    for (size_t k = 0; k < breaks.size(); ++k) {
+        if (!crossed(breaks[k])) continue;
+        const std::optional<std::pair<int, int>> figures = crossed.passedBlockFigures(breaks[k]);
+        const int bandStart = k > 0 ? breaks[k - 1] : first, bandEnd = k + 1 < breaks.size() ? breaks[k + 1] - 1 : last;
+        if (!figures || figures->first <= bandStart || figures->second >= bandEnd) return false;
+    }
+    return true;
 }
 
 // The last column the texts of rows first..last reach: a merged area's last column, or the
@@ -1252,7 +1283,9 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
     // edges a figure prints across.
     // Where no such break clears every figure of the table, the bands counted by parting the
     // columns a figure prints across are ones no break reaches: those columns are kept together
-    // and the bands laid again, a band more rather than a figure printed cut.
+    // and the bands laid again, a band more rather than a figure printed cut. Breaks that only part
+    // blocks whose figures stand wholly past them stay where that band more is saved: those figures
+    // print whole (blockFiguresPrintWhole).
     const auto breaksOn = [&](double page) {
         const int keptHeading = std::max(headingRight > area.left && pixels.of(area.left, headingRight) <= page ? headingRight : 0,
                                          firstBand.value_or(0));
@@ -1265,7 +1298,8 @@ std::optional<ReadableLayout> readableLayout(const Worksheet& sheet, const Rect&
         const std::vector<int> laid = laidOut(false);
         if (p.figuresMovedOffBreaks || !cutsAFigure(laid)) return laid;
         std::vector<int> together = laidOut(true);
-        return cutsAFigure(together) ? laid : together;
+        if (cutsAFigure(together)) return laid;
+        return together.size() > laid.size() && blockFiguresPrintWhole(laid, area.left, area.right, tableCrossed) ? laid : together;
     };
     // The fewest bands the columns take with the blocks whole, then breaks that cut no figure, then
     // the largest type. A sheet that would rather part its blocks for a band fewer counts first the

@@ -1530,6 +1530,55 @@ TEST(FitReadably, APairUnderAFigureIsNeverPartedForABandFewer) {
     EXPECT_TRUE(looseSavedABand);
 }
 
+// Pairs of columns of drawn widths, each a block, as OKUD's expense pairs are, under a figure that
+// stands wholly in the pair's second column: a break inside a pair prints it whole, on the page
+// after its cell's. A pair is parted only where kept whole the pairs take a band more, and only
+// where the pages on either side hold columns past it, so that each holds figures of its own:
+// OKUD of 23 dishes kept such a pair whole and took 14 pages across for 13.
+TEST(FitReadably, APairWhoseFigureStandsInItsSecondColumnIsPartedForABandFewer) {
+    constexpr unsigned kSeed = 20262;
+    constexpr int kDraws = 40;
+    constexpr double kSmallType = 5;
+    constexpr double kNarrowFigure = 7;  // its line at 5 points well within the narrowest column
+    std::mt19937 random(kSeed);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    bool parted = false;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        const int pairs = between(10, 40);
+        const int last = figuresInPairs(s, pairs, kNarrowFigure);
+        s.applyStyle({1, 1, 2, last}, [](Style& st) { st.font.size = kSmallType; });
+        s.pageSetup().typeAsChosen = true;
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << pairs << " pairs");
+        std::vector<std::pair<int, int>> whole;
+        for (int c = 4; c <= last; c += 2) {
+            s.setColumnWidth(c, between(3, 9));
+            s.setColumnWidth(c + 1, between(3, 9));
+            s.pageSetup().columnBlocks.emplace_back(c, c + 1);
+            whole.emplace_back(c, c + 1);
+        }
+        fitReadably(s);
+        const PageSetup& p = s.pageSetup();
+        const std::vector<int>& breaks = p.columnBreaks;
+        const double page = (11.69 - 0.8) * 72 * kBandMargin / (p.zoom / 100.0) / 0.75;
+        const int wholeBands = pagesAcross(s, whole, page);
+        bool inside = false;
+        for (size_t k = 0; k < breaks.size(); ++k) {
+            const int at = breaks[k];
+            if (at % 2 == 0) continue;  // between pairs
+            inside = true;
+            const int before = k > 0 ? breaks[k - 1] : 1, after = k + 1 < breaks.size() ? breaks[k + 1] : last + 1;
+            EXPECT_LT(before, at - 1) << "the page before the pair " << at - 1 << "-" << at << " holds its first column alone";
+            EXPECT_GT(after, at + 1) << "the page after the pair " << at - 1 << "-" << at << " holds its second column alone";
+        }
+        if (inside) EXPECT_LT(int(breaks.size()) + 1, wholeBands);
+        else EXPECT_EQ(int(breaks.size()) + 1, wholeBands);
+        parted = parted || inside;
+    }
+    EXPECT_TRUE(parted);
+}
+
 // Blocks of three columns of drawn widths, then pairs under figures wider than either column, each
 // block and pair kept whole where that takes no band more, as OKUD's dishes and expense pairs
 // are. Where the blocks whole take more bands, a band ends at a block's start only where the
