@@ -1464,6 +1464,29 @@ int figuresInPairs(Worksheet& s, int pairs, double figure) {
     return last + 2 * pairs;
 }
 
+// The wide form with `figure` over a drawn number of pairs of columns (figuresInPairs), each pair
+// given drawn widths, the second at most `secondWidest` characters, and kept whole, as OKUD's
+// expense pairs are. Rows 1..smallRows are set in 5-point type, which prints at its size: the
+// sheet at full size, its bands laid by the widths alone.
+struct DrawnPairs {
+    int last;                               // the last column
+    std::vector<std::pair<int, int>> pairs;
+};
+DrawnPairs smallTypePairs(Worksheet& s, std::mt19937& random, double figure, int smallRows, int secondWidest) {
+    constexpr double kSmallType = 5;
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    DrawnPairs drawn{figuresInPairs(s, between(10, 40), figure), {}};
+    s.applyStyle({1, 1, smallRows, drawn.last}, [](Style& st) { st.font.size = kSmallType; });
+    s.pageSetup().typeAsChosen = true;
+    for (int c = 4; c <= drawn.last; c += 2) {
+        s.setColumnWidth(c, between(3, 9));
+        s.setColumnWidth(c + 1, between(3, secondWidest));
+        s.pageSetup().columnBlocks.emplace_back(c, c + 1);
+        drawn.pairs.emplace_back(c, c + 1);
+    }
+    return drawn;
+}
+
 // Pairs of columns under figures, no block kept whole: a band ends where its page is full, also
 // between a pair's columns. There it ends after the pair, or before it, where the figure's line
 // is wider than the pair's second column and a page across would print it cut; the bands as
@@ -1496,30 +1519,17 @@ TEST(FitReadably, ABandEndsBetweenAPairsColumnsOnlyWhereItsFigureClearsTheEdge) 
 TEST(FitReadably, APairUnderAFigureIsNeverPartedForABandFewer) {
     constexpr unsigned kSeed = 20241;
     constexpr int kDraws = 40;
-    constexpr double kSmallType = 5;
     constexpr int kNarrowerThanTheFigure = 7;  // characters: the figure's line crosses into the first column
+    constexpr int kFiguresAtTheirType = 1;     // the figures' row keeps its 8 points, wider than the pairs
     std::mt19937 random(kSeed);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     bool looseSavedABand = false;
     for (int draw = 0; draw < kDraws; ++draw) {
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int pairs = between(10, 40);
-        const int last = figuresInPairs(s, pairs, 123456789.25);
-        // Type set under 6 points prints at its size: the sheet at full size, its bands laid by
-        // the widths alone.
-        s.applyStyle({1, 1, 1, last}, [](Style& st) { st.font.size = kSmallType; });
-        s.pageSetup().typeAsChosen = true;
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << pairs << " pairs");
-        std::vector<std::pair<int, int>> whole, loose;
-        for (int c = 4; c <= last; c += 2) {
-            s.setColumnWidth(c, between(3, 9));
-            s.setColumnWidth(c + 1, between(3, kNarrowerThanTheFigure));
-            s.pageSetup().columnBlocks.emplace_back(c, c + 1);
-            whole.emplace_back(c, c + 1);
-            loose.emplace_back(c, c);
-            loose.emplace_back(c + 1, c + 1);
-        }
+        const auto [last, whole] = smallTypePairs(s, random, 123456789.25, kFiguresAtTheirType, kNarrowerThanTheFigure);
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << whole.size() << " pairs");
+        std::vector<std::pair<int, int>> loose;
+        for (int c = 4; c <= last; ++c) loose.emplace_back(c, c);
         fitReadably(s);
         const PageSetup& p = s.pageSetup();
         for (const int at : p.columnBreaks) EXPECT_EQ(at % 2, 0) << "a band ends inside the pair of columns " << at - 1 << "-" << at;
@@ -1538,26 +1548,16 @@ TEST(FitReadably, APairUnderAFigureIsNeverPartedForABandFewer) {
 TEST(FitReadably, APairWhoseFigureStandsInItsSecondColumnIsPartedForABandFewer) {
     constexpr unsigned kSeed = 20262;
     constexpr int kDraws = 40;
-    constexpr double kSmallType = 5;
     constexpr double kNarrowFigure = 7;  // its line at 5 points well within the narrowest column
+    constexpr int kFiguresSmall = 2;     // the figures' row in the small type too
+    constexpr int kWidestColumn = 9;
     std::mt19937 random(kSeed);
-    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     bool parted = false;
     for (int draw = 0; draw < kDraws; ++draw) {
         Workbook book;
         Worksheet& s = *book.ActiveSheet();
-        const int pairs = between(10, 40);
-        const int last = figuresInPairs(s, pairs, kNarrowFigure);
-        s.applyStyle({1, 1, 2, last}, [](Style& st) { st.font.size = kSmallType; });
-        s.pageSetup().typeAsChosen = true;
-        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << pairs << " pairs");
-        std::vector<std::pair<int, int>> whole;
-        for (int c = 4; c <= last; c += 2) {
-            s.setColumnWidth(c, between(3, 9));
-            s.setColumnWidth(c + 1, between(3, 9));
-            s.pageSetup().columnBlocks.emplace_back(c, c + 1);
-            whole.emplace_back(c, c + 1);
-        }
+        const auto [last, whole] = smallTypePairs(s, random, kNarrowFigure, kFiguresSmall, kWidestColumn);
+        SCOPED_TRACE(testing::Message() << "seed " << kSeed << ", draw " << draw << ", " << whole.size() << " pairs");
         fitReadably(s);
         const PageSetup& p = s.pageSetup();
         const std::vector<int>& breaks = p.columnBreaks;
