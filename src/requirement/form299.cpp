@@ -1284,7 +1284,8 @@ namespace {
 // figures widen them (most days print so), or to the columns the figures settled.
 enum class DishNamesFitted { BeforeFigures, ToSettledFigures };
 
-// A form 299 laid out in an application of its own, ready to save.
+// A form 299 laid out in an application of its own, ready to save: its run refers to that
+// application, which stays where it is while the two move together.
 struct LaidForm299 {
     std::unique_ptr<excel::Application> app = std::make_unique<excel::Application>();
     std::optional<Form299Run> run;
@@ -1333,6 +1334,8 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
     using form299::kEaterCaptionRow;
     excel::fitCaptionWords(*app.ActiveSheet(), {run.firstProductRow(), 4, run.lastProductRow, 7});
     excel::fitCaptionWords(*app.ActiveSheet(), {kEaterCaptionRow, form299::kTypeName.first, kEaterCaptionRow + 1, form299::kStoredCost.last});
+    // Settled first, each dish's last column widens only by what its word lacks beside the width
+    // its figures give them all.
     if (fitted == DishNamesFitted::ToSettledFigures) SettleFigureColumns(book, *app.ActiveSheet());
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});
@@ -1397,7 +1400,8 @@ bool dishCaptionClipped(const LaidForm299& laid) {
     constexpr double kGlyphs = 1.1;
     const excel::Rect printed = excel::printedArea(sheet);
     bool clipped = false;
-    sheet.forEachCell({printed.top, run.firstDishColumn, printed.bottom, run.dayOutputColumn - 1}, [&](int row, int column, const excel::Cell& cell) {
+    const excel::Rect dishes{printed.top, run.firstDishColumn, printed.bottom, run.dayOutputColumn - 1};
+    sheet.forEachCell(dishes, [&](int row, int column, const excel::Cell& cell) {
         if (clipped || !cell.hasContent() || !cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
             cell.value.typeId() != QMetaType::QString)
             return;
