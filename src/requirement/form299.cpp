@@ -1278,25 +1278,31 @@ bool Form299EaterTypes(Form299Run& run) {
     return true;
 }
 
-QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
-    if (!requireStored(ctx)) return {};
-    const KeepStoredLines keep;  // its parts read the stored lines once
-    const int priceMode = priceModeOf(db, ctx.dayMenuId);
-    printProgress();
-    if (!templateFound(kForm299Template)) return {};
-    std::vector<EaterType> activeTypes = ActiveEaterTypes(db, ctx.dayMenuId);
-    if (activeTypes.empty()) {
-        refusePrint(noActiveEatersText());
-        return {};
-    }
-    excel::Application app;
+namespace {
+
+// Where the dishes' names are fitted to their longest words: to their columns as laid, before the
+// figures widen them (most days print so), or to the columns the figures settled.
+enum class DishNamesFitted { BeforeFigures, ToSettledFigures };
+
+// A form 299 laid out in an application of its own, ready to save: its run refers to that
+// application, which stays where it is while the two move together.
+struct LaidForm299 {
+    std::unique_ptr<excel::Application> app = std::make_unique<excel::Application>();
+    std::optional<Form299Run> run;
+};
+
+// The day's form 299 written and laid out; none where it is refused.
+std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementPrintContext& ctx, int priceMode,
+                                           std::vector<EaterType> activeTypes, DishNamesFitted fitted) {
+    auto laid = std::make_unique<LaidForm299>();
+    excel::Application& app = *laid->app;
     excel::Workbook& book = app.addWorkbook(excel::templatePath(kForm299Template));
     if (excel::Worksheet* sheet = app.Worksheets(QStringLiteral("Лист1"))) sheet->Select();
-    Form299Run run(db, ctx, app);
+    Form299Run& run = laid->run.emplace(db, ctx, app);
     run.priceMode = priceMode;
     run.activeTypes = std::move(activeTypes);
     Form299Header(run);
-    if (!Form299EaterTypes(run)) return {};
+    if (!Form299EaterTypes(run)) return nullptr;
     Form299DishColumns(run);
     Form299ChildrenBlock(run);
     Form299StaffBlock(run);
@@ -1328,6 +1334,9 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     using form299::kEaterCaptionRow;
     excel::fitCaptionWords(*app.ActiveSheet(), {run.firstProductRow(), 4, run.lastProductRow, 7});
     excel::fitCaptionWords(*app.ActiveSheet(), {kEaterCaptionRow, form299::kTypeName.first, kEaterCaptionRow + 1, form299::kStoredCost.last});
+    // Settled first, each dish's last column widens only by what its word lacks beside the width
+    // its figures give them all.
+    if (fitted == DishNamesFitted::ToSettledFigures) SettleFigureColumns(book, *app.ActiveSheet());
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), 8, run.row(13), run.dayOutputColumn - 1});
     excel::fitCaptionWords(*app.ActiveSheet(), {run.row(12), run.dayOutputColumn, run.row(19), run.lastColumn});
     // The long captions of the total columns made wide enough for the lines their heading rows
@@ -1377,10 +1386,66 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
         moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
     }
+    return laid;
+}
+
+// Whether a wrapped caption over the dishes' columns, as the save parts it at the pages across,
+// takes more lines than its rows hold.
+bool dishCaptionClipped(const LaidForm299& laid) {
+    const Form299Run& run = *laid.run;
+    const std::unique_ptr<excel::Workbook> saved = SavedLayoutBook(*laid.app->ActiveSheet());
+    if (!saved) return false;
+    const excel::Worksheet& sheet = SavedLayoutSheet(*saved, *laid.app->ActiveSheet());
+    // The height of a line's glyphs over the type's size; lines stand no closer.
+    constexpr double kGlyphs = 1.1;
+    const excel::Rect printed = excel::printedArea(sheet);
+    bool clipped = false;
+    const excel::Rect dishes{printed.top, run.firstDishColumn, printed.bottom, run.dayOutputColumn - 1};
+    sheet.forEachCell(dishes, [&](int row, int column, const excel::Cell& cell) {
+        if (clipped || !cell.hasContent() || !cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
+            cell.value.typeId() != QMetaType::QString)
+            return;
+        const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
+        if (area.top != row || area.left != column) return;
+        const excel::FontStyle& font = cell.style->font;
+        const int lines = excel::wordWrappedLines(sheet.text(row, column), font, excel::columnsWidth(sheet, area.left, area.right));
+        clipped = excel::rowsPoints(sheet, area.top, area.bottom) < lines * font.size * kGlyphs;
+    });
+    return clipped;
+}
+
+}  // namespace
+
+QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
+    if (!requireStored(ctx)) return {};
+    const KeepStoredLines keep;  // its parts read the stored lines once
+    const int priceMode = priceModeOf(db, ctx.dayMenuId);
+    printProgress();
+    if (!templateFound(kForm299Template)) return {};
+    std::vector<EaterType> activeTypes = ActiveEaterTypes(db, ctx.dayMenuId);
+    if (activeTypes.empty()) {
+        refusePrint(noActiveEatersText());
+        return {};
+    }
+    std::unique_ptr<LaidForm299> laid = layOutForm299(db, ctx, priceMode, activeTypes, DishNamesFitted::BeforeFigures);
+    if (!laid) return {};
+    // A name fitted to its columns before the figures widened them leaves its last column the
+    // rest of its word beside the width the figures give them all: the pages across may then
+    // part a dish whose caption's piece takes more lines than its rows hold. Only there is the
+    // form laid again, its names fitted to the settled columns, and taken where it prints in no
+    // more pages with every caption within its rows; elsewhere the narrower columns may take a
+    // larger scale or widen the signatures' column for more pages.
+    if (dishCaptionClipped(*laid)) {
+        std::unique_ptr<LaidForm299> settled = layOutForm299(db, ctx, priceMode, activeTypes, DishNamesFitted::ToSettledFigures);
+        if (settled && !dishCaptionClipped(*settled) &&
+            SavedPageLayout(*settled->app->ActiveSheet()).pageCount() <= SavedPageLayout(*laid->app->ActiveSheet()).pageCount())
+            laid = std::move(settled);
+    }
+    Form299Run& run = *laid->run;
     printProgress(QStringLiteral("100%"));
     run.cell(form299::kTitleNumber.row, form299::kTitleNumber.column).Select();
     if (run.costError) calc::ReportCalcError(*run.costError);
-    return savePrintout(book, QStringLiteral("Меню-требование (форма 299) на"), run.date);
+    return savePrintout(*laid->app->ActiveWorkbook(), QStringLiteral("Меню-требование (форма 299) на"), run.date);
 }
 
 }  // namespace requirement

@@ -1389,7 +1389,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
 // name printed in five lines in rows of four over two of them, the third unnamed. Of 24 dishes at
 // 22 points, a dish at two meals parted over the last column of a page across and the first of the
 // next printed its name seven lines in each piece, in rows of 167,25 points that the layout kept
-// for six where more would take the first product off the heading's page.
+// for six where more would take the first product off the heading's page. Of 22 dishes at 21,5
+// points, a dish's name fitted to its columns before the figures widened them left its last
+// column the rest of its longest word beside them: a page across ended inside the dish and its
+// caption's piece printed in three lines in rows of two.
 class DrawnCaptions : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCaptions, PrintWithinTheirRows) {
@@ -1400,7 +1403,7 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
                          ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}, DrawnForm{1797746076, "form 299"},
-                                           DrawnForm{1797757179, "form 299"}),
+                                           DrawnForm{1797757179, "form 299"}, DrawnForm{1797800105, "form 299"}),
                          dayName);
 
 // Every turned text wrapped in its columns prints in no more lines than they hold. The products
