@@ -953,6 +953,10 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     // Still so, signatures taller than half a page that took the table's last products with them
     // may, laid again (parted over the pages across), take them in a page down fewer.
     if (pageShort) SignaturesLaidAgain(run.app, run.settings, run.lastProductRow);
+    // Where the table's last page down has no room for the signatories beside its rows, stacked at
+    // a large size they may take more than one page down of their own: parted over the pages
+    // across, they take one (a dish at 24 points, its heading and product filling their page).
+    SignaturesAloneOnOnePageDown(run.app, run.settings, run.lastProductRow);
 }
 
 }  // namespace

@@ -247,6 +247,13 @@ struct TableRows {
 // page down short of a third of the table (PageDownShortOfAThird) where none was, is taken; else
 // it is put back as it was.
 void SignaturesWithinTheTablesPagesAcross(excel::Application& app, const PrintSettings& settings, const TableRows& table);
+// A signature block that no page down holds beside the table's last row `tableEnd` and that,
+// stacked at a large size, stands alone on more than one page down is written again parted over
+// the table's pages across as a block that ends the form: taken where it then stands on fewer
+// pages down, on no more pages across nor pages in all, its texts whole and no page across of it
+// alone; else it is put back as it was. Such pages down show no figure; alone on one, the last, a
+// reader takes them as the table's close.
+void SignaturesAloneOnOnePageDown(excel::Application& app, const PrintSettings& settings, int tableEnd);
 
 // The cost of the day for one eater of each category by the stored requirement, at the price mode
 // of the day menu (0 for a mode that names none). Every stored line of a dish of the day menu is

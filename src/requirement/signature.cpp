@@ -1130,6 +1130,28 @@ void SignaturesWithinTheTablesPagesAcross(excel::Application& app, const PrintSe
     }
 }
 
+// Whether the signatories stand alone on more than one page down under the table's last row.
+bool aloneOverPagesDown(const SavedPages& pages, int tableEnd) {
+    return std::count_if(pages.rowBreaks.begin(), pages.rowBreaks.end(), [tableEnd](int b) { return b > tableEnd; }) > 1;
+}
+
+void SignaturesAloneOnOnePageDown(excel::Application& app, const PrintSettings& settings, int tableEnd) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    const auto closing = sheet.pageSetup().closingRows;
+    if (!closing) return;
+    const SavedPages was = SavedPageLayout(sheet);
+    if (was.bands.size() < 2 || !aloneOverPagesDown(was, tableEnd)) return;
+    const WrittenSignatures written = writtenSignatures(sheet, *closing);
+    TakeOffSignatureBlock(sheet, closing->first, written.columns);
+    WriteFittedSignatureBlock(app, closing->first, settings, true);
+    const SavedPages then = SavedPageLayout(sheet);
+    const auto rows = sheet.pageSetup().closingRows;
+    const bool holds = rows && then.bands.size() <= was.bands.size() && then.rowBreaks.size() < was.rowBreaks.size() &&
+                       then.pageCount() <= was.pageCount() && SignaturesWholeOnTheirPages(sheet) &&
+                       !blockAloneOnAPageAcross(sheet, *rows, then.bands);
+    if (!holds) putBack(sheet, written);
+}
+
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     // Laid again from a page of its own, the block takes the first laying that shares a page with
     // the table's last rows (one under the other at a large size); laid again from there, the

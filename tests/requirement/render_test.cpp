@@ -1318,6 +1318,23 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797766463, "products"}, DrawnForm{1797764087, "OKUD 0504202"}),
                          dayName);
 
+// Days the sweep drew whose table fills the page above its signatories, nothing of it able to go
+// down with them: they stand alone on one page down, the last, and every other page down holds
+// figures and a third of the table. OKUD of a dish at 24 points stacked them on two pages down of
+// their own, a whole one without a figure and the storekeeper alone on the next, 105 points for a
+// third of 173,8; parted over the table's pages across, they take one, in 3 pages down for 4.
+class DrawnClosingAlone : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnClosingAlone, OnTheLastPageDownOnly) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const QStringList empty = test::pagesWithoutAFigure(*printed, false, test::Closing::AloneWhereUnavoidable);
+    EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+    test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone, ::testing::Values(DrawnForm{1797770786, "OKUD 0504202"}), dayName);
+
 // The rows print in no more pages down than they need, each row and each block a page may not part
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's
 // lower row, empty under the figures shown over both, at the standard height, and the table with
