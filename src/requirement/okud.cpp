@@ -874,6 +874,11 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
                 }
             return fuller;
         };
+        // Stacked, else side by side, on names of any lines.
+        const auto fullestAnyWay = [&] {
+            std::optional<Try> stacked = fullest(1, false);
+            return stacked ? std::move(stacked) : fullest(1, true);
+        };
         std::optional<Try> fuller = fullest(2, false);
         if (!fuller && eaterLineOfType(start)) {
             titleRowsLowered = true;
@@ -887,8 +892,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         // 52,5 points for a third of 96,85, the last one going down with the signatories.
         if (!fuller) {
             headingLoose = true;
-            fuller = fullest(1, false);
-            if (!fuller) fuller = fullest(1, true);
+            fuller = fullestAnyWay();
             headingLoose = false;
         }
         // Where the title's page is still a few points short of that heading at a larger type,
@@ -899,8 +903,7 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         // page, the box's rows 15 points each for type of 8.
         if (!fuller && !eaterLineOfType(start)) {
             headingLoose = titleRowsLowered = true;
-            fuller = fullest(1, false);
-            if (!fuller) fuller = fullest(1, true);
+            fuller = fullestAnyWay();
             headingLoose = false;
             titleRowsLowered = fuller.has_value();
         }

@@ -1053,6 +1053,25 @@ void putBack(excel::Worksheet& sheet, const WrittenSignatures& written) {
     sheet.pageSetup() = written.pages;
 }
 
+// How the block is written again once taken off.
+enum class Relaid { AsFirstWritten, FittedToEndTheForm };
+
+// The block written (`written`, at row `top`) taken off and written again as `how` says, kept
+// where `keeps` holds of the sheet so laid, else put back as it was: whether it was kept.
+template <class Keeps>
+bool relaidWhere(excel::Application& app, int top, const PrintSettings& settings, const WrittenSignatures& written, Relaid how,
+                 Keeps keeps) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    TakeOffSignatureBlock(sheet, top, written.columns);
+    if (how == Relaid::FittedToEndTheForm)
+        WriteFittedSignatureBlock(app, top, settings, true);
+    else
+        WriteSignatureBlock(app, top, settings);
+    if (keeps()) return true;
+    putBack(sheet, written);
+    return false;
+}
+
 // The block laid again once, as SignaturesLaidAgain says: whether a laying was taken.
 bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     excel::Worksheet& sheet = *app.ActiveSheet();
@@ -1074,17 +1093,8 @@ bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int t
                (cut || SignaturesWholeOnTheirPages(sheet)) &&
                (alone || cut ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
-    if (alone) {
-        TakeOffSignatureBlock(sheet, closing->first, written.columns);
-        WriteSignatureBlock(app, closing->first, settings);
-        if (better()) return true;
-        putBack(sheet, written);
-    }
-    TakeOffSignatureBlock(sheet, closing->first, written.columns);
-    WriteFittedSignatureBlock(app, closing->first, settings, true);
-    if (better()) return true;
-    putBack(sheet, written);
-    return false;
+    if (alone && relaidWhere(app, closing->first, settings, written, Relaid::AsFirstWritten, better)) return true;
+    return relaidWhere(app, closing->first, settings, written, Relaid::FittedToEndTheForm, better);
 }
 
 // Whether a page across after the first holds a text of the block and no figure of the table
@@ -1119,15 +1129,8 @@ void SignaturesWithinTheTablesPagesAcross(excel::Application& app, const PrintSe
                (wasShort || !PageDownShortOfAThird(sheet, table.headingFirst, table.first));
     };
     // As the form first writes it, then fitted as a block that ends the form.
-    for (const bool fitted : {false, true}) {
-        TakeOffSignatureBlock(sheet, closing->first, written.columns);
-        if (fitted)
-            WriteFittedSignatureBlock(app, closing->first, settings, true);
-        else
-            WriteSignatureBlock(app, closing->first, settings);
-        if (holds()) return;
-        putBack(sheet, written);
-    }
+    for (const Relaid how : {Relaid::AsFirstWritten, Relaid::FittedToEndTheForm})
+        if (relaidWhere(app, closing->first, settings, written, how, holds)) return;
 }
 
 // Whether the signatories stand alone on more than one page down under the table's last row.
@@ -1141,15 +1144,13 @@ void SignaturesAloneOnOnePageDown(excel::Application& app, const PrintSettings& 
     if (!closing) return;
     const SavedPages was = SavedPageLayout(sheet);
     if (was.bands.size() < 2 || !aloneOverPagesDown(was, tableEnd)) return;
-    const WrittenSignatures written = writtenSignatures(sheet, *closing);
-    TakeOffSignatureBlock(sheet, closing->first, written.columns);
-    WriteFittedSignatureBlock(app, closing->first, settings, true);
-    const SavedPages then = SavedPageLayout(sheet);
-    const auto rows = sheet.pageSetup().closingRows;
-    const bool holds = rows && then.bands.size() <= was.bands.size() && then.rowBreaks.size() < was.rowBreaks.size() &&
-                       then.pageCount() <= was.pageCount() && SignaturesWholeOnTheirPages(sheet) &&
-                       !blockAloneOnAPageAcross(sheet, *rows, then.bands);
-    if (!holds) putBack(sheet, written);
+    const auto holds = [&] {
+        const SavedPages then = SavedPageLayout(sheet);
+        const auto rows = sheet.pageSetup().closingRows;
+        return rows && then.bands.size() <= was.bands.size() && then.rowBreaks.size() < was.rowBreaks.size() &&
+               then.pageCount() <= was.pageCount() && SignaturesWholeOnTheirPages(sheet) && !blockAloneOnAPageAcross(sheet, *rows, then.bands);
+    };
+    relaidWhere(app, closing->first, settings, writtenSignatures(sheet, *closing), Relaid::FittedToEndTheForm, holds);
 }
 
 void SignaturesLaidAgain(excel::Application& app, const PrintSettings& settings, int tableEnd) {
