@@ -300,6 +300,12 @@ void writeEaterTable(const OkudRun& run, const TakenHeading& h, const TablePlace
         excel::SetRangeBorders(run.app.Range(run.app.Cells(row, name.first), run.app.Cells(row, places[kStaff].last)));
     }
     for (const BlockPlace& block : table.blocks) frame(block, block.row + 1, block.row + rows - 1);
+    // Its captions break between their words only, as the template's table's do: a block on a
+    // later page across, its names ended a column before the page's edge to leave its figures one,
+    // may stand over columns narrower than the longest word of its caption.
+    int right = places[kStaff].last;
+    for (const BlockPlace& block : table.blocks) right = std::max(right, block.right);
+    excel::fitCaptionWords(sheet, {top, table.blocks.front().name.first, top + table.rows - 1, right});
 }
 
 // The heading's fields (caption and value) in rows from `row`, over columns first..last: the

@@ -1500,7 +1500,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnFo
 // dishes at 15 points, two dish names parted at page breaks on one page, grew the first to all
 // its lines and left the second a part shorter than its longest word: «витаминизир»; so did one
 // of 21 dishes at 18 points: «Блюд/о», «сухоф/руктов». The cook's copy of a type without portions
-// on the day fitted its sums' column to their number alone: «Ти/п 4».
+// on the day fitted its sums' column to their number alone: «Ти/п 4». OKUD of 4 dishes at 22
+// points laid the eater table's last block on a page across of its own, its names ended a column
+// before that page's edge to leave the figures one, in two columns narrower than the longest word
+// of their caption: «довольствующи/хся».
 class DrawnWordsWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
@@ -1513,7 +1516,8 @@ TEST_P(DrawnWordsWhole, NoWordPrintsBrokenInside) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
                          ::testing::Values(DrawnForm{1797790069, "products"}, DrawnForm{1797800053, "products"},
-                                           DrawnForm{1797830119, "products"}, DrawnForm{1797920013, "cook's copy"}),
+                                           DrawnForm{1797830119, "products"}, DrawnForm{1797920013, "cook's copy"},
+                                           DrawnForm{1797773980, "OKUD 0504202"}),
                          dayName);
 
 // Every word of a drawn day's form prints clear of the others, and every turned name in no more
