@@ -870,9 +870,11 @@ private:
     // table's last rows), the one in the fewest pages down is taken, if fewer than before: it parts
     // down between its signatories only.
     // Where the form places nothing after the block, it is parted too where it is not alone but
-    // takes more than half a page, only in fewer pages down: stacked in the first page across it
-    // leaves the others blank beside it. (A form whose later steps move the first page across's
-    // end could lose a page across for the parts kept whole on theirs.)
+    // takes more than half a page, only in fewer pages down, or in as many over fewer pages
+    // across: stacked in the first page across it leaves the others blank beside it, and running
+    // past the table's own columns it takes a page across that prints nothing of the table. (A
+    // form whose later steps move the first page across's end could lose a page across for the
+    // parts kept whole on theirs.)
     // Parted over the columns as the table leaves them, the block may still be too tall for the
     // room under the table's last rows at a large size, a part in more lines (its fields one
     // under the other, its name's caption on two) for want of a few characters: it is then parted
@@ -955,8 +957,9 @@ private:
                 const bool besideTable = then.zoom < now.zoom && was.alone && !fit.alone && fit.pages < was.pages;
                 const bool within = (then.zoom == now.zoom || fewerAcross || largerType || besideTable) &&
                                     textsWithinBands(sheet_, *sheet_.pageSetup().closingRows, then.bands);
+                const bool fewerPages = fit.pages < was.pages || (fit.pages == was.pages && then.bands.size() < now.bands.size());
                 const bool fits = within && then.bands.size() <= now.bands.size() && !fit.alone &&
-                                  !was.better(fit) && (was.alone || fit.pages < was.pages);
+                                  !was.better(fit) && (was.alone || fewerPages);
                 if (fits && then.lastPageTable >= then.pageRoom / 3) return;
                 undo();
                 if (fits && (!kept || fit.pages < kept->first)) kept.emplace(fit.pages, laid);

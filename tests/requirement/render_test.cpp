@@ -1470,7 +1470,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
 // Every page across prints something of the form above its signatures. The products printout of
 // two products at 22 points parted its signatories over three pages across while its codes box
 // still stood on the third; the box then moved onto the first, and the third page across printed
-// the storekeeper alone, four pages without a figure.
+// the storekeeper alone, four pages without a figure. OKUD of 2 dishes and 5 products at 25 points
+// stacked its signatories beside the repeated columns, each role beside its fields, and their
+// names' fields ran past the table's last column onto a third page across that printed them
+// alone under the repeated names: parted over the table's two pages across, each role over its
+// fields, they print beside its last rows in as many pages down, 2 pages across for 3.
 class DrawnSignaturesBeside : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
@@ -1491,8 +1495,8 @@ TEST_P(DrawnSignaturesBeside, NoPageAcrossPrintsThemAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside, ::testing::Values(DrawnForm{1797697533, "products"}),
-                         dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSignaturesBeside,
+                         ::testing::Values(DrawnForm{1797697533, "products"}, DrawnForm{1797770817, "OKUD 0504202"}), dayName);
 
 // Every word of a drawn day's form prints whole, as the text of its PDF reads it. The products
 // printout of 25 dishes turned the name «Блюдо 15 и с и», whose words of a letter the text of the
