@@ -1,5 +1,6 @@
 // The render tests' measure of a form's pages without a figure, on small sheets laid out by hand:
-// the signatories on a last page down of their own pass only where the table fills the page above.
+// the signatories on a last page down of their own pass only where the table fills the page above,
+// the heading printed once on a page down of its own only where its first product overruns it.
 #include "platform/excel/printing.h"
 #include "platform/excel/workbook.h"
 
@@ -24,6 +25,7 @@ struct Layout {
     std::vector<int> closingBreaks;
     bool headingRepeated = false;
     bool breakBeforeHeading = false;
+    bool breakUnderHeading = false;
 };
 
 void layOut(excel::Worksheet& sheet, const Layout& l) {
@@ -44,6 +46,7 @@ void layOut(excel::Worksheet& sheet, const Layout& l) {
     setShare(2, l.heading);
     if (l.headingRepeated) sheet.pageSetup().printTitleRows = std::pair{2, 2};
     if (l.breakBeforeHeading) sheet.pageSetup().addRowBreak(2);
+    if (l.breakUnderHeading) sheet.pageSetup().addRowBreak(3);
     int row = 3;
     for (size_t k = 0; k < l.products.size(); ++k, row += 2) {
         sheet.setValue(row, 1, double(k + 1));
@@ -60,6 +63,14 @@ void layOut(excel::Worksheet& sheet, const Layout& l) {
         setShare(row + int(k), l.closing[k]);
     }
     for (const int at : l.closingBreaks) sheet.pageSetup().addRowBreak(row + at);
+}
+
+// The pages down of the first band among the pages reported.
+std::vector<int> pagesDownReported(const QStringList& empty) {
+    static const QRegularExpression pageDown(QStringLiteral("^band 1, page down (\\d+) "));
+    std::vector<int> down;
+    for (const QString& page : empty) down.push_back(pageDown.match(page).captured(1).toInt());
+    return down;
 }
 
 // Only where the page above is full and the last product cannot go down with the signatories
@@ -93,12 +104,36 @@ TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGo
         layOut(sheet, c.rows);
         ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
         const QStringList empty = test::pagesWithoutAFigure(sheet, false, test::Closing::AloneWhereUnavoidable);
-        std::vector<int> down;
-        static const QRegularExpression pageDown(QStringLiteral("^band 1, page down (\\d+) "));
-        for (const QString& page : empty) down.push_back(pageDown.match(page).captured(1).toInt());
-        EXPECT_EQ(down, c.empty) << empty.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(pagesDownReported(empty), c.empty) << empty.join(QStringLiteral("; ")).toStdString();
         // Days whose layout is known to hold the signatories beside the table report every page.
         EXPECT_FALSE(test::pagesWithoutAFigure(sheet).isEmpty());
+    }
+}
+
+// The heading printed once on a page down of its own, the products from the next, passes only
+// where it is with its first product's upper row taller than a page (a page may part a product
+// between its rows): one that shares a page with it is a fault, and so is every such page where
+// not asked. The page laid landscape, a heading of one row may take most of it.
+TEST(PagesWithoutAFigure, PassTheHeadingAloneOnlyWhereItsFirstProductOverrunsAPageWithIt) {
+    const struct {
+        const char* layout;
+        Layout rows;
+        std::vector<int> empty;  // the pages down reported
+    } cases[] = {
+        {"the heading with its first product taller than a page", {0.3, 0.6, {0.86}, {0.05, 0.05}, {}, false, true, true}, {}},
+        {"the heading and its first product within a page", {0.3, 0.6, {0.6, 0.2}, {0.05, 0.05}, {}, false, true, true}, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        sheet.pageSetup().orientation = excel::xlLandscape;
+        layOut(sheet, c.rows);
+        ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
+        const QStringList empty =
+            test::pagesWithoutAFigure(sheet, false, test::Closing::Reported, test::Heading::AloneWhereUnavoidable);
+        EXPECT_EQ(pagesDownReported(empty), c.empty) << empty.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(pagesDownReported(test::pagesWithoutAFigure(sheet)), std::vector<int>{2});
     }
 }
 

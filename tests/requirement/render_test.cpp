@@ -1006,8 +1006,10 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             test::expectCaptionsWithinTheirRows(sheet);
             test::expectTurnedTextsWithinTheirColumns(sheet);
             // The signatories alone on the last page down pass only where the table fills the page
-            // above and its last product cannot go down with them.
-            const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand, test::Closing::AloneWhereUnavoidable);
+            // above and its last product cannot go down with them; the heading printed once alone
+            // on a page down only where with its first row it is taller than a page.
+            const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand, test::Closing::AloneWhereUnavoidable,
+                                                                test::Heading::AloneWhereUnavoidable);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);
             EXPECT_TRUE(cut.isEmpty()) << "texts cut by a page down: " << cut.join(QStringLiteral("; ")).toStdString();
@@ -1334,6 +1336,25 @@ TEST_P(DrawnClosingAlone, OnTheLastPageDownOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone, ::testing::Values(DrawnForm{1797770786, "OKUD 0504202"}), dayName);
+
+// Days the sweep drew whose heading, printed once, with its first row is taller than a page down
+// on every layout that prints in no more pages: it stands alone on a page down of its own, and
+// every other page down holds figures and a third of the table. The products printout of 5 dishes
+// and 15 products at 25 points printed its heading, 503,25 points of a 523-point page, over a first
+// dish of 252: the longest word of its turned captions keeps it at 333 points on any lines of the
+// products' names, which leaves that dish 190, and its name on six lines in a wider column, the
+// products' names on up to five, take 5 pages across for 3, 20 pages for 15.
+class DrawnHeadingAlone : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingAlone, OnAPageDownOfItsOwnOnlyWhereItsFirstRowOverrunsIt) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const QStringList empty = test::pagesWithoutAFigure(*printed, false, test::Closing::Reported, test::Heading::AloneWhereUnavoidable);
+    EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+    test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingAlone, ::testing::Values(DrawnForm{1797776103, "products"}), dayName);
 
 // The rows print in no more pages down than they need, each row and each block a page may not part
 // whole on a page. OKUD of 20 products at 7,5 points with the quantities alone left each product's

@@ -538,9 +538,32 @@ bool closingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<in
     return before != area.top || rowsPoints(sheet, area.top, blockTop - 1) > pageDownRoom(sheet, m, area.top) + kRounding;
 }
 
+// The page down, of those starting at `downStarts`, that holds the table's heading printed once
+// and nothing else where no page down holds that heading with the table's first row: it starts at
+// the heading's first row, the next page starts at the first row under it that prints a figure,
+// in any column, and the heading with that row, and the areas merged down from it that no page may
+// part, is taller than a page down's room. None where no page down is so; a heading repeated on
+// every page is the page layout's own.
+std::optional<size_t> headingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<int>& downStarts) {
+    constexpr double kRounding = 1e-6;
+    const auto heading = tableHeading(sheet);
+    if (!heading || sheet.pageSetup().printTitleRows) return std::nullopt;
+    const auto page = std::find(downStarts.begin() + 1, downStarts.end(), heading->first);
+    if (page == downStarts.end() || page + 1 == downStarts.end()) return std::nullopt;
+    const excel::Rect area = excel::printedArea(sheet);
+    int firstRow = 0;
+    sheet.forEachCell({heading->first, area.left, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
+        if ((!firstRow || row < firstRow) && printsAFigure(sheet, row, column, cell)) firstRow = row;
+    });
+    if (firstRow != *(page + 1)) return std::nullopt;
+    const double withFirstRow = rowsPoints(sheet, heading->first, mergedRowsEnd(sheet, firstRow, firstRow));
+    if (withFirstRow <= pageDownRoom(sheet, measure(sheet), heading->first) + kRounding) return std::nullopt;
+    return size_t(page - downStarts.begin());
+}
+
 }  // namespace
 
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand, Closing closing) {
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand, Closing closing, Heading heading) {
     const excel::PageSetup& p = sheet.pageSetup();
     const excel::Rect area = excel::printedArea(sheet);
     const auto isTitleColumn = [&](int column) {
@@ -577,17 +600,20 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     // figures elsewhere, is the table's own: a product used by no dish of that band leaves its
     // cells there empty. A page is empty where its whole band or its whole page down shows none.
     // The signatories on a last page down of their own are left out, where asked, where nothing of
-    // the table can go with them (closingAloneUnavoidably).
+    // the table can go with them (closingAloneUnavoidably); so is the heading printed once on a
+    // page down of its own where its first row cannot go with it (headingAloneUnavoidably).
     const size_t lastDown = downStarts.size() - 1;
     const bool closingAlone = closing == Closing::AloneWhereUnavoidable && lastDown > 0 && !downShows(lastDown) &&
                               closingAloneUnavoidably(sheet, downStarts);
+    const std::optional<size_t> headingAlone =
+        heading == Heading::AloneWhereUnavoidable ? headingAloneUnavoidably(sheet, downStarts) : std::nullopt;
     QStringList out;
     for (size_t band = 0; band < bandStarts.size(); ++band) {
         const bool byHand = lastBandByHand && band + 1 == bandStarts.size() && band > 0;
         if (byHand) continue;
         for (size_t down = 0; down < downStarts.size(); ++down) {
             if (shows[band * downStarts.size() + down] || (bandShows(band) && downShows(down))) continue;
-            if (down == lastDown && closingAlone) continue;
+            if ((down == lastDown && closingAlone) || down == headingAlone) continue;
             const int left = bandStarts[band], right = band + 1 < bandStarts.size() ? bandStarts[band + 1] - 1 : area.right;
             const int top = downStarts[down], bottom = down + 1 < downStarts.size() ? downStarts[down + 1] - 1 : area.bottom;
             out << QStringLiteral("band %1, page down %2 (rows %3-%4, columns %5-%6)").arg(band + 1).arg(down + 1).arg(top).arg(bottom).arg(left).arg(right);

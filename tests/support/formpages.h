@@ -105,8 +105,16 @@ QStringList textsCutDown(const excel::Worksheet& sheet);
 // there cannot go up (onto the first page, where that is the page before: it alone may hold a
 // heading with no product). The sheet alone cannot tell whether the signatories side by side or a
 // shorter heading would have held them: days the layout is known to hold keep Closing::Reported.
+// With `heading` Heading::AloneWhereUnavoidable, a page down of the table's heading printed once
+// and nothing else is left out where the heading with the table's first row (the first under it
+// that prints a figure, with the areas merged down from it that no page may part) is taller than
+// a page down's room: no page holds them together. Nor can the sheet tell whether a lower heading
+// (its names on more lines) would have shared a page with that row in no more pages: days the
+// layout is known to hold keep Heading::Reported.
 enum class Closing { Reported, AloneWhereUnavoidable };
-QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false, Closing closing = Closing::Reported);
+enum class Heading { Reported, AloneWhereUnavoidable };
+QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHand = false, Closing closing = Closing::Reported,
+                                Heading heading = Heading::Reported);
 
 // Expects of the saved sheet that every text it shows prints at 6 points or more at the sheet's
 // scale, or, where its size was set below 6, at that size.
