@@ -219,6 +219,15 @@ std::vector<double> eaterSpanNeedsAll(const excel::Worksheet& sheet, int tableEn
     return needs;
 }
 
+// The eater table laid anew with its five spans side by side at `places`, their last columns grown
+// by what they miss, framed again, its totals written over the moved figures.
+void eaterTableAt(excel::Worksheet& sheet, int tableEnd, const std::vector<SpanPlace>& places) {
+    widenForSpans(sheet, {places});
+    const auto rows = takeEaterTable(sheet, tableEnd);
+    putEaterSpans(sheet, rows, {0, 1, 2, 3, 4}, places, 0);
+    writeEaterTotals(sheet, tableEnd, places[2].first, places[3].first, places[4].first);
+}
+
 // Where the first page across ends at `edge`, before the eater table's last span (wide columns at
 // a large type), the table is laid anew within it: each span over the fewest columns from the
 // left that its caption's longest word, its names and its figures need, the last up to the edge,
@@ -231,10 +240,7 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd, double wi
     const std::vector<size_t> spans{0, 1, 2, 3, 4};
     const std::optional<std::vector<SpanPlace>> places = eaterSpanPlaces(sheet, spans, eaterSpanNeedsAll(sheet, tableEnd), edge, widening);
     if (!places) return false;
-    widenForSpans(sheet, {*places});
-    const auto rows = takeEaterTable(sheet, tableEnd);
-    putEaterSpans(sheet, rows, spans, *places, 0);
-    writeEaterTotals(sheet, tableEnd, (*places)[2].first, (*places)[3].first, (*places)[4].first);
+    eaterTableAt(sheet, tableEnd, *places);
     return true;
 }
 
@@ -452,6 +458,33 @@ void eaterTableUpTo(excel::Worksheet& sheet, int edge) {
     }
 }
 
+// Where the first page across ends inside the eater table's eaters or planned cost (wide columns
+// at a large type) and that span's caption's longest word or figures do not show in its columns up
+// to the edge, it starts after the edge where its columns past it hold them, the span before it
+// merged up to the edge, the table framed again and its totals written over the moved figures.
+// Its figures then print whole under their caption on the next page across, not in an area the
+// first page's end parts: at 23,5 points a first page that ended in the eaters' first column
+// printed there an empty framed sliver of their cells. Returns whether the span moved; the table
+// is left as it is where it did not.
+bool eaterSpanPastEdge(excel::Worksheet& sheet, int edge, int tableEnd) {
+    using namespace form299;
+    // The names stay where the table's rows start; the last span ends at the edge instead
+    // (eaterTableUpTo).
+    for (size_t i = 1; i + 1 < std::size(kEaterSpans); ++i) {
+        const Span& parted = kEaterSpans[i];
+        if (edge < parted.first || edge >= parted.last) continue;
+        const double need = eaterSpanNeeds(sheet, parted.first, tableEnd);
+        if (excel::columnsWidth(sheet, parted.first, edge) >= need || excel::columnsWidth(sheet, edge + 1, parted.last) < need) return false;
+        std::vector<SpanPlace> places;
+        for (const Span& span : kEaterSpans) places.push_back({span.first, span.last, 0});
+        places[i - 1].last = edge;
+        places[i].first = edge + 1;
+        eaterTableAt(sheet, tableEnd, places);
+        return true;
+    }
+    return false;
+}
+
 // A field of the heading taken off its place right of the eater table: its caption and its value.
 struct TakenField {
     excel::CopiedBlock caption, value;
@@ -643,9 +676,10 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
 }
 
 // The heading on a first page across with no room right of the eater table: the table within the
-// page (its spans side by side, else stacked, else ended at the edge), the codes box above it
-// where the title's row has room, the fields (and else the box) under it. Stacked only where the
-// heading then keeps to the first page down, where `checkStacked` (tried on a copy first).
+// page (its spans side by side, else stacked, else the span the edge parts started after it or
+// ended at it), the codes box above it where the title's row has room, the fields (and else the
+// box) under it. Stacked only where the heading then keeps to the first page down, where
+// `checkStacked` (tried on a copy first).
 struct NarrowHeading {
     int last = 0;              // the last row the heading then takes above the product heading
     bool tableWithin = true;  // the eater table's figures all within the edge
@@ -661,7 +695,7 @@ NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd,
         const bool stack = !checkStacked || stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
         const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
         within = inserted > 0;
-        if (inserted == 0) eaterTableUpTo(sheet, edge);
+        if (inserted == 0 && !eaterSpanPastEdge(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
         // A field beside the rows under the table went down with the rows inserted there.
         for (Cell& field : fields)
             if (field.row > tableEnd) field.row += inserted;

@@ -1377,7 +1377,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnPagesDown,
 
 // No figure of the form's heading stands merged over columns a page across parts. Form 299 of a
 // day at 24,5 points left the eater table's costs merged over the break, the figures too wide for
-// the column before it.
+// the column before it; one at 23,5 points left its count of eaters merged over the first page's
+// end, its caption's longest word too wide for the one column of it that page held.
 class DrawnHeadingFigures : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingFigures, StandWithinTheirPageAcross) {
@@ -1386,7 +1387,8 @@ TEST_P(DrawnHeadingFigures, StandWithinTheirPageAcross) {
     expectHeadingFiguresWhole(*printed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures, ::testing::Values(DrawnForm{1797741520, "form 299"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures,
+                         ::testing::Values(DrawnForm{1797741520, "form 299"}, DrawnForm{1797777445, "form 299"}), dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
