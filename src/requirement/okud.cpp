@@ -547,12 +547,15 @@ std::optional<double> eaterLineOfType(const OkudRun& run) {
     return excel::lineOfTypePoints(*run.size);
 }
 
-// The eater table's rows (its types and total, above row r) each a line of the form's type where
-// that is less than the standard row, and the rows of the codes box with the fields beside it
-// each a line of the largest type they show where that is less than their height.
+// The eater table's rows (its types and total, above row r) and the empty row r under them that
+// parts them from the product heading each a line of the form's type where that is less than the
+// standard row, and the rows of the codes box with the fields beside it each a line of the
+// largest type they show where that is less than their height. Kept at its 15 points, the empty
+// row alone left the title's page of 18 dishes at 5,5 points 3,5 points short of the last product
+// and the signatories, which took the page down under it, 169,5 points for a third of 173,8.
 void titleRowsToType(excel::Worksheet& sheet, const OkudRun& run) {
     if (const std::optional<double> line = eaterLineOfType(run))
-        for (int row = kFirstEaterRow; row < run.r; ++row) sheet.setRowHeight(row, *line);
+        for (int row = kFirstEaterRow; row <= run.r; ++row) sheet.setRowHeight(row, *line);
     for (int row = kCodesRow; row <= kCodesLastRow; ++row) {
         double largest = 0;
         sheet.forEachCell({row, 1, row, excel::kMaxColumns}, [&](int, int, const excel::Cell& cell) {

@@ -1189,6 +1189,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, SweptRequirementDays, ::testing::Range(0, sweepD
 // a line of their type, the heading ends the title's page whole and the products share the next
 // with the signatories, in 6 pages for 7; so a day of 4 dishes and 2 products at 14 points, in 2
 // pages for 3.
+// OKUD of 18 dishes and 2 products at 5,5 points held its title, heading and first product on the
+// first page, the second product going down with the signatories, 169,5 points of the table for a
+// third of 173,8; with the eater table's rows a line of their type the empty row under them, kept
+// at 15 points, left the title's page 3,5 short of the rest. It takes a line too, and the form
+// prints on one page down, in 4 pages for 8.
 struct DrawnForm {
     unsigned seed;
     const char* form;  // "form 299", "OKUD 0504202", "cook's copy" or "products"
@@ -1317,7 +1322,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797753522, "products"}, DrawnForm{1797756695, "OKUD 0504202"},
                                            DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
                                            DrawnForm{1797765899, "OKUD 0504202"}, DrawnForm{1797766157, "OKUD 0504202"},
-                                           DrawnForm{1797766463, "products"}, DrawnForm{1797764087, "OKUD 0504202"}),
+                                           DrawnForm{1797766463, "products"}, DrawnForm{1797764087, "OKUD 0504202"},
+                                           DrawnForm{1797779544, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew whose table fills the page above its signatories, nothing of it able to go
