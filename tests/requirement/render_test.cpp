@@ -1622,7 +1622,10 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
 // the last repeated column: the second page across repeated its start there, under the number and
 // the date. Form 299 of 60 products at 20,5 points, its first page across too narrow for the
 // title, kept the title's 8 points running left over the break before its number, on no page
-// whole: the row the number and the date share with it held two of its three lines.
+// whole: the row the number and the date share with it held two of its three lines. The products
+// printout of 20 dishes at 24,5 points, no fitting of its signatories finding a place, stacked them
+// at the template's places over pages across three columns wide: each «(подпись)» stood merged
+// over a break, neither part as wide as it, and ran over the edge onto the next page.
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1640,7 +1643,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
                                            DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"},
                                            DrawnForm{1798360004, "form 299"}, DrawnForm{1798420006, "products"},
-                                           DrawnForm{1797754693, "form 299"}),
+                                           DrawnForm{1797754693, "form 299"}, DrawnForm{1797781148, "products"}),
                          dayName);
 
 }  // namespace

@@ -3275,6 +3275,31 @@ bool emptyCell(const Worksheet& sheet, int row, int column) {
     return column >= 1 && column <= kMaxColumns && !(cell && cell->hasContent()) && !sheet.mergeAt(row, column);
 }
 
+// Whether every row of the area shows nothing in the column and no merged area covers it there.
+bool emptyColumnOf(const Worksheet& sheet, const Rect& area, int column) {
+    for (int row = area.top; row <= area.bottom; ++row)
+        if (!emptyCell(sheet, row, column)) return false;
+    return true;
+}
+
+// The part of a caption's area within its band grown over the empty cells beside it there, a
+// column at a time, left first, until the caption shows whole on one line: under a signatory's
+// line the field's other cells on that page hold nothing, while the caption's own cells, parted
+// at the break, may be too narrow for it. None where the empty cells give too little room.
+std::optional<Rect> grownOverEmptyBeside(const Worksheet& sheet, const Cell& caption, const QString& text, const Rect& part,
+                                         std::pair<int, int> band) {
+    Rect grown = part;
+    for (int c = part.left - 1; c >= band.first && emptyColumnOf(sheet, part, c); --c) {
+        grown.left = c;
+        if (showsWholeIn(sheet, caption, text, grown, LineCount::ByWords)) return grown;
+    }
+    for (int c = part.right + 1; c <= band.second && emptyColumnOf(sheet, part, c); ++c) {
+        grown.right = c;
+        if (showsWholeIn(sheet, caption, text, grown, LineCount::ByWords)) return grown;
+    }
+    return std::nullopt;
+}
+
 // Whether merged areas cover a row's cells before a column break and at it.
 struct MergedBeside {
     bool before = false, at = false;
@@ -3422,6 +3447,9 @@ void keepTextsWithinBands(Worksheet& sheet) {
             const std::pair<int, int> band = bandOf(bands, part->first);
             if (widenedAndGrownToShow(sheet, caption, within(*part), band, band.first == printed.left)) kept = within(*part);
         }
+        // Else, in the signatures, a part grown over the empty cells beside it on its page.
+        for (auto part = parts.begin(); closing && !kept && part != parts.end(); ++part)
+            kept = grownOverEmptyBeside(sheet, caption, text, within(*part), bandOf(bands, part->first));
         if (!kept) continue;
         if (sheet.mergeAt(row, column)) sheet.unmerge(area);
         if (kept->right > kept->left || kept->bottom > kept->top) sheet.merge(*kept);

@@ -2516,6 +2516,52 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
     }
 }
 
+// A signatory's «(подпись)» merged over a break, each part narrower than it and both pages too
+// full to widen: it takes the empty cells beside a part on that page, the columns as they were;
+// with no empty cell beside either part it stays where it was.
+TEST(KeepTextsWithinBands, ASignaturesCaptionTakesTheEmptyCellsBesideItOnItsPage) {
+    const QString caption = QStringLiteral("(подпись)");
+    const struct {
+        const char* name;
+        bool neighboursHold;  // columns 5 and 8 of its row show a text
+        Rect kept;
+    } cases[] = {
+        {"empty cells beside it", false, {5, 5, 5, 6}},
+        {"texts beside it", true, {5, 6, 5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book;
+        Worksheet& s = twelveColumns(book);
+        PageSetup& p = s.pageSetup();
+        p.zoom = 100;
+        p.orientation = xlLandscape;
+        p.columnBreaks = {7};
+        p.closingRows = std::pair{4, 5};
+        s.setColumnWidth(1, 80);
+        s.setColumnWidth(5, 12);
+        s.setColumnWidth(6, 8);
+        s.setColumnWidth(7, 8);
+        s.setColumnWidth(8, 122);
+        s.setValue(1, 6, 1.0);
+        s.setValue(1, 8, 1.0);
+        s.merge({5, 6, 5, 7});
+        s.setValue(5, 6, caption);
+        if (c.neighboursHold)
+            for (const int column : {5, 8}) s.setValue(5, column, QStringLiteral("x"));
+        s.applyStyle({5, 1, 5, 8}, [](Style& st) { st.font.size = 20; });
+        const FontStyle font = s.styleAt(5, 6).font;
+        // Wider than either column of its own, within columns 5 and 6 together.
+        ASSERT_GT(textWidthInCharacters(caption, font) + 1, 8);
+        ASSERT_LE(textWidthInCharacters(caption, font) + 1, 12 + 8);
+        const std::map<int, double> widths = s.columnWidths();
+        keepTextsWithinBands(s);
+        EXPECT_EQ(s.mergeAt(5, c.kept.left), std::optional<Rect>(c.kept));
+        EXPECT_EQ(s.value(5, c.kept.left).toString(), caption);
+        EXPECT_EQ(s.columnWidths(), widths);
+    }
+}
+
 // Two bands across and two pages down, the first column repeated: a reader leaves out the page
 // whose own cells show nothing, a text of the repeated column beside it not counted.
 TEST(PlannedPageCount, APageWhoseOwnCellsShowNothingIsNotPrinted) {
