@@ -1786,6 +1786,18 @@ Worksheet& twelveColumns(Workbook& book) {
     return s;
 }
 
+// Twelve columns on landscape pages at full size, the signatures' rows 4–5 ending the form and a
+// page across breaking after column 7.
+Worksheet& signaturesOverABreak(Workbook& book) {
+    Worksheet& s = twelveColumns(book);
+    PageSetup& p = s.pageSetup();
+    p.zoom = 100;
+    p.orientation = xlLandscape;
+    p.columnBreaks = {7};
+    p.closingRows = std::pair{4, 5};
+    return s;
+}
+
 // A table's heading too tall to repeat prints once, and is laid out across as a repeated one:
 // its captions merged over a column break (a product's name turned up its pair of columns) are
 // parted there, each part showing the caption, and the form's heading above it (a field at its
@@ -2476,12 +2488,7 @@ TEST(KeepTextsWithinBands, ASignaturesLegendWidensItsColumnOrGrowsItsRowOnItsPag
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Workbook book;
-        Worksheet& s = twelveColumns(book);
-        PageSetup& p = s.pageSetup();
-        p.zoom = 100;
-        p.orientation = xlLandscape;
-        p.columnBreaks = {7};
-        p.closingRows = std::pair{4, 5};
+        Worksheet& s = signaturesOverABreak(book);
         s.setColumnWidth(1, c.firstWidth);
         for (const int column : {6, 7}) s.setColumnWidth(column, c.width);
         s.setColumnWidth(8, c.eighth);
@@ -2532,12 +2539,7 @@ TEST(KeepTextsWithinBands, ASignaturesCaptionTakesTheEmptyCellsBesideItOnItsPage
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Workbook book;
-        Worksheet& s = twelveColumns(book);
-        PageSetup& p = s.pageSetup();
-        p.zoom = 100;
-        p.orientation = xlLandscape;
-        p.columnBreaks = {7};
-        p.closingRows = std::pair{4, 5};
+        Worksheet& s = signaturesOverABreak(book);
         s.setColumnWidth(1, 80);
         s.setColumnWidth(5, 12);
         s.setColumnWidth(6, 8);
