@@ -591,6 +591,11 @@ bool headingPastFirstBand(const OkudRun& run, const SavedPages& pages) {
     return run.headingEdge > 0 && pages.bands.size() >= 2 && run.headingEdge > pages.bands.front().second;
 }
 
+// Whether the heading, where laid within the first page across, had two columns of its own at
+// least: a page ending at the first dish column holds one, and each text laid there beside another
+// (the title's number, a field's value, the eater table's figures) covers it in that one cell.
+bool headingHadColumns(const OkudRun& run) { return run.headingEdge == 0 || run.headingEdge > kEaterFirstColumn - run.removed; }
+
 // Whether the product heading prints whole on a page that ends over the first product (rows r+1
 // to r + kFirstProductRow - 1 on one page, the product starting the next).
 bool headingWholeOverItsPage(const SavedPages& pages, int r) {
@@ -673,17 +678,18 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         return t;
     };
     // Laid so, the signatures laid again where asked and they stand alone; none where the first
-    // page across would end before the dishes. The heading laid beside the repeated columns may
-    // widen its columns past what that page holds beside them, and the save, which ends no page
-    // across inside a figure of the heading, then ends it before the dishes: the heading is laid
-    // again a column narrower.
+    // page across would end before the dishes, or where the heading was laid within one column
+    // (names on six lines at 25 points widened the first dish's column to end that page). The
+    // heading laid beside the repeated columns may widen its columns past what that page holds
+    // beside them, and the save, which ends no page across inside a figure of the heading, then
+    // ends it before the dishes: the heading is laid again a column narrower.
     const auto layWithin = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide, bool relaid,
                                int firstEdge) -> std::optional<Try> {
         std::optional<Try> t = layOn(lines, across, onto, wide, firstEdge);
         const auto besideRepeated = [&](const Try& laid) { return laid.run->headingEdge > kFirstDishColumn - start.removed; };
         for (int pass = 0; pass < kHeadingPasses && t && !firstBandHoldsTable(t->pages, start) && besideRepeated(*t); ++pass)
             t = layOn(lines, across, onto, wide, t->run->headingEdge - 1);
-        if (!t || !firstBandHoldsTable(t->pages, start)) return std::nullopt;
+        if (!t || !firstBandHoldsTable(t->pages, start) || !headingHadColumns(*t->run)) return std::nullopt;
         if (relaid && t->pages.signaturesAlone(t->run->lastProductRow)) {
             book.activate(&t->copy->sheet());
             SignaturesLaidAgain(run.app, run.settings, t->run->lastProductRow);

@@ -1427,6 +1427,30 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCodesBox,
                                            DrawnForm{1797790102, "OKUD 0504202"}, DrawnForm{1797746022, "products"}),
                          dayName);
 
+// OKUD's heading laid within the first page across prints every text of it there: the title with
+// the menu's number, «на» with its date, the fields' captions and the eater table. OKUD of 2 dishes
+// at 25 points took the layout of dish names on six lines, whose first page across ended at the
+// first dish column: the heading laid within that one column wrote each text over the one before
+// it, and the page printed the approval, the codes box and the staff's count alone.
+class DrawnOkudHeading : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnOkudHeading, PrintsEveryTextOnTheFirstPage) {
+    test::RenderedPdf pdf;
+    if (!renderedSheet(pdf)) return;
+    ASSERT_FALSE(pdf.pageTexts.isEmpty());
+    // The page's text above its footer, which names the menu's number and date again, each text
+    // read on over its lines with the blanks between them dropped.
+    const QString& page = pdf.pageTexts.front();
+    const QString heading = page.left(page.lastIndexOf(requirement::kOkudTemplate)).remove(QRegularExpression(QStringLiteral("\\s+")));
+    const QString number = requirement::menuNumber(db(), ctx), date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+    for (const QString& text : {QStringLiteral("ПИТАНИЯ№") + number, QStringLiteral("на") + date, QStringLiteral("Учреждение"),
+                                QStringLiteral("Структурноеподразделение"), QStringLiteral("Материальноответственноелицо"),
+                                QStringLiteral("Категориядовольствующихся"), QStringLiteral("Всего")})
+        EXPECT_TRUE(heading.contains(text)) << text.toStdString() << " in\n" << page.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnOkudHeading, ::testing::Values(DrawnForm{1797770817, "OKUD 0504202"}), dayName);
+
 // Every caption written across prints within its rows, on every page across it is parted over.
 // OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a
 // piece that took four lines in rows of three, no width or growth of the heading holding it there,
