@@ -25,9 +25,9 @@ constexpr int kFieldColumns[kFieldCount] = {kEaterNameColumn, kPlannedColumn, kE
                                             kPlannedAllColumn, kStoredColumn, kStaffColumn};
 
 // The heading's rows laid out anew: the approval keeps rows 1 to 3 (its director and the caption
-// under the line within the page), beside it the title stands in row 1 and its date in row 2 or 3
-// where they have room; what has none follows on rows of its own from row 4, the codes box after
-// them.
+// under the line within the page; rows 1 to 4 where they stand under "Руководитель"), beside it
+// the title stands in row 1 and its date in row 2 or 3 where they have room; what has none follows
+// on rows of its own under the approval, the codes box after them.
 constexpr int kFirstStackedRow = 4;
 constexpr int kTitleRows[] = {1}, kDateRows[] = {2, 3};
 // The box's rows beside which the fields stand (its code, date and OKPO), counted from its top.
@@ -342,24 +342,36 @@ void writeFields(excel::Worksheet& sheet, const TakenHeading& h, int row, int fi
 
 // The approval's director and the caption under the line ("(подпись) (расшифровка подписи)"),
 // where they run past the page's edge: each from the column after "Руководитель" (the approval's
-// column where that is past the edge) to the edge, wrapped at its words.
-void keepApprovalWithin(excel::Worksheet& sheet, int removed, int edge) {
+// column where that is past the edge) to the edge, wrapped at its words. Where "Руководитель"
+// itself reaches the edge, no column beside it is left: the name and the caption go a row down,
+// each on a row of its own under it from the approval's column, rather than over it. Returns the
+// first row free under the approval, from which the heading's texts stack.
+int keepApprovalWithin(excel::Worksheet& sheet, int removed, int edge) {
     const int approval = std::min(kApprovalColumn - removed, edge), director = kDirector.column - removed;
     constexpr int kApprovalRows[] = {1, 2};  // "УТВЕРЖДАЮ", "Руководитель"
     constexpr int kDirectorRows[] = {kDirector.row, kDirector.row + 1};  // the name, the caption under its line
     int right = 0;
     for (const int row : kDirectorRows) right = std::max(right, excel::shownColumns(sheet, row, director).second);
-    if (right <= edge) return;
+    if (right <= edge) return kFirstStackedRow;
     for (const int row : kApprovalRows)
         if (approval != kApprovalColumn - removed) putCell(sheet, takeCell(sheet, row, kApprovalColumn - removed), row, approval, approval);
-    const int from = std::min({director, excel::shownColumns(sheet, kApprovalRows[1], approval).second + 1, edge});
-    for (const int row : kDirectorRows) {
-        putCell(sheet, takeCell(sheet, row, director), row, from, edge);
+    const int beside = excel::shownColumns(sheet, kApprovalRows[1], approval).second + 1;
+    const bool under = beside > edge;
+    const int from = under ? approval : std::min(director, beside);
+    const int down = under ? 1 : 0;
+    // Both taken before either is put: moved down, the name takes the caption's row.
+    const std::array taken = {takeCell(sheet, kDirectorRows[0], director), takeCell(sheet, kDirectorRows[1], director)};
+    const std::array heights = {sheet.rowHeight(kDirectorRows[0]), sheet.rowHeight(kDirectorRows[1])};
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const int row = kDirectorRows[i] + down;
+        if (under) sheet.restoreRowHeight(row, heights[i]);
+        putCell(sheet, taken[i], row, from, edge);
         sheet.applyStyle({row, from, row, from}, [](excel::Style& s) {
             s.wrapText = true;
             s.horizontalAlignment = excel::xlLeft;
         });
     }
+    return kFirstStackedRow + down;
 }
 
 }  // namespace
@@ -371,7 +383,7 @@ void OkudHeadingWithin(OkudRun& run, const std::vector<std::pair<int, int>>& ban
     const int oldRows = run.r - captionRow;  // the eater table's rows, its captions included
     const std::optional<double> headingHeight = sheet.rowHeight(kFirstStackedRow), captionHeight = sheet.rowHeight(captionRow),
                                 rowHeight = sheet.rowHeight(kFirstEaterRow);
-    keepApprovalWithin(sheet, run.removed, edge);
+    const int stackedFrom = keepApprovalWithin(sheet, run.removed, edge);
     TakenHeading h = takeHeading(sheet, run.removed);
     excel::clearBlock(sheet, {captionRow, first, run.r - 1, kEaterLastColumn - run.removed});
     const std::array<double, kFieldCount> widths = fieldWidths(run, h);
@@ -383,7 +395,7 @@ void OkudHeadingWithin(OkudRun& run, const std::vector<std::pair<int, int>>& ban
 
     // The title with its number and the title's date, each ending at the edge, beside the approval
     // where a row of it has room, else on rows of their own under it, the date under the title.
-    int next = kFirstStackedRow;
+    int next = stackedFrom;
     const std::optional<int> title = rowBeside(sheet, h.title, h.number, kTitleRows, first, edge);
     const int titleRow = title ? *title : next++;
     const std::optional<int> date = title ? rowBeside(sheet, h.on, h.date, kDateRows, first, edge) : std::nullopt;
@@ -405,7 +417,7 @@ void OkudHeadingWithin(OkudRun& run, const std::vector<std::pair<int, int>>& ban
     // Rows for the heading and the stacked table, inserted above the product table.
     const int extra = std::max(0, tableTop + rows - (captionRow + oldRows));
     if (extra > 0) sheet.insertRows(captionRow, extra);
-    for (int row = kFirstStackedRow; row < tableTop; ++row) sheet.setRowHeight(row, headingHeight.value_or(excel::Worksheet::kDefaultRowHeight));
+    for (int row = stackedFrom; row < tableTop; ++row) sheet.setRowHeight(row, headingHeight.value_or(excel::Worksheet::kDefaultRowHeight));
     for (int row = tableTop; row < tableTop + rows; ++row)
         sheet.setRowHeight(row, ((row - tableTop) % blockRows(run) == 0 ? captionHeight : rowHeight).value_or(excel::Worksheet::kDefaultRowHeight));
 

@@ -822,6 +822,26 @@ int sweepDraws() {
     return ok && draws > 0 ? draws : kSweepDraws;
 }
 
+// The texts of a form's heading that its first page prints whatever the day: the approval, and
+// OKUD's title beside it, its fields and its eater table.
+QStringList headingTexts(std::string_view form) {
+    const QStringList approval{QStringLiteral("УТВЕРЖДАЮ"), QStringLiteral("Руководитель")};
+    if (form == "OKUD 0504202")
+        return approval + QStringList{QStringLiteral("(подпись)  (расшифровка подписи)"), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"),
+                                      QStringLiteral("Учреждение"), QStringLiteral("Структурное подразделение"),
+                                      QStringLiteral("Категория довольствующихся")};
+    if (form == "form 299") return approval;
+    if (form == "products") return {QStringLiteral("Утверждаю:"), QStringLiteral("(руководитель учреждения)")};
+    return {};
+}
+
+// Expects the form's heading texts (headingTexts) printed whole on the PDF's first page.
+void expectHeadingOnFirstPage(std::string_view form, const test::RenderedPdf& pdf, const QStringList& more = {}) {
+    const QStringList missing = test::textsOffTheFirstPage(pdf, headingTexts(form) + more);
+    EXPECT_TRUE(missing.isEmpty()) << "not on the first page: " << missing.join(QStringLiteral("; ")).toStdString() << "\n"
+                                   << (pdf.pageTexts.isEmpty() ? std::string() : pdf.pageTexts.front().toStdString());
+}
+
 // A day and the settings it prints with, as the sweep drew them.
 struct DrawnDay {
     int dishes = 1, products = 1, types = 1, meals = 1, categories = 1;
@@ -990,6 +1010,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             EXPECT_TRUE(pdfs[i].pageTexts[page].contains(QStringLiteral("Меню-требование"))) << "page " << page + 1;
         const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
         if (forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
+        expectHeadingOnFirstPage(forms[i].name, pdfs[i]);
         if (forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
         const auto expectWordsWhole = [&] {
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
@@ -1450,6 +1471,35 @@ TEST_P(DrawnOkudHeading, PrintsEveryTextOnTheFirstPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnOkudHeading, ::testing::Values(DrawnForm{1797770817, "OKUD 0504202"}), dayName);
+
+// The approval prints whole on the first page, with the director's name where one is given. OKUD
+// of days at 20 points and more whose first page across ended at the approval's column moved the
+// director's name within that page over «Руководитель»: the approval printed «УТВЕРЖДАЮ» over
+// the caption under the name's line. The name and the caption stand each on a row of its own
+// under «Руководитель».
+class DrawnApproval : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnApproval, PrintsWholeOnTheFirstPage) {
+    struct Director {
+        const char *surname, *name, *patronymic, *shown;
+    };
+    const Director directors[] = {{"", "", "", ""}, {"Иванова", "Мария", "Петровна", "Иванова М.П."}};
+    for (const Director& d : directors) {
+        SCOPED_TRACE(std::string("director «") + d.shown + "»");
+        db().execute(QStringLiteral("UPDATE inf SET famdir = ?1, imdir = ?2, otchdir = ?3"),
+                     {QString::fromUtf8(d.surname), QString::fromUtf8(d.name), QString::fromUtf8(d.patronymic)});
+        test::RenderedPdf pdf;
+        if (!renderedSheet(pdf)) return;
+        expectHeadingOnFirstPage(GetParam().form, pdf, {QString::fromUtf8(d.shown)});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnApproval,
+                         ::testing::Values(DrawnForm{1797776100, "OKUD 0504202"}, DrawnForm{1797776103, "OKUD 0504202"},
+                                           DrawnForm{1797777098, "OKUD 0504202"}, DrawnForm{1797778548, "OKUD 0504202"},
+                                           DrawnForm{1797779616, "OKUD 0504202"}, DrawnForm{1797781002, "OKUD 0504202"},
+                                           DrawnForm{1797781148, "OKUD 0504202"}, DrawnForm{1797784431, "OKUD 0504202"}),
+                         dayName);
 
 // Every caption written across prints within its rows, on every page across it is parted over.
 // OKUD of 25 dishes at 24,5 points parted its expense caption at the end of a page across into a

@@ -1069,4 +1069,16 @@ void expectCodesBox(const excel::Worksheet& sheet, const test::RenderedPdf& pdf,
         EXPECT_FALSE(pdf.pageTexts[page].contains(QStringLiteral("Коды"))) << "page " << page + 1 << "\n" << pdf.pageTexts[page].toStdString();
 }
 
+QStringList textsOffTheFirstPage(const RenderedPdf& pdf, const QStringList& texts) {
+    QSet<QString> printed;
+    if (!pdf.pageWords.empty())
+        for (const RenderedPdf::Word& word : pdf.pageWords.front()) printed.insert(word.text);
+    QStringList missing;
+    for (const QString& text : texts) {
+        const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (!std::all_of(words.begin(), words.end(), [&](const QString& word) { return printed.contains(word); })) missing << text;
+    }
+    return missing;
+}
+
 }  // namespace test

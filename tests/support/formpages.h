@@ -144,5 +144,9 @@ QStringList wordsPrintedOver(const RenderedPdf& pdf);
 // Expects of a form's codes box: "Коды" and the day's date beside "Дата" framed in the sheet's
 // heading, printed whole on the first page (the date on its caption's line) and on no later page.
 void expectCodesBox(const excel::Worksheet& sheet, const RenderedPdf& pdf, const QString& day);
+// The texts of `texts` (a form's heading, each as the template writes it) that the PDF's first
+// page does not print whole, every word of it among that page's words: a text another cell was
+// laid over, or that was moved off the page, is missing there.
+QStringList textsOffTheFirstPage(const RenderedPdf& pdf, const QStringList& texts);
 
 }  // namespace test
