@@ -1323,6 +1323,7 @@ enum class DishNamesFitted { BeforeFigures, ToSettledFigures };
 struct LaidForm299 {
     std::unique_ptr<excel::Application> app = std::make_unique<excel::Application>();
     std::optional<Form299Run> run;
+    int moved = 0;  // the rows its heading moved the table's rows down by
 };
 
 // The day's form 299 written and laid out; none where it is refused.
@@ -1419,33 +1420,77 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
         moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
+        laid->moved = moved;
     }
     return laid;
 }
 
-// Whether a wrapped caption over the dishes' columns, as the save parts it at the pages across,
-// takes more lines than its rows hold.
-bool dishCaptionClipped(const LaidForm299& laid) {
+// The captions clippedDishCaptionRows reads: every wrapped caption over the dishes' columns, or
+// only the pieces of the table's heading that the save parts at the pages across.
+enum class CaptionsRead { All, PartedAtPages };
+
+// Whether the area lies in the table's heading rows and starts or ends at a page across: a piece
+// of a caption parted there.
+bool pieceAtPageAcross(const excel::Worksheet& sheet, const excel::Rect& area) {
+    const excel::PageSetup& p = sheet.pageSetup();
+    const auto heading = excel::tableHeadingRows(p);
+    const auto breaksAt = [&](int column) { return std::ranges::find(p.columnBreaks, column) != p.columnBreaks.end(); };
+    return heading && heading->first <= area.top && area.bottom <= heading->second && (breaksAt(area.left) || breaksAt(area.right + 1));
+}
+
+// The last rows of the wrapped captions over the dishes' columns (those `read` reads) that, as the
+// save parts them at the pages across, take more lines than their rows hold, each with the height
+// it takes for their rows to hold those lines: the most any of them takes.
+std::map<int, double> clippedDishCaptionRows(const LaidForm299& laid, CaptionsRead read) {
     const Form299Run& run = *laid.run;
+    std::map<int, double> rows;
     const std::unique_ptr<excel::Workbook> saved = SavedLayoutBook(*laid.app->ActiveSheet());
-    if (!saved) return false;
+    if (!saved) return rows;
     const excel::Worksheet& sheet = SavedLayoutSheet(*saved, *laid.app->ActiveSheet());
     // The height of a line's glyphs over the type's size; lines stand no closer.
     constexpr double kGlyphs = 1.1;
     const excel::Rect printed = excel::printedArea(sheet);
-    bool clipped = false;
     const excel::Rect dishes{printed.top, run.firstDishColumn, printed.bottom, run.dayOutputColumn - 1};
     sheet.forEachCell(dishes, [&](int row, int column, const excel::Cell& cell) {
-        if (clipped || !cell.hasContent() || !cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
+        if (!cell.hasContent() || !cell.style->wrapText || cell.style->orientation != 0 || !cell.formula.isEmpty() ||
             cell.value.typeId() != QMetaType::QString)
             return;
         const excel::Rect area = sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column});
-        if (area.top != row || area.left != column) return;
+        if (area.top != row || area.left != column || (read == CaptionsRead::PartedAtPages && !pieceAtPageAcross(sheet, area))) return;
         const excel::FontStyle& font = cell.style->font;
         const int lines = excel::wordWrappedLines(sheet.text(row, column), font, excel::columnsWidth(sheet, area.left, area.right));
-        clipped = excel::rowsPoints(sheet, area.top, area.bottom) < lines * font.size * kGlyphs;
+        const double missing = lines * font.size * kGlyphs - excel::rowsPoints(sheet, area.top, area.bottom);
+        if (missing <= 0) return;
+        const double height = excel::wholePixelsUp(excel::rowPoints(sheet, area.bottom) + missing);
+        rows[area.bottom] = std::max(rows[area.bottom], height);
     });
-    return clipped;
+    return rows;
+}
+
+// Whether a wrapped caption over the dishes' columns, as the save parts it at the pages across,
+// takes more lines than its rows hold.
+bool dishCaptionClipped(const LaidForm299& laid) { return !clippedDishCaptionRows(laid, CaptionsRead::All).empty(); }
+
+// The rows of the dishes' captions that the save parts into pieces taking more lines than they
+// hold grown to hold them. Grown before the save, they are taken into the height the total
+// columns' captions merged down the whole heading give its rows already; the save, growing a
+// piece's rows once those captions have set the heading's rows, finds the heading that much
+// taller and the first product off its page, and leaves the piece clipped: 23 dishes at 18
+// points printed «Блюдо 6 витаминизированный Суп из Суп» in three lines in rows of two on both
+// pages across it is parted over. Kept where every such piece then prints within its rows and
+// triedTaken takes the pages; the rows as they were where not.
+void dishCaptionRowsGrown(LaidForm299& laid) {
+    excel::Worksheet& sheet = *laid.app->ActiveSheet();
+    const std::map<int, double> needed = clippedDishCaptionRows(laid, CaptionsRead::PartedAtPages);
+    if (needed.empty()) return;
+    const LaidBefore was = laidBefore(sheet, *laid.run, laid.moved);
+    std::map<int, std::optional<double>> heights;
+    for (const auto& [row, height] : needed) {
+        heights[row] = sheet.rowHeight(row);
+        sheet.setRowHeight(row, std::min(height, excel::Worksheet::kMaxRowHeight));
+    }
+    if (clippedDishCaptionRows(laid, CaptionsRead::PartedAtPages).empty() && triedTaken(sheet, *laid.run, was, laid.moved)) return;
+    for (const auto& [row, height] : heights) sheet.restoreRowHeight(row, height);
 }
 
 }  // namespace
@@ -1468,12 +1513,15 @@ QString PrintForm299(dao::Database& db, const RequirementPrintContext& ctx) {
     // part a dish whose caption's piece takes more lines than its rows hold. Only there is the
     // form laid again, its names fitted to the settled columns, and taken where it prints in no
     // more pages with every caption within its rows; elsewhere the narrower columns may take a
-    // larger scale or widen the signatures' column for more pages.
+    // larger scale or widen the signatures' column for more pages. Where neither laying holds it,
+    // the first has the caption's rows grown to its lines.
     if (dishCaptionClipped(*laid)) {
         std::unique_ptr<LaidForm299> settled = layOutForm299(db, ctx, priceMode, activeTypes, DishNamesFitted::ToSettledFigures);
         if (settled && !dishCaptionClipped(*settled) &&
             SavedPageLayout(*settled->app->ActiveSheet()).pageCount() <= SavedPageLayout(*laid->app->ActiveSheet()).pageCount())
             laid = std::move(settled);
+        else
+            dishCaptionRowsGrown(*laid);
     }
     Form299Run& run = *laid->run;
     printProgress(QStringLiteral("100%"));

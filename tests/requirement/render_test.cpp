@@ -1512,7 +1512,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnApproval,
 // for six where more would take the first product off the heading's page. Of 22 dishes at 21,5
 // points, a dish's name fitted to its columns before the figures widened them left its last
 // column the rest of its longest word beside them: a page across ended inside the dish and its
-// caption's piece printed in three lines in rows of two.
+// caption's piece printed in three lines in rows of two. Of 23 dishes at 18 points, a dish parted
+// over two pages across printed its name in three lines in rows of two in both pieces, no width of
+// their pages holding it in two and the save finding no room under the heading to grow its rows.
 class DrawnCaptions : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnCaptions, PrintWithinTheirRows) {
@@ -1523,7 +1525,8 @@ TEST_P(DrawnCaptions, PrintWithinTheirRows) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
                          ::testing::Values(DrawnForm{1797790043, "OKUD 0504202"}, DrawnForm{1797746076, "form 299"},
-                                           DrawnForm{1797757179, "form 299"}, DrawnForm{1797800105, "form 299"}),
+                                           DrawnForm{1797757179, "form 299"}, DrawnForm{1797800105, "form 299"},
+                                           DrawnForm{1797784433, "form 299"}),
                          dayName);
 
 // Every turned text wrapped in its columns prints in no more lines than they hold. The products

@@ -42,10 +42,6 @@ constexpr double kOneLineSpacing = 1.15;
 // The number format that shows nothing of a value and keeps it for the formulas that read it.
 const QString kHiddenValueFormat = QStringLiteral(";;;");
 
-// A row's height made whole pixels, the part of a pixel rounded up: readers lay rows out in whole
-// pixels and drop the part, so a row set to what its text needs holds it as they print it.
-double wholePixelsUp(double points) { return std::ceil(points / kPointsPerPixel - 1e-6) * kPointsPerPixel; }
-
 // A column's width in pixels at the standard font: 7 a character and 5 of padding.
 double columnPixels(double width) { return width < 1 ? width * 12 : width * 7 + 5; }
 
@@ -633,6 +629,8 @@ double printScale(const Worksheet& sheet, int firstColumn, int lastColumn) {
     // Readers fit at a whole percent, rounded down.
     return pixels <= 0 ? 1.0 : std::min(1.0, std::floor(printableWidth(p) / (pixels * kPointsPerPixel) * 100) / 100);
 }
+
+double wholePixelsUp(double points) { return std::ceil(points / kPointsPerPixel - 1e-6) * kPointsPerPixel; }
 
 double rowPoints(const Worksheet& sheet, int row) {
     // Readers lay rows out in whole pixels, the part of a pixel dropped.

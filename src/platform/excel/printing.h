@@ -130,6 +130,9 @@ void nameCurrency(Worksheet& sheet, const QString& currency);
 // leaves above the footer it sets among the rows, whichever is less.
 double printScale(const Worksheet& sheet, int firstColumn, int lastColumn);
 double pageRowPoints(const Worksheet& sheet, double scale);
+// A row's height made whole pixels, the part of a pixel rounded up: readers lay rows out in whole
+// pixels and drop the part, so a row set to what its text needs holds it as they print it.
+double wholePixelsUp(double points);
 // A row's height in points as a reader lays it out: its own, else the standard height, in whole
 // pixels.
 double rowPoints(const Worksheet& sheet, int row);
