@@ -967,17 +967,30 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run, He
     return moved;
 }
 
+// Whether a text of the form's heading (its rows above the table's heading at `tableHeading`)
+// stands past the first page across as the save lays the pages: the title or the eater table's
+// codes and counts then print a page across apart from the names and fields they go with.
+bool headingPastFirstPage(const excel::Worksheet& sheet, const SavedPages& pages, int tableHeading) {
+    if (pages.bands.empty() || tableHeading <= 1) return false;
+    bool past = false;
+    sheet.forEachCell({1, pages.bands.front().second + 1, tableHeading - 1, excel::kMaxColumns},
+                      [&](int, int, const excel::Cell& cell) { past = past || cell.hasContent(); });
+    return past;
+}
+
 // The pages the form printed before a try, and what they left wrong already: a try may leave a
-// page of signatures alone, or the heading alone above its first product, only where they did.
+// page of signatures alone, the heading alone above its first product, or a text of the heading
+// past the first page across, only where they did.
 struct LaidBefore {
     SavedPages pages;
-    bool signaturesAlone = false, headingAlone = false, shortPage = false;
+    bool signaturesAlone = false, headingAlone = false, shortPage = false, headingPast = false;
 };
 
 LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int moved) {
     LaidBefore was{SavedPageLayout(sheet), false, false, pageDownShort(sheet)};
     was.signaturesAlone = was.pages.signaturesAlone(run.lastProductRow + moved);
     was.headingAlone = headingAloneAbove(was.pages, run.firstProductRow() + moved);
+    was.headingPast = headingPastFirstPage(sheet, was.pages, run.row(12) + moved);
     return was;
 }
 
@@ -987,10 +1000,12 @@ enum class PagesAllowed { AtTheScale, FewerInAll };
 
 // Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
 // page down short of a third of the table and prints at the scale of the layout before, on no
-// more pages, no page of signatures alone and no heading alone above its first product that the
-// layout before did not leave so. From signatures alone with no page down short, a try must
-// leave them beside the table, and may print at any scale and pages across in fewer pages in all;
-// so may a try that `allowed` lets.
+// more pages, no page of signatures alone, no heading alone above its first product and no text of
+// the heading past the first page across that the layout before did not leave so: columns widened
+// for fewer pages may end the first page across before the title and the eater table's figures,
+// which the heading then cannot be laid within. From signatures alone with no page down short, a
+// try must leave them beside the table, and may print at any scale and pages across in fewer
+// pages in all; so may a try that `allowed` lets.
 bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved,
                 PagesAllowed allowed = PagesAllowed::AtTheScale) {
     const SavedPages pages = SavedPageLayout(tried);
@@ -998,7 +1013,8 @@ bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const Laid
                            pages.pageCount() <= was.pages.pageCount();
     const bool fewerPages = (!was.shortPage || allowed == PagesAllowed::FewerInAll) && pages.pageCount() < was.pages.pageCount();
     return (samePages || fewerPages) && ((was.shortPage && was.signaturesAlone) || !pages.signaturesAlone(run.lastProductRow + moved)) &&
-           (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) && !pageDownShort(tried);
+           (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) &&
+           (was.headingPast || !headingPastFirstPage(tried, pages, run.row(12) + moved)) && !pageDownShort(tried);
 }
 
 // A layout tried on a copy of the sheet as it stood before its heading was placed (`unplaced`),
@@ -1050,10 +1066,11 @@ struct NamesInColumn {
 // takes replaces the active sheet. So do the names where the signatures stand alone on the last
 // page down (at a large size, taller than the room a tall name's row leaves under the table):
 // there triedTaken takes the first width that leaves them beside the table's last rows, also in
-// fewer pages in all, a page across more or a scale apart (the parted signatures then fit).
-// Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+// fewer pages in all, a page across more or a scale apart (the parted signatures then fit); so
+// does it where `allowed` lets. Returns the rows the heading of the sheet it leaves moved the
+// table's rows down by.
 int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
-                             int moved) {
+                             int moved, PagesAllowed allowed = PagesAllowed::AtTheScale) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     const LaidBefore was = laidBefore(sheet, run, moved);
     if (!was.shortPage && !was.signaturesAlone) return moved;
@@ -1062,9 +1079,22 @@ int namesWiderForFullerPages(excel::Application& app, const Form299Run& run, con
         const double more = names.widerBy(fewer);
         if (more <= 0) continue;
         const auto widened = [&](excel::Worksheet& tried) { names.widen(tried, more); };
-        if (const auto then = takenOnCopy(app, run, unplaced, was, widened)) return *then;
+        if (const auto then = takenOnCopy(app, run, unplaced, was, widened, HeadingHold::WithFirstProduct, allowed)) return *then;
     }
     return moved;
+}
+
+// Where a page down still holds less than a third of a page of the table once the dishes'
+// captions were tried (wider, they may end the first page across before the title and the eater
+// table's figures, which no try may leave there), the products' names take a line fewer as
+// namesWiderForFullerPages has them, on any pages across in fewer pages in all: a day of two
+// products at 20 points printed its second alone with the signatories, and in names a line fewer
+// both with them on a page across more. Returns the rows the heading of the sheet it leaves moved
+// the table's rows down by.
+int namesWiderForShortPagesInFewer(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst,
+                                   int nameLast, int moved) {
+    if (!pageDownShort(*app.ActiveSheet())) return moved;
+    return namesWiderForFullerPages(app, run, unplaced, nameFirst, nameLast, moved, PagesAllowed::FewerInAll);
 }
 
 // Where a page down after the first still holds less than a third of a page of the table under
@@ -1418,6 +1448,7 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
         moved = namesWiderForFullerPages(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = headingLooseForShortPages(app, run, unplaced, moved);
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
+        moved = namesWiderForShortPagesInFewer(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
         laid->moved = moved;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <numeric>
 #include <random>
 
 #include <gtest/gtest-spi.h>
@@ -1416,6 +1417,30 @@ TEST_P(DrawnHeadingFigures, StandWithinTheirPageAcross) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures,
                          ::testing::Values(DrawnForm{1797741520, "form 299"}, DrawnForm{1797777445, "form 299"}), dayName);
+
+// The form's heading prints whole on the first page: the title with its menu's number and date,
+// the eater table's codes and counts beside its names. Form 299 of 2 dishes at 20 points took its
+// dishes' captions in fewer lines for a fuller last page, in columns so wide that the first page
+// across ended after the eater types' names: it printed them beside empty cells, the title, the
+// number and the codes and counts on later pages across.
+class DrawnForm299Heading : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
+    test::RenderedPdf pdf;
+    if (!renderedSheet(pdf)) return;
+    const QString& first = pdf.pageTexts.front();
+    const QStringList shown = first.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The footer names the number too, after «№»: the title's stands as a word of its own.
+    const int eaters = std::accumulate(drawn.eaters.begin(), drawn.eaters.end(), 0);
+    const QStringList words = QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № Код").split(u' ')
+                              << requirement::menuNumber(db(), ctx) << QString::number(eaters);
+    for (const QString& word : words) EXPECT_TRUE(shown.contains(word)) << word.toStdString() << "\n" << first.toStdString();
+    // The date prints in the title, the codes box and the footer.
+    const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(shown.count(date), 3) << first.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading, ::testing::Values(DrawnForm{1797776164, "form 299"}), dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
