@@ -823,15 +823,15 @@ int sweepDraws() {
     return ok && draws > 0 ? draws : kSweepDraws;
 }
 
-// The texts of a form's heading that its first page prints whatever the day: the approval, and
-// OKUD's title beside it, its fields and its eater table.
+// The texts of a form's heading that its first page prints whatever the day: the approval, the
+// title of OKUD and form 299, and OKUD's fields and eater table.
 QStringList headingTexts(std::string_view form) {
     const QStringList approval{QStringLiteral("УТВЕРЖДАЮ"), QStringLiteral("Руководитель")};
+    const QString title = QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №");
     if (form == "OKUD 0504202")
-        return approval + QStringList{QStringLiteral("(подпись)  (расшифровка подписи)"), QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"),
-                                      QStringLiteral("Учреждение"), QStringLiteral("Структурное подразделение"),
-                                      QStringLiteral("Категория довольствующихся")};
-    if (form == "form 299") return approval;
+        return approval + QStringList{QStringLiteral("(подпись)  (расшифровка подписи)"), title, QStringLiteral("Учреждение"),
+                                      QStringLiteral("Структурное подразделение"), QStringLiteral("Категория довольствующихся")};
+    if (form == "form 299") return approval + QStringList{title};
     if (form == "products") return {QStringLiteral("Утверждаю:"), QStringLiteral("(руководитель учреждения)")};
     return {};
 }
