@@ -1663,7 +1663,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // one-digit figures to them alone: «Тип 5» printed over «Тип 4». OKUD of 6 dishes at 22 points
 // grew its row of names to a name's line and four points, and the reader, dropping the part of a
 // pixel, kept less room at its ends than a line so long at that size takes: the name wrapped in
-// two lines in a column of one, over its neighbours.
+// two lines in a column of one, over its neighbours. OKUD of 10 dishes at 21 points grew its row of
+// names to a staff's name measured a hair short of the tallest row, which the reader prints a
+// share longer: it wrapped there in two lines, the first over the next column's name.
 class DrawnWordsApart : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
@@ -1678,7 +1680,8 @@ TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
                          ::testing::Values(DrawnForm{1797920053, "OKUD 0504202"}, DrawnForm{1797920012, "OKUD 0504202"},
                                            DrawnForm{20261218, "cook's copy"}, DrawnForm{1798010052, "OKUD 0504202"},
-                                           DrawnForm{1797747336, "OKUD 0504202"}),
+                                           DrawnForm{1797747336, "OKUD 0504202"},
+                                           DrawnForm{1797789788, "OKUD 0504202"}),
                          dayName);
 
 // A turned word shorter than its line is tall («17», «и» of a name at 4 points) has a box wider

@@ -64,12 +64,16 @@ double turnedCharactersWithin(double along) {
 // of its size, and the part of a pixel it drops of the row set to that: a name of 22 points, 263,6
 // long as measured, wrapped in a row of 267 points and held in one of 267,75.
 constexpr double kTurnedLineEndsOfSize = 0.16;
+// A reader prints a long turned line a little longer than it measures, a share of its length: a
+// name of 21 points measured 404,7 long wrapped in a row of 408,77 points, which the room above
+// alone counted as holding it, and printed over its neighbour's column on two lines.
+constexpr double kReaderLineExcess = 0.005;
 
 // The height a turned text needs of its cell on one line, in points.
 double turnedLinePoints(const QString& shown, const FontStyle& font) {
     const double printed = textPoints(shown, font);
     return std::max(turnedPoints(textWidthInCharacters(shown, font), printed),
-                    printed + font.size * kTurnedLineEndsOfSize + kPointsPerPixel);
+                    printed * (1 + kReaderLineExcess) + font.size * kTurnedLineEndsOfSize + kPointsPerPixel);
 }
 
 // The height a turned text's longest word needs of its cell, in points.

@@ -2949,6 +2949,24 @@ TEST(WidenTurnedForTallestRow, ANameTheTallestRowCannotHoldTakesTheLinesItLacksO
     }
 }
 
+// A name of 21 points measured a hair short of the tallest row, which a reader prints a share
+// longer: its row grown to the measure alone (408,77 points) wrapped it in two lines across a column
+// of one, over the next column's name. Its row grows to the tallest, which holds it on one line.
+TEST(FitTextHeights, ALongTurnedNameTakesTheRoomAReaderPrintsItLongerBy) {
+    Workbook book;
+    Worksheet& s = *book.ActiveSheet();
+    s.setValue(1, 1, QStringLiteral("Блюдо 8 запеченная Творожные сметанном"));
+    s.applyStyle({1, 1, 1, 1}, [](Style& st) {
+        st.orientation = 90;
+        st.wrapText = true;
+        st.font.size = 21;
+        st.font.bold = true;
+    });
+    s.setColumnWidth(1, 7.42578125);
+    fitTextHeights(s);
+    EXPECT_DOUBLE_EQ(rowPoints(s, 1), Worksheet::kMaxRowHeight);
+}
+
 // A dish's name written upwards over two rows, two lines of its type wide: its rows grown to it
 // hold it, and lowered to less than its lines need (a page across narrowed its column, or its rows
 // were set for another width) they print it clipped.
