@@ -1036,6 +1036,41 @@ std::optional<int> takenOnCopy(excel::Application& app, const Form299Run& run, c
     return then;
 }
 
+// The columns of the sheet wider than they were (`before`, the widths then), at their widths then.
+std::map<int, double> columnsWidenedSince(const excel::Worksheet& sheet, const std::map<int, double>& before) {
+    std::map<int, double> widened;
+    for (const auto& [column, width] : sheet.columnWidths()) {
+        const auto was = before.find(column);
+        const double then = was == before.end() ? excel::Worksheet::kDefaultColumnWidth : was->second;
+        if (width > then) widened[column] = then;
+    }
+    return widened;
+}
+
+// Where the signature block, written by the template's places, widened a column of the heading's
+// for its fields (at a large type), the first page across may end so early that the eater
+// table's codes and counts print a page across from their names. A column it widened (`widened`,
+// at its width before it) then goes back to that width where the heading, so placed on a copy,
+// keeps its texts to the first page across and triedTaken takes the pages: the block is laid
+// again with the heading. The columns are tried one at a time, the most widened first: all at
+// once, the names' column too, the later tries may end the first page before the title. The
+// sheet is left unplaced either way.
+void signatureColumnBackForHeading(excel::Application& app, const Form299Run& run, const std::map<int, double>& widened) {
+    if (widened.empty()) return;
+    excel::Workbook& book = *app.ActiveWorkbook();
+    SheetCopy unplaced(book, *app.ActiveSheet());
+    const auto widening = [&](const std::pair<int, double>& c) { return unplaced.sheet().columnWidth(c.first).value_or(c.second) - c.second; };
+    std::vector<std::pair<int, double>> columns(widened.begin(), widened.end());
+    std::sort(columns.begin(), columns.end(), [&](const auto& a, const auto& b) { return widening(a) > widening(b); });
+    const int moved = placeHeadingAndSignatures(app, run);
+    const LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
+    const auto taken = std::find_if(columns.begin(), columns.end(), [&](const std::pair<int, double>& column) {
+        return was.headingPast && takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { sheet.setColumnWidth(column.first, column.second); });
+    });
+    unplaced.replace(*app.ActiveSheet());
+    if (taken != columns.end()) app.ActiveSheet()->setColumnWidth(taken->first, taken->second);
+}
+
 // The products' names of a sheet in their column (`first`..`last`), as they stand before its
 // heading is placed: the most lines one takes, and what the column's last widens by for them to
 // take fewer.
@@ -1432,7 +1467,12 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
             for (const excel::Rect& g : groups) widenForLines(*app.ActiveSheet(), g.top, g.left, g.right, lines);
             break;
         }
+    // Settled first (as the signature block settles them), the columns' widths before the block
+    // tell what it widened them by for its own.
+    SettleFigureColumns(book, *app.ActiveSheet());
+    const std::map<int, double> beforeSignatures = app.ActiveSheet()->columnWidths();
     Form299Finish(run);
+    const std::map<int, double> widenedBySignatures = columnsWidenedSince(*app.ActiveSheet(), beforeSignatures);
     // The footer first: its room counts in the pages the heading is placed by.
     NamePages(*app.ActiveSheet(), QStringLiteral("Меню-требование (форма 299)"), run.number, run.date);
     // The names' column widened first where the first product would otherwise leave the heading
@@ -1441,6 +1481,7 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
     if (const std::optional<double> width =
             nameWidthWithHeading(*app.ActiveSheet(), run.typeRow, run.row(12), run.firstProductRow(), kNameFirst, kNameLast))
         app.ActiveSheet()->setColumnWidth(kNameLast, *width);
+    signatureColumnBackForHeading(app, run, widenedBySignatures);
     {
         const SheetCopy unplaced(book, *app.ActiveSheet());
         int moved = placeHeadingAndSignatures(app, run);

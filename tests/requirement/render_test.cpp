@@ -1422,7 +1422,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures,
 // the eater table's codes and counts beside its names. Form 299 of 2 dishes at 20 points took its
 // dishes' captions in fewer lines for a fuller last page, in columns so wide that the first page
 // across ended after the eater types' names: it printed them beside empty cells, the title, the
-// number and the codes and counts on later pages across.
+// number and the codes and counts on later pages across. Form 299 of 21 dishes at 23,5 points
+// had its first dish's column widened by the signature block: the first page across ended after
+// the types' names, and their codes and counts printed on the second.
 class DrawnForm299Heading : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
@@ -1440,7 +1442,8 @@ TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
     EXPECT_EQ(shown.count(date), 3) << first.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading, ::testing::Values(DrawnForm{1797776164, "form 299"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading,
+                         ::testing::Values(DrawnForm{1797776164, "form 299"}, DrawnForm{1797784447, "form 299"}), dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
