@@ -1064,8 +1064,8 @@ void signatureColumnBackForHeading(excel::Application& app, const Form299Run& ru
     std::sort(columns.begin(), columns.end(), [&](const auto& a, const auto& b) { return widening(a) > widening(b); });
     const int moved = placeHeadingAndSignatures(app, run);
     const LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
-    const auto taken = std::find_if(columns.begin(), columns.end(), [&](const std::pair<int, double>& column) {
-        return was.headingPast && takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { sheet.setColumnWidth(column.first, column.second); });
+    const auto taken = !was.headingPast ? columns.end() : std::find_if(columns.begin(), columns.end(), [&](const std::pair<int, double>& column) {
+        return takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { sheet.setColumnWidth(column.first, column.second); }).has_value();
     });
     unplaced.replace(*app.ActiveSheet());
     if (taken != columns.end()) app.ActiveSheet()->setColumnWidth(taken->first, taken->second);

@@ -1434,9 +1434,7 @@ TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
     const QStringList shown = first.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     // The footer names the number too, after «№»: the title's stands as a word of its own.
     const int eaters = std::accumulate(drawn.eaters.begin(), drawn.eaters.end(), 0);
-    const QStringList words = QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ № Код").split(u' ')
-                              << requirement::menuNumber(db(), ctx) << QString::number(eaters);
-    for (const QString& word : words) EXPECT_TRUE(shown.contains(word)) << word.toStdString() << "\n" << first.toStdString();
+    expectHeadingOnFirstPage(GetParam().form, pdf, {QStringLiteral("Код"), requirement::menuNumber(db(), ctx), QString::number(eaters)});
     // The date prints in the title, the codes box and the footer.
     const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(shown.count(date), 3) << first.toStdString();
