@@ -1,6 +1,7 @@
 // The render tests' measure of a form's pages without a figure, on small sheets laid out by hand:
 // the signatories on a last page down of their own pass only where the table fills the page above,
-// the heading printed once on a page down of its own only where its first product overruns it.
+// the heading printed once on a page down of its own only where its first product overruns it; and
+// of its pages down short of the table, the one above such signatories only where it holds it all.
 #include "platform/excel/printing.h"
 #include "platform/excel/workbook.h"
 
@@ -8,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +109,40 @@ TEST(PagesWithoutAFigure, PassTheSignatoriesAloneOnlyWhereNothingOfTheTableCanGo
         EXPECT_EQ(pagesDownReported(empty), c.empty) << empty.join(QStringLiteral("; ")).toStdString();
         // Days whose layout is known to hold the signatories beside the table report every page.
         EXPECT_FALSE(test::pagesWithoutAFigure(sheet).isEmpty());
+    }
+}
+
+// A page down short of a third of the table passes only where it holds the table's every row and
+// the signatories on the last page down have no room beside them: a table of one product under a
+// tall heading holds no more. One that leaves them room, or holds the table's last product alone
+// (the one above it could come down), is a fault.
+TEST(FullPagesDown, PassAShortPageOnlyWhereItHoldsTheWholeTableAboveTheSignatoriesAlone) {
+    const struct {
+        const char* layout;
+        Layout rows;
+        int productBreak;  // a page down starting at that product's upper row too, 0 for none
+        bool full;
+    } cases[] = {
+        {"the heading and its one product, the signatories too tall for the rest of the page",
+         {0.55, 0.55, {0.1}, {0.2, 0.2}, {0}, false, true}, 0, true},
+        {"the same where the rest of the page holds the signatories", {0.55, 0.55, {0.1}, {0.1, 0.1}, {0}, false, true}, 0, false},
+        {"the table's last product alone above the signatories, the one above free to come down",
+         {0.05, 0.05, {0.4, 0.4, 0.1}, {0.5, 0.5}, {0}}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        layOut(sheet, c.rows);
+        if (c.productBreak) sheet.pageSetup().addRowBreak(1 + 2 * c.productBreak);
+        ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                                       &failures);
+            test::expectFullPagesDown(sheet);
+        }
+        EXPECT_EQ(failures.size() == 0, c.full) << failures.size() << " failures";
     }
 }
 

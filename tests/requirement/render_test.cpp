@@ -1353,6 +1353,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
 // figures and a third of the table. OKUD of a dish at 24 points stacked them on two pages down of
 // their own, a whole one without a figure and the storekeeper alone on the next, 105 points for a
 // third of 173,8; parted over the table's pages across, they take one, in 3 pages down for 4.
+// OKUD of 16 dishes and one product at 24,5 points holds its whole table, 33 points under a
+// heading of 388, on the page down above them: the 102 points left there cannot hold the
+// «Материально ответственное лицо», its role on two lines over any page across's own columns
+// (116,5 points and more).
 class DrawnClosingAlone : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnClosingAlone, OnTheLastPageDownOnly) {
@@ -1363,7 +1367,8 @@ TEST_P(DrawnClosingAlone, OnTheLastPageDownOnly) {
     test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone, ::testing::Values(DrawnForm{1797770786, "OKUD 0504202"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
+                         ::testing::Values(DrawnForm{1797770786, "OKUD 0504202"}, DrawnForm{1797700013, "OKUD 0504202"}), dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
 // on every layout that prints in no more pages: it stands alone on a page down of its own, and

@@ -425,6 +425,15 @@ int lastWithFirstRow(const excel::Worksheet& sheet, const TableHeading& heading,
     return rowsPoints(sheet, closingFirst, area.bottom) <= page ? area.bottom : closingFirst;
 }
 
+// The first row or column of each page: `first`, then each break.
+std::vector<int> pageStarts(int first, const std::vector<int>& breaks) {
+    std::vector<int> out{first};
+    out.insert(out.end(), breaks.begin(), breaks.end());
+    return out;
+}
+
+bool closingAloneUnavoidably(const excel::Worksheet& sheet, const std::vector<int>& downStarts);
+
 // Whether the table's first row is its only one, kept with the signatures under it, and with the
 // rows above it they overrun the first page: it then holds none of the table.
 bool onlyRowGoesWithClosing(const excel::Worksheet& sheet, const TableHeading& heading, const QStringList& closing, double firstPage,
@@ -446,6 +455,12 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
     const int tableFirst = tableFirstRow(sheet);
     const int tableLast = lastPrintedRow(sheet, tableFirst, p.closingRows ? p.closingRows->first - 1 : area.bottom);
     const Measures m = measure(sheet);
+    // Signatories that no page above has room for stand on the last page down: the page above it
+    // that holds the table's every row holds all of the table there is, however short.
+    const bool closingAlone = closingAloneUnavoidably(sheet, pageStarts(area.top, breaks));
+    const auto wholeTableAboveClosing = [&](size_t page, int first) {
+        return closingAlone && page + 1 == breaks.size() && first <= tableFirst;
+    };
     // A first page that cannot hold the rows above the table and its first row holds none of it.
     const double firstPage = m.pageHeight + m.titlesHeight;
     const bool headingOverAPage = rowsPoints(sheet, area.top, heading ? heading->firstRowLast : tableFirst) > firstPage ||
@@ -465,7 +480,7 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
         if (page > 0 || !headingOverAPage) {
             EXPECT_GT(table, 0);
         }
-        if (page > 0) {
+        if (page > 0 && !wholeTableAboveClosing(page, first)) {
             // The heading on the page, printed once or starting it at the repeated rows, takes of
             // its room as a repeated one does.
             const double room = pageDownRoom(sheet, m, first);
@@ -569,15 +584,10 @@ QStringList pagesWithoutAFigure(const excel::Worksheet& sheet, bool lastBandByHa
     const auto isTitleColumn = [&](int column) {
         return p.printTitleColumns && column >= p.printTitleColumns->first && column <= p.printTitleColumns->second;
     };
-    const auto starts = [](int first, const std::vector<int>& breaks) {
-        std::vector<int> out{first};
-        out.insert(out.end(), breaks.begin(), breaks.end());
-        return out;
-    };
-    const std::vector<int> bandStarts = starts(area.left, excel::readerColumnBreaks(sheet));
-    const std::vector<int> downStarts = starts(area.top, excel::readerRowBreaks(sheet));
-    const auto pageOf = [](const std::vector<int>& pageStarts, int at) {
-        return size_t(std::upper_bound(pageStarts.begin(), pageStarts.end(), at) - pageStarts.begin() - 1);
+    const std::vector<int> bandStarts = pageStarts(area.left, excel::readerColumnBreaks(sheet));
+    const std::vector<int> downStarts = pageStarts(area.top, excel::readerRowBreaks(sheet));
+    const auto pageOf = [](const std::vector<int>& starts, int at) {
+        return size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin() - 1);
     };
     // Which pages show a figure of their own: a number that prints, a zero shown as "0.00" too,
     // not a date, in a column and a row that print, the repeated columns not counted.

@@ -58,7 +58,8 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet);
 // signatures, and a heading taller with the table's first row than a page, whole on a page of its
 // own above that row), and that each but the first holds at least a third of the room its headings leave
 // of the table's rows (the rows between the table's heading, repeated or printed once, and the
-// signatures).
+// signatures), but the page that holds the table's every row above signatories on the last page
+// down that no page has room for beside the table (as pagesWithoutAFigure passes them alone).
 void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closing = {});
 
 // The texts a page across cuts: at the edge of the repeated columns, which a later page prints on
