@@ -213,7 +213,8 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
 void WriteFittedSignatureBlock(excel::Application& app, int topRow, const PrintSettings& settings, bool endsTheForm = false);
 // Whether each text of the signature block prints whole on one page across as the save lays the
 // pages out, the block starting on the first (parted at a large size over the first pages
-// across, each signatory on one of them).
+// across, each signatory on one of them), and each caption under its lines within the room it
+// was fitted to: a column narrowed under the block since would let its neighbour cut it.
 bool SignaturesWholeOnTheirPages(const excel::Worksheet& sheet);
 // The sheet's column widths and blocks of columns before a signature block is written: the block,
 // taken off again to be written otherwise, puts them back (TakeOffSignatureBlock).

@@ -289,18 +289,13 @@ void widenColumn(excel::Worksheet& sheet, int column, double lack) {
     sheet.setColumnWidth(column, width);
 }
 
-// The block's captions whole over narrow columns: the words of its roles and the captions under
-// its lines widen the columns under them where they must. Whether any column was widened.
-bool fitSignatureCaptions(excel::Worksheet& sheet) {
-    const auto rows = sheet.pageSetup().closingRows;
-    if (!rows) return false;
-    const std::map<int, double> before = sheet.columnWidths();
-    const excel::Rect block{rows->first, 1, rows->second, excel::kMaxColumns};
-    // The roles break between their words only.
-    excel::fitCaptionWords(sheet, block);
-    // The captions under the lines stand on one line, each within its merged cells, or one alone
-    // within the block's columns (a page across may end after them).
-    const int right = blockRight(sheet, *rows);
+// The captions under the block's lines (rows `rows`) that their room does not hold on one line,
+// short of it by more than `slack` characters, each with its room and the width it needs: its
+// merged cells, or, one alone, the block's columns from its own (a page across may end after them).
+std::vector<std::pair<excel::Rect, double>> captionsShortOfRoom(const excel::Worksheet& sheet, const std::pair<int, int>& rows,
+                                                                double slack = 0) {
+    const excel::Rect block{rows.first, 1, rows.second, excel::kMaxColumns};
+    const int right = blockRight(sheet, rows);
     std::vector<std::pair<excel::Rect, double>> narrow;
     sheet.forEachCell(block, [&](int row, int column, const excel::Cell& cell) {
         if (cell.style->wrapText || cell.value.typeId() != QMetaType::QString) return;
@@ -309,9 +304,22 @@ bool fitSignatureCaptions(excel::Worksheet& sheet) {
         const excel::Rect room = m ? *m : excel::Rect{row, column, row, std::max(column, right)};
         // A character of room for the cell's padding.
         const double needed = excel::textWidthInCharacters(sheet.text(row, column), cell.style->font) + 1;
-        if (excel::columnsWidth(sheet, room.left, room.right) < needed) narrow.emplace_back(room, needed);
+        if (excel::columnsWidth(sheet, room.left, room.right) + slack < needed) narrow.emplace_back(room, needed);
     });
-    for (const auto& [m, needed] : narrow) {
+    return narrow;
+}
+
+// The block's captions whole over narrow columns: the words of its roles and the captions under
+// its lines widen the columns under them where they must. Whether any column was widened.
+bool fitSignatureCaptions(excel::Worksheet& sheet) {
+    const auto rows = sheet.pageSetup().closingRows;
+    if (!rows) return false;
+    const std::map<int, double> before = sheet.columnWidths();
+    // The roles break between their words only.
+    excel::fitCaptionWords(sheet, {rows->first, 1, rows->second, excel::kMaxColumns});
+    // The captions under the lines stand on one line, each within its merged cells, or one alone
+    // within the block's columns.
+    for (const auto& [m, needed] : captionsShortOfRoom(sheet, *rows)) {
         const double width = excel::columnsWidth(sheet, m.left, m.right);
         if (width < needed) widenColumn(sheet, m.right, needed - width);
     }
@@ -1010,7 +1018,9 @@ void WriteSignatureBlock(excel::Application& app, int topRow, const PrintSetting
 
 bool SignaturesWholeOnTheirPages(const excel::Worksheet& sheet) {
     const auto rows = sheet.pageSetup().closingRows;
-    return !rows || textsWithinBands(sheet, *rows, printedBands(sheet));
+    // A caption fitted to its room holds it but for the rounding of the widths summed again.
+    constexpr double kRoundingSlack = 1e-6;  // of a character
+    return !rows || (captionsShortOfRoom(sheet, *rows, kRoundingSlack).empty() && textsWithinBands(sheet, *rows, printedBands(sheet)));
 }
 
 ColumnsBeforeSignatures ColumnsBeforeSignatureBlock(const excel::Worksheet& sheet) {

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -426,5 +427,30 @@ TEST_F(PrintFixture, SignaturesLeaveAPageAcrossTheTableNoLongerReaches) {
     EXPECT_LE(now.pageCount(), was.pageCount());
     EXPECT_FALSE(requirement::PageDownShortOfAThird(sheet, 1, 1));
     EXPECT_FALSE(now.signaturesAlone(table.rows));
+    EXPECT_TRUE(requirement::SignaturesWholeOnTheirPages(sheet));
+}
+
+// A later step of a form that narrows a column under the signatures (one they widened, given back
+// for the form's heading) leaves «(расшифровка подписи)» wider than its cells, which then cut it
+// (one alone in its cell runs over its neighbours, its start under «(подпись)»): the block no
+// longer prints whole, and laid again it does, each caption within its cells.
+TEST_F(PrintFixture, SignaturesNarrowedUnderTheirCaptionsAreLaidAgain) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Schrif"), QStringLiteral("25"));
+    const SpreadTable table{{}, {11, 30, 14}, 20};
+    excel::Application app;
+    app.addWorkbook();
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    writeSpreadTable(app, table);
+    requirement::WriteFittedSignatureBlock(app, table.rows + 2, requirement::PrintSettings::read());
+    ASSERT_TRUE(requirement::SignaturesWholeOnTheirPages(sheet));
+    std::set<int> narrowed;  // the last column of each caption's cells
+    sheet.forEachCell(excel::printedArea(sheet), [&](int row, int column, const excel::Cell&) {
+        if (sheet.text(row, column) == QStringLiteral("(расшифровка подписи)"))
+            narrowed.insert(sheet.mergeAt(row, column).value_or(excel::Rect{row, column, row, column}).right);
+    });
+    ASSERT_FALSE(narrowed.empty());
+    for (const int column : narrowed) sheet.setColumnWidth(column, 2);
+    EXPECT_FALSE(requirement::SignaturesWholeOnTheirPages(sheet));
+    requirement::SignaturesLaidAgain(app, requirement::PrintSettings::read(), table.rows);
     EXPECT_TRUE(requirement::SignaturesWholeOnTheirPages(sheet));
 }

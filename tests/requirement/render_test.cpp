@@ -1736,7 +1736,11 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
 // whole: the row the number and the date share with it held two of its three lines. The products
 // printout of 20 dishes at 24,5 points, no fitting of its signatories finding a place, stacked them
 // at the template's places over pages across three columns wide: each «(подпись)» stood merged
-// over a break, neither part as wide as it, and ran over the edge onto the next page.
+// over a break, neither part as wide as it, and ran over the edge onto the next page. Form 299 of
+// 21 dishes at 22 points gave back, for its heading, the column its signatories had widened for
+// «(расшифровка подписи)», and the tries after it started from the block left over the narrowed
+// column: taken as whole, the caption ran past the first page across's edge, its start hidden
+// under «(подпись)».
 class DrawnDaysAcross : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnDaysAcross, EveryPageAcrossEndsWhereTheSaveEndsItAndCutsNoText) {
@@ -1754,7 +1758,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysAcross,
                          ::testing::Values(DrawnForm{1797692720, "cook's copy"}, DrawnForm{1797692720, "form 299"},
                                            DrawnForm{1797710215, "products"}, DrawnForm{1797830003, "cook's copy"},
                                            DrawnForm{1798360004, "form 299"}, DrawnForm{1798420006, "products"},
-                                           DrawnForm{1797754693, "form 299"}, DrawnForm{1797781148, "products"}),
+                                           DrawnForm{1797754693, "form 299"}, DrawnForm{1797781148, "products"},
+                                           DrawnForm{1797796706, "form 299"}),
                          dayName);
 
 }  // namespace
