@@ -761,7 +761,8 @@ constexpr double kMoreWidenings[] = {2 * kMostWidened, 4 * kMostWidened};
 // lays the pages out; a form one page wide keeps the template's places. Moving the heading moves
 // what the save lays out (a codes box taken off the last columns may leave a larger scale and a
 // narrower first page): it is placed first on a copy of the book, and where the first page then
-// ends earlier, at that page's end.
+// ends earlier, at that page's end; where the eater table does not fit it, over the next columns
+// the first page then still holds.
 void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
     if (excel::plannedColumnBands(sheet).size() < 2) return;
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
@@ -789,6 +790,18 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
         const auto [placed, laidEdge] = tryAt(edge, more);
         if (placed && laidEdge >= edge) {
             widening = more;
+            within = true;
+        }
+    }
+    // The save may end the first page across early, sharing its columns with the pages after it,
+    // where it could hold more: it keeps on the first page the columns the heading stands over
+    // where a page holds them. A day of 18 dishes at 25 points ended that page after its first
+    // dish, two columns, too few for the eater table, where it held the next dish too.
+    for (int wider = edge + 1; !within && book && wider < form299::kCodesColumn; ++wider) {
+        const auto [placed, laidEdge] = tryAt(wider, widening);
+        if (laidEdge < wider) break;
+        if (placed) {
+            edge = wider;
             within = true;
         }
     }
@@ -1062,13 +1075,26 @@ void signatureColumnBackForHeading(excel::Application& app, const Form299Run& ru
     const auto widening = [&](const std::pair<int, double>& c) { return unplaced.sheet().columnWidth(c.first).value_or(c.second) - c.second; };
     std::vector<std::pair<int, double>> columns(widened.begin(), widened.end());
     std::sort(columns.begin(), columns.end(), [&](const auto& a, const auto& b) { return widening(a) > widening(b); });
+    // Each column alone, then those of the heading's own columns together: two of them widened
+    // by as much may each alone leave the first page across as narrow.
+    std::vector<std::map<int, double>> tries;
+    for (const auto& column : columns) tries.push_back({column});
+    std::map<int, double> heading;
+    for (const auto& [column, width] : widened)
+        if (column >= form299::kApprovalColumn) heading.emplace(column, width);
+    if (heading.size() > 1) tries.push_back(heading);
     const int moved = placeHeadingAndSignatures(app, run);
-    const LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
-    const auto taken = !was.headingPast ? columns.end() : std::find_if(columns.begin(), columns.end(), [&](const std::pair<int, double>& column) {
-        return takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { sheet.setColumnWidth(column.first, column.second); }).has_value();
+    LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
+    // A try is taken only where it keeps the heading's texts to the first page across.
+    const bool past = std::exchange(was.headingPast, false);
+    const auto back = [](excel::Worksheet& sheet, const std::map<int, double>& widths) {
+        for (const auto& [column, width] : widths) sheet.setColumnWidth(column, width);
+    };
+    const auto taken = !past ? tries.end() : std::find_if(tries.begin(), tries.end(), [&](const std::map<int, double>& widths) {
+        return takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { back(sheet, widths); }).has_value();
     });
     unplaced.replace(*app.ActiveSheet());
-    if (taken != columns.end()) app.ActiveSheet()->setColumnWidth(taken->first, taken->second);
+    if (taken != tries.end()) back(*app.ActiveSheet(), *taken);
 }
 
 // The products' names of a sheet in their column (`first`..`last`), as they stand before its

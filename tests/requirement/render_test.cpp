@@ -824,14 +824,15 @@ int sweepDraws() {
 }
 
 // The texts of a form's heading that its first page prints whatever the day: the approval, the
-// title of OKUD and form 299, and OKUD's fields and eater table.
+// title of OKUD and form 299, OKUD's fields and eater table, and the caption of form 299's eater
+// codes, which print with their types' names.
 QStringList headingTexts(std::string_view form) {
     const QStringList approval{QStringLiteral("УТВЕРЖДАЮ"), QStringLiteral("Руководитель")};
     const QString title = QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №");
     if (form == "OKUD 0504202")
         return approval + QStringList{QStringLiteral("(подпись)  (расшифровка подписи)"), title, QStringLiteral("Учреждение"),
                                       QStringLiteral("Структурное подразделение"), QStringLiteral("Категория довольствующихся")};
-    if (form == "form 299") return approval + QStringList{title};
+    if (form == "form 299") return approval + QStringList{title, QStringLiteral("Код")};
     if (form == "products") return {QStringLiteral("Утверждаю:"), QStringLiteral("(руководитель учреждения)")};
     return {};
 }
@@ -1429,7 +1430,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures,
 // across ended after the eater types' names: it printed them beside empty cells, the title, the
 // number and the codes and counts on later pages across. Form 299 of 21 dishes at 23,5 points
 // had its first dish's column widened by the signature block: the first page across ended after
-// the types' names, and their codes and counts printed on the second.
+// the types' names, and their codes and counts printed on the second. Form 299 of 18 dishes at 25
+// points and of 12 at 23,5 points, their first dish's columns widened so by the signature block,
+// printed the title and the codes on a later page across though the first would hold the next
+// dish beside the heading.
 class DrawnForm299Heading : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
@@ -1439,14 +1443,15 @@ TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
     const QStringList shown = first.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     // The footer names the number too, after «№»: the title's stands as a word of its own.
     const int eaters = std::accumulate(drawn.eaters.begin(), drawn.eaters.end(), 0);
-    expectHeadingOnFirstPage(GetParam().form, pdf, {QStringLiteral("Код"), requirement::menuNumber(db(), ctx), QString::number(eaters)});
+    expectHeadingOnFirstPage(GetParam().form, pdf, {requirement::menuNumber(db(), ctx), QString::number(eaters)});
     // The date prints in the title, the codes box and the footer.
     const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(shown.count(date), 3) << first.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading,
-                         ::testing::Values(DrawnForm{1797776164, "form 299"}, DrawnForm{1797784447, "form 299"}), dayName);
+                         ::testing::Values(DrawnForm{1797776164, "form 299"}, DrawnForm{1797784447, "form 299"},
+                                           DrawnForm{1797785726, "form 299"}, DrawnForm{1797786702, "form 299"}), dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
