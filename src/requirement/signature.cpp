@@ -1085,24 +1085,6 @@ bool relaidWhere(excel::Application& app, int top, const PrintSettings& settings
     return false;
 }
 
-// Whether two texts of the block on one row print over the same columns: a column the block was
-// laid by narrowed since (given back to the form's heading) leaves a caption running over the
-// one beside it.
-bool textsOverOneAnother(const excel::Worksheet& sheet) {
-    const auto rows = sheet.pageSetup().closingRows;
-    if (!rows) return false;
-    std::map<int, std::vector<std::pair<int, int>>> shown;
-    sheet.forEachCell({rows->first, 1, rows->second, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
-        if (cell.hasContent()) shown[row].push_back(PrintedColumns(sheet, row, column));
-    });
-    for (auto& [row, spans] : shown) {
-        std::sort(spans.begin(), spans.end());
-        for (size_t i = 1; i < spans.size(); ++i)
-            if (spans[i].first <= spans[i - 1].second) return true;
-    }
-    return false;
-}
-
 // The block laid again once, as SignaturesLaidAgain says: whether a laying was taken.
 bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int tableEnd) {
     excel::Worksheet& sheet = *app.ActiveSheet();
@@ -1112,8 +1094,7 @@ bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int t
     const bool alone = was.signaturesAlone(tableEnd);
     // The pages across may now end inside a text the block was parted or placed by, or its
     // columns be narrower than it was laid by.
-    const bool over = textsOverOneAnother(sheet);
-    const bool cut = !SignaturesWholeOnTheirPages(sheet) || over;
+    const bool cut = !SignaturesWholeOnTheirPages(sheet);
     if (was.bands.empty() || (!alone && !cut && was.closingPoints <= was.pageRoom / 2)) return false;
     const WrittenSignatures written = writtenSignatures(sheet, *closing);
     const auto better = [&] {
@@ -1123,7 +1104,7 @@ bool laidAgainOnce(excel::Application& app, const PrintSettings& settings, int t
         const bool wholeOnMoved = cut && then.zoom == was.zoom && then.bands.size() == was.bands.size() &&
                                   SignaturesWholeOnTheirPages(sheet);
         return (then.bands == was.bands || wholeOnMoved || then.bands.size() < was.bands.size()) && !then.signaturesAlone(tableEnd) &&
-               (cut || SignaturesWholeOnTheirPages(sheet)) && (!over || !textsOverOneAnother(sheet)) &&
+               (cut || SignaturesWholeOnTheirPages(sheet)) &&
                (alone || cut ? then.rowBreaks.size() <= was.rowBreaks.size() : then.rowBreaks.size() < was.rowBreaks.size());
     };
     if (alone && relaidWhere(app, closing->first, settings, written, Relaid::AsFirstWritten, better)) return true;
