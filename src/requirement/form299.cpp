@@ -1084,13 +1084,11 @@ void signatureColumnBackForHeading(excel::Application& app, const Form299Run& ru
         if (column >= form299::kApprovalColumn) heading.emplace(column, width);
     if (heading.size() > 1) tries.push_back(heading);
     const int moved = placeHeadingAndSignatures(app, run);
-    LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
-    // A try is taken only where it keeps the heading's texts to the first page across.
-    const bool past = std::exchange(was.headingPast, false);
+    const LaidBefore was = laidBefore(*app.ActiveSheet(), run, moved);
     const auto back = [](excel::Worksheet& sheet, const std::map<int, double>& widths) {
         for (const auto& [column, width] : widths) sheet.setColumnWidth(column, width);
     };
-    const auto taken = !past ? tries.end() : std::find_if(tries.begin(), tries.end(), [&](const std::map<int, double>& widths) {
+    const auto taken = !was.headingPast ? tries.end() : std::find_if(tries.begin(), tries.end(), [&](const std::map<int, double>& widths) {
         return takenOnCopy(app, run, unplaced, was, [&](excel::Worksheet& sheet) { back(sheet, widths); }).has_value();
     });
     unplaced.replace(*app.ActiveSheet());

@@ -1453,6 +1453,20 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading,
                          ::testing::Values(DrawnForm{1797776164, "form 299"}, DrawnForm{1797784447, "form 299"},
                                            DrawnForm{1797785726, "form 299"}, DrawnForm{1797786702, "form 299"}), dayName);
 
+// The heading's texts the sweep checks print on the first page. Form 299 of 21 dishes at 22
+// points printed the eater table's codes beside their types' names there: trying the columns its
+// signatories widened given back only where the whole heading then stands on the first page
+// across, none was taken, and the codes printed a page across from their names.
+class DrawnForm299Codes : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
+    test::RenderedPdf pdf;
+    if (!renderedSheet(pdf)) return;
+    expectHeadingOnFirstPage(GetParam().form, pdf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes, ::testing::Values(DrawnForm{1797796706, "form 299"}), dayName);
+
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
 // responsible person, widened to its longest word, made the save end that page a column earlier:
