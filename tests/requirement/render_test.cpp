@@ -1604,6 +1604,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
 // whose pieces no width their pages had held in the heading's rows printed its name three lines
 // in each for two; of 10 at 23 points, a pair so parted printed its name four lines in each piece
 // for one and two, where a few pixels more of the first's page let the pieces share its words.
+// Of 30 products at 25 points, a pair so parted in a row grown to its name's longest word counted
+// that word two lines at its own height: the pieces shared no words of «29 с соусе Бутерброд
+// запеченная и витаминизированный», which printed three lines in each for one and two.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1620,7 +1623,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
                                            DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"},
                                            DrawnForm{1797742418, "OKUD 0504202"}, DrawnForm{1798040054, "products"},
-                                           DrawnForm{1797761613, "products"}),
+                                           DrawnForm{1797761613, "products"}, DrawnForm{1797803187, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

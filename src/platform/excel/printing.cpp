@@ -110,19 +110,72 @@ QStringList turnedWords(const QString& text) {
 // A character of a cell's width kept for its padding where a reader wraps its text.
 constexpr double kWrapPaddingCharacters = 1;
 
+// The lines a text takes wrapped at its words, each line within `lineWidth` characters, a word
+// running over more lines only where wider than `wordWidth`.
+int wrappedAtWords(const QString& text, const FontStyle& font, double lineWidth, double wordWidth) {
+    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
+    if (lineWidth <= 0 || wordWidth <= 0) return 1;
+    int lines = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        ++lines;
+        QString line;
+        for (const QString& word : paragraph.split(space, Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + u' ' + word;
+            if (!line.isEmpty() && textWidthInCharacters(longer, font) > lineWidth) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+            // A word as wide as `wordWidth` within the rounding fills its line: the next word
+            // starts a line of its own. One wider fills more, its last line shared with the next.
+            if (const int filled = int(std::ceil(textWidthInCharacters(word, font) / wordWidth - 1e-9)); filled > 1) {
+                lines += filled - 1;
+                line.clear();
+            }
+        }
+    }
+    return lines;
+}
+
 // The lines a reader wraps a text to at its words within `width` characters, its padding kept.
 int paddedWordLines(const QString& text, const FontStyle& font, double width) {
     return wordWrappedLines(text, font, width - kWrapPaddingCharacters);
 }
 
+// The characters of a word alone on its line that a turned cell `along` points tall holds, with
+// the character of padding turnedWordPoints counts it with: the rows grown to a word hold it.
+double turnedWordCharactersWithin(double along) {
+    const double counted = (along - kTurnedTextPadding) / (7 * kPointsPerPixel);
+    return std::min(counted, charactersPrintedIn(along - kTurnedEndsRoom) + kWrapPaddingCharacters);
+}
+
+// The lines a reader wraps a turned text to at its words in a cell `along` points tall, its padding
+// kept. A word alone on its line fits the rows grown to it: at a large size turnedCharactersWithin
+// counts its padding in the room at its ends, and a word there taken as wider by that padding
+// again took a second line (a name ending «запеченная и витаминизированный» at 25 points, in a
+// row grown to its long word, counted three lines where a reader sets two).
+int turnedPaddedWordLines(const QString& text, const FontStyle& font, double along) {
+    return wrappedAtWords(text, font, turnedCharactersWithin(along) - kWrapPaddingCharacters,
+                          turnedWordCharactersWithin(along) - kWrapPaddingCharacters);
+}
+
 // The least height from `points` at which a reader wraps a turned text at its words in no more
-// than `held` lines, counted by `lines`: whole pixels up from there, to its line's length.
-double turnedPointsHoldingFrom(double points, const QString& shown, const Style& style, int held,
-                               int (*lines)(const QString&, const FontStyle&, double)) {
+// than `held` lines, counted at each height by `linesAlong`: whole pixels up from there, to its
+// line's length.
+template <typename LinesAlong>
+double turnedPointsHoldingAlong(double points, const QString& shown, const Style& style, int held, LinesAlong linesAlong) {
     if (!style.wrapText) return points;
     const double line = turnedLinePoints(shown, style.font);
-    while (points < line && lines(shown, style.font, turnedCharactersWithin(points)) > held) points += kPointsPerPixel;
+    while (points < line && linesAlong(points) > held) points += kPointsPerPixel;
     return points;
+}
+
+// The same counted by `lines` within the characters turnedCharactersWithin gives each height.
+double turnedPointsHoldingFrom(double points, const QString& shown, const Style& style, int held,
+                               int (*lines)(const QString&, const FontStyle&, double)) {
+    return turnedPointsHoldingAlong(points, shown, style, held,
+                                    [&](double along) { return lines(shown, style.font, turnedCharactersWithin(along)); });
 }
 
 // The same from the estimate from its length (turnedTextPoints), which may leave a long word a line
@@ -222,7 +275,8 @@ double turnedReaderPoints(const Worksheet& sheet, const Rect& area, const QStrin
     if (!style.wrapText) return turnedTextPoints(shown, style, areaAcross(sheet, area));
     const double printed = printedPixels(sheet, area.left, area.right) * kPointsPerPixel;
     const int held = readerTurnedLinesHeld(style, printed);
-    return turnedPointsHoldingFrom(turnedWordPoints(shown, style.font), shown, style, held, paddedWordLines);
+    return turnedPointsHoldingAlong(turnedWordPoints(shown, style.font), shown, style, held,
+                                    [&](double along) { return turnedPaddedWordLines(shown, style.font, along); });
 }
 
 }  // namespace
@@ -476,32 +530,7 @@ void fitMergedTexts(Worksheet& sheet, int firstColumn, int lastColumn, int first
         if (whole > width) sheet.applyStyle({area.top, area.left, area.top, area.left}, [](Style& s) { s.wrapText = true; });
 }
 
-int wordWrappedLines(const QString& text, const FontStyle& font, double width) {
-    static const QRegularExpression space(QStringLiteral("[ \\t]+"));
-    if (width <= 0) return 1;
-    int lines = 0;
-    for (const QString& paragraph : text.split(u'\n')) {
-        ++lines;
-        QString line;
-        for (const QString& word : paragraph.split(space, Qt::SkipEmptyParts)) {
-            const double wordWidth = textWidthInCharacters(word, font);
-            const QString longer = line.isEmpty() ? word : line + u' ' + word;
-            if (!line.isEmpty() && textWidthInCharacters(longer, font) > width) {
-                ++lines;
-                line = word;
-            } else {
-                line = longer;
-            }
-            // A word as wide as the width within the rounding fills its line: the next word
-            // starts a line of its own. One wider fills more, its last line shared with the next.
-            if (const int filled = int(std::ceil(wordWidth / width - 1e-9)); filled > 1) {
-                lines += filled - 1;
-                line.clear();
-            }
-        }
-    }
-    return lines;
-}
+int wordWrappedLines(const QString& text, const FontStyle& font, double width) { return wrappedAtWords(text, font, width, width); }
 
 void fitTextHeights(Worksheet& sheet, int firstRow, int lastRow) {
     struct Need {

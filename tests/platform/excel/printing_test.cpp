@@ -2990,6 +2990,37 @@ TEST(TurnedTextsHeld, AsTheirRowsHoldTheirLines) {
     EXPECT_TRUE(turnedTextsHeld(s));
 }
 
+// A product's name of 25 points, its row grown to its longest word where its whole pair held it
+// in four lines, then parted at a page across: a piece of two lines holds «запеченная и» over
+// «витаминизированный» in that row, as a reader prints it, and a piece of one does not. Counted
+// with a character of padding taken twice, the word took two lines at its own height, and the
+// pieces of such a name shared none of its words, both printing it clipped.
+TEST(TurnedTextsHeld, ARowGrownToItsLongestWordHoldsThatWordOnALineOfItsOwn) {
+    const QString name = QStringLiteral("запеченная и витаминизированный");
+    constexpr double kSize = 25;
+    const struct {
+        double width;  // the piece's, in characters
+        bool held;
+    } cases[] = {{12.43, true}, {4.86, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        s.setValue(1, 1, name);
+        s.applyStyle({1, 1, 1, 1}, [&](Style& st) {
+            st.orientation = 90;
+            st.wrapText = true;
+            st.font.size = kSize;
+        });
+        s.setColumnWidth(1, turnedColumnWidth(kSize, 4));
+        fitTextHeights(s);
+        s.setColumnWidth(1, c.width);
+        const FontStyle& font = s.styleAt(1, 1).font;
+        ASSERT_EQ(turnedLinesSet(name, font, rowPoints(s, 1)) <= turnedLinesHeldIn(c.width, font), c.held);
+        EXPECT_EQ(turnedTextsHeld(s), c.held);
+    }
+}
+
 // Four dishes of six rows each, every name turned over its rows and about three times as tall as
 // them: each row takes an even share of its name's height, so the pages may end inside a dish and
 // the dishes take the three pages their height needs. Grown in each dish's last row alone, no
