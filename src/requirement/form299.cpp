@@ -593,17 +593,23 @@ std::optional<std::vector<TitlePiece>> titlePiecesUpTo(const excel::Worksheet& s
     return pieces;
 }
 
+// The width (characters) the title's text takes for its longest word whole, its padding included.
+double titleWordWidth(const excel::Worksheet& sheet) {
+    const int row = form299::kTitleNumber.row, text = form299::kTitleNumber.column - 1;
+    return excel::longestWordWidth(sheet.text(row, text), sheet.styleAt(row, text).font) + 1;
+}
+
 // Where the title's pieces go within columns up to `right`: all after its text on its row; else
 // all on the empty row under it, the text over all the columns; else the number after the text
 // and "на" with the date under them. None where no way fits, or where the columns left to the
-// text would break one of its words. The text ends before the first piece on its row.
-std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet& sheet, int right) {
+// text, grown by `widening` characters, would break one of its words. The text ends before the
+// first piece on its row.
+std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet& sheet, int right, double widening) {
     using namespace form299;
     const int row = kTitleNumber.row, under = row + 1, date = kTitleDate.column, on = kTitleNumber.column + 1, number = kTitleNumber.column;
-    const int text = number - 1;
-    const double word = excel::longestWordWidth(sheet.text(row, text), sheet.styleAt(row, text).font) + 1;
+    const double word = titleWordWidth(sheet);
     const auto leavesText = [&](const std::optional<std::vector<TitlePiece>>& pieces) {
-        return excel::columnsWidth(sheet, kApprovalColumn, titleTextEnd(*pieces, row, right)) >= word;
+        return excel::columnsWidth(sheet, kApprovalColumn, titleTextEnd(*pieces, row, right)) + widening >= word;
     };
     if (auto pieces = titlePiecesUpTo(sheet, {date, on, number}, row, right, kApprovalColumn + 1); pieces && leavesText(pieces)) return pieces;
     if (!excel::roomIsEmpty(sheet, under, under, kApprovalColumn, right)) return std::nullopt;
@@ -618,15 +624,16 @@ std::optional<std::vector<TitlePiece>> titlePiecesWithin(const excel::Worksheet&
 // The title's row laid anew within columns up to `right`, which show no other text: its pieces
 // after its text as titlePiecesWithin puts them, each over the fewest columns that show it; its
 // text before them, wrapped at its words over the columns from the approval's, aligned right
-// (its row grows for the lines when saved). Returns false, the row left as it was, where they do
-// not fit.
-bool titleWithin(excel::Worksheet& sheet, int right) {
+// (its row grows for the lines when saved), their last grown by up to `widening` characters to
+// hold its longest word. Returns false, the row left as it was, where they do not fit.
+bool titleWithin(excel::Worksheet& sheet, int right, double widening) {
     using namespace form299;
     const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
     const int last = sheet.mergeAt(row, kTitleDate.column).value_or(excel::Rect{row, kTitleDate.column, row, kTitleDate.column}).right;
-    const std::optional<std::vector<TitlePiece>> pieces = titlePiecesWithin(sheet, right);
+    const std::optional<std::vector<TitlePiece>> pieces = titlePiecesWithin(sheet, right, widening);
     if (!pieces) return false;
     const int textEnd = titleTextEnd(*pieces, row, right);
+    const double word = titleWordWidth(sheet);
     const excel::CopiedBlock title = sheet.copy({row, text, row, text});
     // Its own cells taken off, and any merge left where it goes (the room holds no other text).
     for (const auto& [first, end] : {std::pair{text, last}, {kApprovalColumn, right}})
@@ -645,6 +652,8 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
     }
     sheet.paste(title, row, kApprovalColumn);
     if (textEnd > kApprovalColumn) sheet.merge({row, kApprovalColumn, row, textEnd});
+    if (const double missing = word - excel::columnsWidth(sheet, kApprovalColumn, textEnd); missing > 0)
+        sheet.setColumnWidth(textEnd, sheet.columnWidth(textEnd).value_or(excel::Worksheet::kDefaultColumnWidth) + missing);
     sheet.applyStyle({row, kApprovalColumn, row, kApprovalColumn}, [](excel::Style& s) {
         s.wrapText = true;
         s.horizontalAlignment = excel::xlRight;
@@ -653,10 +662,17 @@ bool titleWithin(excel::Worksheet& sheet, int right) {
     return true;
 }
 
+// The most characters the title's text column grows by for its longest word, where the columns up
+// to the first page's end leave it too narrow a column beside its pieces (at a large type, a
+// first page holding one dish's two columns); its caller places it on a copy first, and the
+// page's end is checked there.
+constexpr double kTitleWordWidened = 4 * kMostWidened;
+
 // The title (its text, the menu's number, "на" and the date) within the first page across, which
 // ends at `edge`: where it runs past that page, or past another text of its row (a codes box
 // raised beside it), or left into the columns every page repeats, its row is laid anew up to
-// there. Its caller leaves a title moved before (beside a raised box) where it was put.
+// there, its text's column grown for its longest word only where no way fits without. Its caller
+// leaves a title moved before (beside a raised box) where it was put.
 void titleUpTo(excel::Worksheet& sheet, int edge) {
     using namespace form299;
     const int row = kTitleNumber.row, text = kTitleNumber.column - 1;
@@ -672,7 +688,7 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
             break;
         }
     if (last <= right && shownFrom >= kApprovalColumn) return;
-    titleWithin(sheet, right);
+    if (!titleWithin(sheet, right, 0)) titleWithin(sheet, right, kTitleWordWidened);
 }
 
 // The heading on a first page across with no room right of the eater table: the table within the

@@ -826,9 +826,12 @@ int sweepDraws() {
 // The texts of a form's heading that its first page prints whatever the day: the approval, the
 // title of OKUD and form 299, OKUD's fields and eater table, and the caption of form 299's eater
 // codes, which print with their types' names.
+// The text of the title that OKUD 0504202 and form 299 print before their menu's number.
+QString titleText() { return QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №"); }
+
 QStringList headingTexts(std::string_view form) {
     const QStringList approval{QStringLiteral("УТВЕРЖДАЮ"), QStringLiteral("Руководитель")};
-    const QString title = QStringLiteral("МЕНЮ-ТРЕБОВАНИЕ НА ВЫДАЧУ ПРОДУКТОВ ПИТАНИЯ №");
+    const QString title = titleText();
     if (form == "OKUD 0504202")
         return approval + QStringList{QStringLiteral("(подпись)  (расшифровка подписи)"), title, QStringLiteral("Учреждение"),
                                       QStringLiteral("Структурное подразделение"), QStringLiteral("Категория довольствующихся")};
@@ -1434,24 +1437,47 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingFigures,
 // points and of 12 at 23,5 points, their first dish's columns widened so by the signature block,
 // printed the title and the codes on a later page across though the first would hold the next
 // dish beside the heading.
-class DrawnForm299Heading : public DrawnDaysLaidOut {};
+class DrawnForm299Heading : public DrawnDaysLaidOut {
+protected:
+    // Expects the title's menu number and date on the PDF's first page. The footer names the
+    // number too, after «№»: the title's stands as a word of its own. The date prints in the
+    // title, the codes box and the footer.
+    void expectTitleFiguresOnFirstPage(const test::RenderedPdf& pdf) {
+        const QString& first = pdf.pageTexts.front();
+        const QStringList shown = first.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        EXPECT_TRUE(shown.contains(requirement::menuNumber(db(), ctx))) << first.toStdString();
+        const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(shown.count(date), 3) << first.toStdString();
+    }
+};
 
 TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
     test::RenderedPdf pdf;
     if (!renderedSheet(pdf)) return;
-    const QString& first = pdf.pageTexts.front();
-    const QStringList shown = first.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    // The footer names the number too, after «№»: the title's stands as a word of its own.
     const int eaters = std::accumulate(drawn.eaters.begin(), drawn.eaters.end(), 0);
-    expectHeadingOnFirstPage(GetParam().form, pdf, {requirement::menuNumber(db(), ctx), QString::number(eaters)});
-    // The date prints in the title, the codes box and the footer.
-    const QString date = requirement::menuDate(db(), ctx).toString(QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(shown.count(date), 3) << first.toStdString();
+    expectHeadingOnFirstPage(GetParam().form, pdf, {QString::number(eaters)});
+    expectTitleFiguresOnFirstPage(pdf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading,
                          ::testing::Values(DrawnForm{1797776164, "form 299"}, DrawnForm{1797784447, "form 299"},
                                            DrawnForm{1797785726, "form 299"}, DrawnForm{1797786702, "form 299"}), dayName);
+
+// The title, its menu's number and date print on the first page where the eater table's figures
+// cannot. Form 299 of one dish at 25 points ended its first page across after that dish's two
+// columns, the first too narrow for the title's longest word beside the number: the title printed
+// two pages across further, though the page had room for that column to grow.
+class DrawnForm299Title : public DrawnForm299Heading {};
+
+TEST_P(DrawnForm299Title, PrintsOnTheFirstPage) {
+    test::RenderedPdf pdf;
+    if (!renderedSheet(pdf)) return;
+    const QStringList missing = test::textsOffTheFirstPage(pdf, {titleText()});
+    EXPECT_TRUE(missing.isEmpty()) << pdf.pageTexts.front().toStdString();
+    expectTitleFiguresOnFirstPage(pdf);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title, ::testing::Values(DrawnForm{1797801607, "form 299"}), dayName);
 
 // The heading's texts the sweep checks print on the first page. Form 299 of 21 dishes at 22
 // points printed the eater table's codes beside their types' names there: trying the columns its
