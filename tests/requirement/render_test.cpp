@@ -1603,7 +1603,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
 // in a column of one, over the next. Of 28 products at 25 points, a pair parted across pages
 // whose pieces no width their pages had held in the heading's rows printed its name three lines
 // in each for two; of 10 at 23 points, a pair so parted printed its name four lines in each piece
-// for one and two, where a few pixels more of the first's page let the pieces share its words.
+// for one and two, where a few pixels more of the first's page let the pieces share its words. Of
+// 2 dishes at 15,5 points by dishes, a page down parted a dish's name over its eater rows where no
+// part could grow for it: printed in three lines in a column of two, over the eater types' column.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1620,7 +1622,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
                                            DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"},
                                            DrawnForm{1797742418, "OKUD 0504202"}, DrawnForm{1798040054, "products"},
-                                           DrawnForm{1797761613, "products"}),
+                                           DrawnForm{1797761613, "products"}, DrawnForm{1797801578, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of
