@@ -46,6 +46,9 @@ constexpr double kWidthFound = 0.1;
 // is drawn across the rows' edge, half into each row.
 constexpr double kMediumLineRoom = 1.5;
 constexpr int kFirstProductColumn = 9;
+// Once the working column 2 is gone: the meals' (or the categories') column, and the one of the
+// names turned beside it (the dishes' or the types').
+constexpr int kGroupsColumn = 3, kGroupNamesColumn = 4;
 // The most of the first page across the columns repeated on every page take: the page layout
 // gives each later page at least the rest, and a reader no more than the page leaves.
 constexpr double kMostRepeatedShare = 0.75;
@@ -179,12 +182,15 @@ void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) 
 // the width the dishes' names' column takes at least, where a page down held less than a third
 // of the table; whether the leading columns repeat down to the dish's name only, whatever share
 // of the first page across they take, where repeated as that share lets them they left the
-// codes box no room beside them there, or the signatories none beside them on the last page down.
+// codes box no room beside them there, or the signatories none beside them on the last page down;
+// whether the names turned beside the meals' column take a line of its width, where a page down
+// parted one in more lines than its column held.
 struct Filling {
     std::optional<int> edge;
     std::vector<int> nameLines;
     std::optional<double> dishNamesWidth;
     bool fewestRepeated = false;
+    bool groupLineToNames = false;
 };
 
 // Whether a page, by the rows `breaks` start pages at, prints rows of a table's heading (rows
@@ -241,7 +247,8 @@ class ProductsForm {
 public:
     ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, const Filling& filling)
         : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(filling.edge),
-          nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth), fewestRepeated_(filling.fewestRepeated) {}
+          nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth), fewestRepeated_(filling.fewestRepeated),
+          groupLineToNames_(filling.groupLineToNames) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -256,6 +263,8 @@ public:
     void totals();
     void sums();
     void fitLeadingColumns();
+    void giveGroupLineToNames();
+    bool groupNamesHeld() const;
     void repeatFewerLeadingColumns();
     int firstUnrepeatedColumn() const;
     bool repeatsPastDishName() const;
@@ -323,6 +332,7 @@ private:
     const std::vector<int> nameLines_;
     const std::optional<double> dishNamesWidth_;
     const bool fewestRepeated_;
+    const bool groupLineToNames_;
     double namesRowHeight_ = excel::Worksheet::kDefaultRowHeight;  // the form's, before the names grow it
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
@@ -740,6 +750,33 @@ void ProductsForm::fitLeadingColumns() {
         const int c = dishNameColumn();
         sheet.setColumnWidth(c, std::max(*dishNamesWidth_, sheet.columnWidth(c).value_or(*dishNamesWidth_)));
     }
+    if (groupLineToNames_) giveGroupLineToNames();
+}
+
+// The meals' (or the categories') column, fitted to two lines of its turned type, keeps one and
+// gives the other's width to the names turned beside it (the dishes' or the types'): the pages
+// across keep their widths, and a meal's short name mostly fits its rows on one line.
+void ProductsForm::giveGroupLineToNames() {
+    excel::Worksheet& sheet = *app_.ActiveSheet();
+    const double was = sheet.columnWidth(kGroupsColumn).value_or(excel::Worksheet::kDefaultColumnWidth);
+    excel::fitTurnedColumns(sheet, kGroupsColumn, kGroupsColumn, kNamesRow, lastDishRow(), 1);
+    const double given = was - sheet.columnWidth(kGroupsColumn).value_or(was);
+    if (given <= 0) {
+        sheet.setColumnWidth(kGroupsColumn, was);
+        return;
+    }
+    const double names = sheet.columnWidth(kGroupNamesColumn).value_or(excel::Worksheet::kDefaultColumnWidth);
+    sheet.setColumnWidth(kGroupNamesColumn, names + given);
+}
+
+// Whether the meals' column and the names turned beside it, their captions over them, show their
+// turned texts in the lines their columns hold, as the save lays the sheet out.
+bool ProductsForm::groupNamesHeld() const {
+    const excel::Worksheet& sheet = *app_.ActiveSheet();
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    const int down = rowsOverHeading();
+    const excel::Rect columns{kNamesRow + down, kGroupsColumn, lastDishRow() + down, kGroupNamesColumn};
+    return !book || excel::turnedTextsHeld(SavedLayoutSheet(*book, sheet), columns);
 }
 
 // At a large type the columns repeated on every page across (the meal, the dish or the type, the
@@ -1766,6 +1803,24 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
     }
 }
 
+// A name turned beside the meals' column that the pages down part in more lines than its column
+// holds (its parts as tall as the page leaves them): the column takes a line of the meals' width.
+// Taken where then those columns show their turned texts in their lines, no other turned text
+// newly shows more, in no more pages and with no page down newly short of a third of the table.
+void groupLineToNamesWhereNotHeld(const FormData& data, Filling& chosen, FilledForm& filled) {
+    if (filled.form->groupNamesHeld()) return;
+    Filling taken = chosen;
+    taken.groupLineToNames = true;
+    FilledForm tried = fillPlaced(data, taken);
+    const excel::Worksheet &sheet = *tried.app->ActiveSheet(), &before = *filled.app->ActiveSheet();
+    if (!tried.form->groupNamesHeld() || (!turnedNamesHeld(sheet) && turnedNamesHeld(before)) ||
+        SavedPageLayout(sheet).pageCount() > SavedPageLayout(before).pageCount() ||
+        (tried.form->pageDownShort() && !filled.form->pageDownShort()))
+        return;
+    filled = std::move(tried);
+    chosen = taken;
+}
+
 // The codes box left to a later page across, or the signatories alone on the last page down:
 // the leading columns after the dish's name print on the first page only, which leaves the
 // heading's fields their rows there and every page across more room beside those repeated.
@@ -1808,6 +1863,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     Filling chosen;
     FilledForm filled = fillPlaced(data, chosen);
     repeatFewestWhereShortOfRoom(data, chosen, filled);
+    groupLineToNamesWhereNotHeld(data, chosen, filled);
     // A page down short of a third of the table's rows: the dishes' names in a wider column take
     // fewer lines (or, written upwards, are shorter), their rows lower, and the pages down may part
     // the table otherwise; taken where that leaves no page down so short in no more pages, the

@@ -1632,7 +1632,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnCaptions,
 // for one and two, where a few pixels more of the first's page let the pieces share its words.
 // Of 30 products at 25 points, a pair so parted in a row grown to its name's longest word counted
 // that word two lines at its own height: the pieces shared no words of «29 с соусе Бутерброд
-// запеченная и витаминизированный», which printed three lines in each for one and two.
+// запеченная и витаминизированный», which printed three lines in each for one and two. Of 2
+// dishes at 15,5 points by dishes, a page down parted a dish's name over its eater rows where no
+// part could grow for it: printed in three lines in a column of two, over the eater types' column.
 class DrawnTurnedTexts : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnTurnedTexts, PrintWithinTheirColumns) {
@@ -1649,7 +1651,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnTurnedTexts,
                                            DrawnForm{1797735998, "products"}, DrawnForm{1797736835, "products"},
                                            DrawnForm{1798110070, "products"}, DrawnForm{1797790038, "products"},
                                            DrawnForm{1797742418, "OKUD 0504202"}, DrawnForm{1798040054, "products"},
-                                           DrawnForm{1797761613, "products"}, DrawnForm{1797803187, "products"}),
+                                           DrawnForm{1797761613, "products"}, DrawnForm{1797803187, "products"},
+                                           DrawnForm{1797801578, "products"}),
                          dayName);
 
 // Every page across prints something of the form above its signatures. The products printout of

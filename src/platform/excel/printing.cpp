@@ -3148,9 +3148,11 @@ void splitCaptionsAtBreaks(Worksheet& sheet) {
     }
 }
 
-bool turnedTextsHeld(const Worksheet& sheet) {
+bool turnedTextsHeld(const Worksheet& sheet) { return turnedTextsHeld(sheet, printedArea(sheet)); }
+
+bool turnedTextsHeld(const Worksheet& sheet, const Rect& within) {
     bool held = true;
-    sheet.forEachCell(printedArea(sheet), [&](int row, int column, const Cell& cell) {
+    sheet.forEachCell(within, [&](int row, int column, const Cell& cell) {
         if (!held || !cell.hasContent() || cell.style->orientation == 0 || !cell.style->wrapText ||
             cell.value.typeId() != QMetaType::QString)
             return;

@@ -259,8 +259,10 @@ bool moveLeftOverEmpty(Worksheet& sheet, int firstRow, int lastRow, int first, i
 // it above its own columns.
 void splitCaptionsAtBreaks(Worksheet& sheet);
 // Whether every text written upwards and wrapped shows in the lines its columns hold within its
-// rows, as a reader sets it, over the sheet's printed area.
+// rows, as a reader sets it, over the sheet's printed area; or of the texts whose areas start in
+// `area`.
 bool turnedTextsHeld(const Worksheet& sheet);
+bool turnedTextsHeld(const Worksheet& sheet, const Rect& area);
 // A sheet spread across pages prints its title columns on every row of each later page, cutting
 // there a text merged over their edge: such a text is parted at the edge, the columns left of it
 // holding it where it shows whole there (wrapped at its words), else, a caption, the columns

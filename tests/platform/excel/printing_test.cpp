@@ -2985,6 +2985,10 @@ TEST(TurnedTextsHeld, AsTheirRowsHoldTheirLines) {
     EXPECT_TRUE(turnedTextsHeld(s));
     for (const int r : {1, 2}) s.setRowHeight(r, rowPoints(s, r) / 2);
     EXPECT_FALSE(turnedTextsHeld(s));
+    // Asked of an area, only the texts whose areas start in it: not one it starts above or beside.
+    EXPECT_FALSE(turnedTextsHeld(s, {1, 1, 1, 1}));
+    EXPECT_TRUE(turnedTextsHeld(s, {2, 1, 2, 1}));
+    EXPECT_TRUE(turnedTextsHeld(s, {1, 2, 2, 3}));
     // Wide enough for more lines, the lower rows hold it again.
     s.setColumnWidth(1, turnedColumnWidth(20, 4));
     EXPECT_TRUE(turnedTextsHeld(s));
