@@ -518,6 +518,12 @@ bool headingParted(const SavedPages& pages, int r) {
                        [r](int b) { return r + 1 < b && b <= r + kFirstProductRow + 1; });
 }
 
+// Whether a page ends among the product heading's captions (rows r+1 to r+4), which print no
+// figure: the heading's first rows at its foot with nothing under them, its rest on the next.
+bool captionsEndAPage(const SavedPages& pages, int r) {
+    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [r](int b) { return r + 1 < b && b <= r + kNumberRow; });
+}
+
 // Whether a page starts inside the form's title and eater table (the rows above r) and holds no
 // product: taller than a page, they leave that page their last rows alone where the product
 // heading with its first product is too tall to stand under them.
@@ -956,6 +962,22 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         std::optional<Try> own = fewestPagesOf(1, [&](const Try& t) { return headingWholeOverItsPage(t.pages, t.run->r); });
         if (own) take(*own);
         headingLoose = false;
+    }
+    // A page may still end among the heading's captions, its rest going on with the first product
+    // on the next page (taken for a page down fewer, or where the heading parts at its captions):
+    // a reader finds the heading's first rows with nothing under them. Of the names' lines and
+    // widths that keep the heading's captions whole on one page, in no more pages, with no page
+    // after the first without a product, no page down short and no page of signatures alone that
+    // the layout taken did not leave, the one in the fewest pages is taken.
+    if (captionsEndAPage(best, run.r)) {
+        captionsParted = false;
+        closed = !best.signaturesAlone(run.lastProductRow);
+        const bool productless = productlessPage(best, run.r), shortDown = pageDownShort(chosen ? chosen->sheet() : sheet, run.r);
+        std::optional<Try> whole = fewestPagesOf(1, [&](const Try& t) {
+            return !captionsEndAPage(t.pages, t.run->r) && t.pages.pageCount() <= best.pageCount() &&
+                   (productless || !productlessPage(t.pages, t.run->r)) && (shortDown || !pageDownShort(t.copy->sheet(), t.run->r));
+        });
+        if (whole) take(*whole);
     }
     if (chosen) chosen->replace(sheet);
     // The heading's captions are parted at the pages across as laid, not as they stood when the

@@ -18,9 +18,10 @@
 namespace {
 
 // A form of the table's shape, its rows' heights given in shares of a page's height: a title, the
-// heading (repeated on every page, or starting a page, where asked), products of two rows each,
-// their number, name and unit merged over both and a figure in the upper, then the signatories'
-// rows, a page down starting at each of `closingBreaks` (the signatories' rows counted from 0).
+// heading (repeated on every page, or starting a page, where asked; a second row of its captions
+// where given, a page down starting at it where asked), products of two rows each, their number,
+// name and unit merged over both and a figure in the upper, then the signatories' rows, a page
+// down starting at each of `closingBreaks` (the signatories' rows counted from 0).
 struct Layout {
     double title, heading;
     std::vector<double> products, closing;
@@ -28,6 +29,8 @@ struct Layout {
     bool headingRepeated = false;
     bool breakBeforeHeading = false;
     bool breakUnderHeading = false;
+    double subheading = 0;
+    bool breakInHeading = false;
 };
 
 void layOut(excel::Worksheet& sheet, const Layout& l) {
@@ -48,8 +51,14 @@ void layOut(excel::Worksheet& sheet, const Layout& l) {
     setShare(2, l.heading);
     if (l.headingRepeated) sheet.pageSetup().printTitleRows = std::pair{2, 2};
     if (l.breakBeforeHeading) sheet.pageSetup().addRowBreak(2);
-    if (l.breakUnderHeading) sheet.pageSetup().addRowBreak(3);
     int row = 3;
+    if (l.subheading > 0) {
+        sheet.setValue(row, 4, QStringLiteral("всего"));
+        setShare(row, l.subheading);
+        if (l.breakInHeading) sheet.pageSetup().addRowBreak(row);
+        ++row;
+    }
+    if (l.breakUnderHeading) sheet.pageSetup().addRowBreak(row);
     for (size_t k = 0; k < l.products.size(); ++k, row += 2) {
         sheet.setValue(row, 1, double(k + 1));
         sheet.setValue(row, 2, QStringLiteral("Продукт %1").arg(k + 1));
@@ -143,6 +152,35 @@ TEST(FullPagesDown, PassAShortPageOnlyWhereItHoldsTheWholeTableAboveTheSignatori
             test::expectFullPagesDown(sheet);
         }
         EXPECT_EQ(failures.size() == 0, c.full) << failures.size() << " failures";
+    }
+}
+
+// The heading's first row at the foot of the title's page, its second with the first product on
+// the next, prints a heading with nothing under it, though the title with the heading and that
+// product overruns the first page: a fault where a page holds the heading with the product, the
+// heading then starting it whole. Where they overrun a page together, no page holds them.
+TEST(PagesDownPartingTheHeading, ReportTheHeadingPartedFromItsFirstProductWhereAPageHoldsThem) {
+    const struct {
+        const char* layout;
+        Layout rows;
+        QStringList parted;
+    } cases[] = {
+        {"the heading's first row ends the title's page", {0.5, 0.3, {0.25}, {0.05, 0.05}, {}, false, false, false, 0.3, true},
+         {"page down 1 (ending at row 2)"}},
+        {"the heading starts the next page whole", {0.5, 0.3, {0.25}, {0.05, 0.05}, {}, false, true, false, 0.3, false}, {}},
+        {"the heading with the product's upper row taller than a page", {0.3, 0.5, {0.3}, {0.05, 0.05}, {}, false, false, false, 0.4, true},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        excel::Workbook book;
+        excel::Worksheet& sheet = *book.ActiveSheet();
+        layOut(sheet, c.rows);
+        ASSERT_EQ(excel::readerRowBreaks(sheet), sheet.pageSetup().rowBreaks) << "the pages down as laid";
+        EXPECT_EQ(test::pagesDownPartingTheHeading(sheet), c.parted);
+        // The rules of full pages down let each pass: the title with the heading and the product
+        // overruns the first page.
+        test::expectFullPagesDown(sheet);
     }
 }
 

@@ -1037,6 +1037,8 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
             const QStringList empty = test::pagesWithoutAFigure(sheet, forms[i].staffBand, test::Closing::AloneWhereUnavoidable,
                                                                 test::Heading::AloneWhereUnavoidable);
             EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+            const QStringList parted = test::pagesDownPartingTheHeading(sheet);
+            EXPECT_TRUE(parted.isEmpty()) << "the heading parted from its figures: " << parted.join(QStringLiteral("; ")).toStdString();
             const QStringList cut = test::textsCutDown(sheet);
             EXPECT_TRUE(cut.isEmpty()) << "texts cut by a page down: " << cut.join(QStringLiteral("; ")).toStdString();
             if (!forms[i].wordsWhole) expectWordsWhole();
@@ -1373,6 +1375,27 @@ TEST_P(DrawnClosingAlone, OnTheLastPageDownOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
                          ::testing::Values(DrawnForm{1797770786, "OKUD 0504202"}, DrawnForm{1797700013, "OKUD 0504202"}), dayName);
+
+// Days the sweep drew whose table's heading a page down parted from its first row of figures, its
+// first rows at the foot of the title's page with nothing under them. OKUD of a dish and 57
+// products at 19 points, its dish names on four lines for a page down fewer, ended the title's page
+// with the heading's captions over the meal and the types, the turned names and the first product
+// on the next: each first page down across printed those captions alone at its foot. Their names
+// on four lines in wider product columns, the heading goes whole with the first product onto the
+// second page down, in 7 pages for 9.
+class DrawnHeadingWhole : public DrawnDaysLaidOut {};
+
+TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
+    const excel::Worksheet* printed = printedSheet();
+    ASSERT_NE(printed, nullptr);
+    const QStringList parted = test::pagesDownPartingTheHeading(*printed);
+    EXPECT_TRUE(parted.isEmpty()) << "the heading parted from its figures: " << parted.join(QStringLiteral("; ")).toStdString();
+    const QStringList empty = test::pagesWithoutAFigure(*printed);
+    EXPECT_TRUE(empty.isEmpty()) << "pages without a figure: " << empty.join(QStringLiteral("; ")).toStdString();
+    test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}), dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
 // on every layout that prints in no more pages: it stands alone on a page down of its own, and

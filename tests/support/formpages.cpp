@@ -388,6 +388,26 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet) {
 
 namespace {
 
+// Whether the cell prints a figure: a number that shows, a zero shown as "0.00" too, not a date,
+// in a column and a row that print.
+bool printsAFigure(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell) {
+    if (!cell.hasContent() || excel::isDateFormat(cell.style->numberFormat)) return false;
+    if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return false;
+    const int type = sheet.value(row, column).typeId();
+    const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+    return number && !sheet.text(row, column).trimmed().isEmpty();
+}
+
+// The first of rows top..bottom that prints a figure, in any column of the printed area; 0 for none.
+int firstFigureRow(const excel::Worksheet& sheet, int top, int bottom) {
+    const excel::Rect area = excel::printedArea(sheet);
+    int found = 0;
+    sheet.forEachCell({top, area.left, bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
+        if ((!found || row < found) && printsAFigure(sheet, row, column, cell)) found = row;
+    });
+    return found;
+}
+
 // The table's first row under its heading, repeated or printed once (tableHeading); the row under
 // the repeated rows, else the printed area's first, where no heading is found.
 int tableFirstRow(const excel::Worksheet& sheet) {
@@ -490,17 +510,25 @@ void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closi
     }
 }
 
-namespace {
-
-// Whether the cell prints a figure: a number that shows, a zero shown as "0.00" too, not a date,
-// in a column and a row that print.
-bool printsAFigure(const excel::Worksheet& sheet, int row, int column, const excel::Cell& cell) {
-    if (!cell.hasContent() || excel::isDateFormat(cell.style->numberFormat)) return false;
-    if (sheet.columnWidth(column).value_or(1) <= 0 || sheet.rowHeight(row).value_or(1) <= 0) return false;
-    const int type = sheet.value(row, column).typeId();
-    const bool number = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
-    return number && !sheet.text(row, column).trimmed().isEmpty();
+QStringList pagesDownPartingTheHeading(const excel::Worksheet& sheet) {
+    const auto heading = tableHeading(sheet);
+    if (!heading) return {};
+    const int figures = firstFigureRow(sheet, heading->first, excel::printedArea(sheet).bottom);
+    if (!figures || rowsPoints(sheet, heading->first, mergedRowsEnd(sheet, figures, figures)) >
+                        pageDownRoom(sheet, measure(sheet), heading->first))
+        return {};
+    const std::vector<int> breaks = excel::readerRowBreaks(sheet);
+    QStringList parted;
+    for (size_t page = 0; page < breaks.size(); ++page) {
+        // The page's last row is one of the heading's above its first figure, the next page's first another.
+        const int last = breaks[page] - 1;
+        if (last >= heading->first && last < heading->firstRow && last + 1 < figures)
+            parted << QStringLiteral("page down %1 (ending at row %2)").arg(page + 1).arg(last);
+    }
+    return parted;
 }
+
+namespace {
 
 // The rows of the table's last block that prints a figure, in any column: the last row that
 // prints one, with the areas merged down over it that no page parts (a product's number, name and
@@ -565,11 +593,7 @@ std::optional<size_t> headingAloneUnavoidably(const excel::Worksheet& sheet, con
     if (!heading || sheet.pageSetup().printTitleRows) return std::nullopt;
     const auto page = std::find(downStarts.begin() + 1, downStarts.end(), heading->first);
     if (page == downStarts.end() || page + 1 == downStarts.end()) return std::nullopt;
-    const excel::Rect area = excel::printedArea(sheet);
-    int firstRow = 0;
-    sheet.forEachCell({heading->first, area.left, area.bottom, area.right}, [&](int row, int column, const excel::Cell& cell) {
-        if ((!firstRow || row < firstRow) && printsAFigure(sheet, row, column, cell)) firstRow = row;
-    });
+    const int firstRow = firstFigureRow(sheet, heading->first, excel::printedArea(sheet).bottom);
     if (firstRow != *(page + 1)) return std::nullopt;
     const double withFirstRow = rowsPoints(sheet, heading->first, mergedRowsEnd(sheet, firstRow, firstRow));
     if (withFirstRow <= pageDownRoom(sheet, measure(sheet), heading->first) + kRounding) return std::nullopt;

@@ -62,6 +62,13 @@ std::pair<int, double> firstBandAndRoom(const excel::Worksheet& sheet);
 // down that no page has room for beside the table (as pagesWithoutAFigure passes them alone).
 void expectFullPagesDown(const excel::Worksheet& sheet, const QStringList& closing = {});
 
+// The pages down that part the table's heading from its first row of figures, each as "page down
+// N (ending at row R)": the page ends with the heading's first rows, which print no figure, and
+// the next starts with the rest of the heading (a reader finds a heading with nothing under it,
+// the table starting on the next page). One is left out where the heading with that row, and the
+// areas merged down from it that no page may part, is taller than a page down's room.
+QStringList pagesDownPartingTheHeading(const excel::Worksheet& sheet);
+
 // The texts a page across cuts: at the edge of the repeated columns, which a later page prints on
 // every row (a text of those columns whose cell, its merged area or the empty cells it runs over,
 // reaches past their edge), or at a column break (a text whose cell reaches over it), where a
