@@ -211,15 +211,24 @@ bool headingOverLittleTable(const excel::Worksheet& sheet, const std::vector<int
     return excel::rowsPoints(sheet, last + 1, *next - 1) < (page - heading) / 3;
 }
 
-// The points of the rows from `first` on that a page's `room` holds, each row whole.
-double rowsWithin(const excel::Worksheet& sheet, int first, double room) {
-    double taken = 0;
-    for (int r = first, end = excel::printedArea(sheet).bottom; r <= end; ++r) {
-        const double row = excel::rowPoints(sheet, r);
-        if (taken + row > room) break;
-        taken += row;
+// The points of the table's rows from `first` on that a page's `room` holds as the save ends the
+// page, `page` points in all: each row whole, and rows a page may not start in (a dish's under its
+// turned name) parted at the page's end only where they are the table's first or are left a third
+// of the page or more; else they move whole to the next page. The heights are read on `laid`, where
+// a page may start on the `filled` sheet, whose merged areas no break has parted yet.
+double rowsWithin(const excel::Worksheet& laid, const excel::Worksheet& filled, int first, double room, double page) {
+    double rows = 0, taken = 0;  // all of them, those before the rows a page may not start in
+    int block = first;  // the last row from which a page may start
+    for (int r = first, end = excel::printedArea(laid).bottom; r <= end; ++r) {
+        if (excel::innerPartingRow(filled, r)) {
+            block = r;
+            taken = rows;
+        }
+        const double row = excel::rowPoints(laid, r);
+        if (rows + row > room) return block == first || room - taken >= page / 3 ? rows : taken;
+        rows += row;
     }
-    return taken;
+    return rows;
 }
 
 // The most a table's heading printed once may take of a page of `page` points for the save to lay
@@ -1518,7 +1527,7 @@ std::optional<std::vector<int>> ProductsForm::nameLinesForFirstRow() const {
     const std::vector<double> perLine = trial.choices();
     const auto fits = [&](double chars) {
         const double height = trial.headingHeight(chars);
-        return height <= room && (!little || rowsWithin(laid, last + 1, page - height) >= (page - height) / 3);
+        return height <= room && (!little || rowsWithin(laid, sheet, last + 1, page - height, page) >= (page - height) / 3);
     };
     if (perLine.empty() || !fits(perLine.back())) return std::nullopt;
     // The heading is lower as a line takes fewer characters: the most that still fit.

@@ -1351,7 +1351,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnDaysLaidOut,
                                            DrawnForm{1797758625, "cook's copy"}, DrawnForm{1798550001, "form 299"},
                                            DrawnForm{1797765899, "OKUD 0504202"}, DrawnForm{1797766157, "OKUD 0504202"},
                                            DrawnForm{1797766463, "products"}, DrawnForm{1797764087, "OKUD 0504202"},
-                                           DrawnForm{1797779544, "OKUD 0504202"}),
+                                           DrawnForm{1797779544, "OKUD 0504202"}, DrawnForm{1797802429, "products"}),
                          dayName);
 
 // Days the sweep drew whose table fills the page above its signatories, nothing of it able to go

@@ -2297,9 +2297,8 @@ void partMergedTextsAtRowBreaks(Worksheet& sheet) {
     }
 }
 
-// Whether a page may start at `row` inside a block of merged rows: every merged area the row cuts
-// groups smaller areas of rows (a meal over its types), which then stay whole, and shows a text or
-// nothing, not a figure; each part of it shows the text (partMergedTextsAtRowBreaks).
+}  // namespace
+
 bool innerPartingRow(const Worksheet& sheet, int row) {
     const auto& merges = sheet.merges();
     // The rows of `inner`, two or more, fewer than those of `outer` and among them.
@@ -2319,6 +2318,8 @@ bool innerPartingRow(const Worksheet& sheet, int row) {
     }
     return true;
 }
+
+namespace {
 
 // Whether a page may start at `row` inside the block from `first` as a page's end parts a block:
 // one taller than a third of a page (a shorter one moves whole), keeping whole each merged area

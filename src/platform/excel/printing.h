@@ -179,6 +179,11 @@ void settleColumnWidths(Worksheet& sheet);
 // The rows and columns a reader prints: the print area, else from the first cell to the last
 // one printed or merged.
 Rect printedArea(const Worksheet& sheet);
+// Whether a page may start at `row` inside a block of merged rows: every merged area the row cuts
+// groups smaller areas of rows (a meal over its types), which then stay whole, and shows a text or
+// nothing, not a figure; each part of it shows the text (keepMergedBlocksWhole parts it there). A
+// row under no merged area may start one.
+bool innerPartingRow(const Worksheet& sheet, int row);
 // Page breaks that keep each merged block of rows whole, and the closing rows (closingRows) with
 // the table's last rows above them: the rows are laid on the pages of the
 // page set-up (paper, margins, scale, repeated rows and the breaks the form placed itself) and
