@@ -244,6 +244,24 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd, double wi
     return true;
 }
 
+// Where the first page across ends after the eater table's codes but before its eaters end, and
+// the table's five spans do not fit within it, the names, codes and eaters are laid anew within
+// it as eaterTableWithin lays them, the costs after the edge over the columns up to their own
+// last: the eaters' counts then print with their codes on the first page, the costs on the next.
+// Returns false, the table left as it is, where the columns up to the edge, grown by `widening`,
+// do not hold the three spans.
+bool eaterCountsWithin(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
+    using namespace form299;
+    if (edge < kTypeCode.last || edge >= kEaters.last) return false;
+    std::optional<std::vector<SpanPlace>> places =
+        eaterSpanPlaces(sheet, {0, 1, kEatersSpan}, eaterSpanNeedsAll(sheet, tableEnd), edge, widening);
+    if (!places) return false;
+    places->push_back({edge + 1, kPlannedCost.last, 0});
+    places->push_back({kStoredCost.first, kStoredCost.last, 0});
+    eaterTableAt(sheet, tableEnd, *places);
+    return true;
+}
+
 // Where the first page across is too narrow for the eater table's five spans side by side, the
 // table goes in blocks, one under the other, within it: each block the types' names and as many
 // of the other spans, in order, as fit beside them, the later blocks in rows inserted under the
@@ -711,7 +729,8 @@ NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd,
         const bool stack = !checkStacked || stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
         const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
         within = inserted > 0;
-        if (inserted == 0 && !eaterSpanPastEdge(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
+        if (inserted == 0 && !eaterCountsWithin(sheet, edge, tableEnd, widening) && !eaterSpanPastEdge(sheet, edge, tableEnd))
+            eaterTableUpTo(sheet, edge);
         // A field beside the rows under the table went down with the rows inserted there.
         for (Cell& field : fields)
             if (field.row > tableEnd) field.row += inserted;

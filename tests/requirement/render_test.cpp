@@ -847,6 +847,14 @@ void expectHeadingOnFirstPage(std::string_view form, const test::RenderedPdf& pd
                                    << (pdf.pageTexts.isEmpty() ? std::string() : pdf.pageTexts.front().toStdString());
 }
 
+// Expects form 299's eater table to print its eaters' total, `eaters`, on the first page beside
+// «Всего»: the counts stand there with their codes, not on a page across from them.
+void expectEaterCountsOnFirstPage(const test::RenderedPdf& pdf, int eaters) {
+    ASSERT_FALSE(pdf.pageWords.empty());
+    EXPECT_TRUE(test::printedBeside(pdf.pageWords.front(), QStringLiteral("Всего"), QString::number(eaters)))
+        << "no " << eaters << " beside «Всего» on the first page\n" << pdf.pageTexts.front().toStdString();
+}
+
 // A day and the settings it prints with, as the sweep drew them.
 struct DrawnDay {
     int dishes = 1, products = 1, types = 1, meals = 1, categories = 1;
@@ -855,6 +863,8 @@ struct DrawnDay {
     std::vector<int> eaters;  // of each type
     QString size, size1, size2;  // "Общий размер шрифта" and the two quantities' sizes
     bool portions = true, groupByDishes = false, repeatHeading = false, byCategory = false;
+
+    int eatersInAll() const { return std::accumulate(eaters.begin(), eaters.end(), 0); }
 
     std::string describe() const {
         QStringList e;
@@ -1016,6 +1026,7 @@ TEST_P(SweptRequirementDays, EveryFormKeepsItsRulesOnADrawnDay) {
         const QString day = date.toString(QStringLiteral("dd.MM.yyyy"));
         if (forms[i].codesBoxKept) test::expectCodesBox(sheet, pdfs[i], day);
         expectHeadingOnFirstPage(forms[i].name, pdfs[i]);
+        if (std::string_view(forms[i].name) == "form 299") expectEaterCountsOnFirstPage(pdfs[i], drawn.eatersInAll());
         if (forms[i].rowsKeepType) test::expectRowsHoldTheirType(sheet);
         const auto expectWordsWhole = [&] {
             const QStringList broken = test::wordsBrokenInside(sheet, pdfs[i]);
@@ -1477,8 +1488,7 @@ protected:
 TEST_P(DrawnForm299Heading, PrintsWholeOnTheFirstPage) {
     test::RenderedPdf pdf;
     if (!renderedSheet(pdf)) return;
-    const int eaters = std::accumulate(drawn.eaters.begin(), drawn.eaters.end(), 0);
-    expectHeadingOnFirstPage(GetParam().form, pdf, {QString::number(eaters)});
+    expectHeadingOnFirstPage(GetParam().form, pdf, {QString::number(drawn.eatersInAll())});
     expectTitleFiguresOnFirstPage(pdf);
 }
 
@@ -1505,13 +1515,16 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title, ::testing::Values(DrawnForm{1
 // The heading's texts the sweep checks print on the first page. Form 299 of 21 dishes at 22
 // points printed the eater table's codes beside their types' names there: trying the columns its
 // signatories widened given back only where the whole heading then stands on the first page
-// across, none was taken, and the codes printed a page across from their names.
+// across, none was taken, and the codes printed a page across from their names. The eaters'
+// counts print there too: the first page across ending inside their columns, they went whole to
+// the next page across, a page from their codes, though the page held them beside the codes.
 class DrawnForm299Codes : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
     test::RenderedPdf pdf;
     if (!renderedSheet(pdf)) return;
     expectHeadingOnFirstPage(GetParam().form, pdf);
+    expectEaterCountsOnFirstPage(pdf, drawn.eatersInAll());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes, ::testing::Values(DrawnForm{1797796706, "form 299"}), dayName);

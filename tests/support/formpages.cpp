@@ -1043,9 +1043,6 @@ bool framed(const excel::Worksheet& sheet, int row, int column) {
 
 }  // namespace
 
-namespace {
-
-// Whether a page's words print `value` on the line of `caption`, after it with no word between.
 bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& caption, const QString& value) {
     // On one line: each box's middle within the other's height.
     const auto onLine = [](const RenderedPdf::Word& a, const RenderedPdf::Word& b) {
@@ -1062,8 +1059,6 @@ bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& c
         }
     return false;
 }
-
-}  // namespace
 
 // The codes box of a form's heading: "Коды" and the date beside "Дата" framed, the date on the
 // line of its caption.

@@ -149,6 +149,9 @@ QStringList wordsBrokenInside(const excel::Worksheet& sheet, const RenderedPdf& 
 // keeps above and below its glyphs, they share a good part of the smaller one.
 QStringList wordsPrintedOver(const RenderedPdf& pdf);
 
+// Whether a page's words print `value` on the line of `caption`, after it with no word between.
+bool printedBeside(const std::vector<RenderedPdf::Word>& words, const QString& caption, const QString& value);
+
 // Expects of a form's codes box: "Коды" and the day's date beside "Дата" framed in the sheet's
 // heading, printed whole on the first page (the date on its caption's line) and on no later page.
 void expectCodesBox(const excel::Worksheet& sheet, const RenderedPdf& pdf, const QString& day);
