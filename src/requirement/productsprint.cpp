@@ -184,13 +184,15 @@ void widenPairForLines(excel::Worksheet& sheet, int row, int column, int lines) 
 // of the first page across they take, where repeated as that share lets them they left the
 // codes box no room beside them there, or the signatories none beside them on the last page down;
 // whether the names turned beside the meals' column take a line of its width, where a page down
-// parted one in more lines than its column held.
+// parted one in more lines than its column held; whether the heading printed once goes whole to
+// a page, where a page down ended among its rows.
 struct Filling {
     std::optional<int> edge;
     std::vector<int> nameLines;
     std::optional<double> dishNamesWidth;
     bool fewestRepeated = false;
     bool groupLineToNames = false;
+    bool headingWhole = false;
 };
 
 // Whether a page, by the rows `breaks` start pages at, prints rows of a table's heading (rows
@@ -257,7 +259,7 @@ public:
     ProductsForm(dao::Database& db, const RequirementPrintContext& ctx, excel::Application& app, const Filling& filling)
         : db_(db), ctx_(ctx), app_(app), s_(PrintSettings::read()), date_(menuDate(db, ctx)), edge_(filling.edge),
           nameLines_(filling.nameLines), dishNamesWidth_(filling.dishNamesWidth), fewestRepeated_(filling.fewestRepeated),
-          groupLineToNames_(filling.groupLineToNames) {}
+          groupLineToNames_(filling.groupLineToNames), headingWhole_(filling.headingWhole) {}
 
     std::vector<EaterType> types;
     std::vector<DishRow> rows;
@@ -291,6 +293,7 @@ public:
     void signatures();
     void signaturesAgainWhereAlone();
     bool pageDownShort() const;
+    bool headingPartedDown() const;
     void codesBox();
     bool keepHeadingOnFirstPageAcross();
     void placeHeadingFields(int edge);
@@ -342,6 +345,7 @@ private:
     const std::optional<double> dishNamesWidth_;
     const bool fewestRepeated_;
     const bool groupLineToNames_;
+    const bool headingWhole_;
     double namesRowHeight_ = excel::Worksheet::kDefaultRowHeight;  // the form's, before the names grow it
     QString number_;  // the day menu's
     int codesColumn_ = kCodesCaptionColumn;  // the codes box's captions, as the cells inserted before them move it
@@ -983,8 +987,9 @@ void ProductsForm::cleanUp() {
     RepeatHeadingWhereRoom(*app_.ActiveSheet());
     // Its names on more lines for the heading printed once to share a page with its first rows,
     // the heading goes whole to that page: the lower names' row fits the first page under the
-    // eaters block, and parted there it printed the names over no units and no dish.
-    if (const auto heading = sheet.pageSetup().headingRows; heading && !nameLines_.empty())
+    // eaters block, and parted there it printed the names over no units and no dish. So too where
+    // the filling asks it whole: a page down ended among its rows.
+    if (const auto heading = sheet.pageSetup().headingRows; heading && (!nameLines_.empty() || headingWhole_))
         sheet.pageSetup().rowBlocks.push_back(*heading);
     signaturesAgainWhereAlone();
     // The pages across as the save lays them out may still start inside one of the block's pairs
@@ -1091,6 +1096,16 @@ bool ProductsForm::pageDownShort() const {
     const excel::PageSetup& p = app_.ActiveSheet()->pageSetup();
     const auto heading = excel::tableHeadingRows(p);
     return heading && PageDownShortOfAThird(*app_.ActiveSheet(), heading->first, heading->second + 1);
+}
+
+// Whether a page down, as the save lays the sheet out, ends among the rows of the table's heading
+// (printed once or repeated) and the next starts with their rest: the heading's first rows at the
+// page's foot, with no dish under them.
+bool ProductsForm::headingPartedDown() const {
+    const auto heading = excel::tableHeadingRows(app_.ActiveSheet()->pageSetup());
+    if (!heading) return false;
+    const std::vector<int> breaks = SavedPageLayout(*app_.ActiveSheet()).rowBreaks;
+    return std::any_of(breaks.begin(), breaks.end(), [&](int b) { return heading->first < b && b <= heading->second; });
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date
@@ -1848,6 +1863,34 @@ void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledF
     chosen = fewer;
 }
 
+// A page down that ends among the rows of the heading printed once, its rest on the next page over
+// the first dish: the heading goes whole to the next page with that dish, and where that takes a
+// page more, the dishes' names in a wider column on fewer lines besides, their rows lower, the
+// least widening first. Taken where then no page ends among the heading's rows, in no more pages,
+// with no page down newly short of a third of the table and no turned text newly shown in more
+// lines than its columns hold.
+void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
+    if (!filled.form->headingPartedDown()) return;
+    const excel::Worksheet& before = *filled.app->ActiveSheet();
+    const size_t pages = SavedPageLayout(before).pageCount();
+    const bool shortBefore = filled.form->pageDownShort(), heldBefore = turnedNamesHeld(before);
+    Filling whole = chosen;
+    whole.headingWhole = true;
+    std::vector<std::optional<double>> widths{whole.dishNamesWidth};
+    for (const double width : filled.form->dishNameWidthsForFewerLines()) widths.emplace_back(width);
+    for (const std::optional<double>& width : widths) {
+        whole.dishNamesWidth = width;
+        FilledForm tried = fillPlaced(data, whole);
+        const excel::Worksheet& sheet = *tried.app->ActiveSheet();
+        if (tried.form->headingPartedDown() || SavedPageLayout(sheet).pageCount() > pages || (tried.form->pageDownShort() && !shortBefore) ||
+            (!turnedNamesHeld(sheet) && heldBefore))
+            continue;
+        filled = std::move(tried);
+        chosen = whole;
+        return;
+    }
+}
+
 }  // namespace
 
 QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContext& ctx) {
@@ -1873,6 +1916,7 @@ QString PrintRequirementProducts(dao::Database& db, const RequirementPrintContex
     FilledForm filled = fillPlaced(data, chosen);
     repeatFewestWhereShortOfRoom(data, chosen, filled);
     groupLineToNamesWhereNotHeld(data, chosen, filled);
+    headingWholeWhereParted(data, chosen, filled);
     // A page down short of a third of the table's rows: the dishes' names in a wider column take
     // fewer lines (or, written upwards, are shorter), their rows lower, and the pages down may part
     // the table otherwise; taken where that leaves no page down so short in no more pages, the

@@ -1393,7 +1393,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // with the heading's captions over the meal and the types, the turned names and the first product
 // on the next: each first page down across printed those captions alone at its foot. Their names
 // on four lines in wider product columns, the heading goes whole with the first product onto the
-// second page down, in 7 pages for 9.
+// second page down, in 7 pages for 9. The products printout of 6 dishes and 4 products at 23
+// points ended the title's page with the products' turned names over no unit and no dish, the
+// units' and the dish names' captions on the next; so did one of 12 dishes at 25 points, and one
+// of many dishes in 20 pages: their heading goes whole onto the next page down with the first
+// dish, in as many pages.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1406,7 +1410,10 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
     test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
+                         ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
+                                           DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"}),
+                         dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
 // on every layout that prints in no more pages: it stands alone on a page down of its own, and
