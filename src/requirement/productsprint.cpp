@@ -1827,6 +1827,26 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
     }
 }
 
+// What a filled form keeps as the save lays it out, which a retry is taken only where it keeps no
+// worse: its pages, whether a page down is short of a third of the table, and whether every turned
+// text shows in the lines its columns hold.
+struct FilledStanding {
+    size_t pages;
+    bool pageDownShort;
+    bool namesHeld;
+};
+
+FilledStanding standingOf(const FilledForm& filled) {
+    const excel::Worksheet& sheet = *filled.app->ActiveSheet();
+    return {SavedPageLayout(sheet).pageCount(), filled.form->pageDownShort(), turnedNamesHeld(sheet)};
+}
+
+// Whether a retry stands no worse than the form it would replace: in no more pages, with no page
+// down newly short and no turned text newly shown in more lines than its columns hold.
+bool standsNoWorse(const FilledStanding& tried, const FilledStanding& before) {
+    return tried.pages <= before.pages && (!tried.pageDownShort || before.pageDownShort) && (tried.namesHeld || !before.namesHeld);
+}
+
 // A name turned beside the meals' column that the pages down part in more lines than its column
 // holds (its parts as tall as the page leaves them): the column takes a line of the meals' width.
 // Taken where then those columns show their turned texts in their lines, no other turned text
@@ -1836,11 +1856,7 @@ void groupLineToNamesWhereNotHeld(const FormData& data, Filling& chosen, FilledF
     Filling taken = chosen;
     taken.groupLineToNames = true;
     FilledForm tried = fillPlaced(data, taken);
-    const excel::Worksheet &sheet = *tried.app->ActiveSheet(), &before = *filled.app->ActiveSheet();
-    if (!tried.form->groupNamesHeld() || (!turnedNamesHeld(sheet) && turnedNamesHeld(before)) ||
-        SavedPageLayout(sheet).pageCount() > SavedPageLayout(before).pageCount() ||
-        (tried.form->pageDownShort() && !filled.form->pageDownShort()))
-        return;
+    if (!tried.form->groupNamesHeld() || !standsNoWorse(standingOf(tried), standingOf(filled))) return;
     filled = std::move(tried);
     chosen = taken;
 }
@@ -1871,9 +1887,7 @@ void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledF
 // lines than its columns hold.
 void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
     if (!filled.form->headingPartedDown()) return;
-    const excel::Worksheet& before = *filled.app->ActiveSheet();
-    const size_t pages = SavedPageLayout(before).pageCount();
-    const bool shortBefore = filled.form->pageDownShort(), heldBefore = turnedNamesHeld(before);
+    const FilledStanding before = standingOf(filled);
     Filling whole = chosen;
     whole.headingWhole = true;
     std::vector<std::optional<double>> widths{whole.dishNamesWidth};
@@ -1881,10 +1895,7 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
     for (const std::optional<double>& width : widths) {
         whole.dishNamesWidth = width;
         FilledForm tried = fillPlaced(data, whole);
-        const excel::Worksheet& sheet = *tried.app->ActiveSheet();
-        if (tried.form->headingPartedDown() || SavedPageLayout(sheet).pageCount() > pages || (tried.form->pageDownShort() && !shortBefore) ||
-            (!turnedNamesHeld(sheet) && heldBefore))
-            continue;
+        if (tried.form->headingPartedDown() || !standsNoWorse(standingOf(tried), before)) continue;
         filled = std::move(tried);
         chosen = whole;
         return;
