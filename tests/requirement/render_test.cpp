@@ -1382,7 +1382,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // with the heading's captions over the meal and the types, the turned names and the first product
 // on the next: each first page down across printed those captions alone at its foot. Their names
 // on four lines in wider product columns, the heading goes whole with the first product onto the
-// second page down, in 7 pages for 9.
+// second page down, in 7 pages for 9. Form 299 of 23 dishes and one product at 21,5 points, the
+// heading printed once and with the product taller than a page, ended the title's page with the
+// meals and the dish names, the types, the columns' numbers and the outputs on the next: kept
+// whole with the outputs on a page down of its own, the product and the signatures on the next,
+// it leaves pages across with nothing to print, in 21 pages for 22.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1395,7 +1399,8 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
     test::expectFullPagesDown(*printed, {"Материально ответственное лицо", "Врач (диетсестра)", "Бухгалтер", "Кладовщик"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole, ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
+                         ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797870043, "form 299"}), dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
 // on every layout that prints in no more pages: it stands alone on a page down of its own, and
