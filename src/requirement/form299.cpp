@@ -946,10 +946,10 @@ std::optional<double> nameWidthWithHeading(const excel::Worksheet& sheet, int ta
 // Whether a page down after the first holds less of the table's rows than a third of the room the
 // page leaves under the heading's rows it prints: the heading printed once, or the day's outputs
 // under a repeated heading.
-bool pageDownShort(const excel::Worksheet& sheet) {
+bool pageDownShort(const excel::Worksheet& sheet, HeadingAlonePage headingAlone = HeadingAlonePage::Short) {
     const excel::PageSetup& p = sheet.pageSetup();
     const auto heading = excel::tableHeadingRows(p);
-    return p.tableFirst && heading && PageDownShortOfAThird(sheet, heading->first, *p.tableFirst);
+    return p.tableFirst && heading && PageDownShortOfAThird(sheet, heading->first, *p.tableFirst, headingAlone);
 }
 
 // A product's name as written in the names' columns: its text and its type.
@@ -995,8 +995,21 @@ void looseHeadingPrintedOnce(excel::Worksheet& sheet) {
     std::erase_if(p.rowBlocks, [&](const std::pair<int, int>& block) { return block.first == first; });
 }
 
-// How the heading is placed: kept with its first product, or let go of it where printed once.
-enum class HeadingHold { WithFirstProduct, Loose };
+// A heading printed once that no page holds with its first product kept whole down to the day's
+// outputs under it, which print its first figures, and not parted at its captions: a page ending
+// among its rows would print them with no figure under them, the rest on the next page.
+void headingWholeWithOutputs(excel::Worksheet& sheet, int firstProduct) {
+    excel::PageSetup& p = sheet.pageSetup();
+    if (p.printTitleRows || !p.headingRows) return;
+    p.headingPartedAtCaptions = false;
+    const int first = p.headingRows->first;
+    std::erase_if(p.rowBlocks, [&](const std::pair<int, int>& block) { return block.first == first; });
+    p.rowBlocks.emplace_back(first, firstProduct - 1);
+}
+
+// How the heading is placed: kept with its first product, let go of it where printed once, or
+// kept whole with the day's outputs alone.
+enum class HeadingHold { WithFirstProduct, Loose, WithOutputs };
 
 // The heading placed within the first page across, the rows it leaves empty kept to a line of the
 // general type, and the signatures laid again where they stand alone: the pages down of the
@@ -1010,6 +1023,7 @@ int placeHeadingAndSignatures(excel::Application& app, const Form299Run& run, He
     // Rows the heading inserts above the table move its rows down, the signatures' with them.
     const int moved = placeHeading(sheet, run.typeRow, run.row(12));
     if (hold == HeadingHold::Loose) looseHeadingPrintedOnce(sheet);
+    if (hold == HeadingHold::WithOutputs) headingWholeWithOutputs(sheet, run.firstProductRow() + moved);
     emptyHeadingRowsToType(sheet, run.row(12) + moved, run.size);
     SignaturesLaidAgain(app, run.settings, run.lastProductRow + moved);
     return moved;
@@ -1032,6 +1046,7 @@ bool headingPastFirstPage(const excel::Worksheet& sheet, const SavedPages& pages
 struct LaidBefore {
     SavedPages pages;
     bool signaturesAlone = false, headingAlone = false, shortPage = false, headingPast = false;
+    size_t printing = 0;  // the pages that print (PagesPrinting), where a try is weighed by them
 };
 
 LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int moved) {
@@ -1042,9 +1057,21 @@ LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int 
     return was;
 }
 
+// Whether a page down starts among the rows of the heading printed once above the day's outputs
+// under it (the first product at `firstProduct`): the page before ends with heading rows and no
+// figure under them.
+bool headingPartedAbove(const excel::Worksheet& sheet, const SavedPages& pages, int firstProduct) {
+    const auto heading = excel::tableHeadingRows(sheet.pageSetup());
+    if (sheet.pageSetup().printTitleRows || !heading) return false;
+    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(),
+                       [&](int start) { return start > heading->first && start < firstProduct; });
+}
+
 // The pages a try may print on against the layout before: at its scale, or, for a try that
-// widens columns to lower a page's rows, on any pages across in fewer pages in all.
-enum class PagesAllowed { AtTheScale, FewerInAll };
+// widens columns to lower a page's rows, on any pages across in fewer pages in all; or, for a
+// heading kept whole on a page down of its own, at its scale on no more pages across in no more
+// pages that print (a page down more may leave pages across holding nothing, which print not).
+enum class PagesAllowed { AtTheScale, FewerInAll, NoMorePrinting };
 
 // Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
 // page down short of a third of the table and prints at the scale of the layout before, on no
@@ -1053,16 +1080,20 @@ enum class PagesAllowed { AtTheScale, FewerInAll };
 // for fewer pages may end the first page across before the title and the eater table's figures,
 // which the heading then cannot be laid within. From signatures alone with no page down short, a
 // try must leave them beside the table, and may print at any scale and pages across in fewer
-// pages in all; so may a try that `allowed` lets.
+// pages in all; so may a try that `allowed` lets. A try weighed by the pages that print keeps
+// the heading whole above its figures, which is what it is for.
 bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved,
                 PagesAllowed allowed = PagesAllowed::AtTheScale) {
     const SavedPages pages = SavedPageLayout(tried);
+    const bool printing = allowed == PagesAllowed::NoMorePrinting;
     const bool samePages = pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() &&
-                           pages.pageCount() <= was.pages.pageCount();
+                           (printing ? PagesPrinting(tried) <= was.printing : pages.pageCount() <= was.pages.pageCount());
     const bool fewerPages = (!was.shortPage || allowed == PagesAllowed::FewerInAll) && pages.pageCount() < was.pages.pageCount();
     return (samePages || fewerPages) && ((was.shortPage && was.signaturesAlone) || !pages.signaturesAlone(run.lastProductRow + moved)) &&
            (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) &&
-           (was.headingPast || !headingPastFirstPage(tried, pages, run.row(12) + moved)) && !pageDownShort(tried);
+           (was.headingPast || !headingPastFirstPage(tried, pages, run.row(12) + moved)) &&
+           !pageDownShort(tried, printing ? HeadingAlonePage::Excused : HeadingAlonePage::Short) &&
+           (!printing || !headingPartedAbove(tried, pages, run.firstProductRow() + moved));
 }
 
 // A layout tried on a copy of the sheet as it stood before its heading was placed (`unplaced`),
@@ -1339,6 +1370,34 @@ int blocksWholeInFullerBands(excel::Application& app, const Form299Run& run, con
     return *taken;
 }
 
+// Whether the heading printed once with the first product (at `firstProduct`), their rows as the
+// save sizes them, is taller than the `room` a page gives them: no page holds them together.
+bool headingOverrunsWithFirstProduct(const excel::Worksheet& sheet, int firstProduct, double room) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return false;
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    const auto heading = excel::tableHeadingRows(laid.pageSetup());
+    return heading && excel::rowsPoints(laid, heading->first, firstProduct + kRowsAProduct - 1) > room;
+}
+
+// Where a page down parts the heading printed once above its first figures (its captions at the
+// first page's foot, the types' and the outputs on the next), the heading is kept whole with the
+// day's outputs (headingWholeWithOutputs): it then starts a page, the first product, which with it
+// overruns a page, on the next. Tried on a copy of the sheet as it stood before its heading was
+// placed (`unplaced`), taken where triedTaken takes it in no more pages that print, a page down
+// starting at the first product and that page of the heading alone allowed. Returns the rows the heading of the sheet it leaves moved the table's rows down by.
+int headingWholeWithItsFigures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+    excel::Worksheet& sheet = *app.ActiveSheet();
+    LaidBefore was = laidBefore(sheet, run, moved);
+    const int firstProduct = run.firstProductRow() + moved;
+    if (!headingPartedAbove(sheet, was.pages, firstProduct) || !headingOverrunsWithFirstProduct(sheet, firstProduct, was.pages.pageRoom))
+        return moved;
+    was.headingAlone = true;
+    was.printing = PagesPrinting(sheet);
+    return takenOnCopy(app, run, unplaced, was, [](excel::Worksheet&) {}, HeadingHold::WithOutputs, PagesAllowed::NoMorePrinting)
+        .value_or(moved);
+}
+
 }  // namespace
 
 Form299Run::Form299Run(dao::Database& d, const RequirementPrintContext& c, excel::Application& a)
@@ -1550,6 +1609,7 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
         moved = namesWiderForShortPagesInFewer(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
+        moved = headingWholeWithItsFigures(app, run, unplaced, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
         laid->moved = moved;
     }

@@ -242,7 +242,43 @@ excel::Worksheet& SavedLayoutSheet(excel::Workbook& laidBook, const excel::Works
     return *laidBook.sheet(sheet.Parent()->indexOf(&sheet));
 }
 
-bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
+namespace {
+
+// Whether the page of rows first..last and columns left..right prints: something is written in
+// it, or a cell of it is framed or filled.
+bool pagePrints(const excel::Worksheet& laid, int first, int last, int left, int right) {
+    if (!excel::roomIsEmpty(laid, first, last, left, right)) return true;
+    bool drawn = false;
+    laid.forEachCell({first, left, last, right}, [&](int, int, const excel::Cell& cell) {
+        const excel::Style& style = *cell.style;
+        drawn = drawn || style.fillColorIndex != excel::xlNone ||
+                std::any_of(style.borders.begin(), style.borders.end(), [](const excel::Border& b) { return b.drawn(); });
+    });
+    return drawn;
+}
+
+}  // namespace
+
+size_t PagesPrinting(const excel::Worksheet& sheet) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return 0;
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    const excel::Rect area = excel::printedArea(laid);
+    const std::vector<std::pair<int, int>> bands = excel::plannedColumnBands(laid);
+    const std::vector<int> starts = [&] {
+        std::vector<int> out{area.top};
+        out.insert(out.end(), laid.pageSetup().rowBreaks.begin(), laid.pageSetup().rowBreaks.end());
+        return out;
+    }();
+    size_t printing = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const int last = k + 1 < starts.size() ? starts[k + 1] - 1 : area.bottom;
+        for (const auto& [left, right] : bands) printing += pagePrints(laid, starts[k], last, left, right) ? 1 : 0;
+    }
+    return printing;
+}
+
+bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst, HeadingAlonePage headingAlone) {
     const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
     if (!book) return false;
     const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
@@ -254,6 +290,7 @@ bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int 
     const double room = excel::pageRowPoints(laid, excel::printScale(laid, area.left, area.right));
     for (size_t k = 0; k < breaks.size(); ++k) {
         const int first = breaks[k], last = k + 1 < breaks.size() ? breaks[k + 1] - 1 : bottom;
+        if (headingAlone == HeadingAlonePage::Excused && first <= headingFirst && last < tableFirst) continue;
         const double table = excel::rowsPoints(laid, std::max(first, tableFirst), last);
         // A repeated heading takes its room of every page already; a page that starts at the
         // repeated rows shows them as rows, with their room.

@@ -138,6 +138,9 @@ struct SavedPages {
     size_t pageCount() const { return bands.size() * (rowBreaks.size() + 1); }
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
+// The pages the sheet prints as the save lays it out: of its bands across by its pages down, those
+// holding something in their own rows and columns (a reader leaves out a page that holds none).
+size_t PagesPrinting(const excel::Worksheet& sheet);
 // A copy of the sheet's book with the sheet laid out so (at the same index), for a form to measure
 // what the save prints, its rows' heights among it; none for a sheet of no book.
 std::unique_ptr<excel::Workbook> SavedLayoutBook(const excel::Worksheet& sheet);
@@ -147,7 +150,11 @@ excel::Worksheet& SavedLayoutSheet(excel::Workbook& laidBook, const excel::Works
 // rows (from tableFirst on, the signatures closing them counted with them) than a third of the
 // room the page leaves them under the table's heading printed once on it (its rows from
 // headingFirst to the table's first): a page down keeps that third of the table.
-bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst);
+// Where `headingAlone` says so, a page down that holds the heading's rows only, to the table's first
+// (the heading that with its first row is taller than a page), is not counted short.
+enum class HeadingAlonePage { Short, Excused };
+bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst,
+                           HeadingAlonePage headingAlone = HeadingAlonePage::Short);
 
 // A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
 // it took the sheet's place: a form lays its pages out otherwise on it and keeps the better

@@ -1397,7 +1397,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // points ended the title's page with the products' turned names over no unit and no dish, the
 // units' and the dish names' captions on the next; so did one of 12 dishes at 25 points, and one
 // of many dishes in 20 pages: their heading goes whole onto the next page down with the first
-// dish, in as many pages.
+// dish, in as many pages. Form 299 of 23 dishes and one product at 21,5 points, the heading
+// printed once and with the product taller than a page, ended the title's page with the meals and
+// the dish names, the types, the columns' numbers and the outputs on the next: kept whole with the
+// outputs on a page down of its own, the product and the signatures on the next, it leaves pages
+// across with nothing to print, in 21 pages for 22.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1412,7 +1416,8 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                          ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
-                                           DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"}),
+                                           DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
+                                           DrawnForm{1797870043, "form 299"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
