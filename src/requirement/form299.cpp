@@ -1063,8 +1063,7 @@ LaidBefore laidBefore(const excel::Worksheet& sheet, const Form299Run& run, int 
 bool headingPartedAbove(const excel::Worksheet& sheet, const SavedPages& pages, int firstProduct) {
     const auto heading = excel::tableHeadingRows(sheet.pageSetup());
     if (sheet.pageSetup().printTitleRows || !heading) return false;
-    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(),
-                       [&](int start) { return start > heading->first && start < firstProduct; });
+    return pages.pageStartsWithin(heading->first + 1, firstProduct - 1);
 }
 
 // The pages a try may print on against the layout before: at its scale, or, for a try that

@@ -514,14 +514,13 @@ void layOutHeadingAndPages(OkudRun& run) {
 // Whether a page starts inside the product heading or its first product (rows r+1 to the
 // product's lower row): that page, or the one before, prints heading rows and no product.
 bool headingParted(const SavedPages& pages, int r) {
-    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(),
-                       [r](int b) { return r + 1 < b && b <= r + kFirstProductRow + 1; });
+    return pages.pageStartsWithin(r + 2, r + kFirstProductRow + 1);
 }
 
 // Whether a page ends among the product heading's captions (rows r+1 to r+4), which print no
 // figure: the heading's first rows at its foot with nothing under them, its rest on the next.
 bool captionsEndAPage(const SavedPages& pages, int r) {
-    return std::any_of(pages.rowBreaks.begin(), pages.rowBreaks.end(), [r](int b) { return r + 1 < b && b <= r + kNumberRow; });
+    return pages.pageStartsWithin(r + 2, r + kNumberRow);
 }
 
 // Whether a page starts inside the form's title and eater table (the rows above r) and holds no

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 
 #include <map>
 #include <memory>
@@ -136,6 +137,10 @@ struct SavedPages {
     bool signaturesAlone(int tableEnd) const { return !rowBreaks.empty() && rowBreaks.back() > tableEnd; }
     // The pages it prints: its bands across by its pages down.
     size_t pageCount() const { return bands.size() * (rowBreaks.size() + 1); }
+    // Whether a page down starts at one of rows first..last: a block of them is parted.
+    bool pageStartsWithin(int first, int last) const {
+        return std::any_of(rowBreaks.begin(), rowBreaks.end(), [&](int b) { return first <= b && b <= last; });
+    }
 };
 SavedPages SavedPageLayout(const excel::Worksheet& sheet);
 // The pages the sheet prints as the save lays it out: of its bands across by its pages down, those

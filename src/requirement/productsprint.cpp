@@ -1104,8 +1104,7 @@ bool ProductsForm::pageDownShort() const {
 bool ProductsForm::headingPartedDown() const {
     const auto heading = excel::tableHeadingRows(app_.ActiveSheet()->pageSetup());
     if (!heading) return false;
-    const std::vector<int> breaks = SavedPageLayout(*app_.ActiveSheet()).rowBreaks;
-    return std::any_of(breaks.begin(), breaks.end(), [&](int b) { return heading->first < b && b <= heading->second; });
+    return SavedPageLayout(*app_.ActiveSheet()).pageStartsWithin(heading->first + 1, heading->second);
 }
 
 // The codes box, once the columns are final: "Коды" over a framed column of values, the date
