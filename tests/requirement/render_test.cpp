@@ -1770,7 +1770,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsWhole,
 // pixel, kept less room at its ends than a line so long at that size takes: the name wrapped in
 // two lines in a column of one, over its neighbours. OKUD of 10 dishes at 21 points grew its row of
 // names to a staff's name measured a hair short of the tallest row, which the reader prints a
-// share longer: it wrapped there in two lines, the first over the next column's name.
+// share longer: it wrapped there in two lines, the first over the next column's name. The cook's
+// copy of 14 dishes at 24 points prints its 3-point outputs at the foot of their row, just above
+// the quantities' column of figures of one width.
 class DrawnWordsApart : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnWordsApart, NoWordPrintsOverAnother) {
@@ -1786,7 +1788,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
                          ::testing::Values(DrawnForm{1797920053, "OKUD 0504202"}, DrawnForm{1797920012, "OKUD 0504202"},
                                            DrawnForm{20261218, "cook's copy"}, DrawnForm{1798010052, "OKUD 0504202"},
                                            DrawnForm{1797747336, "OKUD 0504202"},
-                                           DrawnForm{1797789788, "OKUD 0504202"}),
+                                           DrawnForm{1797789788, "OKUD 0504202"}, DrawnForm{1797813118, "cook's copy"}),
                          dayName);
 
 // A turned word shorter than its line is tall («17», «и» of a name at 4 points) has a box wider
@@ -1810,6 +1812,28 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
     }
     pdf.pageWords = {closer};
     EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(QStringLiteral("page 1: «17» over «и»")));
+}
+
+// Figures of one width in a column of rows grown to 24 points share their boxes' left and right
+// edges, the boxes a little taller than the rows: read as a turned line, «0,960» kept the room
+// above its glyphs, which the 3-point «0» at the foot of the row above reaches, and the two were
+// taken as printed over each other. The small figure moved down onto the big one's glyphs is.
+TEST(WordsPrintedOver, TellsStackedFiguresFromATurnedLine) {
+    using Word = test::RenderedPdf::Word;
+    // The cook's copy's output row and the quantities under it as the PDF's text boxes them.
+    const std::vector<Word> column{{QStringLiteral("0"), 192.61, 141.74, 194.13, 145.65},
+                                   {QStringLiteral("0,960"), 169.00, 144.29, 223.84, 175.51},
+                                   {QStringLiteral("0,760"), 169.00, 172.10, 223.84, 203.31},
+                                   {QStringLiteral("0,580"), 169.00, 199.80, 223.84, 231.01}};
+    test::RenderedPdf pdf;
+    pdf.pageWords = {column};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).isEmpty()) << test::wordsPrintedOver(pdf).join(QStringLiteral("; ")).toStdString();
+    constexpr double kOntoGlyphs = 10;  // points the small figure moves down
+    std::vector<Word> onto = column;
+    onto[0].top += kOntoGlyphs;
+    onto[0].bottom += kOntoGlyphs;
+    pdf.pageWords = {onto};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(QStringLiteral("page 1: «0» over «0,960»")));
 }
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out

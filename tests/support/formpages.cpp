@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -974,22 +975,27 @@ namespace {
 // Whether a word of a page prints turned. Its box is as wide across as its line is tall, so a
 // turned word shorter than that («17», «и» of a name at 4 points) has a box wider than long, as a
 // level word has: such a word is told by its line, whose next word shares its box's left and right
-// edges (a level line's, its top and bottom), a space or so away.
+// edges (a level line's, its top and bottom), a space or so away. Figures of one width stacked in
+// a column of rows share those edges too, but rows grown to their type are closer than the boxes
+// are tall: the nearest of them overlaps, which the next word of a line never does.
 bool printsTurned(const std::vector<RenderedPdf::Word>& page, const RenderedPdf::Word& w) {
     // Edges the same to a hundredth of a point; the next word of a line under half its height away.
     constexpr double kSameEdge = 0.01, kSpaceOfLine = 0.5;
     const auto same = [](double a, double b) { return std::abs(a - b) < kSameEdge; };
     const auto gap = [](double aFrom, double aTo, double bFrom, double bTo) { return std::max(aFrom, bFrom) - std::min(aTo, bTo); };
-    bool turnedLine = false, levelLine = false;
-    for (const RenderedPdf::Word& o : page) {
-        if (&o == &w) continue;
-        if (same(o.left, w.left) && same(o.right, w.right) &&
-            gap(o.top, o.bottom, w.top, w.bottom) <= (w.right - w.left) * kSpaceOfLine)
-            turnedLine = true;
-        if (same(o.top, w.top) && same(o.bottom, w.bottom) &&
-            gap(o.left, o.right, w.left, w.right) <= (w.bottom - w.top) * kSpaceOfLine)
-            levelLine = true;
-    }
+    const auto nextWordSpaceAway = [&](bool turned) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const RenderedPdf::Word& o : page) {
+            if (&o == &w) continue;
+            if (turned && same(o.left, w.left) && same(o.right, w.right))
+                nearest = std::min(nearest, gap(o.top, o.bottom, w.top, w.bottom));
+            if (!turned && same(o.top, w.top) && same(o.bottom, w.bottom))
+                nearest = std::min(nearest, gap(o.left, o.right, w.left, w.right));
+        }
+        const double lineHeight = turned ? w.right - w.left : w.bottom - w.top;
+        return nearest > 0 && nearest <= lineHeight * kSpaceOfLine;
+    };
+    const bool turnedLine = nextWordSpaceAway(true), levelLine = nextWordSpaceAway(false);
     if (turnedLine != levelLine) return turnedLine;
     return w.right - w.left < w.bottom - w.top;
 }
