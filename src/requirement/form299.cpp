@@ -92,7 +92,7 @@ constexpr double kFieldRoom = 12;
 
 // The eater table's per-person costs of columns `costs` totalled in row `row` over the types'
 // rows from `first`, each weighted by the eaters of its type in column `eaters`, `below` rows
-// above the costs' row (0 where they stand on one row).
+// above the costs' row (0 where they stand on one row, less where they stand below it).
 void writeCostTotals(excel::Worksheet& sheet, int row, int first, std::initializer_list<int> costs, int eaters, int below) {
     for (const int c : costs) {
         std::vector<std::pair<QString, QString>> rows;
@@ -244,23 +244,34 @@ bool eaterTableWithin(excel::Worksheet& sheet, int edge, int tableEnd, double wi
     return true;
 }
 
-// Where the first page across ends after the eater table's codes but before its eaters end, and
-// the table's five spans do not fit within it, the names, codes and eaters are laid anew within
-// it as eaterTableWithin lays them, the costs after the edge over the columns up to their own
-// last: the eaters' counts then print with their codes on the first page, the costs on the next.
-// Returns false, the table left as it is, where the columns up to the edge, grown by `widening`,
-// do not hold the three spans.
+// The costs, which follow the eaters, placed after the edge that the spans up to the eaters end
+// at: each over the columns up to its own last.
+void costsPastEdge(std::vector<SpanPlace>& places, int edge) {
+    using namespace form299;
+    places.push_back({edge + 1, kPlannedCost.last, 0});
+    places.push_back({kStoredCost.first, kStoredCost.last, 0});
+}
+
+// Where the first page across ends before the eater table's eaters end (inside them, or inside
+// the names' columns where those are wide at a large type), and the table's five spans do not fit
+// within it, the names, codes and eaters are laid anew within it as eaterTableWithin lays them,
+// the costs after the edge (costsPastEdge): the eaters' counts then print with their codes on the
+// first page, the costs on the next. Returns false, the table left as it is, where the columns up
+// to the edge, grown by `widening`, do not hold the three spans.
 bool eaterCountsWithin(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
     using namespace form299;
-    if (edge < kTypeCode.last || edge >= kEaters.last) return false;
+    if (edge >= kEaters.last) return false;
     std::optional<std::vector<SpanPlace>> places =
         eaterSpanPlaces(sheet, {0, 1, kEatersSpan}, eaterSpanNeedsAll(sheet, tableEnd), edge, widening);
     if (!places) return false;
-    places->push_back({edge + 1, kPlannedCost.last, 0});
-    places->push_back({kStoredCost.first, kStoredCost.last, 0});
+    costsPastEdge(*places, edge);
     eaterTableAt(sheet, tableEnd, *places);
     return true;
 }
+
+// The eater table's spans stacked in blocks within the first page across: all of them, or those
+// up to the eaters, the costs then after the edge.
+constexpr size_t kAllSpans = std::size(kEaterSpans), kCountSpans = kEatersSpan + 1;
 
 // Where the first page across is too narrow for the eater table's five spans side by side, the
 // table goes in blocks, one under the other, within it: each block the types' names and as many
@@ -269,17 +280,19 @@ bool eaterCountsWithin(excel::Worksheet& sheet, int edge, int tableEnd, double w
 // those stand). Its figures then all print with their names on the first page. A page of two
 // columns takes a block for each span after the names (one type of eaters at a large type): its
 // caller tries the blocks on a copy first, and takes them only where the heading still keeps to the
-// first page down. Returns the rows inserted; none, the table left as it is, where a name and any
-// other span do not fit.
-int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening) {
+// first page down. Where they do not, only the first `stacked` spans (up to the eaters) go in
+// blocks, the costs after the edge beside the first block (costsPastEdge): the codes and counts
+// then print with their names in fewer rows. Returns the rows inserted; none, the table left as
+// it is, where a name and any other span do not fit.
+int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening, size_t stacked) {
     using namespace form299;
-    if (edge >= kStoredCost.first) return 0;
+    if (edge >= kStoredCost.first || (stacked < kAllSpans && edge >= kEaterSpans[stacked].last)) return 0;
     const std::vector<double> needs = eaterSpanNeedsAll(sheet, tableEnd);
     std::vector<std::pair<std::vector<size_t>, std::vector<SpanPlace>>> blocks;
-    for (size_t next = 1; next < std::size(kEaterSpans);) {
+    for (size_t next = 1; next < stacked;) {
         std::vector<size_t> spans{0};
         std::optional<std::vector<SpanPlace>> places;
-        for (size_t span = next; span < std::size(kEaterSpans); ++span) {
+        for (size_t span = next; span < stacked; ++span) {
             spans.push_back(span);
             auto fitting = eaterSpanPlaces(sheet, spans, needs, edge, widening);
             if (!fitting) {
@@ -292,9 +305,25 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double wi
         next += spans.size() - 1;
         blocks.emplace_back(std::move(spans), std::move(*places));
     }
+    // A block of them all lies within the edge as its caller lays it first (eaterTableWithin,
+    // eaterCountsWithin), in no inserted rows.
+    if (blocks.size() < 2) return 0;
+    if (stacked < kAllSpans) {
+        for (size_t span = stacked; span < kAllSpans; ++span) blocks.front().first.push_back(span);
+        costsPastEdge(blocks.front().second, edge);
+    }
     const int rows = tableEnd - kEaterCaptionRow + 1, inserted = rows * int(blocks.size() - 1);
     std::vector<std::vector<SpanPlace>> placed;
-    for (const auto& block : blocks) placed.push_back(block.second);
+    int eaters = 0, eatersDown = 0;  // where the eaters stand, for the costs they weight
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const auto& [spans, places] = blocks[b];
+        placed.push_back(places);
+        for (size_t i = 0; i < spans.size(); ++i)
+            if (spans[i] == kEatersSpan) {
+                eaters = places[i].first;
+                eatersDown = rows * int(b);
+            }
+    }
     widenForSpans(sheet, placed);
     const auto taken = takeEaterTable(sheet, tableEnd);
     if (inserted > 0) {
@@ -302,20 +331,13 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double wi
         sheet.insertRows(tableEnd + 1, inserted);
         sheet.applyStyle({tableEnd + 1, kTypeName.first, tableEnd + inserted, kStoredCost.last}, [](excel::Style& s) { s.borders = {}; });
     }
-    int eaters = 0, eatersDown = 0;  // where the eaters stand
     for (size_t b = 0; b < blocks.size(); ++b) {
         const auto& [spans, places] = blocks[b];
-        const int down = rows * int(b);
+        const int down = rows * int(b), total = tableEnd + down;
         putEaterSpans(sheet, taken, spans, places, down);
         for (size_t i = 1; i < spans.size(); ++i) {
-            const int column = places[i].first, total = tableEnd + down;
-            if (spans[i] == kEatersSpan) {
-                eaters = column;
-                eatersDown = down;
-                writeEaterCount(sheet, total, kFirstEaterRow + down, column);
-            } else if (spans[i] > kEatersSpan) {
-                writeCostTotals(sheet, total, kFirstEaterRow + down, {column}, eaters, down - eatersDown);
-            }
+            if (spans[i] == kEatersSpan) writeEaterCount(sheet, total, kFirstEaterRow + down, places[i].first);
+            if (spans[i] > kEatersSpan) writeCostTotals(sheet, total, kFirstEaterRow + down, {places[i].first}, eaters, down - eatersDown);
         }
     }
     return inserted;
@@ -709,28 +731,43 @@ void titleUpTo(excel::Worksheet& sheet, int edge) {
     if (!titleWithin(sheet, right, 0)) titleWithin(sheet, right, kTitleWordWidened);
 }
 
+// How much of the eater table stands within the first page across beside its names: all its
+// figures; its codes and counts, the rest on the next page across; or not its counts. A placing
+// that keeps more is the better.
+enum class EatersWithin { None, Counts, All };
+
 // The heading on a first page across with no room right of the eater table: the table within the
-// page (its spans side by side, else stacked, else the span the edge parts started after it or
-// ended at it), the codes box above it where the title's row has room, the fields (and else the
-// box) under it. Stacked only where the heading then keeps to the first page down, where
-// `checkStacked` (tried on a copy first).
+// page (its spans side by side, else stacked, else its names, codes and eaters side by side, else
+// those stacked, else the span the edge parts started after it or ended at it), the codes box
+// above it where the title's row has room, the fields (and else the box) under it. Stacked only
+// where the heading then keeps to the first page down, tried on a copy first; `tried`, on that
+// copy, names the spans stacked there without the check.
 struct NarrowHeading {
-    int last = 0;              // the last row the heading then takes above the product heading
-    bool tableWithin = true;  // the eater table's figures all within the edge
+    int last = 0;  // the last row the heading then takes above the product heading
+    EatersWithin within = EatersWithin::All;
 };
 
-bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening);
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, size_t stacked);
 
-NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, bool checkStacked, double widening) {
+NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, std::optional<size_t> tried,
+                                double widening) {
     using namespace form299;
     std::vector<Cell> fields{kInstitution, kDepartment, kStorekeeper};
-    bool within = true;
+    EatersWithin within = EatersWithin::All;
     if (!eaterTableWithin(sheet, edge, tableEnd, widening)) {
-        const bool stack = !checkStacked || stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening);
-        const int inserted = stack ? eaterTableStacked(sheet, edge, tableEnd, widening) : 0;
-        within = inserted > 0;
-        if (inserted == 0 && !eaterCountsWithin(sheet, edge, tableEnd, widening) && !eaterSpanPastEdge(sheet, edge, tableEnd))
-            eaterTableUpTo(sheet, edge);
+        const auto stackedKept = [&](size_t stacked) {
+            const bool kept = tried ? *tried == stacked : stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening, stacked);
+            return kept ? eaterTableStacked(sheet, edge, tableEnd, widening, stacked) : 0;
+        };
+        int inserted = stackedKept(kAllSpans);
+        if (inserted == 0) {
+            within = EatersWithin::Counts;
+            if (!eaterCountsWithin(sheet, edge, tableEnd, widening) && (inserted = stackedKept(kCountSpans)) == 0) {
+                // An edge past the eaters keeps the codes and counts in their own columns.
+                if (edge < kEaters.last) within = EatersWithin::None;
+                if (!eaterSpanPastEdge(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
+            }
+        }
         // A field beside the rows under the table went down with the rows inserted there.
         for (Cell& field : fields)
             if (field.row > tableEnd) field.row += inserted;
@@ -745,15 +782,16 @@ NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd,
     return {fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove, fields), within};
 }
 
-// Whether the eater table stacked in blocks leaves the heading, its fields and codes box under the
-// blocks, on the first page down: at a large type the blocks may fill the page, and the box,
-// which must print on the first page, would go to the next. Tried on a copy of the book.
-bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening) {
+// Whether the eater table's `stacked` spans stacked in blocks leave the heading, its fields and
+// codes box under the blocks, on the first page down: at a large type the blocks may fill the
+// page, and the box, which must print on the first page, would go to the next. Tried on a copy of
+// the book.
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, size_t stacked) {
     const excel::Workbook* book = sheet.Parent();
     if (!book) return true;
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, false, widening).last;
+    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, stacked, widening).last;
     const std::vector<int> breaks = SavedPageLayout(trial).rowBreaks;
     return breaks.empty() || breaks.front() > last;
 }
@@ -764,15 +802,15 @@ bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tabl
 // of the eater table (ending at `tableEnd`, the product heading at `headingRow`) ends the eater
 // table at its edge, takes the codes box above the table's end where that has room, and the
 // fields (and else the box) under it, the eater table's columns grown by up to `widening`
-// characters to hold it there. The title follows within the same columns. Returns whether the
-// eater table's figures all stand within the edge.
-bool headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening) {
+// characters to hold it there. The title follows within the same columns. Returns how much of the
+// eater table stands within the edge.
+EatersWithin headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening) {
     using namespace form299;
     const int titleRow = kTitleNumber.row, titleText = kTitleNumber.column - 1;
     const QString title = sheet.text(titleRow, titleText);
-    bool tableWithin = true;
+    EatersWithin tableWithin = EatersWithin::All;
     if (excel::columnsWidth(sheet, kFieldCaptionColumn + 1, edge) < kFieldRoom) {
-        tableWithin = narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, true, widening).tableWithin;
+        tableWithin = narrowHeadingUpTo(sheet, edge, tableEnd, headingRow, std::nullopt, widening).within;
     } else {
         for (const Cell& field : {kInstitution, kDepartment, kStorekeeper}) fieldUpTo(sheet, field.row, field.column, edge);
         // Wide columns (a large type) may leave the box no room above the eater table's end: it
@@ -788,8 +826,9 @@ bool headingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow
 constexpr int kHeadingTries = 3;
 
 // Where the eater table's columns grown by kMostWidened do not hold it on the first page across,
-// they may grow by these many characters more, each taken only where the save's first page then
-// still ends at the same column: the page's room past its last column is spent on them.
+// they may grow by these many characters more, each taken only where it holds more of the table
+// (EatersWithin) and the save's first page then still ends at the same column: the page's room
+// past its last column is spent on them.
 constexpr double kMoreWidenings[] = {2 * kMostWidened, 4 * kMostWidened};
 
 // Spread over pages side by side, the heading stands within the first page across as the save
@@ -803,17 +842,17 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
     if (bands.size() < 2) return;
     const excel::Workbook* book = sheet.Parent();
-    // The heading placed on a copy of the book: whether the eater table stands within the edge,
-    // and where the save's first page then ends.
+    // The heading placed on a copy of the book: how much of the eater table stands within the
+    // edge, and where the save's first page then ends.
     const auto tryAt = [&](int edge, double widening) {
         const std::unique_ptr<excel::Workbook> copy = book->clone();
         excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-        const bool within = headingUpTo(trial, edge, tableEnd, headingRow, widening);
+        const EatersWithin within = headingUpTo(trial, edge, tableEnd, headingRow, widening);
         return std::pair{within, SavedColumnBands(trial).front().second};
     };
     int edge = bands.front().second;
     double widening = kMostWidened;
-    bool within = true;
+    EatersWithin within = EatersWithin::All;
     for (int tries = 1; book && tries < kHeadingTries; ++tries) {
         const auto [placed, laidEdge] = tryAt(edge, widening);
         within = placed;
@@ -821,23 +860,23 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
         edge = laidEdge;
     }
     for (const double more : kMoreWidenings) {
-        if (within || !book) break;
+        if (within == EatersWithin::All || !book) break;
         const auto [placed, laidEdge] = tryAt(edge, more);
-        if (placed && laidEdge >= edge) {
+        if (placed > within && laidEdge >= edge) {
             widening = more;
-            within = true;
+            within = placed;
         }
     }
     // The save may end the first page across early, sharing its columns with the pages after it,
     // where it could hold more: it keeps on the first page the columns the heading stands over
     // where a page holds them. A day of 18 dishes at 25 points ended that page after its first
     // dish, two columns, too few for the eater table, where it held the next dish too.
-    for (int wider = edge + 1; !within && book && wider < form299::kCodesColumn; ++wider) {
+    for (int wider = edge + 1; within != EatersWithin::All && book && wider < form299::kCodesColumn; ++wider) {
         const auto [placed, laidEdge] = tryAt(wider, widening);
         if (laidEdge < wider) break;
-        if (placed) {
+        if (placed > within) {
             edge = wider;
-            within = true;
+            within = placed;
         }
     }
     headingUpTo(sheet, edge, tableEnd, headingRow, widening);

@@ -1530,6 +1530,12 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title, ::testing::Values(DrawnForm{1
 // across, none was taken, and the codes printed a page across from their names. The eaters'
 // counts print there too: the first page across ending inside their columns, they went whole to
 // the next page across, a page from their codes, though the page held them beside the codes.
+// Form 299 of one dish at 25 points, and of 18 dishes at 25 points, ended that page after two
+// columns, the second wide: the names took the first only with their column grown by more than
+// the least widening, and the table stacked in a block for each span ran past the first page
+// down; the codes and counts printed on a later page across. Form 299 of 5 dishes at 24,5 points
+// ended it inside the names' template columns, where the names, codes and counts fitted side by
+// side, and left the table as it was.
 class DrawnForm299Codes : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
@@ -1539,7 +1545,10 @@ TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
     expectEaterCountsOnFirstPage(pdf, drawn.eatersInAll());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes, ::testing::Values(DrawnForm{1797796706, "form 299"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes,
+                         ::testing::Values(DrawnForm{1797796706, "form 299"}, DrawnForm{1797801607, "form 299"},
+                                           DrawnForm{1797795473, "form 299"}, DrawnForm{1797786755, "form 299"}),
+                         dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
 // at 20 points laid its heading within the first page across as planned, and the caption of the
