@@ -1105,11 +1105,20 @@ bool headingPartedAbove(const excel::Worksheet& sheet, const SavedPages& pages, 
     return pages.pageStartsWithin(heading->first + 1, firstProduct - 1);
 }
 
+// Whether the sheet's pages down, as the save lays them (`pages`), are no more than its rows need
+// (PagesDownNeeded), the table's first product at `firstProduct`.
+bool withinRowsNeed(const excel::Worksheet& sheet, const SavedPages& pages, int firstProduct) {
+    const auto heading = excel::tableHeadingRows(sheet.pageSetup());
+    return heading && int(pages.rowBreaks.size()) + 1 <= PagesDownNeeded(sheet, heading->first, firstProduct);
+}
+
 // The pages a try may print on against the layout before: at its scale, or, for a try that
 // widens columns to lower a page's rows, on any pages across in fewer pages in all; or, for a
 // heading kept whole on a page down of its own, at its scale on no more pages across in no more
-// pages that print (a page down more may leave pages across holding nothing, which print not).
-enum class PagesAllowed { AtTheScale, FewerInAll, NoMorePrinting };
+// pages that print (a page down more may leave pages across holding nothing, which print not),
+// or, where none holds it so, in no more pages down than its rows need (PagesDownNeeded); either
+// of those on any pages across where fewer pages print.
+enum class PagesAllowed { AtTheScale, FewerInAll, NoMorePrinting, WithinRowsNeed };
 
 // Whether the sheet tried, its heading having moved the table's rows down by `moved`, leaves no
 // page down short of a third of the table and prints at the scale of the layout before, on no
@@ -1123,10 +1132,19 @@ enum class PagesAllowed { AtTheScale, FewerInAll, NoMorePrinting };
 bool triedTaken(const excel::Worksheet& tried, const Form299Run& run, const LaidBefore& was, int moved,
                 PagesAllowed allowed = PagesAllowed::AtTheScale) {
     const SavedPages pages = SavedPageLayout(tried);
-    const bool printing = allowed == PagesAllowed::NoMorePrinting;
-    const bool samePages = pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() &&
-                           (printing ? PagesPrinting(tried) <= was.printing : pages.pageCount() <= was.pages.pageCount());
-    const bool fewerPages = (!was.shortPage || allowed == PagesAllowed::FewerInAll) && pages.pageCount() < was.pages.pageCount();
+    const bool printing = allowed == PagesAllowed::NoMorePrinting || allowed == PagesAllowed::WithinRowsNeed;
+    const size_t printed = printing ? PagesPrinting(tried) : 0;
+    const auto noMorePages = [&] {
+        if (allowed == PagesAllowed::NoMorePrinting) return printed <= was.printing;
+        if (allowed == PagesAllowed::WithinRowsNeed) return withinRowsNeed(tried, pages, run.firstProductRow() + moved);
+        return pages.pageCount() <= was.pages.pageCount();
+    };
+    const bool samePages = pages.zoom == was.pages.zoom && pages.bands.size() <= was.pages.bands.size() && noMorePages();
+    // Weighed by the pages that print, a try printing fewer may take more pages across: a day of
+    // 24 dishes and 55 products at 22,5 points keeps its heading whole with its names a few lines
+    // fewer in 18 pages across by 8 down, 127 pages printing for 130.
+    const bool fewerPages = printing ? printed < was.printing
+                                     : (!was.shortPage || allowed == PagesAllowed::FewerInAll) && pages.pageCount() < was.pages.pageCount();
     return (samePages || fewerPages) && ((was.shortPage && was.signaturesAlone) || !pages.signaturesAlone(run.lastProductRow + moved)) &&
            (was.headingAlone || !headingAloneAbove(pages, run.firstProductRow() + moved)) &&
            (was.headingPast || !headingPastFirstPage(tried, pages, run.row(12) + moved)) &&
@@ -1422,9 +1440,15 @@ bool headingOverrunsWithFirstProduct(const excel::Worksheet& sheet, int firstPro
 // first page's foot, the types' and the outputs on the next), the heading is kept whole with the
 // day's outputs (headingWholeWithOutputs): it then starts a page, the first product, which with it
 // overruns a page, on the next. Tried on a copy of the sheet as it stood before its heading was
-// placed (`unplaced`), taken where triedTaken takes it in no more pages that print, a page down
-// starting at the first product and that page of the heading alone allowed. Returns the rows the heading of the sheet it leaves moved the table's rows down by.
-int headingWholeWithItsFigures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int moved) {
+// placed (`unplaced`) as it is, then with the products' names (`nameFirst`..`nameLast`), then the
+// dishes' captions, a line fewer, up to a few, their rows lower; the first that triedTaken takes
+// in no more pages that print replaces the active sheet, a page down starting at the first
+// product and that page of the heading alone allowed. A heading parted from its figures reads
+// worse than a page more: where none holds, the first of them taken in no more pages down than
+// its rows need does. Returns the rows the heading of the sheet it leaves moved the table's rows
+// down by.
+int headingWholeWithItsFigures(excel::Application& app, const Form299Run& run, const SheetCopy& unplaced, int nameFirst, int nameLast,
+                               int moved) {
     excel::Worksheet& sheet = *app.ActiveSheet();
     LaidBefore was = laidBefore(sheet, run, moved);
     const int firstProduct = run.firstProductRow() + moved;
@@ -1432,8 +1456,20 @@ int headingWholeWithItsFigures(excel::Application& app, const Form299Run& run, c
         return moved;
     was.headingAlone = true;
     was.printing = PagesPrinting(sheet);
-    return takenOnCopy(app, run, unplaced, was, [](excel::Worksheet&) {}, HeadingHold::WithOutputs, PagesAllowed::NoMorePrinting)
-        .value_or(moved);
+    const excel::Worksheet& start = unplaced.sheet();
+    const NamesInColumn names(start, run, nameFirst, nameLast);
+    const std::vector<DishCaption> captions = dishCaptions(start, run);
+    const int lines = mostCaptionLines(start, captions);
+    std::vector<std::function<void(excel::Worksheet&)>> changes{[](excel::Worksheet&) {}};
+    for (int fewer = 1; fewer <= kFewerNameLines && names.lines - fewer >= 1; ++fewer)
+        if (const double more = names.widerBy(fewer); more > 0)
+            changes.emplace_back([&names, more](excel::Worksheet& tried) { names.widen(tried, more); });
+    for (int fewer = 1; fewer <= kFewerNameLines && lines - fewer >= 1; ++fewer)
+        changes.emplace_back([&captions, in = lines - fewer](excel::Worksheet& tried) { dishCaptionsInLines(tried, captions, in); });
+    for (const PagesAllowed allowed : {PagesAllowed::NoMorePrinting, PagesAllowed::WithinRowsNeed})
+        for (const auto& change : changes)
+            if (const auto then = takenOnCopy(app, run, unplaced, was, change, HeadingHold::WithOutputs, allowed)) return *then;
+    return moved;
 }
 
 }  // namespace
@@ -1647,7 +1683,7 @@ std::unique_ptr<LaidForm299> layOutForm299(dao::Database& db, const RequirementP
         moved = dishNamesFewerForShortPages(app, run, unplaced, moved);
         moved = namesWiderForShortPagesInFewer(app, run, unplaced, kNameFirst, kNameLast, moved);
         moved = namesAndDishesFewerForLoneSignatures(app, run, unplaced, kNameFirst, kNameLast, moved);
-        moved = headingWholeWithItsFigures(app, run, unplaced, moved);
+        moved = headingWholeWithItsFigures(app, run, unplaced, kNameFirst, kNameLast, moved);
         blocksPartedForLoneSignatures(app, run, unplaced, moved);
         laid->moved = moved;
     }

@@ -302,6 +302,54 @@ bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int 
     return false;
 }
 
+namespace {
+
+// The last of the rows first..last with the texts merged down from among them that print whole on
+// a page only (excel::textWholeDownOnly: a product's name over its two rows).
+int rowsWithTheirTexts(const excel::Worksheet& sheet, int first, int last) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const excel::Rect& m : sheet.merges())
+            if (m.top >= first && m.top <= last && m.bottom > last && excel::textWholeDownOnly(sheet, m)) {
+                last = m.bottom;
+                grown = true;
+            }
+    }
+    return last;
+}
+
+}  // namespace
+
+int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return 0;
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    const excel::PageSetup& p = laid.pageSetup();
+    const excel::Rect area = excel::printedArea(laid);
+    const double page = excel::pageRowPoints(laid, excel::printScale(laid, area.left, area.right));
+    const double titles = p.printTitleRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
+    const int titlesFirst = p.printTitleRows ? p.printTitleRows->first : 0;
+    const int firstRowLast = rowsWithTheirTexts(laid, tableFirst, tableFirst);
+    constexpr double kRounding = 1e-9;
+    int pages = 1;
+    double used = 0, room = page + titles;
+    for (int row = area.top; row <= area.bottom;) {
+        // The heading with its first row where a page holds them; else each row on its own.
+        const double fresh = page + (row == titlesFirst ? titles : 0);
+        int last = rowsWithTheirTexts(laid, row, row == headingFirst ? firstRowLast : row);
+        if (excel::rowsPoints(laid, row, last) > fresh + kRounding) last = row;
+        const double size = excel::rowsPoints(laid, row, last);
+        if (used > 0 && used + size > room + kRounding) {
+            ++pages;
+            used = excel::turnedPartGrowth(laid, row, room - used);
+            room = fresh;
+        }
+        used += size;
+        row = last + 1;
+    }
+    return pages;
+}
+
 double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width) {
     // As the save sizes a wrapped text's rows: each line 1,25 times the type, a point of room at
     // either edge; a character of the width kept for the cell's padding.

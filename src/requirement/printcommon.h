@@ -160,6 +160,12 @@ excel::Worksheet& SavedLayoutSheet(excel::Workbook& laidBook, const excel::Works
 enum class HeadingAlonePage { Short, Excused };
 bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int tableFirst,
                            HeadingAlonePage headingAlone = HeadingAlonePage::Short);
+// The pages down the sheet's rows need as the save sizes them, filled in order at its scale: each
+// row whole on a page, and so each text merged down rows that prints whole only, and the table's
+// heading (from headingFirst) with its first row (tableFirst) where a page holds them; a turned
+// text parted at a page's start grown to show its longest word: the most pages down a form may
+// take where it keeps a block of rows whole at the cost of a page.
+int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFirst);
 
 // A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
 // it took the sheet's place: a form lays its pages out otherwise on it and keeps the better

@@ -4,6 +4,7 @@
 #include "calc/costs.h"
 #include "database/access.h"
 #include "platform/excel/constants.h"
+#include "platform/excel/printing.h"
 #include "platform/settings/settings.h"
 #include "printfixture.h"
 #include "stock/prices.h"
@@ -453,4 +454,32 @@ TEST_F(PrintFixture, SignaturesNarrowedUnderTheirCaptionsAreLaidAgain) {
     EXPECT_FALSE(requirement::SignaturesWholeOnTheirPages(sheet));
     requirement::SignaturesLaidAgain(app, requirement::PrintSettings::read(), table.rows);
     EXPECT_TRUE(requirement::SignaturesWholeOnTheirPages(sheet));
+}
+
+// The pages down a sheet's rows need, each row's share of a page given: the heading (rows 2-3)
+// goes to a page of its own with its first row (row 4) where a page holds them, which here costs
+// a page down; with that row taller than a page they fill the pages in order as any rows do.
+TEST_F(PrintFixture, PagesDownTheRowsNeedKeepTheHeadingWithItsFirstRowWhereAPageHoldsThem) {
+    struct Case {
+        const char* what;
+        std::vector<double> shares;  // of a page, rows 1 on
+        int pages;
+    };
+    const Case cases[] = {
+        {"heading and first row share a page", {0.5, 0.2, 0.2, 0.3, 0.4}, 3},
+        {"heading with its first row taller than a page", {0.1, 0.375, 0.375, 0.3, 0.2}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        excel::Application app;
+        app.addWorkbook();
+        excel::Worksheet& sheet = *app.ActiveSheet();
+        sheet.pageSetup().orientation = excel::xlLandscape;
+        const double page = excel::pageRowPoints(sheet, 1);
+        for (int row = 1; row <= int(c.shares.size()); ++row) {
+            sheet.setValue(row, 1, QStringLiteral("Строка %1").arg(row));
+            sheet.setRowHeight(row, c.shares[size_t(row - 1)] * page);
+        }
+        EXPECT_EQ(requirement::PagesDownNeeded(sheet, 2, 4), c.pages);
+    }
 }

@@ -1401,7 +1401,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // printed once and with the product taller than a page, ended the title's page with the meals and
 // the dish names, the types, the columns' numbers and the outputs on the next: kept whole with the
 // outputs on a page down of its own, the product and the signatures on the next, it leaves pages
-// across with nothing to print, in 21 pages for 22.
+// across with nothing to print, in 21 pages for 22. So did one of 10 dishes and 27 products at
+// 22,5 points, its title's page ending at the dish names: no lower names take the heading whole
+// there in no more pages, and it goes whole at a page down more, 6 pages down as its rows need, 36
+// pages for 35; and one of 24 dishes and 55 products, whose names a few lines fewer take the
+// heading whole in 18 pages across by 8 down, 127 pages for 130.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1417,7 +1421,8 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                          ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
                                            DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
-                                           DrawnForm{1797870043, "form 299"}),
+                                           DrawnForm{1797870043, "form 299"}, DrawnForm{1797803595, "form 299"},
+                                           DrawnForm{1797850078, "form 299"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down

@@ -1881,6 +1881,21 @@ double linesAcrossPoints(const Worksheet& sheet, const Cell& cell, const QString
     return lines * cell.style->font.size * kOneLineSpacing;
 }
 
+}  // namespace
+
+bool textWholeDownOnly(const Worksheet& sheet, const Rect& m) {
+    const Cell* cell = sheet.cell(m.top, m.left);
+    if (!cell || !cell->hasContent() || cell->style->orientation != 0) return false;
+    const QString text = sheet.text(m.top, m.left);
+    if (text.trimmed().isEmpty()) return false;
+    const double need = linesAcrossPoints(sheet, *cell, text, m);
+    for (int at = m.top + 1; at <= m.bottom; ++at)
+        if (rowsPoints(sheet, m.top, at - 1) >= need && rowsPoints(sheet, at, m.bottom) >= need) return false;
+    return true;
+}
+
+namespace {
+
 // Whether merged area `m` is a caption written across among the rows of the table's heading
 // printed once, where the sheet lets them part (PageSetup::headingPartedAtCaptions): parted at a
 // page's end, the part that holds its lines shows it and the other stays empty (partsShowingText),

@@ -145,6 +145,9 @@ double rowsPoints(const Worksheet& sheet, int first, int last);
 // else the one below (or a wrapped text's words are shared between them, whichever takes the
 // page less), and the page holds that much less.
 double turnedPartGrowth(const Worksheet& sheet, int at, double spare);
+// Whether a text written across the rows of merged area `m` prints whole on a page only: no row
+// parts the area into two parts each as tall as the text's lines.
+bool textWholeDownOnly(const Worksheet& sheet, const Rect& m);
 // The one rule of the print scale. A sheet fitted to one page wide keeps it while its smallest
 // type prints at kMinPrintedPoints or more (or at full size); a wider one prints at the scale that
 // gives that size (full size where a type is set smaller: it prints at its own size, never
