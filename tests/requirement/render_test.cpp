@@ -1401,7 +1401,13 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // printed once and with the product taller than a page, ended the title's page with the meals and
 // the dish names, the types, the columns' numbers and the outputs on the next: kept whole with the
 // outputs on a page down of its own, the product and the signatures on the next, it leaves pages
-// across with nothing to print, in 21 pages for 22.
+// across with nothing to print, in 21 pages for 22. OKUD of 10 dishes and 27 products at 22,5
+// points, its dish names' row of 302 points taller than the room under the title, ended the
+// title's page with the captions over the meals and the types on every try of its names' lines:
+// the heading starts the next page, whole over its first product, on names of three lines in as
+// many pages; so does one of 21 dishes at 24,5 points, one of 6 dishes at 25 points in 28 pages for
+// 30, and one of 16 dishes at 22,5 points in a page down more (88 pages for 80), on names of three
+// lines that laid freely take those pages down.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1417,7 +1423,9 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                          ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
                                            DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
-                                           DrawnForm{1797870043, "form 299"}),
+                                           DrawnForm{1797870043, "form 299"}, DrawnForm{1797803595, "OKUD 0504202"},
+                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797813105, "OKUD 0504202"},
+                                           DrawnForm{1797805707, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
