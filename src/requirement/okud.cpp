@@ -609,6 +609,15 @@ bool headingWholeOverItsPage(const SavedPages& pages, int r) {
     return endsOverProduct && std::none_of(breaks.begin(), breaks.end(), [r](int b) { return r + 1 < b && b < r + kFirstProductRow; });
 }
 
+// Whether the heading starts a page of its own, the one after the title's (a page down at its
+// first row r+1, none at the empty row r over it), and prints on it whole, with its first product
+// or over it (no page starting among its rows nor inside that product), the title's last rows
+// alone on no page.
+bool headingOnAPageOfItsOwn(const SavedPages& pages, int r) {
+    return pages.pageStartsWithin(r + 1, r + 1) && !pages.pageStartsWithin(r, r) && !pages.pageStartsWithin(r + 2, r + kFirstProductRow - 1) &&
+           !pages.pageStartsWithin(r + kFirstProductRow + 1, r + kFirstProductRow + 1) && !titleRestAlone(pages, r);
+}
+
 // The times the heading is laid again within a first page across that ended before it.
 constexpr int kHeadingPasses = 2;
 
@@ -621,6 +630,7 @@ struct Try {
     std::unique_ptr<SheetCopy> copy;
     std::unique_ptr<OkudRun> run;
     SavedPages pages;
+    SavedPages laidFreely;  // the pages without a page down set before the heading (pages where none is)
 };
 
 // Long dish names turned up at a large size may make the product heading taller than the room the
@@ -658,13 +668,14 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
     bool headingLoose = false;  // the heading not kept with the first product
     bool captionsParted = false;  // the heading printed once let part at a page's end at its captions
     bool titleRowsLowered = false;  // the eater table's and the codes box's rows a line of their type
+    bool headingStartsAPage = false;  // a page down set before the heading: it starts the page after the title's
     // The names on `lines` lines (1: as they stand), from the run as it started, the eater table's
     // blocks side by side where asked, the products' names in wider columns where asked, the
     // heading laid within the first `firstEdge` columns where given; none where the names would not
     // widen.
     const auto layOn = [&](int lines, bool across, const std::vector<std::pair<int, int>>& onto, bool wide,
                            int firstEdge) -> std::optional<Try> {
-        Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}};
+        Try t{std::make_unique<SheetCopy>(book, untouched.sheet()), std::make_unique<OkudRun>(start), {}, {}};
         // Copying activates the sheet copied: a try given up before its own is laid leaves the
         // form's sheet the active one, which the steps after the tries lay.
         book.activate(&sheet);
@@ -678,7 +689,11 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         book.activate(&t.copy->sheet());
         if (lines > 1) widenForNameLines(t.copy->sheet(), first, last, start.r + kDishRow, lines);
         layOutHeadingAndPages(*t.run);
-        t.pages = SavedPageLayout(t.copy->sheet());
+        t.pages = t.laidFreely = SavedPageLayout(t.copy->sheet());
+        if (headingStartsAPage) {
+            t.copy->sheet().pageSetup().addRowBreak(t.run->r + 1);
+            t.pages = SavedPageLayout(t.copy->sheet());
+        }
         book.activate(&sheet);
         return t;
     };
@@ -976,6 +991,25 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
             return !captionsEndAPage(t.pages, t.run->r) && t.pages.pageCount() <= best.pageCount() &&
                    (productless || !productlessPage(t.pages, t.run->r)) && (shortDown || !pageDownShort(t.copy->sheet(), t.run->r));
         });
+        // Where none does, the heading starts the page after the title's, a page down set before
+        // it, and prints there whole, over its first product where with it it is taller than a
+        // page (that page excused from holding a third of the table): in no more pages, else in a
+        // page down more on no more pages across where those names laid freely take as many pages
+        // down anyway. 10 dishes at 22,5 points ended the title's page with the captions over the
+        // meals and the types, the names' row of 302 points going on with the first product; on
+        // names of three lines the heading prints whole on the second page, in the same 21 pages.
+        if (!whole) {
+            headingStartsAPage = true;
+            const size_t bands = best.bands.size(), down = best.rowBreaks.size();
+            whole = fewestPagesOf(1, [&](const Try& t) {
+                const size_t tDown = t.pages.rowBreaks.size();
+                const bool pages = t.pages.pageCount() <= best.pageCount() ||
+                                   (t.pages.bands.size() <= bands && tDown <= down + 1 && tDown <= t.laidFreely.rowBreaks.size());
+                return pages && headingOnAPageOfItsOwn(t.pages, t.run->r) &&
+                       (shortDown || !PageDownShortOfAThird(t.copy->sheet(), t.run->r + 1, t.run->r + kFirstProductRow, HeadingAlonePage::Excused));
+            });
+            headingStartsAPage = false;
+        }
         if (whole) take(*whole);
     }
     if (chosen) chosen->replace(sheet);

@@ -1405,7 +1405,13 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // 22,5 points, its title's page ending at the dish names: no lower names take the heading whole
 // there in no more pages, and it goes whole at a page down more, 6 pages down as its rows need, 36
 // pages for 35; and one of 24 dishes and 55 products, whose names a few lines fewer take the
-// heading whole in 18 pages across by 8 down, 127 pages for 130.
+// heading whole in 18 pages across by 8 down, 127 pages for 130. OKUD of 10 dishes and 27 products
+// at 22,5 points, its dish names' row of 302 points taller than the room under the title, ended the
+// title's page with the captions over the meals and the types on every try of its names' lines: the
+// heading starts the next page, whole over its first product, on names of three lines in as many
+// pages; so does one of 21 dishes at 24,5 points, one of 6 dishes at 25 points in 28 pages for 30,
+// and one of 16 dishes at 22,5 points in a page down more (88 pages for 80), on names of three
+// lines that laid freely take those pages down.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1422,7 +1428,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                          ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
                                            DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
                                            DrawnForm{1797870043, "form 299"}, DrawnForm{1797803595, "form 299"},
-                                           DrawnForm{1797850078, "form 299"}),
+                                           DrawnForm{1797850078, "form 299"}, DrawnForm{1797803595, "OKUD 0504202"},
+                                           DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797813105, "OKUD 0504202"},
+                                           DrawnForm{1797805707, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
