@@ -1397,7 +1397,11 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // points ended the title's page with the products' turned names over no unit and no dish, the
 // units' and the dish names' captions on the next; so did one of 12 dishes at 25 points, and one
 // of many dishes in 20 pages: their heading goes whole onto the next page down with the first
-// dish, in as many pages. Form 299 of 23 dishes and one product at 21,5 points, the heading
+// dish, in as many pages. So did one of 6 dishes and 2 products at 22 points, one of a dish and 57
+// products at 19, one of 15 dishes and 44 products at 14 and one of 21 dishes under a heading
+// repeated on every page at 21, where on every layout that keeps it whole it takes a page down
+// more, as many as its rows need with it whole: in 4 pages down for 3, 6 for 5, 6 for 5 and 10
+// for 9. Form 299 of 23 dishes and one product at 21,5 points, the heading
 // printed once and with the product taller than a page, ended the title's page with the meals and
 // the dish names, the types, the columns' numbers and the outputs on the next: kept whole with the
 // outputs on a page down of its own, the product and the signatures on the next, it leaves pages
@@ -1417,7 +1421,9 @@ TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                          ::testing::Values(DrawnForm{1797803582, "OKUD 0504202"}, DrawnForm{1797800067, "products"},
                                            DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
-                                           DrawnForm{1797870043, "form 299"}),
+                                           DrawnForm{1797870043, "form 299"}, DrawnForm{1797697533, "products"},
+                                           DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
+                                           DrawnForm{1797805729, "products"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
