@@ -1885,14 +1885,16 @@ void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledF
     chosen = fewer;
 }
 
-// The pages down the sheet's rows need at the least as the save lays them out: filled in order,
-// each row whole and the table's heading whole with its first row and the areas merged down from
-// that row, where a page holds them; the first page, and a later one starting at the repeated
-// rows, show those once as rows of their own. Any laying that keeps that much whole takes no fewer.
-size_t pagesDownNeeded(const excel::Worksheet& sheet) {
-    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    if (!book) return 0;  // nothing laid out: no layout is within it
-    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+// The pages across and down a sheet needs at the least as the save lays it out.
+struct PagesNeeded {
+    size_t bands = 0, down = 0;
+};
+
+// The pages down of the sheet laid out, filled in order, each row whole and the table's heading
+// whole with its first row and the areas merged down from that row, where a page holds them; the
+// first page, and a later one starting at the repeated rows, show those once as rows of their own.
+// Any laying that keeps that much whole takes no fewer.
+size_t pagesDownNeeded(const excel::Worksheet& laid) {
     const excel::PageSetup& p = laid.pageSetup();
     const excel::Rect area = excel::printedArea(laid);
     const double later = excel::pageRowPoints(laid, p.zoom / 100.0);
@@ -1922,13 +1924,23 @@ size_t pagesDownNeeded(const excel::Worksheet& sheet) {
     return pages;
 }
 
+PagesNeeded pagesNeeded(const excel::Worksheet& sheet) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return {};  // nothing laid out: no layout is within it
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    return {size_t(excel::bandsNeeded(laid)), pagesDownNeeded(laid)};
+}
+
 // Whether a retry keeping the table's heading whole stands no worse than the form it would replace
-// but for a page down more, which a heading parted from its first dish is worse than: in no more
-// pages across, at most a page down more and no more than the rows need, with no page down newly
+// but for a page down more, which a heading parted from its first dish is worse than: at most a
+// page down more, printing no more pages than a page down more in each of the replaced form's
+// bands would, in no more pages across and down than the sheet needs, with no page down newly
 // short and no turned text newly shown in more lines than its columns hold.
-bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& standing, const FilledStanding& before) {
-    return standing.bands <= before.bands && standing.down <= before.down + 1 && keepsNoWorse(standing, before) &&
-           standing.down <= pagesDownNeeded(*tried.app->ActiveSheet());
+bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& standing, const FilledStanding& before, size_t printedBefore) {
+    if (standing.down > before.down + 1 || !keepsNoWorse(standing, before)) return false;
+    const excel::Worksheet& sheet = *tried.app->ActiveSheet();
+    const PagesNeeded needed = pagesNeeded(sheet);
+    return standing.bands <= needed.bands && standing.down <= needed.down && PagesPrinting(sheet) <= printedBefore + before.bands;
 }
 
 // A page down that ends among the rows of the heading printed once, its rest on the next page over
@@ -1936,8 +1948,8 @@ bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& st
 // page more, the dishes' names in a wider column on fewer lines besides, their rows lower, the
 // least widening first. Taken where then no page ends among the heading's rows, in no more pages,
 // with no page down newly short of a third of the table and no turned text newly shown in more
-// lines than its columns hold; where none is, the first of them that takes a page down more, as
-// many as the rows need, and is else as good.
+// lines than its columns hold; where none is, the first of them that stands so but for a page
+// down more, within the pages its columns and rows need (standsNoWorseButAPageDown).
 void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
     if (!filled.form->headingPartedDown()) return;
     const FilledStanding before = standingOf(filled);
@@ -1945,6 +1957,7 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
     whole.headingWhole = true;
     std::vector<std::optional<double>> widths{whole.dishNamesWidth};
     for (const double width : filled.form->dishNameWidthsForFewerLines()) widths.emplace_back(width);
+    const size_t printedBefore = PagesPrinting(*filled.app->ActiveSheet());
     std::optional<std::pair<FilledForm, Filling>> pageDownMore;
     for (const std::optional<double>& width : widths) {
         whole.dishNamesWidth = width;
@@ -1956,7 +1969,7 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
             chosen = whole;
             return;
         }
-        if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before)) pageDownMore.emplace(std::move(tried), whole);
+        if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before, printedBefore)) pageDownMore.emplace(std::move(tried), whole);
     }
     if (!pageDownMore) return;
     filled = std::move(pageDownMore->first);

@@ -1401,7 +1401,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // products at 19, one of 15 dishes and 44 products at 14 and one of 21 dishes under a heading
 // repeated on every page at 21, where on every layout that keeps it whole it takes a page down
 // more, as many as its rows need with it whole: in 4 pages down for 3, 6 for 5, 6 for 5 and 10
-// for 9. Form 299 of 23 dishes and one product at 21,5 points, the heading
+// for 9. One of 15 dishes and 49 products at 22 points kept it whole only with its dish names in
+// a wider column, a page across more: in 6 pages down for 7, 26 pages printing for 28. Form 299 of 23 dishes and one product at 21,5 points, the heading
 // printed once and with the product taller than a page, ended the title's page with the meals and
 // the dish names, the types, the columns' numbers and the outputs on the next: kept whole with the
 // outputs on a page down of its own, the product and the signatures on the next, it leaves pages
@@ -1423,7 +1424,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797803612, "products"}, DrawnForm{1797701355, "products"},
                                            DrawnForm{1797870043, "form 299"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
-                                           DrawnForm{1797805729, "products"}),
+                                           DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
