@@ -1830,20 +1830,27 @@ FilledForm fillPlaced(const FormData& data, Filling filling) {
 // worse: its pages, whether a page down is short of a third of the table, and whether every turned
 // text shows in the lines its columns hold.
 struct FilledStanding {
-    size_t pages;
+    size_t bands, down;
     bool pageDownShort;
     bool namesHeld;
+    size_t pages() const { return bands * down; }
 };
 
 FilledStanding standingOf(const FilledForm& filled) {
     const excel::Worksheet& sheet = *filled.app->ActiveSheet();
-    return {SavedPageLayout(sheet).pageCount(), filled.form->pageDownShort(), turnedNamesHeld(sheet)};
+    const SavedPages laid = SavedPageLayout(sheet);
+    return {laid.bands.size(), laid.rowBreaks.size() + 1, filled.form->pageDownShort(), turnedNamesHeld(sheet)};
 }
 
-// Whether a retry stands no worse than the form it would replace: in no more pages, with no page
-// down newly short and no turned text newly shown in more lines than its columns hold.
+// Whether a retry keeps what the form it would replace keeps: no page down newly short and no
+// turned text newly shown in more lines than its columns hold.
+bool keepsNoWorse(const FilledStanding& tried, const FilledStanding& before) {
+    return (!tried.pageDownShort || before.pageDownShort) && (tried.namesHeld || !before.namesHeld);
+}
+
+// Whether a retry stands no worse than the form it would replace: in no more pages, keeping no worse.
 bool standsNoWorse(const FilledStanding& tried, const FilledStanding& before) {
-    return tried.pages <= before.pages && (!tried.pageDownShort || before.pageDownShort) && (tried.namesHeld || !before.namesHeld);
+    return tried.pages() <= before.pages() && keepsNoWorse(tried, before);
 }
 
 // A name turned beside the meals' column that the pages down part in more lines than its column
@@ -1878,12 +1885,71 @@ void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledF
     chosen = fewer;
 }
 
+// The pages across and down a sheet needs at the least as the save lays it out.
+struct PagesNeeded {
+    size_t bands = 0, down = 0;
+};
+
+// The pages down of the sheet laid out, filled in order, each row whole and the table's heading
+// whole with its first row and the areas merged down from that row, where a page holds them; the
+// first page, and a later one starting at the repeated rows, show those once as rows of their own.
+// Any laying that keeps that much whole takes no fewer.
+size_t pagesDownNeeded(const excel::Worksheet& laid) {
+    const excel::PageSetup& p = laid.pageSetup();
+    const excel::Rect area = excel::printedArea(laid);
+    const double later = excel::pageRowPoints(laid, p.zoom / 100.0);
+    const double titles = p.printTitleRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
+    const auto heading = excel::tableHeadingRows(p);
+    int headingLast = 0;  // the heading's first row's last, with the areas merged down from it
+    if (heading) {
+        headingLast = heading->second + 1;
+        for (const excel::Rect& m : laid.merges())
+            if (m.top == heading->second + 1) headingLast = std::max(headingLast, m.bottom);
+    }
+    size_t pages = 1;
+    double used = 0, room = later + titles;
+    for (int row = area.top; row <= area.bottom;) {
+        const double fresh = later + (p.printTitleRows && row == p.printTitleRows->first ? titles : 0);
+        int last = heading && row == heading->first ? headingLast : row;
+        if (excel::rowsPoints(laid, row, last) > fresh) last = row;
+        const double size = excel::rowsPoints(laid, row, last);
+        if (used > 0 && used + size > room) {
+            ++pages;
+            used = 0;
+            room = fresh;
+        }
+        used += size;
+        row = last + 1;
+    }
+    return pages;
+}
+
+PagesNeeded pagesNeeded(const excel::Worksheet& sheet) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return {};  // nothing laid out: no layout is within it
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    return {size_t(excel::bandsNeeded(laid)), pagesDownNeeded(laid)};
+}
+
+// Whether a retry keeping the table's heading whole stands no worse than the form it would replace
+// but for a page down more, which a heading parted from its first dish is worse than: at most a
+// page down more, printing no more pages than a page down more in each of the replaced form's
+// bands would, in no more pages across and down than the sheet needs, with no page down newly
+// short and no turned text newly shown in more lines than its columns hold.
+bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& standing, const FilledStanding& before, size_t printedBefore) {
+    if (standing.down > before.down + 1 || !keepsNoWorse(standing, before)) return false;
+    const excel::Worksheet& sheet = *tried.app->ActiveSheet();
+    const PagesNeeded needed = pagesNeeded(sheet);
+    return standing.bands <= needed.bands && standing.down <= needed.down && PagesPrinting(sheet) <= printedBefore + before.bands;
+}
+
 // A page down that ends among the rows of the heading printed once, its rest on the next page over
 // the first dish: the heading goes whole to the next page with that dish, and where that takes a
 // page more, the dishes' names in a wider column on fewer lines besides, their rows lower, the
 // least widening first. Taken where then no page ends among the heading's rows, in no more pages,
 // with no page down newly short of a third of the table and no turned text newly shown in more
-// lines than its columns hold.
+// lines than its columns hold; where none is, the first of them that stands so but for a page
+// down more, within the pages its columns and rows need (standsNoWorseButAPageDown).
 void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
     if (!filled.form->headingPartedDown()) return;
     const FilledStanding before = standingOf(filled);
@@ -1891,14 +1957,23 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
     whole.headingWhole = true;
     std::vector<std::optional<double>> widths{whole.dishNamesWidth};
     for (const double width : filled.form->dishNameWidthsForFewerLines()) widths.emplace_back(width);
+    const size_t printedBefore = PagesPrinting(*filled.app->ActiveSheet());
+    std::optional<std::pair<FilledForm, Filling>> pageDownMore;
     for (const std::optional<double>& width : widths) {
         whole.dishNamesWidth = width;
         FilledForm tried = fillPlaced(data, whole);
-        if (tried.form->headingPartedDown() || !standsNoWorse(standingOf(tried), before)) continue;
-        filled = std::move(tried);
-        chosen = whole;
-        return;
+        if (tried.form->headingPartedDown()) continue;
+        const FilledStanding standing = standingOf(tried);
+        if (standsNoWorse(standing, before)) {
+            filled = std::move(tried);
+            chosen = whole;
+            return;
+        }
+        if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before, printedBefore)) pageDownMore.emplace(std::move(tried), whole);
     }
+    if (!pageDownMore) return;
+    filled = std::move(pageDownMore->first);
+    chosen = pageDownMore->second;
 }
 
 }  // namespace

@@ -1448,6 +1448,26 @@ std::optional<ReadableLayout> finalLayout(const Worksheet& sheet, const Rect& ar
 
 }  // namespace
 
+int bandsNeeded(const Worksheet& sheet) {
+    const PageSetup& p = sheet.pageSetup();
+    if (fitsOnePageWide(p)) return 1;
+    const Rect area = printedArea(sheet);
+    const double digit = standardDigitPixels(), page = bandPagePixels(p, p.zoom / 100.0);
+    const double titles = p.printTitleColumns ? printedPixels(sheet, p.printTitleColumns->first, p.printTitleColumns->second) : 0;
+    int bands = 1;
+    double used = 0, room = page;
+    for (int c = area.left; c <= area.right; ++c) {
+        const double width = columnPrintedPixels(sheet, c, digit);
+        if (used > 0 && used + width > room) {
+            ++bands;
+            used = 0;
+            room = page - titles;
+        }
+        used += width;
+    }
+    return bands;
+}
+
 void fitReadably(Worksheet& sheet) {
     if (!fitsOnePageWide(sheet.pageSetup())) return;
     const std::optional<ReadableLayout> layout = finalLayout(sheet, printedArea(sheet));

@@ -172,6 +172,10 @@ inline constexpr double kMinPrintedPoints = 6.25, kMinTypePoints = 6;
 // and padding and LibreOffice's own measure of it, so half a percent is enough.
 inline constexpr double kBandMargin = 0.995;
 void fitReadably(Worksheet& sheet);
+// The bands across the sheet's columns need at the least at the scale it prints at: filled in
+// order, each column whole, a later band beside the repeated columns; one for a sheet fitted to
+// a page's width. Any laying of them takes no fewer.
+int bandsNeeded(const Worksheet& sheet);
 // The width a column has read back from the saved file: the file keeps whole pixels of the
 // standard digit, so a width planned in fractions of them comes back a little wider or narrower
 // (a column narrower than a character keeps its width).

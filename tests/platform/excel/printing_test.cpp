@@ -1382,6 +1382,30 @@ TEST(FitReadably, ALaterBandHoldsWhatThePageLeavesBesideWideTitleColumns) {
     }
 }
 
+// The bands a sheet's columns need at the least: as many as fitReadably lays where its columns
+// are free of blocks, beside repeated columns of any width; no more where whole blocks take a band
+// more; one for a sheet still fitted to a page's width.
+TEST(BandsNeeded, AreTheFewestAnyLayingOfTheColumnsTakes) {
+    for (const auto& [blocks, titles, free] : {std::tuple{15, 12.0, true}, {15, 55.0, true}, {30, 40.0, true}, {15, 12.0, false},
+                                              {43, 12.0, false}}) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks, titles " + std::to_string(titles) + (free ? ", free" : ""));
+        Workbook book;
+        Worksheet& s = *book.ActiveSheet();
+        wideForm(s, blocks, 1);
+        PageSetup& p = s.pageSetup();
+        if (free) p.columnBlocks.clear();
+        for (int c = 1; c <= 3; ++c) s.setColumnWidth(c, titles);
+        EXPECT_EQ(bandsNeeded(s), 1);
+        fitReadably(s);
+        ASSERT_FALSE(p.columnBreaks.empty());
+        if (free) {
+            EXPECT_EQ(bandsNeeded(s), int(p.columnBreaks.size()) + 1);
+        } else {
+            EXPECT_LE(bandsNeeded(s), int(p.columnBreaks.size()) + 1);
+        }
+    }
+}
+
 // The wide form of `blocks` blocks in one row of 6-point type, chosen so: the sheet spreads at
 // full size, its columns free of blocks. Returns the last column.
 int chosenSixPointForm(Worksheet& s, int blocks) {
