@@ -318,12 +318,7 @@ int rowsWithTheirTexts(const excel::Worksheet& sheet, int first, int last) {
     return last;
 }
 
-}  // namespace
-
-int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
-    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    if (!book) return 0;
-    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+int pagesDownNeededLaid(const excel::Worksheet& laid, int headingFirst, int tableFirst) {
     const excel::PageSetup& p = laid.pageSetup();
     const excel::Rect area = excel::printedArea(laid);
     const double page = excel::pageRowPoints(laid, excel::printScale(laid, area.left, area.right));
@@ -348,6 +343,19 @@ int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFi
         row = last + 1;
     }
     return pages;
+}
+
+}  // namespace
+
+PagesNeeded PagesNeededToPrint(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
+    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
+    if (!book) return {};
+    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
+    return {excel::bandsNeeded(laid), pagesDownNeededLaid(laid, headingFirst, tableFirst)};
+}
+
+int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFirst) {
+    return PagesNeededToPrint(sheet, headingFirst, tableFirst).down;
 }
 
 double WrappedTextPoints(const QString& text, const excel::FontStyle& font, double width) {

@@ -166,6 +166,13 @@ bool PageDownShortOfAThird(const excel::Worksheet& sheet, int headingFirst, int 
 // text parted at a page's start grown to show its longest word: the most pages down a form may
 // take where it keeps a block of rows whole at the cost of a page.
 int PagesDownNeeded(const excel::Worksheet& sheet, int headingFirst, int tableFirst);
+// The pages across the sheet's columns need at its scale, each printed whole (excel::bandsNeeded),
+// and the pages down as PagesDownNeeded counts them, laid out once for both; none where nothing is
+// laid out.
+struct PagesNeeded {
+    int across = 0, down = 0;
+};
+PagesNeeded PagesNeededToPrint(const excel::Worksheet& sheet, int headingFirst, int tableFirst);
 
 // A copy of a sheet in its book, put before it, taken off again when it goes out of scope unless
 // it took the sheet's place: a form lays its pages out otherwise on it and keeps the better

@@ -1885,50 +1885,11 @@ void repeatFewestWhereShortOfRoom(const FormData& data, Filling& chosen, FilledF
     chosen = fewer;
 }
 
-// The pages across and down a sheet needs at the least as the save lays it out.
-struct PagesNeeded {
-    size_t bands = 0, down = 0;
-};
-
-// The pages down of the sheet laid out, filled in order, each row whole and the table's heading
-// whole with its first row and the areas merged down from that row, where a page holds them; the
-// first page, and a later one starting at the repeated rows, show those once as rows of their own.
-// Any laying that keeps that much whole takes no fewer.
-size_t pagesDownNeeded(const excel::Worksheet& laid) {
-    const excel::PageSetup& p = laid.pageSetup();
-    const excel::Rect area = excel::printedArea(laid);
-    const double later = excel::pageRowPoints(laid, p.zoom / 100.0);
-    const double titles = p.printTitleRows ? excel::rowsPoints(laid, p.printTitleRows->first, p.printTitleRows->second) : 0;
-    const auto heading = excel::tableHeadingRows(p);
-    int headingLast = 0;  // the heading's first row's last, with the areas merged down from it
-    if (heading) {
-        headingLast = heading->second + 1;
-        for (const excel::Rect& m : laid.merges())
-            if (m.top == heading->second + 1) headingLast = std::max(headingLast, m.bottom);
-    }
-    size_t pages = 1;
-    double used = 0, room = later + titles;
-    for (int row = area.top; row <= area.bottom;) {
-        const double fresh = later + (p.printTitleRows && row == p.printTitleRows->first ? titles : 0);
-        int last = heading && row == heading->first ? headingLast : row;
-        if (excel::rowsPoints(laid, row, last) > fresh) last = row;
-        const double size = excel::rowsPoints(laid, row, last);
-        if (used > 0 && used + size > room) {
-            ++pages;
-            used = 0;
-            room = fresh;
-        }
-        used += size;
-        row = last + 1;
-    }
-    return pages;
-}
-
+// The pages across and down the sheet needs, its heading kept with its first dish where a page
+// holds them (PagesNeededToPrint); none where it has no heading.
 PagesNeeded pagesNeeded(const excel::Worksheet& sheet) {
-    const std::unique_ptr<excel::Workbook> book = SavedLayoutBook(sheet);
-    if (!book) return {};  // nothing laid out: no layout is within it
-    const excel::Worksheet& laid = SavedLayoutSheet(*book, sheet);
-    return {size_t(excel::bandsNeeded(laid)), pagesDownNeeded(laid)};
+    const auto heading = excel::tableHeadingRows(sheet.pageSetup());
+    return heading ? PagesNeededToPrint(sheet, heading->first, heading->second + 1) : PagesNeeded{};
 }
 
 // Whether a retry keeping the table's heading whole stands no worse than the form it would replace
@@ -1940,7 +1901,7 @@ bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& st
     if (standing.down > before.down + 1 || !keepsNoWorse(standing, before)) return false;
     const excel::Worksheet& sheet = *tried.app->ActiveSheet();
     const PagesNeeded needed = pagesNeeded(sheet);
-    return standing.bands <= needed.bands && standing.down <= needed.down && PagesPrinting(sheet) <= printedBefore + before.bands;
+    return standing.bands <= size_t(needed.across) && standing.down <= size_t(needed.down) && PagesPrinting(sheet) <= printedBefore + before.bands;
 }
 
 // A page down that ends among the rows of the heading printed once, its rest on the next page over
