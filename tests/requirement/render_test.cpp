@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 #include <random>
 
@@ -1820,6 +1821,19 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnWordsApart,
                                            DrawnForm{1797789788, "OKUD 0504202"}, DrawnForm{1797813118, "cook's copy"}),
                          dayName);
 
+// Words as the PDF's text boxes them on one page: none printed over another, and, moved as `moved`
+// puts them, `over` reported.
+void expectApartUntilMoved(const std::vector<test::RenderedPdf::Word>& words,
+                           const std::function<void(std::vector<test::RenderedPdf::Word>&)>& moved, const QString& over) {
+    test::RenderedPdf pdf;
+    pdf.pageWords = {words};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).isEmpty()) << test::wordsPrintedOver(pdf).join(QStringLiteral("; ")).toStdString();
+    std::vector<test::RenderedPdf::Word> closer = words;
+    moved(closer);
+    pdf.pageWords = {closer};
+    EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(over)) << over.toStdString();
+}
+
 // A turned word shorter than its line is tall («17», «и» of a name at 4 points) has a box wider
 // than long, as a level word has: read as level, two such words of a name's two lines, 3,9 points
 // apart in boxes 5,2 wide, were taken as printed over each other. Lines printed closer still are.
@@ -1830,17 +1844,16 @@ TEST(WordsPrintedOver, TellsShortTurnedWordsByTheirLines) {
                                  {QStringLiteral("17"), 492.01, 355.09, 497.21, 359.09},
                                  {QStringLiteral("яичные"), 495.89, 358.59, 501.09, 371.79},
                                  {QStringLiteral("и"), 495.89, 355.48, 501.09, 357.70}};
-    test::RenderedPdf pdf;
-    pdf.pageWords = {name};
-    EXPECT_TRUE(test::wordsPrintedOver(pdf).isEmpty()) << test::wordsPrintedOver(pdf).join(QStringLiteral("; ")).toStdString();
     constexpr double kCloser = 2;  // points the second line moves onto the first
-    std::vector<Word> closer = name;
-    for (size_t i = 2; i < closer.size(); ++i) {
-        closer[i].left -= kCloser;
-        closer[i].right -= kCloser;
-    }
-    pdf.pageWords = {closer};
-    EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(QStringLiteral("page 1: «17» over «и»")));
+    expectApartUntilMoved(
+        name,
+        [&](std::vector<Word>& w) {
+            for (size_t i = 2; i < w.size(); ++i) {
+                w[i].left -= kCloser;
+                w[i].right -= kCloser;
+            }
+        },
+        QStringLiteral("page 1: «17» over «и»"));
 }
 
 // Figures of one width in a column of rows grown to 24 points share their boxes' left and right
@@ -1854,15 +1867,14 @@ TEST(WordsPrintedOver, TellsStackedFiguresFromATurnedLine) {
                                    {QStringLiteral("0,960"), 169.00, 144.29, 223.84, 175.51},
                                    {QStringLiteral("0,760"), 169.00, 172.10, 223.84, 203.31},
                                    {QStringLiteral("0,580"), 169.00, 199.80, 223.84, 231.01}};
-    test::RenderedPdf pdf;
-    pdf.pageWords = {column};
-    EXPECT_TRUE(test::wordsPrintedOver(pdf).isEmpty()) << test::wordsPrintedOver(pdf).join(QStringLiteral("; ")).toStdString();
     constexpr double kOntoGlyphs = 10;  // points the small figure moves down
-    std::vector<Word> onto = column;
-    onto[0].top += kOntoGlyphs;
-    onto[0].bottom += kOntoGlyphs;
-    pdf.pageWords = {onto};
-    EXPECT_TRUE(test::wordsPrintedOver(pdf).contains(QStringLiteral("page 1: «0» over «0,960»")));
+    expectApartUntilMoved(
+        column,
+        [&](std::vector<Word>& w) {
+            w[0].top += kOntoGlyphs;
+            w[0].bottom += kOntoGlyphs;
+        },
+        QStringLiteral("page 1: «0» over «0,960»"));
 }
 
 // Days the sweep drew on which a page across ended elsewhere than the save laid it, each laid out
