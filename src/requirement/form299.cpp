@@ -831,16 +831,62 @@ constexpr int kHeadingTries = 3;
 // past its last column is spent on them.
 constexpr double kMoreWidenings[] = {2 * kMostWidened, 4 * kMostWidened};
 
+// The columns every page repeats that show no text (the template's margin left of the products'
+// numbers) and are wider than a character.
+std::vector<int> emptyRepeatedColumns(const excel::Worksheet& sheet) {
+    const auto& titles = sheet.pageSetup().printTitleColumns;
+    if (!titles) return {};
+    std::vector<bool> shown(size_t(titles->second + 1), false);
+    sheet.forEachCell({1, 1, excel::kMaxRows, excel::kMaxColumns}, [&](int row, int column, const excel::Cell& cell) {
+        if (!cell.hasContent()) return;
+        const auto [left, right] = excel::shownColumns(sheet, row, column);
+        for (int c = std::max(left, titles->first); c <= std::min(right, titles->second); ++c) shown[size_t(c)] = true;
+    });
+    std::vector<int> empty;
+    for (int c = titles->first; c <= titles->second; ++c)
+        if (!shown[size_t(c)] && sheet.columnWidth(c).value_or(excel::Worksheet::kDefaultColumnWidth) > 1) empty.push_back(c);
+    return empty;
+}
+
+// The columns narrowed to a character each.
+void narrowToACharacter(excel::Worksheet& sheet, const std::vector<int>& columns) {
+    for (const int column : columns) sheet.setColumnWidth(column, 1);
+}
+
+EatersWithin headingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow, bool marginsNarrowed);
+
+// Where the eater table's figures do not all stand within the first page across, the repeated
+// columns that show no text go narrowed to a character (emptyRepeatedColumns), where the heading
+// placed so on a copy of the book keeps more of the table there: those columns print on every
+// page across, and the few pixels they give may let the first page hold the next column. A day
+// at 23 points whose first page across held one dish column of 42 characters, too few for the
+// title and the codes and counts, was short of the next one by 6 pixels, and its empty first
+// column, two characters wide, gave 7. Returns whether the columns were narrowed.
+bool marginsNarrowedForHeading(excel::Worksheet& sheet, int tableEnd, int headingRow, EatersWithin within) {
+    const excel::Workbook* book = sheet.Parent();
+    if (within == EatersWithin::All || !book) return false;
+    const std::vector<int> margins = emptyRepeatedColumns(sheet);
+    if (margins.empty()) return false;
+    const std::unique_ptr<excel::Workbook> copy = book->clone();
+    excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
+    narrowToACharacter(trial, margins);
+    if (headingOnFirstPageAcross(trial, tableEnd, headingRow, true) <= within) return false;
+    narrowToACharacter(sheet, margins);
+    return true;
+}
+
 // Spread over pages side by side, the heading stands within the first page across as the save
 // lays the pages out; a form one page wide keeps the template's places. Moving the heading moves
 // what the save lays out (a codes box taken off the last columns may leave a larger scale and a
 // narrower first page): it is placed first on a copy of the book, and where the first page then
 // ends earlier, at that page's end; where the eater table does not fit it, over the next columns
-// the first page then still holds.
-void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
-    if (excel::plannedColumnBands(sheet).size() < 2) return;
+// the first page then still holds, else with the repeated margin narrowed
+// (marginsNarrowedForHeading) where `marginsNarrowed` does not say that was done. Returns how
+// much of the eater table stands within the first page across.
+EatersWithin headingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow, bool marginsNarrowed) {
+    if (excel::plannedColumnBands(sheet).size() < 2) return EatersWithin::All;
     const std::vector<std::pair<int, int>> bands = SavedColumnBands(sheet);
-    if (bands.size() < 2) return;
+    if (bands.size() < 2) return EatersWithin::All;
     const excel::Workbook* book = sheet.Parent();
     // The heading placed on a copy of the book: how much of the eater table stands within the
     // edge, and where the save's first page then ends.
@@ -879,7 +925,14 @@ void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int hea
             within = placed;
         }
     }
-    headingUpTo(sheet, edge, tableEnd, headingRow, widening);
+    if (!marginsNarrowed && marginsNarrowedForHeading(sheet, tableEnd, headingRow, within))
+        return headingOnFirstPageAcross(sheet, tableEnd, headingRow, true);
+    return headingUpTo(sheet, edge, tableEnd, headingRow, widening);
+}
+
+// The heading within the first page across, as headingOnFirstPageAcross places it.
+void keepHeadingOnFirstPageAcross(excel::Worksheet& sheet, int tableEnd, int headingRow) {
+    headingOnFirstPageAcross(sheet, tableEnd, headingRow, false);
 }
 
 // At a large type the dish names turned up make the table's heading nearly a page tall: repeated,

@@ -1532,7 +1532,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Heading,
 // The title, its menu's number and date print on the first page where the eater table's figures
 // cannot. Form 299 of one dish at 25 points ended its first page across after that dish's two
 // columns, the first too narrow for the title's longest word beside the number: the title printed
-// two pages across further, though the page had room for that column to grow.
+// two pages across further, though the page had room for that column to grow. Form 299 of 6
+// dishes at 23 points, its first page across one dish column, printed it and its date on later
+// pages across.
 class DrawnForm299Title : public DrawnForm299Heading {};
 
 TEST_P(DrawnForm299Title, PrintsOnTheFirstPage) {
@@ -1543,7 +1545,8 @@ TEST_P(DrawnForm299Title, PrintsOnTheFirstPage) {
     expectTitleFiguresOnFirstPage(pdf);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title, ::testing::Values(DrawnForm{1797801607, "form 299"}), dayName);
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title,
+                         ::testing::Values(DrawnForm{1797801607, "form 299"}, DrawnForm{1797819070, "form 299"}), dayName);
 
 // The heading's texts the sweep checks print on the first page. Form 299 of 21 dishes at 22
 // points printed the eater table's codes beside their types' names there: trying the columns its
@@ -1556,7 +1559,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title, ::testing::Values(DrawnForm{1
 // the least widening, and the table stacked in a block for each span ran past the first page
 // down; the codes and counts printed on a later page across. Form 299 of 5 dishes at 24,5 points
 // ended it inside the names' template columns, where the names, codes and counts fitted side by
-// side, and left the table as it was.
+// side, and left the table as it was. Form 299 of 6 dishes at 23 points ended it after one dish
+// column of 42 characters, a few pixels short of holding the next: the title, its date, the codes
+// and the counts all printed on later pages across.
 class DrawnForm299Codes : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
@@ -1568,7 +1573,8 @@ TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
 
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes,
                          ::testing::Values(DrawnForm{1797796706, "form 299"}, DrawnForm{1797801607, "form 299"},
-                                           DrawnForm{1797795473, "form 299"}, DrawnForm{1797786755, "form 299"}),
+                                           DrawnForm{1797795473, "form 299"}, DrawnForm{1797786755, "form 299"},
+                                           DrawnForm{1797819070, "form 299"}),
                          dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
