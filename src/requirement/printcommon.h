@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <algorithm>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
