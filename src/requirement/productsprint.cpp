@@ -988,8 +988,11 @@ void ProductsForm::cleanUp() {
     // Its names on more lines for the heading printed once to share a page with its first rows,
     // the heading goes whole to that page: the lower names' row fits the first page under the
     // eaters block, and parted there it printed the names over no units and no dish. So too where
-    // the filling asks it whole: a page down ended among its rows.
-    if (const auto heading = sheet.pageSetup().headingRows; heading && (!nameLines_.empty() || headingWhole_))
+    // the filling asks it whole: a page down ended among its rows. Asked of the heading repeated
+    // too: the save may print it once, to leave the signatures fewer pages of their own, and then
+    // it parted over the first dish.
+    if (const auto heading = headingWhole_ ? excel::tableHeadingRows(sheet.pageSetup()) : sheet.pageSetup().headingRows;
+        heading && (!nameLines_.empty() || headingWhole_))
         sheet.pageSetup().rowBlocks.push_back(*heading);
     signaturesAgainWhereAlone();
     // The pages across as the save lays them out may still start inside one of the block's pairs

@@ -1403,21 +1403,25 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // page at 21, where on every layout that keeps it whole it takes a page down more, as many as its
 // rows need with it whole: in 4 pages down for 3, 6 for 5, 6 for 5 and 10 for 9. One of 15 dishes
 // and 49 products at 22 points kept it whole only with its dish names in a wider column, a page
-// across more: in 6 pages down for 7, 26 pages printing for 28. Form 299 of 23 dishes and one
-// product at 21,5 points, the heading printed once and with the product taller than a page, ended
-// the title's page with the meals and the dish names, the types, the columns' numbers and the
-// outputs on the next: kept whole with the outputs on a page down of its own, the product and the
-// signatures on the next, it leaves pages across with nothing to print, in 21 pages for 22. So did
-// one of 10 dishes and 27 products at 22,5 points, its title's page ending at the dish names: no
-// lower names take the heading whole there in no more pages, and it goes whole at a page down more,
-// 6 pages down as its rows need, 36 pages for 35; and one of 24 dishes and 55 products, whose names
-// a few lines fewer take the heading whole in 18 pages across by 8 down, 127 pages for 130. OKUD of
-// 10 dishes and 27 products at 22,5 points, its dish names' row of 302 points taller than the room
-// under the title, ended the title's page with the captions over the meals and the types on every
-// try of its names' lines: the heading starts the next page, whole over its first product, on names
-// of three lines in as many pages; so does one of 21 dishes at 24,5 points, one of 6 dishes at 25
-// points in 28 pages for 30, and one of 16 dishes at 22,5 points in a page down more (88 pages for
-// 80), on names of three lines that laid freely take those pages down.
+// across more: in 6 pages down for 7, 26 pages printing for 28. One of 12 dishes and 18 products at
+// 25 points, its heading repeated on every page as filled and printed once as saved to leave its
+// signatures fewer pages of their own, ended the title's page with the turned names: asked whole
+// of the heading repeated, it goes whole with its first dish in as many pages, 82 printing for 88.
+// Form 299 of 23 dishes and one product at 21,5 points, the heading printed once and with the
+// product taller than a page, ended the title's page with the meals and the dish names, the types,
+// the columns' numbers and the outputs on the next: kept whole with the outputs on a page down of
+// its own, the product and the signatures on the next, it leaves pages across with nothing to
+// print, in 21 pages for 22. So did one of 10 dishes and 27 products at 22,5 points, its title's
+// page ending at the dish names: no lower names take the heading whole there in no more pages, and
+// it goes whole at a page down more, 6 pages down as its rows need, 36 pages for 35; and one of 24
+// dishes and 55 products, whose names a few lines fewer take the heading whole in 18 pages across
+// by 8 down, 127 pages for 130. OKUD of 10 dishes and 27 products at 22,5 points, its dish names'
+// row of 302 points taller than the room under the title, ended the title's page with the captions
+// over the meals and the types on every try of its names' lines: the heading starts the next page,
+// whole over its first product, on names of three lines in as many pages; so does one of 21 dishes
+// at 24,5 points, one of 6 dishes at 25 points in 28 pages for 30, and one of 16 dishes at 22,5
+// points in a page down more (88 pages for 80), on names of three lines that laid freely take those
+// pages down.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1438,7 +1442,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797813105, "OKUD 0504202"},
                                            DrawnForm{1797805707, "OKUD 0504202"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
-                                           DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"}),
+                                           DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"},
+                                           DrawnForm{1797805067, "products"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
