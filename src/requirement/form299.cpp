@@ -196,20 +196,26 @@ std::vector<std::pair<int, std::vector<excel::CopiedBlock>>> takeEaterTable(exce
     return rows;
 }
 
-// The taken rows' values of the spans `spans` put `down` rows lower at their places, each merged
-// over its columns (a caption over its two rows), the block framed up to the edge.
+// The eater table's captions stand over the two rows above its types' rows.
+constexpr int kCaptionRows = form299::kFirstEaterRow - form299::kEaterCaptionRow;
+
+// The taken rows' values of the spans `spans` put with the types' rows `down` rows lower at their
+// places, each merged over its columns (a caption over the `captionRows` rows above them), the
+// block framed up to the edge.
 void putEaterSpans(excel::Worksheet& sheet, const std::vector<std::pair<int, std::vector<excel::CopiedBlock>>>& rows,
-                   const std::vector<size_t>& spans, const std::vector<SpanPlace>& places, int down) {
+                   const std::vector<size_t>& spans, const std::vector<SpanPlace>& places, int down, int captionRows = kCaptionRows) {
     using namespace form299;
+    const int captionTop = kFirstEaterRow - captionRows + down;
     for (const auto& [row, cells] : rows) {
-        const int top = row + down, bottom = (row == kEaterCaptionRow ? kFirstEaterRow - 1 : row) + down;
+        const bool caption = row == kEaterCaptionRow;
+        const int top = caption ? captionTop : row + down, bottom = (caption ? kFirstEaterRow - 1 : row) + down;
         for (size_t i = 0; i < spans.size(); ++i) {
             sheet.paste(cells[spans[i]], top, places[i].first);
             if (places[i].last > places[i].first || bottom > top) sheet.merge({top, places[i].first, bottom, places[i].last});
         }
     }
     const int last = rows.back().first + down;
-    excel::SetRangeBorders(sheet.Range(sheet.Cells(kEaterCaptionRow + down, kTypeName.first), sheet.Cells(last, places.back().last)));
+    excel::SetRangeBorders(sheet.Range(sheet.Cells(captionTop, kTypeName.first), sheet.Cells(last, places.back().last)));
 }
 
 // The widths each of the eater table's spans needs, as eaterSpanNeeds gives them.
@@ -273,6 +279,35 @@ bool eaterCountsWithin(excel::Worksheet& sheet, int edge, int tableEnd, double w
 // up to the eaters, the costs then after the edge.
 constexpr size_t kAllSpans = std::size(kEaterSpans), kCountSpans = kEatersSpan + 1;
 
+// A stacking of the eater table: its spans stacked (kAllSpans or kCountSpans), and whether in
+// fewer rows, the names' column grown for the heading's captions under the blocks to take a line
+// each and the later blocks' captions on one row where they take a line.
+struct Stacking {
+    size_t stacked = kAllSpans;
+    bool fewerRows = false;
+    bool operator==(const Stacking&) const = default;
+};
+
+// The width (characters) the heading's fields' captions take each on a line, a character of
+// padding included.
+double fieldCaptionsWidth(const excel::Worksheet& sheet) {
+    using namespace form299;
+    double width = 0;
+    for (const Cell& field : {kInstitution, kDepartment, kStorekeeper})
+        width = std::max(width, excel::textsWidth(sheet, kFieldCaptionColumn, field.row, field.row));
+    return width;
+}
+
+// Whether the captions of the eater table's spans `spans` each take a line in their columns at
+// `places`.
+bool captionsOnALine(const excel::Worksheet& sheet, const std::vector<size_t>& spans, const std::vector<SpanPlace>& places) {
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (excel::textsWidth(sheet, kEaterSpans[spans[i]].first, form299::kEaterCaptionRow, form299::kEaterCaptionRow) >
+            excel::columnsWidth(sheet, places[i].first, places[i].last))
+            return false;
+    return true;
+}
+
 // Where the first page across is too narrow for the eater table's five spans side by side, the
 // table goes in blocks, one under the other, within it: each block the types' names and as many
 // of the other spans, in order, as fit beside them, the later blocks in rows inserted under the
@@ -282,10 +317,14 @@ constexpr size_t kAllSpans = std::size(kEaterSpans), kCountSpans = kEatersSpan +
 // caller tries the blocks on a copy first, and takes them only where the heading still keeps to the
 // first page down. Where they do not, only the first `stacked` spans (up to the eaters) go in
 // blocks, the costs after the edge beside the first block (costsPastEdge): the codes and counts
-// then print with their names in fewer rows. Returns the rows inserted; none, the table left as
-// it is, where a name and any other span do not fit.
-int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening, size_t stacked) {
+// then print with their names in fewer rows. Where those still run past the first page down
+// (at 23,5 points a first page across of two columns, the names' narrow), they may go in fewer
+// rows (Stacking::fewerRows), the page's room past its last column spent on the names' column.
+// Returns the rows inserted; none, the table left as it is, where a name and any other span do
+// not fit.
+int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double widening, Stacking stacking) {
     using namespace form299;
+    const size_t stacked = stacking.stacked;
     if (edge >= kStoredCost.first || (stacked < kAllSpans && edge >= kEaterSpans[stacked].last)) return 0;
     const std::vector<double> needs = eaterSpanNeedsAll(sheet, tableEnd);
     std::vector<std::pair<std::vector<size_t>, std::vector<SpanPlace>>> blocks;
@@ -312,19 +351,31 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double wi
         for (size_t span = stacked; span < kAllSpans; ++span) blocks.front().first.push_back(span);
         costsPastEdge(blocks.front().second, edge);
     }
-    const int rows = tableEnd - kEaterCaptionRow + 1, inserted = rows * int(blocks.size() - 1);
+    if (stacking.fewerRows) {
+        // The fields' captions go under the blocks in the names' columns (fieldsUnderEaterTable),
+        // the title's text over them: grown, they take fewer lines.
+        SpanPlace& names = blocks.front().second.front();
+        names.missing = std::max(names.missing, fieldCaptionsWidth(sheet) - excel::columnsWidth(sheet, names.first, names.last));
+    }
     std::vector<std::vector<SpanPlace>> placed;
+    for (const auto& block : blocks) placed.push_back(block.second);
+    widenForSpans(sheet, placed);
+    // A later block's captions take one row where in fewer rows each takes a line, else two as
+    // the first block's: each block's rows start under the one before.
+    const bool captionRow = stacking.fewerRows && std::all_of(blocks.begin() + 1, blocks.end(), [&](const auto& block) {
+        return captionsOnALine(sheet, block.first, block.second);
+    });
+    const int captionRows = captionRow ? 1 : kCaptionRows;
+    const int rows = tableEnd - kEaterCaptionRow + 1 - (kCaptionRows - captionRows), inserted = rows * int(blocks.size() - 1);
     int eaters = 0, eatersDown = 0;  // where the eaters stand, for the costs they weight
     for (size_t b = 0; b < blocks.size(); ++b) {
         const auto& [spans, places] = blocks[b];
-        placed.push_back(places);
         for (size_t i = 0; i < spans.size(); ++i)
             if (spans[i] == kEatersSpan) {
                 eaters = places[i].first;
                 eatersDown = rows * int(b);
             }
     }
-    widenForSpans(sheet, placed);
     const auto taken = takeEaterTable(sheet, tableEnd);
     if (inserted > 0) {
         // Inserted under the table, the rows take its frame along: the blocks are framed anew.
@@ -334,7 +385,7 @@ int eaterTableStacked(excel::Worksheet& sheet, int edge, int tableEnd, double wi
     for (size_t b = 0; b < blocks.size(); ++b) {
         const auto& [spans, places] = blocks[b];
         const int down = rows * int(b), total = tableEnd + down;
-        putEaterSpans(sheet, taken, spans, places, down);
+        putEaterSpans(sheet, taken, spans, places, down, b == 0 ? kCaptionRows : captionRows);
         for (size_t i = 1; i < spans.size(); ++i) {
             if (spans[i] == kEatersSpan) writeEaterCount(sheet, total, kFirstEaterRow + down, places[i].first);
             if (spans[i] > kEatersSpan) writeCostTotals(sheet, total, kFirstEaterRow + down, {places[i].first}, eaters, down - eatersDown);
@@ -738,31 +789,32 @@ enum class EatersWithin { None, Counts, All };
 
 // The heading on a first page across with no room right of the eater table: the table within the
 // page (its spans side by side, else stacked, else its names, codes and eaters side by side, else
-// those stacked, else the span the edge parts started after it or ended at it), the codes box
-// above it where the title's row has room, the fields (and else the box) under it. Stacked only
-// where the heading then keeps to the first page down, tried on a copy first; `tried`, on that
-// copy, names the spans stacked there without the check.
+// those stacked, in fewer rows where they must, else the span the edge parts started after it or
+// ended at it), the codes box above it where the title's row has room, the fields (and else the
+// box) under it. Stacked only where the heading then keeps to the first page down, tried on a copy
+// first; `tried`, on that copy, names the stacking laid there without the check.
 struct NarrowHeading {
     int last = 0;  // the last row the heading then takes above the product heading
     EatersWithin within = EatersWithin::All;
 };
 
-bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, size_t stacked);
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, Stacking stacking);
 
-NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, std::optional<size_t> tried,
+NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, std::optional<Stacking> tried,
                                 double widening) {
     using namespace form299;
     std::vector<Cell> fields{kInstitution, kDepartment, kStorekeeper};
     EatersWithin within = EatersWithin::All;
     if (!eaterTableWithin(sheet, edge, tableEnd, widening)) {
-        const auto stackedKept = [&](size_t stacked) {
-            const bool kept = tried ? *tried == stacked : stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening, stacked);
-            return kept ? eaterTableStacked(sheet, edge, tableEnd, widening, stacked) : 0;
+        const auto stackedKept = [&](Stacking stacking) {
+            const bool kept = tried ? *tried == stacking : stackedHeadingOnFirstPage(sheet, edge, tableEnd, headingRow, widening, stacking);
+            return kept ? eaterTableStacked(sheet, edge, tableEnd, widening, stacking) : 0;
         };
-        int inserted = stackedKept(kAllSpans);
+        int inserted = stackedKept({kAllSpans});
         if (inserted == 0) {
             within = EatersWithin::Counts;
-            if (!eaterCountsWithin(sheet, edge, tableEnd, widening) && (inserted = stackedKept(kCountSpans)) == 0) {
+            if (!eaterCountsWithin(sheet, edge, tableEnd, widening) && (inserted = stackedKept({kCountSpans})) == 0 &&
+                (inserted = stackedKept({kCountSpans, true})) == 0) {
                 // An edge past the eaters keeps the codes and counts in their own columns.
                 if (edge < kEaters.last) within = EatersWithin::None;
                 if (!eaterSpanPastEdge(sheet, edge, tableEnd)) eaterTableUpTo(sheet, edge);
@@ -782,18 +834,19 @@ NarrowHeading narrowHeadingUpTo(excel::Worksheet& sheet, int edge, int tableEnd,
     return {fieldsUnderEaterTable(sheet, std::min(edge, kStoredCost.last), tableEnd, headingRow, !boxAbove, fields), within};
 }
 
-// Whether the eater table's `stacked` spans stacked in blocks leave the heading, its fields and
-// codes box under the blocks, on the first page down: at a large type the blocks may fill the
-// page, and the box, which must print on the first page, would go to the next. Tried on a copy of
-// the book.
-bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, size_t stacked) {
+// Whether the eater table stacked in blocks so leaves the heading, its fields and codes box under
+// the blocks, on the first page down: at a large type the blocks may fill the page, and the box,
+// which must print on the first page, would go to the next. Blocks in fewer rows, their names'
+// column grown, must leave the first page across ending at the edge. Tried on a copy of the book.
+bool stackedHeadingOnFirstPage(const excel::Worksheet& sheet, int edge, int tableEnd, int headingRow, double widening, Stacking stacking) {
     const excel::Workbook* book = sheet.Parent();
     if (!book) return true;
     const std::unique_ptr<excel::Workbook> copy = book->clone();
     excel::Worksheet& trial = *copy->sheet(book->indexOf(&sheet));
-    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, stacked, widening).last;
-    const std::vector<int> breaks = SavedPageLayout(trial).rowBreaks;
-    return breaks.empty() || breaks.front() > last;
+    const int last = narrowHeadingUpTo(trial, edge, tableEnd, headingRow, stacking, widening).last;
+    const SavedPages pages = SavedPageLayout(trial);
+    if (stacking.fewerRows && (pages.bands.empty() || pages.bands.front().second < edge)) return false;
+    return pages.rowBreaks.empty() || pages.rowBreaks.front() > last;
 }
 
 // The heading's fields right of the eater table (the institution, its department, the storekeeper)

@@ -1566,7 +1566,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Title,
 // ended it inside the names' template columns, where the names, codes and counts fitted side by
 // side, and left the table as it was. Form 299 of 6 dishes at 23 points ended it after one dish
 // column of 42 characters, a few pixels short of holding the next: the title, its date, the codes
-// and the counts all printed on later pages across.
+// and the counts all printed on later pages across. Form 299 of 21 dishes at 23,5 points ended it
+// after two columns, the names' narrow: the names and codes in one block and the counts in
+// another ran past the first page down, the title and the fields' captions wrapped in the names'
+// column, and the codes and counts printed on a later page across.
 class DrawnForm299Codes : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
@@ -1579,7 +1582,7 @@ TEST_P(DrawnForm299Codes, PrintOnTheFirstPage) {
 INSTANTIATE_TEST_SUITE_P(Drawn, DrawnForm299Codes,
                          ::testing::Values(DrawnForm{1797796706, "form 299"}, DrawnForm{1797801607, "form 299"},
                                            DrawnForm{1797795473, "form 299"}, DrawnForm{1797786755, "form 299"},
-                                           DrawnForm{1797819070, "form 299"}),
+                                           DrawnForm{1797819070, "form 299"}, DrawnForm{1797786325, "form 299"}),
                          dayName);
 
 // The codes box stands on the first page across, as the save breaks the columns. OKUD of 18 dishes
