@@ -1417,7 +1417,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // try of its names' lines: the heading starts the next page, whole over its first product, on names
 // of three lines in as many pages; so does one of 21 dishes at 24,5 points, one of 6 dishes at 25
 // points in 28 pages for 30, and one of 16 dishes at 22,5 points in a page down more (88 pages for
-// 80), on names of three lines that laid freely take those pages down.
+// 80), on names of three lines that laid freely take those pages down; and one of 15 dishes at 23
+// points, its heading with its first product taller than a page: whole on a page down of its own, it
+// pushed the last product down with the signatories, which parted over the pages across take back
+// that page down, 16 pages printing for 18.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1438,7 +1441,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797696725, "OKUD 0504202"}, DrawnForm{1797813105, "OKUD 0504202"},
                                            DrawnForm{1797805707, "OKUD 0504202"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
-                                           DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"}),
+                                           DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"},
+                                           DrawnForm{1797824761, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
