@@ -693,6 +693,14 @@ void layOutPagesWithNamesOntoFirstPage(OkudRun& run, const RowHeights& nameRows)
         if (headingStartsAPage) {
             t.copy->sheet().pageSetup().addRowBreak(t.run->r + 1);
             t.pages = SavedPageLayout(t.copy->sheet());
+            // The rows the title's page no longer takes move the table down: signatures taller
+            // than half a page, laid again (parted over the pages across), may take back the page
+            // down that costs. 15 dishes at 23 points: the heading whole on the second page, the
+            // last product went down with the signatories (348 points), 7 pages down for 6.
+            if (t.pages.rowBreaks.size() > t.laidFreely.rowBreaks.size()) {
+                SignaturesLaidAgain(run.app, run.settings, t.run->lastProductRow);
+                t.pages = SavedPageLayout(t.copy->sheet());
+            }
         }
         book.activate(&sheet);
         return t;

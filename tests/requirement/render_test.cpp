@@ -1405,8 +1405,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // and 49 products at 22 points kept it whole only with its dish names in a wider column, a page
 // across more: in 6 pages down for 7, 26 pages printing for 28. One of 12 dishes and 18 products at
 // 25 points, its heading repeated on every page as filled and printed once as saved to leave its
-// signatures fewer pages of their own, ended the title's page with the turned names: asked whole
-// of the heading repeated, it goes whole with its first dish in as many pages, 82 printing for 88.
+// signatures fewer pages of their own, ended the title's page with the turned names: asked whole of
+// the heading repeated, it goes whole with its first dish in as many pages, 82 printing for 88.
 // Form 299 of 23 dishes and one product at 21,5 points, the heading printed once and with the
 // product taller than a page, ended the title's page with the meals and the dish names, the types,
 // the columns' numbers and the outputs on the next: kept whole with the outputs on a page down of
@@ -1421,7 +1421,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // whole over its first product, on names of three lines in as many pages; so does one of 21 dishes
 // at 24,5 points, one of 6 dishes at 25 points in 28 pages for 30, and one of 16 dishes at 22,5
 // points in a page down more (88 pages for 80), on names of three lines that laid freely take those
-// pages down.
+// pages down; and one of 15 dishes at 23 points, its heading with its first product taller than a
+// page: whole on a page down of its own, it pushed the last product down with the signatories,
+// which parted over the pages across take back that page down, 16 pages printing for 18; so too one
+// of 6 dishes and 2 products at 22 points, 5 for 6.
 class DrawnHeadingWhole : public DrawnDaysLaidOut {};
 
 TEST_P(DrawnHeadingWhole, WithItsFirstRowOfFigures) {
@@ -1443,7 +1446,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797805707, "OKUD 0504202"}, DrawnForm{1797697533, "products"},
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
                                            DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"},
-                                           DrawnForm{1797805067, "products"}),
+                                           DrawnForm{1797805067, "products"}, DrawnForm{1797824761, "OKUD 0504202"},
+                                           DrawnForm{1797697533, "OKUD 0504202"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
