@@ -1913,7 +1913,10 @@ bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& st
 // least widening first. Taken where then no page ends among the heading's rows, in no more pages,
 // with no page down newly short of a third of the table and no turned text newly shown in more
 // lines than its columns hold; where none is, the first of them that stands so but for a page
-// down more, within the pages its columns and rows need (standsNoWorseButAPageDown).
+// down more, within the pages its columns and rows need (standsNoWorseButAPageDown). The line the
+// meals' column gave the names beside it was taken for the pages down as they fell with the heading
+// parted: where, with it whole, they part a meal's name on one line in less room than it needs (or
+// the names beside it so), the column keeps its two lines on a try of its own.
 void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
     if (!filled.form->headingPartedDown()) return;
     const FilledStanding before = standingOf(filled);
@@ -1923,17 +1926,29 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
     for (const double width : filled.form->dishNameWidthsForFewerLines()) widths.emplace_back(width);
     const size_t printedBefore = PagesPrinting(*filled.app->ActiveSheet());
     std::optional<std::pair<FilledForm, Filling>> pageDownMore;
-    for (const std::optional<double>& width : widths) {
-        whole.dishNamesWidth = width;
-        FilledForm tried = fillPlaced(data, whole);
-        if (tried.form->headingPartedDown()) continue;
+    // Whether the try is taken, standing no worse; the first that stands so but for a page down
+    // more is kept for where none does.
+    const auto taken = [&](FilledForm& tried, const Filling& filling) {
+        if (tried.form->headingPartedDown()) return false;
         const FilledStanding standing = standingOf(tried);
         if (standsNoWorse(standing, before)) {
             filled = std::move(tried);
-            chosen = whole;
-            return;
+            chosen = filling;
+            return true;
         }
-        if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before, printedBefore)) pageDownMore.emplace(std::move(tried), whole);
+        if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before, printedBefore)) pageDownMore.emplace(std::move(tried), filling);
+        return false;
+    };
+    for (const std::optional<double>& width : widths) {
+        whole.dishNamesWidth = width;
+        FilledForm tried = fillPlaced(data, whole);
+        const bool groupNamesHeld = !whole.groupLineToNames || tried.form->groupNamesHeld();
+        if (taken(tried, whole)) return;
+        if (groupNamesHeld) continue;
+        Filling twoLines = whole;
+        twoLines.groupLineToNames = false;
+        FilledForm again = fillPlaced(data, twoLines);
+        if (taken(again, twoLines)) return;
     }
     if (!pageDownMore) return;
     filled = std::move(pageDownMore->first);

@@ -1407,6 +1407,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // 25 points, its heading repeated on every page as filled and printed once as saved to leave its
 // signatures fewer pages of their own, ended the title's page with the turned names: asked whole of
 // the heading repeated, it goes whole with its first dish in as many pages, 82 printing for 88.
+// One of 22 dishes and 29 products at 24 points, its meals' column on one line to leave the names
+// beside it room, ended the title's page with the turned names too: kept whole, the pages down
+// parted a meal's name in a hair less room than its one line needs on every try, and the column
+// keeps its two lines, the dish names wider, in 75 pages for 80.
 // Form 299 of 23 dishes and one product at 21,5 points, the heading printed once and with the
 // product taller than a page, ended the title's page with the meals and the dish names, the types,
 // the columns' numbers and the outputs on the next: kept whole with the outputs on a page down of
@@ -1447,7 +1451,7 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
                                            DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"},
                                            DrawnForm{1797805067, "products"}, DrawnForm{1797824761, "OKUD 0504202"},
-                                           DrawnForm{1797697533, "OKUD 0504202"}),
+                                           DrawnForm{1797697533, "OKUD 0504202"}, DrawnForm{1797825754, "products"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
