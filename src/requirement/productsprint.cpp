@@ -1916,7 +1916,8 @@ bool standsNoWorseButAPageDown(const FilledForm& tried, const FilledStanding& st
 // down more, within the pages its columns and rows need (standsNoWorseButAPageDown). The line the
 // meals' column gave the names beside it was taken for the pages down as they fell with the heading
 // parted: where, with it whole, they part a meal's name on one line in less room than it needs (or
-// the names beside it so), the column keeps its two lines on a try of its own.
+// the names beside it so), the column keeps its two lines on a try of its own. Each is tried with
+// the leading columns repeated as chosen, then (where they repeat more) on the first page only.
 void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& filled) {
     if (!filled.form->headingPartedDown()) return;
     const FilledStanding before = standingOf(filled);
@@ -1939,17 +1940,24 @@ void headingWholeWhereParted(const FormData& data, Filling& chosen, FilledForm& 
         if (!pageDownMore && standsNoWorseButAPageDown(tried, standing, before, printedBefore)) pageDownMore.emplace(std::move(tried), filling);
         return false;
     };
-    for (const std::optional<double>& width : widths) {
-        whole.dishNamesWidth = width;
-        FilledForm tried = fillPlaced(data, whole);
-        const bool groupNamesHeld = !whole.groupLineToNames || tried.form->groupNamesHeld();
-        if (taken(tried, whole)) return;
-        if (groupNamesHeld) continue;
-        Filling twoLines = whole;
-        twoLines.groupLineToNames = false;
-        FilledForm again = fillPlaced(data, twoLines);
-        if (taken(again, twoLines)) return;
-    }
+    // The leading columns repeated as before first; then, where none of those stands no worse,
+    // printed on the first page across only: the heading moved down can take a page across more
+    // for the columns it repeats, which the pages across then have room for.
+    std::vector<bool> repeats{whole.fewestRepeated};
+    if (!whole.fewestRepeated) repeats.push_back(true);
+    for (const bool fewest : repeats)
+        for (const std::optional<double>& width : widths) {
+            whole.fewestRepeated = fewest;
+            whole.dishNamesWidth = width;
+            FilledForm tried = fillPlaced(data, whole);
+            const bool groupNamesHeld = !whole.groupLineToNames || tried.form->groupNamesHeld();
+            if (taken(tried, whole)) return;
+            if (groupNamesHeld) continue;
+            Filling twoLines = whole;
+            twoLines.groupLineToNames = false;
+            FilledForm again = fillPlaced(data, twoLines);
+            if (taken(again, twoLines)) return;
+        }
     if (!pageDownMore) return;
     filled = std::move(pageDownMore->first);
     chosen = pageDownMore->second;

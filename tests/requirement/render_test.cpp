@@ -1410,7 +1410,10 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnClosingAlone,
 // One of 22 dishes and 29 products at 24 points, its meals' column on one line to leave the names
 // beside it room, ended the title's page with the turned names too: kept whole, the pages down
 // parted a meal's name in a hair less room than its one line needs on every try, and the column
-// keeps its two lines, the dish names wider, in 75 pages for 80.
+// keeps its two lines, the dish names wider, in 75 pages for 80. One of 14 dishes and 17 products
+// at 23 points ended the title's page with the turned names as well: kept whole, the heading took a
+// page across more for the columns it repeats on every layout of the dish names; with those columns
+// on the first page across only, it goes whole with its first dish in as many pages, 12.
 // Form 299 of 23 dishes and one product at 21,5 points, the heading printed once and with the
 // product taller than a page, ended the title's page with the meals and the dish names, the types,
 // the columns' numbers and the outputs on the next: kept whole with the outputs on a page down of
@@ -1451,7 +1454,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, DrawnHeadingWhole,
                                            DrawnForm{1797803582, "products"}, DrawnForm{1797803587, "products"},
                                            DrawnForm{1797805729, "products"}, DrawnForm{1797805080, "products"},
                                            DrawnForm{1797805067, "products"}, DrawnForm{1797824761, "OKUD 0504202"},
-                                           DrawnForm{1797697533, "OKUD 0504202"}, DrawnForm{1797825754, "products"}),
+                                           DrawnForm{1797697533, "OKUD 0504202"}, DrawnForm{1797825754, "products"},
+                                           DrawnForm{1797830182, "products"}),
                          dayName);
 
 // Days the sweep drew whose heading, printed once, with its first row is taller than a page down
